@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Orvane need.
+# Only packages that are missing are installed, so a second run costs a few seconds.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 5
+  qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5websockets5-dev
+  qtwebengine5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
+  # libraries of the system
+  libqwt-qt5-dev libxlsxwriter-dev libquazip1-qt5-dev libsdl2-dev
+  gsoap libgsoap-dev libjsoncpp-dev libssl-dev libcivetweb-dev
+  libespeak-ng-dev libcurl4-openssl-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  libcrypt-dev libsqlite3-dev
+  fonts-wqy-microhei
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick sqlite3 ffmpeg
+  python3 python3-aiosmtpd python3-pyftpdlib python3-gi
+  gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
