@@ -45,3 +45,27 @@ function(orvane_add_test target)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     TIMEOUT 300)
 endfunction()
+
+# Collects the C++ sources and Qt resource files of a folder and its sub-folders. Used for
+# the main program's subsystem folders, where several developers add files side by side.
+function(orvane_collect_sources out_var dir)
+  file(GLOB_RECURSE _found CONFIGURE_DEPENDS
+    "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.c" "${dir}/*.qrc" "${dir}/*.ui")
+  set(${out_var} ${_found} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per test_*.cpp file of the calling folder, linked with the
+# given libraries and registered with ctest.
+function(orvane_add_gtests_in_dir)
+  file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp")
+  file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp"
+                                      "${CMAKE_CURRENT_SOURCE_DIR}/support/*.h")
+  foreach(_src ${_tests})
+    get_filename_component(_name "${_src}" NAME_WE)
+    set(_target "${ARGV0}_${_name}")
+    add_executable(${_target} "${_src}" ${_support})
+    target_include_directories(${_target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${_target} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+    orvane_add_test(${_target})
+  endforeach()
+endfunction()
