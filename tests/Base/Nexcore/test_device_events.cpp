@@ -1,6 +1,7 @@
 // Device events that the transport raises on its own thread become notices.
 #include "NexcoreHarness.h"
 
+#include <atomic>
 #include <cstring>
 
 using namespace nextest;
@@ -111,6 +112,37 @@ TEST_F(DeviceEvents, RegistrationEventsCarryAddressAndText)
         EXPECT_STREQ(n.record.szDevId, "192.0.2.7");
         EXPECT_EQ(std::strlen(n.record.szText), 255u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The transport's thread refreshes a device while logins, queries and logouts run on others;
+// the device members they share are guarded, so this stays clean under the sanitizers.
+TEST_F(DeviceEvents, RefreshRacesWithLoginsAndQueries)
+{
+    LoginOk("127.0.0.1", 8000, "42");
+    const int handle = relaydouble::SessionOf("127.0.0.1", 8000);
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done.load()) {
+            int online = 0;
+            nexcore->GetDeviceState("42", &online, nullptr, nullptr, nullptr, nullptr);
+            int count = 0;
+            nexcore->GetFaceLibs("42", nullptr, 1, &count, 1);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        relaydouble::RaiseEvent(DATARELAY_EVENT_CONNECTION, {handle, 0, i % 3 == 0 ? -1 : 0});
+        const Dorv_Proto_t login = MakeLogin("127.0.0.1", 8000, "admin", i % 5 == 0 ? "guess" : "secret", "42", 0);
+        nexcore->PostMsg(&login, 0);
+    }
+    relaydouble::WaitEventsDelivered();
+    const Notice last = Request(MakeLogin("127.0.0.1", 8000, "admin", "secret", "42", NextTag()));
+    done = true;
+    reader.join();
+    EXPECT_EQ(last.record.nParam2, 0);
 }
 
 }  // namespace
