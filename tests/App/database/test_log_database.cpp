@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -485,6 +486,35 @@ TEST_F(LogDatabaseTest, OperationLogFiltersOrderAndFavourites)
     int count = 0;
     EXPECT_EQ(db->queryLogs(OpLogRecord(), &out, &count), 0);
     EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(LogDatabaseTest, PagesMatchTheFullResultFromBothEnds)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    // 2,500 rows, many sharing a time, so that the order of equal times matters.
+    seed(QStringLiteral("begin; with recursive n(i) as (select 0 union all select i+1 from n where i < 2499) "
+                        "insert into table_log (type,alarmtime,user,log) select 1001 + i % 3, "
+                        "strftime('%Y-%m-%d %H:%M:%S', 1767225600 + (i / 4) * 60, 'unixepoch'), 'u', 'l' || i from n; commit;"));
+    struct Case { const char *name; int type; } filters[] = {{"all", 0}, {"one type", 1002}};
+    for (const Case &fc : filters) {
+        OpLogRecord f;
+        f.type = fc.type;
+        const QList<OpLogRecord> full = logs(f);
+        const int total = db->countLogs(f);
+        ASSERT_EQ(total, full.size()) << fc.name;
+        for (int offset : {0, 1, 7, total / 2 - 3, total / 2 + 1, 1500, total - 10, total - 1, total, total + 5}) {
+            for (int knownTotal : {-1, total}) {
+                OpLogRecord *page = nullptr;
+                int count = -1;
+                const int n = db->queryLogsPage(f, offset, 10, &page, &count, knownTotal);
+                const int expected = std::max(0, std::min(10, total - offset));
+                ASSERT_EQ(n, expected) << fc.name << " offset " << offset << " total " << knownTotal;
+                for (int i = 0; i < n; ++i)
+                    EXPECT_EQ(page[i].id, full[offset + i].id) << fc.name << " offset " << offset << " row " << i;
+                SqlLogDatabase::freeLogs(page, count);
+            }
+        }
+    }
 }
 
 TEST_F(LogDatabaseTest, ConnectionIsRefusedOnAnotherThread)
