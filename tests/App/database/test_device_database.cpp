@@ -75,15 +75,22 @@ TEST_F(DeviceDatabaseTest, FreshFileGetsTheFourTablesExactly)
 {
     SqlDeviceDatabase *db = SqlDeviceDatabase::instance();
     ASSERT_TRUE(db->isOpen());
-    QStringList expected;
-    for (const QString &s : SqlDeviceDatabase::tableStatements())
-        expected << dbtest::storedForm(s);
+    const QStringList expected = {
+        QStringLiteral("CREATE TABLE GroupTable (groupId INTEGER PRIMARY KEY,name VARCHAR(64),myGroup INTEGER,GroupType INTEGER)"),
+        QStringLiteral("CREATE TABLE DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),ip VARCHAR(256),port INTEGER,"
+                       "user VARCHAR(64),passwd VARCHAR(64),myGroup INTEGER,seqNum VARCHAR(64),manufactory INTEGER,"
+                       "addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),videoInNum INTEGER,videoOutNum INTEGER,"
+                       "alarmInNum INTEGER,alarmOutNum INTEGER,saveAlarmVideo INTEGER,FYUsername VARCHAR(64))"),
+        QStringLiteral("CREATE TABLE ChannelTable (myGroup INTEGER,name VARCHAR(64),myDevice INTEGER,waynum INTEGER,style INTEGER)"),
+        QStringLiteral("CREATE TABLE NvdNodeTable (id INTEGER PRIMARY KEY,name VARCHAR(256),ip VARCHAR(256),port INTEGER,"
+                       "webport INTEGER,master INTEGER,parent INTEGER,nodeid VARCHAR(64),mac VARCHAR(40),devtype VARCHAR(32),"
+                       "user VARCHAR(255),pass VARCHAR(255),mark VARCHAR(64))"),
+    };
     EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
-    EXPECT_EQ(expected[1],
-              QStringLiteral("CREATE TABLE DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),ip VARCHAR(256),port INTEGER,"
-                             "user VARCHAR(64),passwd VARCHAR(64),myGroup INTEGER,seqNum VARCHAR(64),manufactory INTEGER,"
-                             "addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),videoInNum INTEGER,videoOutNum INTEGER,"
-                             "alarmInNum INTEGER,alarmOutNum INTEGER,saveAlarmVideo INTEGER,FYUsername VARCHAR(64))"));
+    QStringList fromCode;
+    for (const QString &s : SqlDeviceDatabase::tableStatements())
+        fromCode << dbtest::storedForm(s);
+    EXPECT_EQ(fromCode, expected);
     SqlDeviceDatabase::release();
     SqlDeviceDatabase::instance();
     EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
