@@ -184,6 +184,30 @@ TEST_F(DeviceDatabaseTest, SeededRowsWithLegacyAndForeignPasswords)
     EXPECT_EQ(again[5].passwd, QStringLiteral("legacy-clear"));
 }
 
+TEST_F(DeviceDatabaseTest, WithoutAKeyNoPasswordIsWrittenInClear)
+{
+    SqlDeviceDatabase *db = SqlDeviceDatabase::instance();
+    db->addDevice(device(1, QStringLiteral("kept"), QStringLiteral("first-secret")));
+    // The key folder cannot be created: the writes that would store a password refuse.
+    SecretBox::setSharedKeyFolder(QStringLiteral("/proc/orvane-no-key-here"));
+    db->addDevice(device(2, QStringLiteral("new"), QStringLiteral("clear-secret")));
+    DeviceRecord changed = device(1, QStringLiteral("renamed"), QStringLiteral("clear-secret"));
+    db->modifyDevice(changed);
+    NvdNodeRecord node;
+    node.pass = QStringLiteral("clear-secret");
+    db->addNvdNode(node);
+    EXPECT_EQ(tool(QStringLiteral("select group_concat(deviceId||':'||name) from DeviceTable")), QStringLiteral("1:kept"));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from NvdNodeTable")), QStringLiteral("0"));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from DeviceTable where passwd like '%clear-secret%'")), QStringLiteral("0"));
+    // A device without a password needs no key.
+    db->addDevice(device(3, QStringLiteral("open"), QString()));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from DeviceTable")), QStringLiteral("2"));
+    SecretBox::setSharedKeyFolder(dir.path() + QStringLiteral("/config/orvane"));
+    QMap<int, DeviceRecord> map;
+    db->loadDevices(map);
+    EXPECT_EQ(map[1].passwd, QStringLiteral("first-secret")) << "the same key again after the folder is back";
+}
+
 TEST_F(DeviceDatabaseTest, GroupsAndTheirChannels)
 {
     SqlDeviceDatabase *db = SqlDeviceDatabase::instance();
