@@ -1,0 +1,74 @@
+#pragma once
+// The array form of a wrapper query: the caller passes the address of a null array
+// pointer; the rows found are handed out as a new array that the caller returns through
+// the wrapper's free operation.
+
+#include "SqlConnection.h"
+#include "SqlDebug.h"
+#include "SqlFilter.h"
+#include "SqlRecordText.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstddef>
+
+namespace SqlArrayQuery {
+
+enum class Lines { Write, Silent };
+
+// Runs "sql + filter" and reads every row with fill(query, record). Result: number of
+// records handed out; *count (when given) is written once the statement ran.
+template <typename T, typename Fill>
+int run(SqlConnection &connection, const char *where, const QString &sql, const SqlFilter &filter,
+        T **out, int *count, Fill fill, Lines lines = Lines::Write, int expectedRows = 0)
+{
+    if (!out)
+        return 0;
+    if (*out != nullptr) {
+        if (lines == Lines::Write)
+            SqlDebug::line(QStringLiteral("buffer is not null"));
+        return 0;
+    }
+    if (!connection.usable(where)) {
+        if (lines == Lines::Write)
+            SqlDebug::line(QStringLiteral("database is not prepared ok"));
+        return 0;
+    }
+    QSqlQuery query(connection.handle());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        SqlDebug::queryFailed(where, query);
+        return 0;
+    }
+    filter.bind(query);
+    if (!query.exec()) {
+        SqlDebug::queryFailed(where, query);
+        return 0;
+    }
+    // Rows go straight into the array handed out; it grows by doubling and may be larger
+    // than the count (the caller frees it as an array whatever its size).
+    std::size_t capacity = expectedRows > 0 ? static_cast<std::size_t>(expectedRows) : 16;
+    T *array = nullptr;
+    std::size_t n = 0;
+    while (query.next()) {
+        if (!array) {
+            array = new T[capacity];
+        } else if (n == capacity) {
+            T *grown = new T[capacity * 2];
+            std::move(array, array + n, grown);
+            delete[] array;
+            array = grown;
+            capacity *= 2;
+        }
+        fill(query, array[n++]);
+    }
+    *out = array;
+    if (count)
+        *count = static_cast<int>(n);
+    return static_cast<int>(n);
+}
+
+// Runs a statement with the filter's values bound; the result of executing.
+bool exec(SqlConnection &connection, const char *where, const QString &sql, const SqlFilter &filter);
+
+} // namespace SqlArrayQuery
