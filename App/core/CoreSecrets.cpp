@@ -1,16 +1,32 @@
 #include "CoreSecrets.h"
 
-// Filled in by the persistence layer's secrets helper once it is linked.
+#include "SecretBox.h"
+
+#include <QDebug>
+
 namespace CoreSecrets {
 
-bool seal(const QString&, QString&)
+bool seal(const QString& clear, QString& stored)
 {
-    return false;
+    QString error;
+    if (!SecretBox::shared().protect(clear, &stored, &error)) {
+        qWarning().noquote() << "CoreSecrets: cannot seal a secret:" << error;
+        return false;
+    }
+    return true;
 }
 
-bool open(const QString&, QString&, bool*)
+bool open(const QString& stored, QString& clear, bool* wasPlain)
 {
-    return false;
+    if (wasPlain) {
+        *wasPlain = !stored.isEmpty() && !SecretBox::isProtected(stored);
+    }
+    QString error;
+    if (!SecretBox::shared().reveal(stored, &clear, &error)) {
+        qWarning().noquote() << "CoreSecrets: cannot open a stored secret:" << error;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace CoreSecrets

@@ -1,7 +1,9 @@
 // Settings store: typed queries on config.ini beside the program, seeding of the sound
 // keys, never-cached reads, and the lifetime of SDL's audio subsystem.
+#include "CoreSecrets.h"
 #include "GlobalDataCenter.h"
 #include "ProgramDir.h"
+#include "SecretBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +24,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(programDir.isValid());
+        ASSERT_TRUE(keyDir.isValid());
         ProgramDir::setOverride(programDir.path());
+        SecretBox::setSharedKeyFolder(keyDir.path());
     }
     void TearDown() override
     {
@@ -39,6 +43,7 @@ protected:
     }
 
     QTemporaryDir programDir;
+    QTemporaryDir keyDir;
 };
 
 TEST_F(SettingsTest, FirstStartSeedsTheEightSoundKeysUnderTheProgramsWaveFolder)
@@ -225,6 +230,39 @@ TEST_F(SettingsTest, AudioSubsystemIsUpForTheStoresLifetime)
     EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     GlobalDataCenter::destroyInstance();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(SettingsTest, DefaultDevicePasswordIsStoredSealedAndAPlainOneIsSealedOnTheNextSave)
+{
+    GlobalDataCenter& store = *GlobalDataCenter::getInstance();
+    // A value an older file kept in clear text.
+    write("system/defaultPass", "plain-secret");
+    QString clear;
+    bool wasPlain = false;
+    {
+        QSettings settings(iniPath(), QSettings::IniFormat);
+        ASSERT_TRUE(CoreSecrets::open(settings.value("system/defaultPass").toString(), clear, &wasPlain));
+    }
+    EXPECT_EQ(clear, "plain-secret");
+    EXPECT_TRUE(wasPlain);
+
+    ASSERT_TRUE(store.setDefaultDeviceAccount("admin", "n3w-Secret"));
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    EXPECT_FALSE(contents.contains("n3w-Secret")) << "the clear password never reaches the file";
+    EXPECT_FALSE(contents.contains("plain-secret"));
+
+    QSettings settings(iniPath(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("system/defaultUser").toString(), "admin");
+    const QString stored = settings.value("system/defaultPass").toString();
+    EXPECT_TRUE(SecretBox::isProtected(stored));
+    ASSERT_TRUE(CoreSecrets::open(stored, clear, &wasPlain));
+    EXPECT_EQ(clear, "n3w-Secret");
+    EXPECT_FALSE(wasPlain);
+    // The key lives with the user's configuration, not beside the program.
+    EXPECT_TRUE(QFile::exists(keyDir.filePath(SecretBox::kKeyFileName)));
+    EXPECT_FALSE(QFile::exists(programDir.filePath(SecretBox::kKeyFileName)));
 }
 
 }  // namespace
