@@ -584,7 +584,8 @@ void CCommon::dispatchVirtualMatrix(DEVICENOTICE* n, const Dorv_Proto_t& r)
             request.nParam8 = 1;
             RecordText::put(request.szDevId, n->strDevId);
             RecordText::put(request.szText, name);
-            if (post(request, 0) < 0) {
+            // Without a post nobody else will ever free the buffer.
+            if (!nexcore || post(request, 0) < 0) {
                 freeNexcoreBlock(scene);
             }
             qDebug() << "CCommon ----LOT_Decode_SetVirtualMatrix----" << n->strDevId << name;
