@@ -226,7 +226,7 @@ CCommon::~CCommon()
     delete network;
 }
 
-void CCommon::OnNexcoreNotice(Dorv_Proto_t* received, void* /*user*/)
+void CCommon::OnNexcoreNotice(const Dorv_Proto_t* received, void* /*user*/)
 {
     if (!received) {
         return;

@@ -36,7 +36,7 @@ public:
 
     // ---- notice path -------------------------------------------------------------------
     // Host callback registered with INexcore::Init; copies and files the record.
-    static void OnNexcoreNotice(Dorv_Proto_t* record, void* user);
+    static void OnNexcoreNotice(const Dorv_Proto_t* record, void* user);
     void StartNoticeTimer();
     // Turns every record queued so far into a notice and emits it, in arrival order.
     void DispatchNotice();

@@ -56,7 +56,7 @@ int CCommon::StartRealPlay(intptr_t hWnd, int streamType, int channel, int devic
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_RealMonitor_StartRealPlay;
     r.nParam2 = streamType;
     r.nParam3 = channel - 1;
@@ -73,7 +73,7 @@ int CCommon::StartWebServerRealTimeVideo(int streamType, int channel, int device
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_RealMonitor_StartWebServerRealplay;
     r.nParam2 = streamType;
     r.nParam3 = channel - 1;
@@ -86,7 +86,7 @@ int CCommon::StartWebServerRealTimeVideo(int streamType, int channel, int device
 
 int CCommon::StopRealPlay(intptr_t hWnd, int streamType, int channel, int deviceId, bool keep)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_RealMonitor_StopRealPlay;
     r.nParam2 = streamType;
     r.nParam3 = channel - 1;
@@ -101,7 +101,7 @@ int CCommon::StopRealPlay(intptr_t hWnd, int streamType, int channel, int device
 
 int CCommon::StopWebServerRealTimeVideo(int streamType, int channel, int deviceId)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_RealMonitor_StopWebServerRealplay;
     r.nParam2 = streamType;
     r.nParam3 = channel - 1;
@@ -116,7 +116,7 @@ int CCommon::StartRealRecord(int channel, int streamType, int deviceId, const QS
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_RealMonitor_StartRealRecord;
     r.nParam2 = channel - 1;
     r.nParam7 = streamType;
@@ -129,7 +129,7 @@ int CCommon::StartRealRecord(int channel, int streamType, int deviceId, const QS
 
 int CCommon::StopRealRecord(int channel, int streamType, int deviceId, int sync)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_RealMonitor_StopRealRecord;
     r.nParam2 = channel - 1;
     r.nParam7 = streamType;
@@ -143,7 +143,7 @@ int CCommon::CaptureRealPicture(int channel, int streamType, intptr_t hWnd, int 
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_RealMonitor_CaptureRealPicture;
     r.nParam2 = channel - 1;
     r.nParam3 = streamType;
@@ -159,7 +159,7 @@ int CCommon::SetChannelIvsShow(int kind, intptr_t hWnd, int streamOrPlayKey, int
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = kind == 1 ? LOT_Playback_SetChannelIvsShow : LOT_RealMonitor_SetChannelIvsShow;
     r.nParam2 = streamOrPlayKey;
     r.nParam3 = channel - 1;
@@ -183,7 +183,7 @@ int CCommon::SetZoomRect(int a, int enable, int deviceId, intptr_t hWnd, int reg
             copy[i] = rect[i];
         }
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = kind == 1 ? LOT_Playback_SetZoomRect : LOT_RealMonitor_SetZoomRect;
     r.nParam2 = a;
     r.nParam3 = enable;
@@ -199,7 +199,7 @@ int CCommon::SetZoomRect(int a, int enable, int deviceId, intptr_t hWnd, int reg
 int CCommon::SearchRecordFile(int high, int low, int channel, const QString& start, const QString& end, int deviceId,
                               const QString& condition, int flag)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_SearchRecordFile;
     r.nParam2 = static_cast<int32_t>(static_cast<uint32_t>(high) * 65536u + static_cast<uint32_t>(low));
     r.nParam3 = channel - 1;
@@ -214,7 +214,7 @@ int CCommon::SearchRecordFile(int high, int low, int channel, const QString& sta
 
 int CCommon::CloseRecordSearch(int deviceId, int channel, int playKey)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_CloseRecordSearch;
     r.nParam2 = channel - 1;
     r.nParam7 = playKey;
@@ -227,7 +227,7 @@ int CCommon::StartPlayback(intptr_t hWnd, int channel, int deviceId, const void*
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_StartPlayback;
     r.nParam2 = channel - 1;
     r.nParam7 = hWnd;
@@ -247,7 +247,7 @@ int CCommon::PausePlayback(int channel, intptr_t hWnd, int deviceId, int playKey
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_PausePlayback;
     r.nParam2 = channel - 1;
     r.nParam7 = hWnd;
@@ -262,7 +262,7 @@ int CCommon::StopPlayback(int deviceId, int channel, intptr_t hWnd, int sync, in
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_StopPlayback;
     r.nParam2 = channel - 1;
     r.nParam7 = hWnd;
@@ -277,7 +277,7 @@ int CCommon::SyncPlayback(int deviceId, intptr_t hWnd, int channel, int64_t play
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_SyncPlayback;
     r.nParam2 = channel - 1;
     r.nParam7 = hWnd;
@@ -289,7 +289,7 @@ int CCommon::SyncPlayback(int deviceId, intptr_t hWnd, int channel, int64_t play
 
 void CCommon::StartPlaybackSave(intptr_t hWnd, int value, const QString& path)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_StartPlaybackSave;
     r.nParam7 = hWnd;
     r.nParam8 = value;
@@ -299,7 +299,7 @@ void CCommon::StartPlaybackSave(intptr_t hWnd, int value, const QString& path)
 
 int CCommon::StopPlaybackSave(intptr_t hWnd)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_StopPlaybackSave;
     r.nParam7 = hWnd;
     return post(r, 0);
@@ -307,7 +307,7 @@ int CCommon::StopPlaybackSave(intptr_t hWnd)
 
 void CCommon::StartDownloadRecord(int deviceId, int channel, const void* descriptor, const QString& folder, int playKey)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_StartDownloadRecord;
     r.nParam3 = channel - 1;
     r.nParam7 = playKey;
@@ -321,7 +321,7 @@ void CCommon::StartDownloadRecord(int deviceId, int channel, const void* descrip
 
 int CCommon::StopDownloadRecord(int deviceId, int channel, const void* descriptor, int value)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_StopDownloadRecord;
     r.nParam3 = channel - 1;
     r.llValue1 = value;
@@ -337,7 +337,7 @@ int CCommon::CapturePlaybackPicture(int deviceId, int channel, intptr_t hWnd, co
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Playback_CapturePlaybackPicture;
     r.nParam2 = channel - 1;
     r.nParam7 = hWnd;
@@ -350,7 +350,7 @@ int CCommon::CapturePlaybackPicture(int deviceId, int channel, intptr_t hWnd, co
 
 int CCommon::PtzDirectionControl(int deviceId, int direction, int channel, int speed, int stop)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_PTZ_PtzDirectionControl;
     r.nParam2 = direction;
     r.nParam3 = channel - 1;
@@ -362,7 +362,7 @@ int CCommon::PtzDirectionControl(int deviceId, int direction, int channel, int s
 
 void CCommon::PtzLensControl(int deviceId, int channel, int direction, int element, int speed, int stop)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_PTZ_PtzLensControl;
     r.nParam2 = direction;
     r.nParam3 = channel - 1;
@@ -375,7 +375,7 @@ void CCommon::PtzLensControl(int deviceId, int channel, int direction, int eleme
 
 int CCommon::PtzGotoPreset(int deviceId, int channel, int operation, const QString& name, int preset)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_PTZ_PtzGotoPreset;
     r.nParam2 = operation;
     r.nParam3 = channel - 1;
@@ -387,7 +387,7 @@ int CCommon::PtzGotoPreset(int deviceId, int channel, int operation, const QStri
 
 int CCommon::Ptz3DPosition(int deviceId, int channel, int third, int x, int y)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_PTZ_Ptz3DPosition;
     r.nParam2 = third;
     r.nParam3 = channel - 1;
@@ -399,7 +399,7 @@ int CCommon::Ptz3DPosition(int deviceId, int channel, int third, int x, int y)
 
 void CCommon::PtzPresetControl(int deviceId, int channel, int operation, bool run)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_PTZ_PtzPresetControl;
     r.nParam2 = operation;
     r.nParam3 = channel - 1;
@@ -410,7 +410,7 @@ void CCommon::PtzPresetControl(int deviceId, int channel, int operation, bool ru
 
 void CCommon::PtzTrackControl(int deviceId, int channel, int operation, const QString& name, int track, bool run)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_PTZ_PtzTrackControl;
     r.nParam2 = operation;
     r.nParam3 = channel - 1;
@@ -426,7 +426,7 @@ int CCommon::StartTalk(int deviceId, int audioParam, int channel)
     if (!deviceOnline(deviceId)) {
         return -1;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_VoiceTalk_StartTalk;
     r.nParam2 = audioParam;
     r.nParam3 = channel - 1;
@@ -437,7 +437,7 @@ int CCommon::StartTalk(int deviceId, int audioParam, int channel)
 
 int CCommon::StopTalk(int deviceId, int channel)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_VoiceTalk_StopTalk;
     r.nParam3 = channel - 1;
     putDevice(r, deviceId);
@@ -446,7 +446,7 @@ int CCommon::StopTalk(int deviceId, int channel)
 
 int CCommon::ControlAlarmOut(int output, int value, int deviceId)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Alarm_ControlAlarmOut;
     r.nParam2 = output - 1;
     r.nParam3 = value;
@@ -460,7 +460,7 @@ void CCommon::StartAlarmRecord(const QString& deviceId, int channel, intptr_t hW
         qDebug() << "------CCommon::StartAlarmRecord------ Invalid param!!!";
         return;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Alarm_StartAlarmVideo;
     r.nParam1 = value;
     r.nParam2 = channel - 1;
@@ -474,7 +474,7 @@ void CCommon::StartAlarmRecord(const QString& deviceId, int channel, intptr_t hW
 
 void CCommon::StopAlarmRecord(const QString& deviceId, int channel, intptr_t hWnd, int value)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Alarm_StopAlarmVideo;
     r.nParam1 = value;
     r.nParam2 = channel - 1;
@@ -486,7 +486,7 @@ void CCommon::StopAlarmRecord(const QString& deviceId, int channel, intptr_t hWn
 
 int CCommon::RequestFaceDownload(int deviceId, const QString& pictureRef)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_Alarm_FaceDownload;
     putDevice(r, deviceId);
     RecordText::put(r.szText, pictureRef);
@@ -496,7 +496,7 @@ int CCommon::RequestFaceDownload(int deviceId, const QString& pictureRef)
 
 int CCommon::FaceCompareRequest903(int a, intptr_t b)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_FaceCompare_Request903;
     r.nParam2 = a;
     r.nParam3 = 1;
@@ -506,7 +506,7 @@ int CCommon::FaceCompareRequest903(int a, intptr_t b)
 
 int CCommon::FaceCompareRequest905(int a, intptr_t b, int c, int d)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_FaceCompare_Request905;
     r.nParam2 = a;
     r.nParam3 = c;
@@ -518,7 +518,7 @@ int CCommon::FaceCompareRequest905(int a, intptr_t b, int c, int d)
 
 int CCommon::UpgradeDevice(int deviceId, const QString& path)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_DataCenter_UpgradeDevice;
     putDevice(r, deviceId);
     RecordText::put(r.szText, path);
@@ -527,7 +527,7 @@ int CCommon::UpgradeDevice(int deviceId, const QString& path)
 
 int CCommon::CancelUpgradeDevice(int deviceId, int value)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_DataCenter_CancelUpgradeDevice;
     r.nParam2 = value;
     putDevice(r, deviceId);

@@ -57,7 +57,7 @@ void CCommon::LoginDevice(const DeviceRecord& record, bool reply)
                         gate ? gate->getDeviceKey(record.deviceId) : QString());
         return;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     fillLoginRecord(r, record, LOT_DataCenter_LoginDevice);
     r.llValue1 = reply ? 0 : 1;
     if (record.manufactory == kCloudManufactory) {
@@ -82,7 +82,7 @@ void CCommon::ModifyDevice(const DeviceRecord& record)
                         gate ? gate->getDeviceKey(record.deviceId) : QString());
         return;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     fillLoginRecord(r, record, LOT_DataCenter_ModifyDevice);
     r.llValue1 = 0;
     post(r, 0);
@@ -97,7 +97,7 @@ void CCommon::LogoutDevice(int deviceId, int devClass)
         noticeGateGuard(LOT_DataCenter_LogoutDevice, deviceId, 1, QString());
         return;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_DataCenter_LogoutDevice;
     r.nParam2 = devClass == kDecoderClass ? 2 : 1;
     RecordText::put(r.szText, QString::number(deviceId));
@@ -136,7 +136,7 @@ int CCommon::DevVerifyTime(time_t current)
         if (device.manufactory == kCloudManufactory) {
             continue;
         }
-        Dorv_Proto_t r;
+        Dorv_Proto_t r{};
         r.nMsgId = LOT_DataCenter_DevVerifyTime;
         r.nParam2 = static_cast<int32_t>(static_cast<int64_t>(current) & 0xFFFFFFFF);
         r.nParam3 = 0;
@@ -163,7 +163,7 @@ bool CCommon::startSearch(int code, int value)
     if (searchPending && now - searchPostedAt <= kSearchTimeoutSeconds && now >= searchPostedAt) {
         return false;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = code;
     r.nParam2 = value;
     if (post(r, 0) < 0) {
@@ -181,7 +181,7 @@ bool CCommon::StartRegisterServer(const QString& address, int port)
     if (port == 0) {
         return false;
     }
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_DataCenter_StartRegisterServer;
     r.nParam2 = port;
     RecordText::put(r.szDevId, address);
@@ -191,7 +191,7 @@ bool CCommon::StartRegisterServer(const QString& address, int port)
 
 bool CCommon::StopRegisterServer()
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = LOT_DataCenter_StopRegisterServer;
     post(r, 0);
     return true;

@@ -575,7 +575,7 @@ void CCommon::dispatchVirtualMatrix(DEVICENOTICE* n, const Dorv_Proto_t& r)
             if (!scene) {
                 continue;
             }
-            Dorv_Proto_t request;
+            Dorv_Proto_t request{};
             request.nMsgId = LOT_Decode_SendScene;
             request.nParam1 = kFacadeRequestTag;
             request.nParam2 = 1;

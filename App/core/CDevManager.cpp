@@ -31,9 +31,9 @@ ChannelRecord makeChannel(int groupId, int deviceId, int number, int style, cons
     channel.myDevice = deviceId;
     channel.waynum = number;
     channel.style = style;
-    channel.flag1 = true;
-    channel.flag2 = false;
-    channel.value = 1;
+    channel.runFlagA = true;
+    channel.runFlagB = false;
+    channel.runValue = 1;
     return channel;
 }
 
@@ -307,7 +307,7 @@ void CDevManager::AddGroup(GroupRecord group)
         group.name = uniqueName(group.name, names);
         m_groups.insert(group.groupId, group);
     }
-    DeviceStore::addGroup(group, true);
+    DeviceStore::addGroup(group);
     emit signalGroupChange(group.groupId, 0);
     emit signalGroupRefresh();
 }
@@ -338,9 +338,9 @@ bool CDevManager::ModifyDevice(const DeviceRecord& changed)
 
         // Run-time fields stay with the registry; the page's copy may be stale.
         stored.loginState = old.loginState;
-        stored.loginStep = old.loginStep;
+        stored.loginMarker = old.loginMarker;
         stored.lastLoginTime = old.lastLoginTime;
-        stored.loginValue = old.loginValue;
+        stored.replyValue = old.replyValue;
         int common = old.videoInNum < changed.videoInNum ? old.videoInNum : changed.videoInNum;
         common = common < kMaxChannelNames ? common : kMaxChannelNames;
         for (int i = 0; i < common; ++i) {
@@ -456,8 +456,8 @@ void CDevManager::DeleteDevice(int deviceId, bool deleteAlarmData)
         } else {
             emit signalDeleteAlarm(deviceId, false);
         }
-    } else if (services.deleteNvdNodesByMaster) {
-        services.deleteNvdNodesByMaster(deviceId);
+    } else {
+        DeviceStore::deleteNvdNodesOfMaster(deviceId);
     }
 }
 

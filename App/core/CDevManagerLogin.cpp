@@ -58,10 +58,10 @@ void CDevManager::SlotLoginTimer()
             }
             // A request that never got a reply does not block the device for good: after
             // the reply timeout it is asked again.
-            if (device.loginStep != 0 && since <= kLoginReplyTimeoutSeconds) {
+            if (device.loginMarker != 0 && since <= kLoginReplyTimeoutSeconds) {
                 continue;
             }
-            device.loginStep = 1;
+            device.loginMarker = 1;
             device.lastLoginTime = now;
             toLogin.append(device);
         }
@@ -146,7 +146,7 @@ bool CDevManager::handleLoginReply(DEVICENOTICE* notice, int deviceId)
             return false;
         }
         DeviceRecord& device = *it;
-        device.loginStep = 0;
+        device.loginMarker = 0;
         if (result != 1) {
             const bool stateChanged = device.loginState != result;
             device.loginState = result;
@@ -157,7 +157,7 @@ bool CDevManager::handleLoginReply(DEVICENOTICE* notice, int deviceId)
             return stateChanged;
         }
         device.loginState = 1;
-        device.loginValue = notice->nParam6;
+        device.replyValue = notice->nParam6;
         const int videoChannels = notice->nChannel;
         if (notice->nParam5 && videoChannels >= 1) {
             const int count = videoChannels < kMaxChannelNames ? videoChannels : kMaxChannelNames;

@@ -1,3 +1,3 @@
 #pragma once
 // The persistence layer's device and group records as the core uses them.
-#include "DeviceRecordStandIn.h"
+#include "DeviceRecords.h"

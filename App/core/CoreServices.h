@@ -30,8 +30,6 @@ struct CoreServices
     std::function<void(int deviceId)> deletePresetDataByDevice;
     // Event database: a removed device's alarm media rows, then its alarm rows, go.
     std::function<void(int deviceId)> deleteAlarmDataByDevice;
-    // Decoder nodes of a removed decoder (device database, master = the decoder) go.
-    std::function<void(int deviceId)> deleteNvdNodesByMaster;
     // Modal message box with the OK button and the default title; returns when closed.
     // Empty: the text goes to the debug stream.
     std::function<void(const QString& text)> showMessage;

@@ -15,11 +15,14 @@ void loadGroups(QMap<int, GroupRecord>& groups);
 void addDevice(const DeviceRecord& record);
 void modifyDevice(const DeviceRecord& record);
 void deleteDevice(int deviceId);
-void addGroup(const GroupRecord& group, bool withChannels);
+// Writes the group row and its channel rows.
+void addGroup(const GroupRecord& group);
 void modifyGroup(const GroupRecord& group);
 void deleteGroup(int groupId);
 void dropGroups();
 int maxDeviceId();
 int maxGroupId();
+// Decoder nodes whose master is this decoder.
+void deleteNvdNodesOfMaster(int deviceId);
 
 }  // namespace DeviceStore

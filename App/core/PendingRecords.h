@@ -11,7 +11,7 @@
 // names of a login reply, the scene block of 1001).
 struct PendingRecord
 {
-    Dorv_Proto_t record;
+    Dorv_Proto_t record{};
     std::unique_ptr<unsigned char[]> block;
     size_t blockSize = 0;
     // The record-search list of 501 could not be copied.

@@ -21,7 +21,7 @@ struct Row
 
 Dorv_Proto_t makeRecord(int code)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = code;
     r.nParam1 = 4242;
     return r;

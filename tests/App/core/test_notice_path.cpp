@@ -17,7 +17,7 @@ namespace {
 
 Dorv_Proto_t alarm(int type, int value, int channelIndex, const char* device)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = 801;
     r.nParam1 = 1;
     r.nParam2 = type;
@@ -93,7 +93,7 @@ TEST_F(NoticePathTest, IntelligentAlarmCopiesItsPictureDataDuringTheCallback)
 {
     std::vector<unsigned char> items(3 * 16, 0x44);
     std::vector<unsigned char> block(1260, 0x55);
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = 804;
     r.nParam2 = 60;
     r.nParam3 = 3;
@@ -132,7 +132,7 @@ TEST_F(NoticePathTest, PlayTimesAreKeptPerWindowAndIgnoredWhenNotPositive)
     };
     const Case cases[] = {{7, 100}, {0, 200}, {-1, 300}, {8, 0}, {8, -4}, {7, 150}};
     for (const Case& c : cases) {
-        Dorv_Proto_t r;
+        Dorv_Proto_t r{};
         r.nMsgId = 507;
         r.nParam7 = c.handle;
         r.nParam8 = c.time;
@@ -148,7 +148,7 @@ TEST_F(NoticePathTest, PlayTimesAreKeptPerWindowAndIgnoredWhenNotPositive)
 
 TEST_F(NoticePathTest, NoticeIsReleasedOnlyAfterMoreThanThirtySeconds)
 {
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = 201;
     deliver(r);
     DEVICENOTICE* made = nullptr;
@@ -176,7 +176,7 @@ TEST_F(NoticePathTest, GraceReleaseHandsTheLastReferenceToAReceiverThatStillHold
         kept = static_cast<DEVICENOTICE*>(p);
         kept->AddRef();  // a receiver that keeps the notice
     });
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = 401;
     deliver(r);
     common->onNoticeTimer();
@@ -194,7 +194,7 @@ TEST_F(NoticePathTest, ABurstOfTwoHundredReachesTheReceiversInOneTickInOrder)
 {
     NoticeCollector collector(common);
     for (int i = 0; i < 200; ++i) {
-        Dorv_Proto_t r;
+        Dorv_Proto_t r{};
         r.nMsgId = 401;
         r.nParam1 = i;
         deliver(r);
@@ -214,7 +214,7 @@ TEST_F(NoticePathTest, PendingQueueIsBoundedAndDropsTheOldest)
 {
     const int extra = 5;
     for (int i = 0; i < CCommon::kMaxPendingRecords + extra; ++i) {
-        Dorv_Proto_t r;
+        Dorv_Proto_t r{};
         r.nMsgId = 921;
         r.nParam1 = i;
         deliver(r);
@@ -259,7 +259,7 @@ TEST_F(NoticePathTest, QueuedReceiverNeverSeesANoticeTheGraceReleaseDeleted)
     std::shared_future<void> gate = unblock.get_future().share();
     QMetaObject::invokeMethod(&receiver, [gate] { gate.wait(); }, Qt::QueuedConnection);
 
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = 403;
     RecordText::put(r.szText, "73");
     deliver(r);
@@ -288,7 +288,7 @@ TEST_F(NoticePathTest, QueuedDeliveryDroppedWithItsReceiverReleasesTheNotice)
 
     DEVICENOTICE* made = nullptr;
     QObject::connect(common, &CCommon::signalDeviceNotice, [&](void* p) { made = static_cast<DEVICENOTICE*>(p); });
-    Dorv_Proto_t r;
+    Dorv_Proto_t r{};
     r.nMsgId = 403;
     deliver(r);
     common->onNoticeTimer();
@@ -306,7 +306,7 @@ TEST_F(NoticePathTest, QueuedDeliveryDroppedWithItsReceiverReleasesTheNotice)
 TEST_F(NoticePathTest, RecordsQueuedBeforeTheTickStartsAreAllDispatchedOnceItRuns)
 {
     for (int i = 0; i < 5; ++i) {
-        Dorv_Proto_t r;
+        Dorv_Proto_t r{};
         r.nMsgId = 201;
         r.nParam1 = i;
         deliver(r);
