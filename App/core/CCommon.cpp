@@ -22,6 +22,12 @@ namespace {
 
 std::atomic<CCommon*> instancePtr{nullptr};
 
+CCommon::NexcoreFactory& nexcoreFactory()
+{
+    static CCommon::NexcoreFactory factory;
+    return factory;
+}
+
 constexpr size_t kRecordFileBytes = 616;
 constexpr size_t kChannelNameBytes = 64;
 constexpr int kMaxChannelNames = 256;
@@ -133,6 +139,11 @@ CCommon* CCommon::GetInstance()
     return instancePtr;
 }
 
+void CCommon::SetNexcoreFactory(NexcoreFactory factory)
+{
+    nexcoreFactory() = std::move(factory);
+}
+
 void CCommon::DestroyInstance()
 {
     delete instancePtr.load();
@@ -147,7 +158,7 @@ CCommon::CCommon()
     connect(this, &CCommon::signalSynchroTime, this, &CCommon::DevVerifyTime);
 
     InitNexcore();
-    nexcore = CreateNexcore();
+    nexcore = nexcoreFactory() ? nexcoreFactory()() : CreateNexcore();
     if (nexcore) {
         nexcore->Init(&CCommon::OnNexcoreNotice, nullptr);
     }

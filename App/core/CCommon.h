@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "CoreDeviceRecord.h"
@@ -33,6 +34,11 @@ class CCommon : public IAddRefAble
 public:
     static CCommon* GetInstance();
     static void DestroyInstance();
+
+    // Where the facade gets its INexcore object (CreateNexcore unless set); tools and
+    // tests wrap the real object to watch what the facade asks of it.
+    using NexcoreFactory = std::function<INexcore*()>;
+    static void SetNexcoreFactory(NexcoreFactory factory);
 
     // ---- notice path -------------------------------------------------------------------
     // Host callback registered with INexcore::Init; copies and files the record.

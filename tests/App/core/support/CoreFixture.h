@@ -11,6 +11,7 @@
 #include "PendingRecords.h"
 #include "ProgramDir.h"
 #include "SecretBox.h"
+#include "support/RecordingNexcore.h"
 #include "support/TestHelpers.h"
 
 #include <QTemporaryDir>
@@ -108,6 +109,10 @@ protected:
         PendingRecords::clear();
         coreServices() = CoreServices();
         beforeFacade();
+        CCommon::SetNexcoreFactory([this] {
+            recorder = new RecordingNexcore();
+            return recorder;
+        });
         common = CCommon::GetInstance();
     }
 
@@ -116,6 +121,8 @@ protected:
         LiveScreenManager::destroyInstance();
         CDevManager::DestroyInstance();
         CCommon::DestroyInstance();
+        CCommon::SetNexcoreFactory({});
+        recorder = nullptr;
         GlobalDataCenter::destroyInstance();
         PendingRecords::clear();
         coreServices() = CoreServices();
@@ -136,4 +143,5 @@ protected:
     QTemporaryDir keyDir;
     std::atomic<int64_t> now{0};
     CCommon* common = nullptr;
+    RecordingNexcore* recorder = nullptr;
 };
