@@ -176,7 +176,8 @@ enum ProtoMsgId_t : int32_t {
     LOT_Decode_AlarmPictureSpaceFull = 1021      // N
 };
 
-// Alarm-type codes (nParam2 of 801 and 804): 0-5, 20-22 and 50-282.
+// Alarm-type codes (nParam2 of 801 and 804). The 75 codes in use lie in 0-5, 20-22 and
+// 50-282; the alarm table of the main program names each of them.
 enum AlarmType : int32_t {
     ALARM_TYPE_FIRST = 0,
     ALARM_TYPE_VIDEO_LOSS = 2,
@@ -186,7 +187,7 @@ enum AlarmType : int32_t {
     ALARM_TYPE_LAST = 282
 };
 
-inline constexpr bool IsAlarmType(int32_t code)
+inline constexpr bool InAlarmTypeRange(int32_t code)
 {
     return (code >= 0 && code <= 5) || (code >= 20 && code <= 22) || (code >= 50 && code <= 282);
 }
