@@ -93,7 +93,7 @@ void CCommon::DispatchNotice()
 
 bool CCommon::dispatchOne(PendingRecord& pending)
 {
-    const Dorv_Proto_t& r = pending.record;
+    Dorv_Proto_t& r = pending.record;
     DEVICENOTICE* n = new (std::nothrow) DEVICENOTICE();
     if (!n) {
         return false;
@@ -188,6 +188,7 @@ bool CCommon::dispatchOne(PendingRecord& pending)
             }
         }
         freeNexcoreBlock(results);
+        pending.record.nParam4 = 0;
         break;
     }
     case LOT_DataCenter_StartRegisterServer:

@@ -25,6 +25,14 @@ Queue& queue()
 
 }  // namespace
 
+PendingRecord::~PendingRecord()
+{
+    if ((record.nMsgId == LOT_DataCenter_SearchDevice || record.nMsgId == LOT_DataCenter_SearchCloudDevice) &&
+        record.nParam4 != 0) {
+        freeNexcoreBlock(reinterpret_cast<void*>(record.nParam4));
+    }
+}
+
 namespace PendingRecords {
 
 void append(std::unique_ptr<PendingRecord> record)

@@ -11,6 +11,13 @@
 // names of a login reply, the scene block of 1001).
 struct PendingRecord
 {
+    PendingRecord() = default;
+    PendingRecord(const PendingRecord&) = delete;
+    PendingRecord& operator=(const PendingRecord&) = delete;
+    // A record that never reaches the dispatch (dropped from a full queue, or left at exit)
+    // still frees the search results Nexcore handed to the receiver.
+    ~PendingRecord();
+
     Dorv_Proto_t record{};
     std::unique_ptr<unsigned char[]> block;
     size_t blockSize = 0;

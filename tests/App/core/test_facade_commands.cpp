@@ -273,6 +273,8 @@ TEST_F(FacadeCommandTest, AFailedSearchPostDoesNotBlockTheNextSearch)
     recorder->failPosts(false);
     EXPECT_TRUE(common->SearchCloudDevice(1));
     EXPECT_EQ(recorder->posts().back().record.nMsgId, 415);
+    // Nexcore answers the search; the answer's buffer is freed with the queued record.
+    EXPECT_TRUE(waitFor([] { return CCommon::PendingRecordCount() >= 1; }));
 }
 
 TEST_F(FacadeCommandTest, RegistrationServerAndClockSynchronisation)

@@ -363,6 +363,8 @@ TEST_F(NoticeDispatchTest, SearchResultsAreCopiedAndTheSearchFlagIsCleared)
     ASSERT_TRUE(common->SearchDevice(1));
     EXPECT_FALSE(common->SearchDevice(1)) << "one search at a time";
     EXPECT_FALSE(common->SearchCloudDevice(1)) << "a pending LAN search blocks a cloud search";
+    // Nexcore's own answer comes first.
+    ASSERT_TRUE(waitFor([] { return CCommon::PendingRecordCount() >= 1; }));
 
     auto* results = static_cast<unsigned char*>(allocNexcoreBlock(620 * 3));
     std::memset(results, 0x33, 620 * 3);
@@ -375,15 +377,18 @@ TEST_F(NoticeDispatchTest, SearchResultsAreCopiedAndTheSearchFlagIsCleared)
     deliver(empty);
     common->onNoticeTimer();
 
-    ASSERT_EQ(collector.seen.size(), 2u);
-    EXPECT_EQ(collector.seen[0].nCount, 3);
-    EXPECT_EQ(collector.seen[0].data, QByteArray(620 * 3, 0x33));
-    EXPECT_FALSE(collector.seen[1].hasData);
+    ASSERT_EQ(collector.seen.size(), 3u);
+    EXPECT_EQ(collector.seen[0].nMsgId, 414);
+    EXPECT_EQ(collector.seen[1].nCount, 3);
+    EXPECT_EQ(collector.seen[1].data, QByteArray(620 * 3, 0x33));
+    EXPECT_FALSE(collector.seen[2].hasData);
+    recorder->swallowPosts(true);
     EXPECT_TRUE(common->SearchDevice(2)) << "the reply cleared the flag";
 }
 
 TEST_F(NoticeDispatchTest, ASearchWhoseReplyNeverCameStopsBlockingAfterTheTimeout)
 {
+    recorder->swallowPosts(true);
     ASSERT_TRUE(common->SearchDevice(1));
     now += CCommon::kSearchTimeoutSeconds;
     EXPECT_FALSE(common->SearchCloudDevice(1));

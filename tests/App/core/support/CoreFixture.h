@@ -10,6 +10,8 @@
 #include "LiveScreenManager.h"
 #include "PendingRecords.h"
 #include "ProgramDir.h"
+#include "ScriptedDatarelay.h"
+#include "ScriptedPlayer.h"
 #include "SecretBox.h"
 #include "support/RecordingNexcore.h"
 #include "support/TestHelpers.h"
@@ -108,6 +110,8 @@ protected:
         CoreClock::setSource([this] { return now.load(); });
         PendingRecords::clear();
         coreServices() = CoreServices();
+        relaydouble::Reset();
+        playerdouble::Reset();
         beforeFacade();
         CCommon::SetNexcoreFactory([this] {
             recorder = new RecordingNexcore();

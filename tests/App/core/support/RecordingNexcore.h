@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     }
     // Posts return this instead of the real result when set (a failing post).
     void failPosts(bool fail) { m_failPosts = fail; }
+    // Posts are kept but never reach Nexcore: no reply will ever come.
+    void swallowPosts(bool swallow) { m_swallowPosts = swallow; }
 
     int Init(NexcoreNoticeCallback callback, void* user) override { return m_inner->Init(callback, user); }
     int PostMsg(const Dorv_Proto_t* record, int sync) override
@@ -62,6 +65,9 @@ public:
         }
         if (m_failPosts) {
             return -1;
+        }
+        if (m_swallowPosts) {
+            return 0;
         }
         return m_inner->PostMsg(record, sync);
     }
@@ -148,5 +154,6 @@ private:
     QMutex m_lock;
     std::vector<Post> m_posts;
     QSet<QString> m_online;
-    bool m_failPosts = false;
+    std::atomic<bool> m_failPosts{false};
+    std::atomic<bool> m_swallowPosts{false};
 };
