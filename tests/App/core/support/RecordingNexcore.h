@@ -5,6 +5,7 @@
 
 #include <QMutex>
 #include <QSet>
+#include <QThread>
 #include <QString>
 
 #include <atomic>
@@ -27,6 +28,7 @@ public:
     {
         Dorv_Proto_t record;
         int sync;
+        QThread* thread;
     };
 
     std::vector<Post> posts()
@@ -61,6 +63,7 @@ public:
             Post post;
             std::memcpy(&post.record, record, sizeof post.record);
             post.sync = sync;
+            post.thread = QThread::currentThread();
             m_posts.push_back(post);
         }
         if (m_failPosts) {
