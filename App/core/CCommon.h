@@ -97,6 +97,45 @@ public:
 
     // ---- direct calls ----------------------------------------------------------------------
     int GetDeviceState(int deviceId, int* a, int* b, int* c, int* d, int* e);
+    int CloseSound();
+    int OpenSound(int deviceId, int channel, intptr_t playHandle);
+    int SetVolume(int deviceId, int channel, intptr_t playHandle, int volume);
+    void GetVolume(int deviceId, int channel, intptr_t playHandle, int* volume);
+    int GetSoundChannel(int* a, int* b, int* c, int* deviceId, int* channel, intptr_t* window, int* streamType);
+    int FastPlayback(intptr_t hWnd);
+    int SlowPlayback(intptr_t hWnd);
+    int NormalPlayback(intptr_t hWnd);
+    int StepPlayback(intptr_t hWnd, int direction);
+    int OpenPlayFile(int manufactory, const QString& path, intptr_t hWnd);
+    int ClosePlayFile(intptr_t hWnd);
+    int PausePlayFile(intptr_t hWnd);
+    int FastPlayFile(intptr_t hWnd);
+    int SlowPlayFile(intptr_t hWnd);
+    int NormalPlayFile(intptr_t hWnd);
+    int StepPlayFile(intptr_t hWnd, int direction);
+    bool SetPlayFilePos(intptr_t hWnd, float position);
+    float GetPlayFilePos(intptr_t hWnd);
+    int GetPlayFileTime(intptr_t hWnd);
+    int GetPlayFileTotalTime(intptr_t hWnd);
+    int GetPlayStatus(int kind, intptr_t handle, int* o1, int* o2, int* o3, int* o4, int* o5, int* o6);
+    void GetChannelState(int deviceId, int channel, int streamType, int* live, int* playback, int* recording,
+                         int* talk);
+    int GetStreamFlux(intptr_t hWnd, int deviceId, int channel, int* streamType, int* flux);
+    int GetPictureSize(intptr_t hWnd, int kind, int* width, int* height);
+    int GetChannelStreamInfo(int deviceId, int channel, int kind, int* data);
+    int DownloadEventPicture(const QString& path, void* regions, int regionCount, int reserved);
+    void PauseAlarmVideo(const QString& deviceId, int channel, int value);
+    int GetFaceLibs(int deviceId, void* libs, int capacity, int* count, int timeoutMs);
+    int AddFacePerson(int deviceId, const char* libraryId, const void* person, char* personIdOut, int personIdSize);
+    int ModifyFacePerson(int deviceId, const char* libraryId, const void* person);
+    int QueryFacePersons(int deviceId, const void* condition, void* persons, int capacity, int* count);
+    int AddFacePicture(int deviceId, const char* personId, const char* data, int length, void* pictureOut,
+                       int timeoutMs);
+    int DownloadFacePicture(int deviceId, const void* picture, char* path, int pathLength, int* size);
+    int DeleteFacePicture(int deviceId, const void* picture);
+    int SearchFaceRecords(int deviceId, void* condition, void* results, int maxCount, int* count);
+    int ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+    int Nop();
     void SetAlarmVideoLocalAbility(const QString& deviceId, int value);
     int SetIvsEnable(int flag);
 
