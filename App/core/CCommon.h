@@ -242,6 +242,7 @@ private:
     QMap<intptr_t, int64_t> noticedPlayTimes;
     QMutex noticedPlayTimeLock;
     bool searchPending = false;
+    bool dispatching = false;
     int64_t searchPostedAt = 0;
     QList<DEVICENOTICE*> graceNotices;
     QMutex graceNoticeLock;

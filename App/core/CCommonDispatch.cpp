@@ -79,6 +79,22 @@ void raiseCounterAt388(unsigned char* element)
 
 void CCommon::DispatchNotice()
 {
+    // A modal box shown from a dispatch runs a nested event loop in which the tick fires
+    // again; the nested tick leaves the queue to the running dispatch, so order is kept.
+    if (dispatching) {
+        return;
+    }
+    struct Running
+    {
+        bool& flag;
+        explicit Running(bool& f)
+            : flag(f)
+        {
+            flag = true;
+        }
+        ~Running() { flag = false; }
+    } running(dispatching);
+
     // Everything queued at this tick is handled now, in arrival order; records that arrive
     // meanwhile wait for the next tick, so one tick never runs without end.
     std::vector<std::unique_ptr<PendingRecord>> records = PendingRecords::takeAll();

@@ -411,4 +411,26 @@ TEST_F(NoticeDispatchTest, StorageFullShowsTheTextAndEndsTheEventLoopWithCodeZer
     EXPECT_TRUE(shown.endsWith("The program will close automatically."));
 }
 
+TEST_F(NoticeDispatchTest, ATickInsideAMessageBoxKeepsTheArrivalOrder)
+{
+    NoticeCollector collector(common);
+    auto relay = [](int tag) {
+        Dorv_Proto_t r = makeRecord(921);
+        r.nParam1 = tag;
+        return r;
+    };
+    coreServices().showMessage = [&](const QString&) {
+        // The box's own event loop runs the tick while the box is up.
+        deliver(relay(2));
+        common->onNoticeTimer();
+    };
+    deliver(makeRecord(1020));
+    deliver(relay(1));
+    common->onNoticeTimer();
+    common->onNoticeTimer();
+    ASSERT_EQ(collector.seen.size(), 2u);
+    EXPECT_EQ(collector.seen[0].nParam1, 1);
+    EXPECT_EQ(collector.seen[1].nParam1, 2);
+}
+
 }  // namespace
