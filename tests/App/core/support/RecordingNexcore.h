@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QThread>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstring>
@@ -56,6 +57,23 @@ public:
     void swallowPosts(bool swallow) { m_swallowPosts = swallow; }
 
     int Init(NexcoreNoticeCallback callback, void* user) override { return m_inner->Init(callback, user); }
+    int SetStoragePaths(const char* alarmPicturePath, const char* alarmVideoPath, const char* faceComparePath) override
+    {
+        storagePaths = QStringList{QString::fromUtf8(alarmPicturePath), QString::fromUtf8(alarmVideoPath),
+                        QString::fromUtf8(faceComparePath)};
+        return m_inner->SetStoragePaths(alarmPicturePath, alarmVideoPath, faceComparePath);
+    }
+    int InitSpaceSize(int policy, int64_t videoKeepSize, int64_t pictureKeepSize) override
+    {
+        spacePolicy = policy;
+        spaceVideo = videoKeepSize;
+        spacePicture = pictureKeepSize;
+        return m_inner->InitSpaceSize(policy, videoKeepSize, pictureKeepSize);
+    }
+    QStringList storagePaths;
+    int spacePolicy = -1;
+    int64_t spaceVideo = -1;
+    int64_t spacePicture = -1;
     int PostMsg(const Dorv_Proto_t* record, int sync) override
     {
         {
@@ -110,8 +128,6 @@ public:
     int GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window, int* streamType) override { return m_inner->GetSoundChannel(a, b, c, devId, channel, window, streamType); }
     int GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height) override { return m_inner->GetPictureSize(window, kind, width, height); }
     int GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux) override { return m_inner->GetStreamFlux(window, devId, channel, streamType, flux); }
-    int SetStoragePaths(const char* alarmPicturePath, const char* alarmVideoPath, const char* faceComparePath) override { return m_inner->SetStoragePaths(alarmPicturePath, alarmVideoPath, faceComparePath); }
-    int InitSpaceSize(int policy, int64_t videoKeepSize, int64_t pictureKeepSize) override { return m_inner->InitSpaceSize(policy, videoKeepSize, pictureKeepSize); }
     int Nop() override { return m_inner->Nop(); }
     int ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) override { return m_inner->ValidateArgs(a1, a2, a3, a4, a5, a6, a7, a8); }
     int RelayPassThrough34(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->RelayPassThrough34(a, b, c, d); }
