@@ -11,13 +11,14 @@ class QThread;
 class QTimer;
 
 // State of a channel or (channel -1) of a whole device, as the device trees show it.
-enum E_CHANNEL_STATE
-{
+// The widget library's device trees declare the same enumeration.
+enum E_CHANNEL_STATE : int {
     CHANNEL_STATE_OFFLINE = 0,
     CHANNEL_STATE_ONLINE = 1,
-    CHANNEL_STATE_TALKING = 2,
-    CHANNEL_STATE_PLAYING = 3,
-    CHANNEL_STATE_RECORDING = 4,
+    CHANNEL_STATE_TALK = 2,
+    CHANNEL_STATE_PLAY = 3,
+    CHANNEL_STATE_RECORD = 4,
+    CHANNEL_STATE_INMAP = 5,
 };
 Q_DECLARE_METATYPE(E_CHANNEL_STATE)
 

@@ -99,29 +99,29 @@ void CDevManager::SlotDeviceNotify(void* p)
         break;
     case LOT_RealMonitor_StartRealPlay:
         if (result == 1) {
-            emit signalChannelStateChange(deviceId, channel, CHANNEL_STATE_PLAYING);
+            emit signalChannelStateChange(deviceId, channel, CHANNEL_STATE_PLAY);
         }
         break;
     case LOT_RealMonitor_StopRealPlay:
     case LOT_RealMonitor_StopRealRecord:
     case LOT_VoiceTalk_StopTalk:
         if (IsDeviceOnline(deviceId)) {
-            emit signalChannelStateChange(deviceId, channel, CHANNEL_STATE_PLAYING);
+            emit signalChannelStateChange(deviceId, channel, CHANNEL_STATE_PLAY);
         }
         break;
     case LOT_RealMonitor_StartRealRecord:
         if (result == 1) {
-            emit signalChannelStateChange(deviceId, channel, CHANNEL_STATE_RECORDING);
+            emit signalChannelStateChange(deviceId, channel, CHANNEL_STATE_RECORD);
         }
         break;
     case LOT_VoiceTalk_StartTalk:
         if (result == 1) {
-            emit signalChannelStateChange(deviceId, channel, CHANNEL_STATE_TALKING);
+            emit signalChannelStateChange(deviceId, channel, CHANNEL_STATE_TALK);
         }
         break;
     case LOT_Playback_StopPlayback:
         if (IsDeviceOnline(deviceId)) {
-            emit signalChannelStateChange(deviceId, channel + 1, CHANNEL_STATE_PLAYING);
+            emit signalChannelStateChange(deviceId, channel + 1, CHANNEL_STATE_PLAY);
         }
         break;
     default:

@@ -54,14 +54,14 @@ void LiveScreenManager::bindMonitor(int number, ILiveMonitorPage* page)
 PLAYDATA* LiveScreenManager::addPlayRecord(intptr_t hWnd, int channel, int streamType, int deviceId, int groupId)
 {
     for (PLAYDATA* record : m_playRecords) {
-        if (record->hWnd == hWnd) {
+        if (record->hwd == hWnd) {
             return record;
         }
     }
     auto* record = new PLAYDATA();
-    record->hWnd = hWnd;
-    record->streamType = streamType;
-    record->channel = channel;
+    record->hwd = hWnd;
+    record->bitType = streamType;
+    record->wayNum = channel;
     record->deviceId = deviceId;
     record->groupId = groupId;
     m_playRecords.append(record);
@@ -71,7 +71,7 @@ PLAYDATA* LiveScreenManager::addPlayRecord(intptr_t hWnd, int channel, int strea
 void LiveScreenManager::removePlayRecord(intptr_t hWnd)
 {
     for (int i = 0; i < m_playRecords.size(); ++i) {
-        if (m_playRecords.at(i)->hWnd == hWnd) {
+        if (m_playRecords.at(i)->hwd == hWnd) {
             delete m_playRecords.takeAt(i);
             return;
         }
@@ -121,14 +121,14 @@ void LiveScreenManager::restore(int deviceId)
     CCommon* common = CCommon::GetInstance();
     for (PLAYDATA* record : taken) {
         bool pageClosed = false;
-        ILiveVideoWindow* window = findWindow(record->hWnd, pageClosed);
+        ILiveVideoWindow* window = findWindow(record->hwd, pageClosed);
         if (!window || pageClosed || window->isPlaying()) {
             continue;
         }
         window->setPlayState(1);
         window->setLivePlaying(true);
         window->setPlayData(*record);
-        common->StartRealPlay(record->hWnd, record->streamType, record->channel, record->deviceId, 0,
+        common->StartRealPlay(record->hwd, record->bitType, record->wayNum, record->deviceId, 0,
                               record->groupId);
     }
     qDeleteAll(taken);

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 
-// The 28-byte play record of a video window. The window handle is pointer-sized here, as
-// native window handles are; the other fields keep their order.
+// What one video window plays. The window handle is pointer-sized here, as native window
+// handles are; the other fields keep their order. The widget library declares the same
+// record (same names and layout) for its pages.
 struct PLAYDATA
 {
-    intptr_t hWnd = 0;
-    int32_t streamType = 0;
-    int32_t channel = 0;  // counted from 1
-    int32_t deviceId = 0;
-    int32_t wndIndex = 0;
-    int32_t reserved = 0;
-    int32_t groupId = 0;
+    std::intptr_t hwd = 0; // native handle of the window's video surface
+    int bitType = 0;       // stream type
+    int wayNum = 0;        // channel number, counted from 1
+    int deviceId = 0;
+    int winIndex = 0;      // the window's index in its page; the live-screen registry leaves 0
+    int vscreenId = 0;     // left 0 here
+    int groupId = 0;
 };
 
 // What the live-screen registry uses of a video window of the live view.

@@ -361,7 +361,7 @@ TEST_F(DeviceLoginTest, LiveWindowsOfADeviceRestartAfterItsSuccessfulLogin)
         EXPECT_EQ(w->data.deviceId, 7);
         EXPECT_EQ(w->data.groupId, 9);
     }
-    EXPECT_EQ(a.data.channel, 1);
+    EXPECT_EQ(a.data.wayNum, 1);
     EXPECT_EQ(closedPageWindow.state, 0);
     EXPECT_EQ(busy.state, 0);
     EXPECT_EQ(screens->playRecordCount(), 3) << "skipped windows are forgotten";
@@ -373,7 +373,7 @@ TEST_F(DeviceLoginTest, LiveScreenRegistryRules)
     PLAYDATA* first = screens->addPlayRecord(11, 2, 1, 5, 0);
     PLAYDATA* again = screens->addPlayRecord(11, 9, 0, 6, 3);
     EXPECT_EQ(first, again);
-    EXPECT_EQ(again->channel, 2) << "the old record's values stay";
+    EXPECT_EQ(again->wayNum, 2) << "the old record's values stay";
     screens->removePlayRecord(99);
     EXPECT_EQ(screens->playRecordCount(), 1);
     screens->removePlayRecord(11);
