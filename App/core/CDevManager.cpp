@@ -58,6 +58,11 @@ CDevManager* CDevManager::GetInstance()
     return instancePtr;
 }
 
+CDevManager* CDevManager::ExistingInstance()
+{
+    return instancePtr;
+}
+
 void CDevManager::DestroyInstance()
 {
     delete instancePtr;

@@ -31,6 +31,8 @@ class CDevManager : public QObject
 public:
     static CDevManager* GetInstance();
     static void DestroyInstance();
+    // The registry when it exists, without creating it (for worker threads).
+    static CDevManager* ExistingInstance();
 
     // Lookups: copies, never references into the maps.
     void GetDeviceMap(QMap<int, DeviceRecord>& devices);

@@ -63,8 +63,11 @@ void SearchDeviceCount::countingLoop(void* argument)
             self->m_requested = false;
         }
         if (requested) {
+            // The registry is built on the GUI thread at start-up; never create it here.
             QMap<int, DeviceRecord> devices;
-            CDevManager::GetInstance()->GetDeviceMap(devices);
+            if (CDevManager* registry = CDevManager::ExistingInstance()) {
+                registry->GetDeviceMap(devices);
+            }
             int online = 0;
             for (const DeviceRecord& device : devices) {
                 if (device.loginState == 1) {
