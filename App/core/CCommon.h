@@ -1,0 +1,290 @@
+#pragma once
+
+#include "DeviceNotice.h"
+#include "IAddRefAble.h"
+#include "NexcoreApi.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPointer>
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+
+#include "CoreDeviceRecord.h"
+
+class CustomTimer;
+class QFont;
+class QNetworkAccessManager;
+class QWidget;
+struct EventDBInfo;
+
+// The main program's one facade over Nexcore: it creates and owns the INexcore object,
+// turns the pages' requests into message records, and brings Nexcore's replies and
+// notices to the widgets as DEVICENOTICE objects on the GUI thread.
+class CCommon : public IAddRefAble
+{
+    Q_OBJECT
+
+public:
+    static CCommon* GetInstance();
+    static void DestroyInstance();
+
+    // Where the facade gets its INexcore object (CreateNexcore unless set); tools and
+    // tests wrap the real object to watch what the facade asks of it.
+    using NexcoreFactory = std::function<INexcore*()>;
+    static void SetNexcoreFactory(NexcoreFactory factory);
+
+    // ---- notice path -------------------------------------------------------------------
+    // Host callback registered with INexcore::Init; copies and files the record.
+    static void OnNexcoreNotice(const Dorv_Proto_t* record, void* user);
+    void StartNoticeTimer();
+    // Turns every record queued so far into a notice and emits it, in arrival order.
+    void DispatchNotice();
+    // Hands over every alarm-start notice made since the last call, in arrival order.
+    void TakeAlarmNotices(QList<DEVICENOTICE*>& notices);
+
+    // Connects a receiver that lives on another thread (or wants a queued delivery) to
+    // signalDeviceNotice. The notice is referenced when it is emitted and released after
+    // the receiver's slot has run (or when the delivery is dropped), so a late delivery
+    // never finds the notice deleted. The slot follows the usual receiver rule (its own
+    // reference while it uses the notice).
+    template <typename Receiver>
+    QMetaObject::Connection ConnectNoticeReceiver(Receiver* receiver, void (Receiver::*slot)(void*));
+
+    // ---- live view, playback, PTZ, talk, alarms: posted commands --------------------------
+    int StartRealPlay(intptr_t hWnd, int streamType, int channel, int deviceId, int ignored, int groupId);
+    int StartWebServerRealTimeVideo(int streamType, int channel, int deviceId, intptr_t user, intptr_t consumer);
+    int StopRealPlay(intptr_t hWnd, int streamType, int channel, int deviceId, bool keep = false);
+    int StopWebServerRealTimeVideo(int streamType, int channel, int deviceId);
+    int StartRealRecord(int channel, int streamType, int deviceId, const QString& folder, int segmentMinutes, int sync);
+    int StopRealRecord(int channel, int streamType, int deviceId, int sync);
+    int CaptureRealPicture(int channel, int streamType, intptr_t hWnd, int deviceId, const QString& folder);
+    int SetChannelIvsShow(int kind, intptr_t hWnd, int streamOrPlayKey, int deviceId, int channel, bool show);
+    int SetZoomRect(int a, int enable, int deviceId, intptr_t hWnd, int region, const int rect[4], int kind,
+                    int ignored, int refresh);
+    int SearchRecordFile(int high, int low, int channel, const QString& start, const QString& end, int deviceId,
+                         const QString& condition, int flag);
+    int CloseRecordSearch(int deviceId, int channel, int playKey);
+    int StartPlayback(intptr_t hWnd, int channel, int deviceId, const void* descriptor, int playKey);
+    int PausePlayback(int channel, intptr_t hWnd, int deviceId, int playKey);
+    int StopPlayback(int deviceId, int channel, intptr_t hWnd, int sync, int playKey);
+    int SyncPlayback(int deviceId, intptr_t hWnd, int channel, int64_t playTime);
+    void StartPlaybackSave(intptr_t hWnd, int value, const QString& path);
+    int StopPlaybackSave(intptr_t hWnd);
+    void StartDownloadRecord(int deviceId, int channel, const void* descriptor, const QString& folder, int playKey);
+    int StopDownloadRecord(int deviceId, int channel, const void* descriptor, int value);
+    int CapturePlaybackPicture(int deviceId, int channel, intptr_t hWnd, const QString& folder, int playKey);
+    int PtzDirectionControl(int deviceId, int direction, int channel, int speed, int stop);
+    void PtzLensControl(int deviceId, int channel, int direction, int element, int speed, int stop);
+    int PtzGotoPreset(int deviceId, int channel, int operation, const QString& name, int preset);
+    int Ptz3DPosition(int deviceId, int channel, int third, int x, int y);
+    void PtzPresetControl(int deviceId, int channel, int operation, bool run);
+    void PtzTrackControl(int deviceId, int channel, int operation, const QString& name, int track, bool run);
+    int StartTalk(int deviceId, int audioParam, int channel);
+    int StopTalk(int deviceId, int channel);
+    int ControlAlarmOut(int output, int value, int deviceId);
+    void StartAlarmRecord(const QString& deviceId, int channel, intptr_t hWnd, const void* descriptor, int value);
+    void StopAlarmRecord(const QString& deviceId, int channel, intptr_t hWnd, int value);
+    int RequestFaceDownload(int deviceId, const QString& pictureRef);
+    int FaceCompareRequest903(int a, intptr_t b);
+    int FaceCompareRequest905(int a, intptr_t b, int c, int d);
+
+    // ---- direct calls ----------------------------------------------------------------------
+    int GetDeviceState(int deviceId, int* a, int* b, int* c, int* d, int* e);
+    int CloseSound();
+    int OpenSound(int deviceId, int channel, intptr_t playHandle);
+    int SetVolume(int deviceId, int channel, intptr_t playHandle, int volume);
+    void GetVolume(int deviceId, int channel, intptr_t playHandle, int* volume);
+    int GetSoundChannel(int* a, int* b, int* c, int* deviceId, int* channel, intptr_t* window, int* streamType);
+    int FastPlayback(intptr_t hWnd);
+    int SlowPlayback(intptr_t hWnd);
+    int NormalPlayback(intptr_t hWnd);
+    int StepPlayback(intptr_t hWnd, int direction);
+    int OpenPlayFile(int manufactory, const QString& path, intptr_t hWnd);
+    int ClosePlayFile(intptr_t hWnd);
+    int PausePlayFile(intptr_t hWnd);
+    int FastPlayFile(intptr_t hWnd);
+    int SlowPlayFile(intptr_t hWnd);
+    int NormalPlayFile(intptr_t hWnd);
+    int StepPlayFile(intptr_t hWnd, int direction);
+    bool SetPlayFilePos(intptr_t hWnd, float position);
+    float GetPlayFilePos(intptr_t hWnd);
+    int GetPlayFileTime(intptr_t hWnd);
+    int GetPlayFileTotalTime(intptr_t hWnd);
+    int GetPlayStatus(int kind, intptr_t handle, int* o1, int* o2, int* o3, int* o4, int* o5, int* o6);
+    void GetChannelState(int deviceId, int channel, int streamType, int* live, int* playback, int* recording,
+                         int* talk);
+    int GetStreamFlux(intptr_t hWnd, int deviceId, int channel, int* streamType, int* flux);
+    int GetPictureSize(intptr_t hWnd, int kind, int* width, int* height);
+    int GetChannelStreamInfo(int deviceId, int channel, int kind, int* data);
+    int DownloadEventPicture(const QString& path, void* regions, int regionCount, int reserved);
+    void PauseAlarmVideo(const QString& deviceId, int channel, int value);
+    int GetFaceLibs(int deviceId, void* libs, int capacity, int* count, int timeoutMs);
+    int AddFacePerson(int deviceId, const char* libraryId, const void* person, char* personIdOut, int personIdSize);
+    int ModifyFacePerson(int deviceId, const char* libraryId, const void* person);
+    int QueryFacePersons(int deviceId, const void* condition, void* persons, int capacity, int* count);
+    int AddFacePicture(int deviceId, const char* personId, const char* data, int length, void* pictureOut,
+                       int timeoutMs);
+    int DownloadFacePicture(int deviceId, const void* picture, char* path, int pathLength, int* size);
+    int DeleteFacePicture(int deviceId, const void* picture);
+    int SearchFaceRecords(int deviceId, void* condition, void* results, int maxCount, int* count);
+    int ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+    int Nop();
+    void SetAlarmVideoLocalAbility(const QString& deviceId, int value);
+    int SetIvsEnable(int flag);
+
+    // ---- whole devices ---------------------------------------------------------------------
+    void LoginDevice(const DeviceRecord& record, bool reply);
+    void ModifyDevice(const DeviceRecord& record);
+    void LogoutDevice(int deviceId, int devClass);
+    bool SearchDevice(int value);
+    bool SearchCloudDevice(int value);
+    bool StartRegisterServer(const QString& address, int port);
+    bool StopRegisterServer();
+    void GetRegisterDeviceMap(QMap<QString, DeviceRecord>& out);
+    void RemoveRegisteredDevice(const QString& serial);
+    int UpgradeDevice(int deviceId, const QString& path);
+    int CancelUpgradeDevice(int deviceId, int value);
+    static QStringList FindDeviceFiles(const QString& folder, const QString& prefix, int kind);
+    // A device search whose reply never came stops blocking later searches after this.
+    static constexpr int kSearchTimeoutSeconds = 60;
+
+    // ---- state and utilities ---------------------------------------------------------------
+    bool SetLoginUser(const QString& name, const QString& password, int rights);
+    QString GetCurrentUserName() const;
+    bool GetLoginUser(QString& name) const;
+    int GetUserRights() const;
+    void UpdateCurrentUserRights(const QString& name, int rights);
+    int GetPtzSpeed(int kind) const;
+    void SetPtzSpeed(int kind, int speed);
+    void SetConfigImporting(bool importing);
+    bool IsConfigImporting() const;
+    int64_t GetNoticedPlayTime(intptr_t hWnd);
+    void RemoveNoticedPlayTime(intptr_t hWnd);
+    void ClearNoticedPlayTimes();
+    int GetVisitorAlarmDevice() const;
+    static int MakeChannelKey(int deviceId, int channel, int type);
+    static void SplitChannelKey(int key, int& deviceId, int& channel, int& type);
+    static QString FromGbk(const QByteArray& text);
+    static void ToGbk(const QString& text, char* buffer, int size);
+    static QString ElideText(const QFont& font, const QString& text, int width);
+    static void CenterOnCursorScreen(QWidget* widget);
+
+    // ---- limits of the notice path -----------------------------------------------------------
+    // Records waiting for the notice tick; beyond this the oldest are dropped (and counted)
+    // so that a stalled GUI thread cannot exhaust memory.
+    static constexpr int kMaxPendingRecords = 20000;
+    static constexpr int64_t kGraceSeconds = 30;
+    static int PendingRecordCount();
+    static quint64 DroppedRecordCount();
+    int GraceNoticeCount();
+    INexcore* nexcoreObject() const { return nexcore; }
+
+signals:
+    void signalExitApp();
+    void signalPtz3dSit(bool on);
+    void signalAppInitFinished();
+    void signalAppReboot();
+    void signalDeviceNotice(void* notice);
+    void addNewViewSuccessSignal(int id);
+    void delPlanViewSignal(int id);
+    void modifyPlanviewSuccessSignal(int id);
+    void planviewCheckStateSignal(int a, int b);
+    void signalDeviceDown(int deviceId);
+    void signalVolumeChanged();
+    void signalSynchroTime(time_t time);
+    void signalLogout();
+    void signal_basicdeviceCancel();
+    void signal_fileconfigCancle();
+    void fullScreenSignal(bool full);
+    void closePlayback(int deviceId, int waynum);
+    void closeVolume();
+    void signalEmapChanged();
+    void signalRefreshVantorLoginInfo(bool tologin);
+    void signalTvWallEnable();
+    void signalRecyncScene();
+    void signalRefreshVerifyServer();
+    void signalDragPlayPlanView(int a, QString text);
+    void signalAlarmPicDownload(int nDev, QString index, QString path);
+    void signalFaceLibChanged();
+    void signalSetRegisterResponse(int kind, int result);
+
+public slots:
+    int DevVerifyTime(time_t current);
+    void onNoticeTimer();
+
+private:
+    CCommon();
+    ~CCommon() override;
+
+    int post(Dorv_Proto_t& record, int sync);
+    bool deviceOnline(int deviceId);
+    void emitAndKeep(DEVICENOTICE* notice);
+    void fileAlarmStart(const Dorv_Proto_t& record);
+    void fileIntelligentAlarm(const Dorv_Proto_t& record);
+    void releaseExpiredGraceNotices();
+    bool dispatchOne(struct PendingRecord& pending);
+    void addRegisteredDevice(const Dorv_Proto_t& record);
+    void dispatchStorageFull(int code);
+    void dispatchVirtualMatrix(DEVICENOTICE* notice, const Dorv_Proto_t& record);
+    bool startSearch(int code, int value);
+    void noticeGateGuard(int code, int deviceId, int result, const QString& key);
+    void setUpStoreFolders();
+
+    QList<DEVICENOTICE*> alarmNotices;
+    QMutex alarmNoticeLock;
+    QMap<intptr_t, int64_t> noticedPlayTimes;
+    QMutex noticedPlayTimeLock;
+    bool searchPending = false;
+    bool dispatching = false;
+    int64_t searchPostedAt = 0;
+    QList<DEVICENOTICE*> graceNotices;
+    QMutex graceNoticeLock;
+    char loginUserName[32] = {};
+    int userRights = 0;
+    CustomTimer* noticeTimer = nullptr;
+    int ptzSpeeds[4] = {4, 4, 4, 4};
+    int visitorAlarmDevice = 0;
+    QReadWriteLock registeredDeviceLock;
+    QMap<QString, DeviceRecord> registeredDevices;
+    INexcore* nexcore = nullptr;
+    bool configImporting = false;
+    QNetworkAccessManager* network = nullptr;
+    QString saasToken;
+    QString saasHost;
+
+    friend class CCommonTestAccess;
+};
+
+template <typename Receiver>
+QMetaObject::Connection CCommon::ConnectNoticeReceiver(Receiver* receiver, void (Receiver::*slot)(void*))
+{
+    // Runs on the emitting thread, so the reference exists before the emission returns.
+    return connect(
+        this, &CCommon::signalDeviceNotice, receiver,
+        [receiver, slot](void* p) {
+            auto* notice = static_cast<DEVICENOTICE*>(p);
+            if (!notice) {
+                return;
+            }
+            notice->AddRef();
+            // Released when the delivery has run or is dropped with its receiver.
+            std::shared_ptr<DEVICENOTICE> hold(notice, [](DEVICENOTICE* n) { n->Release(); });
+            QPointer<Receiver> target(receiver);
+            QMetaObject::invokeMethod(
+                receiver,
+                [target, slot, hold]() {
+                    if (target) {
+                        ((*target).*slot)(static_cast<void*>(hold.get()));
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+}

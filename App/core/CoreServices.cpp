@@ -1,0 +1,7 @@
+#include "CoreServices.h"
+
+CoreServices& coreServices()
+{
+    static CoreServices services;
+    return services;
+}

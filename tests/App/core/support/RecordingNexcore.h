@@ -1,0 +1,178 @@
+#pragma once
+
+#include "CCommon.h"
+#include "NexcoreApi.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+// The real Nexcore object with a window on it: every posted record is kept (a copy), and
+// the devices named online answer the facade's state check as online. Everything else goes
+// to the real object unchanged.
+class RecordingNexcore : public INexcore
+{
+public:
+    RecordingNexcore()
+        : m_inner(CreateNexcore())
+    {
+    }
+    ~RecordingNexcore() override { DestroyNexcore(m_inner); }
+
+    struct Post
+    {
+        Dorv_Proto_t record;
+        int sync;
+        QThread* thread;
+    };
+
+    std::vector<Post> posts()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_posts;
+    }
+    void clearPosts()
+    {
+        QMutexLocker lock(&m_lock);
+        m_posts.clear();
+    }
+    void setOnline(int deviceId, bool online)
+    {
+        QMutexLocker lock(&m_lock);
+        if (online) {
+            m_online.insert(QString::number(deviceId));
+        } else {
+            m_online.remove(QString::number(deviceId));
+        }
+    }
+    // Posts return this instead of the real result when set (a failing post).
+    void failPosts(bool fail) { m_failPosts = fail; }
+    // Posts are kept but never reach Nexcore: no reply will ever come.
+    void swallowPosts(bool swallow) { m_swallowPosts = swallow; }
+
+    int Init(NexcoreNoticeCallback callback, void* user) override { return m_inner->Init(callback, user); }
+    int SetStoragePaths(const char* alarmPicturePath, const char* alarmVideoPath, const char* faceComparePath) override
+    {
+        storagePaths = QStringList{QString::fromUtf8(alarmPicturePath), QString::fromUtf8(alarmVideoPath),
+                        QString::fromUtf8(faceComparePath)};
+        return m_inner->SetStoragePaths(alarmPicturePath, alarmVideoPath, faceComparePath);
+    }
+    int InitSpaceSize(int policy, int64_t videoKeepSize, int64_t pictureKeepSize) override
+    {
+        spacePolicy = policy;
+        spaceVideo = videoKeepSize;
+        spacePicture = pictureKeepSize;
+        return m_inner->InitSpaceSize(policy, videoKeepSize, pictureKeepSize);
+    }
+    QStringList storagePaths;
+    int spacePolicy = -1;
+    int64_t spaceVideo = -1;
+    int64_t spacePicture = -1;
+    int PostMsg(const Dorv_Proto_t* record, int sync) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            Post post;
+            std::memcpy(&post.record, record, sizeof post.record);
+            post.sync = sync;
+            post.thread = QThread::currentThread();
+            m_posts.push_back(post);
+        }
+        if (m_failPosts) {
+            return -1;
+        }
+        if (m_swallowPosts) {
+            return 0;
+        }
+        return m_inner->PostMsg(record, sync);
+    }
+    int GetDeviceState(const char* devId, int* online, int* live, int* playback, int* recording, int* talk) override
+    {
+        const int result = m_inner->GetDeviceState(devId, online, live, playback, recording, talk);
+        QMutexLocker lock(&m_lock);
+        if (m_online.contains(QString::fromUtf8(devId))) {
+            *online = 1;
+            return 0;
+        }
+        return result;
+    }
+    int Uninit() override { return m_inner->Uninit(); }
+    int SetCallbackA(NexcoreDrawCallback callback, void* user) override { return m_inner->SetCallbackA(callback, user); }
+    int SetCallbackB(NexcoreAuxCallback callback, void* user) override { return m_inner->SetCallbackB(callback, user); }
+    int SetRealplayColor(const char* devId, int channel, int brightness, int contrast, int saturation, int hue) override { return m_inner->SetRealplayColor(devId, channel, brightness, contrast, saturation, hue); }
+    int GetRealplayColor(const char* devId, int channel, int* brightness, int* contrast, int* saturation, int* hue) override { return m_inner->GetRealplayColor(devId, channel, brightness, contrast, saturation, hue); }
+    int OpenSound(const char* devId, int channel, NexWindowHandle window) override { return m_inner->OpenSound(devId, channel, window); }
+    int CloseSound() override { return m_inner->CloseSound(); }
+    int SetVolume(const char* devId, int channel, NexWindowHandle window, int volume) override { return m_inner->SetVolume(devId, channel, window, volume); }
+    int GetVolume(const char* devId, int channel, NexWindowHandle window, int* volume) override { return m_inner->GetVolume(devId, channel, window, volume); }
+    int FastPlayback(NexWindowHandle window) override { return m_inner->FastPlayback(window); }
+    int SlowPlayback(NexWindowHandle window) override { return m_inner->SlowPlayback(window); }
+    int NormalPlayback(NexWindowHandle window) override { return m_inner->NormalPlayback(window); }
+    int StepPlayback(NexWindowHandle window, int direction) override { return m_inner->StepPlayback(window, direction); }
+    int GetPlaybackSpeed(NexWindowHandle window) override { return m_inner->GetPlaybackSpeed(window); }
+    int OpenPlayFile(int manufactory, const char* path, NexWindowHandle window) override { return m_inner->OpenPlayFile(manufactory, path, window); }
+    int ClosePlayFile(NexWindowHandle window) override { return m_inner->ClosePlayFile(window); }
+    int PausePlayFile(NexWindowHandle window) override { return m_inner->PausePlayFile(window); }
+    int FastPlayFile(NexWindowHandle window) override { return m_inner->FastPlayFile(window); }
+    int SlowPlayFile(NexWindowHandle window) override { return m_inner->SlowPlayFile(window); }
+    int NormalPlayFile(NexWindowHandle window) override { return m_inner->NormalPlayFile(window); }
+    int StepPlayFile(NexWindowHandle window, int direction) override { return m_inner->StepPlayFile(window, direction); }
+    int GetChannelState(const char* devId, int channel, int streamType, int* live, int* playback, int* recording, int* talk) override { return m_inner->GetChannelState(devId, channel, streamType, live, playback, recording, talk); }
+    int GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5, int* out6) override { return m_inner->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6); }
+    int GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window, int* streamType) override { return m_inner->GetSoundChannel(a, b, c, devId, channel, window, streamType); }
+    int GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height) override { return m_inner->GetPictureSize(window, kind, width, height); }
+    int GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux) override { return m_inner->GetStreamFlux(window, devId, channel, streamType, flux); }
+    int Nop() override { return m_inner->Nop(); }
+    int ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) override { return m_inner->ValidateArgs(a1, a2, a3, a4, a5, a6, a7, a8); }
+    int RelayPassThrough34(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->RelayPassThrough34(a, b, c, d); }
+    int RelayPassThrough35(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->RelayPassThrough35(a, b, c, d); }
+    int RelayPassThrough36(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->RelayPassThrough36(a, b, c, d); }
+    int DecodeDeviceSet(const char* devId, const void* value) override { return m_inner->DecodeDeviceSet(devId, value); }
+    int DecodeDeviceAccount(const char* devId, const void* account) override { return m_inner->DecodeDeviceAccount(devId, account); }
+    bool SetPlayFilePos(NexWindowHandle window, float position) override { return m_inner->SetPlayFilePos(window, position); }
+    float GetPlayFilePos(NexWindowHandle window) override { return m_inner->GetPlayFilePos(window); }
+    int GetPlayFileTime(NexWindowHandle window) override { return m_inner->GetPlayFileTime(window); }
+    int GetPlayFileTotalTime(NexWindowHandle window) override { return m_inner->GetPlayFileTotalTime(window); }
+    int SetPlayFileParam(NexWindowHandle window, int value) override { return m_inner->SetPlayFileParam(window, value); }
+    int SetAlarmVideoLocalAbility(const char* devId, int value) override { return m_inner->SetAlarmVideoLocalAbility(devId, value); }
+    int PauseAlarmVideo(const char* devId, int channel, int* value) override { return m_inner->PauseAlarmVideo(devId, channel, value); }
+    int DeviceRelayCall46(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall46(devId, a, b, c, d); }
+    int GetFaceLibs(const char* devId, void* libs, int capacity, int* count, int timeoutMs) override { return m_inner->GetFaceLibs(devId, libs, capacity, count, timeoutMs); }
+    int DeviceRelayCall48(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall48(devId, a, b, c, d); }
+    int DeviceRelayCall49(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall49(devId, a, b, c, d); }
+    int AddFacePerson(const char* devId, const char* libraryId, const void* person, char* personIdOut, int personIdSize) override { return m_inner->AddFacePerson(devId, libraryId, person, personIdOut, personIdSize); }
+    int ModifyFacePerson(const char* devId, const char* libraryId, const void* person) override { return m_inner->ModifyFacePerson(devId, libraryId, person); }
+    int DeviceRelayCall52(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall52(devId, a, b, c, d); }
+    int QueryFacePersons(const char* devId, const void* condition, void* persons, int capacity, int* count) override { return m_inner->QueryFacePersons(devId, condition, persons, capacity, count); }
+    int AddFacePicture(const char* devId, const char* personId, const char* data, int length, void* pictureOut, int timeoutMs) override { return m_inner->AddFacePicture(devId, personId, data, length, pictureOut, timeoutMs); }
+    int DownloadFacePicture(const char* devId, const void* picture, char* path, int pathLength, int* size) override { return m_inner->DownloadFacePicture(devId, picture, path, pathLength, size); }
+    int DeleteFacePicture(const char* devId, const void* picture) override { return m_inner->DeleteFacePicture(devId, picture); }
+    int DeviceRelayCall57(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall57(devId, a, b, c, d); }
+    int DeviceRelayCall58(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall58(devId, a, b, c, d); }
+    int DeviceRelayCall59(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall59(devId, a, b, c, d); }
+    int DeviceRelayCall60(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall60(devId, a, b, c, d); }
+    int DeviceRelayCall61(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall61(devId, a, b, c, d); }
+    int DeviceRelayCall62(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall62(devId, a, b, c, d); }
+    int SearchFaceRecords(const char* devId, void* condition, void* results, int maxCount, int* count) override { return m_inner->SearchFaceRecords(devId, condition, results, maxCount, count); }
+    int DownloadEventPicture(const char* path, int pathLength, void* regions, int regionCount, int reserved) override { return m_inner->DownloadEventPicture(path, pathLength, regions, regionCount, reserved); }
+    int DeviceRelayCall65(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall65(devId, a, b, c, d); }
+    int GetChannelStreamInfo(const char* devId, int channel, int kind, int* data) override { return m_inner->GetChannelStreamInfo(devId, channel, kind, data); }
+    int SetIvsEnable(int enable) override { return m_inner->SetIvsEnable(enable); }
+    int LoginCloudAccount(const char* account, const char* password) override { return m_inner->LoginCloudAccount(account, password); }
+    int LogoutCloudAccount(int accountHandle) override { return m_inner->LogoutCloudAccount(accountHandle); }
+    int DeviceRelayCall70(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall70(devId, a, b, c, d); }
+
+private:
+    INexcore* m_inner;
+    QMutex m_lock;
+    std::vector<Post> m_posts;
+    QSet<QString> m_online;
+    std::atomic<bool> m_failPosts{false};
+    std::atomic<bool> m_swallowPosts{false};
+};
