@@ -1,5 +1,21 @@
 #include "CMsgOutput.h"
 
+#include <cstdlib>
+
+namespace {
+
+// A device-search reply hands its result buffer to the main program, which frees it. A reply
+// that dies in the queue at shut-down never reaches the main program, so the buffer is ours.
+void ReleaseUndeliveredMemory(const ProtoRecord& record)
+{
+    const int32_t code = record.proto.nMsgId;
+    const bool handsOutSearch = code == LOT_DataCenter_SearchDevice || code == LOT_DataCenter_SearchCloudDevice;
+    if (handsOutSearch && record.nDstCategory == PROTO_CATEGORY_HOST && record.proto.nParam4 != 0)
+        std::free(reinterpret_cast<void*>(record.proto.nParam4));
+}
+
+}  // namespace
+
 CMsgOutput::CMsgOutput() : m_queue(false) {}
 
 CMsgOutput::~CMsgOutput()
@@ -42,7 +58,8 @@ void CMsgOutput::stopAndJoin()
     m_queue.setStopped(true);
     if (QThread::currentThread() != this)
         wait();
-    m_queue.clear();
+    while (std::unique_ptr<ProtoRecord> record = m_queue.tryTake())
+        ReleaseUndeliveredMemory(*record);
 }
 
 void CMsgOutput::run()

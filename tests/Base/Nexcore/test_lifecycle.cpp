@@ -2,6 +2,10 @@
 #include "NexcoreHarness.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <cstring>
 
 using namespace nextest;
@@ -115,6 +119,55 @@ TEST_F(Lifecycle, UninitWithRecordsInFlightDeliversNothingAfterwards)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(sink.Count(), delivered);
     EXPECT_EQ(afterUninit.load(), 0);
+}
+
+// A search reply still queued for the notice callback when Uninit stops the output thread
+// never reaches the main program; the result buffer it carries must not leak (LeakSanitizer
+// reports it at exit otherwise).
+TEST_F(Lifecycle, UninitReleasesTheBufferOfAnUndeliveredSearchReply)
+{
+    ASSERT_EQ(nexcore->Init(&NoticeSink::Callback, &sink), 0);
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool gateOpen = false;
+    bool holding = false;
+    sink.SetHook([&](const Dorv_Proto_t& record) {
+        if (record.nMsgId != LOT_DataCenter_DeviceAction)
+            return;
+        std::unique_lock<std::mutex> lock(gateMutex);
+        holding = true;
+        gateChanged.notify_all();
+        gateChanged.wait(lock, [&] { return gateOpen; });
+    });
+    // The first reply holds the output thread inside the callback ...
+    const Dorv_Proto_t action = MakeRecord(LOT_DataCenter_DeviceAction, 1);
+    ASSERT_EQ(nexcore->PostMsg(&action, 0), 0);
+    {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        ASSERT_TRUE(gateChanged.wait_for(lock, kGenerousWait, [&] { return holding; }));
+    }
+    // ... so the search reply waits in the output queue behind it.
+    relaydouble::SetSearchResult(0, 3);
+    Dorv_Proto_t search = MakeRecord(LOT_DataCenter_SearchDevice, 2);
+    search.nParam2 = 1;
+    ASSERT_EQ(nexcore->PostMsg(&search, 0), 0);
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (relaydouble::LastSearchValue() != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(relaydouble::LastSearchValue(), 1);
+    // Give the data centre time to queue its reply, stop, then let the callback go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::thread stopper([&] { EXPECT_EQ(nexcore->Uninit(), 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        gateOpen = true;
+    }
+    gateChanged.notify_all();
+    stopper.join();
+    // Should the reply have slipped through before the stop, it is ours to free as any receiver.
+    for (const Notice& notice : sink.WithCode(LOT_DataCenter_SearchDevice))
+        std::free(reinterpret_cast<void*>(notice.record.nParam4));
 }
 
 TEST_F(Lifecycle, DestroyWithoutUninitStopsEverything)
