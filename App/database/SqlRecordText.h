@@ -1,0 +1,72 @@
+#pragma once
+// Text and array helpers for the plain records handed out by the database wrappers.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+namespace SqlRecordText {
+
+// Number of bytes of UTF-8 text that fit into maxBytes without cutting a character.
+int utf8Prefix(const char *data, int size, int maxBytes);
+
+// Copies UTF-8 text into a fixed array: at most N-1 bytes, cut at a character
+// boundary, NUL-terminated, the rest of the array zeroed.
+template <std::size_t N>
+void copy(char (&dst)[N], const QByteArray &utf8)
+{
+    static_assert(N > 0, "fixed text field");
+    const int n = utf8Prefix(utf8.constData(), utf8.size(), static_cast<int>(N) - 1);
+    std::memset(dst, 0, N);
+    std::memcpy(dst, utf8.constData(), static_cast<std::size_t>(n));
+}
+
+template <std::size_t N>
+void copy(char (&dst)[N], const QString &text)
+{
+    copy(dst, text.toUtf8());
+}
+
+// The text of a fixed array up to its NUL (or its end when it holds none).
+template <std::size_t N>
+QString text(const char (&src)[N])
+{
+    return QString::fromUtf8(src, static_cast<int>(::strnlen(src, N)));
+}
+
+template <std::size_t N>
+QByteArray bytes(const char (&src)[N])
+{
+    return QByteArray(src, static_cast<int>(::strnlen(src, N)));
+}
+
+} // namespace SqlRecordText
+
+namespace SqlRecordArray {
+
+// Hands the rows read to the caller as a new array (null for no rows); result: count.
+template <typename T>
+int handOut(QVector<T> &rows, T **out)
+{
+    if (rows.isEmpty())
+        return 0;
+    T *array = new T[static_cast<std::size_t>(rows.size())];
+    for (int i = 0; i < rows.size(); ++i)
+        array[i] = std::move(rows[i]);
+    *out = array;
+    return rows.size();
+}
+
+// Releases an array handed out by a query. Every array comes from array allocation, so
+// it is released as an array whatever count the caller passes.
+template <typename T>
+void release(T *array, int /*count*/)
+{
+    delete[] array;
+}
+
+} // namespace SqlRecordArray

@@ -1,0 +1,303 @@
+// The shared frame of the database wrappers: connection life cycle, thread ownership,
+// busy waiting, filters, LIKE escaping, text fields, owned-file removal and logging.
+
+#include "OwnedFileRemover.h"
+#include "SqlConnection.h"
+#include "SqlDebug.h"
+#include "SqlFilter.h"
+#include "SqlRecordText.h"
+#include "support/DbTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using dbtest::MessageCapture;
+using dbtest::WorkDir;
+
+namespace {
+
+bool execSql(SqlConnection &c, const QString &sql)
+{
+    QSqlQuery q(c.handle());
+    return q.exec(sql);
+}
+
+int countRows(SqlConnection &c, const QString &table)
+{
+    QSqlQuery q(c.handle());
+    if (!q.exec(QStringLiteral("select count(*) from ") + table) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+TEST(SqlConnectionTest, OpenCloseReopenAndRemoveUnderTheSameName)
+{
+    WorkDir dir;
+    MessageCapture log;
+    {
+        SqlConnection c(QStringLiteral("frame_a"), QStringLiteral("frame.db"));
+        EXPECT_FALSE(c.isOpen());
+        ASSERT_TRUE(c.open());
+        EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("frame.db"))));
+        ASSERT_TRUE(execSql(c, QStringLiteral("create table t (id integer primary key, v text)")));
+        c.close();
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_FALSE(c.usable());
+        ASSERT_TRUE(c.open());
+        EXPECT_EQ(countRows(c, QStringLiteral("t")), 0);
+        c.remove();
+        EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("frame_a")));
+    }
+    {
+        // A fresh wrapper under the same name: no duplicate-connection warning.
+        SqlConnection again(QStringLiteral("frame_a"), QStringLiteral("frame.db"));
+        ASSERT_TRUE(again.open());
+        EXPECT_EQ(countRows(again, QStringLiteral("t")), 0);
+        again.remove();
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("duplicate connection")));
+    EXPECT_FALSE(log.contains(QStringLiteral("still in use")));
+}
+
+TEST(SqlConnectionTest, ExplicitFileAndLastId)
+{
+    WorkDir dir;
+    SqlConnection c(QStringLiteral("frame_b"), QStringLiteral("default.db"));
+    EXPECT_EQ(c.lastId(QStringLiteral("t")), 0) << "closed connection";
+    ASSERT_TRUE(c.open(dir.file(QStringLiteral("other.db"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("other.db"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("default.db"))));
+    EXPECT_EQ(c.lastId(QStringLiteral("missing_table"), false), 0);
+    ASSERT_TRUE(execSql(c, QStringLiteral("create table t (id integer primary key, v text)")));
+    EXPECT_EQ(c.lastId(QStringLiteral("t")), 0);
+    ASSERT_TRUE(execSql(c, QStringLiteral("insert into t(id, v) values (7, 'a'), (3, 'b')")));
+    EXPECT_EQ(c.lastId(QStringLiteral("t")), 7);
+    c.remove();
+}
+
+TEST(SqlConnectionTest, AnotherThreadCannotUseTheConnection)
+{
+    WorkDir dir;
+    SqlConnection c(QStringLiteral("frame_c"), QStringLiteral("owned.db"));
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(execSql(c, QStringLiteral("create table t (v text)")));
+    MessageCapture log;
+    std::atomic<int> usable{-1};
+    std::atomic<int> opened{-1};
+    std::thread other([&] {
+        usable = c.usable("test") ? 1 : 0;
+        opened = c.open() ? 1 : 0;
+        c.close(); // refused too: the owner keeps its open connection
+    });
+    other.join();
+    EXPECT_EQ(usable.load(), 0);
+    EXPECT_EQ(opened.load(), 0);
+    EXPECT_TRUE(c.usable());
+    EXPECT_TRUE(log.contains(QStringLiteral("belongs to another thread")));
+    c.remove();
+}
+
+TEST(SqlConnectionTest, WriterWaitsForALockHeldByAnotherConnection)
+{
+    WorkDir dir;
+    const QString file = dir.file(QStringLiteral("busy.db"));
+    SqlConnection writer(QStringLiteral("frame_writer"), file);
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(execSql(writer, QStringLiteral("create table t (v integer)")));
+
+    std::atomic<bool> locked{false};
+    std::atomic<bool> holderOk{false};
+    std::thread holder([&] {
+        SqlConnection c(QStringLiteral("frame_holder"), file);
+        if (c.open()) {
+            QSqlQuery q(c.handle());
+            if (q.exec(QStringLiteral("begin immediate")) && q.exec(QStringLiteral("insert into t values (1)"))) {
+                locked = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                holderOk = q.exec(QStringLiteral("commit"));
+            }
+        }
+        c.remove();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!locked && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(locked.load());
+    // Without a busy timeout this insert fails at once with "database is locked".
+    EXPECT_TRUE(execSql(writer, QStringLiteral("insert into t values (2)")));
+    holder.join();
+    EXPECT_TRUE(holderOk.load());
+    EXPECT_EQ(countRows(writer, QStringLiteral("t")), 2);
+    writer.remove();
+}
+
+TEST(SqlConnectionTest, FailedStatementIsLoggedWithPlaceholdersOnly)
+{
+    WorkDir dir;
+    SqlConnection c(QStringLiteral("frame_log"), QStringLiteral("log.db"));
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(execSql(c, QStringLiteral("create table t (v text not null unique)")));
+    ASSERT_TRUE(execSql(c, QStringLiteral("insert into t values ('Secret-Value-1')")));
+    MessageCapture log;
+    QSqlQuery q(c.handle());
+    ASSERT_TRUE(q.prepare(QStringLiteral("insert into t (v) values (?)")));
+    q.addBindValue(QStringLiteral("Secret-Value-1"));
+    ASSERT_FALSE(q.exec());
+    SqlDebug::queryFailed("insert", q);
+    EXPECT_TRUE(log.contains(QStringLiteral("insert into t (v) values (?)")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Secret-Value-1")));
+    c.remove();
+}
+
+struct FilterCase {
+    const char *name;
+    int id;
+    int dev;
+    int chan;
+    const char *where;
+    int bound;
+};
+
+TEST(SqlFilterTest, OpeningAndRefiningConditions)
+{
+    // id and dev open, chan refines: alone it is ignored.
+    const FilterCase cases[] = {
+        {"nothing set", 0, 0, 0, "", 0},
+        {"refining alone ignored", 0, 0, 3, "", 0},
+        {"opening alone", 5, 0, 0, " where id=?", 1},
+        {"refining after opening", 0, 2, 3, " where dev=? and chan=?", 2},
+        {"all set", 5, 2, 3, " where id=? and dev=? and chan=?", 3},
+    };
+    for (const FilterCase &fc : cases) {
+        SqlFilter f;
+        if (fc.id > 0)
+            f.opening(QStringLiteral("id=?"), fc.id);
+        if (fc.dev > 0)
+            f.opening(QStringLiteral("dev=?"), fc.dev);
+        if (fc.chan > 0)
+            f.refining(QStringLiteral("chan=?"), fc.chan);
+        EXPECT_EQ(f.whereClause(), QString::fromLatin1(fc.where)) << fc.name;
+        EXPECT_EQ(f.size(), fc.bound) << fc.name;
+        EXPECT_EQ(f.isEmpty(), fc.bound == 0) << fc.name;
+    }
+}
+
+TEST(SqlFilterTest, EscapedLikeAndHostileValuesMatchLiterally)
+{
+    WorkDir dir;
+    SqlConnection c(QStringLiteral("frame_like"), QStringLiteral("like.db"));
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(execSql(c, QStringLiteral("create table t (v text)")));
+    const QStringList values = {QStringLiteral("50% off"), QStringLiteral("50x off"), QStringLiteral("a_b"),
+                                QStringLiteral("axb"), QStringLiteral("a\\b"), QStringLiteral("it's \"x\"; drop table t; --")};
+    for (const QString &v : values) {
+        QSqlQuery q(c.handle());
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into t values (?)")));
+        q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
+    struct { QString prefix; QStringList expected; } cases[] = {
+        {QStringLiteral("50%"), {QStringLiteral("50% off")}},
+        {QStringLiteral("a_"), {QStringLiteral("a_b")}},
+        {QStringLiteral("a\\"), {QStringLiteral("a\\b")}},
+        {QStringLiteral("it's \"x\"; drop"), {QStringLiteral("it's \"x\"; drop table t; --")}},
+    };
+    for (const auto &tc : cases) {
+        SqlFilter f;
+        f.opening(QStringLiteral("v like ? escape '\\'"), escapeLike(tc.prefix) + QLatin1Char('%'));
+        QSqlQuery q(c.handle());
+        ASSERT_TRUE(q.prepare(QStringLiteral("select v from t") + f.whereClause() + QStringLiteral(" order by v")));
+        f.bind(q);
+        ASSERT_TRUE(q.exec());
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        EXPECT_EQ(got, tc.expected) << tc.prefix.toStdString();
+    }
+    EXPECT_EQ(countRows(c, QStringLiteral("t")), values.size());
+    c.remove();
+}
+
+TEST(SqlRecordTextTest, FixedFieldsAreCutAtCharacterBoundariesAndTerminated)
+{
+    struct {
+        const char *name;
+        QByteArray in;
+        int expectedBytes;
+    } cases[] = {
+        {"fits", QByteArray("short"), 5},
+        {"exactly 63", QByteArray(63, 'a'), 63},
+        {"70 ascii bytes", QByteArray(70, 'b'), 63},
+        {"two-byte characters", QString(40, QChar(0xE9)).toUtf8(), 62},
+        {"three-byte characters", QString(30, QChar(0x4E2D)).toUtf8(), 63},
+    };
+    for (const auto &tc : cases) {
+        char field[64];
+        std::memset(field, 'X', sizeof field);
+        SqlRecordText::copy(field, tc.in);
+        EXPECT_EQ(static_cast<int>(std::strlen(field)), tc.expectedBytes) << tc.name;
+        EXPECT_EQ(QByteArray(field), tc.in.left(tc.expectedBytes)) << tc.name;
+        EXPECT_TRUE(QString::fromUtf8(field).toUtf8() == QByteArray(field)) << tc.name << ": valid UTF-8";
+    }
+}
+
+TEST(OwnedFileRemoverTest, RemovesOnlyRegularFilesUnderTheOwnedFolder)
+{
+    WorkDir dir;
+    QDir().mkpath(dir.file(QStringLiteral("maps/sub")));
+    QDir().mkpath(dir.file(QStringLiteral("elsewhere")));
+    auto touch = [&](const QString &rel) {
+        QFile f(dir.file(rel));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        return dir.file(rel);
+    };
+    const QString inside = touch(QStringLiteral("maps/a.png"));
+    const QString nested = touch(QStringLiteral("maps/sub/b.png"));
+    const QString outside = touch(QStringLiteral("elsewhere/c.png"));
+    const QString database = touch(QStringLiteral("db_log.db"));
+    const QString victim = touch(QStringLiteral("elsewhere/d.png"));
+    QFile::link(victim, dir.file(QStringLiteral("maps/link.png")));
+    const QString owned = dir.file(QStringLiteral("maps"));
+
+    using R = OwnedFileRemover::Result;
+    struct { const char *name; QString path; QString folder; R expected; QString mustStay; } cases[] = {
+        {"inside", inside, owned, R::Removed, QString()},
+        {"nested relative", QStringLiteral("maps/sub/b.png"), owned, R::Removed, QString()},
+        {"outside absolute", outside, owned, R::Outside, outside},
+        {"traversal", QStringLiteral("maps/../db_log.db"), owned, R::Outside, database},
+        {"link to outside", dir.file(QStringLiteral("maps/link.png")), owned, R::NotAFile, victim},
+        {"folder", dir.file(QStringLiteral("maps/sub")), owned, R::NotAFile, dir.file(QStringLiteral("maps/sub"))},
+        {"missing", dir.file(QStringLiteral("maps/none.png")), owned, R::Missing, QString()},
+        {"no owned folder", outside, QString(), R::Outside, outside},
+        {"owned folder missing", outside, dir.file(QStringLiteral("nope")), R::Outside, outside},
+    };
+    for (const auto &tc : cases) {
+        EXPECT_EQ(OwnedFileRemover::remove(tc.path, tc.folder), tc.expected) << tc.name;
+        if (!tc.mustStay.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(tc.mustStay)) << tc.name;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(inside));
+    EXPECT_FALSE(QFileInfo::exists(nested));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
