@@ -1,6 +1,7 @@
 #include "alarm/AlarmSearchSql.h"
 
 #include "alarm/EventDBInfo.h"
+#include "SqlRecordText.h"
 
 #include <QStringList>
 
@@ -14,10 +15,7 @@ bool hasText(const char* field)
     return field[0] != '\0';
 }
 
-QString text(const char* field, size_t size)
-{
-    return QString::fromUtf8(field, int(strnlen(field, size)));
-}
+using SqlRecordText::text;
 
 struct Conditions
 {
@@ -46,9 +44,9 @@ void addCommonConditions(const EventDBInfo& f, Conditions& c)
     if (f.dealresult >= 0)
         c.add("dealresult = ?", f.dealresult);
     if (hasText(f.timeBegin))
-        c.add("alarmtime >= ?", text(f.timeBegin, sizeof f.timeBegin));
+        c.add("alarmtime >= ?", text(f.timeBegin));
     if (hasText(f.timeEnd))
-        c.add("alarmtime <= ?", text(f.timeEnd, sizeof f.timeEnd));
+        c.add("alarmtime <= ?", text(f.timeEnd));
     if (f.marked >= 0)
         c.add("marked = ?", f.marked);
     if (f.favorate >= 0)
@@ -98,9 +96,9 @@ Conditions mainConditions(const EventDBInfo& f, Kind kind)
     if (f.alarmlevel > 0)
         c.add("alarmlevel = ?", f.alarmlevel);
     if (hasText(f.deal_man))
-        c.add("deal_man = ?", text(f.deal_man, sizeof f.deal_man));
+        c.add("deal_man = ?", text(f.deal_man));
     if (hasText(f.deal_time))
-        c.add("deal_time = ?", text(f.deal_time, sizeof f.deal_time));
+        c.add("deal_time = ?", text(f.deal_time));
     addCommonConditions(f, c);
     return c;
 }

@@ -2,84 +2,57 @@
 
 #include "alarm/AlarmChangeNotifier.h"
 #include "alarm/AlarmSchema.h"
-#include "alarm/AlarmSearchSql.h"
+#include "OwnedFileRemover.h"
+#include "SqlDebug.h"
+#include "SqlFilter.h"
+#include "SqlRecordText.h"
 
-#include <QDebug>
-#include <QFile>
 #include <QMutexLocker>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QTimer>
 #include <QVariant>
-
-#include <cstring>
-#include <new>
-
-#include "shim/DbFrame.h"
+#include <QVector>
 
 namespace {
 
-const char* const kConnectionName = "sqlite_event";
-const char* const kDefaultFile = "db_alarm.db";
+const char kConnectionName[] = "sqlite_event";
+const char kDefaultFile[] = "db_alarm.db";
 constexpr int kMediaRemovalDelayMs = 1000;
 
-QString fieldText(const char* field, size_t size)
-{
-    return QString::fromUtf8(field, int(strnlen(field, size)));
-}
+const char kInsertAlarm[] =
+    "insert into table_alarm (alarmtime, alarmtype, alarmsubtype, alarmlevel, dev, chan, dealstate, "
+    "dealresult) values (?, ?, ?, ?, ?, ?, ?, ?)";
+const char kInsertMedia[] =
+    "insert into table_alarm_media (alarmid, devid, alarmtime, picture, video, hispicture) "
+    "values (?, ?, ?, ?, ?, ?)";
 
-#define FIELD_TEXT(rec, member) fieldText((rec).member, sizeof (rec).member)
-
-// Conditions of a delete or media query, joined by "and", each value bound.
-struct Where
-{
-    QStringList parts;
-    QVariantList binds;
-    void add(const QString& condition, const QVariant& value)
-    {
-        parts << condition;
-        binds << value;
-    }
-    QString text() const { return parts.isEmpty() ? QString() : " where " + parts.join(" and "); }
-};
+using SqlRecordText::text;
 
 // The media rows that deleteAlarmMedia removes. The files queued for removal come from
 // the same conditions, so no file of a row that stays can be queued.
-Where mediaDeleteConditions(const EventDBInfo& f)
+SqlFilter mediaDeleteFilter(const EventDBInfo& f)
 {
-    Where w;
+    SqlFilter w;
     if (f.id > 0)
-        w.add("id = ?", f.id);
+        w.opening("id = ?", f.id);
     if (f.alarmid > 0)
-        w.add("alarmid = ?", f.alarmid);
+        w.opening("alarmid = ?", f.alarmid);
     if (f.dev > 0)
-        w.add("devid = ?", f.dev);
-    if (!w.parts.isEmpty() && f.alarmtime[0])
-        w.add("alarmtime = ?", FIELD_TEXT(f, alarmtime));
+        w.opening("devid = ?", f.dev);
+    if (f.alarmtime[0])
+        w.refining("alarmtime = ?", text(f.alarmtime));
     return w;
-}
-
-void bindAll(QSqlQuery& q, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
 }
 
 } // namespace
 
 SqlEventDatabase* SqlEventDatabase::s_instance = nullptr;
 
-SqlEventDatabase::SqlEventDatabase() = default;
+SqlEventDatabase::SqlEventDatabase() : m_db(kConnectionName, kDefaultFile) {}
 
 SqlEventDatabase::~SqlEventDatabase()
 {
-    if (m_db.isValid() && m_db.isOpen())
-        m_db.close();
-    m_db = QSqlDatabase();
-    if (QSqlDatabase::contains(kConnectionName))
-        QSqlDatabase::removeDatabase(kConnectionName);
+    m_db.remove();
     QMutexLocker locker(&m_lock);
     qDeleteAll(m_pendingMedia); // their files stay on disk
     m_pendingMedia.clear();
@@ -92,7 +65,7 @@ SqlEventDatabase* SqlEventDatabase::instance()
         if (s_instance->open(kDefaultFile))
             s_instance->createTables();
     }
-    if (!s_instance->m_db.isValid() || !s_instance->m_db.isOpen())
+    if (!s_instance->m_db.isOpen())
         s_instance->open(kDefaultFile);
     return s_instance;
 }
@@ -105,26 +78,12 @@ void SqlEventDatabase::release()
 
 bool SqlEventDatabase::open(const QString& fileName)
 {
-    const QString file = fileName.isEmpty() ? QString(kDefaultFile) : fileName;
-    if (!m_db.isValid()) {
-        m_db = QSqlDatabase::contains(kConnectionName)
-                   ? QSqlDatabase::database(kConnectionName, false)
-                   : QSqlDatabase::addDatabase("QSQLITE", kConnectionName);
-    }
-    if (!m_db.isValid())
-        return false;
-    if (m_db.isOpen())
-        return true;
-    m_db.setDatabaseName(file);
-    if (!m_db.open())
-        return false;
-    DbFrame::setBusyTimeout(m_db);
-    return true;
+    return m_db.open(fileName);
 }
 
 void SqlEventDatabase::createTables()
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
     q.exec(AlarmSchema::kCreateAlarmTable);
     q.exec(AlarmSchema::kCreateMediaTable);
     for (const char* index : AlarmSchema::kCreateIndexes)
@@ -138,25 +97,29 @@ void SqlEventDatabase::setChangeNotifier(AlarmChangeNotifier* notifier)
 
 void SqlEventDatabase::setMediaRoots(const QStringList& roots)
 {
-    m_mediaGuard.setRoots(roots);
+    m_mediaRoots.clear();
+    for (const QString& root : roots)
+        if (!root.isEmpty())
+            m_mediaRoots << root;
 }
 
 bool SqlEventDatabase::isExistsEvent(EventDBInfo* record)
 {
-    if (!record || !m_db.isOpen())
+    if (!record || !m_db.usable("isExistsEvent"))
         return false;
     // The device belongs to the key: two cameras alarming on the same channel number in
     // the same second are two alarms.
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
     q.prepare("select id from table_alarm where alarmtime = ? and alarmtype = ? and alarmlevel = ? "
               "and chan = ? and dev = ? limit 1");
-    q.addBindValue(FIELD_TEXT(*record, alarmtime));
+    q.addBindValue(text(record->alarmtime));
     q.addBindValue(record->alarmtype);
     q.addBindValue(record->alarmlevel);
     q.addBindValue(record->chan - 1);
     q.addBindValue(record->dev);
     if (!q.exec()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("isExistsEvent", q);
         return false;
     }
     return q.next();
@@ -164,14 +127,15 @@ bool SqlEventDatabase::isExistsEvent(EventDBInfo* record)
 
 bool SqlEventDatabase::isExistsEventMedia(EventDBInfo* record)
 {
-    if (!record || !m_db.isOpen())
+    if (!record || !m_db.usable("isExistsEventMedia"))
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
     q.prepare("select id from table_alarm_media where alarmid = ? limit 1");
     q.addBindValue(record->id);
-    qDebug() << "isExistsEventMedia" << q.lastQuery();
+    SqlDebug::line("isExistsEventMedia " + q.lastQuery());
     if (!q.exec()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("isExistsEventMedia", q);
         return false;
     }
     return q.next();
@@ -179,12 +143,12 @@ bool SqlEventDatabase::isExistsEventMedia(EventDBInfo* record)
 
 int SqlEventDatabase::lastId(const QString& table)
 {
-    return DbFrame::lastId(m_db, table);
+    return m_db.lastId(table);
 }
 
 bool SqlEventDatabase::insertAlarmRow(QSqlQuery& insert, const EventDBInfo& r)
 {
-    insert.bindValue(0, FIELD_TEXT(r, alarmtime));
+    insert.bindValue(0, text(r.alarmtime));
     insert.bindValue(1, r.alarmtype);
     insert.bindValue(2, r.alarmsubtype);
     insert.bindValue(3, r.alarmlevel);
@@ -193,7 +157,7 @@ bool SqlEventDatabase::insertAlarmRow(QSqlQuery& insert, const EventDBInfo& r)
     insert.bindValue(6, r.dealstate);
     insert.bindValue(7, r.dealresult);
     if (!insert.exec()) {
-        qDebug() << insert.lastError().text();
+        SqlDebug::queryFailed("addAlarm", insert);
         return false;
     }
     return true;
@@ -203,33 +167,26 @@ bool SqlEventDatabase::insertMediaRow(QSqlQuery& insert, const EventDBInfo& r)
 {
     insert.bindValue(0, r.id);
     insert.bindValue(1, r.dev);
-    insert.bindValue(2, FIELD_TEXT(r, alarmtime));
-    insert.bindValue(3, FIELD_TEXT(r, picture));
-    insert.bindValue(4, FIELD_TEXT(r, video));
-    insert.bindValue(5, FIELD_TEXT(r, hispicture));
+    insert.bindValue(2, text(r.alarmtime));
+    insert.bindValue(3, text(r.picture));
+    insert.bindValue(4, text(r.video));
+    insert.bindValue(5, text(r.hispicture));
     if (!insert.exec()) {
-        qDebug() << insert.lastError().text();
+        SqlDebug::queryFailed("addAlarmMedia", insert);
         return false;
     }
     return true;
 }
 
-static const char* const kInsertAlarm =
-    "insert into table_alarm (alarmtime, alarmtype, alarmsubtype, alarmlevel, dev, chan, dealstate, "
-    "dealresult) values (?, ?, ?, ?, ?, ?, ?, ?)";
-static const char* const kInsertMedia =
-    "insert into table_alarm_media (alarmid, devid, alarmtime, picture, video, hispicture) "
-    "values (?, ?, ?, ?, ?, ?)";
-
 bool SqlEventDatabase::addAlarm(EventDBInfo* record)
 {
-    if (!record || !m_db.isOpen())
+    if (!record || !m_db.usable("addAlarm"))
         return false;
     if (isExistsEvent(record))
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
     if (!q.prepare(kInsertAlarm)) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("addAlarm", q);
         return false;
     }
     if (!insertAlarmRow(q, *record))
@@ -245,34 +202,32 @@ bool SqlEventDatabase::addAlarm(EventDBInfo* record)
 
 bool SqlEventDatabase::addAlarmMedia(EventDBInfo* record)
 {
-    if (!record || !m_db.isOpen())
+    if (!record || !m_db.usable("addAlarmMedia"))
         return false;
-    // A media row without a stored alarm would attach its files to whatever alarm later
+    // A media row without a stored alarm would hand its files to whatever alarm later
     // gets that id.
     if (record->id <= 0)
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
     if (!q.prepare(kInsertMedia)) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("addAlarmMedia", q);
         return false;
     }
-    qDebug() << "addAlarmMedia" << q.lastQuery();
+    SqlDebug::line("addAlarmMedia " + q.lastQuery());
     return insertMediaRow(q, *record);
 }
 
 bool SqlEventDatabase::addAlarms(QList<EventDBInfo*>& records)
 {
-    if (records.isEmpty() || !m_db.isOpen())
+    if (records.isEmpty() || !m_db.usable("addAlarms"))
         return false;
-    if (!m_db.transaction()) {
-        qDebug() << m_db.lastError().text();
+    if (!m_db.beginTransaction())
         return false;
-    }
     // Each row takes the id SQLite gives it; nothing is inferred from neighbouring ids.
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
     bool ok = q.prepare(kInsertAlarm);
     if (!ok)
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("addAlarms", q);
     QVector<int> ids;
     ids.reserve(records.size());
     for (int i = 0; ok && i < records.size(); ++i) {
@@ -283,15 +238,12 @@ bool SqlEventDatabase::addAlarms(QList<EventDBInfo*>& records)
             ok = ids.last() > 0;
         }
     }
-    if (ok && !m_db.commit()) {
-        qDebug() << m_db.lastError().text();
-        ok = false;
-    }
+    q.finish();
+    if (ok)
+        ok = m_db.commit();
     if (!ok) {
-        q.finish();
-        if (!m_db.rollback())
-            qDebug() << m_db.lastError().text();
-        // Nothing of the batch is stored: no record may carry an id that a later alarm
+        m_db.rollback();
+        // Nothing of the batch is stored: no record may keep an id that a later alarm
         // will get.
         for (EventDBInfo* r : records)
             if (r)
@@ -305,34 +257,29 @@ bool SqlEventDatabase::addAlarms(QList<EventDBInfo*>& records)
 
 bool SqlEventDatabase::addAlarmMedias(QList<EventDBInfo*>& records)
 {
-    if (records.isEmpty() || !m_db.isOpen())
+    if (records.isEmpty() || !m_db.usable("addAlarmMedias"))
         return false;
-    if (!m_db.transaction()) {
-        qDebug() << m_db.lastError().text();
+    if (!m_db.beginTransaction())
         return false;
-    }
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
     bool ok = q.prepare(kInsertMedia);
     if (!ok)
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("addAlarmMedias", q);
     bool skipped = false;
     for (int i = 0; ok && i < records.size(); ++i) {
         EventDBInfo* r = records.at(i);
-        // Alarms that were not stored have no id; their media stay out.
+        // An alarm that was not stored has no id; its media stay out.
         if (!r || r->id <= 0) {
             skipped = true;
             continue;
         }
         ok = insertMediaRow(q, *r);
     }
-    if (ok && !m_db.commit()) {
-        qDebug() << m_db.lastError().text();
-        ok = false;
-    }
+    q.finish();
+    if (ok)
+        ok = m_db.commit();
     if (!ok) {
-        q.finish();
-        if (!m_db.rollback())
-            qDebug() << m_db.lastError().text();
+        m_db.rollback();
         return false;
     }
     return !skipped;
@@ -342,28 +289,28 @@ bool SqlEventDatabase::updateAlarm(EventDBInfo* record, bool levelChanged)
 {
     if (!record)
         return false;
-    if (!m_db.isOpen()) {
-        qDebug() << m_db.lastError().text();
+    if (!m_db.usable("updateAlarm")) {
+        SqlDebug::databaseFailed("updateAlarm", m_db.handle());
         return false;
     }
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
     if (!q.prepare("update table_alarm set alarmlevel = ?, dealresult = ?, dealstate = ?, deal_man = ?, "
                    "deal_time = ?, link_info = ?, dealview = ?, favorate = ?, marked = ? where id = ?")) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("updateAlarm", q);
         return false;
     }
     q.addBindValue(record->alarmlevel);
     q.addBindValue(record->dealresult);
     q.addBindValue(record->dealstate);
-    q.addBindValue(FIELD_TEXT(*record, deal_man));
-    q.addBindValue(FIELD_TEXT(*record, deal_time));
-    q.addBindValue(FIELD_TEXT(*record, link_info));
-    q.addBindValue(FIELD_TEXT(*record, dealview));
+    q.addBindValue(text(record->deal_man));
+    q.addBindValue(text(record->deal_time));
+    q.addBindValue(text(record->link_info));
+    q.addBindValue(text(record->dealview));
     q.addBindValue(record->favorate);
     q.addBindValue(record->marked);
     q.addBindValue(record->id);
     if (!q.exec()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("updateAlarm", q);
         return false;
     }
     if (m_notifier)
@@ -373,34 +320,32 @@ bool SqlEventDatabase::updateAlarm(EventDBInfo* record, bool levelChanged)
 
 bool SqlEventDatabase::deleteAlarms(EventDBInfo* filter)
 {
-    if (!filter || !m_db.isOpen())
+    if (!filter || !m_db.usable("deleteAlarms"))
         return false;
-    Where w;
+    SqlFilter w;
     if (filter->id > 0)
-        w.add("id = ?", filter->id);
+        w.opening("id = ?", filter->id);
     if (filter->dev > 0)
-        w.add("dev = ?", filter->dev);
-    if (!w.parts.isEmpty()) {
-        // Refining conditions; chan is compared with the stored number as given.
-        if (filter->chan > 0)
-            w.add("chan = ?", filter->chan);
-        if (filter->alarmtype > 0)
-            w.add("alarmtype = ?", filter->alarmtype);
-        if (filter->alarmsubtype > 0)
-            w.add("alarmsubtype = ?", filter->alarmsubtype);
-        if (filter->alarmtime[0])
-            w.add("alarmtime = ?", FIELD_TEXT(*filter, alarmtime));
-    }
-    // Without id or device every alarm row goes: the history page's "clear all" relies on
-    // it, and no file is removed by this delete.
-    QSqlQuery q(m_db);
-    if (!q.prepare("delete from table_alarm" + w.text())) {
-        qDebug() << q.lastError().text();
+        w.opening("dev = ?", filter->dev);
+    // Refining conditions; chan is compared with the stored number as given.
+    if (filter->chan > 0)
+        w.refining("chan = ?", filter->chan);
+    if (filter->alarmtype > 0)
+        w.refining("alarmtype = ?", filter->alarmtype);
+    if (filter->alarmsubtype > 0)
+        w.refining("alarmsubtype = ?", filter->alarmsubtype);
+    if (filter->alarmtime[0])
+        w.refining("alarmtime = ?", text(filter->alarmtime));
+    // Without id or device every alarm row goes: clearing the history relies on it, and
+    // this delete removes no file.
+    QSqlQuery q(m_db.handle());
+    if (!q.prepare("delete from table_alarm" + w.whereClause())) {
+        SqlDebug::queryFailed("deleteAlarms", q);
         return false;
     }
-    bindAll(q, w.binds);
+    w.bind(q);
     if (!q.exec()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("deleteAlarms", q);
         return false;
     }
     return true;
@@ -408,19 +353,19 @@ bool SqlEventDatabase::deleteAlarms(EventDBInfo* filter)
 
 bool SqlEventDatabase::deleteAlarmMedia(EventDBInfo* filter)
 {
-    if (!filter || !m_db.isOpen())
+    if (!filter || !m_db.usable("deleteAlarmMedia"))
         return false;
-    const Where w = mediaDeleteConditions(*filter);
-    if (w.parts.isEmpty()) {
-        // Removing every media row would also queue every file that any row names.
-        qDebug() << "deleteAlarmMedia: refused, the filter sets no condition";
+    const SqlFilter w = mediaDeleteFilter(*filter);
+    if (w.isEmpty()) {
+        // Every media row would go, and with them every file any row names.
+        SqlDebug::line("deleteAlarmMedia: refused, the filter sets no condition");
         return false;
     }
 
-    QSqlQuery select(m_db);
+    QSqlQuery select(m_db.handle());
     select.setForwardOnly(true);
-    if (select.prepare("select * from table_alarm_media" + w.text())) {
-        bindAll(select, w.binds);
+    if (select.prepare("select * from table_alarm_media" + w.whereClause())) {
+        w.bind(select);
         if (select.exec()) {
             QList<EventDBInfo*> found;
             while (select.next()) {
@@ -431,21 +376,21 @@ bool SqlEventDatabase::deleteAlarmMedia(EventDBInfo* filter)
             QMutexLocker locker(&m_lock);
             m_pendingMedia += found;
         } else {
-            qDebug() << select.lastError().text();
+            SqlDebug::queryFailed("deleteAlarmMedia", select);
         }
     } else {
-        qDebug() << select.lastError().text();
+        SqlDebug::queryFailed("deleteAlarmMedia", select);
     }
     QTimer::singleShot(kMediaRemovalDelayMs, this, &SqlEventDatabase::onSlotDelMediaDataThread);
 
-    QSqlQuery del(m_db);
-    if (!del.prepare("delete from table_alarm_media" + w.text())) {
-        qDebug() << del.lastError().text();
+    QSqlQuery del(m_db.handle());
+    if (!del.prepare("delete from table_alarm_media" + w.whereClause())) {
+        SqlDebug::queryFailed("deleteAlarmMedia", del);
         return false;
     }
-    bindAll(del, w.binds);
+    w.bind(del);
     if (!del.exec()) {
-        qDebug() << del.lastError().text();
+        SqlDebug::queryFailed("deleteAlarmMedia", del);
         return false;
     }
     return true;
@@ -460,10 +405,16 @@ void SqlEventDatabase::onSlotDelMediaDataThread()
     }
     for (EventDBInfo* media : pending) {
         for (const char* path : {media->picture, media->hispicture, media->video}) {
-            const QString removable = m_mediaGuard.removablePath(QString::fromUtf8(path));
-            // Files outside the storage roots, and files the program may not remove, stay.
-            if (!removable.isEmpty())
-                QFile::remove(removable);
+            const QString file = QString::fromUtf8(path);
+            if (file.isEmpty() || file.startsWith(QLatin1Char(':')))
+                continue; // nothing, or a compiled-in resource
+            // Only a file under one of the storage roots goes; whatever else a row names
+            // stays, with its permissions untouched.
+            for (const QString& root : m_mediaRoots) {
+                const auto result = OwnedFileRemover::remove(file, root);
+                if (result != OwnedFileRemover::Result::Outside)
+                    break;
+            }
         }
         delete media;
     }
@@ -474,10 +425,10 @@ void SqlEventDatabase::readMediaRow(const QSqlQuery& q, EventDBInfo& out) const
     out.id = q.value(0).toInt();
     out.alarmid = q.value(1).toInt();
     out.dev = q.value(2).toInt();
-    DbFrame::copyText(out.alarmtime, q.value(3));
-    DbFrame::copyText(out.picture, q.value(4));
-    DbFrame::copyText(out.video, q.value(5));
-    DbFrame::copyText(out.hispicture, q.value(6));
+    SqlRecordText::copy(out.alarmtime, q.value(3).toByteArray());
+    SqlRecordText::copy(out.picture, q.value(4).toByteArray());
+    SqlRecordText::copy(out.video, q.value(5).toByteArray());
+    SqlRecordText::copy(out.hispicture, q.value(6).toByteArray());
 }
 
 int SqlEventDatabase::queryAlarmMedias(EventDBInfo* filter, EventDBInfo** array, int* count)
@@ -485,50 +436,35 @@ int SqlEventDatabase::queryAlarmMedias(EventDBInfo* filter, EventDBInfo** array,
     if (!filter || !array || !count)
         return 0;
     if (*array) {
-        qDebug() << "buffer is not null";
+        SqlDebug::line("buffer is not null");
         return 0;
     }
-    if (!m_db.isOpen()) {
-        qDebug() << "database is not prepared ok";
+    if (!m_db.usable("queryAlarmMedias")) {
+        SqlDebug::line("database is not prepared ok");
         return 0;
     }
-    Where w;
+    SqlFilter w;
     if (filter->id > 0)
-        w.add("id = ?", filter->id);
+        w.opening("id = ?", filter->id);
     if (filter->dev > 0)
-        w.add("devid = ?", filter->dev);
-    if (!w.parts.isEmpty()) {
-        if (filter->timeBegin[0])
-            w.add("alarmtime >= ?", FIELD_TEXT(*filter, timeBegin));
-        if (filter->timeEnd[0])
-            w.add("alarmtime <= ?", FIELD_TEXT(*filter, timeEnd));
-    }
-    QSqlQuery q(m_db);
-    q.prepare("select * from table_alarm_media" + w.text());
-    bindAll(q, w.binds);
+        w.opening("devid = ?", filter->dev);
+    if (filter->timeBegin[0])
+        w.refining("alarmtime >= ?", text(filter->timeBegin));
+    if (filter->timeEnd[0])
+        w.refining("alarmtime <= ?", text(filter->timeEnd));
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
+    q.prepare("select * from table_alarm_media" + w.whereClause());
+    w.bind(q);
     if (!q.exec()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("queryAlarmMedias", q);
         return *count;
     }
-    const int rows = DbFrame::countRows(q);
-    if (rows < 1) {
-        *count = 0;
-        return 0;
+    QVector<EventDBInfo> rows;
+    while (q.next()) {
+        rows.append(EventDBInfo());
+        readMediaRow(q, rows.last());
     }
-    auto* result = new (std::nothrow) EventDBInfo[size_t(rows)];
-    if (!result) {
-        *count = 0;
-        return 0;
-    }
-    int n = 0;
-    while (n < rows && q.next())
-        readMediaRow(q, result[n++]);
-    if (n == 0) {
-        delete[] result;
-        *count = 0;
-        return 0;
-    }
-    *array = result;
-    *count = n;
-    return n;
+    *count = SqlRecordArray::handOut(rows, array);
+    return *count;
 }

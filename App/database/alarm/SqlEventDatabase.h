@@ -1,13 +1,13 @@
 #pragma once
 
 #include "alarm/EventDBInfo.h"
-#include "alarm/MediaPathGuard.h"
+#include "SqlConnection.h"
 
 #include <QList>
 #include <QMutex>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class AlarmChangeNotifier;
 class QSqlQuery;
@@ -65,9 +65,9 @@ private:
 
     QList<EventDBInfo*> m_pendingMedia;
     QMutex m_lock;
-    QSqlDatabase m_db;
+    SqlConnection m_db;
     AlarmChangeNotifier* m_notifier = nullptr;
-    MediaPathGuard m_mediaGuard;
+    QStringList m_mediaRoots; // the only folders whose files a media row may have removed
 
     static SqlEventDatabase* s_instance;
 };

@@ -2,15 +2,15 @@
 #include "alarm/SqlEventDatabase.h"
 
 #include "alarm/AlarmSearchSql.h"
+#include "SqlDebug.h"
+#include "SqlFilter.h"
+#include "SqlRecordText.h"
 
-#include <QDebug>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <new>
 
-#include "shim/DbFrame.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool countMatches(QSqlDatabase& db, const AlarmSearchSql::Statement& s, int& cou
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!prepareAndBind(q, s) || !q.exec() || !q.next()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("alarm count", q);
         return false;
     }
     count = q.value(0).toInt();
@@ -42,7 +42,7 @@ bool countMatches(QSqlDatabase& db, const AlarmSearchSql::Statement& s, int& cou
 void SqlEventDatabase::readAlarmRow(const QSqlQuery& q, EventDBInfo& out) const
 {
     out.id = q.value(0).toInt();
-    DbFrame::copyText(out.alarmtime, q.value(1));
+    SqlRecordText::copy(out.alarmtime, q.value(1).toByteArray());
     out.alarmtype = q.value(2).toInt();
     out.alarmsubtype = q.value(3).toInt();
     out.alarmlevel = q.value(4).toInt();
@@ -50,10 +50,10 @@ void SqlEventDatabase::readAlarmRow(const QSqlQuery& q, EventDBInfo& out) const
     out.chan = q.value(6).toInt(); // as stored, counted from 0
     out.dealstate = q.value(7).toInt();
     out.dealresult = q.value(8).toInt();
-    DbFrame::copyText(out.deal_man, q.value(9));
-    DbFrame::copyText(out.deal_time, q.value(10));
-    DbFrame::copyText(out.link_info, q.value(11));
-    DbFrame::copyText(out.dealview, q.value(12));
+    SqlRecordText::copy(out.deal_man, q.value(9).toByteArray());
+    SqlRecordText::copy(out.deal_time, q.value(10).toByteArray());
+    SqlRecordText::copy(out.link_info, q.value(11).toByteArray());
+    SqlRecordText::copy(out.dealview, q.value(12).toByteArray());
     out.favorate = q.value(13).toInt();
     out.marked = q.value(14).toInt();
     out.alarmid = out.id;
@@ -64,21 +64,21 @@ void SqlEventDatabase::attachMedia(QSqlQuery& mediaLookup, EventDBInfo& record) 
 {
     mediaLookup.bindValue(0, record.id);
     if (!mediaLookup.exec()) {
-        qDebug() << mediaLookup.lastError().text();
+        SqlDebug::queryFailed("alarm media", mediaLookup);
         return;
     }
     if (mediaLookup.next()) {
-        DbFrame::copyText(record.picture, mediaLookup.value(4));
-        DbFrame::copyText(record.video, mediaLookup.value(5));
-        DbFrame::copyText(record.hispicture, mediaLookup.value(6));
+        SqlRecordText::copy(record.picture, mediaLookup.value(4).toByteArray());
+        SqlRecordText::copy(record.video, mediaLookup.value(5).toByteArray());
+        SqlRecordText::copy(record.hispicture, mediaLookup.value(6).toByteArray());
     }
     mediaLookup.finish();
 }
 
 int SqlEventDatabase::queryAlarmIds(EventDBInfo* filter, int* count, int* newestId)
 {
-    if (!m_db.isOpen()) {
-        qDebug() << "database is not prepared ok";
+    if (!m_db.usable("alarm search")) {
+        SqlDebug::line("database is not prepared ok");
         return 0;
     }
     if (!filter || !count || !newestId)
@@ -87,7 +87,7 @@ int SqlEventDatabase::queryAlarmIds(EventDBInfo* filter, int* count, int* newest
     *newestId = 0;
     int total = 0;
     int newest = 0;
-    if (!countMatches(m_db, AlarmSearchSql::countStatement(*filter), total, newest))
+    if (!countMatches(m_db.handle(), AlarmSearchSql::countStatement(*filter), total, newest))
         return 0;
     *count = total;
     *newestId = newest;
@@ -99,26 +99,26 @@ int SqlEventDatabase::queryAlarms(EventDBInfo* filter, int* count, EventDBInfo**
     if (!filter || !count || !array)
         return 0;
     if (*array) {
-        qDebug() << "buffer is not null";
+        SqlDebug::line("buffer is not null");
         return 0;
     }
-    if (!m_db.isOpen()) {
-        qDebug() << "database is not prepared ok";
+    if (!m_db.usable("alarm search")) {
+        SqlDebug::line("database is not prepared ok");
         return 0;
     }
     using AlarmSearchSql::Kind;
     int rows = 0;
     int newest = 0;
-    if (!countMatches(m_db, AlarmSearchSql::countStatement(*filter, Kind::Export), rows, newest))
+    if (!countMatches(m_db.handle(), AlarmSearchSql::countStatement(*filter, Kind::Export), rows, newest))
         return *count;
     if (rows < 1) {
         *count = 0;
         return 0;
     }
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
     q.setForwardOnly(true);
     if (!prepareAndBind(q, AlarmSearchSql::selectStatement(*filter, Kind::Export)) || !q.exec()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("alarm export", q);
         return *count;
     }
     auto* result = new (std::nothrow) EventDBInfo[size_t(rows)];
@@ -126,7 +126,7 @@ int SqlEventDatabase::queryAlarms(EventDBInfo* filter, int* count, EventDBInfo**
         *count = 0;
         return 0;
     }
-    QSqlQuery media(m_db);
+    QSqlQuery media(m_db.handle());
     media.setForwardOnly(true);
     media.prepare("select * from table_alarm_media where alarmid = ? limit 1");
     int n = 0;
@@ -153,11 +153,11 @@ int SqlEventDatabase::queryAlarmsByPage(EventDBInfo* filter, EventDBInfo** array
     *filled = 0;
     *rows = 0;
     if (*array) {
-        qDebug() << "buffer is not null";
+        SqlDebug::line("buffer is not null");
         return 0;
     }
-    if (!m_db.isOpen()) {
-        qDebug() << "database is not prepared ok";
+    if (!m_db.usable("alarm search")) {
+        SqlDebug::line("database is not prepared ok");
         return 0;
     }
     using AlarmSearchSql::Kind;
@@ -166,18 +166,21 @@ int SqlEventDatabase::queryAlarmsByPage(EventDBInfo* filter, EventDBInfo** array
     if (!paged) {
         // Without a bound the whole result counts as returned; only its head is read.
         int newest = 0;
-        if (!countMatches(m_db, AlarmSearchSql::countStatement(*filter, Kind::Page), returned, newest))
+        if (!countMatches(m_db.handle(), AlarmSearchSql::countStatement(*filter, Kind::Page), returned, newest))
             return 0;
     }
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_db.handle());
     q.setForwardOnly(!paged);
     if (!prepareAndBind(q, AlarmSearchSql::selectStatement(*filter, Kind::Page, offset, limit))
         || !q.exec()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("alarm page", q);
         return 0;
     }
-    if (paged)
-        returned = DbFrame::countRows(q);
+    if (paged) {
+        while (q.next())
+            ++returned;
+        q.seek(QSql::BeforeFirstRow);
+    }
     if (returned < 1)
         return 0;
     *filled = returned;
@@ -192,7 +195,7 @@ int SqlEventDatabase::queryAlarmsByPage(EventDBInfo* filter, EventDBInfo** array
         *filled = 0;
         return 0;
     }
-    QSqlQuery media(m_db);
+    QSqlQuery media(m_db.handle());
     media.setForwardOnly(true);
     media.prepare("select * from table_alarm_media where alarmid = ? limit 1");
     // Rows come newest first; the page is handed out oldest first.
@@ -216,33 +219,25 @@ int SqlEventDatabase::queryAlarmsByPage(EventDBInfo* filter, EventDBInfo** array
 
 int SqlEventDatabase::queryAlarmMedia(EventDBInfo* filter, EventDBInfo* out)
 {
-    if (!m_db.isOpen()) {
-        qDebug() << "database is not prepared ok";
+    if (!m_db.usable("alarm search")) {
+        SqlDebug::line("database is not prepared ok");
         return 0;
     }
     if (!filter || !out)
         return 0;
-    QStringList parts;
-    QVariantList binds;
-    if (filter->id > 0) {
-        parts << "id = ?";
-        binds << filter->id;
-    }
-    if (filter->alarmid > 0) {
-        parts << "alarmid = ?";
-        binds << filter->alarmid;
-    }
-    if (!parts.isEmpty() && filter->alarmtime[0]) {
-        parts << "alarmtime = ?";
-        binds << QString::fromUtf8(filter->alarmtime, int(strnlen(filter->alarmtime, sizeof filter->alarmtime)));
-    }
-    QSqlQuery q(m_db);
+    SqlFilter w;
+    if (filter->id > 0)
+        w.opening("id = ?", filter->id);
+    if (filter->alarmid > 0)
+        w.opening("alarmid = ?", filter->alarmid);
+    if (filter->alarmtime[0])
+        w.refining("alarmtime = ?", SqlRecordText::text(filter->alarmtime));
+    QSqlQuery q(m_db.handle());
     q.setForwardOnly(true);
-    q.prepare("select * from table_alarm_media" + (parts.isEmpty() ? QString() : " where " + parts.join(" and ")));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
+    q.prepare("select * from table_alarm_media" + w.whereClause());
+    w.bind(q);
     if (!q.exec()) {
-        qDebug() << q.lastError().text();
+        SqlDebug::queryFailed("queryAlarmMedia", q);
         return 0;
     }
     if (!q.next())

@@ -3,7 +3,8 @@
 
 #include "alarm/AlarmChangeNotifier.h"
 #include "alarm/SqlEventDatabase.h"
-#include "support/stores_sqlite_cli.h"
+#include "support/DbTestSupport.h"
+#include "support/stores_text.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,8 +18,7 @@
 
 #include <cstring>
 
-using stores_test::runSqlite3;
-using stores_test::WorkingDirScope;
+using dbtest::sqlite3Script;
 
 namespace {
 
@@ -45,7 +45,7 @@ EventDBInfo alarm(const char* time, int type, int level, int dev, int chan)
 
 QString sql(const QString& query)
 {
-    return runSqlite3("db_alarm.db", query + ";\n").out.trimmed();
+    return sqlite3Script("db_alarm.db", query + ";\n").out.trimmed();
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms = 20000)
@@ -64,7 +64,7 @@ class AlarmDatabaseTest : public ::testing::Test
 {
 protected:
     void TearDown() override { SqlEventDatabase::release(); }
-    WorkingDirScope dir;
+    dbtest::WorkDir dir;
 };
 
 struct RecordingNotifier : AlarmChangeNotifier
@@ -81,7 +81,7 @@ struct RecordingNotifier : AlarmChangeNotifier
 TEST_F(AlarmDatabaseTest, FreshFileHasTheStoredLayout)
 {
     SqlEventDatabase::instance();
-    const QString expected = stores_test::schemaText({
+    const QStringList expected{
         "CREATE TABLE table_alarm (id integer primary key autoincrement,alarmtime varchar(20) not null,"
         "alarmtype integer not null,alarmsubtype integer not null,alarmlevel integer not null,"
         "dev integer not null default 0,chan integer not null default 0,dealstate integer not null "
@@ -92,20 +92,20 @@ TEST_F(AlarmDatabaseTest, FreshFileHasTheStoredLayout)
         "devid integer not null,alarmtime varchar(20) not null,picture varchar(512),video varchar(512),"
         "hispicture varchar(512))",
         "CREATE INDEX idx_alarm_media_alarmid on table_alarm_media (alarmid)",
-    });
-    EXPECT_EQ(stores_test::schemaOf("db_alarm.db").toStdString(), expected.toStdString());
+    };
+    EXPECT_EQ(dbtest::schemaOf("db_alarm.db"), expected);
 
     // A second start finds the tables and changes nothing.
     SqlEventDatabase::release();
     SqlEventDatabase::instance();
-    EXPECT_EQ(stores_test::schemaOf("db_alarm.db").toStdString(), expected.toStdString());
+    EXPECT_EQ(dbtest::schemaOf("db_alarm.db"), expected);
 }
 
 TEST_F(AlarmDatabaseTest, FileMadeByTheCommandLineToolLoads)
 {
     const QString dealview300 = stores_test::longText(300);
     const QString linkInfo70 = stores_test::longText(70);
-    const auto r = runSqlite3("db_alarm.db", QString(
+    const auto r = sqlite3Script("db_alarm.db", QString(
         "create table table_alarm (id integer primary key autoincrement,alarmtime varchar(20) not null,"
         "alarmtype integer not null,alarmsubtype integer not null,alarmlevel integer not null,"
         "dev integer not null default 0,chan integer not null default 0,dealstate integer not null "
@@ -159,8 +159,8 @@ TEST_F(AlarmDatabaseTest, FileMadeByTheCommandLineToolLoads)
 
     // The file of the older build gained only the lookup index; its rows are unchanged.
     EXPECT_EQ(sql("select count(*) from table_alarm"), "2");
-    EXPECT_THAT(stores_test::schemaOf("db_alarm.db").toStdString(),
-                ::testing::HasSubstr("CREATE INDEX idx_alarm_media_alarmid"));
+    EXPECT_TRUE(dbtest::schemaOf("db_alarm.db").contains(
+        "CREATE INDEX idx_alarm_media_alarmid on table_alarm_media (alarmid)"));
 }
 
 TEST_F(AlarmDatabaseTest, AddAlarmStoresChannelMinusOneAndItsMedia)
@@ -254,7 +254,7 @@ TEST_F(AlarmDatabaseTest, FailedBatchStoresNothingAndHandsOutNoIds)
     EventDBInfo stored = alarm("2026-03-01 09:00:00", 3, 2, 1, 1);
     ASSERT_TRUE(db->addAlarm(&stored));
     // The database refuses one row of the batch.
-    ASSERT_EQ(runSqlite3("db_alarm.db", "create trigger refuse before insert on table_alarm "
+    ASSERT_EQ(sqlite3Script("db_alarm.db", "create trigger refuse before insert on table_alarm "
                          "when new.alarmtype = 99 begin select raise(abort, 'refused'); end;\n").exitCode, 0);
 
     EventDBInfo a = alarm("2026-03-01 10:00:00", 3, 2, 1, 1);
@@ -341,10 +341,11 @@ TEST_F(AlarmDatabaseTest, DeleteAlarmsByFilter)
     };
     const Case cases[] = {
         {"device 5, whole device", 0, 5, -1, 0, "", "1,1,7"},
-        {"device 5, stored channel 1", 0, 5, 1, 0, "", "1,5,5,1,7"},
-        {"device 5, type 4", 0, 5, -1, 4, "", "5,5,1,7"},
-        {"device 5 at a time", 0, 5, -1, 0, "2026-03-01 10:00:01", "5,5,1,7"},
-        {"one id", 2, 0, 0, 0, "", "5,5,5,1,7"},
+        {"device 5, stored channel 1", 0, 5, 1, 0, "", "5,1,5,1,7"},
+        {"device 5, type 4", 0, 5, -1, 4, "", "5,1,5,1,7"},
+        {"device 5 at a time", 0, 5, -1, 0, "2026-03-01 10:00:02", "5,1,5,5,1,7"},
+        {"another device's time: nothing", 0, 5, -1, 0, "2026-03-01 10:00:01", "5,1,5,5,5,1,7"},
+        {"one id", 2, 0, 0, 0, "", "5,5,5,5,1,7"},
         {"refining fields alone set no condition: all go", 0, 0, 1, 4, "", ""},
         {"zero filter: all go", 0, 0, 0, 0, "", ""},
     };
