@@ -21,7 +21,12 @@ inline constexpr const char* kCreateMediaTable =
 // build only adds lookup structures; tables and columns stay as they were, and an older
 // build reading a file that has them simply ignores them.
 inline constexpr const char* kCreateIndexes[] = {
+    // Every search result looks up its alarm's media row.
     "create index if not exists idx_alarm_media_alarmid on table_alarm_media (alarmid)",
+    // The history counts its marked, favoured and other alarms, mostly within a time range.
+    "create index if not exists idx_alarm_section on table_alarm (marked, favorate, alarmtime, alarmtype)",
+    // Searches for devices and channels, counted by section without reading the rows.
+    "create index if not exists idx_alarm_dev on table_alarm (dev, marked, favorate, alarmtype, chan, alarmtime)",
 };
 
 } // namespace AlarmSchema

@@ -38,19 +38,36 @@ bool isDeviceLevelType(int type)
     return false;
 }
 
+// Column references of the section and time conditions. Counts may use the section index
+// for them. Pages and exports write them with SQLite's unary "+", which keeps a term out of
+// index selection: without statistics the planner would take the section index for
+// "marked = 0 and favorate = 0" (most of the table) and sort every match by id, where
+// walking the ids downwards stops after one page.
+struct Columns
+{
+    QString marked, favorate, alarmtime;
+    explicit Columns(Kind kind)
+    {
+        const QString p = kind == Kind::Count ? QString() : QStringLiteral("+");
+        marked = p + "marked";
+        favorate = p + "favorate";
+        alarmtime = p + "alarmtime";
+    }
+};
+
 // The conditions shared by both sets of the union: result, time range and flags.
-void addCommonConditions(const EventDBInfo& f, Conditions& c)
+void addCommonConditions(const EventDBInfo& f, const Columns& col, Conditions& c)
 {
     if (f.dealresult >= 0)
         c.add("dealresult = ?", f.dealresult);
     if (hasText(f.timeBegin))
-        c.add("alarmtime >= ?", text(f.timeBegin));
+        c.add(col.alarmtime + " >= ?", text(f.timeBegin));
     if (hasText(f.timeEnd))
-        c.add("alarmtime <= ?", text(f.timeEnd));
+        c.add(col.alarmtime + " <= ?", text(f.timeEnd));
     if (f.marked >= 0)
-        c.add("marked = ?", f.marked);
+        c.add(col.marked + " = ?", f.marked);
     if (f.favorate >= 0)
-        c.add("favorate = ?", f.favorate);
+        c.add(col.favorate + " = ?", f.favorate);
 }
 
 void addDeviceChannelGroup(const EventDBInfo& f, Conditions& c)
@@ -75,7 +92,7 @@ void addDeviceChannelGroup(const EventDBInfo& f, Conditions& c)
         c.parts << "(" + pairs.join(" or ") + ")";
 }
 
-Conditions mainConditions(const EventDBInfo& f, Kind kind)
+Conditions mainConditions(const EventDBInfo& f, Kind kind, const Columns& col)
 {
     Conditions c;
     if (kind == Kind::Page && f.maxId > 0)
@@ -99,11 +116,11 @@ Conditions mainConditions(const EventDBInfo& f, Kind kind)
         c.add("deal_man = ?", text(f.deal_man));
     if (hasText(f.deal_time))
         c.add("deal_time = ?", text(f.deal_time));
-    addCommonConditions(f, c);
+    addCommonConditions(f, col, c);
     return c;
 }
 
-Conditions deviceLevelConditions(const EventDBInfo& f)
+Conditions deviceLevelConditions(const EventDBInfo& f, const Columns& col)
 {
     Conditions c;
     QStringList devs;
@@ -120,19 +137,20 @@ Conditions deviceLevelConditions(const EventDBInfo& f)
         c.binds << t;
     }
     c.parts << "alarmtype in (" + types.join(",") + ")";
-    addCommonConditions(f, c);
+    addCommonConditions(f, col, c);
     return c;
 }
 
 // The rows of the search, without ordering; `columns` is what each set selects.
-Statement matchingRows(const EventDBInfo& f, Kind kind, const QString& columns)
+Statement matchingRows(const EventDBInfo& f, Kind kind, const QString& columns, Kind planning)
 {
-    const Conditions main = mainConditions(f, kind);
+    const Columns col(planning);
+    const Conditions main = mainConditions(f, kind, col);
     Statement s;
     s.sql = "select " + columns + " from table_alarm" + main.where();
     s.binds = main.binds;
     if (usesDeviceLevelUnion(f)) {
-        const Conditions second = deviceLevelConditions(f);
+        const Conditions second = deviceLevelConditions(f, col);
         s.sql += " union select " + columns + " from table_alarm" + second.where();
         s.binds += second.binds;
     }
@@ -154,14 +172,14 @@ bool usesDeviceLevelUnion(const EventDBInfo& f)
 Statement countStatement(const EventDBInfo& filter, Kind kind)
 {
     // The union is over whole rows; id is the key, so a union of ids has the same members.
-    Statement rows = matchingRows(filter, kind, "id");
+    Statement rows = matchingRows(filter, kind, "id", Kind::Count);
     rows.sql = "select count(*), max(id) from (" + rows.sql + ")";
     return rows;
 }
 
 Statement selectStatement(const EventDBInfo& filter, Kind kind, int offset, int limit)
 {
-    Statement s = matchingRows(filter, kind, "*");
+    Statement s = matchingRows(filter, kind, "*", kind);
     s.sql += kind == Kind::Export ? " order by alarmtime desc" : " order by id desc";
     if (kind == Kind::Page && filter.maxId > 0 && limit > 0) {
         s.sql += " limit ? offset ?";

@@ -92,6 +92,8 @@ TEST_F(AlarmDatabaseTest, FreshFileHasTheStoredLayout)
         "devid integer not null,alarmtime varchar(20) not null,picture varchar(512),video varchar(512),"
         "hispicture varchar(512))",
         "CREATE INDEX idx_alarm_media_alarmid on table_alarm_media (alarmid)",
+        "CREATE INDEX idx_alarm_section on table_alarm (marked, favorate, alarmtime, alarmtype)",
+        "CREATE INDEX idx_alarm_dev on table_alarm (dev, marked, favorate, alarmtype, chan, alarmtime)",
     };
     EXPECT_EQ(dbtest::schemaOf("db_alarm.db"), expected);
 
