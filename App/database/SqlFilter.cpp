@@ -27,6 +27,8 @@ void SqlFilter::bind(QSqlQuery &query) const
 {
     for (const QVariant &value : m_values)
         query.addBindValue(value);
+    for (const QVariant &value : m_trailing)
+        query.addBindValue(value);
 }
 
 QString escapeLike(const QString &text)

@@ -21,6 +21,9 @@ public:
     bool refining(const QString &condition, const QVariantList &values);
     bool refining(const QString &condition, const QVariant &value) { return refining(condition, QVariantList{value}); }
 
+    // Values of placeholders after the WHERE clause (limit, offset); bound last.
+    void appendValues(const QVariantList &values) { m_trailing.append(values); }
+
     bool isEmpty() const { return m_conditions.isEmpty(); }
     int size() const { return m_conditions.size(); }
 
@@ -32,6 +35,7 @@ public:
 private:
     QStringList m_conditions;
     QVariantList m_values;
+    QVariantList m_trailing;
 };
 
 // The text with LIKE's wildcards and the escape character escaped, for use with

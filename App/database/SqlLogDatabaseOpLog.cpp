@@ -1,0 +1,102 @@
+// The operation log of the log database.
+
+#include "SqlArrayQuery.h"
+#include "SqlLogDatabase.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+using SqlRecordText::copy;
+using SqlRecordText::text;
+
+namespace {
+
+const QString kLogSelect = QStringLiteral("select id,devid,chanid,type,alarmtime,user,log,favorite from table_log");
+
+void fillLog(const QSqlQuery &q, OpLogRecord &r)
+{
+    r.id = q.value(0).toInt();
+    r.devid = q.value(1).toInt();
+    r.chanid = q.value(2).toInt();
+    r.type = q.value(3).toInt();
+    copy(r.alarmtime, q.value(4).toString());
+    copy(r.user, q.value(5).toString());
+    copy(r.log, q.value(6).toString());
+    r.favorite = q.value(7).toInt();
+}
+
+SqlFilter logFilter(const OpLogRecord &filter)
+{
+    SqlFilter f;
+    if (filter.id > 0)
+        f.opening(QStringLiteral("id=?"), filter.id);
+    if (filter.type > 0)
+        f.opening(QStringLiteral("type=?"), filter.type);
+    if (filter.alarmtime[0])
+        f.opening(QStringLiteral("alarmtime=?"), text(filter.alarmtime));
+    if (filter.searchBegin[0])
+        f.opening(QStringLiteral("alarmtime>=?"), text(filter.searchBegin));
+    if (filter.searchEnd[0])
+        f.refining(QStringLiteral("alarmtime<=?"), text(filter.searchEnd));
+    return f;
+}
+
+// Newest first; rows of one time keep their insertion order reversed, so paging is stable.
+const QString kLogOrder = QStringLiteral(" order by alarmtime desc, id desc");
+
+} // namespace
+
+void SqlLogDatabase::addLog(OpLogRecord *log)
+{
+    if (!log)
+        return;
+    int32_t id = 0;
+    if (insertRow("addLog", QStringLiteral("insert into table_log (devid,chanid,type,alarmtime,user,log) values (?,?,?,?,?,?)"),
+                  {log->devid, log->chanid, log->type, text(log->alarmtime), text(log->user), text(log->log)},
+                  QStringLiteral("table_log"), &id))
+        log->id = id;
+}
+
+int SqlLogDatabase::queryLogs(const OpLogRecord &filter, OpLogRecord **logs, int *count)
+{
+    const SqlFilter f = logFilter(filter);
+    return SqlArrayQuery::run(m_connection, "queryLogs", kLogSelect + f.whereClause() + kLogOrder, f, logs, count, fillLog);
+}
+
+int SqlLogDatabase::countLogs(const OpLogRecord &filter)
+{
+    const SqlFilter f = logFilter(filter);
+    if (!m_connection.usable("countLogs"))
+        return 0;
+    QSqlQuery query(m_connection.handle());
+    if (!query.prepare(QStringLiteral("select count(*) from table_log") + f.whereClause())) {
+        SqlDebug::queryFailed("countLogs", query);
+        return 0;
+    }
+    f.bind(query);
+    if (!query.exec() || !query.next()) {
+        SqlDebug::queryFailed("countLogs", query);
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
+int SqlLogDatabase::queryLogsPage(const OpLogRecord &filter, int offset, int limit, OpLogRecord **logs, int *count)
+{
+    if (offset < 0 || limit <= 0)
+        return 0;
+    SqlFilter f = logFilter(filter);
+    const QString sql = kLogSelect + f.whereClause() + kLogOrder + QStringLiteral(" limit ? offset ?");
+    f.appendValues({limit, offset});
+    return SqlArrayQuery::run(m_connection, "queryLogsPage", sql, f, logs, count, fillLog);
+}
+
+bool SqlLogDatabase::setLogFavorite(const OpLogRecord &log)
+{
+    return execBound("setLogFavorite", QStringLiteral("update table_log set favorite=? where id=?"), {log.favorite, log.id}, true);
+}
+
+void SqlLogDatabase::freeLogs(OpLogRecord *logs, int count)
+{
+    SqlRecordArray::release(logs, count);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Single statements with bound values, shared by the wrappers: insert with the new row
+// id, a count of matching rows, and an update or delete.
+
+#include "SqlConnection.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <cstdint>
+
+namespace SqlStatement {
+
+// Inserts one row; the new id (the driver's last insert id, else lastId of the table)
+// goes into *id when given. False when closed, failing, or no id above 0.
+bool insert(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values,
+            const QString &table, int32_t *id);
+
+// The single integer a "select count(*) ..." gives; -1 when it cannot run.
+int count(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values);
+
+// Runs the statement; the result of executing. A closed connection writes the
+// connection's last error as a debug line when logClosed is set.
+bool exec(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values, bool logClosed = false);
+
+} // namespace SqlStatement

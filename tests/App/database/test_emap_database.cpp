@@ -1,0 +1,243 @@
+// The e-map database: schema, maps with hot zones and pictures, channel icons.
+
+#include "SqlEmapDatabase.h"
+#include "SqlRecordText.h"
+#include "support/DbTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using dbtest::WorkDir;
+using SqlRecordText::copy;
+
+namespace {
+
+class EmapDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QDir().mkpath(dir.file(QStringLiteral("emap"))); }
+    void TearDown() override { SqlEmapDatabase::release(); }
+    QString dbFile() const { return dir.file(QStringLiteral("db_emap.db")); }
+    QString tool(const QString &sql) const { return dbtest::sqlite3(dbFile(), sql).out.trimmed(); }
+    QString picture(const QString &rel) const
+    {
+        QFile f(dir.file(rel));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("png");
+        return dir.file(rel);
+    }
+    WorkDir dir;
+};
+
+MapDBInfo map(const char *name, int parent, const QString &url = QString())
+{
+    MapDBInfo m;
+    copy(m.name, QByteArray(name));
+    copy(m.url, url.toUtf8());
+    m.parent = parent;
+    m.posx = 1.5;
+    m.posy = 2.25;
+    return m;
+}
+
+MapDevDBInfo icon(const char *name, int mapid, int dev, int chan)
+{
+    MapDevDBInfo d;
+    copy(d.name, QByteArray(name));
+    d.mapid = mapid;
+    d.devid = dev;
+    d.chanid = chan;
+    return d;
+}
+
+QList<int> mapIds(const MapDBInfo &filter)
+{
+    MapDBInfo *maps = nullptr;
+    int count = 0;
+    const int n = SqlEmapDatabase::instance()->queryMaps(filter, &maps, &count);
+    QList<int> ids;
+    for (int i = 0; i < n; ++i)
+        ids << maps[i].id;
+    SqlEmapDatabase::freeMaps(maps, count);
+    return ids;
+}
+
+QList<int> iconIds(int mapId)
+{
+    MapDevDBInfo *icons = nullptr;
+    const int n = SqlEmapDatabase::instance()->queryMapDevicesOfMap(mapId, &icons);
+    QList<int> ids;
+    for (int i = 0; i < n; ++i)
+        ids << icons[i].id;
+    SqlEmapDatabase::freeMapDevices(icons, n);
+    return ids;
+}
+
+} // namespace
+
+TEST_F(EmapDatabaseTest, FreshFileGetsBothTablesExactly)
+{
+    ASSERT_TRUE(SqlEmapDatabase::instance()->isOpen());
+    QStringList expected;
+    for (const QString &s : SqlEmapDatabase::tableStatements())
+        expected << dbtest::storedForm(s);
+    expected.insert(1, QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)"));
+    EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
+    EXPECT_EQ(expected[0], QStringLiteral("CREATE TABLE table_emap (id  INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name  TEXT(64) NOT NULL,"
+                                          "url  TEXT(512) NOT NULL,parent  INTEGER NOT NULL DEFAULT 0,posx  REAL NOT NULL DEFAULT 0,"
+                                          "posy  REAL NOT NULL DEFAULT 0,mark  TEXT(256))"));
+    SqlEmapDatabase::instance()->close();
+    EXPECT_TRUE(SqlEmapDatabase::instance()->isOpen()) << "re-opened by the next instance";
+    SqlEmapDatabase::release();
+    SqlEmapDatabase::instance();
+    EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
+}
+
+TEST_F(EmapDatabaseTest, MapsNamesHotZonesAndIds)
+{
+    SqlEmapDatabase *db = SqlEmapDatabase::instance();
+    MapDBInfo top = map("Floor 1 \"main\"", 0);
+    ASSERT_TRUE(db->addMap(&top));
+    MapDBInfo zone = map("Zone A", top.id);
+    ASSERT_TRUE(db->addMap(&zone));
+    MapDBInfo top2 = map("Floor 2", 0);
+    ASSERT_TRUE(db->addMap(&top2));
+    MapDBInfo dupOfZone = map("Zone A", 0);
+    EXPECT_FALSE(db->addMap(&dupOfZone)) << "a hot zone's name counts too";
+    EXPECT_EQ(dupOfZone.id, 0);
+
+    MapDBInfo byName = map("Floor 1 \"main\"", -1);
+    EXPECT_EQ(mapIds(byName), QList<int>{top.id});
+    EXPECT_EQ(mapIds(MapDBInfo()), (QList<int>{top.id, zone.id, top2.id}));
+    EXPECT_EQ(mapIds(map("", 0)), (QList<int>{top.id, top2.id}));
+
+    MapDBInfo moved = zone;
+    moved.posx = 9.5;
+    moved.parent = 77; // never changed by an update
+    copy(moved.mark, QByteArray("moved"));
+    EXPECT_TRUE(db->updateMap(moved));
+    EXPECT_EQ(tool(QStringLiteral("select parent||'|'||posx||'|'||mark from table_emap where id=%1").arg(zone.id)),
+              QStringLiteral("%1|9.5|moved").arg(top.id));
+
+    // Ids are never reused.
+    MapDBInfo del;
+    del.id = top2.id;
+    ASSERT_TRUE(db->deleteMaps(del));
+    MapDBInfo next = map("Floor 3", 0);
+    ASSERT_TRUE(db->addMap(&next));
+    EXPECT_GT(next.id, top2.id);
+
+    MapDBInfo *sentinel = reinterpret_cast<MapDBInfo *>(&next);
+    MapDBInfo *out = sentinel;
+    int count = 7;
+    EXPECT_EQ(db->queryMaps(MapDBInfo(), &out, &count), 0);
+    EXPECT_EQ(out, sentinel);
+    EXPECT_EQ(count, 7);
+}
+
+TEST_F(EmapDatabaseTest, DeletingMapsRemovesOnlyOwnedPictures)
+{
+    SqlEmapDatabase *db = SqlEmapDatabase::instance();
+    const QString owned1 = picture(QStringLiteral("emap/one.png"));
+    const QString owned2 = picture(QStringLiteral("emap/zone.png"));
+    const QString outside = picture(QStringLiteral("db_elsewhere.db"));
+    MapDBInfo one = map("one", 0, owned1);
+    MapDBInfo zone = map("zone", 0, owned2);
+    MapDBInfo hostile = map("hostile", 0, QStringLiteral("emap/../db_elsewhere.db"));
+    ASSERT_TRUE(db->addMap(&one));
+    zone.parent = one.id;
+    ASSERT_TRUE(db->addMap(&zone));
+    ASSERT_TRUE(db->addMap(&hostile));
+
+    // No condition: refused, nothing removed.
+    EXPECT_FALSE(db->deleteMaps(MapDBInfo()));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_emap")), QStringLiteral("3"));
+    EXPECT_TRUE(QFileInfo::exists(owned1));
+
+    // Top-level maps: their rows and owned pictures go, the hot zone stays; a picture
+    // named outside the map folder is left on disk.
+    EXPECT_TRUE(db->deleteMaps(map("", 0)));
+    EXPECT_FALSE(QFileInfo::exists(owned1));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo::exists(owned2));
+    EXPECT_EQ(tool(QStringLiteral("select name from table_emap")), QStringLiteral("zone"));
+
+    EXPECT_TRUE(db->deleteMaps(map("zone", -1)));
+    EXPECT_FALSE(QFileInfo::exists(owned2));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_emap")), QStringLiteral("0"));
+}
+
+TEST_F(EmapDatabaseTest, IconsNamesQueriesUpdatesAndDeletes)
+{
+    SqlEmapDatabase *db = SqlEmapDatabase::instance();
+    MapDevDBInfo a = icon("cam", 1, 10, 1);
+    MapDevDBInfo b = icon("cam", 2, 10, 1);
+    MapDevDBInfo c = icon("cam", 1, 11, 2);
+    MapDevDBInfo twin = icon("cam twin", 1, 10, 1);
+    ASSERT_TRUE(db->addMapDevice(&a));
+    ASSERT_TRUE(db->addMapDevice(&b)) << "same name on another map";
+    EXPECT_FALSE(db->addMapDevice(&c)) << "same name on the same map";
+    ASSERT_TRUE(db->addMapDevice(&twin));
+
+    EXPECT_EQ(iconIds(-1), (QList<int>{a.id, b.id, twin.id}));
+    EXPECT_EQ(iconIds(1), (QList<int>{a.id, twin.id}));
+    MapDevDBInfo *none = nullptr;
+    EXPECT_EQ(db->queryMapDevicesOfMap(55, &none), 0);
+    EXPECT_EQ(none, nullptr);
+
+    EXPECT_EQ(db->getMapDevices().value(10), (QList<int>{1, 1, 1}));
+    EXPECT_EQ(db->getMapDeviceHash(10, 1), (QSet<int>{1, 2}));
+    EXPECT_TRUE(db->getMapDeviceHash(10, 2).isEmpty());
+
+    MapDevDBInfo move = icon("ignored", 1, 10, 1);
+    move.posx = 3;
+    move.posy = 4;
+    EXPECT_TRUE(db->updateMapDevice(move));
+    EXPECT_EQ(tool(QStringLiteral("select group_concat(name||':'||posx, ',') from table_emap_device where mapid=1")),
+              QStringLiteral("cam:3.0,cam twin:3.0"));
+
+    MapDevDBInfo wrongName = a;
+    copy(wrongName.name, QByteArray("other"));
+    EXPECT_TRUE(db->deleteMapDevices(wrongName));
+    EXPECT_EQ(iconIds(-1).size(), 3) << "id with a name the row lacks deletes nothing";
+    MapDevDBInfo byMap;
+    byMap.mapid = 1;
+    EXPECT_TRUE(db->deleteMapDevices(byMap));
+    EXPECT_EQ(iconIds(-1), QList<int>{b.id});
+}
+
+TEST_F(EmapDatabaseTest, SeededLongTextsAreCutAtTheirFields)
+{
+    SqlEmapDatabase::instance();
+    const QString longName = QString(70, QLatin1Char('x'));
+    const auto r = dbtest::sqlite3Script(dbFile(), QStringLiteral("insert into table_emap (name,url,parent,mark) values "
+                                                                  "('%1','%2',0,X'414200');"
+                                                                  "insert into table_emap_device (name,mapid,mark) values ('it''s',1,'%3');")
+                                                       .arg(longName, QString(600, QLatin1Char('u')), QString(300, QLatin1Char('m'))));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    MapDBInfo *maps = nullptr;
+    int count = 0;
+    ASSERT_EQ(SqlEmapDatabase::instance()->queryMaps(MapDBInfo(), &maps, &count), 1);
+    EXPECT_EQ(std::strlen(maps[0].name), 63u);
+    EXPECT_EQ(std::strlen(maps[0].url), 511u);
+    EXPECT_STREQ(maps[0].mark, "AB");
+    SqlEmapDatabase::freeMaps(maps, count);
+    MapDevDBInfo *icons = nullptr;
+    ASSERT_EQ(SqlEmapDatabase::instance()->queryMapDevicesOfMap(1, &icons), 1);
+    EXPECT_STREQ(icons[0].name, "it's");
+    EXPECT_EQ(std::strlen(icons[0].mark), 255u);
+    SqlEmapDatabase::freeMapDevices(icons, 1);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

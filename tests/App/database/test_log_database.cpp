@@ -1,0 +1,709 @@
+// The log database: schema, users and roles with their passwords, the operation log,
+// marks, saved searches, downloads and the keep list.
+
+#include "SqlConnection.h"
+#include "SqlLogDatabase.h"
+#include "SqlRecordText.h"
+#include "support/DbTestSupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using dbtest::MessageCapture;
+using dbtest::WorkDir;
+using SqlRecordText::copy;
+using SqlRecordText::text;
+
+namespace {
+
+class LogDatabaseTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { SqlLogDatabase::release(); }
+    QString dbFile() const { return dir.file(QStringLiteral("db_log.db")); }
+    QString tool(const QString &sql) const { return dbtest::sqlite3(dbFile(), sql).out.trimmed(); }
+    void seed(const QString &script) const
+    {
+        const auto r = dbtest::sqlite3Script(dbFile(), script);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    WorkDir dir;
+};
+
+UserRecord user(const char *name, const QString &password, int role, int right = 0)
+{
+    UserRecord u;
+    copy(u.name, QByteArray(name));
+    copy(u.password, SqlLogDatabase::protectPassword(password));
+    u.role = role;
+    u.right = right;
+    return u;
+}
+
+template <typename T, typename Q>
+QList<T> fetch(Q query, const T &filter)
+{
+    T *rows = nullptr;
+    int count = 0;
+    const int n = (SqlLogDatabase::instance()->*query)(filter, &rows, &count);
+    QList<T> out;
+    for (int i = 0; i < n; ++i)
+        out << rows[i];
+    EXPECT_EQ(n, count);
+    EXPECT_EQ(rows == nullptr, n == 0);
+    delete[] rows;
+    return out;
+}
+
+QList<OpLogRecord> logs(const OpLogRecord &filter)
+{
+    return fetch<OpLogRecord>(&SqlLogDatabase::queryLogs, filter);
+}
+
+QString foreignHash(const QString &password)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"),
+             QStringLiteral("import crypt,sys; print(crypt.crypt(sys.argv[1], crypt.mksalt(crypt.METHOD_BLOWFISH, rounds=1<<6)))"),
+             password});
+    p.waitForFinished(60000);
+    return QString::fromLatin1(p.readAllStandardOutput().trimmed());
+}
+
+} // namespace
+
+TEST_F(LogDatabaseTest, FreshFileGetsExactlyTheEightTablesAndTheLogIndexes)
+{
+    EXPECT_FALSE(QFileInfo::exists(dbFile()));
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    ASSERT_TRUE(db->isOpen());
+    EXPECT_TRUE(QFileInfo::exists(dbFile()));
+    QStringList expected;
+    for (const QString &s : SqlLogDatabase::tableStatements() + SqlLogDatabase::indexStatements())
+        expected << dbtest::storedForm(s).replace(QStringLiteral("create table if not exists "), QStringLiteral("CREATE TABLE "))
+                        .replace(QStringLiteral("create index if not exists "), QStringLiteral("CREATE INDEX "));
+    expected << QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)");
+    QStringList schema = dbtest::schemaOf(dbFile());
+    expected.sort();
+    schema.sort();
+    EXPECT_EQ(schema, expected);
+    // The table statements are the stored layout, word for word.
+    EXPECT_TRUE(schema.contains(QStringLiteral(
+        "CREATE TABLE table_user (id integer primary key autoincrement,name varchar(32) not null,password varchar(64),"
+        "remix integer default 0,role integer not null default 0,right integer not null default 0,"
+        "org integer not null default 0,mark varchar(64))")));
+    EXPECT_TRUE(schema.contains(QStringLiteral(
+        "CREATE TABLE table_download (id integer primary key autoincrement,name varchar(256) not null,"
+        "time varchar(64) not null,start integer not null default 0,stop integer not null default 0,"
+        "pos integer default 0,chanid integer default 0,devid integer default 0,path varchar(64))")));
+
+    EXPECT_TRUE(db->createTables()) << "second creation changes nothing";
+    SqlLogDatabase::release();
+    SqlLogDatabase::instance();
+    QStringList again = dbtest::schemaOf(dbFile());
+    again.sort();
+    EXPECT_EQ(again, expected);
+}
+
+TEST_F(LogDatabaseTest, OlderTableIsKeptAndClosedConnectionCreatesNothing)
+{
+    seed(QStringLiteral("create table table_log (a integer, b text); insert into table_log values (1, 'old');"));
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    EXPECT_TRUE(db->createTables());
+    EXPECT_EQ(tool(QStringLiteral("select sql from sqlite_master where name='table_log'")),
+              QStringLiteral("CREATE TABLE table_log (a integer, b text)"));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from sqlite_master where type='table' and name like 'table_%'")),
+              QStringLiteral("8"));
+    EXPECT_EQ(tool(QStringLiteral("select b from table_log")), QStringLiteral("old"));
+    db->close();
+    EXPECT_FALSE(db->createTables());
+    // instance() opens a closed connection again.
+    EXPECT_TRUE(SqlLogDatabase::instance()->isOpen());
+}
+
+TEST_F(LogDatabaseTest, ReleaseAndInstanceReopenWithoutDuplicateWarning)
+{
+    MessageCapture log;
+    SqlLogDatabase::instance();
+    SqlLogDatabase::release();
+    ASSERT_TRUE(SqlLogDatabase::instance()->isOpen());
+    EXPECT_FALSE(log.contains(QStringLiteral("duplicate")));
+    EXPECT_FALSE(log.contains(QStringLiteral("still in use")));
+}
+
+TEST_F(LogDatabaseTest, SeededFileWithOddValuesLoadsAsStored)
+{
+    SqlLogDatabase::instance();
+    SqlLogDatabase::release();
+    const QString longText = QString(300, QLatin1Char('m'));
+    seed(QStringLiteral(
+             "insert into table_role (name,right,org,mark) values ('Ad''min \"x\"', 16383, 7, '%1');"
+             "insert into table_user (name,password,remix,role,right,org,mark) values ('O''Brien; drop table table_user;--',"
+             " 'clear-pw', 1, 1, 5, 3, '%1');"
+             "insert into table_log (devid,chanid,type,alarmtime,user,log) values (2,3,1003,'2026-03-01 10:00:00',"
+             " 'op', '%2');"
+             "insert into table_log (devid,chanid,type,alarmtime,user,log,favorite) values (0,0,1001,'2026-03-01 11:00:00',"
+             " 'op', X'41424344', 1);"
+             "insert into table_mark (devid,chanid,time,mark) values (5,1,'2026-03-01 10:00:00', '%1');"
+             "insert into table_keep (name,time,path) values ('k', '%3', '%4');"
+             "insert into table_download (name,time,start,stop,pos,chanid,devid,path) values ('d','t',10,20,3,4,9,'p');")
+             .arg(longText, QString(600, QLatin1Char('L')), QString(40, QLatin1Char('9')), QString(511, QLatin1Char('p'))));
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+
+    const auto roles = fetch<RoleRecord>(&SqlLogDatabase::queryRoles, RoleRecord());
+    ASSERT_EQ(roles.size(), 1);
+    EXPECT_STREQ(roles[0].name, "Ad'min \"x\"");
+    EXPECT_EQ(roles[0].right, 16383);
+    EXPECT_EQ(std::strlen(roles[0].mark), 63u);
+
+    const auto users = fetch<UserRecord>(&SqlLogDatabase::queryUsers, UserRecord());
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_STREQ(users[0].name, "O'Brien; drop table table_user;") << "cut to 31 bytes";
+    EXPECT_EQ(users[0].remix, 1);
+    EXPECT_EQ(users[0].role, 1);
+    EXPECT_EQ(users[0].right, 5);
+    EXPECT_EQ(users[0].org, 3);
+    EXPECT_EQ(users[0].status, 0);
+    EXPECT_TRUE(db->checkPassword(QStringLiteral("clear-pw"), QString::fromUtf8(users[0].password)));
+
+    const auto all = logs(OpLogRecord());
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_STREQ(all[0].log, "ABCD") << "newest first; a short BLOB reads as its bytes";
+    EXPECT_EQ(all[0].favorite, 1);
+    EXPECT_EQ(std::strlen(all[1].log), 511u);
+    EXPECT_EQ(all[1].favorite, 0) << "NULL reads as 0";
+    EXPECT_EQ(all[1].type, 1003);
+
+    const auto marks = fetch<MarkRecord>(&SqlLogDatabase::queryMarks, MarkRecord());
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(marks[0].devid, 5.0);
+    EXPECT_EQ(std::strlen(marks[0].mark), 255u);
+
+    const auto keeps = fetch<KeepRecord>(&SqlLogDatabase::queryKeeps, KeepRecord());
+    ASSERT_EQ(keeps.size(), 1);
+    EXPECT_EQ(std::strlen(keeps[0].time), 31u);
+    EXPECT_EQ(std::strlen(keeps[0].path), 511u);
+
+    const auto downloads = fetch<DownloadRecord>(&SqlLogDatabase::queryDownloads, DownloadRecord());
+    ASSERT_EQ(downloads.size(), 1);
+    EXPECT_EQ(downloads[0].chanid, 4);
+    EXPECT_EQ(downloads[0].devid, 9);
+    EXPECT_EQ(downloads[0].pos, 3);
+    EXPECT_EQ(downloads[0].start, 10);
+    EXPECT_EQ(downloads[0].stop, 20);
+}
+
+TEST_F(LogDatabaseTest, UsersRolesNamesAndUpdates)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    RoleRecord admin;
+    copy(admin.name, QByteArray("Administrator"));
+    admin.right = 0x3fff;
+    copy(admin.mark, QByteArray("system administrator"));
+    ASSERT_TRUE(db->addRole(&admin));
+    EXPECT_GT(admin.id, 0);
+    RoleRecord again = admin;
+    EXPECT_FALSE(db->addRole(&again)) << "role names are unique";
+    RoleRecord guest;
+    copy(guest.name, QByteArray("Guest"));
+    ASSERT_TRUE(db->addRole(&guest));
+
+    UserRecord a = user("alice", QStringLiteral("pw-a"), admin.id, 0x3fff);
+    ASSERT_TRUE(db->addUser(&a));
+    EXPECT_GT(a.id, 0);
+    UserRecord sameRole = user("alice", QStringLiteral("other"), admin.id);
+    EXPECT_FALSE(db->addUser(&sameRole));
+    UserRecord otherRole = user("alice", QStringLiteral("other"), guest.id);
+    EXPECT_TRUE(db->addUser(&otherRole)) << "same name under another role is not a duplicate here";
+    UserRecord b = user("Bob \"the\" admin'; --", QStringLiteral("pw-b"), guest.id, 3);
+    ASSERT_TRUE(db->addUser(&b));
+
+    struct { const char *name; QString lookup; bool user; bool expected; } names[] = {
+        {"exact", QStringLiteral("alice"), true, true},
+        {"other case", QStringLiteral("Alice"), true, false},
+        {"empty", QString(), true, false},
+        {"quotes", QStringLiteral("Bob \"the\" admin'; --"), true, true},
+        {"role exact", QStringLiteral("Guest"), false, true},
+        {"role case", QStringLiteral("guest"), false, false},
+    };
+    for (const auto &tc : names)
+        EXPECT_EQ(tc.user ? db->hasUserName(tc.lookup) : db->hasRoleName(tc.lookup), tc.expected) << tc.name;
+
+    auto ids = [](const QList<UserRecord> &us) {
+        QList<int> out;
+        for (const auto &u : us)
+            out << u.id;
+        return out;
+    };
+    EXPECT_EQ(ids(fetch<UserRecord>(&SqlLogDatabase::queryUsers, UserRecord())), (QList<int>{a.id, otherRole.id, b.id}));
+    UserRecord byRole;
+    byRole.role = guest.id;
+    EXPECT_EQ(ids(fetch<UserRecord>(&SqlLogDatabase::queryUsers, byRole)), (QList<int>{otherRole.id, b.id}));
+    UserRecord byName;
+    copy(byName.name, QByteArray("Bob \"the\" admin'; --"));
+    EXPECT_EQ(ids(fetch<UserRecord>(&SqlLogDatabase::queryUsers, byName)), (QList<int>{b.id}));
+
+    EXPECT_TRUE(db->updateUserRightByRole(0x11, guest.id));
+    for (const auto &u : fetch<UserRecord>(&SqlLogDatabase::queryUsers, UserRecord()))
+        EXPECT_EQ(u.right, u.role == guest.id ? 0x11 : 0x3fff) << u.name;
+
+    UserRecord changed = b;
+    copy(changed.mark, QByteArray("moved"));
+    changed.remix = 1;
+    EXPECT_TRUE(db->updateUser(changed));
+    const auto bs = fetch<UserRecord>(&SqlLogDatabase::queryUsers, byName);
+    ASSERT_EQ(bs.size(), 1);
+    EXPECT_STREQ(bs[0].mark, "moved");
+    EXPECT_EQ(bs[0].remix, 1);
+    EXPECT_TRUE(db->checkPassword(QStringLiteral("pw-b"), QString::fromLatin1(bs[0].password)))
+        << "a stored hash handed back unchanged stays valid";
+
+    RoleRecord renamed = guest;
+    copy(renamed.name, QByteArray("Visitors"));
+    EXPECT_TRUE(db->updateRole(renamed));
+    EXPECT_TRUE(db->hasRoleName(QStringLiteral("Visitors")));
+
+    RoleRecord *out = nullptr;
+    int count = 0;
+    RoleRecord *sentinel = reinterpret_cast<RoleRecord *>(&count);
+    out = sentinel;
+    EXPECT_EQ(db->queryRoles(RoleRecord(), &out, &count), 0) << "output pointer not null";
+    EXPECT_EQ(out, sentinel);
+    out = nullptr;
+    RoleRecord none;
+    none.id = 999;
+    EXPECT_EQ(db->queryRoles(none, &out, &count), 0);
+    EXPECT_EQ(out, nullptr);
+    SqlLogDatabase::freeRoles(nullptr, 0);
+
+    db->close();
+    EXPECT_FALSE(db->updateUser(changed));
+    EXPECT_FALSE(db->updateRole(renamed));
+    EXPECT_FALSE(db->updateUserRightByRole(1, 1));
+}
+
+TEST_F(LogDatabaseTest, DeletesWithoutConditionAreRefusedForUsersAndRoles)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    RoleRecord role;
+    copy(role.name, QByteArray("R"));
+    ASSERT_TRUE(db->addRole(&role));
+    UserRecord u1 = user("u1", QStringLiteral("x"), role.id);
+    UserRecord u2 = user("u2", QStringLiteral("x"), role.id);
+    ASSERT_TRUE(db->addUser(&u1));
+    ASSERT_TRUE(db->addUser(&u2));
+
+    UserRecord onlyRole; // role is no delete condition: the filter sets nothing
+    onlyRole.role = role.id;
+    EXPECT_FALSE(db->deleteUsers(UserRecord()));
+    EXPECT_FALSE(db->deleteUsers(onlyRole));
+    EXPECT_FALSE(db->deleteRoles(RoleRecord()));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_user")), QStringLiteral("2"));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_role")), QStringLiteral("1"));
+
+    UserRecord byId;
+    byId.id = u1.id;
+    EXPECT_TRUE(db->deleteUsers(byId));
+    UserRecord byName;
+    copy(byName.name, QByteArray("u2"));
+    EXPECT_TRUE(db->deleteUsers(byName));
+    RoleRecord roleById;
+    roleById.id = role.id;
+    EXPECT_TRUE(db->deleteRoles(roleById));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_user")), QStringLiteral("0"));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_role")), QStringLiteral("0"));
+}
+
+TEST_F(LogDatabaseTest, ChannelRightDeletesFollowTheZeroOrMoreRule)
+{
+    SqlLogDatabase::instance();
+    struct Case { const char *name; int id, type, roleid, userid; QString remaining; } cases[] = {
+        {"all zero: rows of role 0 and user 0", 0, 0, 0, 0, QStringLiteral("2,3,4,5")},
+        {"role 7, any user", 0, 0, 7, -1, QStringLiteral("1,4,5")},
+        {"user 9 of role 0", 0, 0, 0, 9, QStringLiteral("1,2,3,5")},
+        {"by id", 5, 0, -1, -1, QStringLiteral("1,2,3,4")},
+        {"type 2 of role 7", 0, 2, 7, -1, QStringLiteral("1,2,4,5")},
+        {"nothing set empties", 0, 0, -1, -1, QString()},
+    };
+    for (const Case &tc : cases) {
+        seed(QStringLiteral("delete from table_chanright;"
+                            "insert into table_chanright (id,type,roleid,userid) values (1,1,0,0),(2,1,7,0),(3,2,7,4),"
+                            "(4,1,0,9),(5,1,8,0);"));
+        ChanRightRecord f;
+        f.id = tc.id;
+        f.type = tc.type;
+        f.roleid = tc.roleid;
+        f.userid = tc.userid;
+        EXPECT_TRUE(SqlLogDatabase::instance()->deleteChanRights(f)) << tc.name;
+        EXPECT_EQ(tool(QStringLiteral("select group_concat(id) from (select id from table_chanright order by id)")),
+                  tc.remaining)
+            << tc.name;
+    }
+}
+
+TEST_F(LogDatabaseTest, PasswordsAreStoredAsBcryptAndLegacyValuesAreUpgraded)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    UserRecord admin = user("admin", QStringLiteral("S3cret!"), 1, 0x3fff);
+    ASSERT_TRUE(db->addUser(&admin));
+    // A caller handing over a clear value gets it hashed too.
+    UserRecord clear;
+    copy(clear.name, QByteArray("clear"));
+    copy(clear.password, QByteArray("typed-in-clear"));
+    ASSERT_TRUE(db->addUser(&clear));
+    for (const QString &line : tool(QStringLiteral("select password from table_user")).split(QLatin1Char('\n'))) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("$2b$"))) << line.toStdString();
+        EXPECT_EQ(line.size(), 60);
+    }
+    EXPECT_FALSE(tool(QStringLiteral("select group_concat(password) from table_user")).contains(QStringLiteral("S3cret")));
+
+    const QString stored = tool(QStringLiteral("select password from table_user where name='admin'"));
+    EXPECT_TRUE(db->checkPassword(QStringLiteral("S3cret!"), stored));
+    EXPECT_FALSE(db->checkPassword(QStringLiteral("s3cret!"), stored));
+    const QString clearStored = tool(QStringLiteral("select password from table_user where name='clear'"));
+    EXPECT_TRUE(db->checkPassword(QStringLiteral("typed-in-clear"), clearStored));
+
+    // A hash made by another tool, written straight into the file.
+    const QString foreign = foreignHash(QStringLiteral("py-pass"));
+    ASSERT_TRUE(foreign.startsWith(QStringLiteral("$2b$")));
+    seed(QStringLiteral("insert into table_user (name,password,role) values ('py','%1',1);").arg(foreign));
+    EXPECT_TRUE(db->checkPassword(QStringLiteral("py-pass"), foreign));
+    EXPECT_FALSE(db->checkPassword(QStringLiteral("py-pas"), foreign));
+
+    // Clear values from an older file: accepted exactly, then replaced by a hash per row.
+    seed(QStringLiteral("insert into table_user (name,password,role) values ('old1','legacy',1),('old2','legacy',2),"
+                        "('old3','other',1);"));
+    EXPECT_FALSE(db->checkPassword(QStringLiteral("Legacy"), QStringLiteral("legacy")));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_user where password='legacy'")), QStringLiteral("2"));
+    EXPECT_TRUE(db->checkPassword(QStringLiteral("legacy"), QStringLiteral("legacy")));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_user where password='legacy'")), QStringLiteral("0"));
+    const QStringList upgraded =
+        tool(QStringLiteral("select password from table_user where name in ('old1','old2') order by name")).split(QLatin1Char('\n'));
+    ASSERT_EQ(upgraded.size(), 2);
+    EXPECT_NE(upgraded[0], upgraded[1]) << "one salt per row";
+    for (const QString &h : upgraded)
+        EXPECT_TRUE(db->checkPassword(QStringLiteral("legacy"), h));
+    EXPECT_EQ(tool(QStringLiteral("select password from table_user where name='old3'")), QStringLiteral("other"))
+        << "other rows untouched";
+}
+
+TEST_F(LogDatabaseTest, FailedStatementsLogNoBoundValues)
+{
+    seed(QStringLiteral("create table table_user (id integer primary key autoincrement,name varchar(32) not null,"
+                        "password varchar(64),remix integer default 0,role integer not null default 0,"
+                        "right integer not null default 0,org integer not null default 0,mark varchar(64) check(length(mark) < 3));"));
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    MessageCapture log;
+    UserRecord u = user("Leaky-Name", QStringLiteral("pw"), 1);
+    copy(u.mark, QByteArray("Leaky-Mark"));
+    EXPECT_FALSE(db->addUser(&u));
+    EXPECT_TRUE(log.contains(QStringLiteral("insert into table_user"))) << log.joined().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Leaky")));
+    EXPECT_FALSE(log.contains(QStringLiteral("$2b$")));
+}
+
+TEST_F(LogDatabaseTest, OperationLogFiltersOrderAndFavourites)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    struct Row { int type; const char *time; } rows[] = {
+        {1001, "2026-03-01 08:00:00"}, {1003, "2026-03-01 09:00:00"}, {1003, "2026-03-02 09:00:00"},
+        {1002, "2026-03-02 09:00:00"}, {1004, "2026-03-03 12:00:00"},
+    };
+    QList<int> ids;
+    for (const Row &r : rows) {
+        OpLogRecord rec;
+        rec.type = r.type;
+        copy(rec.alarmtime, QByteArray(r.time));
+        copy(rec.user, QByteArray("op"));
+        copy(rec.log, QByteArray("did something"));
+        db->addLog(&rec);
+        ASSERT_GT(rec.id, 0);
+        ids << rec.id;
+    }
+    auto idsOf = [](const QList<OpLogRecord> &ls) {
+        QList<int> out;
+        for (const auto &l : ls)
+            out << l.id;
+        return out;
+    };
+    struct Case { const char *name; int type; const char *begin; const char *end; const char *at; QList<int> expected; } cases[] = {
+        {"all newest first", 0, "", "", "", {ids[4], ids[3], ids[2], ids[1], ids[0]}},
+        {"only end: refining alone ignored", 0, "", "2026-03-01 08:00:00", "", {ids[4], ids[3], ids[2], ids[1], ids[0]}},
+        {"range both ends included", 0, "2026-03-01 09:00:00", "2026-03-02 09:00:00", "", {ids[3], ids[2], ids[1]}},
+        {"shutdown only", 1003, "", "", "", {ids[2], ids[1]}},
+        {"type and begin", 1003, "2026-03-02 00:00:00", "", "", {ids[2]}},
+        {"exact time", 0, "", "", "2026-03-02 09:00:00", {ids[3], ids[2]}},
+        {"nothing", 1005, "", "", "", {}},
+    };
+    for (const Case &tc : cases) {
+        OpLogRecord f;
+        f.type = tc.type;
+        copy(f.searchBegin, QByteArray(tc.begin));
+        copy(f.searchEnd, QByteArray(tc.end));
+        copy(f.alarmtime, QByteArray(tc.at));
+        EXPECT_EQ(idsOf(logs(f)), tc.expected) << tc.name;
+        EXPECT_EQ(db->countLogs(f), tc.expected.size()) << tc.name;
+        OpLogRecord *page = nullptr;
+        int count = 0;
+        const int n = db->queryLogsPage(f, 1, 2, &page, &count);
+        QList<int> pageIds;
+        for (int i = 0; i < n; ++i)
+            pageIds << page[i].id;
+        SqlLogDatabase::freeLogs(page, count);
+        EXPECT_EQ(pageIds, tc.expected.mid(1, 2)) << tc.name << ": second page of two";
+    }
+
+    OpLogRecord fav;
+    fav.id = ids[1];
+    fav.favorite = 1;
+    EXPECT_TRUE(db->setLogFavorite(fav));
+    OpLogRecord byId;
+    byId.id = ids[1];
+    ASSERT_EQ(logs(byId).size(), 1);
+    EXPECT_EQ(logs(byId)[0].favorite, 1);
+    byId.id = ids[0];
+    EXPECT_EQ(logs(byId)[0].favorite, 0);
+
+    db->close();
+    EXPECT_FALSE(db->setLogFavorite(fav));
+    OpLogRecord lost;
+    lost.type = 1001;
+    lost.id = -5;
+    db->addLog(&lost);
+    EXPECT_EQ(lost.id, -5) << "record unchanged when closed";
+    OpLogRecord *out = nullptr;
+    int count = 0;
+    EXPECT_EQ(db->queryLogs(OpLogRecord(), &out, &count), 0);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(LogDatabaseTest, ConnectionIsRefusedOnAnotherThread)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    OpLogRecord rec;
+    rec.type = 1001;
+    copy(rec.alarmtime, QByteArray("2026-01-01 00:00:00"));
+    db->addLog(&rec);
+    std::atomic<int> foreignId{-1};
+    std::atomic<int> foreignCount{-1};
+    std::thread other([&] {
+        OpLogRecord r;
+        r.type = 1002;
+        copy(r.alarmtime, QByteArray("2026-01-01 00:00:01"));
+        db->addLog(&r);
+        foreignId = r.id;
+        OpLogRecord *out = nullptr;
+        int count = 0;
+        foreignCount = db->queryLogs(OpLogRecord(), &out, &count);
+        SqlLogDatabase::freeLogs(out, count);
+    });
+    other.join();
+    EXPECT_EQ(foreignId.load(), 0);
+    EXPECT_EQ(foreignCount.load(), 0);
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_log")), QStringLiteral("1"));
+}
+
+TEST_F(LogDatabaseTest, LogEntryWaitsForThePurgeInsteadOfBeingLost)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    std::atomic<bool> locked{false};
+    std::thread purge([&] {
+        SqlConnection c(QStringLiteral("clearlogs_test"), dbFile());
+        if (c.open()) {
+            QSqlQuery q(c.handle());
+            if (q.exec(QStringLiteral("begin immediate")) && q.exec(QStringLiteral("delete from table_log"))) {
+                locked = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                q.exec(QStringLiteral("commit"));
+            }
+        }
+        c.remove();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!locked && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(locked.load());
+    OpLogRecord rec;
+    rec.type = 1001;
+    copy(rec.alarmtime, QByteArray("2026-01-01 00:00:00"));
+    db->addLog(&rec);
+    purge.join();
+    EXPECT_GT(rec.id, 0);
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_log")), QStringLiteral("1"));
+}
+
+TEST_F(LogDatabaseTest, MarksDuplicatesDayPrefixAndDeleteWindow)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    struct M { double dev; int chan; const char *time; } marks[] = {
+        {1, 2, "2026-01-15 09:58:59"}, {1, 2, "2026-01-15 09:59:00"}, {1, 2, "2026-01-15 10:00:00"},
+        {1, 2, "2026-01-15 10:02:00"}, {1, 2, "2026-01-15 10:02:01"}, {1, 3, "2026-01-15 10:00:00"},
+        {1, 2, "2026-01-16 10:00:00"}, {1, 2, ""}, {2, 2, ""},
+    };
+    for (const M &m : marks) {
+        MarkRecord r;
+        r.devid = m.dev;
+        r.chanid = m.chan;
+        copy(r.time, QByteArray(m.time));
+        copy(r.mark, QByteArray("note"));
+        db->addMark(r);
+        db->addMark(r); // a duplicate stores nothing
+    }
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_mark")), QString::number(std::size(marks)));
+
+    auto times = [&](double dev, int chan, const char *prefix) {
+        MarkRecord f;
+        f.devid = dev;
+        f.chanid = chan;
+        copy(f.time, QByteArray(prefix));
+        QStringList out;
+        for (const auto &m : fetch<MarkRecord>(&SqlLogDatabase::queryMarks, f))
+            out << text(m.time);
+        return out;
+    };
+    EXPECT_EQ(times(1, 2, "2026-01-15").size(), 5);
+    EXPECT_EQ(times(1, 3, "2026-01-15"), QStringList{QStringLiteral("2026-01-15 10:00:00")});
+    // What the operator typed matches literally: '_' is no wildcard.
+    EXPECT_TRUE(times(1, 2, "2026-01-1_").isEmpty());
+    EXPECT_TRUE(times(1, 2, "%").isEmpty());
+    EXPECT_EQ(times(0, 0, "2026-01-16").size(), 9) << "a refining time alone is ignored";
+
+    MarkRecord del;
+    del.devid = 1;
+    del.chanid = 2;
+    copy(del.time, QByteArray("2026-01-15 10:00:00"));
+    EXPECT_TRUE(db->deleteMarks(del));
+    EXPECT_EQ(times(1, 2, "2026-01-15"),
+              (QStringList{QStringLiteral("2026-01-15 09:58:59"), QStringLiteral("2026-01-15 10:02:01")}));
+    EXPECT_EQ(times(1, 3, "2026-01-15").size(), 1) << "other channel kept";
+
+    MarkRecord bad;
+    bad.devid = 1;
+    copy(bad.time, QByteArray("not a time"));
+    EXPECT_TRUE(db->deleteMarks(bad));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_mark where time=''")), QStringLiteral("1"))
+        << "only device 1's mark with an empty time went";
+    EXPECT_EQ(tool(QStringLiteral("select devid from table_mark where time=''")), QStringLiteral("2"));
+
+    MarkRecord five;
+    five.devid = 5;
+    copy(five.time, QByteArray("2026-02-01 00:00:00"));
+    db->addMark(five);
+    MarkRecord f5;
+    f5.devid = 5;
+    const auto got = fetch<MarkRecord>(&SqlLogDatabase::queryMarks, f5);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].devid, 5.0);
+    EXPECT_EQ(tool(QStringLiteral("select typeof(devid) from table_mark where devid=5")), QStringLiteral("integer"));
+}
+
+TEST_F(LogDatabaseTest, SavedSearchesDownloadsAndKeeps)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    auto search = [](double dev, int chan, int alarm, const char *mark) {
+        SearchLogRecord s;
+        s.devid = dev;
+        s.chanid = chan;
+        copy(s.tmbegin, QByteArray("2026-01-01 00:00:00"));
+        copy(s.tmend, QByteArray("2026-01-02 00:00:00"));
+        s.alarmtype = alarm;
+        s.dealtype = 1;
+        copy(s.mark, QByteArray(mark));
+        return s;
+    };
+    db->addSearchLog(search(1, 1, 5, "first"));
+    db->addSearchLog(search(1, 1, 5, "differs only in label"));
+    db->addSearchLog(search(1, 2, 5, "x"));
+    db->addSearchLog(search(2, 1, 6, "y"));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_searchlog")), QStringLiteral("3"));
+    SearchLogRecord onlyAlarm;
+    onlyAlarm.alarmtype = 6;
+    EXPECT_EQ(fetch<SearchLogRecord>(&SqlLogDatabase::querySearchLogs, onlyAlarm).size(), 3);
+    SearchLogRecord devChan;
+    devChan.devid = 1;
+    devChan.chanid = 2;
+    EXPECT_EQ(fetch<SearchLogRecord>(&SqlLogDatabase::querySearchLogs, devChan).size(), 1);
+    SearchLogRecord dev2;
+    dev2.devid = 2;
+    EXPECT_TRUE(db->deleteSearchLogs(dev2));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_searchlog")), QStringLiteral("2"));
+    EXPECT_TRUE(db->deleteSearchLogs(SearchLogRecord())) << "delete all items";
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_searchlog")), QStringLiteral("0"));
+
+    DownloadRecord d;
+    copy(d.name, QByteArray("rec 'one'"));
+    copy(d.time, QByteArray("2026-01-01 10:00:00"));
+    d.start = 1000;
+    d.stop = 2000;
+    d.pos = 7;
+    d.devid = 11;
+    d.chanid = 3;
+    copy(d.path, QByteArray("/data/rec1.mp4"));
+    db->addDownload(d);
+    DownloadRecord same = d;
+    copy(same.name, QByteArray("other name"));
+    copy(same.path, QByteArray("/elsewhere"));
+    db->addDownload(same);
+    EXPECT_EQ(tool(QStringLiteral("select chanid, devid from table_download")), QStringLiteral("3|11"));
+    DownloadRecord byDev;
+    byDev.devid = 11;
+    const auto ds = fetch<DownloadRecord>(&SqlLogDatabase::queryDownloads, byDev);
+    ASSERT_EQ(ds.size(), 1);
+    EXPECT_STREQ(ds[0].name, "rec 'one'");
+    EXPECT_EQ(ds[0].devid, 11);
+    EXPECT_EQ(ds[0].chanid, 3);
+    DownloadRecord wrong = ds[0];
+    wrong.stop = 2001;
+    EXPECT_TRUE(db->deleteDownloads(wrong));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_download")), QStringLiteral("1"));
+    EXPECT_TRUE(db->deleteDownloads(ds[0]));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_download")), QStringLiteral("0"));
+
+    seed(QStringLiteral("insert into table_keep (name,time,path) values ('a','t','/p/a'),('b','t','/p/b'),('c','t','/p/c');"));
+    KeepRecord byPath;
+    copy(byPath.path, QByteArray("/p/b"));
+    EXPECT_TRUE(db->deleteKeeps(byPath));
+    KeepRecord keepId;
+    keepId.id = 1;
+    const auto ks = fetch<KeepRecord>(&SqlLogDatabase::queryKeeps, keepId);
+    ASSERT_EQ(ks.size(), 1);
+    EXPECT_STREQ(ks[0].path, "/p/a");
+    EXPECT_EQ(fetch<KeepRecord>(&SqlLogDatabase::queryKeeps, KeepRecord()).size(), 2);
+}
+
+TEST_F(LogDatabaseTest, ClearTablesKeepsUsersAndRoles)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    seed(QStringLiteral(
+        "insert into table_user (name,password) values ('u','$2b$');insert into table_role (name) values ('r');"
+        "insert into table_log (type,alarmtime) values (1,'t');insert into table_mark (time) values ('t');"
+        "insert into table_searchlog (mark) values ('m');insert into table_download (name,time) values ('n','t');"
+        "insert into table_keep (name,time) values ('n','t');insert into table_chanright (type) values (1);"));
+    db->close();
+    db->clearTables();
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_log")), QStringLiteral("1")) << "closed: nothing changes";
+    db = SqlLogDatabase::instance();
+    db->clearTables();
+    const QString counts = tool(QStringLiteral(
+        "select (select count(*) from table_user)||(select count(*) from table_role)||(select count(*) from table_log)||"
+        "(select count(*) from table_mark)||(select count(*) from table_searchlog)||(select count(*) from table_download)||"
+        "(select count(*) from table_keep)||(select count(*) from table_chanright)"));
+    EXPECT_EQ(counts, QStringLiteral("11000000"));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
