@@ -233,6 +233,27 @@ void BM_CliExport(benchmark::State& state, Scope scope)
         benchmark::DoNotOptimize(runCli(sql));
 }
 
+// Storing one alarm at this size: the duplicate test runs before every insert.
+void BM_AddAlarm(benchmark::State& state)
+{
+    SqlEventDatabase* db = SqlEventDatabase::instance();
+    int second = 0;
+    for (auto _ : state) {
+        EventDBInfo r;
+        const QByteArray t = QString("2027-01-01 00:%1:%2").arg(second / 60 % 60, 2, 10, QChar('0'))
+                                 .arg(second % 60, 2, 10, QChar('0')).toUtf8();
+        std::memcpy(r.alarmtime, t.constData(), size_t(t.size()));
+        r.alarmtype = 3;
+        r.alarmsubtype = 3;
+        r.alarmlevel = 2;
+        r.dev = 1 + second % 200;
+        r.chan = 1;
+        std::strcpy(r.picture, "/storage/alarm/new.jpg");
+        ++second;
+        benchmark::DoNotOptimize(db->addAlarm(&r));
+    }
+}
+
 void registerAll()
 {
     for (Scope s : {Scope::All, Scope::OneDay, Scope::OneDevice, Scope::OneChannel}) {
@@ -251,6 +272,8 @@ void registerAll()
         benchmark::RegisterBenchmark(("alarm_export/" + n).c_str(), BM_Export, s)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("sqlite3_cli_export/" + n).c_str(), BM_CliExport, s)->Unit(benchmark::kMillisecond)->Iterations(3);
     }
+    // Last, as it adds rows.
+    benchmark::RegisterBenchmark("alarm_add_one", BM_AddAlarm)->Unit(benchmark::kMillisecond)->Iterations(200);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMetaType>
+#include <cstddef>
 #include <cstdint>
 
 // The alarm-mail settings. Texts are NUL-terminated 8-bit text in the local code page
@@ -40,6 +41,11 @@ struct TaskDownInfo
     QDateTime startTime;
     QDateTime endTime;
 };
+
+// The window handle travels pointer-sized; the other members keep their order.
+static_assert(sizeof(PLAYDATA::hwd) == sizeof(void*), "window handle is pointer-sized");
+static_assert(offsetof(PLAYDATA, bitType) == sizeof(void*), "members keep their order");
+static_assert(offsetof(PLAYDATA, groupId) == sizeof(void*) + 5 * sizeof(int32_t), "members keep their order");
 
 Q_DECLARE_METATYPE(PLAYDATA)
 Q_DECLARE_METATYPE(TaskDownInfo)

@@ -530,6 +530,42 @@ TEST_F(AlarmDatabaseTest, ClosedOrReleasedConnection)
     EXPECT_EQ(db->lastId("table_alarm"), other.id);
 }
 
+TEST(EventDBInfoTest, CopiesOwnTheirListsAndTexts)
+{
+    EventDBInfo a;
+    const int32_t devs[] = {3, 4};
+    const int32_t chans[] = {1, -1};
+    a.setDeviceChannels(devs, chans, 2);
+    const int32_t rect[1][4] = {{1, 2, 3, 4}};
+    a.setRects(rect, 1);
+    uint8_t block[EventDBInfo::kExtraBlockSize] = {7};
+    a.setExtraBlock(block);
+    std::memset(a.dealview, 'x', sizeof a.dealview); // no terminator at all
+    a.userTag = 9;
+
+    EventDBInfo b(a);
+    EventDBInfo c;
+    c.userTag = 5;
+    c = a;
+    a.setDeviceChannels(nullptr, nullptr, 0);
+    a.setRects(nullptr, 0);
+    a.setExtraBlock(nullptr);
+    for (const EventDBInfo* copy : {&b, &c}) {
+        ASSERT_EQ(copy->listCount, 2);
+        EXPECT_EQ(copy->devList[1], 4);
+        EXPECT_EQ(copy->chanList[1], -1);
+        ASSERT_EQ(copy->rectCount, 1);
+        EXPECT_EQ(copy->rects[0][3], 4);
+        ASSERT_NE(copy->extraBlock, nullptr);
+        EXPECT_EQ(copy->extraBlock[0], 7);
+        EXPECT_EQ(strnlen(copy->dealview, sizeof copy->dealview), sizeof copy->dealview - 1)
+            << "an unterminated text is cut to its field";
+    }
+    EXPECT_EQ(c.userTag, 5) << "assignment leaves the owner's tag";
+    c = c; // self-assignment keeps everything
+    EXPECT_EQ(c.devList[0], 3);
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
