@@ -27,10 +27,14 @@ QByteArray runCrypt(const QByteArray &phrase, const QByteArray &setting)
 
 } // namespace
 
+bool hasMarker(const QByteArray &stored)
+{
+    return stored.startsWith("$2b$") || stored.startsWith("$2a$") || stored.startsWith("$2y$");
+}
+
 bool isHash(const QByteArray &stored)
 {
-    return stored.size() == 60
-        && (stored.startsWith("$2b$") || stored.startsWith("$2a$") || stored.startsWith("$2y$"));
+    return stored.size() == 60 && hasMarker(stored);
 }
 
 QByteArray hash(const QString &password, int cost)
@@ -51,6 +55,9 @@ bool verify(const QString &typed, const QByteArray &stored)
     if (stored.isEmpty())
         return phrase.isEmpty();
     if (!isHash(stored)) {
+        // A damaged hash is no clear password: typing its text must not log anyone in.
+        if (hasMarker(stored))
+            return false;
         if (phrase.size() != stored.size())
             return false;
         return CRYPTO_memcmp(phrase.constData(), stored.constData(), static_cast<size_t>(phrase.size())) == 0;

@@ -15,7 +15,9 @@ constexpr int kCost = 12;
 // salt, 60 bytes. Empty when hashing is impossible (no entropy, a NUL in the text).
 QByteArray hash(const QString &password, int cost = kCost);
 
-// True when the stored value carries the bcrypt marker ($2a$, $2b$ or $2y$).
+// True when the stored value starts with a bcrypt marker ($2a$, $2b$ or $2y$).
+bool hasMarker(const QByteArray &stored);
+// True when the stored value is a whole bcrypt hash (marker and 60 bytes).
 bool isHash(const QByteArray &stored);
 
 // True when the typed password matches the stored value (hash or clear legacy value).

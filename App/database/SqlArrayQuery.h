@@ -9,7 +9,8 @@
 #include "SqlRecordText.h"
 
 #include <QSqlQuery>
-#include <QVector>
+#include <algorithm>
+#include <cstddef>
 
 namespace SqlArrayQuery {
 
@@ -19,7 +20,7 @@ enum class Lines { Write, Silent };
 // records handed out; *count (when given) is written once the statement ran.
 template <typename T, typename Fill>
 int run(SqlConnection &connection, const char *where, const QString &sql, const SqlFilter &filter,
-        T **out, int *count, Fill fill, Lines lines = Lines::Write)
+        T **out, int *count, Fill fill, Lines lines = Lines::Write, int expectedRows = 0)
 {
     if (!out)
         return 0;
@@ -44,15 +45,27 @@ int run(SqlConnection &connection, const char *where, const QString &sql, const 
         SqlDebug::queryFailed(where, query);
         return 0;
     }
-    QVector<T> rows;
+    // Rows go straight into the array handed out; it grows by doubling and may be larger
+    // than the count (the caller frees it as an array whatever its size).
+    std::size_t capacity = expectedRows > 0 ? static_cast<std::size_t>(expectedRows) : 16;
+    T *array = nullptr;
+    std::size_t n = 0;
     while (query.next()) {
-        rows.append(T());
-        fill(query, rows.last());
+        if (!array) {
+            array = new T[capacity];
+        } else if (n == capacity) {
+            T *grown = new T[capacity * 2];
+            std::move(array, array + n, grown);
+            delete[] array;
+            array = grown;
+            capacity *= 2;
+        }
+        fill(query, array[n++]);
     }
-    const int n = SqlRecordArray::handOut(rows, out);
+    *out = array;
     if (count)
-        *count = n;
-    return n;
+        *count = static_cast<int>(n);
+    return static_cast<int>(n);
 }
 
 // Runs a statement with the filter's values bound; the result of executing.

@@ -56,9 +56,11 @@ public:
     void addLog(OpLogRecord *log);
     int queryLogs(const OpLogRecord &filter, OpLogRecord **logs, int *count);
     // The operation-log page's paging: the number of rows a filter matches, and one page
-    // of them, newest first.
+    // of them, newest first. total: the filter's count when the caller has it (-1: the
+    // page counts itself when it needs to).
+    static constexpr int kDeepPageOffset = 1000;
     int countLogs(const OpLogRecord &filter);
-    int queryLogsPage(const OpLogRecord &filter, int offset, int limit, OpLogRecord **logs, int *count);
+    int queryLogsPage(const OpLogRecord &filter, int offset, int limit, OpLogRecord **logs, int *count, int total = -1);
     bool setLogFavorite(const OpLogRecord &log);
     static void freeLogs(OpLogRecord *logs, int count);
 

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 using SqlRecordText::copy;
 using SqlRecordText::text;
 
@@ -59,8 +61,13 @@ void SqlLogDatabase::addLog(OpLogRecord *log)
 
 int SqlLogDatabase::queryLogs(const OpLogRecord &filter, OpLogRecord **logs, int *count)
 {
+    if (!logs || *logs)
+        return SqlArrayQuery::run(m_connection, "queryLogs", QString(), SqlFilter(), logs, count, fillLog);
+    // The log can be long (an export); sizing the array first saves regrowing it.
+    const int expected = countLogs(filter);
     const SqlFilter f = logFilter(filter);
-    return SqlArrayQuery::run(m_connection, "queryLogs", kLogSelect + f.whereClause() + kLogOrder, f, logs, count, fillLog);
+    return SqlArrayQuery::run(m_connection, "queryLogs", kLogSelect + f.whereClause() + kLogOrder, f, logs, count, fillLog,
+                              SqlArrayQuery::Lines::Write, expected);
 }
 
 int SqlLogDatabase::countLogs(const OpLogRecord &filter)
@@ -81,14 +88,37 @@ int SqlLogDatabase::countLogs(const OpLogRecord &filter)
     return query.value(0).toInt();
 }
 
-int SqlLogDatabase::queryLogsPage(const OpLogRecord &filter, int offset, int limit, OpLogRecord **logs, int *count)
+int SqlLogDatabase::queryLogsPage(const OpLogRecord &filter, int offset, int limit, OpLogRecord **logs, int *count,
+                                  int total)
 {
     if (offset < 0 || limit <= 0)
         return 0;
+    // A deep page skips every row before it. Past the middle of the result, the page is
+    // read from the other end instead (ascending, then turned round), so the last page
+    // costs what the first does.
+    if (total < 0 && offset >= kDeepPageOffset && logs && !*logs)
+        total = countLogs(filter);
+    const bool fromEnd = total > 0 && offset > total / 2;
     SqlFilter f = logFilter(filter);
-    const QString sql = kLogSelect + f.whereClause() + kLogOrder + QStringLiteral(" limit ? offset ?");
-    f.appendValues({limit, offset});
-    return SqlArrayQuery::run(m_connection, "queryLogsPage", sql, f, logs, count, fillLog);
+    if (!fromEnd) {
+        const QString sql = kLogSelect + f.whereClause() + kLogOrder + QStringLiteral(" limit ? offset ?");
+        f.appendValues({limit, offset});
+        return SqlArrayQuery::run(m_connection, "queryLogsPage", sql, f, logs, count, fillLog,
+                                  SqlArrayQuery::Lines::Write, limit);
+    }
+    if (offset >= total) {
+        if (count)
+            *count = 0;
+        return 0;
+    }
+    const int end = offset + limit < total ? offset + limit : total;
+    const QString sql = kLogSelect + f.whereClause() + QStringLiteral(" order by alarmtime asc, id asc limit ? offset ?");
+    f.appendValues({end - offset, total - end});
+    const int n = SqlArrayQuery::run(m_connection, "queryLogsPage", sql, f, logs, count, fillLog,
+                                     SqlArrayQuery::Lines::Write, end - offset);
+    if (n > 0)
+        std::reverse(*logs, *logs + n);
+    return n;
 }
 
 bool SqlLogDatabase::setLogFavorite(const OpLogRecord &log)

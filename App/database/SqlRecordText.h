@@ -3,11 +3,12 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QVector>
 
 #include <cstddef>
 #include <cstring>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace SqlRecordText {
 
@@ -47,19 +48,6 @@ QByteArray bytes(const char (&src)[N])
 } // namespace SqlRecordText
 
 namespace SqlRecordArray {
-
-// Hands the rows read to the caller as a new array (null for no rows); result: count.
-template <typename T>
-int handOut(QVector<T> &rows, T **out)
-{
-    if (rows.isEmpty())
-        return 0;
-    T *array = new T[static_cast<std::size_t>(rows.size())];
-    for (int i = 0; i < rows.size(); ++i)
-        array[i] = std::move(rows[i]);
-    *out = array;
-    return rows.size();
-}
 
 // Releases an array handed out by a query. Every array comes from array allocation, so
 // it is released as an array whatever count the caller passes.

@@ -75,15 +75,22 @@ TEST_F(DeviceDatabaseTest, FreshFileGetsTheFourTablesExactly)
 {
     SqlDeviceDatabase *db = SqlDeviceDatabase::instance();
     ASSERT_TRUE(db->isOpen());
-    QStringList expected;
-    for (const QString &s : SqlDeviceDatabase::tableStatements())
-        expected << dbtest::storedForm(s);
+    const QStringList expected = {
+        QStringLiteral("CREATE TABLE GroupTable (groupId INTEGER PRIMARY KEY,name VARCHAR(64),myGroup INTEGER,GroupType INTEGER)"),
+        QStringLiteral("CREATE TABLE DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),ip VARCHAR(256),port INTEGER,"
+                       "user VARCHAR(64),passwd VARCHAR(64),myGroup INTEGER,seqNum VARCHAR(64),manufactory INTEGER,"
+                       "addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),videoInNum INTEGER,videoOutNum INTEGER,"
+                       "alarmInNum INTEGER,alarmOutNum INTEGER,saveAlarmVideo INTEGER,FYUsername VARCHAR(64))"),
+        QStringLiteral("CREATE TABLE ChannelTable (myGroup INTEGER,name VARCHAR(64),myDevice INTEGER,waynum INTEGER,style INTEGER)"),
+        QStringLiteral("CREATE TABLE NvdNodeTable (id INTEGER PRIMARY KEY,name VARCHAR(256),ip VARCHAR(256),port INTEGER,"
+                       "webport INTEGER,master INTEGER,parent INTEGER,nodeid VARCHAR(64),mac VARCHAR(40),devtype VARCHAR(32),"
+                       "user VARCHAR(255),pass VARCHAR(255),mark VARCHAR(64))"),
+    };
     EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
-    EXPECT_EQ(expected[1],
-              QStringLiteral("CREATE TABLE DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),ip VARCHAR(256),port INTEGER,"
-                             "user VARCHAR(64),passwd VARCHAR(64),myGroup INTEGER,seqNum VARCHAR(64),manufactory INTEGER,"
-                             "addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),videoInNum INTEGER,videoOutNum INTEGER,"
-                             "alarmInNum INTEGER,alarmOutNum INTEGER,saveAlarmVideo INTEGER,FYUsername VARCHAR(64))"));
+    QStringList fromCode;
+    for (const QString &s : SqlDeviceDatabase::tableStatements())
+        fromCode << dbtest::storedForm(s);
+    EXPECT_EQ(fromCode, expected);
     SqlDeviceDatabase::release();
     SqlDeviceDatabase::instance();
     EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
@@ -175,6 +182,30 @@ TEST_F(DeviceDatabaseTest, SeededRowsWithLegacyAndForeignPasswords)
     QMap<int, DeviceRecord> again;
     db->loadDevices(again);
     EXPECT_EQ(again[5].passwd, QStringLiteral("legacy-clear"));
+}
+
+TEST_F(DeviceDatabaseTest, WithoutAKeyNoPasswordIsWrittenInClear)
+{
+    SqlDeviceDatabase *db = SqlDeviceDatabase::instance();
+    db->addDevice(device(1, QStringLiteral("kept"), QStringLiteral("first-secret")));
+    // The key folder cannot be created: the writes that would store a password refuse.
+    SecretBox::setSharedKeyFolder(QStringLiteral("/proc/orvane-no-key-here"));
+    db->addDevice(device(2, QStringLiteral("new"), QStringLiteral("clear-secret")));
+    DeviceRecord changed = device(1, QStringLiteral("renamed"), QStringLiteral("clear-secret"));
+    db->modifyDevice(changed);
+    NvdNodeRecord node;
+    node.pass = QStringLiteral("clear-secret");
+    db->addNvdNode(node);
+    EXPECT_EQ(tool(QStringLiteral("select group_concat(deviceId||':'||name) from DeviceTable")), QStringLiteral("1:kept"));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from NvdNodeTable")), QStringLiteral("0"));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from DeviceTable where passwd like '%clear-secret%'")), QStringLiteral("0"));
+    // A device without a password needs no key.
+    db->addDevice(device(3, QStringLiteral("open"), QString()));
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from DeviceTable")), QStringLiteral("2"));
+    SecretBox::setSharedKeyFolder(dir.path() + QStringLiteral("/config/orvane"));
+    QMap<int, DeviceRecord> map;
+    db->loadDevices(map);
+    EXPECT_EQ(map[1].passwd, QStringLiteral("first-secret")) << "the same key again after the folder is back";
 }
 
 TEST_F(DeviceDatabaseTest, GroupsAndTheirChannels)

@@ -84,14 +84,16 @@ QList<int> iconIds(int mapId)
 TEST_F(EmapDatabaseTest, FreshFileGetsBothTablesExactly)
 {
     ASSERT_TRUE(SqlEmapDatabase::instance()->isOpen());
-    QStringList expected;
-    for (const QString &s : SqlEmapDatabase::tableStatements())
-        expected << dbtest::storedForm(s);
-    expected.insert(1, QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)"));
+    const QStringList expected = {
+        QStringLiteral("CREATE TABLE table_emap (id  INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name  TEXT(64) NOT NULL,"
+                       "url  TEXT(512) NOT NULL,parent  INTEGER NOT NULL DEFAULT 0,posx  REAL NOT NULL DEFAULT 0,"
+                       "posy  REAL NOT NULL DEFAULT 0,mark  TEXT(256))"),
+        QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)"),
+        QStringLiteral("CREATE TABLE table_emap_device (id  INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name  TEXT(64),"
+                       "devid  INTEGER NOT NULL DEFAULT 0,chanid  INTEGER NOT NULL DEFAULT 0,mapid  INTEGER NOT NULL DEFAULT 0,"
+                       "posx  REAL NOT NULL DEFAULT 0,posy  REAL NOT NULL DEFAULT 0,mark  TEXT(256))"),
+    };
     EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
-    EXPECT_EQ(expected[0], QStringLiteral("CREATE TABLE table_emap (id  INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name  TEXT(64) NOT NULL,"
-                                          "url  TEXT(512) NOT NULL,parent  INTEGER NOT NULL DEFAULT 0,posx  REAL NOT NULL DEFAULT 0,"
-                                          "posy  REAL NOT NULL DEFAULT 0,mark  TEXT(256))"));
     SqlEmapDatabase::instance()->close();
     EXPECT_TRUE(SqlEmapDatabase::instance()->isOpen()) << "re-opened by the next instance";
     SqlEmapDatabase::release();

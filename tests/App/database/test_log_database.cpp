@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -88,31 +89,40 @@ TEST_F(LogDatabaseTest, FreshFileGetsExactlyTheEightTablesAndTheLogIndexes)
     SqlLogDatabase *db = SqlLogDatabase::instance();
     ASSERT_TRUE(db->isOpen());
     EXPECT_TRUE(QFileInfo::exists(dbFile()));
-    QStringList expected;
-    for (const QString &s : SqlLogDatabase::tableStatements() + SqlLogDatabase::indexStatements())
-        expected << dbtest::storedForm(s).replace(QStringLiteral("create table if not exists "), QStringLiteral("CREATE TABLE "))
-                        .replace(QStringLiteral("create index if not exists "), QStringLiteral("CREATE INDEX "));
-    expected << QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)");
-    QStringList schema = dbtest::schemaOf(dbFile());
-    expected.sort();
-    schema.sort();
-    EXPECT_EQ(schema, expected);
-    // The table statements are the stored layout, word for word.
-    EXPECT_TRUE(schema.contains(QStringLiteral(
-        "CREATE TABLE table_user (id integer primary key autoincrement,name varchar(32) not null,password varchar(64),"
-        "remix integer default 0,role integer not null default 0,right integer not null default 0,"
-        "org integer not null default 0,mark varchar(64))")));
-    EXPECT_TRUE(schema.contains(QStringLiteral(
-        "CREATE TABLE table_download (id integer primary key autoincrement,name varchar(256) not null,"
-        "time varchar(64) not null,start integer not null default 0,stop integer not null default 0,"
-        "pos integer default 0,chanid integer default 0,devid integer default 0,path varchar(64))")));
+    // The stored layout, written out here independently of the code that creates it.
+    QStringList expected = {
+        QStringLiteral("CREATE TABLE table_log (id integer primary key autoincrement,devid integer,chanid integer,"
+                       "type integer not null,alarmtime varchar(32) not null,user varchar(32),log varchar(512),favorite integer)"),
+        QStringLiteral("CREATE TABLE sqlite_sequence(name,seq)"),
+        QStringLiteral("CREATE TABLE table_role (id integer primary key autoincrement,name varchar(32) not null,"
+                       "right integer not null default 0,org integer not null default 0,mark varchar(64))"),
+        QStringLiteral("CREATE TABLE table_user (id integer primary key autoincrement,name varchar(32) not null,"
+                       "password varchar(64),remix integer default 0,role integer not null default 0,"
+                       "right integer not null default 0,org integer not null default 0,mark varchar(64))"),
+        QStringLiteral("CREATE TABLE table_chanright (id integer primary key autoincrement,type integer default 0,"
+                       "roleid integer default 0,userid integer default 0,chanid integer default 0,devid integer default 0,"
+                       "mark varchar(64))"),
+        QStringLiteral("CREATE TABLE table_download (id integer primary key autoincrement,name varchar(256) not null,"
+                       "time varchar(64) not null,start integer not null default 0,stop integer not null default 0,"
+                       "pos integer default 0,chanid integer default 0,devid integer default 0,path varchar(64))"),
+        QStringLiteral("CREATE TABLE table_mark (id integer primary key autoincrement,devid integer not null default 0,"
+                       "chanid integer not null default 0,time varchar(64) not null default '',mark varchar(256))"),
+        QStringLiteral("CREATE TABLE table_searchlog (id integer primary key autoincrement,devid integer not null default 0,"
+                       "chanid integer not null default 0,tmbegin varchar(64) not null default '',"
+                       "tmend varchar(64) not null default '',alarmtype integer not null default 0,"
+                       "dealtype integer not null default 0,mark varchar(256))"),
+        QStringLiteral("CREATE TABLE table_keep (id integer primary key autoincrement,name varchar(256) not null,"
+                       "time varchar(64) not null,path varchar(64))"),
+        // Added beside the tables for the operation-log searches.
+        QStringLiteral("CREATE INDEX table_log_alarmtime on table_log (alarmtime)"),
+        QStringLiteral("CREATE INDEX table_log_type_alarmtime on table_log (type, alarmtime)"),
+    };
+    EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
 
     EXPECT_TRUE(db->createTables()) << "second creation changes nothing";
     SqlLogDatabase::release();
     SqlLogDatabase::instance();
-    QStringList again = dbtest::schemaOf(dbFile());
-    again.sort();
-    EXPECT_EQ(again, expected);
+    EXPECT_EQ(dbtest::schemaOf(dbFile()), expected);
 }
 
 TEST_F(LogDatabaseTest, OlderTableIsKeptAndClosedConnectionCreatesNothing)
@@ -485,6 +495,35 @@ TEST_F(LogDatabaseTest, OperationLogFiltersOrderAndFavourites)
     int count = 0;
     EXPECT_EQ(db->queryLogs(OpLogRecord(), &out, &count), 0);
     EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(LogDatabaseTest, PagesMatchTheFullResultFromBothEnds)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    // 2,500 rows, many sharing a time, so that the order of equal times matters.
+    seed(QStringLiteral("begin; with recursive n(i) as (select 0 union all select i+1 from n where i < 2499) "
+                        "insert into table_log (type,alarmtime,user,log) select 1001 + i % 3, "
+                        "strftime('%Y-%m-%d %H:%M:%S', 1767225600 + (i / 4) * 60, 'unixepoch'), 'u', 'l' || i from n; commit;"));
+    struct Case { const char *name; int type; } filters[] = {{"all", 0}, {"one type", 1002}};
+    for (const Case &fc : filters) {
+        OpLogRecord f;
+        f.type = fc.type;
+        const QList<OpLogRecord> full = logs(f);
+        const int total = db->countLogs(f);
+        ASSERT_EQ(total, full.size()) << fc.name;
+        for (int offset : {0, 1, 7, total / 2 - 3, total / 2 + 1, 1500, total - 10, total - 1, total, total + 5}) {
+            for (int knownTotal : {-1, total}) {
+                OpLogRecord *page = nullptr;
+                int count = -1;
+                const int n = db->queryLogsPage(f, offset, 10, &page, &count, knownTotal);
+                const int expected = std::max(0, std::min(10, total - offset));
+                ASSERT_EQ(n, expected) << fc.name << " offset " << offset << " total " << knownTotal;
+                for (int i = 0; i < n; ++i)
+                    EXPECT_EQ(page[i].id, full[offset + i].id) << fc.name << " offset " << offset << " row " << i;
+                SqlLogDatabase::freeLogs(page, count);
+            }
+        }
+    }
 }
 
 TEST_F(LogDatabaseTest, ConnectionIsRefusedOnAnotherThread)

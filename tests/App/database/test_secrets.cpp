@@ -76,6 +76,7 @@ TEST(PasswordHashTest, ClearLegacyValuesAndForeignHashes)
         {"clear utf8", QStringLiteral("密码"), QStringLiteral("密码").toUtf8(), true},
         {"both empty", QString(), QByteArray(), true},
         {"empty stored", QStringLiteral("x"), QByteArray(), false},
+        {"damaged hash typed as text", QStringLiteral("$2b$12$short"), QByteArray("$2b$12$short"), false},
     };
     for (const auto &tc : legacy)
         EXPECT_EQ(PasswordHash::verify(tc.typed, tc.stored), tc.ok) << tc.name;

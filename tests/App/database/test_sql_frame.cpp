@@ -1,7 +1,9 @@
 // The shared frame of the database wrappers: connection life cycle, thread ownership,
 // busy waiting, filters, LIKE escaping, text fields, owned-file removal and logging.
 
+#include "DatabaseFolder.h"
 #include "OwnedFileRemover.h"
+#include "SqlArrayQuery.h"
 #include "SqlConnection.h"
 #include "SqlDebug.h"
 #include "SqlFilter.h"
@@ -293,6 +295,70 @@ TEST(OwnedFileRemoverTest, RemovesOnlyRegularFilesUnderTheOwnedFolder)
     }
     EXPECT_FALSE(QFileInfo::exists(inside));
     EXPECT_FALSE(QFileInfo::exists(nested));
+}
+
+TEST(SqlArrayQueryTest, HandsOutEveryRowInOrderWhateverTheSizeHint)
+{
+    WorkDir dir;
+    SqlConnection c(QStringLiteral("frame_array"), QStringLiteral("array.db"));
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(execSql(c, QStringLiteral("create table t (id integer primary key, v text)")));
+    ASSERT_TRUE(execSql(c, QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i < 100) "
+                                          "insert into t select i, 'v' || i from n")));
+    struct Row { int id = 0; char v[8] = {}; };
+    for (int hint : {0, 1, 3, 100, 5000}) {
+        for (int limit : {0, 1, 16, 17, 100}) {
+            SqlFilter f;
+            f.opening(QStringLiteral("id<=?"), limit);
+            Row *rows = nullptr;
+            int count = -1;
+            const int n = SqlArrayQuery::run(c, "test", QStringLiteral("select id, v from t") + f.whereClause() +
+                                                             QStringLiteral(" order by id"),
+                                             f, &rows, &count,
+                                             [](const QSqlQuery &q, Row &r) {
+                                                 r.id = q.value(0).toInt();
+                                                 SqlRecordText::copy(r.v, q.value(1).toString());
+                                             },
+                                             SqlArrayQuery::Lines::Write, hint);
+            ASSERT_EQ(n, limit) << "hint " << hint;
+            EXPECT_EQ(count, limit);
+            EXPECT_EQ(rows == nullptr, limit == 0);
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(rows[i].id, i + 1);
+                EXPECT_EQ(QByteArray(rows[i].v), QByteArray("v") + QByteArray::number(i + 1));
+            }
+            SqlRecordArray::release(rows, count);
+        }
+    }
+    Row held;
+    Row *notNull = &held;
+    int count = 9;
+    MessageCapture log;
+    EXPECT_EQ(SqlArrayQuery::run(c, "test", QStringLiteral("select id, v from t"), SqlFilter(), &notNull, &count,
+                                 [](const QSqlQuery &, Row &) {}),
+              0);
+    EXPECT_EQ(notNull, &held);
+    EXPECT_EQ(count, 9);
+    EXPECT_TRUE(log.contains(QStringLiteral("buffer is not null")));
+    c.close();
+    Row *none = nullptr;
+    EXPECT_EQ(SqlArrayQuery::run(c, "test", QStringLiteral("select id, v from t"), SqlFilter(), &none, &count,
+                                 [](const QSqlQuery &, Row &) {}),
+              0);
+    EXPECT_TRUE(log.contains(QStringLiteral("database is not prepared ok")));
+    c.remove();
+}
+
+TEST(DatabaseFolderTest, BareNamesLieInTheProgramFolderUnlessSetOtherwise)
+{
+    DatabaseFolder::setPath(QString());
+    EXPECT_EQ(DatabaseFolder::path(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(DatabaseFolder::resolve(QStringLiteral("db_log.db")),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/db_log.db"));
+    EXPECT_EQ(DatabaseFolder::resolve(QStringLiteral("/abs/basedata.db")), QStringLiteral("/abs/basedata.db"));
+    DatabaseFolder::setPath(QStringLiteral("/data/orvane"));
+    EXPECT_EQ(DatabaseFolder::resolve(QStringLiteral("sub/x.db")), QStringLiteral("/data/orvane/sub/x.db"));
+    DatabaseFolder::setPath(QString());
 }
 
 int main(int argc, char **argv)
