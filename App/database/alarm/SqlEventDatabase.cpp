@@ -3,6 +3,7 @@
 #include "alarm/AlarmChangeNotifier.h"
 #include "alarm/AlarmSchema.h"
 #include "OwnedFileRemover.h"
+#include "SqlArrayQuery.h"
 #include "SqlDebug.h"
 #include "SqlFilter.h"
 #include "SqlRecordText.h"
@@ -452,19 +453,7 @@ int SqlEventDatabase::queryAlarmMedias(EventDBInfo* filter, EventDBInfo** array,
         w.refining("alarmtime >= ?", text(filter->timeBegin));
     if (filter->timeEnd[0])
         w.refining("alarmtime <= ?", text(filter->timeEnd));
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from table_alarm_media" + w.whereClause());
-    w.bind(q);
-    if (!q.exec()) {
-        SqlDebug::queryFailed("queryAlarmMedias", q);
-        return *count;
-    }
-    QVector<EventDBInfo> rows;
-    while (q.next()) {
-        rows.append(EventDBInfo());
-        readMediaRow(q, rows.last());
-    }
-    *count = SqlRecordArray::handOut(rows, array);
-    return *count;
+    return SqlArrayQuery::run(m_db, "queryAlarmMedias", "select * from table_alarm_media" + w.whereClause(), w,
+                              array, count, [this](const QSqlQuery& q, EventDBInfo& out) { readMediaRow(q, out); },
+                              SqlArrayQuery::Lines::Silent);
 }

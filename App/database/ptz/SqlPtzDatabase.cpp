@@ -1,5 +1,6 @@
 #include "ptz/SqlPtzDatabase.h"
 
+#include "SqlArrayQuery.h"
 #include "SqlDebug.h"
 #include "SqlFilter.h"
 #include "SqlRecordText.h"
@@ -7,7 +8,6 @@
 
 #include <QSqlQuery>
 #include <QVariant>
-#include <QVector>
 
 namespace {
 const char kConnectionName[] = "ptz_connect";
@@ -94,25 +94,14 @@ int SqlPtzDatabase::queryLocus(const LocusRecord& filter, LocusRecord** out, int
         if (filter.channel >= 0)
             w.opening("channel = ?", filter.channel);
     }
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from LocusTable" + w.whereClause());
-    w.bind(q);
-    if (!q.exec()) {
-        SqlDebug::queryFailed("queryLocus", q);
-        return 0;
-    }
-    QVector<LocusRecord> rows;
-    while (q.next()) {
-        LocusRecord r;
-        r.id = q.value(0).toInt();
-        r.name = q.value(1).toString();
-        r.device = q.value(2).toString();
-        r.channel = q.value(3).toInt();
-        rows.append(r);
-    }
-    *count = SqlRecordArray::handOut(rows, out);
-    return *count;
+    return SqlArrayQuery::run(m_db, "queryLocus", "select * from LocusTable" + w.whereClause(), w, out, count,
+                              [](const QSqlQuery& q, LocusRecord& r) {
+                                  r.id = q.value(0).toInt();
+                                  r.name = q.value(1).toString();
+                                  r.device = q.value(2).toString();
+                                  r.channel = q.value(3).toInt();
+                              },
+                              SqlArrayQuery::Lines::Silent);
 }
 
 void SqlPtzDatabase::freeLocus(LocusRecord* array, int count)

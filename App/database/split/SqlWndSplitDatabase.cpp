@@ -1,5 +1,6 @@
 #include "split/SqlWndSplitDatabase.h"
 
+#include "SqlArrayQuery.h"
 #include "SqlDebug.h"
 #include "SqlFilter.h"
 #include "SqlRecordText.h"
@@ -8,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <QVector>
 
 namespace {
 
@@ -148,38 +148,35 @@ int SqlWndSplitDatabase::queryWndSplits(const WndSplit& filter, WndSplit** out, 
     if (!out || !count || *out || !m_db.usable("queryWndSplits"))
         return 0;
     const SqlFilter w = keyFilter(filter.page, filter.pid);
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from table_wndsplit" + w.whereClause());
-    w.bind(q);
-    if (!q.exec())
-        return 0;
-    QVector<WndSplit> rows;
-    while (q.next()) {
-        WndSplit s;
-        s.id = q.value(0).toInt();
-        s.page = q.value(1).toInt();
-        s.pid = q.value(2).toInt();
-        s.row = q.value(3).toInt();
-        s.col = q.value(4).toInt();
-        s.count = q.value(5).toInt();
-        rows.append(s);
-    }
-    q.finish();
-    for (WndSplit& s : rows) {
+    WndSplit* rows = nullptr;
+    const int n = SqlArrayQuery::run(
+        m_db, "queryWndSplits", "select * from table_wndsplit" + w.whereClause(), w, &rows, nullptr,
+        [](const QSqlQuery& q, WndSplit& s) {
+            s.id = q.value(0).toInt();
+            s.page = q.value(1).toInt();
+            s.pid = q.value(2).toInt();
+            s.row = q.value(3).toInt();
+            s.col = q.value(4).toInt();
+            s.count = q.value(5).toInt();
+        },
+        SqlArrayQuery::Lines::Silent);
+    for (int i = 0; i < n; ++i) {
         WndSplitDetail cellFilter;
-        cellFilter.page = s.page;
-        cellFilter.pid = s.pid;
+        cellFilter.page = rows[i].page;
+        cellFilter.pid = rows[i].pid;
         WndSplitDetail* cells = nullptr;
         int cellCount = 0;
         queryWndSplitDetails(cellFilter, &cells, &cellCount);
-        for (int i = 0; i < cellCount; ++i)
-            s.details.append(cells[i]);
+        for (int c = 0; c < cellCount; ++c)
+            rows[i].details.append(cells[c]);
         freeWndSplitDetails(cells, cellCount);
     }
-    const int n = SqlRecordArray::handOut(rows, out);
-    if (n > 0)
-        *count = n;
+    if (n < 1) {
+        freeWndSplits(rows, n);
+        return 0;
+    }
+    *out = rows;
+    *count = n;
     return n;
 }
 
@@ -188,30 +185,28 @@ int SqlWndSplitDatabase::queryWndSplitDetails(const WndSplitDetail& filter, WndS
     if (!out || !count || *out || !m_db.usable("queryWndSplitDetails"))
         return 0;
     const SqlFilter w = keyFilter(filter.page, filter.pid);
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from table_wndsplitdetail" + w.whereClause());
-    w.bind(q);
-    if (!q.exec())
+    WndSplitDetail* rows = nullptr;
+    const int n = SqlArrayQuery::run(
+        m_db, "queryWndSplitDetails", "select * from table_wndsplitdetail" + w.whereClause(), w, &rows, nullptr,
+        [](const QSqlQuery& q, WndSplitDetail& d) {
+            d.id = q.value(0).toInt();
+            d.page = q.value(1).toInt();
+            d.pid = q.value(2).toInt();
+            d.idx = q.value(3).toInt();
+            d.combine = q.value(4).toInt();
+            d.enable = q.value(5).toInt() != 0;
+            d.x1 = q.value(6).toInt();
+            d.y1 = q.value(7).toInt();
+            d.x2 = q.value(8).toInt();
+            d.y2 = q.value(9).toInt();
+        },
+        SqlArrayQuery::Lines::Silent);
+    if (n < 1) {
+        freeWndSplitDetails(rows, n);
         return 0;
-    QVector<WndSplitDetail> rows;
-    while (q.next()) {
-        WndSplitDetail d;
-        d.id = q.value(0).toInt();
-        d.page = q.value(1).toInt();
-        d.pid = q.value(2).toInt();
-        d.idx = q.value(3).toInt();
-        d.combine = q.value(4).toInt();
-        d.enable = q.value(5).toInt() != 0;
-        d.x1 = q.value(6).toInt();
-        d.y1 = q.value(7).toInt();
-        d.x2 = q.value(8).toInt();
-        d.y2 = q.value(9).toInt();
-        rows.append(d);
     }
-    const int n = SqlRecordArray::handOut(rows, out);
-    if (n > 0)
-        *count = n;
+    *out = rows;
+    *count = n;
     return n;
 }
 

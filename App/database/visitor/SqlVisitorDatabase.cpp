@@ -1,5 +1,6 @@
 #include "visitor/SqlVisitorDatabase.h"
 
+#include "SqlArrayQuery.h"
 #include "SqlDebug.h"
 #include "SqlFilter.h"
 #include "SqlRecordText.h"
@@ -9,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <QVector>
 
 #include <cstring>
 
@@ -330,26 +330,18 @@ int SqlVisitorDatabase::queryVisitRecords(const VisitQueryRecord& filter, VisitQ
         w.opening("visitTime <= ?", SqlRecordText::text(filter.endTime));
     const QString sql = "select * from vistorInfoTable" + w.whereClause() + " order by visitTime desc";
     SqlDebug::line(sql);
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    w.bind(q);
-    if (!q.exec()) {
-        SqlDebug::line(q.lastError().text());
-        return *count;
-    }
-    QVector<VisitQueryRecord> rows;
-    while (q.next()) {
-        rows.append(VisitQueryRecord());
-        VisitQueryRecord& r = rows.last();
-        r.id = q.value(0).toInt();
-        SqlRecordText::copy(r.name, q.value(2).toByteArray());
-        r.passReason = q.value(8).toInt();
-        SqlRecordText::copy(r.visitReason, q.value(9).toByteArray());
-        SqlRecordText::copy(r.visitTime, q.value(10).toByteArray());
-    }
-    *count = SqlRecordArray::handOut(rows, out);
-    return *count;
+    const int n = SqlArrayQuery::run(
+        m_db, "queryVisitRecords", sql, w, out, count,
+        [](const QSqlQuery& q, VisitQueryRecord& r) {
+            r.id = q.value(0).toInt();
+            SqlRecordText::copy(r.name, q.value(2).toByteArray());
+            r.passReason = q.value(8).toInt();
+            SqlRecordText::copy(r.visitReason, q.value(9).toByteArray());
+            SqlRecordText::copy(r.visitTime, q.value(10).toByteArray());
+        },
+        SqlArrayQuery::Lines::Silent);
+    // A statement that fails leaves the count as the caller set it, and that is the result.
+    return n > 0 ? n : *count;
 }
 
 bool SqlVisitorDatabase::freeVisitRecords(VisitQueryRecord* array, int count)
