@@ -34,7 +34,7 @@ void setText(char (&field)[N], const QString& value)
 EventDBInfo alarm(const char* time, int type, int level, int dev, int chan)
 {
     EventDBInfo r;
-    std::strncpy(r.alarmtime, time, sizeof r.alarmtime - 1);
+    std::memcpy(r.alarmtime, time, std::min(std::strlen(time), sizeof r.alarmtime - 1));
     r.alarmtype = type;
     r.alarmsubtype = type;
     r.alarmlevel = level;

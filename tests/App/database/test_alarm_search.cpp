@@ -239,7 +239,7 @@ TEST_F(AlarmSearchTest, SingleFieldConditions)
         std::vector<int> counted;
         std::vector<int> exportedIds;
     };
-    auto text = [](char* field, size_t n, const char* v) { std::strncpy(field, v, n - 1); };
+    auto text = [](char* field, size_t n, const char* v) { std::memcpy(field, v, std::min(std::strlen(v), n - 1)); };
     const std::vector<Case> cases = {
         {"no condition: type 5 hidden from counts, not from the export", [](EventDBInfo&) {}, {1, 2, 4}, {4, 3, 2, 1}},
         {"type 5 asked for", [](EventDBInfo& f) { f.alarmtype = 5; }, {3}, {3}},
