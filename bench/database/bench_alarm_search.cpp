@@ -265,9 +265,9 @@ void registerAll()
         benchmark::RegisterBenchmark(("alarm_last_page/" + n).c_str(), BM_Page, s, true)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("sqlite3_cli_last_page/" + n).c_str(), BM_CliPage, s, true)->Unit(benchmark::kMillisecond)->Iterations(3);
     }
-    // Exports of a bounded set: an export of every alarm (a million records of a few
-    // kilobytes each) is not an operator's search.
-    for (Scope s : {Scope::OneDevice, Scope::OneChannel}) {
+    // Exports of a bounded set: an export of every alarm (a million records of 2.5 KB
+    // each) is not an operator's search.
+    for (Scope s : {Scope::OneDay, Scope::OneDevice, Scope::OneChannel}) {
         const std::string n = scopeName(s).toStdString();
         benchmark::RegisterBenchmark(("alarm_export/" + n).c_str(), BM_Export, s)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("sqlite3_cli_export/" + n).c_str(), BM_CliExport, s)->Unit(benchmark::kMillisecond)->Iterations(3);

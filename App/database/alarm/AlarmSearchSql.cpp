@@ -38,17 +38,18 @@ bool isDeviceLevelType(int type)
     return false;
 }
 
-// Column references of the section and time conditions. Counts may use the section index
-// for them. Pages and exports write them with SQLite's unary "+", which keeps a term out of
-// index selection: without statistics the planner would take the section index for
-// "marked = 0 and favorate = 0" (most of the table) and sort every match by id, where
-// walking the ids downwards stops after one page.
+// Column references of the section and time conditions. Counts and exports may use the
+// section index for them (an export is ordered by time, as the index is). Pages write
+// them with SQLite's unary "+", which keeps a term out of index selection: without
+// statistics the planner would take the section index for "marked = 0 and favorate = 0"
+// (most of the table) and sort every match by id, where walking the ids downwards stops
+// after one page.
 struct Columns
 {
     QString marked, favorate, alarmtime;
     explicit Columns(Kind kind)
     {
-        const QString p = kind == Kind::Count ? QString() : QStringLiteral("+");
+        const QString p = kind == Kind::Page ? QStringLiteral("+") : QString();
         marked = p + "marked";
         favorate = p + "favorate";
         alarmtime = p + "alarmtime";
