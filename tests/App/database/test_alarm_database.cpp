@@ -488,6 +488,58 @@ TEST_F(AlarmMediaRemovalTest, FilterDecidesRowsAndFilesAlike)
     EXPECT_EQ(sql("select group_concat(devid) from table_alarm_media"), "6");
 }
 
+TEST_F(AlarmDatabaseTest, MediaRowsByFilter)
+{
+    SqlEventDatabase* db = SqlEventDatabase::instance();
+    ASSERT_EQ(sql("insert into table_alarm_media (id,alarmid,devid,alarmtime,picture) values "
+                  "(1,10,5,'2026-03-01 10:00:00','/a'),(2,11,5,'2026-03-02 10:00:00','/b'),"
+                  "(3,12,6,'2026-03-02 10:00:00','/c'); select count(*) from table_alarm_media"), "3");
+    struct Case
+    {
+        const char* what;
+        int id, dev;
+        const char* from;
+        const char* until;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"device", 0, 5, "", "", {1, 2}},
+        {"device from a time", 0, 5, "2026-03-02 00:00:00", "", {2}},
+        {"device until a time", 0, 5, "", "2026-03-01 23:59:59", {1}},
+        {"one row", 3, 0, "", "", {3}},
+        {"a time alone sets no condition", 0, 0, "2026-03-02 00:00:00", "", {1, 2, 3}},
+        {"nothing", 0, 9, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        EventDBInfo f;
+        f.id = c.id;
+        f.dev = c.dev;
+        setText(f.timeBegin, c.from);
+        setText(f.timeEnd, c.until);
+        EventDBInfo* rows = nullptr;
+        int count = -1;
+        const int n = db->queryAlarmMedias(&f, &rows, &count);
+        QList<int> ids;
+        for (int i = 0; i < n; ++i)
+            ids << rows[i].id;
+        EXPECT_EQ(ids, c.ids) << c.what;
+        if (n > 0) {
+            EXPECT_EQ(count, n) << c.what;
+            EXPECT_EQ(rows[0].dev, rows[0].id == 3 ? 6 : 5) << c.what;
+        } else {
+            EXPECT_EQ(rows, nullptr) << c.what;
+        }
+        db->freeAlarms(rows, n);
+    }
+    EventDBInfo f;
+    f.dev = 5;
+    EventDBInfo dummy;
+    EventDBInfo* busy = &dummy;
+    int count = 0;
+    EXPECT_EQ(db->queryAlarmMedias(&f, &busy, &count), 0);
+    EXPECT_EQ(busy, &dummy);
+}
+
 TEST_F(AlarmDatabaseTest, StatementsAreLoggedWithoutTheirValues)
 {
     static QStringList lines;
