@@ -60,6 +60,15 @@ Codec codecOfNal(const uint8_t* h) {
     return Codec::Unknown;
 }
 
+// How many bytes behind the start code classify() reads for this NAL (at least one must be
+// there to tell).
+size_t bytesNeeded(Codec codec, const uint8_t* h, size_t available) {
+    if (available < 1) return 1;
+    if (codec == Codec::H264) return (h[0] & 0x1f) >= 1 && (h[0] & 0x1f) <= 5 ? 2 : 1;
+    if (codec == Codec::H265) return ((h[0] >> 1) & 0x3f) <= 31 ? 3 : 2;
+    return 3;  // enough for finding the codec and classifying a slice of either
+}
+
 // Offset of the next "00 00 01" at or after `from`, or SIZE_MAX.
 size_t findStartCode(const uint8_t* buf, size_t length, size_t from) {
     size_t i = from + 2;
@@ -97,11 +106,11 @@ void AccessUnitScanner::scan(const uint8_t* buf, size_t length, const Emit& emit
             if (scanPos_ < pos) scanPos_ = pos;
             return;
         }
-        if (sc + 6 > length) {  // the NAL header is not all there yet
-            scanPos_ = sc;
+        const uint8_t* header = buf + sc + 3;
+        if (bytesNeeded(codec_, header, length - (sc + 3)) > length - (sc + 3)) {
+            scanPos_ = sc;  // the NAL header is not all there yet
             return;
         }
-        const uint8_t* header = buf + sc + 3;
         if (codec_ == Codec::Unknown) codec_ = codecOfNal(header);
         const size_t nalStart = (sc > 0 && buf[sc - 1] == 0) ? sc - 1 : sc;
         if (codec_ == Codec::Unknown) {
