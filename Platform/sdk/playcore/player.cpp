@@ -645,55 +645,77 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         }
     };
 
-    // Runs without the lock; takes it for the port's state.
+    // Pictures that left the decoder but may not be shown yet (paused, stepping): decoder
+    // threads hand out several at once.
+    struct Held {
+        uint32_t index;
+        int64_t pts;
+        FramePtr picture;
+    };
+    std::deque<Held> held;
+    bool drained = false;
+
+    // Shows held pictures as far as the port's state allows. Runs without the lock; takes it
+    // for the port's state.
+    auto showHeld = [&] {
+        while (!held.empty()) {
+            std::unique_lock<std::mutex> l(mutex_);
+            if (!live() || seekTarget_ >= 0 || !playing_) return;
+            const bool freeRunning = !paused_ && !stepping_;
+            if (!freeRunning && pendingPictures_ == 0) return;
+            if (isFile && window_ != 0 && freeRunning) {
+                // Wait for the picture's time; a control call (seek, pause, stop, close) cuts it short.
+                wake_.wait_until(l, due, [&] { return !live() || seekTarget_ >= 0 || paused_ || stepping_ || !playing_; });
+                if (!live() || seekTarget_ >= 0 || !playing_) return;
+                if (paused_ || stepping_) continue;
+                const auto interval = std::chrono::microseconds(
+                    static_cast<int64_t>(1e6 / frameRate_ * std::pow(2.0, -speed_)));
+                const Clock::time_point now = Clock::now();
+                due = (due + interval < now) ? now + interval : due + interval;
+            }
+            Held h = std::move(held.front());
+            held.pop_front();
+            ++decoded_;
+            current_ = isFile ? h.index : decoded_ - 1;
+            if (isFile && h.index < file->frames().size()) currentTime_ = file->frames()[h.index].packedTime;
+            else if (!isFile) currentTime_ = static_cast<uint32_t>(h.pts);
+            lastPicture_ = h.picture;
+            if (pendingPictures_ > 0) --pendingPictures_;
+            PictureInfo info;
+            info.width = h.picture->width;
+            info.height = h.picture->height;
+            info.frameRate = frameRate_;
+            info.frameNum = static_cast<int>(decoded_);
+            info.stamp = static_cast<int>(static_cast<int64_t>(current_) * 1000 / frameRate_);
+            info.type = kFrameTypeYv12;
+            PictureCallback decodeCb = decodeKind_ != 2 ? decodeCb_ : nullptr;
+            PictureCallback displayCb = displayCb_;
+            DrawCallback drawCb = drawCb_;
+            const uintptr_t window = window_;
+            std::vector<DrawTarget> targets = targetsLocked();
+            if (regionsChanged_) {
+                regionsChanged_ = false;
+                dropUnusedSinks(targets);
+            }
+            l.unlock();
+            if (decodeCb || (displayCb && window != 0)) copyToYv12(h.picture.get(), &yv12);
+            if (decodeCb) decodeCb(yv12.data(), static_cast<int>(yv12.size()), info);
+            if (!targets.empty()) {
+                draw(h.picture, targets);
+                if (displayCb && window != 0) displayCb(yv12.data(), static_cast<int>(yv12.size()), info);
+                if (drawCb && window != 0) drawCb(window);
+            }
+        }
+    };
+
     auto onPicture = [&](AVFrame* frame) {
         const uint32_t index = outIndex++;
         if (skipUntil >= 0 && index < static_cast<uint64_t>(skipUntil)) return;
         skipUntil = -1;
         FramePtr picture = toYuv420(frame);
         if (!picture) return;
-        std::unique_lock<std::mutex> l(mutex_);
-        if (!live() || seekTarget_ >= 0) return;
-        const bool paced = isFile && window_ != 0 && !stepping_ && !paused_;
-        if (paced) {
-            // Wait for the picture's time; a control call (seek, pause, stop, close) cuts it short.
-            wake_.wait_until(l, due, [&] { return !live() || seekTarget_ >= 0 || paused_ || !playing_; });
-            if (!live() || seekTarget_ >= 0 || !playing_) return;
-            const auto interval = std::chrono::microseconds(
-                static_cast<int64_t>(1e6 / frameRate_ * std::pow(2.0, -speed_)));
-            const Clock::time_point now = Clock::now();
-            due = (due + interval < now) ? now + interval : due + interval;
-        }
-        ++decoded_;
-        current_ = isFile ? index : decoded_ - 1;
-        if (isFile && index < file->frames().size()) currentTime_ = file->frames()[index].packedTime;
-        else if (!isFile) currentTime_ = static_cast<uint32_t>(frame->pts);
-        lastPicture_ = picture;
-        if (pendingPictures_ > 0) --pendingPictures_;
-        PictureInfo info;
-        info.width = picture->width;
-        info.height = picture->height;
-        info.frameRate = frameRate_;
-        info.frameNum = static_cast<int>(decoded_);
-        info.stamp = static_cast<int>(static_cast<int64_t>(current_) * 1000 / frameRate_);
-        info.type = kFrameTypeYv12;
-        PictureCallback decodeCb = decodeKind_ != 2 ? decodeCb_ : nullptr;
-        PictureCallback displayCb = displayCb_;
-        DrawCallback drawCb = drawCb_;
-        const uintptr_t window = window_;
-        std::vector<DrawTarget> targets = targetsLocked();
-        if (regionsChanged_) {
-            regionsChanged_ = false;
-            dropUnusedSinks(targets);
-        }
-        l.unlock();
-        if (decodeCb || (displayCb && window != 0)) copyToYv12(picture.get(), &yv12);
-        if (decodeCb) decodeCb(yv12.data(), static_cast<int>(yv12.size()), info);
-        if (window != 0 || !targets.empty()) {
-            draw(picture, targets);
-            if (displayCb) displayCb(yv12.data(), static_cast<int>(yv12.size()), info);
-            if (drawCb && window != 0) drawCb(window);
-        }
+        held.push_back({index, frame->pts, std::move(picture)});
+        showHeld();
     };
 
     auto decodeUnit = [&](const uint8_t* data, size_t size, Codec unitCodec, int64_t tag) {
@@ -741,6 +763,8 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             outIndex = key;
             skipUntil = target;
             atEnd_ = false;
+            drained = false;
+            held.clear();
             due = Clock::now();
             lock.unlock();
             decoder.flush();
@@ -759,6 +783,12 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         const bool running = playing_ && ((!paused_ && !stepping_) || pendingPictures_ > 0);
         if (!running) {
             wake_.wait(lock);
+            continue;
+        }
+        if (!held.empty()) {
+            lock.unlock();
+            showHeld();
+            lock.lock();
             continue;
         }
         if (!isFile) {
@@ -791,10 +821,13 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             continue;
         }
         if (nextIndex >= file->frames().size()) {
-            lock.unlock();
-            decoder.drain(onPicture);
-            lock.lock();
-            if (!live() || seekTarget_ >= 0) continue;
+            if (!drained) {
+                drained = true;
+                lock.unlock();
+                decoder.drain(onPicture);
+                lock.lock();
+                continue;
+            }
             atEnd_ = true;
             pendingPictures_ = 0;
             PortEvent cb = fileEndCb_;

@@ -98,8 +98,8 @@ std::vector<std::string> frameMd5s(const Sample& sample) {
 std::vector<uint8_t> frameRgb(const Sample& sample, int frameIndex, int width, int height) {
     std::string out;
     std::ostringstream cmd;
-    cmd << "ffmpeg -hide_banner -loglevel error -i '" << sample.path << "' -vf select=eq(n\\," << frameIndex
-        << "),scale=" << width << ":" << height << " -frames:v 1 -pix_fmt rgb24 -f rawvideo - 2>/dev/null";
+    cmd << "ffmpeg -hide_banner -loglevel error -i '" << sample.path << "' -vf 'select=eq(n\\," << frameIndex
+        << "),scale=" << width << ":" << height << "' -frames:v 1 -pix_fmt rgb24 -f rawvideo - 2>/dev/null";
     run(cmd.str(), &out);
     return std::vector<uint8_t>(out.begin(), out.end());
 }
