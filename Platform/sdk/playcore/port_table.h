@@ -30,7 +30,11 @@ public:
         std::shared_ptr<Player> player;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!inRange(port) || !players_[static_cast<size_t>(port)]) return false;
+            if (!inRange(port)) return false;
+            if (!players_[static_cast<size_t>(port)]) {
+                errors_[static_cast<size_t>(port)] = kErrBadPort;
+                return false;
+            }
             player.swap(players_[static_cast<size_t>(port)]);
             errors_[static_cast<size_t>(port)] = kErrNone;
         }
