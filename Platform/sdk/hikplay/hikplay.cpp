@@ -41,10 +41,10 @@ PLAYM4_FRAME_INFO frameInfo(const playcore::PictureInfo& i) {
 
 int32_t copySnapshot(int32_t port, bool jpeg, uint8_t* buffer, uint32_t size, uint32_t* written) {
     return onPort(port, [&](Player& p) {
-        if (!buffer || !written) return p.fail(playcore::kErrParam), false;
+        if (!written) return p.fail(playcore::kErrParam);
         std::vector<uint8_t> bytes;
         if (!p.snapshot(jpeg, &bytes)) return false;
-        if (bytes.size() > size) return p.fail(playcore::kErrMemory), false;
+        if (!buffer || bytes.size() > size) return p.fail(playcore::kErrMemory);
         std::memcpy(buffer, bytes.data(), bytes.size());
         *written = static_cast<uint32_t>(bytes.size());
         return true;
@@ -74,7 +74,7 @@ int32_t PlayM4_SetStreamOpenMode(int32_t nPort, uint32_t nMode) {
 int32_t PlayM4_OpenStream(int32_t nPort, const uint8_t* pFileHeadBuf, uint32_t nSize, uint32_t nBufPoolSize) {
     return onPort(nPort, [&](Player& p) {
         // This library always needs the stream's own header to open.
-        if (!pFileHeadBuf || nSize != PLAYM4_STREAM_HEADER_SIZE) return p.fail(playcore::kErrStreamHeader), false;
+        if (!pFileHeadBuf || nSize != PLAYM4_STREAM_HEADER_SIZE) return p.fail(playcore::kErrStreamHeader);
         return p.openStream(pFileHeadBuf, nSize, nBufPoolSize);
     });
 }
@@ -89,7 +89,7 @@ int32_t PlayM4_CloseStream(int32_t nPort) {
 
 int32_t PlayM4_OpenFile(int32_t nPort, const char* sFileName) {
     return onPort(nPort, [&](Player& p) {
-        if (!sFileName) return p.fail(playcore::kErrParam), false;
+        if (!sFileName) return p.fail(playcore::kErrParam);
         return p.openFile(sFileName);
     });
 }
@@ -137,7 +137,7 @@ int32_t PlayM4_RefreshPlay(int32_t nPort) {
 }
 int32_t PlayM4_RefreshPlayEx(int32_t nPort, uint32_t nRegionNum) {
     return onPort(nPort, [&](Player& p) {
-        if (nRegionNum >= static_cast<uint32_t>(playcore::kMaxDisplayRegions)) return p.fail(playcore::kErrParam), false;
+        if (nRegionNum >= static_cast<uint32_t>(playcore::kMaxDisplayRegions)) return p.fail(playcore::kErrParam);
         return p.refresh();
     });
 }
@@ -187,7 +187,7 @@ int32_t PlayM4_SetColor(int32_t nPort, uint32_t nRegionNum, int32_t nBrightness,
 int32_t PlayM4_GetColor(int32_t nPort, uint32_t nRegionNum, int32_t* pBrightness, int32_t* pContrast,
                         int32_t* pSaturation, int32_t* pHue) {
     return onPort(nPort, [&](Player& p) {
-        if (!pBrightness || !pContrast || !pSaturation || !pHue) return p.fail(playcore::kErrParam), false;
+        if (!pBrightness || !pContrast || !pSaturation || !pHue) return p.fail(playcore::kErrParam);
         playcore::Colour c;
         if (!p.colour(static_cast<int>(nRegionNum), &c)) return false;
         *pBrightness = c.brightness;
