@@ -303,6 +303,10 @@ int32_t PlaySDK_InputData(int32_t port, const unsigned char* data, int32_t lengt
         if (!result) return 0;
     }
     if (length <= static_cast<int32_t>(kHeaderSize)) return result;
+    if (!data) {
+        if (err) *err = PLAYM4_PARA_OVER;
+        return 0;
+    }
     if (!PlayM4_InputData(port, data + kHeaderSize, static_cast<uint32_t>(length) - kHeaderSize)) {
         setErr(err, port);
         return 0;

@@ -16,6 +16,7 @@ extern "C" {
 #include "record_file.h"
 #include "video_decoder.h"
 #include "video_sink.h"
+#include "window_message.h"
 
 namespace playcore {
 
@@ -46,10 +47,7 @@ bool Player::ok() const {
     return true;
 }
 
-PlayError Player::lastError() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lastError_;
-}
+PlayError Player::lastError() const { return static_cast<PlayError>(lastError_.load()); }
 
 void Player::shutdown() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -831,11 +829,12 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             atEnd_ = true;
             pendingPictures_ = 0;
             PortEvent cb = fileEndCb_;
-            if (cb) {
-                lock.unlock();
-                cb();
-                lock.lock();
-            }
+            const uintptr_t messageWindow = fileEndWindow_;
+            const uint32_t message = fileEndMessage_;
+            lock.unlock();
+            if (messageWindow != 0) postWindowMessage(messageWindow, message, port_);
+            if (cb) cb();
+            lock.lock();
             continue;
         }
         const IndexedFrame unit = file->frames()[nextIndex++];

@@ -2,6 +2,7 @@
 // One player port: takes a live stream or a record file, decodes it on a worker thread of
 // its own and draws it into windows, keeping the play-control state its library reports.
 // Every callback runs on the worker thread, never inside a control call.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -145,7 +146,8 @@ private:
     const int port_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    mutable PlayError lastError_ = kErrNone;
+    // Written by control calls (some without the port lock) and by the worker.
+    mutable std::atomic<uint32_t> lastError_{kErrNone};
 
     Mode mode_ = Mode::Closed;
     int openMode_ = 0;

@@ -12,6 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
 #include "plugin_host.h"
 #include "test_media.h"
 
@@ -130,6 +137,87 @@ TEST(X11Display, ADecodedPictureShowsInARealWindow) {
     EXPECT_GT(inside / pixels, 40.0) << "the window is blank";
     EXPECT_LT(diff / pixels, 12.0) << "the window does not hold the sample's colours";
     EXPECT_EQ(outside, 0.0) << "the screen outside the window is not black";
+}
+
+std::atomic<int> g_fileEnds{0};
+void countFileEnd(int32_t, intptr_t, intptr_t) { ++g_fileEnds; }
+
+TEST(X11Display, TheEndOfAFileIsPostedToTheCallersWindow) {
+    testmedia::TempDir dir;
+    const testmedia::Sample s = testmedia::makeSample(dir.path(), testmedia::VideoCodec::H264, 160, 120, 5);
+    ASSERT_FALSE(s.path.empty());
+    VirtualScreen screen;
+    std::string why;
+    if (!screen.start(&why)) GTEST_SKIP() << "no X server for this test: " << why;
+    setenv("DISPLAY", screen.display().c_str(), 1);
+
+    xcb_connection_t* x = xcb_connect(screen.display().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(x), 0);
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t window = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, root->root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      root->root_visual, 0, nullptr);
+    xcb_flush(x);
+    const char atomName[] = "ORVANE_PLAYER_MESSAGE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, sizeof atomName - 1, atomName), nullptr);
+    ASSERT_NE(atom, nullptr);
+
+    struct Case {
+        const char* plugin;
+        xcb_window_t target;
+        uint32_t message;
+    };
+    const Case cases[] = {
+        {"qxplayer", window, 0x401},
+        {"hikplayer", window, 0x402},
+        {"dhplayer", 0x3fffff0, 0x403},  // no such window: the error stays inside the library
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        std::vector<uint8_t> file;
+        if (std::string(c.plugin) == "hikplayer") file = testmedia::hikHeader(testmedia::VideoCodec::H264, 160, 120, 25);
+        const std::vector<uint8_t> data = testmedia::readFile(s.path);
+        file.insert(file.end(), data.begin(), data.end());
+        const std::string path = dir.file(std::string(c.plugin) + ".dav");
+        ASSERT_TRUE(testmedia::writeFile(path, file));
+
+        PlaySdk sdk;
+        ASSERT_EQ(sdk.load(c.plugin), "");
+        sdk.SetGlobalFileEndCallBack(countFileEnd);
+        g_fileEnds = 0;
+        int32_t port = -1, err = 0;
+        ASSERT_EQ(sdk.GetFreePort(&port, &err), 1);
+        ASSERT_EQ(sdk.OpenFile(port, path.c_str(), &err), 1);
+        ASSERT_EQ(sdk.SetFileEndMsg(port, c.target, c.message, &err), 1);
+        ASSERT_EQ(sdk.SetFileEndCallBack(port, 0, 0), 1);
+        ASSERT_EQ(sdk.Play(port, 0, 0, &err), 1);
+
+        bool received = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(g_fileEnds == 1 && (received || c.target != window)) && std::chrono::steady_clock::now() < until) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
+                if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                    EXPECT_EQ(m->window, window);
+                    EXPECT_EQ(m->type, atom->atom);
+                    EXPECT_EQ(m->format, 32);
+                    EXPECT_EQ(m->data.data32[0], c.message);
+                    EXPECT_EQ(m->data.data32[1], static_cast<uint32_t>(port));
+                    received = true;
+                }
+                std::free(e);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(g_fileEnds, 1);
+        EXPECT_EQ(received, c.target == window);
+        sdk.CloseFile(port, &err);
+        sdk.ReleasePort(port, &err);
+    }
+    std::free(atom);
+    xcb_disconnect(x);
+    unsetenv("DISPLAY");
 }
 
 }  // namespace

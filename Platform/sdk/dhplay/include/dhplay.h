@@ -141,7 +141,8 @@ DHPLAY_API int32_t DHPLAY_SetDecodeCallBack(int32_t nPort, DHPLAY_DecodeCallBack
 DHPLAY_API int32_t DHPLAY_SetDisplayCallBack(int32_t nPort, DHPLAY_DecodeCallBack fn, intptr_t nUser);
 DHPLAY_API int32_t DHPLAY_SetFileRefCallBack(int32_t nPort, DHPLAY_PortCallBack fn, intptr_t nUser);
 DHPLAY_API int32_t DHPLAY_SetFileEndCallBack(int32_t nPort, DHPLAY_PortCallBack fn, intptr_t nUser);
-/* Kept for the caller; there is no window message queue to post to on this platform. */
+/* At the end of a file the window receives an X11 ClientMessage of type
+ * "ORVANE_PLAYER_MESSAGE" (format 32): data[0] the message number, data[1] the port. */
 DHPLAY_API int32_t DHPLAY_SetFileEndMsg(int32_t nPort, DHPLAY_HWND hWnd, uint32_t nMsg);
 
 /* Writes the stream as it is fed to a file of the given name (type 0: the stream unchanged). */

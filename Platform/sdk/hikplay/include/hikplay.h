@@ -153,7 +153,8 @@ HIKPLAY_API int32_t PlayM4_SetDecCallBack(int32_t nPort, PLAYM4_DecCallBack fn);
 HIKPLAY_API int32_t PlayM4_SetDisplayCallBackEx(int32_t nPort, PLAYM4_DisplayCallBackEx fn, intptr_t nUser);
 HIKPLAY_API int32_t PlayM4_SetFileRefCallBack(int32_t nPort, PLAYM4_PortCallBack fn, intptr_t nUser);
 HIKPLAY_API int32_t PlayM4_SetFileEndCallback(int32_t nPort, PLAYM4_PortCallBack fn, intptr_t nUser);
-/* Kept for the caller; there is no window message queue to post to on this platform. */
+/* At the end of a file the window receives an X11 ClientMessage of type
+ * "ORVANE_PLAYER_MESSAGE" (format 32): data[0] the message number, data[1] the port. */
 HIKPLAY_API int32_t PlayM4_SetFileEndMsg(int32_t nPort, PLAYM4_HWND hWnd, uint32_t nMsg);
 HIKPLAY_API int32_t PlayM4_RegisterDrawFun(int32_t nPort, PLAYM4_DrawCallBack fn, intptr_t nUser);
 

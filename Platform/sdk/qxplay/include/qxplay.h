@@ -141,7 +141,8 @@ QXPLAY_API int32_t QXPLAY_SetDecodeCallBack(int32_t nPort, QXPLAY_DecodeCallBack
 QXPLAY_API int32_t QXPLAY_SetDisplayCallBack(int32_t nPort, QXPLAY_DecodeCallBack fn, intptr_t nUser);
 QXPLAY_API int32_t QXPLAY_SetFileRefCallBack(int32_t nPort, QXPLAY_PortCallBack fn, intptr_t nUser);
 QXPLAY_API int32_t QXPLAY_SetFileEndCallBack(int32_t nPort, QXPLAY_PortCallBack fn, intptr_t nUser);
-/* Kept for the caller; there is no window message queue to post to on this platform. */
+/* At the end of a file the window receives an X11 ClientMessage of type
+ * "ORVANE_PLAYER_MESSAGE" (format 32): data[0] the message number, data[1] the port. */
 QXPLAY_API int32_t QXPLAY_SetFileEndMsg(int32_t nPort, QXPLAY_HWND hWnd, uint32_t nMsg);
 
 /* Writes the stream as it is fed to a file of the given name (type 0: the stream unchanged). */
