@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <thread>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -41,6 +43,7 @@ constexpr int32_t kNoPicture = 8;
 class HikPlayer : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
+        unsetenv("DISPLAY");  // windows are drawn into memory frames
         dir_ = new testmedia::TempDir;
         sample_ = testmedia::makeSample(dir_->path(), VideoCodec::H264, 320, 240, 30);
     }
@@ -209,6 +212,68 @@ TEST_F(HikPlayer, ReleasingAPortForgetsItsRequests) {
     ASSERT_EQ(sdk.Play(port, 0, 0, &err), 1);
     ASSERT_TRUE(allOk(feedAll()));
     ASSERT_TRUE(waitFor([&] { return g_pictures == 30; })) << g_pictures;
+}
+
+struct DrawCall {
+    int32_t port;
+    uintptr_t deviceContext;
+    intptr_t drawUser, user;
+};
+std::mutex g_drawMutex;
+std::vector<DrawCall> g_draws;
+void onDraw(int32_t port, uintptr_t dc, intptr_t drawUser, intptr_t user) {
+    std::lock_guard<std::mutex> lock(g_drawMutex);
+    g_draws.push_back({port, dc, drawUser, user});
+}
+std::atomic<int> g_indexed{0};
+std::atomic<intptr_t> g_indexUser{0};
+std::thread::id g_indexThread;
+void onFileIndexed(int32_t, intptr_t user) {
+    g_indexUser = user;
+    g_indexThread = std::this_thread::get_id();
+    ++g_indexed;
+}
+
+TEST_F(HikPlayer, DrawAndFileIndexCallbacksComeThroughTheirAdapters) {
+    sdk.Init(0x99);
+    {
+        std::lock_guard<std::mutex> lock(g_drawMutex);
+        g_draws.clear();
+    }
+    ASSERT_EQ(sdk.RigisterDrawFun(port, onDraw, 0x44, &err), 1);
+    const PlaySDK_HWND window = 0x6001;
+    ASSERT_EQ(sdk.Play(port, window, 0, &err), 1);
+    ASSERT_TRUE(allOk(feedAll()));
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(g_drawMutex);
+        return g_draws.size() == 30;
+    }));
+    {
+        std::lock_guard<std::mutex> lock(g_drawMutex);
+        EXPECT_EQ(g_draws[0].port, port);
+        EXPECT_EQ(g_draws[0].deviceContext, window);
+        EXPECT_EQ(g_draws[0].drawUser, 0x44);
+        EXPECT_EQ(g_draws[0].user, 0x99);
+    }
+    EXPECT_EQ(g_pictures, 0);  // a window, no decode callback asked for
+    sdk.RigisterDrawFun(port, nullptr, 0, &err);
+
+    // The file index is announced from the library's thread, not inside the call.
+    const std::string path = dir_->file("indexed.dav");
+    std::vector<uint8_t> file = header;
+    file.insert(file.end(), data.begin(), data.end());
+    ASSERT_TRUE(testmedia::writeFile(path, file));
+    int32_t filePort = -1;
+    ASSERT_EQ(sdk.GetFreePort(&filePort, &err), 1);
+    g_indexed = 0;
+    ASSERT_EQ(sdk.SetFileRefCallBack(filePort, onFileIndexed, 0x21, &err), 1);
+    ASSERT_EQ(sdk.OpenFile(filePort, path.c_str(), &err), 1);
+    ASSERT_TRUE(waitFor([&] { return g_indexed == 1; }));
+    EXPECT_EQ(g_indexUser, 0x21);
+    EXPECT_NE(g_indexThread, std::this_thread::get_id());
+    EXPECT_EQ(sdk.GetFileTotalFrames(filePort, 0), 30);
+    sdk.CloseFile(filePort, &err);
+    sdk.ReleasePort(filePort, &err);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <cstdlib>
+
 #include "plugin_host.h"
 #include "test_media.h"
 
@@ -76,6 +78,7 @@ enum class Format { HikAnnexB, HikFramed, Qxav, Dhav, AnnexB };
 class PluginStreams : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
+        unsetenv("DISPLAY");  // windows are drawn into memory frames
         g_media = new Media;
         const std::string d = g_media->dir.path();
         testmedia::run("mkdir -p '" + d + "/a' '" + d + "/b'");
@@ -243,6 +246,53 @@ TEST_F(PluginStreams, RecordFilesPlayThroughAndEndWithTheFileEndCallback) {
             std::string(c.plugin) == "hikplayer" ? std::array<intptr_t, 3>{port, 0, 2}
                                                  : std::array<intptr_t, 3>{port, 0x33, 0x55};
         EXPECT_EQ(g_received.fileEnds[0], expected);
+    }
+}
+
+TEST_F(PluginStreams, PicturesDrawnIntoAWindowReachTheDisplayCallback) {
+    ASSERT_FALSE(g_media->h264.path.empty());
+    struct Case {
+        const char* plugin;
+        int32_t enable;
+        bool hikHeader;
+        intptr_t expectedUser;  // hikplayer's display path passes 2, the others the Init value
+        int32_t expectedRate;
+    };
+    const Case cases[] = {
+        {"hikplayer", 1, true, 2, 0},      {"hikplayer", 0x100, true, 0, 0},  // low byte 0: removed
+        {"qxplayer", 0x301, false, 0x66, 25}, {"dhplayer", 1, false, 0x66, 25},
+        {"dhplayer", 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plugin) + " enable " + std::to_string(c.enable));
+        PlaySdk sdk;
+        ASSERT_EQ(sdk.load(c.plugin), "");
+        g_received.clear();
+        sdk.Init(0x66);
+        sdk.SetGlobalDecCallBack(onDecoded);
+        int32_t port = -1, err = 0;
+        ASSERT_EQ(sdk.GetFreePort(&port, &err), 1);
+        ASSERT_EQ(sdk.OpenStream(port, 0, 0, &err), 1);
+        ASSERT_EQ(sdk.SetVisibleDecCallBack(port, &err, c.enable), 1);
+        ASSERT_EQ(sdk.Play(port, 0x7001 + port, 0, &err), 1);
+        std::vector<uint8_t> data = testmedia::framedStream(g_media->h264, "QXAV");
+        if (c.hikHeader) {
+            const auto header = testmedia::hikHeader(VideoCodec::H264, 320, 240, 25);
+            data.insert(data.begin(), header.begin(), header.end());
+        }
+        ASSERT_EQ(sdk.InputData(port, data.data(), static_cast<int32_t>(data.size()), 0, &err), 1);
+        ASSERT_TRUE(waitFor([&] { return sdk.GetPlayedFrames(port, 0) == 30; }));
+        const bool displayed = (c.enable & 0xff) != 0;
+        ASSERT_TRUE(waitFor([&] { return g_received.count() == (displayed ? 30u : 0u); }));
+        sdk.CloseStream(port, &err);
+        sdk.ReleasePort(port, &err);
+        std::lock_guard<std::mutex> lock(g_received.mutex);
+        if (!displayed) continue;
+        EXPECT_EQ(g_received.md5s, g_media->md5264);
+        EXPECT_EQ(g_received.users[0], c.expectedUser);
+        EXPECT_EQ(g_received.infos[0].frameRate, c.expectedRate);
+        EXPECT_EQ(g_received.infos[0].frameNum, 0);
+        EXPECT_EQ(g_received.infos[0].frameType, 5);
     }
 }
 
