@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kFrames = 300;
+constexpr int kFrames = 600;
 
 std::string run(const std::string& command) {
     std::string text;

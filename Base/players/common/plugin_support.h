@@ -57,3 +57,9 @@ inline int64_t localTimeToSeconds(int year, int month, int day, int hour, int mi
 }
 
 }  // namespace playsdk
+
+#include "PlaySDK.h"
+
+// The records the host shares with the plug-ins keep their 32-bit layout on every platform.
+static_assert(sizeof(PlaySDK_FrameInfo) == 24, "six 32-bit values");
+static_assert(sizeof(PlaySDK_Rect) == 16, "four 32-bit values");
