@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -118,9 +119,14 @@ void BM_PluginDecode1080p(benchmark::State& state) {
     const unsigned char endOfStream[] = {0, 0, 0, 1, 0x0B};
     data.insert(data.end(), endOfStream, endOfStream + sizeof endOfStream);
 
-    const double ffmpegFps = ffmpegPicturesPerSecond();
+    // The machine is shared: ffmpeg runs beside every iteration, and the ratio is the median
+    // of the per-iteration ratios.
+    std::vector<double> ratios, ffmpegRates;
     double seconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double ffmpegFps = ffmpegPicturesPerSecond();
+        state.ResumeTiming();
         int32_t port = -1, err = 0;
         getFreePort(&port, &err);
         g_pictures = 0;
@@ -142,6 +148,8 @@ void BM_PluginDecode1080p(benchmark::State& state) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
+        ffmpegRates.push_back(ffmpegFps);
+        if (ffmpegFps > 0) ratios.push_back(kFrames / elapsed / ffmpegFps);
         if (mode == 0)
             closeFile(port, &err);
         else
@@ -149,12 +157,16 @@ void BM_PluginDecode1080p(benchmark::State& state) {
         releasePort(port, &err);
         if (g_pictures != kFrames) state.SkipWithError("not every picture was decoded");
     }
-    const double fps = kFrames * static_cast<double>(state.iterations()) / seconds;
-    state.counters["pictures_per_s"] = fps;
-    state.counters["ffmpeg_pictures_per_s"] = ffmpegFps;
-    state.counters["ratio_to_ffmpeg"] = ffmpegFps > 0 ? fps / ffmpegFps : 0;
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["pictures_per_s"] = kFrames * static_cast<double>(state.iterations()) / seconds;
+    state.counters["ffmpeg_pictures_per_s"] = median(ffmpegRates);
+    state.counters["ratio_to_ffmpeg"] = median(ratios);
 }
-BENCHMARK(BM_PluginDecode1080p)->Arg(0)->Arg(1)->ArgNames({"live"})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluginDecode1080p)->Arg(0)->Arg(1)->ArgNames({"live"})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
