@@ -276,4 +276,12 @@ TEST_F(HikPlayer, DrawAndFileIndexCallbacksComeThroughTheirAdapters) {
     sdk.ReleasePort(filePort, &err);
 }
 
+TEST_F(HikPlayer, AStreamOfTypeTwoPlaysWithoutTheDecodeCallback) {
+    ASSERT_EQ(sdk.SetOpenStreamType(port, 2, 0), 1);
+    ASSERT_EQ(sdk.Play(port, 0, 0, &err), 1);
+    ASSERT_TRUE(allOk(feedAll()));
+    ASSERT_TRUE(waitFor([&] { return sdk.GetPlayedFrames(port, 0) == 30; }));
+    EXPECT_EQ(g_pictures, 0);
+}
+
 }  // namespace

@@ -2,10 +2,13 @@
 // ones its host relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <set>
 #include <sstream>
 
 #include "plugin_host.h"
+#include "plugin_support.h"
 #include "test_media.h"
 
 namespace {
@@ -133,6 +136,42 @@ TEST(PluginExports, ColourAndBufferValuesReachTheLibraryMapped) {
         EXPECT_EQ(sdk.ResetBuffer(port, 7, &err), 0);
         EXPECT_EQ(err, 3);
         EXPECT_EQ(sdk.ReleasePort(port, &err), 1);
+    }
+}
+
+TEST(PluginExports, FrameTypesAndLocalTimesConvertAlike) {
+    const std::pair<int32_t, int32_t> types[] = {{1, 3}, {3, 5}, {7, 4}, {100, 2}, {101, 1}, {55, 0}, {0, 0}, {-1, 0}};
+    for (const auto& t : types) EXPECT_EQ(playsdk::translateFrameType(t.first), t.second) << t.first;
+
+    std::tm expected{};
+    expected.tm_year = 124, expected.tm_mon = 2, expected.tm_mday = 15, expected.tm_hour = 8, expected.tm_min = 30;
+    expected.tm_sec = 5, expected.tm_isdst = -1;
+    EXPECT_EQ(playsdk::localTimeToSeconds(2024, 3, 15, 8, 30, 5), static_cast<int64_t>(std::mktime(&expected)));
+}
+
+TEST(PluginExports, ResetBufferTypesOutsideTwoToFourMeanTheSourceBuffer) {
+    for (const char* plugin : kPlugins) {
+        SCOPED_TRACE(plugin);
+        PlaySdk sdk;
+        ASSERT_EQ(sdk.load(plugin), "");
+        int32_t port = -1, err = 0;
+        ASSERT_EQ(sdk.GetFreePort(&port, &err), 1);
+        ASSERT_EQ(sdk.OpenStream(port, 0, 0, &err), 1);
+        // Not playing: what is fed stays in the source buffer.
+        std::vector<unsigned char> data(1000, 0);
+        if (std::string(plugin) == "hikplayer") {
+            const std::vector<uint8_t> header = testmedia::hikHeader(testmedia::VideoCodec::H264, 320, 240, 25);
+            std::copy(header.begin(), header.end(), data.begin());
+        }
+        ASSERT_EQ(sdk.InputData(port, data.data(), 1000, 0, &err), 1);
+        const int32_t queued = std::string(plugin) == "hikplayer" ? 960 : 1000;  // hikplayer strips the header
+        EXPECT_EQ(sdk.GetBufferValue(port, 1, 0), queued);
+        EXPECT_EQ(sdk.ResetBuffer(port, 3, &err), 1);  // the picture buffer: the source stays
+        EXPECT_EQ(sdk.GetSourceBufferRemain(port, 0), queued);
+        EXPECT_EQ(sdk.ResetBuffer(port, 7, &err), 1);  // passed as 1
+        EXPECT_EQ(sdk.GetSourceBufferRemain(port, 0), 0);
+        sdk.CloseStream(port, &err);
+        sdk.ReleasePort(port, &err);
     }
 }
 
