@@ -103,6 +103,10 @@ TEST_F(QxDhPlayers, AStreamOfTypeTwoKeepsItsPicturesFromTheDecodeCallback) {
             std::vector<uint8_t> data = testmedia::framedStream(sample_, v.dh ? "DHAV" : "QXAV");
             ASSERT_EQ(sdk.InputData(port, data.data(), static_cast<int32_t>(data.size()), 0, &err), 1);
             ASSERT_TRUE(waitFor([&] { return sdk.GetPlayedFrames(port, 0) == 30; }));
+            // A picture is counted as played just before it is handed to the callback.
+            if (type != 2) {
+                EXPECT_TRUE(waitFor([&] { return g_pictures == 30; })) << g_pictures;
+            }
             EXPECT_EQ(g_pictures, type == 2 ? 0 : 30);
             sdk.CloseStream(port, &err);
             sdk.ReleasePort(port, &err);
