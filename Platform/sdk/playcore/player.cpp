@@ -603,6 +603,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     FramedStreamParser framed;
     std::unique_ptr<AccessUnitSplitter> annexB;
     Framing framing = Framing::Unknown;
+    std::vector<uint8_t> undecided;
     std::map<uintptr_t, std::unique_ptr<VideoSink>> sinks;
     std::vector<uint8_t> yv12;
     uint32_t nextIndex = 0;
@@ -799,8 +800,16 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             sourceBytes_ -= chunk.size();
             lock.unlock();
             if (framing == Framing::Unknown) {
-                framing = detectFraming(chunk.data(), chunk.size());
-                if (framing == Framing::Unknown) framing = Framing::AnnexB;  // text before a start code is skipped
+                // Damaged first bytes: gather until the data tell how they are framed.
+                undecided.insert(undecided.end(), chunk.begin(), chunk.end());
+                framing = findFraming(undecided.data(), undecided.size(), false);
+                if (framing == Framing::Unknown) {
+                    lock.lock();
+                    continue;
+                }
+                chunk.swap(undecided);
+                undecided.clear();
+                undecided.shrink_to_fit();
             }
             if (framing == Framing::Qxav) {
                 framed.feed(chunk.data(), chunk.size(), [&](const uint8_t* buf, const FramedVideoFrame& f) {

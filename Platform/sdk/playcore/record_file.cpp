@@ -40,7 +40,7 @@ PlayError RecordFile::open(const std::string& path) {
     if (parseHikHeader(data_, end, &hints_)) begin = kHikHeaderSize;
     const uint8_t* body = data_ + begin;
     const size_t bodyLength = end - begin;
-    switch (detectFraming(body, bodyLength)) {
+    switch (findFraming(body, bodyLength, true)) {
     case Framing::Qxav:
         FramedStreamParser::parse(body, bodyLength, [&](const uint8_t*, const FramedVideoFrame& f) {
             if (hints_.codec == Codec::Unknown && f.codec != Codec::Unknown) hints_.codec = f.codec;

@@ -47,6 +47,24 @@ Framing detectFraming(const uint8_t* data, size_t length) {
     return Framing::Unknown;
 }
 
+Framing findFraming(const uint8_t* data, size_t length, bool endOfData) {
+    const Framing start = detectFraming(data, length);
+    if (start != Framing::Unknown) return start;
+    if (!data) return Framing::Unknown;
+    bool startCode = false;
+    for (size_t i = 0; i + 24 <= length; ++i) {
+        const uint8_t* p = data + i;
+        if (std::memcmp(p, "QXAV", 4) == 0 || std::memcmp(p, "DHAV", 4) == 0) {
+            unsigned sum = 0;
+            for (int k = 0; k < 23; ++k) sum += p[k];
+            if (static_cast<uint8_t>(sum) == p[23]) return Framing::Qxav;
+        }
+        if (!startCode && p[0] == 0 && p[1] == 0 && p[2] == 1) startCode = true;
+    }
+    if (startCode && (endOfData || length >= kFramingLookahead)) return Framing::AnnexB;
+    return Framing::Unknown;
+}
+
 size_t lengthWithoutRecordTrailer(const uint8_t* data, size_t length) {
     static const char kText[] = "manufactory:";
     const size_t textLen = sizeof(kText) - 1;

@@ -34,6 +34,12 @@ enum class Framing { Unknown, Qxav, AnnexB };
 // Unknown while the bytes do not yet tell (fewer than four bytes, or none of the known starts).
 Framing detectFraming(const uint8_t* data, size_t length);
 
+// The framing of a stream whose first bytes may be damaged: a framed header (magic and a
+// matching header sum) anywhere in the bytes decides for frames; without one, Annex B is
+// decided once kFramingLookahead bytes (or the end of the data) passed with a start code.
+constexpr size_t kFramingLookahead = 64 * 1024;
+Framing findFraming(const uint8_t* data, size_t length, bool endOfData);
+
 // The 16-byte trailer that closes record files: "manufactory:%d", zero-padded. Returns the
 // length of the file without it (the length unchanged when there is none).
 size_t lengthWithoutRecordTrailer(const uint8_t* data, size_t length);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -438,6 +439,64 @@ TEST_F(PlayerCore, RecordingWritesTheStreamAsFed) {
     std::vector<uint8_t> expected = header;
     expected.insert(expected.end(), data.begin(), data.end());
     EXPECT_EQ(testmedia::readFile(path), expected);
+}
+
+TEST_F(PlayerCore, GarbageAndCutStreamsAreSurvivedAndTheGoodPicturesStillCome) {
+    std::mt19937 random(20240315);
+    std::vector<uint8_t> garbage(20000);
+    for (auto& b : garbage) b = static_cast<uint8_t>(random());
+    // Start codes inside the garbage make it look like broken NAL units to the decoder.
+    for (size_t at = 100; at + 4 < garbage.size(); at += 997) garbage[at] = 0, garbage[at + 1] = 0, garbage[at + 2] = 1;
+
+    const std::vector<uint8_t> sample = testmedia::readFile(g_media->h264.path);
+    const std::vector<uint8_t> framed = testmedia::framedStream(g_media->h264, "QXAV");
+    const auto eos = testmedia::endOfStream(VideoCodec::H264);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> stream;
+    };
+    std::vector<uint8_t> annexB = garbage;
+    annexB.insert(annexB.end(), sample.begin(), sample.end());
+    annexB.insert(annexB.end(), eos.begin(), eos.end());
+    std::vector<uint8_t> qxav = garbage;
+    qxav.insert(qxav.end(), framed.begin(), framed.end());
+    // A frame cut short in the middle of the stream, then the rest.
+    std::vector<uint8_t> cut(framed.begin(), framed.begin() + static_cast<long>(framed.size() / 2));
+    cut.insert(cut.end(), garbage.begin(), garbage.begin() + 500);
+    cut.insert(cut.end(), framed.begin(), framed.end());
+    const Case cases[] = {{"garbage before Annex B", annexB}, {"garbage before QXAV", qxav}, {"QXAV cut short", cut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto player = newPlayer();
+        Collector got;
+        player->setDecodeCallback(got.callback());
+        ASSERT_TRUE(player->openStream(nullptr, 0, 0));
+        ASSERT_TRUE(player->play(0));
+        feed(*player, c.stream, 1500);
+        // The pictures from the second key frame on (25..49) cannot depend on anything broken.
+        ASSERT_TRUE(waitFor([&] {
+            std::lock_guard<std::mutex> lock(got.mutex);
+            return got.md5s.size() >= 25 && got.md5s.back() == g_media->md5264.back();
+        })) << got.count();
+        ASSERT_TRUE(player->closeStream());
+        std::lock_guard<std::mutex> lock(got.mutex);
+        const std::vector<std::string> tail(got.md5s.end() - 25, got.md5s.end());
+        EXPECT_EQ(tail, std::vector<std::string>(g_media->md5264.begin() + 25, g_media->md5264.end()));
+    }
+
+    // A record file cut in the middle of a picture plays what it holds.
+    const std::string path = writeRecordFile("cut.dav", std::vector<uint8_t>(sample.begin(), sample.begin() + static_cast<long>(sample.size() * 3 / 4)), true);
+    auto player = newPlayer();
+    Collector got;
+    std::atomic<int> ends{0};
+    player->setDecodeCallback(got.callback());
+    player->setFileEndCallback([&] { ++ends; });
+    ASSERT_TRUE(player->openFile(path));
+    EXPECT_GT(player->totalFrames(), 30u);
+    EXPECT_LT(player->totalFrames(), 50u);
+    ASSERT_TRUE(player->play(0));
+    ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+    EXPECT_EQ(got.count(), player->totalFrames());
 }
 
 }  // namespace

@@ -221,6 +221,31 @@ TEST(StreamFormat, RecognisesStartsHeadersAndTrailers) {
     };
     for (const auto& c : framings) EXPECT_EQ(detectFraming(c.bytes.data(), c.bytes.size()), c.expected);
 
+    // Damaged starts: a real framed header anywhere decides; Annex B only after enough bytes.
+    const std::vector<uint8_t> payload(40, 0x22);
+    const auto frame = testmedia::framedFrame("DHAV", payload.data(), payload.size(), true, VideoCodec::H264, 64, 64, 25, 0, 0);
+    std::vector<uint8_t> junkThenFrame(300, 0x7E);
+    junkThenFrame[100] = 0, junkThenFrame[101] = 0, junkThenFrame[102] = 1;  // a start code in the junk
+    junkThenFrame.insert(junkThenFrame.end(), frame.begin(), frame.end());
+    std::vector<uint8_t> fakeMagic(300, 0x7E);
+    std::memcpy(fakeMagic.data() + 50, "QXAV", 4);  // magic without a matching header sum
+    fakeMagic[200] = 0, fakeMagic[201] = 0, fakeMagic[202] = 1;
+    std::vector<uint8_t> longJunk(kFramingLookahead, 0x7E);
+    longJunk[1000] = 0, longJunk[1001] = 0, longJunk[1002] = 1;
+    struct FindCase {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        bool endOfData;
+        Framing expected;
+    };
+    const FindCase finds[] = {
+        {"junk, then a frame", &junkThenFrame, false, Framing::Qxav},
+        {"a magic without its header sum, more to come", &fakeMagic, false, Framing::Unknown},
+        {"a magic without its header sum, end of data", &fakeMagic, true, Framing::AnnexB},
+        {"a start code after enough junk", &longJunk, false, Framing::AnnexB},
+    };
+    for (const auto& c : finds) EXPECT_EQ(findFraming(c.bytes->data(), c.bytes->size(), c.endOfData), c.expected) << c.name;
+
     struct CodecCase {
         std::vector<uint8_t> bytes;
         Codec expected;
