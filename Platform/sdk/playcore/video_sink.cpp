@@ -6,6 +6,9 @@
 #include <mutex>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+
+#include "window_message.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -92,6 +95,15 @@ private:
     int textureWidth_ = 0, textureHeight_ = 0;
 };
 
+// Xlib ends the process on an error it has no handler for. A host window that vanishes while
+// a picture is drawn into it must not take the host with it: such errors are let go, all
+// others go to the handler that was there before.
+XErrorHandler g_previousXErrorHandler = nullptr;
+int letVanishedWindowsGo(Display* display, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) return 0;
+    return g_previousXErrorHandler ? g_previousXErrorHandler(display, e) : 0;
+}
+
 bool initSdlVideoLocked() {
     static int state = 0;  // 0 not tried, 1 up, -1 failed
     if (state == 0) {
@@ -100,6 +112,7 @@ bool initSdlVideoLocked() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         state = (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) ? 1 : -1;
+        if (state == 1) g_previousXErrorHandler = XSetErrorHandler(letVanishedWindowsGo);
     }
     return state == 1;
 }
@@ -112,7 +125,8 @@ bool x11DisplayAvailable() {
 }
 
 std::unique_ptr<VideoSink> createVideoSink(uintptr_t window) {
-    if (window != 0) {
+    // A window id the display does not know is drawn into memory instead.
+    if (window != 0 && x11WindowExists(window)) {
         std::lock_guard<std::mutex> lock(sdlLock());
         if (initSdlVideoLocked()) {
             SDL_Window* w = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));

@@ -1,5 +1,6 @@
 #include "window_message.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -63,6 +64,20 @@ bool postWindowMessage(uintptr_t window, uint32_t message, int port) {
     const bool sent = error == nullptr;
     std::free(error);
     return sent;
+}
+
+bool x11WindowExists(uintptr_t window) {
+    if (window == 0 || window > UINT32_MAX) return false;
+    Connection& c = connection();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!c.ensure()) return false;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        c.xcb, xcb_get_window_attributes(c.xcb, static_cast<xcb_window_t>(window)), &error);
+    const bool exists = reply != nullptr && error == nullptr;
+    std::free(reply);
+    std::free(error);
+    return exists;
 }
 
 }  // namespace playcore

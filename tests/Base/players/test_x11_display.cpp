@@ -220,4 +220,25 @@ TEST(X11Display, TheEndOfAFileIsPostedToTheCallersWindow) {
     unsetenv("DISPLAY");
 }
 
+TEST(X11Display, AWindowThatIsGoneOrNeverWasDoesNotTakeTheHostDown) {
+    testmedia::TempDir dir;
+    const testmedia::Sample s = testmedia::makeSample(dir.path(), testmedia::VideoCodec::H264, 320, 240, 10);
+    ASSERT_FALSE(s.path.empty());
+    VirtualScreen screen;
+    std::string why;
+    if (!screen.start(&why)) GTEST_SKIP() << "no X server for this test: " << why;
+    for (const char* mode : {"vanish", "stale"}) {
+        SCOPED_TRACE(mode);
+        const std::string done = dir.file(std::string("done-") + mode);
+        testmedia::writeFile(done, {});  // no waiting at the end
+        std::string out;
+        const bool ok = testmedia::run("DISPLAY=" + screen.display() + " ASAN_OPTIONS=detect_leaks=0 '" +
+                                           programDirectory() + "/players_x11_show_picture' qxplayer '" + s.path +
+                                           "' 10 '" + done + "' " + mode + " 2>&1",
+                                       &out);
+        EXPECT_TRUE(ok) << out;
+        EXPECT_NE(out.find("shown\nsurvived\n"), std::string::npos) << out;
+    }
+}
+
 }  // namespace
