@@ -2,6 +2,7 @@
 // and record-file trailers, checked against what ffprobe makes of the same samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -224,9 +225,9 @@ TEST(StreamFormat, RecognisesStartsHeadersAndTrailers) {
     // Damaged starts: a real framed header anywhere decides; Annex B only after enough bytes.
     const std::vector<uint8_t> payload(40, 0x22);
     const auto frame = testmedia::framedFrame("DHAV", payload.data(), payload.size(), true, VideoCodec::H264, 64, 64, 25, 0, 0);
-    std::vector<uint8_t> junkThenFrame(300, 0x7E);
+    std::vector<uint8_t> junkThenFrame(300 + frame.size(), 0x7E);
     junkThenFrame[100] = 0, junkThenFrame[101] = 0, junkThenFrame[102] = 1;  // a start code in the junk
-    junkThenFrame.insert(junkThenFrame.end(), frame.begin(), frame.end());
+    std::copy(frame.begin(), frame.end(), junkThenFrame.begin() + 300);
     std::vector<uint8_t> fakeMagic(300, 0x7E);
     std::memcpy(fakeMagic.data() + 50, "QXAV", 4);  // magic without a matching header sum
     fakeMagic[200] = 0, fakeMagic[201] = 0, fakeMagic[202] = 1;
