@@ -56,13 +56,13 @@ endfunction()
 
 # One GoogleTest executable per test_*.cpp file of the calling folder, linked with the
 # given libraries and registered with ctest.
-function(orvane_add_gtests_in_dir)
+function(orvane_add_gtests_in_dir prefix)
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp")
   file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp"
                                       "${CMAKE_CURRENT_SOURCE_DIR}/support/*.h")
   foreach(_src ${_tests})
     get_filename_component(_name "${_src}" NAME_WE)
-    set(_target "${ARGV0}_${_name}")
+    set(_target "${prefix}_${_name}")
     add_executable(${_target} "${_src}" ${_support})
     target_include_directories(${_target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_link_libraries(${_target} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
