@@ -1,6 +1,7 @@
 #include "Theme.h"
 
 #include "MainWindowAccess.h"
+#include "resources/CoreResources.h"
 
 #include <QFont>
 #include <QSettings>
@@ -90,6 +91,7 @@ void Theme::installFontSubstitutes()
 Theme::Theme(QObject* parent)
     : QObject(parent)
 {
+    orvane::ensureCoreResources();
     installFontSubstitutes();
 
     QSettings tc(QString::fromLatin1(kThemeFile), QSettings::IniFormat);

@@ -3,6 +3,7 @@
 #include "DeviceTreeStyle.h"
 #include "DeviceTreeWalk.h"
 #include "Theme.h"
+#include "resources/CoreResources.h"
 #include "services/ChannelKey.h"
 #include "services/DeviceRegistry.h"
 
@@ -18,6 +19,7 @@ DeviceTree::DeviceTree(QWidget* parent)
     : QTreeWidget(parent)
 {
     registerTreeNodeMetaTypes();
+    orvane::ensureCoreResources();
     m_registry = svc::DeviceRegistry::instance();
 
     auto makeRoot = [this](int type, const QString& text, const char* icon) {

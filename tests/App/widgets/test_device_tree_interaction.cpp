@@ -421,6 +421,9 @@ TEST(DeviceTreeIcons, StateIconTable)
         EXPECT_EQ(t.stateIcon(c.kind, static_cast<E_CHANNEL_STATE>(c.state)).cacheKey(),
                   t.stateIcon(c.sameAsKind, static_cast<E_CHANNEL_STATE>(c.sameAsState)).cacheKey())
             << c.kind << "/" << c.state;
+    for (int state = 0; state <= 5; ++state)
+        EXPECT_FALSE(t.stateIcon(1, static_cast<E_CHANNEL_STATE>(state)).pixmap(16, 16).isNull()) << state;
+    EXPECT_FALSE(t.stateIcon(2, CHANNEL_STATE_ONLINE).pixmap(16, 16).isNull());
     EXPECT_NE(t.stateIcon(1, CHANNEL_STATE_OFFLINE).cacheKey(), t.stateIcon(1, CHANNEL_STATE_ONLINE).cacheKey());
     EXPECT_NE(t.stateIcon(2, CHANNEL_STATE_ONLINE).cacheKey(), t.stateIcon(1, CHANNEL_STATE_ONLINE).cacheKey());
 }
