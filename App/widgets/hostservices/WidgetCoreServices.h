@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QString>
-
 // What the shared input widgets and the push details pane need of the client core's
-// settings object and device registry. The core implements it and installs its object at
+// settings object (GlobalDataCenter). The core implements it and installs its object at
 // start-up; until then (and in tests that install nothing) the defaults of a missing
-// config.ini apply: language 0, stream profile 0, no groups.
+// config.ini apply: language 0, stream profile 0.
 class WidgetCoreServices
 {
 public:
@@ -17,10 +15,6 @@ public:
 
     // system/playprofile of config.ini: the stream profile that live view opens.
     virtual int playProfile() const = 0;
-
-    // The registry's group of that id: true with its id and name, false (out untouched)
-    // when there is none.
-    virtual bool groupInfo(int groupId, int& outGroupId, QString& outName) const = 0;
 
     // The installed object, or null.
     static WidgetCoreServices* installed();

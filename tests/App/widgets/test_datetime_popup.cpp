@@ -27,7 +27,6 @@ public:
     ~FakeCoreServices() override { install(nullptr); }
     int sysLang() const override { return m_lang; }
     int playProfile() const override { return 0; }
-    bool groupInfo(int, int&, QString&) const override { return false; }
 
 private:
     int m_lang;
