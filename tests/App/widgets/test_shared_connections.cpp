@@ -8,6 +8,7 @@
 #include "Theme.h"
 #include "devicetree/DeviceTree.h"
 #include "devicetree/TreeNodeData.h"
+#include "layout/FlowLayout.h"
 #include "services/PlayData.h"
 
 #include <QDate>
@@ -192,6 +193,8 @@ std::vector<ClassTable> tables()
                        {14, kSlot, kPrivate, "slotChannelStateChange", "int,int,E_CHANNEL_STATE", "nDev,nWay,nState"},
                    },
                    [] { return new DeviceTree; }});
+    all.push_back({"FlowLayout", "QLayout", {{0, kSlot, kPublic, "unselectedOtrosItems", "", ""}},
+                   [] { return new FlowLayout; }});
     return all;
 }
 
