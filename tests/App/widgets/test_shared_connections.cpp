@@ -1,0 +1,220 @@
+// The meta-object interface of the shared widgets: pages connect to these members by their
+// signature text, so every signal and slot must exist with exactly these parameter types,
+// in this order, with this access; a connection written with another type must fail.
+
+#include "support/CoreTestSupport.h"
+#include "support/CoreFakeRegistry.h"
+
+#include "Theme.h"
+#include "devicetree/DeviceTree.h"
+#include "devicetree/TreeNodeData.h"
+#include "layout/FlowLayout.h"
+#include "services/PlayData.h"
+
+#include <QDate>
+#include <QMetaMethod>
+#include <QPoint>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Sends every argument list that a slot of the tables takes, so each slot can be connected
+// to by name from a signal of exactly its types.
+class ConnectionProbe : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void none();
+    void oneInt(int);
+    void twoInts(int, int);
+    void oneBool(bool);
+    void oneDate(QDate);
+    void itemAndInt(QTreeWidgetItem*, int);
+    void onePoint(QPoint);
+    void channelState(int, int, E_CHANNEL_STATE);
+    void onePlay(PLAYDATA);
+
+public slots:
+    void sink() {}
+};
+
+namespace {
+
+using Kind = QMetaMethod::MethodType;
+using Access = QMetaMethod::Access;
+
+struct Member {
+    int index;
+    Kind kind;
+    Access access;
+    const char* name;
+    const char* types; // normalized, comma-separated
+    const char* names; // comma-separated parameter names that are kept; empty entries: unnamed
+};
+
+struct ClassTable {
+    const char* className;
+    const char* baseName;
+    std::vector<Member> members;
+    std::function<QObject*()> make;
+};
+
+const Kind kSignal = QMetaMethod::Signal;
+const Kind kSlot = QMetaMethod::Slot;
+const Access kPublic = QMetaMethod::Public;
+const Access kProtected = QMetaMethod::Protected;
+const Access kPrivate = QMetaMethod::Private;
+
+// The probe signal whose parameter types are exactly `types`.
+QByteArray probeSignalFor(const QByteArray& types)
+{
+    static const QMap<QByteArray, QByteArray> byTypes = {
+        {"", "none()"},
+        {"int", "oneInt(int)"},
+        {"int,int", "twoInts(int,int)"},
+        {"bool", "oneBool(bool)"},
+        {"QDate", "oneDate(QDate)"},
+        {"QTreeWidgetItem*,int", "itemAndInt(QTreeWidgetItem*,int)"},
+        {"QPoint", "onePoint(QPoint)"},
+        {"int,int,E_CHANNEL_STATE", "channelState(int,int,E_CHANNEL_STATE)"},
+        {"PLAYDATA", "onePlay(PLAYDATA)"},
+    };
+    return byTypes.value(types);
+}
+
+// A signature that differs from the member's only in its parameter types.
+QByteArray wrongSignature(const Member& m)
+{
+    const QByteArray types(m.types);
+    if (types.isEmpty())
+        return QByteArray(m.name) + "(int)";
+    QList<QByteArray> list = types.split(',');
+    list[0] = list[0] == "QString" ? "int" : "QString";
+    return QByteArray(m.name) + "(" + list.join(',') + ")";
+}
+
+// Connects by the signature text the way pages do; true when Qt accepted it. A slot is
+// fed from the probe signal of the types the signature names (or, for types no probe
+// sends, of the member's own types, which still names a slot that does not exist).
+bool connectByName(QObject* object, ConnectionProbe* probe, const Member& m, const QByteArray& signature)
+{
+    QMetaObject::Connection c;
+    if (m.kind == kSignal) {
+        c = QObject::connect(object, QByteArray("2" + signature).constData(), probe, "1sink()");
+    } else {
+        const int open = signature.indexOf('(');
+        const QByteArray types = signature.mid(open + 1, signature.size() - open - 2);
+        QByteArray probeSignal = probeSignalFor(types);
+        if (probeSignal.isEmpty())
+            probeSignal = probeSignalFor(m.types);
+        if (probeSignal.isEmpty())
+            return false;
+        c = QObject::connect(probe, QByteArray("2" + probeSignal).constData(), object,
+                             QByteArray("1" + signature).constData());
+    }
+    const bool ok = static_cast<bool>(c);
+    QObject::disconnect(c);
+    return ok;
+}
+
+class SharedWidgetInterface : public ::testing::TestWithParam<ClassTable> {};
+
+TEST_P(SharedWidgetInterface, MetaObjectListsExactlyTheTableInOrder)
+{
+    const ClassTable& table = GetParam();
+    std::unique_ptr<QObject> object(table.make());
+    const QMetaObject* mo = object->metaObject();
+    EXPECT_STREQ(mo->className(), table.className);
+    ASSERT_NE(mo->superClass(), nullptr);
+    EXPECT_STREQ(mo->superClass()->className(), table.baseName);
+    EXPECT_EQ(object->qt_metacast(table.className), object.get());
+
+    ASSERT_EQ(mo->methodCount() - mo->methodOffset(), static_cast<int>(table.members.size()))
+        << table.className << " declares other signals or slots than its table";
+    for (const Member& m : table.members) {
+        const QMetaMethod method = mo->method(mo->methodOffset() + m.index);
+        const QByteArray expected = QByteArray(m.name) + "(" + m.types + ")";
+        EXPECT_EQ(method.methodSignature(), expected) << table.className << " #" << m.index;
+        EXPECT_EQ(method.methodType(), m.kind) << expected.constData();
+        EXPECT_EQ(method.access(), m.access) << expected.constData();
+        // Names the table keeps must be there; unnamed parameters may carry any name.
+        const QList<QByteArray> names = method.parameterNames();
+        const QList<QByteArray> kept = QByteArray(m.names).split(',');
+        for (int i = 0; i < kept.size() && i < names.size(); ++i) {
+            if (!kept[i].isEmpty()) {
+                EXPECT_EQ(names[i], kept[i]) << expected.constData() << " parameter " << i;
+            }
+        }
+    }
+}
+
+TEST_P(SharedWidgetInterface, ByNameConnectionsResolveAndWrongTypesFail)
+{
+    const ClassTable& table = GetParam();
+    std::unique_ptr<QObject> object(table.make());
+    ConnectionProbe probe;
+    for (const Member& m : table.members) {
+        const QByteArray signature = QByteArray(m.name) + "(" + m.types + ")";
+        EXPECT_TRUE(connectByName(object.get(), &probe, m, signature)) << table.className << "::" << signature.constData();
+        EXPECT_FALSE(connectByName(object.get(), &probe, m, wrongSignature(m)))
+            << table.className << "::" << wrongSignature(m).constData();
+    }
+}
+
+std::vector<ClassTable> tables()
+{
+    std::vector<ClassTable> all;
+    all.push_back({"Theme", "QObject", {{0, kSignal, kPublic, "changedToDefaultSkin", "bool", ""}},
+                   [] { return new Theme; }});
+    all.push_back({"DeviceTree",
+                   "QTreeWidget",
+                   {
+                       {0, kSignal, kPublic, "signalItemSeleted", "TreeNodeData", "stData"},
+                       {1, kSignal, kPublic, "signalItemChecked", "QList<TreeNodeData>", "listData"},
+                       {2, kSignal, kPublic, "signalItemCheckedForGroupSet", "QList<TreeNodeData>", "listDataForGroupSet"},
+                       {3, kSignal, kPublic, "signalContextMenuReq", "TreeNodeData", "stData"},
+                       {4, kSignal, kPublic, "signalLeftDoubleClick", "TreeNodeData", "stData"},
+                       {5, kSignal, kPublic, "signalGetPlayState", "int,int,QMap<int,E_CHANNEL_STATE>&", "nDevId,nWayNum,mapState"},
+                       {6, kSlot, kPrivate, "onItemDoubleClicked", "QTreeWidgetItem*,int", ","},
+                       {7, kSlot, kPrivate, "onItemClicked", "QTreeWidgetItem*,int", "item,column"},
+                       {8, kSlot, kPrivate, "onItemPressed", "QTreeWidgetItem*,int", ","},
+                       {9, kSlot, kPrivate, "onCustomContextMenuRequested", "QPoint", ""},
+                       {10, kSlot, kPrivate, "slotDeviceRefresh", "", ""},
+                       {11, kSlot, kPrivate, "slotGroupRefresh", "", ""},
+                       {12, kSlot, kPrivate, "slotDeviceChange", "int,int", ","},
+                       {13, kSlot, kPrivate, "slotGroupChange", "int,int", ","},
+                       {14, kSlot, kPrivate, "slotChannelStateChange", "int,int,E_CHANNEL_STATE", "nDev,nWay,nState"},
+                   },
+                   [] { return new DeviceTree; }});
+    all.push_back({"FlowLayout", "QLayout", {{0, kSlot, kPublic, "unselectedOtrosItems", "", ""}},
+                   [] { return new FlowLayout; }});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, SharedWidgetInterface, ::testing::ValuesIn(tables()),
+                         [](const ::testing::TestParamInfo<ClassTable>& info) {
+                             return std::string(info.param.className);
+                         });
+
+TEST(SharedWidgetInterface, QueuedSignalTypesAreRegistered)
+{
+    DeviceTree tree; // registers the tree's types
+    for (const char* name : {"TreeNodeData", "QList<TreeNodeData>"})
+        EXPECT_NE(QMetaType::type(name), QMetaType::UnknownType) << name;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return coretest::runAllTests(argc, argv);
+}
+
+#include "test_shared_connections.moc"
