@@ -55,16 +55,8 @@ pic deviceTree more 20x20 -fill "$OFFLINE" -draw "rectangle 9,0 9,19" -draw "rec
 pic deviceTree end 20x20 -fill "$OFFLINE" -draw "rectangle 9,0 9,10" -draw "rectangle 9,10 19,10"
 pic deviceTree closed 9x9 -fill "$LIGHT" -draw "polygon 2,0 7,4 2,8"
 pic deviceTree open 9x9 -fill "$LIGHT" -draw "polygon 0,2 8,2 4,7"
-search() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "circle 6,6 6,2" -draw "line 9,9 14,14"); }
-search "$LIGHT"
-pic deviceTree search 16x16 "${A[@]}"
-search "$WHITE"
-pic deviceTree search_hover 16x16 "${A[@]}"
-back() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "line 3,8 13,8" -draw "line 3,8 7,4" -draw "line 3,8 7,12"); }
-back "$LIGHT"
-pic deviceTree return 16x16 "${A[@]}"
-back "$WHITE"
-pic deviceTree return_hover 16x16 "${A[@]}"
+# The search and return pictures, the vertical scroll arrows and the popup shadow
+# (":/resourceManage/addpage") come with the input widgets' pictures (widgets_input.qrc).
 
 # Check boxes and scroll-bar arrows.
 pic common checkbox 14x14 -fill none -stroke "$LIGHT" -draw "rectangle 1,1 12,12"
@@ -73,10 +65,6 @@ pic common checkbox_indeterm 14x14 -fill none -stroke "$BLUE" -draw "rectangle 1
 arrow() { A=(-fill "$1" -draw "$2"); }
 for state in "" _hover; do
   c=$OFFLINE; [ -n "$state" ] && c=$LIGHT
-  arrow "$c" "polygon 0,6 4,2 7,6"
-  pic common "up$state" 8x9 "${A[@]}"
-  arrow "$c" "polygon 0,2 4,6 7,2"
-  pic common "down$state" 8x9 "${A[@]}"
   arrow "$c" "polygon 6,0 2,4 6,7"
   pic common "left$state" 9x8 "${A[@]}"
   arrow "$c" "polygon 2,0 6,4 2,7"
@@ -126,8 +114,6 @@ shadow() { # width height
     A+=(-fill none -stroke "rgba(0,0,0,${alphas[$i]})" -draw "rectangle $i,$i $((w - 1 - i)),$((h - 1 - i))")
   done
 }
-shadow 683 361
-pic resourceManage addpage 683x361 "${A[@]}"
 shadow 210 143
 pic background shadow 210x143 "${A[@]}"
 
