@@ -136,6 +136,8 @@ private:
     static int keyOf(const TreeNodeData& record);
 
     svc::DeviceRegistry* m_registry = nullptr;
+    // During a group rebuild: one copy of the device map instead of a lookup per member.
+    const QMap<int, svc::DeviceRecord>* m_rebuildDevices = nullptr;
     int m_displayMode = -1;
     bool m_checkable = false;
     bool m_groupSetMode = false;
