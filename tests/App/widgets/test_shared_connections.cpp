@@ -6,12 +6,18 @@
 #include "support/CoreFakeRegistry.h"
 
 #include "Theme.h"
+#include "bars/BottomWidget.h"
+#include "calendar/HCalendarWidget.h"
+#include "dialogs/ZMessageBox.h"
 #include "devicetree/DeviceTree.h"
 #include "devicetree/TreeNodeData.h"
 #include "layout/FlowLayout.h"
 #include "services/PlayData.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QTimer>
 #include <QMetaMethod>
 #include <QPoint>
 #include <QTreeWidgetItem>
@@ -59,12 +65,42 @@ struct Member {
     const char* names; // comma-separated parameter names that are kept; empty entries: unnamed
 };
 
+using InstanceCheck = std::function<void(QObject*)>;
+
 struct ClassTable {
     const char* className;
     const char* baseName;
     std::vector<Member> members;
-    std::function<QObject*()> make;
+    // Runs the check on a live instance of the class.
+    std::function<void(const InstanceCheck&)> withInstance;
 };
+
+// For classes the tests may construct themselves.
+template <typename T>
+std::function<void(const InstanceCheck&)> constructed()
+{
+    return [](const InstanceCheck& check) {
+        std::unique_ptr<T> object(new T);
+        check(object.get());
+    };
+}
+
+// The message box exists only while its static call runs: check it from inside.
+void withMessageBox(const InstanceCheck& check)
+{
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        EXPECT_NE(box, nullptr);
+        if (box) {
+            check(box);
+            checked = true;
+            box->close();
+        }
+    });
+    ZMessageBox::showMessage(QStringLiteral("interface probe"));
+    EXPECT_TRUE(checked);
+}
 
 const Kind kSignal = QMetaMethod::Signal;
 const Kind kSlot = QMetaMethod::Slot;
@@ -126,15 +162,13 @@ bool connectByName(QObject* object, ConnectionProbe* probe, const Member& m, con
 
 class SharedWidgetInterface : public ::testing::TestWithParam<ClassTable> {};
 
-TEST_P(SharedWidgetInterface, MetaObjectListsExactlyTheTableInOrder)
+void checkMetaObject(const ClassTable& table, QObject* object)
 {
-    const ClassTable& table = GetParam();
-    std::unique_ptr<QObject> object(table.make());
     const QMetaObject* mo = object->metaObject();
     EXPECT_STREQ(mo->className(), table.className);
     ASSERT_NE(mo->superClass(), nullptr);
     EXPECT_STREQ(mo->superClass()->className(), table.baseName);
-    EXPECT_EQ(object->qt_metacast(table.className), object.get());
+    EXPECT_EQ(object->qt_metacast(table.className), object);
 
     ASSERT_EQ(mo->methodCount() - mo->methodOffset(), static_cast<int>(table.members.size()))
         << table.className << " declares other signals or slots than its table";
@@ -155,24 +189,34 @@ TEST_P(SharedWidgetInterface, MetaObjectListsExactlyTheTableInOrder)
     }
 }
 
-TEST_P(SharedWidgetInterface, ByNameConnectionsResolveAndWrongTypesFail)
+void checkConnections(const ClassTable& table, QObject* object)
 {
-    const ClassTable& table = GetParam();
-    std::unique_ptr<QObject> object(table.make());
     ConnectionProbe probe;
     for (const Member& m : table.members) {
         const QByteArray signature = QByteArray(m.name) + "(" + m.types + ")";
-        EXPECT_TRUE(connectByName(object.get(), &probe, m, signature)) << table.className << "::" << signature.constData();
-        EXPECT_FALSE(connectByName(object.get(), &probe, m, wrongSignature(m)))
+        EXPECT_TRUE(connectByName(object, &probe, m, signature)) << table.className << "::" << signature.constData();
+        EXPECT_FALSE(connectByName(object, &probe, m, wrongSignature(m)))
             << table.className << "::" << wrongSignature(m).constData();
     }
+}
+
+TEST_P(SharedWidgetInterface, MetaObjectListsExactlyTheTableInOrder)
+{
+    const ClassTable& table = GetParam();
+    table.withInstance([&](QObject* object) { checkMetaObject(table, object); });
+}
+
+TEST_P(SharedWidgetInterface, ByNameConnectionsResolveAndWrongTypesFail)
+{
+    const ClassTable& table = GetParam();
+    table.withInstance([&](QObject* object) { checkConnections(table, object); });
 }
 
 std::vector<ClassTable> tables()
 {
     std::vector<ClassTable> all;
     all.push_back({"Theme", "QObject", {{0, kSignal, kPublic, "changedToDefaultSkin", "bool", ""}},
-                   [] { return new Theme; }});
+                   constructed<Theme>()});
     all.push_back({"DeviceTree",
                    "QTreeWidget",
                    {
@@ -192,9 +236,36 @@ std::vector<ClassTable> tables()
                        {13, kSlot, kPrivate, "slotGroupChange", "int,int", ","},
                        {14, kSlot, kPrivate, "slotChannelStateChange", "int,int,E_CHANNEL_STATE", "nDev,nWay,nState"},
                    },
-                   [] { return new DeviceTree; }});
+                   constructed<DeviceTree>()});
     all.push_back({"FlowLayout", "QLayout", {{0, kSlot, kPublic, "unselectedOtrosItems", "", ""}},
-                   [] { return new FlowLayout; }});
+                   constructed<FlowLayout>()});
+    all.push_back({"ZMessageBox", "QDialog", {{0, kSlot, kPrivate, "onSlotTimeoutToCloseMeFunc", "", ""}}, withMessageBox});
+    all.push_back({"BottomWidget",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "onClickedTotal", "", ""},
+                       {1, kSignal, kPublic, "onClickedAlarm", "", ""},
+                       {2, kSignal, kPublic, "onClickedImportant", "", ""},
+                       {3, kSignal, kPublic, "onClickedNormal", "", ""},
+                       {4, kSignal, kPublic, "onClickedNotice", "", ""},
+                       {5, kSignal, kPublic, "onClickedShutSound", "", ""},
+                       {6, kSignal, kPublic, "onClickedShutPopup", "", ""},
+                       {7, kSignal, kPublic, "onClickedPauseRefresh", "", ""},
+                       {8, kSlot, kPrivate, "translateLanguage", "", ""},
+                       {9, kSlot, kPrivate, "onSlotClickedButton", "", ""},
+                       {10, kSlot, kPrivate, "onSlotPopcheckState", "int", "state"},
+                       {11, kSlot, kPrivate, "onSlotSynchSoundStatus", "", ""},
+                       {12, kSlot, kPrivate, "onSlotLevelStatisticUpdate", "int,int", "level,changed"},
+                   },
+                   constructed<BottomWidget>()});
+    all.push_back({"HCalendarWidget",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "clicked", "QDateTime", "datetime"},
+                       {1, kSlot, kPublic, "clickedCalendar", "QDate", "date"},
+                       {2, kSlot, kPublic, "onSlotClickedOk", "", ""},
+                   },
+                   constructed<HCalendarWidget>()});
     return all;
 }
 
@@ -202,6 +273,13 @@ INSTANTIATE_TEST_SUITE_P(Tables, SharedWidgetInterface, ::testing::ValuesIn(tabl
                          [](const ::testing::TestParamInfo<ClassTable>& info) {
                              return std::string(info.param.className);
                          });
+
+TEST(SharedWidgetInterface, BottomWidgetAnswersAsItsDispatcherPart)
+{
+    BottomWidget bar;
+    EXPECT_EQ(bar.qt_metacast("MessageDispatcher"), static_cast<void*>(static_cast<MessageDispatcher*>(&bar)));
+    EXPECT_EQ(bar.qt_metacast("BottomWidget"), static_cast<void*>(&bar));
+}
 
 TEST(SharedWidgetInterface, QueuedSignalTypesAreRegistered)
 {
