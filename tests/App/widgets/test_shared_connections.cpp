@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,11 @@ struct ClassTable {
     // Runs the check on a live instance of the class.
     std::function<void(const InstanceCheck&)> withInstance;
 };
+
+void PrintTo(const ClassTable& table, std::ostream* os)
+{
+    *os << table.className;
+}
 
 // For classes the tests may construct themselves.
 template <typename T>
