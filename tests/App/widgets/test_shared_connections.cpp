@@ -11,7 +11,13 @@
 #include "dialogs/ZMessageBox.h"
 #include "devicetree/DeviceTree.h"
 #include "devicetree/TreeNodeData.h"
+#include "busy/BusyWidget.h"
+#include "keyedit/KeyLineEdit.h"
 #include "layout/FlowLayout.h"
+#include "planview/ViewWidget.h"
+#include "tabwidget/TabWidget.h"
+#include "timeinput/DoubleHCalendarWidget.h"
+#include "timeinput/ZTimeEdit.h"
 #include "services/PlayData.h"
 
 #include <QApplication>
@@ -47,6 +53,7 @@ signals:
     void onePoint(QPoint);
     void channelState(int, int, E_CHANNEL_STATE);
     void onePlay(PLAYDATA);
+    void oneString(QString);
 
 public slots:
     void sink() {}
@@ -127,6 +134,7 @@ QByteArray probeSignalFor(const QByteArray& types)
         {"QPoint", "onePoint(QPoint)"},
         {"int,int,E_CHANNEL_STATE", "channelState(int,int,E_CHANNEL_STATE)"},
         {"PLAYDATA", "onePlay(PLAYDATA)"},
+        {"QString", "oneString(QString)"},
     };
     return byTypes.value(types);
 }
@@ -272,6 +280,64 @@ std::vector<ClassTable> tables()
                        {2, kSlot, kPublic, "onSlotClickedOk", "", ""},
                    },
                    constructed<HCalendarWidget>()});
+
+    // The input widgets, whose owners connect to them by name as well.
+    all.push_back({"DoubleHCalendarWidget",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "signalShowDataTime", "QDateTime", "datetime"},
+                       {1, kSlot, kPublic, "clickedCalendar", "QDate", "date"},
+                       {2, kSlot, kPublic, "onSlotClickedOk", "", ""},
+                       {3, kSlot, kPublic, "onSlotChangeTime", "QString", ""},
+                   },
+                   constructed<DoubleHCalendarWidget>()});
+    all.push_back({"ZTimeEdit",
+                   "QLineEdit",
+                   {
+                       {0, kSignal, kPublic, "signalShowCalendar", "int", ""},
+                       {1, kSlot, kPrivate, "onSlotShowCalendar", "", ""},
+                       {2, kSlot, kPrivate, "onSlotClear", "", ""},
+                   },
+                   constructed<ZTimeEdit>()});
+    all.push_back({"TabWidget",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "currentChanged", "int", ""},
+                       {1, kSignal, kPublic, "signalImportConfig", "", ""},
+                       {2, kSignal, kPublic, "signalExportConfig", "", ""},
+                       {3, kSlot, kPrivate, "onSlotTabSelected", "int", ""},
+                   },
+                   constructed<TabWidget>()});
+    all.push_back({"ViewWidget",
+                   "QTreeWidget",
+                   {
+                       {0, kSignal, kPublic, "currentSelectPlanviewId", "int", ""},
+                       {1, kSignal, kPublic, "planviewDoubleClicked", "QString", ""},
+                       {2, kSlot, kPublic, "initViewTree", "", ""},
+                       {3, kSlot, kPublic, "itemDoubleClickedSlot", "QTreeWidgetItem*,int", ""},
+                       {4, kSlot, kPublic, "itemPressedSlot", "QTreeWidgetItem*,int", ""},
+                       {5, kSlot, kPublic, "delPlanViewSlot", "int", ""},
+                       {6, kSlot, kPublic, "addNewPlanViewSuccessSlot", "int", ""},
+                       {7, kSlot, kPublic, "timeoutSlot", "", ""},
+                       {8, kSlot, kPublic, "modifyPlanviewSlot", "int", ""},
+                       {9, kSlot, kPublic, "planviewCheckStateSlot", "int,int", ""},
+                   },
+                   constructed<ViewWidget>()});
+    all.push_back({"BusyWidget",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "connectTimeout", "", ""},
+                       {1, kSignal, kPublic, "backToOri", "", ""},
+                       {2, kSlot, kPublic, "checkMovieState", "int", ""},
+                   },
+                   constructed<BusyWidget>()});
+    all.push_back({"KeyLineEdit",
+                   "QLineEdit",
+                   {
+                       {0, kSignal, kPublic, "signalKeyChange", "int", "key"},
+                       {1, kSignal, kPublic, "signalSetMode", "bool", "isSet"},
+                   },
+                   constructed<KeyLineEdit>()});
     return all;
 }
 
