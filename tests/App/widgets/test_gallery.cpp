@@ -11,6 +11,7 @@
 #include "devicetree/CSearchTree.h"
 #include "devicetree/DeviceTree.h"
 #include "dialogs/ZMessageBox.h"
+#include "pushdetails/PushDetails.h"
 #include "services/AlarmCenter.h"
 #include "services/AlarmLinks.h"
 #include "support/CoreFakeRegistry.h"
@@ -100,6 +101,7 @@ TEST(Gallery, MainWidgetsWithMessageBox)
     tree->tree()->updateParentCheckState(tree->tree()->localRoot()->child(0));
     middle->addWidget(tree);
 
+    PushDetails::installAsPushPanel();
     auto* push = new PushVideoWindow(&gallery);
     svc::EventDBInfo alarm;
     alarm.alarmsubtype = 2;
@@ -162,6 +164,7 @@ TEST(Gallery, MainWidgetsWithMessageBox)
     EXPECT_EQ(tree->tree()->localRoot()->childCount(), 3);
     EXPECT_EQ(push->pushList().size(), 3);
 
+    PushChannelPanel::setFactory(nullptr);
     svc::AlarmCenter::setInstance(nullptr);
     svc::AlarmLinks::setInstance(nullptr);
     QDir::setCurrent(oldCwd);
