@@ -292,6 +292,7 @@ int Nexcore::SetStoragePaths(const char* alarmPicturePath, const char* alarmVide
 {
     if (!alarmPicturePath || !alarmVideoPath)
         return -1;
+    std::lock_guard<std::mutex> pathLock(m_pathMutex);
     CopyText(m_alarmPicturePath, sizeof(m_alarmPicturePath), alarmPicturePath);
     CopyText(m_alarmVideoPath, sizeof(m_alarmVideoPath), alarmVideoPath);
     if (faceComparePath) {

@@ -3,6 +3,7 @@
 // codes are routed and answered by nobody.
 #pragma once
 
+#include "CAlarmProcessor.h"
 #include "CProcessor.h"
 
 class CRealMonitorProcessor final : public CProcessor {
@@ -27,15 +28,6 @@ class CVoiceTalkProcessor final : public CProcessor {
 public:
     using CProcessor::CProcessor;
     int handleMessage(ProtoRecord&) override { return 0; }
-};
-
-class CAlarmProcessor final : public CProcessor {
-public:
-    using CProcessor::CProcessor;
-    int handleMessage(ProtoRecord&) override { return 0; }
-    void OnAlarmData(int /*kind*/, int /*handle*/, const void* /*payload*/, int /*size*/) {}
-    void OnAlarmVideo(int /*handle*/, int /*flag*/, int /*channel*/, const char* /*timeText*/, int /*value*/,
-                      const void* /*data*/, int /*size*/) {}
 };
 
 class CDecodeControl final : public CProcessor {
