@@ -9,6 +9,7 @@
 
 #include <QDebug>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -29,6 +30,8 @@ CAlarmChannel::CAlarmChannel(Nexcore& owner, int32_t channelIndex, const char* d
 
 CAlarmChannel::~CAlarmChannel()
 {
+    m_stop.store(true);
+    Wake();
     StopThread();
     std::lock_guard<std::mutex> lock(m_resultMutex);
     for (auto& entry : m_results)
@@ -98,8 +101,36 @@ void CAlarmChannel::AddPendingAlarm(std::unique_ptr<IntelligentAlarmItem> item)
 {
     if (!item)
         return;
-    std::lock_guard<std::mutex> lock(m_pendingMutex);
-    m_pending.push_back(std::move(item));
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pending.push_back(std::move(item));
+    }
+    Wake();
+}
+
+void CAlarmChannel::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wakeUp.notify_all();
+}
+
+void CAlarmChannel::run()
+{
+    // Items are due to the second, so a step every 100 ms while any is held keeps their
+    // timing; with nothing held the channel waits to be woken.
+    while (!m_stop.load()) {
+        WorkStep();
+        const bool holding = PendingCount() > 0 || DeliveredCount() > 0;
+        std::unique_lock<std::mutex> lock(m_wakeMutex);
+        if (holding)
+            m_wakeUp.wait_for(lock, std::chrono::milliseconds(100), [&] { return m_woken || m_stop.load(); });
+        else
+            m_wakeUp.wait(lock, [&] { return m_woken || m_stop.load(); });
+        m_woken = false;
+    }
 }
 
 bool CAlarmChannel::WithPendingAlarm(int32_t key, bool take, const std::function<bool(IntelligentAlarmItem&)>& fn)
@@ -133,7 +164,7 @@ void CAlarmChannel::MarkDelivered(IntelligentAlarmItem* item, const std::functio
                 fill(*kept);
             kept->delivered = 1;
             kept->timeStamp = static_cast<int64_t>(std::time(nullptr));
-            return;
+            break;
         }
     }
 }

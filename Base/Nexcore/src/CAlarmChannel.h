@@ -6,6 +6,7 @@
 #include "CChannel.h"
 #include "IntelligentAlarmItem.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -59,7 +60,13 @@ public:
 
     const std::string& DeviceIdText() const { return m_deviceId; }
 
+protected:
+    // Steps only while there is something to deliver or free; an idle channel sleeps.
+    void run() override;
+
 private:
+    void Wake();
+
     int SetFlag(int32_t& flag, int32_t value, const char* timeText);
     void SendOverdue(IntelligentAlarmItem& item);
 
@@ -81,6 +88,10 @@ private:
     std::list<std::unique_ptr<IntelligentAlarmItem>> m_delivered;
     std::mutex m_resultMutex;
     std::vector<std::pair<int32_t, unsigned char*>> m_results;
+
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeUp;
+    bool m_woken = false;
 
     std::mutex m_storeMutex;
     std::unique_ptr<CStorageWriteRead> m_store;

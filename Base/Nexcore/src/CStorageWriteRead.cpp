@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -53,10 +54,32 @@ CStorageWriteRead::CStorageWriteRead(bool runThread)
 
 CStorageWriteRead::~CStorageWriteRead()
 {
+    m_stop.store(true);
+    Wake();
     StopThread();
     // Records still buffered are discarded, as the clip they belong to never ended.
     delete[] m_writeBuffer;
     delete[] m_readBuffer;
+}
+
+void CStorageWriteRead::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wakeUp.notify_all();
+}
+
+void CStorageWriteRead::run()
+{
+    while (!m_stop.load()) {
+        WorkStep();
+        std::unique_lock<std::mutex> lock(m_wakeMutex);
+        const auto pause = Reading() ? std::chrono::milliseconds(1) : std::chrono::milliseconds(1000);
+        m_wakeUp.wait_for(lock, pause, [&] { return m_woken || m_stop.load(); });
+        m_woken = false;
+    }
 }
 
 void CStorageWriteRead::SetDevice(const char* address, int32_t port, int32_t channel)
@@ -273,6 +296,7 @@ int CStorageWriteRead::StartAlarmVideo(int64_t clipStart, int64_t clipEnd, const
     m_stopRequest.store(0);
     SetRoot(root);
     m_reading.store(1);
+    Wake();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "IAddRefAble.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -37,7 +38,13 @@ public:
     void SetReadCallback(AlarmVideoReadCallback callback, void* user);
     bool Reading() const;
 
+protected:
+    // A record a millisecond while a clip is read; otherwise a look at the idle buffer once a
+    // second.
+    void run() override;
+
 private:
+    void Wake();
     int Flush(bool endOfVideo);
     void BuildPath(const struct tm& local, char* out, std::size_t capacity) const;
 
@@ -63,4 +70,7 @@ private:
     AlarmVideoReadCallback m_callback = nullptr;
     void* m_user = nullptr;
     mutable std::mutex m_settingsMutex;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeUp;
+    bool m_woken = false;
 };
