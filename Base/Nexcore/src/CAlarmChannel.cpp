@@ -183,6 +183,9 @@ std::size_t CAlarmChannel::DeliveredCount() const
 
 void CAlarmChannel::SendOverdue(IntelligentAlarmItem& item)
 {
+    // While the library stops, its output queue may already be gone.
+    if (!m_owner.IsInitialised())
+        return;
     ProtoRecord notice;
     MakeProto(notice, LOT_Alarm_IntelligentAlarm, 0, 0, PROTO_CATEGORY_HOST, PROTO_CATEGORY_ALARM, 0);
     Dorv_Proto_t& p = notice.proto;
