@@ -1,7 +1,6 @@
 #include "CAlarmChannel.h"
 
 #include "AlarmTypeMap.h"
-#include "CStorageWriteRead.h"
 #include "IDatarelay.h"
 #include "Nexcore.h"
 #include "ProtoRecord.h"
@@ -275,6 +274,61 @@ int CAlarmChannel::WriteAlarmVideoData(const char* address, int32_t port, int32_
         return -1;
     m_store->SetRoot(root.c_str());
     return m_store->WriteVideoData(flag, time, data, size);
+}
+
+int CAlarmChannel::StartAlarmVideo(const char* address, int32_t port, AlarmVideoReadCallback callback,
+                                   NexWindowHandle window, const char* clipBlock)
+{
+    if (!clipBlock)
+        return -1;
+    int64_t start = 0, end = 0;
+    std::memcpy(&start, clipBlock + 16, 8);
+    std::memcpy(&end, clipBlock + 24, 8);
+    std::lock_guard<std::mutex> lock(m_storeMutex);
+    if (!m_store)
+        m_store = std::make_unique<CStorageWriteRead>();
+    qDebug() << "----CAlarmChannel::StartAlarmVideo----" << (address ? address : "") << port << m_channelIndex << window
+             << start << end;
+    // A clip is shown through the player wrapper, which this build does not hold: no player
+    // can be made, so the start fails as when the player manager refuses one.
+    (void)callback;
+    m_store->StopAlarmVideo();
+    m_playState = 0;
+    m_window = 0;
+    m_lastPlayTime = 0;
+    return -1;
+}
+
+int CAlarmChannel::StopAlarmVideo()
+{
+    std::lock_guard<std::mutex> lock(m_storeMutex);
+    if (m_store)
+        m_store->StopAlarmVideo();
+    m_playState = 0;
+    m_window = 0;
+    m_lastPlayTime = 0;
+    return 0;
+}
+
+int CAlarmChannel::PauseAlarmVideo(int32_t* state)
+{
+    std::lock_guard<std::mutex> lock(m_storeMutex);
+    // Without a player the state is only reported.
+    if (state)
+        *state = m_playState;
+    return 0;
+}
+
+int CAlarmChannel::InputAlarmVideoData(int64_t /*time*/, const void* /*data*/, int32_t /*size*/)
+{
+    // The end-of-clip call, and any record while no player is open, is done with.
+    return 0;
+}
+
+bool CAlarmChannel::ShowsAlarmVideoIn(NexWindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_storeMutex);
+    return window != 0 && m_window == window;
 }
 
 // --- History-alarm queries ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CChannel.h"
+#include "CStorageWriteRead.h"
 #include "IntelligentAlarmItem.h"
 
 #include <condition_variable>
@@ -17,7 +18,6 @@
 #include <vector>
 
 class Nexcore;
-class CStorageWriteRead;
 struct RecordQuery;
 
 class CAlarmChannel : public CChannel {
@@ -52,6 +52,17 @@ public:
     // Alarm video into the store: "%04d-%02d-%02d %02d:%02d:%02d" local time text.
     int WriteAlarmVideoData(const char* address, int32_t port, int32_t flag, const char* timeText, const void* data,
                             int32_t size);
+
+    // Stored clips shown in a client window. (address, port, read callback, window, the
+    // request's 768-byte block holding the clip's start and end at bytes 16 and 24.)
+    int StartAlarmVideo(const char* address, int32_t port, AlarmVideoReadCallback callback, NexWindowHandle window,
+                        const char* clipBlock);
+    int StopAlarmVideo();
+    // Writes the play state back (0 none, 1 playing, 2 paused); 0.
+    int PauseAlarmVideo(int32_t* state);
+    // A record the store read: 0 taken, 1 offer it again.
+    int InputAlarmVideoData(int64_t time, const void* data, int32_t size);
+    bool ShowsAlarmVideoIn(NexWindowHandle window) const;
 
     // History-alarm queries.
     int QueryHistoryAlarm(int32_t queryId, const RecordQuery* query, void* results, int32_t* sequence);
@@ -93,6 +104,9 @@ private:
     std::condition_variable m_wakeUp;
     bool m_woken = false;
 
-    std::mutex m_storeMutex;
+    mutable std::mutex m_storeMutex;
     std::unique_ptr<CStorageWriteRead> m_store;
+    NexWindowHandle m_window = 0;
+    int32_t m_playState = 0;
+    int64_t m_lastPlayTime = 0;
 };

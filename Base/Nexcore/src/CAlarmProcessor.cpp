@@ -124,6 +124,12 @@ int CAlarmProcessor::handleMessage(ProtoRecord& record)
     case LOT_Alarm_FaceDownload:
         TerminateTexts(record.proto, false);
         return FetchPicture(record);
+    case LOT_Alarm_StartAlarmVideo:
+        TerminateTexts(record.proto, false);
+        return StartAlarmVideo(record);
+    case LOT_Alarm_StopAlarmVideo:
+        TerminateTexts(record.proto, false);
+        return StopAlarmVideo(record);
     default:
         return -1;
     }
@@ -269,6 +275,94 @@ int CAlarmProcessor::FetchPicture(ProtoRecord& request)
     if (r < 0)
         Reply(MakeReply(reply, request, r));
     return 0;
+}
+
+int CAlarmProcessor::StartAlarmVideo(ProtoRecord& request)
+{
+    const Dorv_Proto_t& p = request.proto;
+    const int32_t channel = p.nParam2;
+    const NexWindowHandle window = static_cast<NexWindowHandle>(p.nParam7);
+    qDebug() << "----CAlarmProcessor::StartAlarmVideo----" << p.szDevId << channel;
+    auto answer = [&](int32_t result) {
+        ProtoRecord reply;
+        MakeReply(reply, request, result);
+        reply.proto.nParam3 = channel;
+        reply.proto.nParam7 = p.nParam7;
+        std::memcpy(reply.proto.byExtra, p.byExtra, sizeof(p.byExtra));
+        Reply(reply);
+        return result == PROTO_OK ? 0 : -1;
+    };
+    if (channel < 0 || p.szDevId[0] == '\0')
+        return answer(PROTO_ERR_PARAM);
+    NextSerial();
+    Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
+    if (!device)
+        return answer(PROTO_ERR_NO_DEVICE);
+    Ref<CAlarmChannel> alarm(AlarmChannelOf(*device.p, channel, true, false));
+    if (!alarm)
+        return answer(PROTO_ERR_NO_DEVICE);
+    // Another channel of the device that shows a clip in this window stops first.
+    Ref<CChannel> other(device->AlarmList().FindIf([&](CChannel* c) {
+        return c != alarm.p && static_cast<CAlarmChannel*>(c)->ShowsAlarmVideoIn(window);
+    }));
+    if (other)
+        static_cast<CAlarmChannel*>(other.p)->StopAlarmVideo();
+    const DeviceSnapshot s = device->Snapshot();
+    const int r = alarm->StartAlarmVideo(s.address.c_str(), s.port, &CAlarmProcessor::OnAlarmVideoEvent, window,
+                                         p.byExtra);
+    return answer(r < 0 ? PROTO_ERR_FAILED : r);
+}
+
+int CAlarmProcessor::StopAlarmVideo(ProtoRecord& request)
+{
+    const Dorv_Proto_t& p = request.proto;
+    auto answer = [&](int32_t result) {
+        ProtoRecord reply;
+        MakeReply(reply, request, result);
+        reply.proto.nParam3 = p.nParam2;
+        reply.proto.nParam7 = p.nParam7;
+        Reply(reply);
+        return result == PROTO_OK ? 0 : -1;
+    };
+    if (p.nParam2 < 0 || p.szDevId[0] == '\0')
+        return answer(PROTO_ERR_PARAM);
+    NextSerial();
+    Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
+    if (!device)
+        return answer(PROTO_ERR_NO_DEVICE);
+    Ref<CAlarmChannel> alarm(AlarmChannelOf(*device.p, p.nParam2, false, false));
+    if (!alarm)
+        return answer(PROTO_ERR_NO_DEVICE);
+    const int r = alarm->StopAlarmVideo();
+    return answer(r < 0 ? PROTO_ERR_FAILED : r);
+}
+
+int CAlarmProcessor::PauseAlarmVideo(const char* deviceId, int32_t channel, int32_t* value)
+{
+    if (!deviceId)
+        return -1;
+    Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(deviceId));
+    if (!device)
+        return -1;
+    Ref<CAlarmChannel> alarm(AlarmChannelOf(*device.p, channel, false, false));
+    if (!alarm)
+        return -1;
+    return alarm->PauseAlarmVideo(value);
+}
+
+int CAlarmProcessor::OnAlarmVideoEvent(const char* address, int32_t port, int32_t channel, int64_t time,
+                                       const void* data, int32_t size, void* user)
+{
+    auto* owner = static_cast<Nexcore*>(user);
+    if (!owner || !address || port <= 0)
+        return -1;
+    Ref<CDevice> device(owner->DataCenter().FindDeviceByAddress(address, port));
+    if (!device)
+        return -1;
+    Ref<CChannel> alarm(device->AlarmList().FindIf([&](CChannel* c) { return c->ChannelIndex() == channel; }));
+    if (!alarm)
+        return -1;
+    return static_cast<CAlarmChannel*>(alarm.p)->InputAlarmVideoData(time, data, size);
 }
 
 // --- Device alarm events ------------------------------------------------------------------

@@ -25,6 +25,12 @@ public:
 
     // Writes a picture under the alarm-picture root; its path, or "" when nothing was written.
     // captureTime null: a fetched picture.
+    // Behind INexcore::PauseAlarmVideo: -1 when the device or its alarm channel is missing.
+    int PauseAlarmVideo(const char* deviceId, int32_t channel, int32_t* value);
+    // The store's read callback for a clip; user is the Nexcore object.
+    static int OnAlarmVideoEvent(const char* address, int32_t port, int32_t channel, int64_t time, const void* data,
+                                 int32_t size, void* user);
+
     std::string WriteAlarmPicture(int32_t index, const char* captureTime, const std::string& model, int32_t channel,
                                   const std::string& name, const void* data, int32_t size);
 
@@ -37,6 +43,8 @@ private:
     int QueryAlarmRecords(ProtoRecord& request);
     int ReleaseAlarmRecords(ProtoRecord& request);
     int FetchPicture(ProtoRecord& request);
+    int StartAlarmVideo(ProtoRecord& request);
+    int StopAlarmVideo(ProtoRecord& request);
     void HandlePicture(int kind, CDevice& device, CAlarmChannel& channel, const void* payload);
     void HandleFetchedPicture(CDevice& device, int32_t channel, const void* payload);
     void Reply(ProtoRecord& reply);

@@ -479,9 +479,9 @@ int Nexcore::SetPlayFileParam(NexWindowHandle, int)
     return -1;
 }
 
-int Nexcore::PauseAlarmVideo(const char*, int, int*)
+int Nexcore::PauseAlarmVideo(const char* devId, int channel, int* value)
 {
-    return -1;
+    return m_alarm->PauseAlarmVideo(devId, channel, value);
 }
 
 // --- Calls passed to the transport library -------------------------------------------------

@@ -280,4 +280,50 @@ TEST_F(AlarmEvents, SynchronousAlarmRequestIsAnsweredBeforeThePostReturns)
     EXPECT_EQ(sink.WithCode(LOT_Alarm_ReleaseAlarmRecords).size(), 1u);
 }
 
+TEST_F(AlarmEvents, AlarmVideoRequestsAnswerWithTheirFields)
+{
+    struct Case {
+        int32_t code;
+        const char* devId;
+        int32_t channel;
+        int32_t result;
+        const char* what;
+    };
+    const Case cases[] = {
+        {LOT_Alarm_StopAlarmVideo, "42", 1, PROTO_ERR_NO_DEVICE, "stop on a channel never used"},
+        {LOT_Alarm_StartAlarmVideo, "", 1, PROTO_ERR_PARAM, "start without a device"},
+        {LOT_Alarm_StartAlarmVideo, "42", -1, PROTO_ERR_PARAM, "start on a negative channel"},
+        {LOT_Alarm_StartAlarmVideo, "77", 1, PROTO_ERR_NO_DEVICE, "start on an unknown device"},
+        // No player can be opened in this build, so a clip fails to start.
+        {LOT_Alarm_StartAlarmVideo, "42", 1, PROTO_ERR_FAILED, "start of a clip"},
+        {LOT_Alarm_StopAlarmVideo, "42", 1, PROTO_OK, "stop once the channel exists"},
+        {LOT_Alarm_StopAlarmVideo, "", 1, PROTO_ERR_PARAM, "stop without a device"},
+        {LOT_Alarm_StopAlarmVideo, "42", -2, PROTO_ERR_PARAM, "stop on a negative channel"},
+        {LOT_Alarm_StopAlarmVideo, "77", 1, PROTO_ERR_NO_DEVICE, "stop on an unknown device"},
+    };
+    for (const Case& c : cases) {
+        Dorv_Proto_t r = MakeRecord(c.code, NextTag());
+        SetText(r.szDevId, sizeof(r.szDevId), c.devId);
+        r.nParam2 = c.channel;
+        r.nParam7 = 0x5A5A;
+        int64_t start = 1700000000, end = 1700000600;
+        std::memcpy(r.byExtra + 16, &start, 8);
+        std::memcpy(r.byExtra + 24, &end, 8);
+        const std::vector<Notice> replies = RepliesTo(r);
+        ASSERT_EQ(replies.size(), 1u) << c.what;
+        EXPECT_EQ(replies[0].record.nParam2, c.result) << c.what;
+        EXPECT_EQ(replies[0].record.nParam3, c.channel) << c.what;
+        EXPECT_EQ(replies[0].record.nParam7, 0x5A5A) << c.what;
+        if (c.code == LOT_Alarm_StartAlarmVideo) {
+            EXPECT_EQ(std::memcmp(replies[0].record.byExtra, r.byExtra, sizeof(r.byExtra)), 0) << c.what;
+        }
+    }
+
+    int state = 7;
+    EXPECT_EQ(nexcore->PauseAlarmVideo("42", 1, &state), 0);
+    EXPECT_EQ(state, 0) << "no clip plays";
+    EXPECT_EQ(nexcore->PauseAlarmVideo("42", 3, &state), -1) << "no alarm channel";
+    EXPECT_EQ(nexcore->PauseAlarmVideo("77", 1, &state), -1) << "no device";
+}
+
 }  // namespace
