@@ -1,4 +1,4 @@
-// Processors whose handling comes with the live-view, playback, PTZ, voice-talk, alarm and
+// Processors whose handling comes with the live-view, playback, PTZ, voice-talk and
 // decoder work. They take their place in the router now and act on no record yet, so their
 // codes are routed and answered by nobody.
 #pragma once
