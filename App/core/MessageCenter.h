@@ -36,7 +36,6 @@ public:
     void setSoundEnabled(bool enabled);
     bool isSoundEnabled() const;
     void setPopupEnabled(bool enabled);
-    bool isPopupEnabled() const;
 
     // Handles one alarm: the dispatchers, then speech and mail as subscribed.
     void dispatchAlarmMessage(DEVICENOTICE* notice);
