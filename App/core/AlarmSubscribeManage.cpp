@@ -263,7 +263,11 @@ bool AlarmSubscribeManage::filterAlarm(int deviceId, int channel, int alarmType,
     }
     QList<EventPlanChannelData> records;
     getChannelSubscriptions(records, 0, deviceId, channel, channelTypeOf(alarmType));
+    if (records.isEmpty()) {
+        return false;
+    }
     const int parent = EventPlanManage::getParentEventType(alarmType);
+    const int quarter = WeekSchedule::quarterIndex(time);
     // The copies share their items, which are never changed in place, so they are read
     // without the map lock.
     for (const EventPlanChannelData& record : records) {
@@ -272,12 +276,12 @@ bool AlarmSubscribeManage::filterAlarm(int deviceId, int channel, int alarmType,
             if (!exact->Subscribed) {
                 continue;  // refused for this record; its family entry is not asked
             }
-            if (exact->Times.isArmedAt(time)) {
+            if (exact->Times.isArmed(quarter)) {
                 return true;
             }
         }
         const EventPlanItemPtr family = record.items.value(parent);
-        if (family && family->Subscribed && family->Times.isArmedAt(time)) {
+        if (family && family->Subscribed && family->Times.isArmed(quarter)) {
             return true;
         }
     }

@@ -28,6 +28,7 @@ struct WeekSchedule
     bool isArmedAt(const QString& alarmTime) const;
     // The byte that decides for an alarm time text (0 to 671), by the same rules.
     static int quarterIndex(const QString& alarmTime);
+    bool isArmed(int quarterIndex) const;
 };
 
 static_assert(sizeof(WeekSchedule) == 672, "the schedule is stored byte for byte");

@@ -117,6 +117,32 @@ TEST_F(AlarmSubscriptionTest, FilterDecidesByExactTypeFamilyScheduleAndChannelTy
     }
 }
 
+TEST_F(AlarmSubscriptionTest, TheAlarmTimeTextPicksTheQuarterHourOfItsOwnDay)
+{
+    now = localSeconds("2026-12-16 12:00:00");  // the computer's date: a Wednesday (day 2)
+    struct Row
+    {
+        const char* time;
+        int index;
+    };
+    const Row rowsTable[] = {
+        {"2026-12-20 23:59:59", 671},             // Sunday, last quarter-hour
+        {"2026-12-14 00:14:59", 0},               // Monday, first
+        {"2026-12-14 00:15:00", 1},
+        {"2026-12-19 12:30:00", 5 * 96 + 50},     // Saturday
+        {"2026-12-14 24:00:00", 0},               // a time that cannot be: 00:00 of its day
+        {"2026-12-14 12:61:00", 0},
+        {"2026-12-14", 0},                        // no time at all
+        {"2026-02-30 10:00:00", 2 * 96 + 40},     // no such date: today's weekday
+        {"20x6-12-14 10:00:00", 2 * 96 + 40},
+        {"", 2 * 96},
+        {"garbage", 2 * 96},
+    };
+    for (const Row& row : rowsTable) {
+        EXPECT_EQ(WeekSchedule::quarterIndex(QString::fromLatin1(row.time)), row.index) << row.time;
+    }
+}
+
 TEST_F(AlarmSubscriptionTest, DiskOfflineAndFaceResultsAreAlwaysTaken)
 {
     for (int type : {20, 21, 22, 23, 24, 151, 153, 155}) {
