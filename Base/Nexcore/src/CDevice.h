@@ -77,6 +77,8 @@ public:
     // Whether the block names this device with the same id and credentials.
     bool SameLogin(const DeviceLoginInfo& block) const;
     void SetAlarmVideoAbility(int32_t value);
+    void SetLinkHandle(int32_t handle) { std::lock_guard<std::mutex> l(m_infoMutex); m_linkHandle = handle; }
+    void SetInfoLoaded(int32_t value) { std::lock_guard<std::mutex> l(m_infoMutex); m_infoLoaded = value; }
 
     // Device-level calls of both classes; -1 when the device is not logged in.
     // The device clock as local time "%04d-%02d-%02d %02d:%02d:%02d"; a clock of 0 or less

@@ -1,82 +1,270 @@
 #include "CStorageSpaceManage.h"
 
+#include "AlarmPathGuard.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
 std::mutex g_instanceMutex;
-std::unique_ptr<CStorageSpaceManage> g_instance;
+CStorageSpaceManage* g_instance = nullptr;
+
+// 300 MiB before the keep size a folder counts as full.
+constexpr uint64_t kHeadroom = 314572800ULL;
+constexpr std::size_t kMaxRoot = 511;
+
+// Entry names of a folder, "." and ".." left out, sorted by name.
+std::vector<std::string> List(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsRealFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Local midnight of a "yyyymmdd" folder name; -1 when the name is no such date.
+std::time_t DayOf(const std::string& name)
+{
+    if (name.size() != 8 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    int year = 0, month = 0, day = 0;
+    if (std::sscanf(name.c_str(), "%04d%02d%02d", &year, &month, &day) != 3)
+        return -1;
+    if (year <= 1900 || month < 1 || month > 12 || day < 1 || day > 31)
+        return -1;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+// The name of the oldest date folder in folder; "" when there is none.
+std::string OldestDayName(const std::string& folder)
+{
+    const std::vector<std::string> names = List(folder);
+    std::string oldest;
+    std::time_t oldestTime = std::time(nullptr) + 1;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!IsRealFolder(folder + "/" + *it))
+            continue;
+        const std::time_t t = DayOf(*it);
+        if (t >= 0 && t < oldestTime) {
+            oldestTime = t;
+            oldest = *it;
+        }
+    }
+    return oldest;
+}
+
 }  // namespace
 
 CStorageSpaceManage& CStorageSpaceManage::Instance()
 {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (!g_instance)
-        g_instance.reset(new CStorageSpaceManage());
+        g_instance = new CStorageSpaceManage(true);
     return *g_instance;
 }
 
-void CStorageSpaceManage::Stop()
+int CStorageSpaceManage::Destroy()
 {
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    g_instance.reset();
+    CStorageSpaceManage* instance = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        instance = g_instance;
+        g_instance = nullptr;
+    }
+    delete instance;
+    return 0;
 }
 
-void CStorageSpaceManage::InitSpaceSize(int policy, const char* alarmVideoPath, const char* alarmPicturePath,
+CStorageSpaceManage::CStorageSpaceManage(bool runThread)
+{
+    if (runThread)
+        start();
+}
+
+CStorageSpaceManage::~CStorageSpaceManage()
+{
+    StopThread();
+}
+
+void CStorageSpaceManage::InitSpaceSize(int policy, const char* videoRoot, const char* pictureRoot,
                                         int64_t videoKeepSize, int64_t pictureKeepSize)
 {
+    std::string video = videoRoot ? videoRoot : "";
+    std::string picture = pictureRoot ? pictureRoot : "";
+    if (video.size() > kMaxRoot)
+        video.resize(kMaxRoot);
+    if (picture.size() > kMaxRoot)
+        picture.resize(kMaxRoot);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_policy = policy;
-    m_alarmVideoPath = alarmVideoPath ? alarmVideoPath : "";
-    m_alarmPicturePath = alarmPicturePath ? alarmPicturePath : "";
     m_videoKeepSize = videoKeepSize;
     m_pictureKeepSize = pictureKeepSize;
+    m_videoUsage = GetFolderSize(video);
+    m_pictureUsage = GetFolderSize(picture);
+    m_policy = policy;
+    qDebug() << "----CStorageSpaceManage::InitSpaceSize----" << videoKeepSize << m_pictureUsage;
+    m_videoRoot = video;
+    m_pictureRoot = picture;
 }
 
-bool CStorageSpaceManage::VideoAreaFull() const
+void CStorageSpaceManage::AddVideoBytes(int64_t bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_videoFull;
-}
-
-bool CStorageSpaceManage::PictureAreaFull() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pictureKeepSize > 0 && m_pictureBytes >= m_pictureKeepSize;
+    m_videoUsage += bytes;
 }
 
 void CStorageSpaceManage::AddPictureBytes(int64_t bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (bytes > 0)
-        m_pictureBytes += bytes;
+    m_pictureUsage += bytes;
 }
 
-int CStorageSpaceManage::Policy() const
+int64_t CStorageSpaceManage::VideoUsage() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_policy;
+    return m_videoUsage;
 }
 
-std::string CStorageSpaceManage::AlarmVideoPath() const
+int64_t CStorageSpaceManage::PictureUsage() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_alarmVideoPath;
+    return m_pictureUsage;
 }
 
-std::string CStorageSpaceManage::AlarmPicturePath() const
+int CStorageSpaceManage::WorkStep()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_alarmPicturePath;
+    if (m_videoKeepSize == 0 || m_pictureKeepSize == 0)
+        return 0;
+
+    if (static_cast<uint64_t>(m_videoUsage) > static_cast<uint64_t>(m_videoKeepSize) - kHeadroom) {
+        if (m_policy == 0) {
+            const std::string day = FindOldestVideoDay(m_videoRoot);
+            if (!day.empty())
+                m_videoUsage -= RemoveFolder(day);
+        } else if (m_policy == 1) {
+            m_videoFull.store(1);
+            return 0;
+        }
+    }
+
+    if (static_cast<uint64_t>(m_pictureUsage) > static_cast<uint64_t>(m_pictureKeepSize) - kHeadroom) {
+        if (m_policy == 0) {
+            const std::vector<std::string> entries = List(m_pictureRoot);
+            for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+                const std::string day = FindOldestPictureDay(m_pictureRoot, *it);
+                if (!day.empty())
+                    m_pictureUsage -= RemoveFolder(day);
+            }
+        } else if (m_policy == 1) {
+            m_pictureFull.store(1);
+        }
+    }
+    return 0;
 }
 
-int64_t CStorageSpaceManage::VideoKeepSize() const
+int64_t CStorageSpaceManage::GetFolderSize(const std::string& folder)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_videoKeepSize;
+    int64_t total = 0;
+    for (const std::string& name : List(folder)) {
+        if (name[0] == '.')
+            continue;  // hidden
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            total += GetFolderSize(path);
+        else if (S_ISREG(st.st_mode))
+            total += st.st_size;
+    }
+    return total;
 }
 
-int64_t CStorageSpaceManage::PictureKeepSize() const
+int64_t CStorageSpaceManage::RemoveFolder(const std::string& folder)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pictureKeepSize;
+    if (!IsRealFolder(folder))
+        return 0;
+    int64_t removed = 0;
+    for (const std::string& name : List(folder)) {
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            removed += RemoveFolder(path);
+        } else {
+            // Files and symbolic links alike: a link is removed itself, never what it names.
+            if (S_ISREG(st.st_mode))
+                removed += st.st_size;
+            ::unlink(path.c_str());
+        }
+    }
+    ::rmdir(folder.c_str());
+    return removed;
+}
+
+std::string CStorageSpaceManage::FindOldestVideoDay(const std::string& root) const
+{
+    if (root.empty() || !IsRealFolder(root))
+        return std::string();
+    const std::vector<std::string> names = List(root);
+    if (names.empty())
+        return std::string();
+    // With no date folder older than now, today's folder is the oldest (it is made again
+    // on the next write).
+    std::string oldest = OldestDayName(root);
+    if (oldest.empty()) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char today[48];
+        std::snprintf(today, sizeof(today), "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        oldest = today;
+    }
+    return root + "/" + oldest;
+}
+
+std::string CStorageSpaceManage::FindOldestPictureDay(const std::string& root, const std::string& entry) const
+{
+    // Only real folders inside the root are looked into: a symbolic link that names a folder
+    // elsewhere is never a place to remove days from.
+    if (root.empty() || !IsRealFolder(root) || entry.empty() || entry == "." || entry == ".." ||
+        entry.find('/') != std::string::npos)
+        return std::string();
+    const std::string top = root + "/" + entry;
+    if (!IsRealFolder(top) || !alarmpath::LiesUnder(root, top))
+        return std::string();
+    // Folders whose names are not dates (downloads, time-named folders) are passed over.
+    const std::string oldest = OldestDayName(top);
+    if (oldest.empty())
+        return std::string();
+    return top + "/" + oldest;
 }

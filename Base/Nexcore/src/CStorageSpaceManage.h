@@ -1,39 +1,56 @@
-// Process-wide record of the alarm storage areas: where alarm video and pictures go, how much
-// each may keep, and whether either area is full. Created on first use.
+// Keeps the alarm-video and alarm-picture folders under their keep sizes. Both folders are
+// measured once; afterwards every written byte is counted, and when a folder comes within
+// 300 MiB of its keep size the oldest day is removed (policy 0) or the folder's full flag is
+// raised and nothing more is stored there (policy 1). One object for the whole library.
 #pragma once
 
+#include "IAddRefAble.h"
+
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
-class CStorageSpaceManage {
+class CStorageSpaceManage : public IAddRefAble {
 public:
+    // The single object; the first call creates it and starts its thread.
     static CStorageSpaceManage& Instance();
-    // Forgets the instance's settings and usage; nothing happens when none exists.
-    static void Stop();
+    // Stops and deletes the single object; the next Instance makes a new one.
+    static int Destroy();
+    static void Stop() { Destroy(); }
 
-    void InitSpaceSize(int policy, const char* alarmVideoPath, const char* alarmPicturePath,
-                       int64_t videoKeepSize, int64_t pictureKeepSize);
-    bool VideoAreaFull() const;
-    bool PictureAreaFull() const;
-    // Adds a written picture's size to the usage.
+    // A manager of its own; its thread runs only when runThread is set (tests step it).
+    explicit CStorageSpaceManage(bool runThread);
+    ~CStorageSpaceManage() override;
+
+    void InitSpaceSize(int policy, const char* videoRoot, const char* pictureRoot, int64_t videoKeepSize,
+                       int64_t pictureKeepSize);
+    void AddVideoBytes(int64_t bytes);
     void AddPictureBytes(int64_t bytes);
+    bool VideoAreaFull() const { return m_videoFull.load() != 0; }
+    bool PictureAreaFull() const { return m_pictureFull.load() != 0; }
+    int64_t VideoUsage() const;
+    int64_t PictureUsage() const;
 
-    int Policy() const;
-    std::string AlarmVideoPath() const;
-    std::string AlarmPicturePath() const;
-    int64_t VideoKeepSize() const;
-    int64_t PictureKeepSize() const;
+    int WorkStep() override;
+
+    // Sizes of the files under the folder, hidden ones and symbolic links not counted.
+    static int64_t GetFolderSize(const std::string& folder);
+    // Removes the folder and everything in it, never following a symbolic link; the bytes
+    // of the files removed.
+    static int64_t RemoveFolder(const std::string& folder);
+    std::string FindOldestVideoDay(const std::string& root) const;
+    std::string FindOldestPictureDay(const std::string& root, const std::string& entry) const;
 
 private:
-    CStorageSpaceManage() = default;
-
     mutable std::mutex m_mutex;
-    int m_policy = 0;
-    std::string m_alarmVideoPath;
-    std::string m_alarmPicturePath;
+    int64_t m_videoUsage = 0;
+    int64_t m_pictureUsage = 0;
     int64_t m_videoKeepSize = 0;
     int64_t m_pictureKeepSize = 0;
-    int64_t m_pictureBytes = 0;
-    bool m_videoFull = false;
+    int32_t m_policy = 0;
+    std::atomic<int32_t> m_videoFull{0};
+    std::atomic<int32_t> m_pictureFull{0};
+    std::string m_videoRoot;
+    std::string m_pictureRoot;
 };

@@ -292,6 +292,7 @@ int Nexcore::SetStoragePaths(const char* alarmPicturePath, const char* alarmVide
 {
     if (!alarmPicturePath || !alarmVideoPath)
         return -1;
+    std::lock_guard<std::mutex> pathLock(m_pathMutex);
     CopyText(m_alarmPicturePath, sizeof(m_alarmPicturePath), alarmPicturePath);
     CopyText(m_alarmVideoPath, sizeof(m_alarmVideoPath), alarmVideoPath);
     if (faceComparePath) {
@@ -478,9 +479,9 @@ int Nexcore::SetPlayFileParam(NexWindowHandle, int)
     return -1;
 }
 
-int Nexcore::PauseAlarmVideo(const char*, int, int*)
+int Nexcore::PauseAlarmVideo(const char* devId, int channel, int* value)
 {
-    return -1;
+    return m_alarm->PauseAlarmVideo(devId, channel, value);
 }
 
 // --- Calls passed to the transport library -------------------------------------------------

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class CProcessor;
 class CDataCenter;
@@ -117,6 +118,8 @@ public:
     IDorvMPlayer* PlayerManager() const { return m_playerManager.load(); }
     CDataCenter& DataCenter() const { return *m_dataCenter; }
     bool IsInitialised() const { return m_initialised.load(); }
+    std::string AlarmPicturePath() const { std::lock_guard<std::mutex> l(m_pathMutex); return m_alarmPicturePath; }
+    std::string AlarmVideoPath() const { std::lock_guard<std::mutex> l(m_pathMutex); return m_alarmVideoPath; }
     // Destination 1: the output queue (and so the notice callback); any other: the router.
     int SendProto(const ProtoRecord& record);
     // Calls the draw callback for a player's window, when one is set.
@@ -167,6 +170,7 @@ private:
     int32_t m_soundChannel = -1;
     NexWindowHandle m_soundWindow = 0;
     int32_t m_soundStreamType = 0;
+    mutable std::mutex m_pathMutex;
     char m_alarmPicturePath[256] = {};
     char m_alarmVideoPath[256] = {};
     char m_faceComparePath[256] = {};

@@ -33,7 +33,7 @@ TEST_F(Routing, EachCodeIsAnsweredByTheProcessorThatKnowsIt)
         {LOT_Playback_SearchRecordFile, false, 0},
         {LOT_PTZ_PtzDirectionControl, false, 0},
         {LOT_VoiceTalk_StartTalk, false, 0},
-        {LOT_Alarm_ControlAlarmOut, false, 0},
+        {LOT_Alarm_ControlAlarmOut, true, PROTO_ERR_NO_DEVICE},  // alarm output of no device
         {LOT_Decode_Polling, false, 0},
         {LOT_FaceCompare_Request901, false, 0},
         {LOT_DataCenter_DeviceAction, true, PROTO_ERR_PARAM},   // data centre, in its own range

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <memory>
 #include <new>
 
 namespace {
@@ -22,6 +24,8 @@ struct PendingEvent {
     int32_t kind = 0;
     bool withData = true;
     std::vector<int32_t> data;
+    // Set for a raised alarm callback: run on the event thread instead of a device event.
+    std::function<void()> call;
 };
 
 struct State {
@@ -54,6 +58,15 @@ struct State {
     std::condition_variable eventsDone;
     std::thread thread;
     std::thread::id threadId;
+
+    // Alarm side.
+    DatarelayAlarmDataCallback alarmData = nullptr;
+    DatarelayAlarmDataCallback alarmData2 = nullptr;
+    DatarelayAlarmVideoCallback alarmVideo = nullptr;
+    relaydouble::AlarmCalls alarmCalls;
+    std::vector<std::vector<unsigned char>> queryRecords;
+    int queryResult = 0;
+    int faceTextResult = 0;
 };
 
 State& S()
@@ -75,6 +88,13 @@ void EventLoop()
         DatarelayDeviceEventCallback callback = s.deviceEvent;
         void* user = s.user;
         lock.unlock();
+        if (pending.call) {
+            pending.call();
+            lock.lock();
+            --s.inFlight;
+            s.eventsDone.notify_all();
+            continue;
+        }
         // Padded so that readers of the registration layout stay inside the block.
         std::vector<int32_t> data = pending.data;
         data.resize(std::max<std::size_t>(data.size(), DATARELAY_REGISTER_EVENT_SIZE / 4 + 1), 0);
@@ -102,8 +122,8 @@ class ScriptedDatarelay final : public IDatarelay {
 public:
     ~ScriptedDatarelay() override { Uninit(); }
 
-    int Init(DatarelayDeviceEventCallback deviceEvent, DatarelayAlarmDataCallback, DatarelayAlarmDataCallback,
-             DatarelayAlarmVideoCallback, void* user) override
+    int Init(DatarelayDeviceEventCallback deviceEvent, DatarelayAlarmDataCallback alarmData,
+             DatarelayAlarmDataCallback alarmData2, DatarelayAlarmVideoCallback alarmVideo, void* user) override
     {
         State& s = S();
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -112,6 +132,9 @@ public:
         if (s.initialised)
             return DATARELAY_ERR_PARAM;
         s.deviceEvent = deviceEvent;
+        s.alarmData = alarmData;
+        s.alarmData2 = alarmData2;
+        s.alarmVideo = alarmVideo;
         s.user = user;
         s.stopping = false;
         s.initialised = true;
@@ -289,6 +312,52 @@ public:
         return 0;
     }
 
+    int SetAlarmOutput(int handle, int output, int value) override
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.alarmCalls.alarmOutput;
+        s.alarmCalls.lastOutputHandle = handle;
+        s.alarmCalls.lastOutput = output;
+        s.alarmCalls.lastOutputValue = value;
+        return SessionDevice(s, handle) ? 0 : relaydouble::kUnknownHandle;
+    }
+
+    int QueryRecords(int handle, int channel, int kind, RecordQuery query, int* sequence, void* records,
+                     int* count) override
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.alarmCalls.query;
+        s.alarmCalls.lastQueryHandle = handle;
+        s.alarmCalls.lastQueryChannel = channel;
+        s.alarmCalls.lastQueryKind = kind;
+        s.alarmCalls.lastQuery.assign(query.data, query.data + sizeof(query.data));
+        s.alarmCalls.lastQuerySequence = sequence ? *sequence : 0;
+        if (s.queryResult < 0)
+            return s.queryResult;
+        int capacity = 0;
+        std::memcpy(&capacity, query.data + 60, 4);
+        const int n = std::min<int>(static_cast<int>(s.queryRecords.size()), capacity);
+        for (int i = 0; i < n; ++i)
+            std::memcpy(static_cast<unsigned char*>(records) + static_cast<std::size_t>(i) * relaydouble::kAlarmRecordSize,
+                        s.queryRecords[i].data(), relaydouble::kAlarmRecordSize);
+        if (count)
+            *count = n;
+        return 0;
+    }
+
+    int FaceTextRequest(int handle, const char* reference) override
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.alarmCalls.faceText;
+        s.alarmCalls.lastFaceText = reference ? reference : "";
+        if (!SessionDevice(s, handle))
+            return relaydouble::kUnknownHandle;
+        return s.faceTextResult;
+    }
+
     int GetFaceLibs(int handle, void*, int, int* count, int) override
     {
         State& s = S();
@@ -326,6 +395,10 @@ void Reset()
     s.lastFaceLibsHandle = 0;
     s.lastUpgradePath.clear();
     s.lastSearchValue = 0;
+    s.alarmCalls = {};
+    s.queryRecords.clear();
+    s.queryResult = 0;
+    s.faceTextResult = 0;
 }
 
 void AddDevice(const Device& device)
@@ -480,12 +553,76 @@ bool Queue(PendingEvent event)
 
 bool RaiseEvent(int32_t kind, const std::vector<int32_t>& data)
 {
-    return Queue({kind, true, data});
+    return Queue({kind, true, data, {}});
 }
 
 bool RaiseEventWithoutData(int32_t kind)
 {
-    return Queue({kind, false, {}});
+    return Queue({kind, false, {}, {}});
+}
+
+bool RaiseAlarmData(int kind, int handle, const std::vector<unsigned char>& payload, bool second)
+{
+    auto bytes = std::make_shared<std::vector<unsigned char>>(payload);
+    PendingEvent event;
+    event.call = [kind, handle, bytes, second]() {
+        State& s = S();
+        DatarelayAlarmDataCallback callback;
+        void* user;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            callback = second ? s.alarmData2 : s.alarmData;
+            user = s.user;
+        }
+        if (callback)
+            callback(kind, handle, bytes->empty() ? nullptr : bytes->data(), static_cast<int>(bytes->size()), user);
+    };
+    return Queue(std::move(event));
+}
+
+bool RaiseAlarmVideo(int handle, int flag, int channel, const std::string& timeText, int value,
+                     const std::vector<unsigned char>& data)
+{
+    auto bytes = std::make_shared<std::vector<unsigned char>>(data);
+    PendingEvent event;
+    event.call = [=]() {
+        State& s = S();
+        DatarelayAlarmVideoCallback callback;
+        void* user;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            callback = s.alarmVideo;
+            user = s.user;
+        }
+        if (callback)
+            callback(handle, flag, channel, timeText.c_str(), value, bytes->empty() ? nullptr : bytes->data(),
+                     static_cast<int>(bytes->size()), user);
+    };
+    return Queue(std::move(event));
+}
+
+void SetQueryRecords(int result, const std::vector<std::vector<unsigned char>>& records)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.queryResult = result;
+    s.queryRecords = records;
+    for (auto& r : s.queryRecords)
+        r.resize(kAlarmRecordSize, 0);
+}
+
+void SetFaceTextResult(int result)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.faceTextResult = result;
+}
+
+AlarmCalls GetAlarmCalls()
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.alarmCalls;
 }
 
 void WaitEventsDelivered()

@@ -71,4 +71,35 @@ bool RaiseEventWithoutData(int32_t kind);
 void WaitEventsDelivered();
 std::thread::id EventThreadId();
 
+// --- Alarm side -----------------------------------------------------------------------------
+
+constexpr int kAlarmRecordSize = 6512;
+
+struct AlarmCalls {
+    int alarmOutput = 0;
+    int lastOutputHandle = 0;
+    int lastOutput = 0;
+    int lastOutputValue = 0;
+    int query = 0;
+    int lastQueryHandle = 0;
+    int lastQueryChannel = 0;
+    int lastQueryKind = 0;
+    int lastQuerySequence = 0;
+    std::vector<unsigned char> lastQuery;
+    int faceText = 0;
+    std::string lastFaceText;
+};
+
+// Raises the alarm-data callback (the second registration when second is set) or the
+// alarm-video callback on the event thread, in order with the device events. The payload is
+// copied; blocks it points to must stay valid until WaitEventsDelivered returns.
+bool RaiseAlarmData(int kind, int handle, const std::vector<unsigned char>& payload, bool second = false);
+bool RaiseAlarmVideo(int handle, int flag, int channel, const std::string& timeText, int value,
+                     const std::vector<unsigned char>& data);
+// The records the next history queries return (each padded to kAlarmRecordSize), or their
+// failure when result is negative.
+void SetQueryRecords(int result, const std::vector<std::vector<unsigned char>>& records);
+void SetFaceTextResult(int result);
+AlarmCalls GetAlarmCalls();
+
 }  // namespace relaydouble

@@ -1,0 +1,118 @@
+// Alarm video the transport streams for a channel in alarm is kept in the hour files of the
+// alarm-video folder, only for devices allowed to keep it.
+#include "AlarmPayloads.h"
+#include "NexcoreHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+using namespace nextest;
+using namespace alarmtest;
+
+namespace {
+
+class AlarmVideo : public NexcoreTest {
+protected:
+    void SetUp() override
+    {
+        NexcoreTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        video = dir.path() + "/video";
+        ASSERT_TRUE(QDir().mkpath(video));
+        ASSERT_EQ(nexcore->SetStoragePaths((dir.path() + "/pictures").toUtf8().constData(),
+                                           video.toUtf8().constData(), nullptr),
+                  0);
+        LoginOk("127.0.0.1", 8000, "42");
+        handle = relaydouble::SessionOf("127.0.0.1", 8000);
+        ASSERT_GT(handle, 0);
+    }
+
+    void Settle()
+    {
+        relaydouble::WaitEventsDelivered();
+        RepliesTo(MakeRecord(LOT_DataCenter_DeviceAction, NextTag()));
+    }
+
+    QByteArray HourFile(int channel) const
+    {
+        QFile f(video + QString::asprintf("/20260304/127.0.0.1_8000/%03d/05.dav", channel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QString video;
+    int handle = 0;
+};
+
+TEST_F(AlarmVideo, StreamOfAChannelInAlarmIsKeptAsRecordsOfItsHourFile)
+{
+    ASSERT_EQ(nexcore->SetAlarmVideoLocalAbility("42", 1), 0);
+    ASSERT_TRUE(relaydouble::RaiseEvent(DATARELAY_EVENT_ALARM, AlarmWords(handle, 1, 3, 1)));
+    const std::vector<unsigned char> first(300, 0x11), second(500, 0x22);
+    ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 0, 1, "2026-03-04 05:06:07", 0, first));
+    ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 0, 1, "2026-03-04 05:06:08", 0, second));
+    ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 0, 2, "2026-03-04 05:06:08", 0, second));  // no alarm channel
+    ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 1, 1, "2026-03-04 05:06:09", 0, {0}));     // the end
+    Settle();
+
+    const QByteArray file = HourFile(1);
+    ASSERT_EQ(file.size(), 16 + 300 + 16 + 500);
+    EXPECT_EQ(file.left(4), QByteArray("VqIV"));
+    int64_t t = 0;
+    std::memcpy(&t, file.constData() + 4, 8);
+    std::tm tm{};
+    tm.tm_year = 126;
+    tm.tm_mon = 2;
+    tm.tm_mday = 4;
+    tm.tm_hour = 5;
+    tm.tm_min = 6;
+    tm.tm_sec = 7;
+    tm.tm_isdst = -1;
+    EXPECT_EQ(t, static_cast<int64_t>(std::mktime(&tm)));
+    EXPECT_EQ(file.mid(16, 300), QByteArray(300, 0x11));
+    EXPECT_EQ(file.mid(16 + 300 + 16, 500), QByteArray(500, 0x22));
+    EXPECT_TRUE(HourFile(2).isEmpty()) << "a channel never in alarm keeps nothing";
+}
+
+TEST_F(AlarmVideo, DevicesWithoutTheLocalAbilityKeepNothing)
+{
+    ASSERT_TRUE(relaydouble::RaiseEvent(DATARELAY_EVENT_ALARM, AlarmWords(handle, 1, 3, 1)));
+    ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 0, 1, "2026-03-04 05:06:07", 0, std::vector<unsigned char>(64, 1)));
+    ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 1, 1, "2026-03-04 05:06:08", 0, {0}));
+    ASSERT_TRUE(relaydouble::RaiseAlarmVideo(999, 0, 1, "2026-03-04 05:06:07", 0, std::vector<unsigned char>(64, 1)));
+    Settle();
+    EXPECT_TRUE(QDir(video).isEmpty());
+    EXPECT_EQ(nexcore->SetAlarmVideoLocalAbility("77", 1), -1);
+}
+
+TEST_F(AlarmVideo, FullVideoAreaRefusesTheStreamAndSaysSoOnce)
+{
+    ASSERT_EQ(nexcore->SetAlarmVideoLocalAbility("42", 1), 0);
+    QFile seed(video + "/seed.bin");
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write(QByteArray(100, 'x'));
+    seed.close();
+    const int64_t keep = 314572800LL + 1;
+    ASSERT_EQ(nexcore->InitSpaceSize(1, keep, keep), 0);
+    ASSERT_TRUE(relaydouble::RaiseEvent(DATARELAY_EVENT_ALARM, AlarmWords(handle, 0, 3, 1)));
+
+    bool full = false;
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (!full && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 0, 0, "2026-03-04 05:06:07", 0, std::vector<unsigned char>(8, 1)));
+        Settle();
+        full = !sink.WithCode(LOT_Decode_AlarmVideoSpaceFull).empty();
+    }
+    ASSERT_TRUE(full);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 0, 0, "2026-03-04 05:06:08", 0, std::vector<unsigned char>(8, 1)));
+    ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 1, 0, "2026-03-04 05:06:09", 0, {0}));
+    Settle();
+    EXPECT_EQ(sink.WithCode(LOT_Decode_AlarmVideoSpaceFull).size(), 1u);
+    EXPECT_FALSE(QFile::exists(video + "/20260304")) << "nothing stored while the area is full";
+}
+
+}  // namespace
