@@ -1,5 +1,7 @@
 #include "AlarmMailSender.h"
 
+#include "AlarmEmail.h"
+
 #include <QMutex>
 
 namespace {
@@ -26,6 +28,14 @@ void setAlarmMailSender(AlarmMailSender sender)
 
 AlarmMailSender alarmMailSender()
 {
-    QMutexLocker lock(&senderLock());
-    return installed();
+    {
+        QMutexLocker lock(&senderLock());
+        if (installed()) {
+            return installed();
+        }
+    }
+    return [](const EmailConfigRecord& settings, const QStringList& receivers, const QString& picturePath,
+              const QString& subject, const QString& text) {
+        return sendEmail(&settings, receivers, picturePath, subject, text);
+    };
 }

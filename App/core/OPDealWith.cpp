@@ -130,13 +130,10 @@ void OPDealWith::carryOut(const std::shared_ptr<DealOperation>& operation)
     }
     case DealOperation::Mail: {
         const MailOperation mail = *static_cast<const MailOperation*>(operation.get());
-        const AlarmMailSender sender = alarmMailSender();
-        if (!sender) {
-            qDebug() << "alarm mail: no mail sender; the mail is dropped";
-            return;
+        // A failed mail is not retried.
+        if (!alarmMailSender()(mail.config, mail.receivers, mail.picturePath, mail.subject, mail.text)) {
+            qDebug().noquote() << QStringLiteral("alarm mail not sent: ") + mail.subject;
         }
-        // A failed mail is not retried; the sender reports why.
-        sender(mail.config, mail.receivers, mail.picturePath, mail.subject, mail.text);
         return;
     }
     default:

@@ -268,12 +268,22 @@ TEST_F(SpeechQueueTest, MailGoesToTheSenderAsQueuedAndUnknownKindsAreDropped)
     EXPECT_EQ(queue->queuedCount(), 0);
 }
 
-TEST_F(SpeechQueueTest, WithoutAMailSenderMailsAreConsumed)
+TEST_F(SpeechQueueTest, AFailedMailIsNotRetried)
 {
-    setAlarmMailSender({});
+    std::atomic<int> calls{0};
+    setAlarmMailSender([&](const EmailConfigRecord&, const QStringList&, const QString&, const QString&,
+                           const QString&) {
+        ++calls;
+        return false;
+    });
     OPDealWith* queue = OPDealWith::getInstance();
-    queue->addOperation(mail("nowhere"));
-    EXPECT_TRUE(waitFor([&] { return queue->queuedCount() == 0; }, 10000));
+    queue->addOperation(mail("refused"));
+    queue->addOperation(mail("refused too"));
+    ASSERT_TRUE(waitFor([&] { return calls == 2 && queue->queuedCount() == 0; }, 10000));
+    QElapsedTimer more;
+    more.start();
+    waitFor([&] { return more.elapsed() > 300; }, 5000);
+    EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
