@@ -38,10 +38,11 @@ public:
         qint64 untilMs;
     };
 
-    explicit RealTimeSink(const QString& folder)
+    // Times are read from the given clock, so they compare with the test's own.
+    RealTimeSink(const QString& folder, const QElapsedTimer& clock)
         : m_files(folder)
+        , m_clock(clock)
     {
-        m_clock.start();
     }
 
     bool begin(const QString& text, int sampleRate) override
@@ -77,13 +78,12 @@ public:
         QMutexLocker lock(&m_lock);
         return m_heard;
     }
-    qint64 nowMs() { return m_clock.elapsed(); }
     QStringList files() { return m_files.files(); }
 
 private:
     QMutex m_lock;
     WavFileSink m_files;
-    QElapsedTimer m_clock;
+    const QElapsedTimer& m_clock;
     int m_rate = 1;
     qint64 m_samples = 0;
     qint64 m_from = 0;
@@ -182,7 +182,7 @@ TEST_F(SpeechQueueTest, QueuedAnnouncementsNeverOverlapAndHoldWhatFollows)
 {
     OPDealWith* queue = OPDealWith::getInstance();
     ASSERT_TRUE(queue->speech()->initSpeech());
-    auto sink = std::make_shared<RealTimeSink>(dir.path());
+    auto sink = std::make_shared<RealTimeSink>(dir.path(), clock);
     queue->speech()->setAudioSink(sink);
 
     queue->addOperation(new SpeechOperation("the first alarm of the front door camera"));
@@ -196,10 +196,26 @@ TEST_F(SpeechQueueTest, QueuedAnnouncementsNeverOverlapAndHoldWhatFollows)
     EXPECT_EQ(heard[1].text, "the second alarm of the loading bay");
     EXPECT_GT(heard[0].untilMs - heard[0].fromMs, 500) << "the first text takes a while to be heard";
     EXPECT_GE(heard[1].fromMs, heard[0].untilMs) << "the second starts only after the first was heard";
-    EXPECT_GE(sentMails()[0].atMs, heard[1].fromMs - 50) << "the mail waited behind the second announcement";
+    EXPECT_GE(sentMails()[0].atMs, heard[1].fromMs) << "the mail waited behind the second announcement";
     for (const QString& file : sink->files()) {
         EXPECT_GT(soxStat(file).rms, 0.02) << file.toStdString();
     }
+}
+
+TEST_F(SpeechQueueTest, TheSoundDeviceEndsTheSpeechWhenItHasPlayedEverything)
+{
+    // The program's own sink: SDL's audio queue, here on SDL's dummy driver, which plays in
+    // real time, so the end of speech comes about when the text has been heard.
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    ZTextSpeech speech;
+    ASSERT_TRUE(speech.initSpeech());
+    QSignalSpy completed(&speech, &ZTextSpeech::speakCompleteSignal);
+    QElapsedTimer heard;
+    heard.start();
+    ASSERT_TRUE(speech.speak("the third channel of the fifteenth device, triggering an alarm"));
+    ASSERT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 30000));
+    EXPECT_EQ(completed.size(), 1);
+    EXPECT_GT(heard.elapsed(), 1000) << "a sentence is not heard in an instant";
 }
 
 TEST_F(SpeechQueueTest, ALostEndOfSpeechIsGivenUpAfterItsTimeout)
