@@ -3,20 +3,26 @@
 #include <QDir>
 #include <QtEndian>
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
 // The canonical 44-byte header of a PCM WAV file; the sizes are patched at the end.
 QByteArray wavHeader(int sampleRate, quint32 dataBytes)
 {
-    QByteArray header(44, '\0');
-    char* h = header.data();
-    auto put32 = [h](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
-    auto put16 = [h](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
-    std::copy_n("RIFF", 4, h);
+    unsigned char h[44] = {};
+    auto put32 = [&h](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) {
+            h[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        }
+    };
+    auto put16 = [&h](int at, quint16 v) {
+        h[at] = static_cast<unsigned char>(v);
+        h[at + 1] = static_cast<unsigned char>(v >> 8);
+    };
+    std::memcpy(h, "RIFF", 4);
     put32(4, 36 + dataBytes);
-    std::copy_n("WAVEfmt ", 8, h + 8);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
     put32(16, 16);                                   // format block size
     put16(20, 1);                                    // PCM
     put16(22, 1);                                    // mono
@@ -24,9 +30,9 @@ QByteArray wavHeader(int sampleRate, quint32 dataBytes)
     put32(28, static_cast<quint32>(sampleRate) * 2);  // bytes per second
     put16(32, 2);                                    // bytes per frame
     put16(34, 16);                                   // bits per sample
-    std::copy_n("data", 4, h + 36);
+    std::memcpy(h + 36, "data", 4);
     put32(40, dataBytes);
-    return header;
+    return QByteArray(reinterpret_cast<const char*>(h), sizeof(h));
 }
 
 }  // namespace
