@@ -21,7 +21,7 @@ struct Actions
 inline EventPlanItemPtr item(int alarmType, bool subscribed, const WeekSchedule& times = WeekSchedule::allArmed(),
                              const Actions& actions = Actions())
 {
-    auto made = EventPlanItemPtr::create();
+    EventPlanItemPtr made(new EventPlanItem());
     made->AlarmType = alarmType;
     made->Subscribed = subscribed;
     made->Times = times;
