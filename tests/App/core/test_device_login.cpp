@@ -115,10 +115,12 @@ TEST_F(DeviceLoginTest, LoginErrorIsRetriedAfterMoreThanTwentySeconds)
     now = start + 20;
     registry->SlotLoginTimer();
     EXPECT_EQ(loginPosts(1), 1);
+    // The device comes back before the retry is posted: Nexcore handles the post on its own
+    // thread, so reachability must not change while that request may be in flight.
+    relaydouble::SetReachable("127.0.0.1", 8101, true);
     now = start + 21;
     registry->SlotLoginTimer();
     EXPECT_EQ(loginPosts(1), 2);
-    relaydouble::SetReachable("127.0.0.1", 8101, true);
     tickAfterReplies(1);
     EXPECT_EQ(stateOf(1), 1);
     now = start + 100;
