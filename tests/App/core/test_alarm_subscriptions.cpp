@@ -143,6 +143,33 @@ TEST_F(AlarmSubscriptionTest, TheAlarmTimeTextPicksTheQuarterHourOfItsOwnDay)
     }
 }
 
+TEST_F(AlarmSubscriptionTest, ANewItemIsArmedAllWeekAndTakesAlarmsOnceSubscribed)
+{
+    const EventPlanItem fresh;
+    EXPECT_EQ(fresh.AlarmType, -1);
+    EXPECT_FALSE(fresh.Subscribed || fresh.AlarmSound || fresh.MapFlickering || fresh.SendMail || fresh.AlarmPop ||
+                 fresh.SaveRec);
+    EXPECT_EQ(fresh.AlarmLevel, 0);
+    for (unsigned char quarter : fresh.Times.quarters) {
+        ASSERT_EQ(quarter, WeekSchedule::kArmed);
+    }
+    const EventPlanChannelData channelFresh;
+    EXPECT_EQ(channelFresh.PDevice, -1);
+    EXPECT_EQ(channelFresh.WayNum, -1);
+    EXPECT_EQ(channelFresh.Type, -1);
+    EXPECT_EQ(channelFresh.State, -1);
+
+    // As the editor makes one: a new item with only the type and the subscription set.
+    EventPlanItemPtr edited(new EventPlanItem());
+    edited->AlarmType = 3;
+    edited->Subscribed = true;
+    store()->saveSubscription(1, channel(4, 1, 1, {edited}));
+    reload();
+    for (const char* time : {"2026-12-14 00:00:00", "2026-12-17 13:37:00", "2026-12-20 23:59:59"}) {
+        EXPECT_TRUE(store()->filterAlarm(4, 1, 3, QString::fromLatin1(time))) << time;
+    }
+}
+
 TEST_F(AlarmSubscriptionTest, DiskOfflineAndFaceResultsAreAlwaysTaken)
 {
     for (int type : {20, 21, 22, 23, 24, 151, 153, 155}) {
