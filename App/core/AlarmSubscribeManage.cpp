@@ -507,21 +507,51 @@ bool AlarmSubscribeManage::insertRows(int group, const EventPlanChannelData& rec
             qDebug().noquote() << QStringLiteral("AlarmParameter_db_insertError:") + parameter.lastError().text();
             return false;
         }
-        for (auto link = item->linkVideos.constBegin(); link != item->linkVideos.constEnd(); ++link) {
-            QSqlQuery linkQuery(m_database);
-            linkQuery.prepare(QStringLiteral(
-                "insert into LinkVideo VALUES(:BelongChanID, :BelongAlarmType, :ChanID, :PGroup, :EnableLive, "
-                ":EnableRec, :recTime)"));
-            linkQuery.bindValue(QStringLiteral(":BelongChanID"), key);
-            linkQuery.bindValue(QStringLiteral(":BelongAlarmType"), item->AlarmType);
-            linkQuery.bindValue(QStringLiteral(":ChanID"), link.key());
-            linkQuery.bindValue(QStringLiteral(":PGroup"), link->myGroup);
-            linkQuery.bindValue(QStringLiteral(":EnableLive"), link->runFlagA);
-            linkQuery.bindValue(QStringLiteral(":EnableRec"), link->runFlagB);
-            linkQuery.bindValue(QStringLiteral(":recTime"), link->runValue);
-            if (!linkQuery.exec()) {
-                qDebug().noquote() << QStringLiteral("LinkVideo_db_insertError:") + linkQuery.lastError().text();
-                return false;
+        if (!insertLinks(key, *item)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AlarmSubscribeManage::insertLinks(int key, const EventPlanItem& item)
+{
+    for (auto link = item.linkVideos.constBegin(); link != item.linkVideos.constEnd(); ++link) {
+        QSqlQuery linkQuery(m_database);
+        linkQuery.prepare(QStringLiteral(
+            "insert into LinkVideo VALUES(:BelongChanID, :BelongAlarmType, :ChanID, :PGroup, :EnableLive, "
+            ":EnableRec, :recTime)"));
+        linkQuery.bindValue(QStringLiteral(":BelongChanID"), key);
+        linkQuery.bindValue(QStringLiteral(":BelongAlarmType"), item.AlarmType);
+        linkQuery.bindValue(QStringLiteral(":ChanID"), link.key());
+        linkQuery.bindValue(QStringLiteral(":PGroup"), link->myGroup);
+        linkQuery.bindValue(QStringLiteral(":EnableLive"), link->runFlagA);
+        linkQuery.bindValue(QStringLiteral(":EnableRec"), link->runFlagB);
+        linkQuery.bindValue(QStringLiteral(":recTime"), link->runValue);
+        if (!linkQuery.exec()) {
+            qDebug().noquote() << QStringLiteral("LinkVideo_db_insertError:") + linkQuery.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AlarmSubscribeManage::keepOtherGroupsLinks(int group, const QList<int>& keys)
+{
+    QReadLocker lock(&m_mapLock);
+    for (auto groupIt = m_subscriptions.constBegin(); groupIt != m_subscriptions.constEnd(); ++groupIt) {
+        if (groupIt.key() == group) {
+            continue;
+        }
+        for (int key : keys) {
+            auto record = groupIt->constFind(key);
+            if (record == groupIt->constEnd()) {
+                continue;
+            }
+            for (const EventPlanItemPtr& item : record->items) {
+                if (item && !insertLinks(key, *item)) {
+                    return false;
+                }
             }
         }
     }
@@ -583,5 +613,7 @@ bool AlarmSubscribeManage::deleteRows(RowScope scope, int group, int deviceId, i
             return false;
         }
     }
-    return true;
+    // The same channel subscribed in another group owns rows of the same key: they are
+    // written again from memory, so removing one group's links loses no other group's.
+    return keepOtherGroupsLinks(group, linkKeys);
 }

@@ -70,6 +70,9 @@ private:
     void loadAll();
     // The statements of a channel's rows, inside a transaction the caller runs.
     bool insertRows(int group, const EventPlanChannelData& record);
+    bool insertLinks(int key, const EventPlanItem& item);
+    // Writes again the links that other groups than this one hold under these keys.
+    bool keepOtherGroupsLinks(int group, const QList<int>& keys);
     enum class RowScope
     {
         Channel,  // one channel of one group (the key)

@@ -389,6 +389,34 @@ TEST_F(AlarmSubscriptionTest, SavingOneChannelOfADeviceOutsideEveryGroupKeepsIts
     EXPECT_EQ(rows("select PDevice, WayNum from AlarmSubscribe"), QStringList({"6|2"}));
 }
 
+TEST_F(AlarmSubscriptionTest, ChangingAChannelInOneGroupKeepsTheLinksAnotherGroupHasForIt)
+{
+    // The link rows name the subscribed channel but not its group.
+    auto inGroup1 = item(3, true);
+    inGroup1->linkVideos.insert(CCommon::MakeChannelKey(8, 1, 1), link(1, 8, 1, 1, true, false, 10));
+    auto inGroup4 = item(3, true);
+    inGroup4->linkVideos.insert(CCommon::MakeChannelKey(9, 2, 1), link(4, 9, 2, 1, false, true, 20));
+    store()->saveSubscription(1, channel(15, 2, 1, {inGroup1}));
+    store()->saveSubscription(4, channel(15, 2, 1, {inGroup4}));
+
+    auto changed = item(3, true);
+    changed->linkVideos.insert(CCommon::MakeChannelKey(8, 3, 1), link(1, 8, 3, 1, true, false, 10));
+    ASSERT_TRUE(store()->saveSubscription(1, channel(15, 2, 1, {changed})));
+    EXPECT_EQ(rows("select ChanID from LinkVideo order by ChanID"), QStringList({"80031", "90021"}));
+
+    ASSERT_TRUE(store()->removeSubscription(1, 15, 2, 1));
+    EXPECT_EQ(rows("select ChanID from LinkVideo"), QStringList({"90021"}));
+    ASSERT_TRUE(store()->removeSubscription(1, 0, 0, 0));
+    EXPECT_EQ(rows("select ChanID from LinkVideo"), QStringList({"90021"}));
+
+    reload();
+    QList<ChannelRecord> links;
+    store()->getLinkVideos(3, 15, 2, links);
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].myDevice, 9);
+    EXPECT_EQ(links[0].runValue, 20);
+}
+
 TEST_F(AlarmSubscriptionTest, RemovalsReachMemoryAndEveryTable)
 {
     auto withLink = [](int type, int linkedChannel) {
