@@ -1,5 +1,6 @@
 #include "CCommon.h"
 
+#include "AlarmEmail.h"
 #include "CoreClock.h"
 #include "CoreServices.h"
 #include "CustomTimer.h"
@@ -197,6 +198,8 @@ void CCommon::setUpStoreFolders()
             qDebug().noquote() << folder + (made ? QStringLiteral(" created ok!") : QStringLiteral(" created failed!"));
         }
     }
+    // Alarm e-mails attach only pictures from under the folder Nexcore files them in.
+    setAlarmEmailPictureRoot(folders[0]);
     if (nexcore) {
         const QByteArray pic = folders[0].toUtf8();
         const QByteArray video = folders[1].toUtf8();

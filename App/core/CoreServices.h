@@ -12,13 +12,14 @@ struct CoreServices
 {
     // Alarm subscriptions: whether an alarm start (device id, channel from 1, alarm type,
     // alarm time text) is kept. Called on Nexcore's output thread. Empty: every alarm is
-    // kept.
+    // kept. This and the two removals below are filled by AlarmSubscribeManage.
     std::function<bool(int deviceId, int channel, int alarmType, const QString& time)> filterAlarm;
     // Alarm subscriptions: a removed device's subscriptions go.
     std::function<void(int deviceId)> dropDeviceSubscriptions;
     // Alarm subscriptions: a removed group's subscriptions go.
     std::function<void(int groupId)> dropGroupSubscriptions;
-    // Message centre: pending alarms of this device are no longer dispatched.
+    // Message centre: pending alarms of this device are no longer dispatched (filled by
+    // MessageCenter while it exists).
     std::function<void(int deviceId)> setIgnoredDevice;
     // Sub-stations: a removed device's channel links go.
     std::function<void(int deviceId)> dropSubStationLinks;
