@@ -102,7 +102,7 @@ TEST_F(DeviceDatabaseTest, DevicesKeepPasswordsProtectedAndLoadInClear)
     EXPECT_EQ(db->getMaxDeviceId(), 0);
     db->addDevice(device(1, QStringLiteral("Gate \"A\"; drop"), QStringLiteral("dev-secret-1")));
     db->addDevice(device(2, QStringLiteral("Cloud cam"), QStringLiteral("dev-secret-2"), 2));
-    DeviceRecord cloud2 = device(3, QStringLiteral("Other account"), QStringLiteral("p3"), 2);
+    DeviceRecord cloud2 = device(3, QStringLiteral("Other account"), QStringLiteral("p3-clear"), 2);
     cloud2.FYUsername = QStringLiteral("o'neil");
     DeviceRecord cloud1 = device(2, QStringLiteral("dup id"), QStringLiteral("x"), 2);
     db->addDevice(cloud1); // existing id: ignored without error
@@ -113,7 +113,7 @@ TEST_F(DeviceDatabaseTest, DevicesKeepPasswordsProtectedAndLoadInClear)
     // The file holds no clear password.
     const QString stored = tool(QStringLiteral("select group_concat(passwd, ' ') from DeviceTable"));
     EXPECT_FALSE(stored.contains(QStringLiteral("dev-secret")));
-    EXPECT_FALSE(stored.contains(QStringLiteral("p3")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("p3-clear")));
     EXPECT_EQ(tool(QStringLiteral("select count(*) from DeviceTable where passwd like '$orvsec1$%'")), QStringLiteral("3"));
 
     QMap<int, DeviceRecord> map;
@@ -135,7 +135,7 @@ TEST_F(DeviceDatabaseTest, DevicesKeepPasswordsProtectedAndLoadInClear)
     QMap<int, DeviceRecord> cloud;
     db->loadDevicesOfCloudUser(QStringLiteral("o'neil"), cloud);
     EXPECT_EQ(cloud.keys(), QList<int>{3});
-    EXPECT_EQ(cloud[3].passwd, QStringLiteral("p3"));
+    EXPECT_EQ(cloud[3].passwd, QStringLiteral("p3-clear"));
     QMap<int, DeviceRecord> none;
     db->loadDevicesOfCloudUser(QStringLiteral("o'neil' or '1'='1"), none);
     EXPECT_TRUE(none.isEmpty());
