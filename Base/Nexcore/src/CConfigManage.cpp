@@ -1,0 +1,7 @@
+#include "CConfigManage.h"
+
+CConfigManage& CConfigManage::Instance()
+{
+    static CConfigManage instance;
+    return instance;
+}

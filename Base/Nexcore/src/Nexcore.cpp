@@ -1,0 +1,662 @@
+#include "Nexcore.h"
+
+#include "CConfigManage.h"
+#include "CDataCenter.h"
+#include "CFaceCompare.h"
+#include "CStorageSpaceManage.h"
+#include "StubProcessors.h"
+#include "TextUtil.h"
+
+#include <QDebug>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+// A processor that holds the router longer than this is worth a line in the debug log.
+constexpr std::chrono::milliseconds kSlowHandler(2000);
+}  // namespace
+
+Nexcore::Nexcore()
+    : m_dataCenter(std::make_unique<CDataCenter>(*this)),
+      m_realMonitor(std::make_unique<CRealMonitorProcessor>(*this)),
+      m_playback(std::make_unique<CPlaybackProcessor>(*this)),
+      m_ptz(std::make_unique<CPTZProcessor>(*this)),
+      m_voiceTalk(std::make_unique<CVoiceTalkProcessor>(*this)),
+      m_alarm(std::make_unique<CAlarmProcessor>(*this)),
+      m_faceCompare(std::make_unique<CFaceCompare>(*this)),
+      m_decodeControl(std::make_unique<CDecodeControl>(*this)),
+      m_output(*this),
+      m_router(*this)
+{
+}
+
+Nexcore::~Nexcore()
+{
+    // A host that destroys the object without Uninit must not leave the outside libraries
+    // calling back into freed memory: stop them first, then every thread that uses them.
+    m_initialised.store(false);
+    ReleaseOutsideLibraries();
+    m_dataCenter->stopAndJoin();
+    m_router.stopAndJoin();
+    m_output.stopAndJoin();
+}
+
+// --- Start and stop -----------------------------------------------------------------------
+
+int Nexcore::Init(NexcoreNoticeCallback callback, void* user)
+{
+    if (m_initialised.load() || m_relay.load() || m_playerManager.load())
+        return -1;
+
+    InitDatarelay();
+    IDatarelay* relay = CreateDatarelay();
+    if (!relay)
+        return -1;
+    m_relay.store(relay);
+    if (relay->Init(&Nexcore::OnDeviceEvent, &Nexcore::OnAlarmData, &Nexcore::OnAlarmData, &Nexcore::OnAlarmVideo,
+                    this) < 0)
+        return -1;
+
+    InitDorvMPlayer();
+    IDorvMPlayer* player = CreateDorvMPlayer();
+    if (!player)
+        return -1;
+    m_playerManager.store(player);
+    if (player->Init() == 0)
+        return -1;
+
+    m_output.startQueue();
+    m_router.startQueue();
+
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        m_hostCallback = callback;
+        m_hostUser = user;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        m_categoryMap[PROTO_CATEGORY_DATACENTER] = m_dataCenter.get();
+        m_categoryMap[PROTO_CATEGORY_REALMONITOR] = m_realMonitor.get();
+        m_categoryMap[PROTO_CATEGORY_PLAYBACK] = m_playback.get();
+        m_categoryMap[PROTO_CATEGORY_PTZ] = m_ptz.get();
+        m_categoryMap[PROTO_CATEGORY_VOICETALK] = m_voiceTalk.get();
+        m_categoryMap[PROTO_CATEGORY_ALARM] = m_alarm.get();
+        m_categoryMap[PROTO_CATEGORY_FACECOMPARE] = m_faceCompare.get();
+        m_categoryMap[PROTO_CATEGORY_DECODE] = m_decodeControl.get();
+    }
+    for (CProcessor* processor : {static_cast<CProcessor*>(m_dataCenter.get()),
+                                  static_cast<CProcessor*>(m_realMonitor.get()),
+                                  static_cast<CProcessor*>(m_playback.get()), static_cast<CProcessor*>(m_ptz.get()),
+                                  static_cast<CProcessor*>(m_voiceTalk.get()), static_cast<CProcessor*>(m_alarm.get()),
+                                  static_cast<CProcessor*>(m_faceCompare.get()),
+                                  static_cast<CProcessor*>(m_decodeControl.get())})
+        processor->onStart();
+    m_faceCompare->onStart();
+
+    m_initialised.store(true);
+    return 0;
+}
+
+int Nexcore::Uninit()
+{
+    for (CProcessor* processor : {static_cast<CProcessor*>(m_dataCenter.get()),
+                                  static_cast<CProcessor*>(m_realMonitor.get()),
+                                  static_cast<CProcessor*>(m_playback.get()), static_cast<CProcessor*>(m_ptz.get()),
+                                  static_cast<CProcessor*>(m_voiceTalk.get()), static_cast<CProcessor*>(m_alarm.get()),
+                                  static_cast<CProcessor*>(m_faceCompare.get()),
+                                  static_cast<CProcessor*>(m_decodeControl.get())})
+        processor->onStop();
+    m_faceCompare->onStop();
+    CStorageSpaceManage::Stop();
+
+    // The queue threads end before anything they use goes away, and the transport library
+    // stops calling back before the notice callback is cleared: once Uninit returns, no
+    // notice reaches the host.
+    m_initialised.store(false);
+    m_router.stopAndJoin();
+    m_output.stopAndJoin();
+    ReleaseOutsideLibraries();
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        m_hostCallback = nullptr;
+        m_hostUser = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        m_categoryMap.clear();
+    }
+    return 0;
+}
+
+void Nexcore::ReleaseOutsideLibraries()
+{
+    if (IDatarelay* relay = m_relay.load()) {
+        relay->Uninit();
+        m_relay.store(nullptr);
+        DestroyDatarelay(relay);
+        UninitDatarelay();
+    }
+    if (IDorvMPlayer* player = m_playerManager.load()) {
+        player->Uninit();
+        m_playerManager.store(nullptr);
+        DestroyDorvMPlayer(player);
+        UninitDorvMPlayer();
+    }
+}
+
+int Nexcore::SetCallbackA(NexcoreDrawCallback callback, void* user)
+{
+    if (callback) {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        m_drawCallback = callback;
+        m_drawUser = user;
+    }
+    return 0;
+}
+
+int Nexcore::SetCallbackB(NexcoreAuxCallback callback, void* user)
+{
+    if (callback) {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        m_callbackB = callback;
+        m_callbackBUser = user;
+    }
+    return 0;
+}
+
+void Nexcore::RelayDraw(NexWindowHandle window, void* drawingContext)
+{
+    NexcoreDrawCallback callback;
+    void* user;
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        callback = m_drawCallback;
+        user = m_drawUser;
+    }
+    if (callback)
+        callback(window, drawingContext, user);
+}
+
+// --- Records ------------------------------------------------------------------------------
+
+int Nexcore::PostMsg(const Dorv_Proto_t* record, int sync)
+{
+    if (!m_initialised.load() || !record)
+        return -1;
+    ProtoRecord copy;
+    ClearProto(copy);
+    std::memcpy(&copy.proto, record, sizeof(Dorv_Proto_t));
+    copy.nSync = sync != 0 ? 1 : 0;
+    copy.nSrcCategory = PROTO_CATEGORY_HOST;
+    copy.nOrigin = -1;
+    copy.nDstCategory = ProtoCategoryOf(copy.proto.nMsgId);
+    return m_router.postMessage(copy);
+}
+
+int Nexcore::SendProto(const ProtoRecord& record)
+{
+    if (record.nDstCategory == PROTO_CATEGORY_HOST)
+        return m_output.postMessage(record);
+    return m_router.postMessage(record);
+}
+
+int Nexcore::Route(ProtoRecord& record)
+{
+    if (!m_initialised.load())
+        return -1;
+    if (record.nDstCategory == PROTO_CATEGORY_HOST) {
+        m_output.postMessage(record);
+        return 0;
+    }
+    // Every processor sees every record and acts only on its own codes, in category order.
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    for (const auto& entry : m_categoryMap) {
+        const auto started = std::chrono::steady_clock::now();
+        entry.second->postMessage(record);
+        if (std::chrono::steady_clock::now() - started > kSlowHandler)
+            qDebug() << record.proto.nMsgId << record.nSync << "slow slow slow!!!!!!!!!!!!!!";
+    }
+    return 0;
+}
+
+int Nexcore::Deliver(ProtoRecord& record)
+{
+    if (record.nDstCategory != PROTO_CATEGORY_HOST)
+        return 0;
+    NexcoreNoticeCallback callback;
+    void* user;
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        callback = m_hostCallback;
+        user = m_hostUser;
+    }
+    if (callback)
+        callback(&record.proto, user);
+    return 0;
+}
+
+// --- Callbacks of the transport library ----------------------------------------------------
+
+void Nexcore::OnDeviceEvent(DatarelayDeviceEvent event, void* user)
+{
+    auto* self = static_cast<Nexcore*>(user);
+    if (!self || !self->m_initialised.load())
+        return;
+    self->m_dataCenter->OnDeviceEvent(event);
+    self->m_realMonitor->OnDeviceEvent(event);
+    self->m_playback->OnDeviceEvent(event);
+    self->m_voiceTalk->OnDeviceEvent(event);
+    self->m_alarm->OnDeviceEvent(event);
+}
+
+void Nexcore::OnAlarmData(int kind, int handle, const void* payload, int size, void* user)
+{
+    auto* self = static_cast<Nexcore*>(user);
+    if (!self || !self->m_initialised.load())
+        return;
+    self->m_alarm->OnAlarmData(kind, handle, payload, size);
+}
+
+void Nexcore::OnAlarmVideo(int handle, int flag, int channel, const char* timeText, int value, const void* data,
+                           int size, void* user)
+{
+    auto* self = static_cast<Nexcore*>(user);
+    if (!self || !self->m_initialised.load())
+        return;
+    self->m_alarm->OnAlarmVideo(handle, flag, channel, timeText, value, data, size);
+}
+
+// --- Direct operations of the data centre and the library ---------------------------------
+
+int Nexcore::GetDeviceState(const char* devId, int* online, int* live, int* playback, int* recording, int* talk)
+{
+    if (!devId)
+        return -1;
+    return m_dataCenter->GetDeviceState(devId, online, live, playback, recording, talk);
+}
+
+int Nexcore::GetChannelState(const char* devId, int channel, int streamType, int* live, int* playback,
+                             int* recording, int* talk)
+{
+    return m_dataCenter->GetChannelState(devId, channel, streamType, live, playback, recording, talk);
+}
+
+int Nexcore::GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5,
+                           int* out6)
+{
+    return m_dataCenter->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6);
+}
+
+int Nexcore::SetStoragePaths(const char* alarmPicturePath, const char* alarmVideoPath, const char* faceComparePath)
+{
+    if (!alarmPicturePath || !alarmVideoPath)
+        return -1;
+    CopyText(m_alarmPicturePath, sizeof(m_alarmPicturePath), alarmPicturePath);
+    CopyText(m_alarmVideoPath, sizeof(m_alarmVideoPath), alarmVideoPath);
+    if (faceComparePath) {
+        CopyText(m_faceComparePath, sizeof(m_faceComparePath), faceComparePath);
+        if (IDatarelay* relay = Relay())
+            relay->SetFaceComparePath(m_faceComparePath);
+    }
+    return 0;
+}
+
+int Nexcore::InitSpaceSize(int policy, int64_t videoKeepSize, int64_t pictureKeepSize)
+{
+    CStorageSpaceManage::Instance().InitSpaceSize(policy, m_alarmVideoPath, m_alarmPicturePath, videoKeepSize,
+                                                  pictureKeepSize);
+    return 0;
+}
+
+int Nexcore::Nop()
+{
+    return 0;
+}
+
+int Nexcore::ValidateArgs(int a1, int a2, int, int, int, int, int, int a8)
+{
+    if (a1 == 0 && a2 == 0)
+        return -1;
+    return a8 != 0 ? 0 : -1;
+}
+
+int Nexcore::DecodeDeviceSet(const char* devId, const void* value)
+{
+    return m_dataCenter->DecodeDeviceSet(devId, value);
+}
+
+int Nexcore::DecodeDeviceAccount(const char* devId, const void* account)
+{
+    return m_dataCenter->DecodeDeviceAccount(devId, account);
+}
+
+int Nexcore::SetAlarmVideoLocalAbility(const char* devId, int value)
+{
+    if (!devId)
+        return -1;
+    return m_dataCenter->SetAlarmVideoLocalAbility(devId, value);
+}
+
+int Nexcore::SetIvsEnable(int enable)
+{
+    CConfigManage::Instance().SetIvsEnable(enable != 0);
+    return 0;
+}
+
+// --- Operations of the live-view, playback, local-file and alarm processors ----------------
+// Those processors take their place in the router now; the operations that lead to them fail
+// until they can act.
+
+int Nexcore::SetRealplayColor(const char*, int, int, int, int, int)
+{
+    return -1;
+}
+
+int Nexcore::GetRealplayColor(const char*, int, int*, int*, int*, int*)
+{
+    return -1;
+}
+
+int Nexcore::OpenSound(const char*, int, NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::CloseSound()
+{
+    return -1;
+}
+
+int Nexcore::SetVolume(const char*, int, NexWindowHandle, int)
+{
+    return -1;
+}
+
+int Nexcore::GetVolume(const char*, int, NexWindowHandle, int*)
+{
+    return -1;
+}
+
+int Nexcore::FastPlayback(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::SlowPlayback(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::NormalPlayback(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::StepPlayback(NexWindowHandle, int)
+{
+    return -1;
+}
+
+int Nexcore::GetPlaybackSpeed(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::OpenPlayFile(int, const char*, NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::ClosePlayFile(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::PausePlayFile(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::FastPlayFile(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::SlowPlayFile(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::NormalPlayFile(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::StepPlayFile(NexWindowHandle, int)
+{
+    return -1;
+}
+
+int Nexcore::GetSoundChannel(int*, int*, int*, char*, int*, NexWindowHandle*, int*)
+{
+    return -1;
+}
+
+int Nexcore::GetPictureSize(NexWindowHandle, int*, int*, int*)
+{
+    return -1;
+}
+
+int Nexcore::GetStreamFlux(NexWindowHandle, const char*, int, int*, int*)
+{
+    return -1;
+}
+
+bool Nexcore::SetPlayFilePos(NexWindowHandle, float)
+{
+    return false;
+}
+
+float Nexcore::GetPlayFilePos(NexWindowHandle)
+{
+    return -1.0f;
+}
+
+int Nexcore::GetPlayFileTime(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::GetPlayFileTotalTime(NexWindowHandle)
+{
+    return -1;
+}
+
+int Nexcore::SetPlayFileParam(NexWindowHandle, int)
+{
+    return -1;
+}
+
+int Nexcore::PauseAlarmVideo(const char*, int, int*)
+{
+    return -1;
+}
+
+// --- Calls passed to the transport library -------------------------------------------------
+
+int Nexcore::DeviceLoginHandle(const char* devId) const
+{
+    return m_dataCenter->LoginHandleOf(devId);
+}
+
+#define NEXCORE_RELAY_OR_FAIL()          \
+    IDatarelay* relay = Relay();         \
+    if (!relay)                          \
+        return -1
+
+int Nexcore::RelayPassThrough34(intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->PassThrough36(a, b, c, d);
+}
+
+int Nexcore::RelayPassThrough35(intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->PassThrough37(a, b, c, d);
+}
+
+int Nexcore::RelayPassThrough36(intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->PassThrough38(a, b, c, d);
+}
+
+int Nexcore::DeviceRelayCall46(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall73(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::GetFaceLibs(const char* devId, void* libs, int capacity, int* count, int timeoutMs)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->GetFaceLibs(DeviceLoginHandle(devId), libs, capacity, count, timeoutMs);
+}
+
+int Nexcore::DeviceRelayCall48(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall75(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::DeviceRelayCall49(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall76(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::AddFacePerson(const char* devId, const char* libraryId, const void* person, char* personIdOut,
+                           int personIdSize)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->AddFacePerson(DeviceLoginHandle(devId), libraryId, person, personIdOut, personIdSize);
+}
+
+int Nexcore::ModifyFacePerson(const char* devId, const char* libraryId, const void* person)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->ModifyFacePerson(DeviceLoginHandle(devId), libraryId, person);
+}
+
+int Nexcore::DeviceRelayCall52(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall79(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::QueryFacePersons(const char* devId, const void* condition, void* persons, int capacity, int* count)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->QueryFacePersons(DeviceLoginHandle(devId), condition, persons, capacity, count);
+}
+
+int Nexcore::AddFacePicture(const char* devId, const char* personId, const char* data, int length,
+                            void* pictureOut, int timeoutMs)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->AddFacePicture(DeviceLoginHandle(devId), personId, data, length, pictureOut, timeoutMs);
+}
+
+int Nexcore::DownloadFacePicture(const char* devId, const void* picture, char* path, int pathLength, int* size)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DownloadFacePicture(DeviceLoginHandle(devId), picture, path, pathLength, size);
+}
+
+int Nexcore::DeleteFacePicture(const char* devId, const void* picture)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeleteFacePicture(DeviceLoginHandle(devId), picture);
+}
+
+int Nexcore::DeviceRelayCall57(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall84(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::DeviceRelayCall58(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall85(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::DeviceRelayCall59(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall86(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::DeviceRelayCall60(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall87(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::DeviceRelayCall61(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall88(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::DeviceRelayCall62(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall89(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::SearchFaceRecords(const char* devId, void* condition, void* results, int maxCount, int* count)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->SearchFaceRecords(DeviceLoginHandle(devId), condition, results, maxCount, count);
+}
+
+int Nexcore::DownloadEventPicture(const char* path, int pathLength, void* regions, int regionCount, int reserved)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DownloadEventPicture(path, pathLength, regions, regionCount, reserved);
+}
+
+int Nexcore::DeviceRelayCall65(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall93(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+int Nexcore::GetChannelStreamInfo(const char* devId, int channel, int kind, int* data)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->GetChannelStreamInfo(DeviceLoginHandle(devId), channel, kind, data);
+}
+
+int Nexcore::LoginCloudAccount(const char* account, const char* password)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->LoginCloudAccount(account, password);
+}
+
+int Nexcore::LogoutCloudAccount(int accountHandle)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->LogoutCloudAccount(accountHandle);
+}
+
+int Nexcore::DeviceRelayCall70(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d)
+{
+    NEXCORE_RELAY_OR_FAIL();
+    return relay->DeviceCall97(DeviceLoginHandle(devId), a, b, c, d);
+}
+
+#undef NEXCORE_RELAY_OR_FAIL

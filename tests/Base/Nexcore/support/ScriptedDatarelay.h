@@ -1,0 +1,72 @@
+// Scripted stand-in for the device-transport library, built as a library named Datarelay so
+// that Nexcore loads it in place of the real one. Tests script the devices it knows and raise
+// device events, which it delivers from a thread of its own as the real transport does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace relaydouble {
+
+// Login errors, distinct so that tests tell them apart.
+constexpr int kBadPassword = -9998;
+constexpr int kUnreachable = -9990;
+constexpr int kUnknownHandle = -9001;
+
+struct Device {
+    std::string address;
+    int port = 0;
+    std::string user;
+    std::string password;
+    std::string model = "NVR-16";
+    std::string serial = "SN0001";
+    int channels = 4;
+    int secondCount = 2;
+    int value1 = 11;
+    int value2 = 22;
+    int value3 = 33;
+    bool reachable = true;
+};
+
+struct Counters {
+    int login = 0;
+    int logout = 0;
+    int info = 0;
+    int channelInfo = 0;
+    int upgrade = 0;
+};
+
+// Forgets devices, counters and results; called by every test before Nexcore starts.
+void Reset();
+void AddDevice(const Device& device);
+void SetReachable(const std::string& address, int port, bool reachable);
+void SetPassword(const std::string& address, int port, const std::string& password);
+void SetInitResult(int result);
+// Result and entry count of the next device searches.
+void SetSearchResult(int result, int count);
+void SetUpgradeResult(int result);
+void SetCancelUpgradeResult(int result);
+void SetDeviceClock(int64_t secondsSince1970);
+
+Counters GetCounters();
+bool Initialised();
+// The open session of a device, 0 when none.
+int SessionOf(const std::string& address, int port);
+// Arguments of the last calls that tests check.
+int64_t LastTimeSet();
+std::string LastFaceComparePath();
+int LastFaceLibsHandle();
+std::string LastUpgradePath();
+int LastSearchValue();
+
+// Queues a device event for the double's event thread; the data words are copied and stay
+// valid during the callback. Returns false when the library is not initialised.
+bool RaiseEvent(int32_t kind, const std::vector<int32_t>& data);
+bool RaiseEventWithoutData(int32_t kind);
+// Waits until every raised event has been delivered.
+void WaitEventsDelivered();
+std::thread::id EventThreadId();
+
+}  // namespace relaydouble

@@ -1,0 +1,134 @@
+// Starting and stopping Nexcore through its exports.
+#include "NexcoreHarness.h"
+
+#include <atomic>
+#include <cstring>
+
+using namespace nextest;
+
+namespace {
+
+TEST(NexcoreExports, DestroyIgnoresNullAndInitUninitAlwaysSucceed)
+{
+    EXPECT_EQ(InitNexcore(), 0);
+    EXPECT_EQ(DestroyNexcore(nullptr), 0);
+    EXPECT_EQ(UninitNexcore(), 0);
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        relaydouble::Reset();
+        playerdouble::Reset();
+        InitNexcore();
+        nexcore = CreateNexcore();
+        ASSERT_NE(nexcore, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyNexcore(nexcore);
+        UninitNexcore();
+        // Nothing of the transport keeps running once Nexcore is gone.
+        EXPECT_FALSE(relaydouble::Initialised());
+    }
+
+    NoticeSink sink;
+    INexcore* nexcore = nullptr;
+};
+
+TEST_F(Lifecycle, PostIsRefusedBeforeInitAndAfterUninit)
+{
+    const Dorv_Proto_t record = MakeRecord(LOT_DataCenter_DeviceAction, 1);
+    EXPECT_EQ(nexcore->PostMsg(&record, 0), -1);
+    EXPECT_EQ(nexcore->PostMsg(&record, 1), -1);
+    ASSERT_EQ(nexcore->Init(&NoticeSink::Callback, &sink), 0);
+    EXPECT_EQ(nexcore->PostMsg(&record, 1), 0);
+    EXPECT_EQ(nexcore->PostMsg(nullptr, 0), -1);
+    EXPECT_EQ(nexcore->Uninit(), 0);
+    sink.Clear();
+    EXPECT_EQ(nexcore->PostMsg(&record, 0), -1);
+    EXPECT_EQ(nexcore->PostMsg(&record, 1), -1);
+    EXPECT_EQ(sink.Count(), 0u);
+}
+
+TEST_F(Lifecycle, InitFailsWhenAnOutsideLibraryRefusesToStart)
+{
+    struct Case {
+        const char* what;
+        int relayInit;
+        int playerInit;
+    };
+    const Case cases[] = {{"player manager refuses", 0, 0}, {"transport refuses", -1, 1}};
+    for (const Case& c : cases) {
+        INexcore* core = CreateNexcore();
+        ASSERT_NE(core, nullptr);
+        relaydouble::SetInitResult(c.relayInit);
+        playerdouble::SetInitResult(c.playerInit);
+        EXPECT_EQ(core->Init(&NoticeSink::Callback, &sink), -1) << c.what;
+        const Dorv_Proto_t record = MakeRecord(LOT_DataCenter_DeviceAction, 1);
+        EXPECT_EQ(core->PostMsg(&record, 1), -1) << c.what;
+        EXPECT_EQ(core->Uninit(), 0) << c.what;
+        EXPECT_EQ(DestroyNexcore(core), 0);
+        EXPECT_EQ(sink.Count(), 0u) << c.what;
+    }
+}
+
+TEST_F(Lifecycle, SecondInitIsRefused)
+{
+    ASSERT_EQ(nexcore->Init(&NoticeSink::Callback, &sink), 0);
+    EXPECT_EQ(nexcore->Init(&NoticeSink::Callback, &sink), -1);
+    EXPECT_EQ(playerdouble::InitCalls(), 1);
+    EXPECT_EQ(nexcore->Uninit(), 0);
+    EXPECT_EQ(playerdouble::UninitCalls(), 1);
+}
+
+// Uninit with records still queued on every thread: it waits for the threads, so no notice
+// arrives once it has returned, and nothing leaks or is touched after it is freed.
+TEST_F(Lifecycle, UninitWithRecordsInFlightDeliversNothingAfterwards)
+{
+    ASSERT_EQ(nexcore->Init(&NoticeSink::Callback, &sink), 0);
+    std::atomic<int> inCallback{0};
+    std::atomic<bool> uninitReturned{false};
+    std::atomic<int> afterUninit{0};
+    sink.SetHook([&](const Dorv_Proto_t&) {
+        ++inCallback;
+        if (uninitReturned.load())
+            ++afterUninit;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        --inCallback;
+    });
+    relaydouble::AddDevice(ScriptedDevice("127.0.0.1", 8000));
+    for (int i = 0; i < 400; ++i) {
+        Dorv_Proto_t record = i % 4 == 0 ? MakeLogin("127.0.0.1", 8000, "admin", "secret", "1", i)
+                                         : MakeRecord(LOT_DataCenter_DeviceAction, i);
+        ASSERT_EQ(nexcore->PostMsg(&record, 0), 0);
+        if (i % 50 == 0)
+            relaydouble::RaiseEvent(DATARELAY_EVENT_RELAY_A, {1, 2, 3});
+    }
+    ASSERT_EQ(nexcore->Uninit(), 0);
+    uninitReturned = true;
+    EXPECT_EQ(inCallback.load(), 0);
+    const std::size_t delivered = sink.Count();
+    // Events the transport would raise now find no library to take them.
+    EXPECT_FALSE(relaydouble::RaiseEvent(DATARELAY_EVENT_RELAY_A, {1, 2, 3}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sink.Count(), delivered);
+    EXPECT_EQ(afterUninit.load(), 0);
+}
+
+TEST_F(Lifecycle, DestroyWithoutUninitStopsEverything)
+{
+    ASSERT_EQ(nexcore->Init(&NoticeSink::Callback, &sink), 0);
+    relaydouble::AddDevice(ScriptedDevice("127.0.0.1", 8000));
+    for (int i = 0; i < 100; ++i) {
+        Dorv_Proto_t record = MakeLogin("127.0.0.1", 8000, "admin", "secret", "1", i);
+        ASSERT_EQ(nexcore->PostMsg(&record, 0), 0);
+    }
+    EXPECT_EQ(DestroyNexcore(nexcore), 0);
+    nexcore = nullptr;
+    EXPECT_FALSE(relaydouble::Initialised());
+    EXPECT_EQ(playerdouble::UninitCalls(), 1);
+}
+
+}  // namespace
