@@ -40,8 +40,9 @@ void MessageTrampoline(int32_t kind, int32_t hostId, const void* buffer, int32_t
 
 void StreamTrampoline(int32_t kind, const void* record, void* user)
 {
-    if (kind == SDK_STREAM_LIVE && record)
-        static_cast<CDatarelayHost*>(user)->OnLiveStream(*static_cast<const SDK_StreamRecord*>(record));
+    auto* context = static_cast<CDatarelayHost::LiveContext*>(user);
+    if (kind == SDK_STREAM_LIVE && record && context->open.load(std::memory_order_acquire))
+        context->host->OnLiveStream(*static_cast<const SDK_StreamRecord*>(record));
 }
 
 int32_t TalkTrampoline(int32_t hostHandle, const uint8_t* buffer, int32_t length, void* user)
@@ -76,6 +77,8 @@ int CDatarelayHost::Init(DatarelayDeviceEventCallback deviceEvent, DatarelayAlar
     m_alarmData2 = alarmData2;
     m_alarmVideo = alarmVideo;
     m_user = user;
+    m_streamUser = user;
+    m_streamEvent = deviceEvent;
     m_initialised = true;
     {
         std::lock_guard<std::mutex> ageLock(m_ageMutex);
@@ -108,7 +111,10 @@ int CDatarelayHost::Uninit()
     // Each plug-in stops its vendor's threads and its own: no callback runs after this.
     for (auto& pair : plugins)
         pair.second->Sdk().SDK_CleanUp();
+    m_streamEvent = nullptr;
+    m_streamUser = nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_liveContexts.clear();
     m_deviceEvent = nullptr;
     m_alarmData = nullptr;
     m_alarmData2 = nullptr;
@@ -278,16 +284,21 @@ int CDatarelayHost::StartRealPlay(int handle, RealplayParam param, int* error)
     std::memcpy(&window, param.data + 132, 4);
     std::memcpy(&streamType, param.data + 136, 4);
     const int playHandle = m_nextHandle++;
+    LiveContext* context = nullptr;
     {
         // Registered first: the plug-in's first buffer may arrive before SDK_RealPlay_V30 returns.
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_streams[playHandle] = Stream{handle, session.plugin, -1};
+        m_liveContexts.push_back(std::make_unique<LiveContext>());
+        context = m_liveContexts.back().get();
+        context->host = this;
+        m_streams[playHandle] = Stream{handle, session.plugin, -1, context};
     }
     const PluginExports& sdk = session.plugin->Sdk();
-    const int32_t pluginHandle = sdk.SDK_RealPlay_V30(session.pluginLogin, playHandle, channel, StreamTrampoline, this,
-                                                      0, window, streamType, 0);
+    const int32_t pluginHandle = sdk.SDK_RealPlay_V30(session.pluginLogin, playHandle, channel, StreamTrampoline,
+                                                      context, 0, window, streamType, 0);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (pluginHandle < 0) {
+        context->open = false;
         m_streams.erase(playHandle);
         if (error)
             *error = sdk.SDK_GetLastError();
@@ -308,6 +319,7 @@ int CDatarelayHost::StopRealpaly(int realPlayHandle, int* error)
         if (it == m_streams.end())
             return DATARELAY_ERR_NO_SESSION;
         stream = it->second;
+        stream.context->open = false;
         m_streams.erase(it);
     }
     const int result = stream.plugin->Sdk().SDK_StopRealPlay(stream.pluginHandle, stream.pluginHandle);
@@ -480,14 +492,16 @@ void CDatarelayHost::OnMessage(int32_t kind, int32_t handle, const void* buffer,
 
 void CDatarelayHost::OnLiveStream(const SDK_StreamRecord& record)
 {
-    // The stream path takes the lock only to check that the play handle is still open.
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_streams.count(record.hostHandle))
-            return;
-    }
+    // No lock on the stream path: the callback and its user value are fixed between Init and
+    // Uninit, and Uninit stops the plug-ins before it clears them.
+    DatarelayDeviceEventCallback callback = m_streamEvent.load(std::memory_order_acquire);
+    if (!callback)
+        return;
     DatarelayStreamData data{record.hostHandle, record.dataType, record.data, record.length};
-    SendEvent(DATARELAY_EVENT_LIVE_STREAM, &data);
+    DatarelayDeviceEvent event{};
+    event.nKind = DATARELAY_EVENT_LIVE_STREAM;
+    event.pData = &data;
+    callback(event, m_streamUser.load(std::memory_order_acquire));
 }
 
 void CDatarelayHost::OnTalkAudio(int32_t talkHandle, const uint8_t* buffer, int32_t length)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CDatarelayHost final : public IDatarelay {
 public:
@@ -43,6 +44,13 @@ public:
     void OnDisconnect(int32_t handle);
     void OnMessage(int32_t kind, int32_t handle, const void* buffer, int32_t length);
     void OnLiveStream(const SDK_StreamRecord& record);
+
+    // What the plug-in hands back with every live buffer: the stream path needs no lookup.
+    // Contexts live until Uninit, since a plug-in may deliver a late buffer after a stop.
+    struct LiveContext {
+        CDatarelayHost* host = nullptr;
+        std::atomic<bool> open{true};
+    };
     void OnTalkAudio(int32_t talkHandle, const uint8_t* buffer, int32_t length);
 
 private:
@@ -56,6 +64,7 @@ private:
         int32_t login = 0;
         PluginLibrary* plugin = nullptr;
         int32_t pluginHandle = -1;
+        LiveContext* context = nullptr;
     };
 
     PluginLibrary* PluginFor(int manufactory, std::string* error);
@@ -71,11 +80,14 @@ private:
     DatarelayAlarmDataCallback m_alarmData2 = nullptr;
     DatarelayAlarmVideoCallback m_alarmVideo = nullptr;
     void* m_user = nullptr;
+    std::atomic<DatarelayDeviceEventCallback> m_streamEvent{nullptr};
+    std::atomic<void*> m_streamUser{nullptr};
 
     std::map<int, std::unique_ptr<PluginLibrary>> m_plugins; // by manufacturer kind
     std::map<int, Session> m_sessions;                        // by login handle
     std::map<int, Stream> m_streams;                          // live, by real-play handle
     std::map<int, Stream> m_talks;                            // by talk handle (the plug-in's)
+    std::vector<std::unique_ptr<LiveContext>> m_liveContexts;
     std::atomic<int> m_nextHandle{1};
     AlarmTracker m_alarms;
 

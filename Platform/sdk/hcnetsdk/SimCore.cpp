@@ -97,7 +97,7 @@ Device* Sdk::DeviceOfLogin(int32_t handle, uint32_t* error)
         return nullptr;
     }
     Device& device = devices[login->device];
-    if (!device.online) {
+    if (!*device.online) {
         *error = HCSDK_ERR_CONNECT;
         return nullptr;
     }
@@ -360,7 +360,7 @@ HCSDK_API int32_t NET_DVR_Login_V30(const char* address, uint16_t port, const ch
     if (!address || !user || !password)
         return Fail(HCSDK_ERR_PARAMETER), -1;
     const int index = sdk.FindDevice(address, port);
-    if (index < 0 || !sdk.devices[static_cast<size_t>(index)].online)
+    if (index < 0 || !*sdk.devices[static_cast<size_t>(index)].online)
         return Fail(HCSDK_ERR_CONNECT), -1;
     const Device& device = sdk.devices[static_cast<size_t>(index)];
     if (device.cfg.user != user || device.cfg.password != password)
@@ -639,7 +639,7 @@ HCSDK_API int32_t HCSIM_RaiseException(const char* address, uint16_t port, uint3
     if (index < 0)
         return -1;
     if (type == HCSDK_EXCEPTION_LINK_LOST)
-        sdk.devices[static_cast<size_t>(index)].online = false;
+        *sdk.devices[static_cast<size_t>(index)].online = false;
     if (!sdk.exceptionCallback)
         return 0;
     const auto fn = sdk.exceptionCallback;
@@ -659,7 +659,7 @@ HCSDK_API int32_t HCSIM_SetOnline(const char* address, uint16_t port, int32_t on
     const int index = sdk.FindDevice(address, port);
     if (index < 0)
         return -1;
-    sdk.devices[static_cast<size_t>(index)].online = online != 0;
+    *sdk.devices[static_cast<size_t>(index)].online = online != 0;
     return 0;
 }
 

@@ -27,7 +27,8 @@ struct NalUnit {
 
 struct Device {
     DeviceConfig cfg;
-    bool online = true;
+    // Shared with the device's streams, which read it on every unit without the SDK lock.
+    std::shared_ptr<std::atomic<bool>> online = std::make_shared<std::atomic<bool>>(true);
     int64_t clockOffset = 0;
     std::vector<uint8_t> alarmOut = std::vector<uint8_t>(96, 0);
     std::map<std::pair<uint32_t, int32_t>, std::vector<uint8_t>> config;
@@ -49,6 +50,7 @@ struct Stream {
     int32_t handle = -1;
     int32_t login = -1;
     size_t device = 0;
+    std::shared_ptr<std::atomic<bool>> online;
     bool playback = false;
     std::shared_ptr<const std::vector<uint8_t>> sample;
     std::shared_ptr<const std::vector<NalUnit>> nals;

@@ -45,9 +45,7 @@ void Deliver(Stream& stream, std::unique_lock<std::mutex>& lock, uint32_t type, 
 
 bool DeviceOnline(const Stream& stream)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    return stream.device < sdk.devices.size() && sdk.devices[stream.device].online;
+    return stream.online && stream.online->load(std::memory_order_relaxed);
 }
 
 void StreamLoop(Stream* stream)
@@ -80,17 +78,17 @@ void StreamLoop(Stream* stream)
             }
             stream->nextNal = 0;
         }
-        lock.unlock();
-        const bool online = DeviceOnline(*stream);
-        lock.lock();
-        if (!online) {
+        if (!DeviceOnline(*stream)) {
             // A device that went off line sends nothing until it is back.
             stream->cv.wait_for(lock, std::chrono::milliseconds(20));
             continue;
         }
         const NalUnit nal = nals[stream->nextNal++];
-        stream->sentBytes = nal.offset + nal.length;
         Deliver(*stream, lock, HCSDK_DATA_STREAM, data.data() + nal.offset, nal.length);
+        // Counted once delivered: a position of 100 means the client has every byte. A seek
+        // during the delivery has moved on and keeps its own position.
+        if (stream->nextNal > 0 && (*stream->nals)[stream->nextNal - 1].offset == nal.offset)
+            stream->sentBytes = nal.offset + nal.length;
         if (nal.picture && stream->intervalMs > 0) {
             const auto until = std::chrono::steady_clock::now() + PictureInterval(*stream);
             stream->cv.wait_until(lock, until, [stream] { return stream->stop; });
@@ -105,6 +103,7 @@ std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, bool playback)
     stream->handle = sdk.nextStream++;
     stream->login = login;
     stream->device = entry->device;
+    stream->online = sdk.devices[entry->device].online;
     stream->playback = playback;
     const Device& device = sdk.devices[entry->device];
     stream->sample = device.sample ? device.sample : std::make_shared<const std::vector<uint8_t>>();

@@ -241,21 +241,29 @@ TEST_F(HikPlaybackTest, ControlCommandsReachTheDevice)
     seekTo.tm_mday = 1;
     seekTo.tm_hour = 9;
     seekTo.tm_isdst = -1;
-    const int32_t replaced = api.SDK_SeekPlayBack(700, handle, static_cast<int64_t>(std::mktime(&seekTo)), 0);
-    ASSERT_GE(replaced, 0);
-    EXPECT_NE(handle, replaced);
     {
         std::lock_guard<std::mutex> guard(events.recorder.Mutex());
         events.stream.clear();
     }
-    ASSERT_TRUE(events.recorder.WaitFor([&] {
-        return events.stream.size() > 5 && HasPosition(events, 100);
-    }, 20000));
+    const int32_t replaced = api.SDK_SeekPlayBack(700, handle, static_cast<int64_t>(std::mktime(&seekTo)), 0);
+    ASSERT_GE(replaced, 0);
+    EXPECT_NE(handle, replaced);
+    // The new playback opens with its own stream header and runs to its end.
+    auto headerThenData = [&] {
+        size_t header = events.stream.size();
+        for (size_t i = 0; i < events.stream.size() && header == events.stream.size(); ++i)
+            if (events.stream[i].dataType == SDK_DATA_HEADER)
+                header = i;
+        size_t data = 0;
+        for (size_t i = header; i < events.stream.size(); ++i)
+            data += events.stream[i].dataType == SDK_DATA_STREAM;
+        return data > 5 && HasPosition(events, 100);
+    };
+    ASSERT_TRUE(events.recorder.WaitFor(headerThenData, 20000));
     {
         std::lock_guard<std::mutex> guard(events.recorder.Mutex());
         for (const auto& s : events.stream)
             EXPECT_EQ(700, s.hostHandle);
-        EXPECT_EQ(SDK_DATA_HEADER, events.stream[0].dataType);
     }
     EXPECT_EQ(SDK_ERR_SEEK, api.SDK_SeekPlayBack(12345, replaced, 1714550000, 0));
     EXPECT_EQ(0, api.SDK_StopPlayBack(replaced, 700));
