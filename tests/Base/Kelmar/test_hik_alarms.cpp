@@ -227,6 +227,12 @@ TEST(HikListener, AFailedListenerKeepsAlarmsFromTheHost)
     sim.FailNext("NET_DVR_Cleanup", 3);
     EXPECT_EQ(SDK_ERR_CLEANUP, api.SDK_CleanUp());
     EXPECT_EQ(0, api.SDK_CleanUp());
+
+    // A listener that will not stop is reported by the clean-up, which still shuts down.
+    ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
+    ASSERT_EQ(0, api.SDK_SetMessageCallBack([](int32_t, int32_t, const void*, int32_t, int32_t, void*) {}, nullptr));
+    sim.FailNext("NET_DVR_StopListen_V30", 44);
+    EXPECT_EQ(SDK_ERR_CLEANUP_LISTENER, api.SDK_CleanUp());
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Record search and playback through hikdevice.
 #include "HikFixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <ctime>
 #include <fstream>
 
@@ -94,6 +97,30 @@ TEST_F(HikPlaybackTest, BusyDeviceStillDeliversEveryRecord)
     ASSERT_EQ(0, Search(login, 0, 5, 8, &files));
     ASSERT_EQ(2u, files.size());
     EXPECT_STREQ("busy_0900", files[1].fileName);
+}
+
+TEST_F(HikPlaybackTest, SearchGivesUpAfterTwentySecondsWithoutARecord)
+{
+    const int32_t login = api.SDK_Login(10, kMainAddress, kStuckPort, "admin", "stuck", nullptr, 0);
+    ASSERT_GE(login, 0);
+    std::vector<SDK_RecordFile> files;
+    std::atomic<bool> done{false};
+    int32_t result = -1;
+    std::thread search([&] {
+        result = Search(login, 0, 5, 8, &files);
+        done = true;
+    });
+    // The device never stops searching: time runs on until the plug-in gives up.
+    const int64_t start = testclock::Now();
+    while (!done) {
+        testclock::Advance(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    search.join();
+    EXPECT_EQ(0, result);
+    EXPECT_TRUE(files.empty());
+    EXPECT_GT(testclock::Now() - start, 20);
+    EXPECT_NE(std::string::npos, sim.Log().find("NET_DVR_FindFile_V30 channel=1"));
 }
 
 void OnStream(int32_t kind, const void* record, void* user)

@@ -48,6 +48,16 @@ frame_interval_ms = 2
 search_busy = 3
 recording = 1, 0, 2024-05-01 08:00:00, 2024-05-01 09:00:00, busy_0800, 1024
 recording = 1, 0, 2024-05-01 09:00:00, 2024-05-01 10:00:00, busy_0900, 1024
+
+[device]
+address = 127.0.0.1
+port = 8002
+user = admin
+password = stuck
+analog_channels = 1
+first_analog = 1
+search_busy = 1000000
+recording = 1, 0, 2024-05-01 08:00:00, 2024-05-01 09:00:00, never_0800, 1024
 )";
 
 void OnDisconnect(int32_t hostId, intptr_t value, void* user)

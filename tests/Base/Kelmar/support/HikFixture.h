@@ -62,3 +62,4 @@ protected:
 extern const char* const kMainAddress;
 constexpr int32_t kMainPort = 8000;
 constexpr int32_t kBusyPort = 8001;
+constexpr int32_t kStuckPort = 8002; // answers every search with "still searching"
