@@ -122,8 +122,9 @@ struct DatarelayConnectionData {
 };
 static_assert(offsetof(DatarelayConnectionData, nState) == 8, "event data layout");
 
-// Data of events 2 (live stream) and 21 (talk audio): the real-play or talk handle, the
-// sub-kind (live: 1 stream header, 2 stream data; talk: not used), the bytes and their count.
+// Data of events 2 (live stream), 8 (playback) and 21 (talk audio): the real-play, play or
+// talk handle, the sub-kind (live and playback: 1 stream header, 2 stream data; talk: not
+// used), the bytes and their count.
 // The third field points to the bytes and is pointer-sized here; the bytes are valid only
 // during the callback.
 struct DatarelayStreamData {
@@ -134,6 +135,12 @@ struct DatarelayStreamData {
 };
 static_assert(offsetof(DatarelayStreamData, pData) == 8, "event data layout");
 static_assert(offsetof(DatarelayStreamData, nLength) == 16, "event data layout");
+
+// Data of event 9 (progress): the play or transfer handle and the percentage reached.
+struct DatarelayProgressData {
+    int32_t nHandle;
+    int32_t nPercent;
+};
 
 // Data of event 10 (device alarm): login handle, channel (or alarm input) index, the alarm
 // sub-kind (AlarmType), the state (1 start, 2 end), a further value, then a text from byte 20.

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <dlfcn.h>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,7 @@ int CDatarelayHost::Uninit()
         m_sessions.clear();
         m_streams.clear();
         m_talks.clear();
+        m_playbacks.clear();
     }
     {
         std::lock_guard<std::mutex> ageLock(m_ageMutex);
@@ -525,5 +528,216 @@ void CDatarelayHost::AgeLoop()
         lock.unlock();
         SendAlarmChanges(m_alarms.Age(NowSeconds()));
         lock.lock();
+    }
+}
+
+// ---- Recordings ----------------------------------------------------------------------------
+
+namespace {
+
+// The record-file descriptor's fields that the host fills and reads.
+constexpr size_t kDescKind = 0;
+constexpr size_t kDescType = 4;
+constexpr size_t kDescSizeKiB = 8;
+constexpr size_t kDescStart = 16;
+constexpr size_t kDescEnd = 24;
+constexpr size_t kDescCard = 32;
+constexpr size_t kDescChannel = 96;
+constexpr size_t kDescName = 100;
+constexpr size_t kDescNameSize = 512;
+
+template <typename T>
+T Read(const unsigned char* block, size_t offset)
+{
+    T value;
+    std::memcpy(&value, block + offset, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Write(unsigned char* block, size_t offset, T value)
+{
+    std::memcpy(block + offset, &value, sizeof value);
+}
+
+SDK_Time ToSdkTime(int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return SDK_Time{0, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+int64_t FromSdkTime(const SDK_Time& time)
+{
+    std::tm local{};
+    local.tm_year = time.year - 1900;
+    local.tm_mon = time.month - 1;
+    local.tm_mday = time.day;
+    local.tm_hour = time.hour;
+    local.tm_min = time.minute;
+    local.tm_sec = time.second;
+    local.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&local));
+}
+
+void PlaybackTrampoline(int32_t kind, const void* record, void* user)
+{
+    if (record)
+        static_cast<CDatarelayHost*>(user)->OnPlayback(kind, record);
+}
+
+} // namespace
+
+bool CDatarelayHost::FindPlayback(int playHandle, Stream* out)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_playbacks.find(playHandle);
+    if (it == m_playbacks.end())
+        return false;
+    *out = it->second;
+    return true;
+}
+
+int CDatarelayHost::SearchRecordFiles(int handle, int channel, int, RecordSearchCondition condition, int*,
+                                      RecordFileDescriptor* results, int* count)
+{
+    if (!results || !count)
+        return DATARELAY_ERR_PARAM;
+    *count = 0;
+    Session session;
+    if (!FindSession(handle, &session))
+        return DATARELAY_ERR_NO_SESSION;
+    const unsigned char* c = condition.data;
+    const int32_t type = Read<int32_t>(c, 68);
+    const SDK_Time start = ToSdkTime(Read<int64_t>(c, 80));
+    const SDK_Time end = ToSdkTime(Read<int64_t>(c, 88));
+    char card[65] = {};
+    std::memcpy(card, c + 96, 64);
+    constexpr int kRoom = 100; // the caller's room for descriptors
+    std::vector<SDK_RecordFile> files(kRoom);
+    int32_t found = 0;
+    const int result = session.plugin->Sdk().SDK_QueryRecordFile(session.pluginLogin, channel, type, &start, &end, kRoom,
+                                                                 files.data(), &found, 0, 0, card[0] ? 1 : 0, card, 0);
+    if (result < 0)
+        return result;
+    found = std::max(0, std::min(found, kRoom));
+    for (int32_t i = 0; i < found; ++i) {
+        unsigned char* d = results[i].data;
+        std::memset(d, 0, DATARELAY_RECORD_FILE_SIZE);
+        Write<int32_t>(d, kDescType, files[static_cast<size_t>(i)].recordType);
+        Write<int32_t>(d, kDescSizeKiB, files[static_cast<size_t>(i)].fileSize);
+        Write<int64_t>(d, kDescStart, FromSdkTime(files[static_cast<size_t>(i)].startTime));
+        Write<int64_t>(d, kDescEnd, FromSdkTime(files[static_cast<size_t>(i)].endTime));
+        std::snprintf(reinterpret_cast<char*>(d + kDescCard), 64, "%.63s", files[static_cast<size_t>(i)].cardNumber);
+        Write<uint32_t>(d, kDescChannel, static_cast<uint32_t>(channel));
+        std::snprintf(reinterpret_cast<char*>(d + kDescName), kDescNameSize, "%.127s",
+                      files[static_cast<size_t>(i)].fileName);
+    }
+    *count = found;
+    return found;
+}
+
+int CDatarelayHost::StartPlayback(int handle, int channel, const RecordFileDescriptor& descriptor, bool byFile)
+{
+    Session session;
+    if (!FindSession(handle, &session))
+        return DATARELAY_ERR_NO_SESSION;
+    const int playHandle = m_nextHandle++;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_playbacks[playHandle] = Stream{handle, session.plugin, -1, nullptr};
+    }
+    const PluginExports& sdk = session.plugin->Sdk();
+    int32_t vendor = -1;
+    if (byFile) {
+        char name[kDescNameSize + 1] = {};
+        std::memcpy(name, descriptor.data + kDescName, kDescNameSize);
+        vendor = sdk.SDK_PlayBackByRecordFile_V30(playHandle, session.pluginLogin, name, 0, PlaybackTrampoline, 0,
+                                                  PlaybackTrampoline, this);
+    } else {
+        const SDK_Time start = ToSdkTime(Read<int64_t>(descriptor.data, kDescStart));
+        const SDK_Time end = ToSdkTime(Read<int64_t>(descriptor.data, kDescEnd));
+        vendor = sdk.SDK_PlayBackByTime_V30(playHandle, session.pluginLogin, channel, 0, &start, &end, 0,
+                                            PlaybackTrampoline, 0, PlaybackTrampoline, this);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (vendor < 0) {
+        m_playbacks.erase(playHandle);
+        return vendor;
+    }
+    m_playbacks[playHandle].pluginHandle = vendor;
+    return playHandle;
+}
+
+int CDatarelayHost::StartPlaybackByFile(int handle, RecordFileDescriptor file, int*)
+{
+    const int32_t kind = Read<int32_t>(file.data, kDescKind);
+    const int32_t channel = static_cast<int32_t>(Read<uint32_t>(file.data, kDescChannel));
+    return StartPlayback(handle, channel, file, kind != 2);
+}
+
+int CDatarelayHost::StartPlaybackByTime(int handle, int channel, int, RecordFileDescriptor range, int*)
+{
+    return StartPlayback(handle, channel, range, false);
+}
+
+int CDatarelayHost::StopPlayback(int playHandle, int*)
+{
+    Stream playback;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_playbacks.find(playHandle);
+        if (it == m_playbacks.end())
+            return DATARELAY_ERR_NO_SESSION;
+        playback = it->second;
+        m_playbacks.erase(it);
+    }
+    const int result = playback.plugin->Sdk().SDK_StopPlayBack(playback.pluginHandle, playHandle);
+    return result < 0 ? result : DATARELAY_OK;
+}
+
+int CDatarelayHost::PausePlayback(int playHandle, int*, int pause)
+{
+    Stream playback;
+    if (!FindPlayback(playHandle, &playback))
+        return DATARELAY_ERR_NO_SESSION;
+    return playback.plugin->Sdk().SDK_PausePlayBack(playback.pluginHandle, static_cast<uint8_t>(pause != 0));
+}
+
+int CDatarelayHost::SyncPlayback(int playHandle, int*, int, int, int, int64_t time)
+{
+    Stream playback;
+    if (!FindPlayback(playHandle, &playback))
+        return DATARELAY_ERR_NO_SESSION;
+    // A time seek replaces the vendor's playback; the host's play handle stays.
+    const int32_t vendor = playback.plugin->Sdk().SDK_SeekPlayBack(playHandle, playback.pluginHandle, time, 0);
+    if (vendor < 0)
+        return vendor;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_playbacks.find(playHandle);
+    if (it != m_playbacks.end())
+        it->second.pluginHandle = vendor;
+    return DATARELAY_OK;
+}
+
+int CDatarelayHost::SetPlaybackSpeed(int playHandle, int divisor, int multiplier)
+{
+    Stream playback;
+    if (!FindPlayback(playHandle, &playback))
+        return DATARELAY_ERR_NO_SESSION;
+    return playback.plugin->Sdk().SDK_PlayBackScale(playHandle, playback.pluginHandle, multiplier, divisor);
+}
+
+void CDatarelayHost::OnPlayback(int32_t kind, const void* record)
+{
+    if (kind == SDK_STREAM_PLAYBACK) {
+        const auto* r = static_cast<const SDK_StreamRecord*>(record);
+        DatarelayStreamData data{r->hostHandle, r->dataType, r->data, r->length};
+        SendEvent(DATARELAY_EVENT_PLAYBACK, &data);
+    } else if (kind == SDK_STREAM_POSITION) {
+        const auto* r = static_cast<const SDK_PositionRecord*>(record);
+        DatarelayProgressData data{r->hostHandle, r->position};
+        SendEvent(DATARELAY_EVENT_PROGRESS, &data);
     }
 }

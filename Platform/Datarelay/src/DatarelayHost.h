@@ -39,6 +39,14 @@ public:
                    int word2) override;
     int SetAlarmOutput(int handle, int output, int value) override;
     int GetChannelInfo(int handle, int count, void* buffer) override;
+    int SearchRecordFiles(int handle, int channel, int key, RecordSearchCondition condition, int* sequence,
+                          RecordFileDescriptor* results, int* count) override;
+    int StartPlaybackByFile(int handle, RecordFileDescriptor file, int* sequence) override;
+    int StartPlaybackByTime(int handle, int channel, int key, RecordFileDescriptor range, int* sequence) override;
+    int StopPlayback(int playHandle, int* sequence) override;
+    int PausePlayback(int playHandle, int* sequence, int pause) override;
+    int SyncPlayback(int playHandle, int* sequence, int value1, int value2, int value3, int64_t time) override;
+    int SetPlaybackSpeed(int playHandle, int divisor, int multiplier) override;
 
     // Plug-in callbacks (static trampolines pass the host through the user value).
     void OnDisconnect(int32_t handle);
@@ -52,6 +60,7 @@ public:
         std::atomic<bool> open{true};
     };
     void OnTalkAudio(int32_t talkHandle, const uint8_t* buffer, int32_t length);
+    void OnPlayback(int32_t kind, const void* record);
 
 private:
     struct Session {
@@ -69,6 +78,8 @@ private:
 
     PluginLibrary* PluginFor(int manufactory, std::string* error);
     bool FindSession(int handle, Session* out);
+    bool FindPlayback(int playHandle, Stream* out);
+    int StartPlayback(int handle, int channel, const RecordFileDescriptor& descriptor, bool byFile);
     void SendEvent(int32_t kind, void* data);
     void SendAlarmChanges(const std::vector<AlarmChange>& changes);
     void AgeLoop();
@@ -86,7 +97,8 @@ private:
     std::map<int, std::unique_ptr<PluginLibrary>> m_plugins; // by manufacturer kind
     std::map<int, Session> m_sessions;                        // by login handle
     std::map<int, Stream> m_streams;                          // live, by real-play handle
-    std::map<int, Stream> m_talks;                            // by talk handle (the plug-in's)
+    std::map<int, Stream> m_talks;                            // by talk handle (the host's)
+    std::map<int, Stream> m_playbacks;                        // by play handle (the host's)
     std::vector<std::unique_ptr<LiveContext>> m_liveContexts;
     std::atomic<int> m_nextHandle{1};
     AlarmTracker m_alarms;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 
@@ -45,7 +46,12 @@ void OnDeviceEvent(DatarelayDeviceEvent event, void* user)
     } else if (event.nKind == DATARELAY_EVENT_ALARM) {
         const auto* d = static_cast<const DatarelayAlarmEventData*>(event.pData);
         e.words = {d->nHandle, d->nChannel, d->nSubKind, d->nState};
-    } else if (event.nKind == DATARELAY_EVENT_LIVE_STREAM || event.nKind == DATARELAY_EVENT_TALK_AUDIO) {
+    } else if (event.nKind == DATARELAY_EVENT_PROGRESS) {
+        const auto* d = static_cast<const DatarelayProgressData*>(event.pData);
+        e.handle = d->nHandle;
+        e.words = {d->nPercent};
+    } else if (event.nKind == DATARELAY_EVENT_LIVE_STREAM || event.nKind == DATARELAY_EVENT_TALK_AUDIO ||
+               event.nKind == DATARELAY_EVENT_PLAYBACK) {
         const auto* d = static_cast<const DatarelayStreamData*>(event.pData);
         e.handle = d->nHandle;
         e.subKind = d->nSubKind;
@@ -77,6 +83,8 @@ alarm_inputs = 4
 alarm_outputs = 2
 stream = sample.h264
 frame_interval_ms = 2
+recording = 1, 1, 2024-05-01 08:00:00, 2024-05-01 09:00:00, rec_0800, 2048000, C7
+recording = 1, 0, 2024-05-01 09:00:00, 2024-05-01 10:00:00, rec_0900, 1024000
 )";
 
 class DatarelayHostTest : public ::testing::Test {
@@ -282,6 +290,82 @@ TEST_F(DatarelayHostTest, TalkAudioBothWays)
     EXPECT_EQ(1280u, audio[0].bytes.size());
     EXPECT_EQ(0, relay->StopTalk(talk, nullptr));
     EXPECT_EQ(DATARELAY_ERR_NO_SESSION, relay->SendTalkData(talk, nullptr, pcm.data(), 1280));
+}
+
+int64_t Epoch(int y, int mo, int d, int h)
+{
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t));
+}
+
+TEST_F(DatarelayHostTest, RecordSearchAndPlayback)
+{
+    int error = 0;
+    const int handle = Login("right-pass", 3, &error);
+    ASSERT_GE(handle, 1);
+    RecordSearchCondition condition{};
+    std::strcpy(reinterpret_cast<char*>(condition.data), "17");
+    const int32_t channel = 0, type = 5;
+    const int64_t from = Epoch(2024, 5, 1, 0), to = Epoch(2024, 5, 2, 0);
+    std::memcpy(condition.data + 64, &channel, 4);
+    std::memcpy(condition.data + 68, &type, 4);
+    std::memcpy(condition.data + 80, &from, 8);
+    std::memcpy(condition.data + 88, &to, 8);
+    std::vector<RecordFileDescriptor> results(100);
+    int count = -1, sequence = 1;
+    ASSERT_EQ(2, relay->SearchRecordFiles(handle, 0, 0, condition, &sequence, results.data(), &count));
+    ASSERT_EQ(2, count);
+    int64_t start = 0, end = 0;
+    std::memcpy(&start, results[0].data + 16, 8);
+    std::memcpy(&end, results[0].data + 24, 8);
+    EXPECT_EQ(Epoch(2024, 5, 1, 8), start);
+    EXPECT_EQ(Epoch(2024, 5, 1, 9), end);
+    EXPECT_STREQ("rec_0800", reinterpret_cast<const char*>(results[0].data + 100));
+    EXPECT_STREQ("C7", reinterpret_cast<const char*>(results[0].data + 32));
+
+    // By file: the search result with play kind 1.
+    RecordFileDescriptor file = results[1];
+    const int32_t byFile = 1;
+    std::memcpy(file.data, &byFile, 4);
+    const int play = relay->StartPlaybackByFile(handle, file, &sequence);
+    ASSERT_GE(play, 1);
+    ASSERT_TRUE(received.recorder.WaitFor([&] {
+        for (const auto& e : received.events)
+            if (e.kind == DATARELAY_EVENT_PROGRESS && e.handle == play && e.words[0] == 100)
+                return true;
+        return false;
+    }, 20000));
+    const auto data = received.Of(DATARELAY_EVENT_PLAYBACK);
+    ASSERT_GT(data.size(), 2u);
+    EXPECT_EQ(1, data[0].subKind);
+    EXPECT_EQ(40u, data[0].bytes.size());
+    for (const auto& e : data)
+        EXPECT_EQ(play, e.handle);
+    EXPECT_EQ(2, data.back().subKind);
+    EXPECT_EQ(0, relay->PausePlayback(play, &sequence, 1));
+    EXPECT_EQ(0, relay->SetPlaybackSpeed(play, 1, 4));
+    EXPECT_NE(std::string::npos, sim.Log().find("command=6"));
+    EXPECT_EQ(0, relay->StopPlayback(play, &sequence));
+    EXPECT_EQ(DATARELAY_ERR_NO_SESSION, relay->StopPlayback(play, &sequence));
+
+    // By time, then a seek to another time on the same play handle.
+    RecordFileDescriptor range{};
+    const int64_t rangeStart = Epoch(2024, 5, 1, 8), rangeEnd = Epoch(2024, 5, 1, 10);
+    std::memcpy(range.data + 16, &rangeStart, 8);
+    std::memcpy(range.data + 24, &rangeEnd, 8);
+    const int byTime = relay->StartPlaybackByTime(handle, 0, 0, range, &sequence);
+    ASSERT_GE(byTime, 1);
+    EXPECT_EQ(0, relay->SyncPlayback(byTime, &sequence, 0, 0, -1, Epoch(2024, 5, 1, 9)));
+    EXPECT_EQ(0, relay->StopPlayback(byTime, &sequence));
+    const int64_t never = Epoch(2023, 1, 1, 0);
+    std::memcpy(range.data + 16, &never, 8);
+    std::memcpy(range.data + 24, &never, 8);
+    EXPECT_LT(relay->StartPlaybackByTime(handle, 0, 0, range, &sequence), 0);
 }
 
 TEST(AlarmTracker, StartOnlySourcesEndFiveSecondsAfterTheLastReport)
