@@ -1,8 +1,12 @@
 // How posted records reach the processors and how answers come back.
 #include "NexcoreHarness.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 using namespace nextest;
 
@@ -146,6 +150,46 @@ TEST_F(Routing, BurstOfLoginsRegistersEveryDevice)
         ASSERT_EQ(nexcore->GetDeviceState(std::to_string(i + 1).c_str(), &online, nullptr, nullptr, nullptr, nullptr), 0);
         EXPECT_EQ(online, 1);
     }
+}
+
+std::mutex g_logMutex;
+std::vector<std::string> g_log;
+
+void CaptureLog(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log.push_back(message.toStdString());
+}
+
+std::vector<std::string> SlowLines()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::vector<std::string> lines;
+    for (const std::string& line : g_log) {
+        if (line.find("slow slow slow!!!!!!!!!!!!!!") != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A processor that holds the router for more than two seconds leaves one line in the debug
+// log naming the code and the synchronous flag. A queued login only waits in the data
+// centre's own queue, so it holds nobody up.
+TEST_F(Routing, HandlerThatHoldsTheRouterIsLogged)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(&CaptureLog);
+    relaydouble::AddDevice(ScriptedDevice("127.0.0.1", 8000));
+    relaydouble::SetLoginDelay(2100);
+
+    EXPECT_EQ(Request(MakeLogin("127.0.0.1", 8000, "admin", "secret", "1", NextTag())).record.nParam2, 0);
+    EXPECT_TRUE(SlowLines().empty());
+
+    const Dorv_Proto_t login = MakeLogin("127.0.0.1", 8000, "admin", "secret", "2", NextTag());
+    EXPECT_EQ(nexcore->PostMsg(&login, 1), 0);
+    qInstallMessageHandler(previous);
+    const std::vector<std::string> lines = SlowLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("401 1"), std::string::npos) << lines[0];
 }
 
 }  // namespace

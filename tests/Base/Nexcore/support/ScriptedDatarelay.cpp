@@ -3,6 +3,7 @@
 #include "IDatarelay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,7 @@ struct State {
     int upgradeResult = 0;
     int cancelUpgradeResult = 0;
     int64_t clock = 0;
+    int loginDelayMs = 0;
     int64_t lastTimeSet = 0;
     std::string lastFacePath;
     int lastFaceLibsHandle = 0;
@@ -145,6 +147,13 @@ public:
     int LoginDevice(const DeviceLoginInfo* info, int* error) override
     {
         State& s = S();
+        int delayMs = 0;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            delayMs = s.loginDelayMs;
+        }
+        if (delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         std::lock_guard<std::mutex> lock(s.mutex);
         ++s.counters.login;
         if (!info)
@@ -311,6 +320,7 @@ void Reset()
     s.upgradeResult = 0;
     s.cancelUpgradeResult = 0;
     s.clock = 0;
+    s.loginDelayMs = 0;
     s.lastTimeSet = 0;
     s.lastFacePath.clear();
     s.lastFaceLibsHandle = 0;
@@ -382,6 +392,13 @@ void SetDeviceClock(int64_t secondsSince1970)
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.clock = secondsSince1970;
+}
+
+void SetLoginDelay(int milliseconds)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.loginDelayMs = milliseconds;
 }
 
 Counters GetCounters()

@@ -49,6 +49,8 @@ void SetSearchResult(int result, int count);
 void SetUpgradeResult(int result);
 void SetCancelUpgradeResult(int result);
 void SetDeviceClock(int64_t secondsSince1970);
+// How long each login takes on the device.
+void SetLoginDelay(int milliseconds);
 
 Counters GetCounters();
 bool Initialised();
