@@ -326,7 +326,8 @@ enum SDK_Error {
 
 /* ---- Exports ------------------------------------------------------------------- */
 
-/* X(result type, name, parameter list). "Values" of stubs are pointer-sized. */
+/* X(result type, name, parameter list): the exports hikdevice carries, which every host
+ * relies on. "Values" of stubs are pointer-sized. */
 #define KELMAR_SDK_EXPORTS(X)                                                                   \
     X(int32_t, SDK_Init, (SDK_DisconnectCallback onDisconnect, intptr_t value, void* user))     \
     X(int32_t, SDK_CleanUp, (void))                                                             \
@@ -474,14 +475,52 @@ enum SDK_Error {
                                   SDK_UpgradeCallback fn))                                      \
     X(int32_t, SDK_StopUpgrade, (int32_t upgradeHandle))
 
+/* Exports that only some plug-ins carry (the cloud account, qxdevice's linkage, alarm
+ * picture, defence and overlay calls and its face library). A host resolves them where it
+ * needs them and copes with their absence. */
+#define KELMAR_SDK_OPTIONAL_EXPORTS(X)                                                          \
+    X(int32_t, SDK_LoginCloudFY, (const char* account, const char* password))                   \
+    X(int32_t, SDK_LogoutCloudFY, (void))                                                       \
+    X(int32_t, SDK_LinkPTZControl, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4))        \
+    X(int32_t, SDK_DownloadAlarmPicture, (intptr_t v1, intptr_t v2))                            \
+    X(int32_t, SDK_GetSetDefendStatus, (intptr_t v1, intptr_t v2, intptr_t v3))                 \
+    X(int32_t, SDK_GetOverlayObject, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4,       \
+                                      intptr_t v5))                                             \
+    X(int32_t, SDK_FACE_AddGroup, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4))         \
+    X(int32_t, SDK_FACE_DelGroup, (intptr_t v1, intptr_t v2))                                   \
+    X(int32_t, SDK_FACE_ModifyGroup, (intptr_t v1, intptr_t v2))                                \
+    X(int32_t, SDK_FACE_GetAllGroups, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4,      \
+                                       intptr_t v5))                                            \
+    X(int32_t, SDK_FACE_AddPerson, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4,         \
+                                    intptr_t v5))                                               \
+    X(int32_t, SDK_FACE_DelPerson, (intptr_t v1, intptr_t v2))                                  \
+    X(int32_t, SDK_FACE_ModifyPerson, (intptr_t v1, intptr_t v2, intptr_t v3))                  \
+    X(int32_t, SDK_FACE_GetPersonByCond, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4,   \
+                                          intptr_t v5))                                         \
+    X(int32_t, SDK_FACE_AddFaceImage, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4,      \
+                                       intptr_t v5, intptr_t v6))                               \
+    X(int32_t, SDK_FACE_DelFaceImage, (intptr_t v1, intptr_t v2))                               \
+    X(int32_t, SDK_FACE_GetFaceImage, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4,      \
+                                       intptr_t v5))                                            \
+    X(int32_t, SDK_FACE_BatchAdd, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4))         \
+    X(int32_t, SDK_FACE_BatchAddControl, (intptr_t v1, intptr_t v2))                            \
+    X(int32_t, SDK_FACE_ImportData, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4))       \
+    X(int32_t, SDK_FACE_ImportControl, (intptr_t v1, intptr_t v2))                              \
+    X(int32_t, SDK_FACE_ExportData, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4))       \
+    X(int32_t, SDK_FACE_ExportControl, (intptr_t v1, intptr_t v2))                              \
+    X(int32_t, SDK_FACE_SearchHistory, (intptr_t v1, intptr_t v2, intptr_t v3, intptr_t v4,     \
+                                        intptr_t v5))
+
 /* Prototypes, for the plug-ins that define them. */
 #define KELMAR_DECLARE_EXPORT(ret, name, params) SDK_EXPORT ret name params;
 KELMAR_SDK_EXPORTS(KELMAR_DECLARE_EXPORT)
+KELMAR_SDK_OPTIONAL_EXPORTS(KELMAR_DECLARE_EXPORT)
 #undef KELMAR_DECLARE_EXPORT
 
 /* Pointer types, for the hosts that resolve them: SDK_Login_Fn and so on. */
 #define KELMAR_DECLARE_POINTER(ret, name, params) typedef ret(*name##_Fn) params;
 KELMAR_SDK_EXPORTS(KELMAR_DECLARE_POINTER)
+KELMAR_SDK_OPTIONAL_EXPORTS(KELMAR_DECLARE_POINTER)
 #undef KELMAR_DECLARE_POINTER
 
 #ifdef __cplusplus
