@@ -9,6 +9,10 @@
  * (it keeps its name and place, the records grow accordingly); every record layout is
  * pinned below with static assertions. Data handed to a callback belongs to the plug-in
  * and is valid only during the call.
+ *
+ * Time: a plug-in reads the wall clock (seconds since 1970) from the host process's
+ * `int64_t KelmarClockNow(void)` when the process exports one, else from the system; a host
+ * that drives time itself (a test) ages alarm flags without waiting.
  */
 #ifndef KELMAR_PLUGIN_H
 #define KELMAR_PLUGIN_H
