@@ -9,7 +9,7 @@
 // posting thread for a synchronous request), with a record that is valid only during the call.
 //
 // Memory handed out with a reply: the device-search buffer of 414 and 415 (nParam4, nParam7
-// entries of 620 bytes) is allocated with std::malloc and belongs to the receiver, who releases
+// entries of 620 bytes) is allocated with std::calloc and belongs to the receiver, who releases
 // it with std::free. The channel information of a login reply (nParam5) stays Nexcore's and is
 // valid while the device stays registered.
 //

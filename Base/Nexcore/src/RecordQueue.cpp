@@ -31,10 +31,10 @@ bool RecordQueue::waitForWork()
 
 void RecordQueue::setStopped(bool stopped)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = stopped;
-    }
+    // Notified under the lock: whoever takes the lock next (a stop that then frees the queue)
+    // is sure the thread has finished with the condition variable.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = stopped;
     m_arrived.notify_all();
 }
 
