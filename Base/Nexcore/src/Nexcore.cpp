@@ -471,8 +471,32 @@ int Nexcore::StepPlayFile(NexWindowHandle, int)
     return -1;
 }
 
-int Nexcore::GetSoundChannel(int*, int*, int*, char*, int*, NexWindowHandle*, int*)
+int Nexcore::GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window,
+                             int* streamType)
 {
+    const auto set = [](int* out, int value) {
+        if (out)
+            *out = value;
+    };
+    if (m_dataCenter->TalkRunning()) {
+        set(a, 1);
+        set(b, 1);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    if (m_soundDeviceId[0] != '\0' &&
+        m_realMonitor->HasLiveChannel(m_soundDeviceId, m_soundChannel, m_soundWindow) == 0) {
+        set(a, 1);
+        set(c, 1);
+        set(channel, m_soundChannel);
+        set(streamType, m_soundStreamType);
+        if (window)
+            *window = m_soundWindow;
+        if (devId)
+            CopyText(devId, sizeof(m_soundDeviceId), m_soundDeviceId);
+        return 0;
+    }
+    // The playback side answers for remote and local-file playbacks once it exists.
     return -1;
 }
 

@@ -29,6 +29,17 @@ TEST_F(LivePlayers, SoundFollowsTheWindowAndClosesBeforeItsPlayerGoes)
     EXPECT_EQ(nexcore->OpenSound(kDeviceId, 1, kWindowB), 0);
     EXPECT_EQ(PlayerOf(kWindowA).calls.back(), "CloseSound");
     EXPECT_EQ(PlayerOf(kWindowB).calls.back(), "OpenSound");
+    int a = 0, b = 0, c = 0, channel = -1, streamType = -1;
+    char devId[64] = {};
+    NexWindowHandle window = 0;
+    EXPECT_EQ(nexcore->GetSoundChannel(&a, &b, &c, devId, &channel, &window, &streamType), 0);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(c, 1);
+    EXPECT_STREQ(devId, kDeviceId);
+    EXPECT_EQ(channel, 1);
+    EXPECT_EQ(window, kWindowB);
+    EXPECT_EQ(streamType, 0);
 
     // Volumes are 0-100 at Nexcore and 0-65535 at the player.
     struct Case {
@@ -55,6 +66,7 @@ TEST_F(LivePlayers, SoundFollowsTheWindowAndClosesBeforeItsPlayerGoes)
     ASSERT_NE(closeSound, calls.end());
     EXPECT_LT(closeSound - calls.begin(), clear - calls.begin());
     EXPECT_EQ(nexcore->OpenSound(kDeviceId, 1, kWindowB), -1);
+    EXPECT_EQ(nexcore->GetSoundChannel(&a, &b, &c, devId, &channel, &window, &streamType), -1);
 }
 
 TEST_F(LivePlayers, ColourIsScaledToThePlayersRangeOnTheFirstPlayer)
