@@ -7,7 +7,9 @@ PlayerFamily FamilyOfStreamStart(const void* data, std::size_t length)
     if (!data || length < 4)
         return PlayerFamily::Unknown;
     const auto* b = static_cast<const unsigned char*>(data);
-    if (std::memcmp(b, "OVHK", 4) == 0)
+    // The hik family's 40-byte stream header: the network library writes the magic "IMKH",
+    // the player library's own record files "OVHK".
+    if (std::memcmp(b, "IMKH", 4) == 0 || std::memcmp(b, "OVHK", 4) == 0)
         return length >= kHikHeaderBytes ? PlayerFamily::Hik : PlayerFamily::Unknown;
     if (std::memcmp(b, "QXAV", 4) == 0)
         return PlayerFamily::Qx;

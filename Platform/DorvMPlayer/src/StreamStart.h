@@ -6,7 +6,7 @@
 
 enum class PlayerFamily {
     Unknown,  // the bytes do not tell (yet)
-    Hik,      // the hik family's 40-byte stream header, magic "OVHK"
+    Hik,      // the hik family's 40-byte stream header, magic "IMKH" or "OVHK"
     Qx,       // qx frames, magic "QXAV", or a raw H.264/H.265 Annex B stream
     Dh        // dh frames, magic "DHAV"
 };

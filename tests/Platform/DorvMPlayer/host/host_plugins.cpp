@@ -68,13 +68,10 @@ Fake& Dh()
     return fake;
 }
 
-std::vector<uint8_t> HikStart(const std::string& tail)
+std::vector<uint8_t> HikStart(const std::string& tail, const char* magic = "OVHK")
 {
     std::vector<uint8_t> bytes(40, 0);
-    bytes[0] = 'O';
-    bytes[1] = 'V';
-    bytes[2] = 'H';
-    bytes[3] = 'K';
+    std::copy(magic, magic + 4, bytes.begin());
     bytes[4] = 1;
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     return bytes;
@@ -131,6 +128,7 @@ TEST_F(PlayerHost, StreamStartChoosesThePlugin)
     };
     const Case cases[] = {
         {"hik stream header", HikStart("\x01\x02"), &Hik()},
+        {"hik network stream header", HikStart("\x01\x02", "IMKH"), &Hik()},
         {"qx frames", Raw("QXAV frame"), &Qx()},
         {"dh frames", Raw("DHAV frame"), &Dh()},
         {"annex b, long start code", Raw(std::string("\0\0\0\x01\x67", 5)), &Qx()},
@@ -159,6 +157,7 @@ TEST_F(PlayerHost, BytesThatNameNoPluginAreRefusedUntilAStreamStarts)
     const int port = OpenLive(0x1234);
     // Too short for a hik header, unknown bytes, a lone byte: refused, nothing bound.
     EXPECT_EQ(Feed(port, Raw("OVHK short")), 0);
+    EXPECT_EQ(Feed(port, Raw("IMKH short")), 0);
     EXPECT_EQ(Feed(port, Raw("garbage!")), 0);
     EXPECT_EQ(Feed(port, Raw("x")), 0);
     EXPECT_TRUE(Hik().Log().ports.empty());
