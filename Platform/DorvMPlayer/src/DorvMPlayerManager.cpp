@@ -28,9 +28,24 @@ void FileRefAdapter(int32_t pluginPort, intptr_t)
     porttable::OnFileEvent(F, pluginPort, false);
 }
 
-void DrawAdapter(int32_t, uintptr_t drawingContext, intptr_t drawUser, intptr_t)
+// The plug-ins keep one draw user value for all their ports, so the port the picture was
+// drawn on names the host port, not the user value.
+template <PlayerFamily F>
+void DrawAdapter(int32_t pluginPort, uintptr_t drawingContext, intptr_t, intptr_t)
 {
-    porttable::OnDraw(drawUser, drawingContext);
+    porttable::OnDraw(F, pluginPort, drawingContext);
+}
+
+PlaySDK_DrawCallback DrawOf(PlayerFamily family)
+{
+    switch (family) {
+    case PlayerFamily::Hik:
+        return &DrawAdapter<PlayerFamily::Hik>;
+    case PlayerFamily::Dh:
+        return &DrawAdapter<PlayerFamily::Dh>;
+    default:
+        return &DrawAdapter<PlayerFamily::Qx>;
+    }
 }
 
 PlaySDK_FileEndCallback FileEndOf(PlayerFamily family)
@@ -69,7 +84,7 @@ void ApplySettings(HostPort& port)
     const int32_t pp = port.pluginPort;
     int32_t err = 0;
     if (port.draw)
-        p.RigisterDrawFun(pp, &DrawAdapter, port.id, &err);
+        p.RigisterDrawFun(pp, DrawOf(p.family), port.id, &err);
     for (const auto& overlay : port.overlays)
         p.SetIvsEnable(pp, overlay.first, overlay.second);
     if (port.playRequested)
@@ -513,7 +528,7 @@ void CDorvMPlayerManager::SetDrawCallback(int port, DorvDrawCallback callback, v
     });
     if (hp->plugin) {
         int32_t err = 0;
-        hp->plugin->RigisterDrawFun(hp->pluginPort, callback ? &DrawAdapter : nullptr, hp->id, &err);
+        hp->plugin->RigisterDrawFun(hp->pluginPort, callback ? DrawOf(hp->plugin->family) : nullptr, hp->id, &err);
     }
 }
 

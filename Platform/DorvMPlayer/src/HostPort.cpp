@@ -88,11 +88,14 @@ void Unbind(PlayerFamily family, int32_t pluginPort)
     t.byPluginPort.erase({family, pluginPort});
 }
 
-void OnDraw(intptr_t portId, uintptr_t drawingContext)
+void OnDraw(PlayerFamily family, int32_t pluginPort, uintptr_t drawingContext)
 {
     Table& t = T();
     std::unique_lock<std::mutex> lock(t.mutex);
-    auto it = t.ports.find(static_cast<int>(portId));
+    auto owner = t.byPluginPort.find({family, pluginPort});
+    if (owner == t.byPluginPort.end())
+        return;
+    auto it = t.ports.find(owner->second);
     if (it == t.ports.end() || !it->second->draw)
         return;
     const DorvDrawCallback draw = it->second->draw;

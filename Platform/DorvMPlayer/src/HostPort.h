@@ -58,7 +58,7 @@ void Remove(int id);
 
 // The plug-ins' callbacks: find the port by id or by (family, plug-in port) and run f with
 // a copy of what it needs, outside the table's lock, counted so that Remove can wait.
-void OnDraw(intptr_t portId, uintptr_t drawingContext);
+void OnDraw(PlayerFamily family, int32_t pluginPort, uintptr_t drawingContext);
 void OnFileEvent(PlayerFamily family, int32_t pluginPort, bool end);
 
 // Records which host port owns a plug-in port, for the callbacks that name only the latter.

@@ -13,7 +13,6 @@ struct PortState {
     FakePort log;
     int feeding = 0;
     PlaySDK_DrawCallback draw = nullptr;
-    intptr_t drawUser = 0;
     intptr_t fileEndUser = 0;
     PlaySDK_FileRefCallback fileRef = nullptr;
     intptr_t fileRefUser = 0;
@@ -26,6 +25,8 @@ struct State {
     int violations = 0;
     int inputDelayMs = 0;
     intptr_t user = 0;
+    // One draw user value for all ports, as the plug-ins keep it.
+    intptr_t drawUser = 0;
     PlaySDK_FileEndCallback fileEnd = nullptr;
 };
 
@@ -88,7 +89,7 @@ int FakePlaySDK_Draw(int32_t port, uintptr_t drawingContext)
         if (it == S().ports.end() || !it->second.draw)
             return 0;
         draw = it->second.draw;
-        drawUser = it->second.drawUser;
+        drawUser = S().drawUser;
         user = S().user;
     }
     draw(port, drawingContext, drawUser, user);
@@ -167,7 +168,7 @@ int32_t PlaySDK_RigisterDrawFun(int32_t port, PlaySDK_DrawCallback fn, intptr_t 
 {
     FAKE_CALL("RigisterDrawFun");
     p->draw = fn;
-    p->drawUser = user;
+    S().drawUser = user;
     return 1;
 }
 int32_t PlaySDK_GetFreePort(int32_t* port, int32_t*)

@@ -241,34 +241,44 @@ struct DrawSeen {
     std::atomic<uintptr_t> context{0};
 };
 
-TEST_F(PlayerHost, DrawHookReachesTheHostPortWithItsUserValue)
+void RecordDraw(int port, void* context, void* user)
 {
-    DrawSeen seen;
+    auto* s = static_cast<DrawSeen*>(user);
+    s->port = port;
+    s->context = reinterpret_cast<uintptr_t>(context);
+    ++s->count;
+}
+
+// The plug-ins keep one draw user value for all their ports: a picture must still reach the
+// hook of the port it was drawn on.
+TEST_F(PlayerHost, DrawHookReachesTheHostPortItWasDrawnOn)
+{
+    DrawSeen seenFirst;
+    DrawSeen seenSecond;
     const int first = OpenLive(0x10);
     const int second = OpenLive(0x20);
-    manager->SetDrawCallback(
-        second,
-        [](int port, void* context, void* user) {
-            auto* s = static_cast<DrawSeen*>(user);
-            s->port = port;
-            s->context = reinterpret_cast<uintptr_t>(context);
-            ++s->count;
-        },
-        &seen);
+    const int third = OpenLive(0x30);
+    manager->SetDrawCallback(first, &RecordDraw, &seenFirst);
+    manager->SetDrawCallback(second, &RecordDraw, &seenSecond);
     ASSERT_NE(Feed(first, HikStart("a")), 0);
     ASSERT_NE(Feed(second, HikStart("b")), 0);
+    ASSERT_NE(Feed(third, HikStart("c")), 0);
     const FakeLog log = Hik().Log();
-    ASSERT_EQ(log.ports.size(), 2u);
-    EXPECT_EQ(Hik().draw(log.ports[0].port, 0x10), 0);  // no hook on the first
+    ASSERT_EQ(log.ports.size(), 3u);
+    EXPECT_EQ(Hik().draw(log.ports[0].port, 0x10), 1);
+    EXPECT_EQ(seenFirst.count.load(), 1);
+    EXPECT_EQ(seenFirst.port.load(), first);
+    EXPECT_EQ(seenFirst.context.load(), 0x10u);
+    EXPECT_EQ(seenSecond.count.load(), 0);
     EXPECT_EQ(Hik().draw(log.ports[1].port, 0x20), 1);
-    EXPECT_EQ(seen.count.load(), 1);
-    EXPECT_EQ(seen.port.load(), second);
-    EXPECT_EQ(seen.context.load(), 0x20u);
+    EXPECT_EQ(seenSecond.count.load(), 1);
+    EXPECT_EQ(seenSecond.port.load(), second);
+    EXPECT_EQ(Hik().draw(log.ports[2].port, 0x30), 0);  // no hook on the third
 
     // After the port is freed, a late picture of the library reaches nobody.
     manager->FreePort(second);
     Hik().draw(log.ports[1].port, 0x20);
-    EXPECT_EQ(seen.count.load(), 1);
+    EXPECT_EQ(seenSecond.count.load(), 1);
 }
 
 TEST_F(PlayerHost, FreeWaitsForADrawCallbackThatIsRunning)
