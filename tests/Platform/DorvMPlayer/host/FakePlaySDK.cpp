@@ -24,6 +24,10 @@ struct State {
     int32_t nextPort = 1;
     int violations = 0;
     int inputDelayMs = 0;
+    uint64_t bytes = 0;
+    uint64_t blocks = 0;
+    uint64_t distinctBlocks = 0;
+    const void* lastBlock = nullptr;
     intptr_t user = 0;
     // One draw user value for all ports, as the plug-ins keep it.
     intptr_t drawUser = 0;
@@ -64,9 +68,21 @@ void FakePlaySDK_Read(FakeLog* out)
     out->violations = S().violations;
 }
 
+void FakePlaySDK_Counts(uint64_t* bytes, uint64_t* blocks, uint64_t* distinctBlocks)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    *bytes = S().bytes;
+    *blocks = S().blocks;
+    *distinctBlocks = S().distinctBlocks;
+}
+
 void FakePlaySDK_Reset()
 {
     std::lock_guard<std::mutex> lock(S().mutex);
+    S().bytes = 0;
+    S().blocks = 0;
+    S().distinctBlocks = 0;
+    S().lastBlock = nullptr;
     S().ports.clear();
     S().violations = 0;
     S().inputDelayMs = 0;
@@ -209,7 +225,21 @@ int32_t PlaySDK_InputData(int32_t port, const unsigned char* data, int32_t lengt
         FAKE_CALL("InputData");
         if (!p->log.streamOpen || p->log.released)
             return 0;
+#ifdef FAKEPLAYSDK_COUNT_ONLY
+        // Benchmarks keep the size and the block's address only.
+        p->log.inputs.resize(1);
+        p->log.inputs[0].assign(reinterpret_cast<const uint8_t*>(&data),
+                                reinterpret_cast<const uint8_t*>(&data) + sizeof data);
+        p->log.calls.pop_back();
+        S().bytes += static_cast<uint64_t>(length);
+        ++S().blocks;
+        if (data != S().lastBlock) {
+            S().lastBlock = data;
+            ++S().distinctBlocks;
+        }
+#else
         p->log.inputs.emplace_back(data, data + length);
+#endif
         ++p->feeding;
         delay = S().inputDelayMs;
     }
