@@ -6,9 +6,10 @@
 // frame, without decoding.
 //
 // Counters: cpu_ns_per_buffer (thread CPU time per buffer), blocks_per_buffer (blocks the
-// plug-ins receive per buffer: one per window), copies_per_buffer (different memory blocks
-// among them: the copies made between the transport's buffer and the plug-ins), and
-// bytes_per_buffer handed to the plug-ins.
+// plug-ins receive per buffer: one per window), copies_per_buffer (copies of the buffer made
+// between the transport and the plug-ins: the different memory blocks the plug-ins receive
+// for one buffer, none of which is the transport's own), and bytes_per_buffer handed to the
+// plug-ins.
 #include "INexcore.h"
 
 #include <benchmark/benchmark.h>
@@ -59,17 +60,17 @@ int64_t ThreadCpuNs()
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-using CountsFn = void (*)(uint64_t*, uint64_t*, uint64_t*);
+using CountsFn = void (*)(uint64_t*, uint64_t*);
+using DistinctFn = int (*)();
 
-CountsFn HikCounts()
+void* HikPlugin()
 {
     char path[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     path[n > 0 ? n : 0] = '\0';
     std::string dir(path);
     dir = dir.substr(0, dir.rfind('/'));
-    void* plugin = dlopen((dir + "/libhikplayer.so").c_str(), RTLD_NOW);
-    return plugin ? reinterpret_cast<CountsFn>(dlsym(plugin, "FakePlaySDK_Counts")) : nullptr;
+    return dlopen((dir + "/libhikplayer.so").c_str(), RTLD_NOW);
 }
 
 Dorv_Proto_t Record(int32_t code, int32_t tag)
@@ -120,22 +121,34 @@ void BM_LiveFanOut(benchmark::State& state)
     // The first buffer binds every port to its plug-in.
     BenchRelay_Deliver(stream, 2, buffer.data(), kBufferBytes);
 
-    CountsFn counts = HikCounts();
-    uint64_t bytes0 = 0, blocks0 = 0, distinct0 = 0;
-    if (counts)
-        counts(&bytes0, &blocks0, &distinct0);
+    void* plugin = HikPlugin();
+    auto counts = plugin ? reinterpret_cast<CountsFn>(dlsym(plugin, "FakePlaySDK_Counts")) : nullptr;
+    auto distinct = plugin ? reinterpret_cast<DistinctFn>(dlsym(plugin, "FakePlaySDK_TakeDistinctBlocks")) : nullptr;
+    if (!counts || !distinct) {
+        state.SkipWithError("counting plug-in missing");
+        return;
+    }
+    // Copies, counted buffer by buffer outside the timed loop.
+    constexpr int kCopyProbes = 100;
+    int copies = 0;
+    distinct();
+    for (int i = 0; i < kCopyProbes; ++i) {
+        BenchRelay_Deliver(stream, 2, buffer.data(), kBufferBytes);
+        copies += distinct();
+    }
+    uint64_t bytes0 = 0, blocks0 = 0;
+    counts(&bytes0, &blocks0);
     const int64_t cpu0 = ThreadCpuNs();
     for (auto _ : state)
         BenchRelay_Deliver(stream, 2, buffer.data(), kBufferBytes);
     const int64_t cpu1 = ThreadCpuNs();
-    uint64_t bytes1 = 0, blocks1 = 0, distinct1 = 0;
-    if (counts)
-        counts(&bytes1, &blocks1, &distinct1);
+    uint64_t bytes1 = 0, blocks1 = 0;
+    counts(&bytes1, &blocks1);
 
     const double buffers = static_cast<double>(state.iterations());
     state.counters["cpu_ns_per_buffer"] = static_cast<double>(cpu1 - cpu0) / buffers;
     state.counters["blocks_per_buffer"] = static_cast<double>(blocks1 - blocks0) / buffers;
-    state.counters["copies_per_buffer"] = static_cast<double>(distinct1 - distinct0) / buffers;
+    state.counters["copies_per_buffer"] = static_cast<double>(copies) / kCopyProbes;
     state.counters["bytes_per_buffer"] = static_cast<double>(bytes1 - bytes0) / buffers;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBufferBytes);
 

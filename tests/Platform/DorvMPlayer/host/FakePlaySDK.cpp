@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -26,8 +27,7 @@ struct State {
     int inputDelayMs = 0;
     uint64_t bytes = 0;
     uint64_t blocks = 0;
-    uint64_t distinctBlocks = 0;
-    const void* lastBlock = nullptr;
+    std::set<const void*> seen;
     intptr_t user = 0;
     // One draw user value for all ports, as the plug-ins keep it.
     intptr_t drawUser = 0;
@@ -68,12 +68,19 @@ void FakePlaySDK_Read(FakeLog* out)
     out->violations = S().violations;
 }
 
-void FakePlaySDK_Counts(uint64_t* bytes, uint64_t* blocks, uint64_t* distinctBlocks)
+void FakePlaySDK_Counts(uint64_t* bytes, uint64_t* blocks)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
     *bytes = S().bytes;
     *blocks = S().blocks;
-    *distinctBlocks = S().distinctBlocks;
+}
+
+int FakePlaySDK_TakeDistinctBlocks()
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    const int distinct = static_cast<int>(S().seen.size());
+    S().seen.clear();
+    return distinct;
 }
 
 void FakePlaySDK_Reset()
@@ -81,8 +88,7 @@ void FakePlaySDK_Reset()
     std::lock_guard<std::mutex> lock(S().mutex);
     S().bytes = 0;
     S().blocks = 0;
-    S().distinctBlocks = 0;
-    S().lastBlock = nullptr;
+    S().seen.clear();
     S().ports.clear();
     S().violations = 0;
     S().inputDelayMs = 0;
@@ -233,10 +239,7 @@ int32_t PlaySDK_InputData(int32_t port, const unsigned char* data, int32_t lengt
         p->log.calls.pop_back();
         S().bytes += static_cast<uint64_t>(length);
         ++S().blocks;
-        if (data != S().lastBlock) {
-            S().lastBlock = data;
-            ++S().distinctBlocks;
-        }
+        S().seen.insert(data);
 #else
         p->log.inputs.emplace_back(data, data + length);
 #endif

@@ -34,9 +34,10 @@ extern "C" {
 // A copy of the plug-in's record.
 __attribute__((visibility("default"))) void FakePlaySDK_Read(FakeLog* out);
 __attribute__((visibility("default"))) void FakePlaySDK_Reset();
-// Bytes and blocks fed to all ports, and how many different blocks (addresses) they were.
-__attribute__((visibility("default"))) void FakePlaySDK_Counts(uint64_t* bytes, uint64_t* blocks,
-                                                               uint64_t* distinctBlocks);
+// Bytes and blocks fed to all ports (benchmark builds).
+__attribute__((visibility("default"))) void FakePlaySDK_Counts(uint64_t* bytes, uint64_t* blocks);
+// The different block addresses fed since the last call, and forgets them.
+__attribute__((visibility("default"))) int FakePlaySDK_TakeDistinctBlocks();
 // Every InputData takes this long.
 __attribute__((visibility("default"))) void FakePlaySDK_SetInputDelay(int milliseconds);
 // Runs the port's draw hook once, on the calling thread, as the library's render thread would.
