@@ -103,6 +103,11 @@ TEST_F(LiveFaults, RecordingThreadSleepsUntilItsSegmentIsDue)
     record.nMsgId = LOT_RealMonitor_StopRealRecord;
     record.nParam1 = NextTag();
     EXPECT_EQ(Request(record).record.nParam2, 0);
+    // The thread has ended its work when the reply comes; the system may take a moment more
+    // to let it go.
+    const auto gone = std::chrono::steady_clock::now() + nextest::kGenerousWait;
+    while (ThreadExists(name) && std::chrono::steady_clock::now() < gone)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(ThreadExists(name));
 }
 
