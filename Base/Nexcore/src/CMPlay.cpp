@@ -1,7 +1,7 @@
 #include "CMPlay.h"
 
 #include "CConfigManage.h"
-#include "Nexcore.h"
+#include "PlayerOwner.h"
 
 #include <QDebug>
 
@@ -64,7 +64,7 @@ int32_t CMPlay::SpeedValueOf(int32_t step)
 
 IDorvMPlayer* CMPlay::Manager() const
 {
-    return m_owner.PlayerManager();
+    return PlayerManagerOf(m_owner);
 }
 
 int CMPlay::CheckPort(int value) const
@@ -433,7 +433,7 @@ void CMPlay::OnDraw(int /*port*/, void* drawingContext, void* user)
         return;
     self->AddRef();
     if (self->m_port.load() >= 0)
-        self->m_owner.RelayDraw(self->m_window.load(), drawingContext);
+        RelayDrawOf(self->m_owner, self->m_window.load(), drawingContext);
     self->Release();
 }
 

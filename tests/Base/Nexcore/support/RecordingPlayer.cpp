@@ -22,6 +22,7 @@ struct PlayerState {
     int nextPort = 0;
     int getPortResult = 0;
     int openStreamResult = 1;
+    int openFileResult = 1;
     int playResult = 1;
     int volumeLevel = 0;
     int width = 0;
@@ -67,6 +68,7 @@ void Reset()
     s.nextPort = 0;
     s.getPortResult = 0;
     s.openStreamResult = 1;
+    s.openFileResult = 1;
     s.playResult = 1;
     s.volumeLevel = 0;
     s.width = 0;
@@ -86,6 +88,12 @@ void SetOpenStreamResult(int result)
 {
     std::lock_guard<std::mutex> lock(P().mutex);
     P().openStreamResult = result;
+}
+
+void SetOpenFileResult(int result)
+{
+    std::lock_guard<std::mutex> lock(P().mutex);
+    P().openFileResult = result;
 }
 
 void SetPlayResult(int result)
@@ -211,6 +219,31 @@ void RecordingPlayerBase::CloseStream(int port)
             ++s.violations;
         p->log.streamOpen = false;
     }
+}
+
+int RecordingPlayerBase::OpenFile(int port, const char*, DorvFileEventCallback, void*, DorvFileEventCallback, void*)
+{
+    PlayerState& s = P();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return Note(s, port, "OpenFile") ? s.openFileResult : 0;
+}
+
+void RecordingPlayerBase::CloseFile(int port)
+{
+    std::lock_guard<std::mutex> lock(P().mutex);
+    Note(P(), port, "CloseFile");
+}
+
+void RecordingPlayerBase::OpenTalkSound(int port)
+{
+    std::lock_guard<std::mutex> lock(P().mutex);
+    Note(P(), port, "OpenTalkSound");
+}
+
+void RecordingPlayerBase::CloseTalkSound(int port)
+{
+    std::lock_guard<std::mutex> lock(P().mutex);
+    Note(P(), port, "CloseTalkSound");
 }
 
 int RecordingPlayerBase::InputData(int port, const void* data, int dataKind, int length)

@@ -35,6 +35,7 @@ void Reset();
 // Scripted answers (defaults: all succeed).
 void SetGetPortResult(int result);      // >= 0: hand out ports; < 0: refuse
 void SetOpenStreamResult(int result);
+void SetOpenFileResult(int result);
 void SetPlayResult(int result);
 void SetVolumeLevel(int level);         // what GetVolume reports
 void SetPictureSize(int width, int height);
@@ -58,6 +59,11 @@ public:
     void FreePort(int port) override;
     int OpenStream(int port, int openMode, int bufferBytes, int streamFlags) override;
     void CloseStream(int port) override;
+    int OpenFile(int port, const char* path, DorvFileEventCallback eventA, void* userA, DorvFileEventCallback eventB,
+                 void* userB) override;
+    void CloseFile(int port) override;
+    void OpenTalkSound(int port) override;
+    void CloseTalkSound(int port) override;
     int InputData(int port, const void* data, int dataKind, int length) override;
     int Play(int port, DorvWindowHandle window, int reserved) override;
     void Stop(int port) override;
