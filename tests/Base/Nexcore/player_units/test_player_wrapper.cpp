@@ -86,8 +86,9 @@ TEST_F(PlayerWrapper, OpeningAStreamReportsEachFailureAndGivesThePortBack)
         }
         ASSERT_EQ(ports.size(), 1u) << c.name;
         EXPECT_EQ(ports[0].calls, c.calls) << c.name;
-        if (c.result != -2)
+        if (c.result != -2) {
             EXPECT_EQ(ports[0].openMode, 1) << c.name;
+        }
         // A failed open is safe to close.
         player->CloseStream();
     }
