@@ -197,12 +197,13 @@ protected:
         r.nParam7 = window;
         return r;
     }
-    int StreamStops() const
+    // Live streams the simulated device has started.
+    int DeviceStreams() const
     {
         const std::string log = sim.Log();
         int count = 0;
-        for (std::size_t at = log.find("NET_DVR_StopRealPlay"); at != std::string::npos;
-             at = log.find("NET_DVR_StopRealPlay", at + 1))
+        for (std::size_t at = log.find("RealPlay login="); at != std::string::npos;
+             at = log.find("RealPlay login=", at + 1))
             ++count;
         return count;
     }
@@ -285,15 +286,21 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     const int drawnB = host.Drawn(kWindowB);
     ASSERT_TRUE(WaitUntil([&] { return host.Drawn(kWindowB) >= drawnB + 10; }));
     EXPECT_LE(host.Drawn(kWindowA), stoppedA + 1) << "a picture already on its way may still arrive";
-    EXPECT_EQ(0, StreamStops());
+    EXPECT_EQ(1, DeviceStreams());
 
-    // Stopping the last window stops the device stream.
+    // Stopping the last window stops the device stream: nothing is drawn any more, and the
+    // next view of the channel makes the device start a new stream.
     ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowB)).nParam2);
-    EXPECT_EQ(1, StreamStops());
     int live = 0, playback = 0, recording = 0, talk = 0;
     ASSERT_EQ(0, nexcore->GetChannelState(kDeviceId, 0, 0, &live, &playback, &recording, &talk));
     EXPECT_EQ(0, live);
     EXPECT_EQ(PROTO_ERR_NO_DEVICE, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowB)).nParam2);
+    const int stoppedB = host.Drawn(kWindowB);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(host.Drawn(kWindowB), stoppedB + 1);
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, kWindowA)).nParam2);
+    EXPECT_EQ(2, DeviceStreams());
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowA)).nParam2);
 }
 
 }  // namespace
