@@ -232,6 +232,7 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     ASSERT_EQ(0, Post(login).nParam2);
 
     // One channel, two windows.
+    const auto streamStart = Clock::now();
     for (intptr_t window : {kWindowA, kWindowB}) {
         const Dorv_Proto_t reply = Post(Live(LOT_RealMonitor_StartRealPlay, window));
         ASSERT_EQ(0, reply.nParam2) << window;
@@ -271,10 +272,11 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     EXPECT_TRUE(reference.contains(md5)) << "snapshot " << md5.toStdString() << " is none of ffmpeg's "
                                          << reference.size() << " pictures";
 
-    // The meter reads the sample's rate: its bytes over its two seconds, once a full window
-    // of the stream has passed.
+    // The meter reads the sample's rate: its bytes over its two seconds. Its first window
+    // reaches back before the stream began, so the reading is taken once two full 3-second
+    // windows have passed.
     const double sampleRate = static_cast<double>(QFileInfo(QString::fromStdString(sample)).size()) / 2.0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    std::this_thread::sleep_until(streamStart + std::chrono::milliseconds(8500));
     int streamType = 0;
     int flux = 0;
     ASSERT_EQ(0, nexcore->GetStreamFlux(kWindowA, kDeviceId, 0, &streamType, &flux));
