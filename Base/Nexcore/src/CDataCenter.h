@@ -32,6 +32,7 @@ public:
     int32_t LoginHandleOf(const char* deviceId) const;
     bool TalkRunning() const;
     CChannel* FindLiveChannelByWindow(NexWindowHandle window) const;
+    CChannel* FindLiveChannelByPlayHandle(int32_t playHandle) const;
     std::size_t DeviceCount() const;
 
     // Direct queries of INexcore.

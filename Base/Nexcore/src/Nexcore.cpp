@@ -3,6 +3,8 @@
 #include "CConfigManage.h"
 #include "CDataCenter.h"
 #include "CFaceCompare.h"
+#include "CPTZProcessor.h"
+#include "CRealMonitorProcessor.h"
 #include "CStorageSpaceManage.h"
 #include "StubProcessors.h"
 #include "TextUtil.h"
@@ -344,38 +346,69 @@ int Nexcore::SetIvsEnable(int enable)
     return 0;
 }
 
-// --- Operations of the live-view, playback, local-file and alarm processors ----------------
-// Those processors take their place in the router now; the operations that lead to them fail
-// until they can act.
+// --- Operations of the live-view processor ------------------------------------------------------
+// The playback and local-file sides of these operations come with their processors; until then
+// the live side answers alone.
 
-int Nexcore::SetRealplayColor(const char*, int, int, int, int, int)
+int Nexcore::SetRealplayColor(const char* devId, int channel, int brightness, int contrast, int saturation, int hue)
 {
-    return -1;
+    return m_realMonitor->SetRealplayColor(devId, channel, brightness, contrast, saturation, hue);
 }
 
-int Nexcore::GetRealplayColor(const char*, int, int*, int*, int*, int*)
+int Nexcore::GetRealplayColor(const char* devId, int channel, int* brightness, int* contrast, int* saturation,
+                              int* hue)
 {
-    return -1;
+    return m_realMonitor->GetRealplayColor(devId, channel, brightness, contrast, saturation, hue);
 }
 
-int Nexcore::OpenSound(const char*, int, NexWindowHandle)
+NexWindowHandle Nexcore::SoundWindow() const
 {
-    return -1;
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    return m_soundWindow;
+}
+
+int Nexcore::OpenSound(const char* devId, int channel, NexWindowHandle window)
+{
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    if ((m_soundDeviceId[0] != '\0' && m_soundChannel >= 0) || m_soundWindow >= 1) {
+        // One sound at a time: the open one goes first.
+        m_realMonitor->CloseSound(m_soundDeviceId, m_soundChannel, m_soundWindow);
+        m_soundDeviceId[0] = '\0';
+        m_soundChannel = 0;
+        m_soundWindow = 0;
+    }
+    int32_t liveChannel = channel;
+    int32_t streamType = 0;
+    const int result = m_realMonitor->OpenSound(devId, &liveChannel, window, &streamType);
+    if (result < 0)
+        return -1;
+    CopyText(m_soundDeviceId, sizeof(m_soundDeviceId), devId);
+    m_soundChannel = liveChannel;
+    m_soundWindow = window;
+    m_soundStreamType = streamType;
+    return result;
 }
 
 int Nexcore::CloseSound()
 {
-    return -1;
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    const int result = m_realMonitor->CloseSound(m_soundDeviceId, m_soundChannel, m_soundWindow);
+    if (result >= 0) {
+        m_soundDeviceId[0] = '\0';
+        m_soundChannel = 0;
+        m_soundWindow = 0;
+    }
+    return result;
 }
 
-int Nexcore::SetVolume(const char*, int, NexWindowHandle, int)
+int Nexcore::SetVolume(const char* devId, int channel, NexWindowHandle window, int volume)
 {
-    return -1;
+    return m_realMonitor->SetVolume(devId, channel, window, volume);
 }
 
-int Nexcore::GetVolume(const char*, int, NexWindowHandle, int*)
+int Nexcore::GetVolume(const char* devId, int channel, NexWindowHandle window, int* volume)
 {
-    return -1;
+    return m_realMonitor->GetVolume(devId, channel, window, volume);
 }
 
 int Nexcore::FastPlayback(NexWindowHandle)
@@ -438,19 +471,45 @@ int Nexcore::StepPlayFile(NexWindowHandle, int)
     return -1;
 }
 
-int Nexcore::GetSoundChannel(int*, int*, int*, char*, int*, NexWindowHandle*, int*)
+int Nexcore::GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window,
+                             int* streamType)
 {
+    const auto set = [](int* out, int value) {
+        if (out)
+            *out = value;
+    };
+    if (m_dataCenter->TalkRunning()) {
+        set(a, 1);
+        set(b, 1);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    if (m_soundDeviceId[0] != '\0' &&
+        m_realMonitor->HasLiveChannel(m_soundDeviceId, m_soundChannel, m_soundWindow) == 0) {
+        set(a, 1);
+        set(c, 1);
+        set(channel, m_soundChannel);
+        set(streamType, m_soundStreamType);
+        if (window)
+            *window = m_soundWindow;
+        if (devId)
+            CopyText(devId, sizeof(m_soundDeviceId), m_soundDeviceId);
+        return 0;
+    }
+    // The playback side answers for remote and local-file playbacks once it exists.
     return -1;
 }
 
-int Nexcore::GetPictureSize(NexWindowHandle, int*, int*, int*)
+int Nexcore::GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height)
 {
-    return -1;
+    if (window < 1 || !kind || *kind != 0)
+        return -1;
+    return m_realMonitor->GetPictureSize(window, kind, width, height);
 }
 
-int Nexcore::GetStreamFlux(NexWindowHandle, const char*, int, int*, int*)
+int Nexcore::GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux)
 {
-    return -1;
+    return m_realMonitor->GetStreamFlux(window, devId, channel, streamType, flux);
 }
 
 bool Nexcore::SetPlayFilePos(NexWindowHandle, float)

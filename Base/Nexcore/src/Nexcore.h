@@ -121,6 +121,8 @@ public:
     int SendProto(const ProtoRecord& record);
     // Calls the draw callback for a player's window, when one is set.
     void RelayDraw(NexWindowHandle window, void* drawingContext);
+    // The window that holds the sound; 0 when none.
+    NexWindowHandle SoundWindow() const;
 
 private:
     class Router final : public CMsgReceiver {
@@ -163,6 +165,7 @@ private:
     std::atomic<IDorvMPlayer*> m_playerManager{nullptr};
     std::map<int, CProcessor*> m_categoryMap;
     std::mutex m_mapMutex;
+    mutable std::mutex m_soundMutex;
     char m_soundDeviceId[64] = {};
     int32_t m_soundChannel = -1;
     NexWindowHandle m_soundWindow = 0;

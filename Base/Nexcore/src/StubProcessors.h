@@ -1,23 +1,11 @@
-// Processors whose handling comes with the live-view, playback, PTZ, voice-talk, alarm and
+// Processors whose handling comes with the playback, voice-talk, alarm and
 // decoder work. They take their place in the router now and act on no record yet, so their
 // codes are routed and answered by nobody.
 #pragma once
 
 #include "CProcessor.h"
 
-class CRealMonitorProcessor final : public CProcessor {
-public:
-    using CProcessor::CProcessor;
-    int handleMessage(ProtoRecord&) override { return 0; }
-};
-
 class CPlaybackProcessor final : public CProcessor {
-public:
-    using CProcessor::CProcessor;
-    int handleMessage(ProtoRecord&) override { return 0; }
-};
-
-class CPTZProcessor final : public CProcessor {
 public:
     using CProcessor::CProcessor;
     int handleMessage(ProtoRecord&) override { return 0; }

@@ -1,6 +1,7 @@
 #include "ScriptedDatarelay.h"
 
 #include "IDatarelay.h"
+#include "LiveRelay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -98,7 +99,7 @@ const relaydouble::Device* SessionDevice(State& s, int handle)
     return nullptr;
 }
 
-class ScriptedDatarelay final : public IDatarelay {
+class ScriptedDatarelay final : public LiveRelayBase {
 public:
     ~ScriptedDatarelay() override { Uninit(); }
 

@@ -1,0 +1,13 @@
+// What the player wrapper needs of its owner, the Nexcore object: the player manager and the
+// draw hook. Kept apart so the wrapper depends on these two calls only.
+#pragma once
+
+#include "IDorvMPlayer.h"
+#include "INexcore.h"
+
+class Nexcore;
+
+// The owner's player manager; null outside Init and Uninit.
+IDorvMPlayer* PlayerManagerOf(const Nexcore& owner);
+// Hands a drawn picture of the window to the owner's draw hook.
+void RelayDrawOf(Nexcore& owner, NexWindowHandle window, void* drawingContext);
