@@ -91,6 +91,16 @@ int32_t CBufferEx::Read(void* dest, int32_t* length, int32_t* tag1, int32_t* tag
     return static_cast<int32_t>(n);
 }
 
+int32_t CBufferEx::NextLength()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_storage || !(m_readPos < m_writePos && m_readPos + kHeaderBytes < m_writePos))
+        return 0;
+    uint32_t header[4];
+    CopyOut(m_readPos, header, kHeaderBytes);
+    return static_cast<int32_t>(header[0]);
+}
+
 bool CBufferEx::Clear()
 {
     QMutexLocker lock(&m_mutex);

@@ -28,6 +28,9 @@ public:
     // storage. dest must hold the record's payload; fill gets the level after the read.
     int32_t Read(void* dest, int32_t* length, int32_t* tag1, int32_t* tag2, uint32_t* tag3, int32_t* fill);
     bool Clear();
+    // Payload length of the next record, 0 when none waits; lets a reader with a bounded
+    // destination leave a record that would not fit for later.
+    int32_t NextLength();
 
 private:
     int32_t FillLevel() const;

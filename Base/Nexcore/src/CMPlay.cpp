@@ -437,13 +437,17 @@ void CMPlay::OnDraw(int /*port*/, void* drawingContext, void* user)
     self->Release();
 }
 
-void CMPlay::OnFileEventA(int /*port*/, void* /*user*/)
+void CMPlay::OnFileEventA(int port, void* user)
 {
-    // File events belong to local-file playback, whose channel turns them into notices; a
-    // build without that channel has nobody to hand them to.
+    if (user)
+        RelayFileEventOf(*static_cast<Nexcore*>(user), port, true);
 }
 
-void CMPlay::OnFileEventB(int /*port*/, void* /*user*/) {}
+void CMPlay::OnFileEventB(int port, void* user)
+{
+    if (user)
+        RelayFileEventOf(*static_cast<Nexcore*>(user), port, false);
+}
 
 void CMPlay::OnAudioCaptured(const void* data, int length, void* user)
 {

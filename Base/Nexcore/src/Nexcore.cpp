@@ -4,6 +4,8 @@
 #include "CDataCenter.h"
 #include "CFaceCompare.h"
 #include "CPTZProcessor.h"
+#include "CPlaybackProcessor.h"
+#include "CVoiceTalkProcessor.h"
 #include "CRealMonitorProcessor.h"
 #include "CStorageSpaceManage.h"
 #include "StubProcessors.h"
@@ -287,6 +289,8 @@ int Nexcore::GetChannelState(const char* devId, int channel, int streamType, int
 int Nexcore::GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5,
                            int* out6)
 {
+    if (kind == 1 || kind == 2)
+        return m_playback->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6);
     return m_dataCenter->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6);
 }
 
@@ -372,10 +376,16 @@ int Nexcore::OpenSound(const char* devId, int channel, NexWindowHandle window)
     std::lock_guard<std::mutex> lock(m_soundMutex);
     if ((m_soundDeviceId[0] != '\0' && m_soundChannel >= 0) || m_soundWindow >= 1) {
         // One sound at a time: the open one goes first.
-        m_realMonitor->CloseSound(m_soundDeviceId, m_soundChannel, m_soundWindow);
+        if (m_soundWindow < 1 || m_playback->CloseSound(m_soundWindow) < 0)
+            m_realMonitor->CloseSound(m_soundDeviceId, m_soundChannel, m_soundWindow);
         m_soundDeviceId[0] = '\0';
         m_soundChannel = 0;
         m_soundWindow = 0;
+    }
+    if (window >= 1 && m_playback->OpenSound(window) >= 0) {
+        // A remote or local-file playback of the window plays its sound.
+        m_soundWindow = window;
+        return 0;
     }
     int32_t liveChannel = channel;
     int32_t streamType = 0;
@@ -392,6 +402,10 @@ int Nexcore::OpenSound(const char* devId, int channel, NexWindowHandle window)
 int Nexcore::CloseSound()
 {
     std::lock_guard<std::mutex> lock(m_soundMutex);
+    if (m_soundWindow >= 1 && m_playback->CloseSound(m_soundWindow) >= 0) {
+        m_soundWindow = 0;
+        return 0;
+    }
     const int result = m_realMonitor->CloseSound(m_soundDeviceId, m_soundChannel, m_soundWindow);
     if (result >= 0) {
         m_soundDeviceId[0] = '\0';
@@ -403,72 +417,79 @@ int Nexcore::CloseSound()
 
 int Nexcore::SetVolume(const char* devId, int channel, NexWindowHandle window, int volume)
 {
+    if (window >= 1) {
+        const int result = m_playback->SetVolume(window, volume);
+        if (result >= 0)
+            return result;
+    }
     return m_realMonitor->SetVolume(devId, channel, window, volume);
 }
 
 int Nexcore::GetVolume(const char* devId, int channel, NexWindowHandle window, int* volume)
 {
+    if (window >= 1 && m_playback->GetVolume(window, volume) >= 0)
+        return 0;
     return m_realMonitor->GetVolume(devId, channel, window, volume);
 }
 
-int Nexcore::FastPlayback(NexWindowHandle)
+int Nexcore::FastPlayback(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->FastPlayback(window);
 }
 
-int Nexcore::SlowPlayback(NexWindowHandle)
+int Nexcore::SlowPlayback(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->SlowPlayback(window);
 }
 
-int Nexcore::NormalPlayback(NexWindowHandle)
+int Nexcore::NormalPlayback(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->NormalPlayback(window);
 }
 
-int Nexcore::StepPlayback(NexWindowHandle, int)
+int Nexcore::StepPlayback(NexWindowHandle window, int direction)
 {
-    return -1;
+    return m_playback->StepPlayback(window, direction);
 }
 
-int Nexcore::GetPlaybackSpeed(NexWindowHandle)
+int Nexcore::GetPlaybackSpeed(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->GetPlaybackSpeed(window);
 }
 
-int Nexcore::OpenPlayFile(int, const char*, NexWindowHandle)
+int Nexcore::OpenPlayFile(int manufactory, const char* path, NexWindowHandle window)
 {
-    return -1;
+    return m_playback->OpenPlayFile(manufactory, path, window);
 }
 
-int Nexcore::ClosePlayFile(NexWindowHandle)
+int Nexcore::ClosePlayFile(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->ClosePlayFile(window);
 }
 
-int Nexcore::PausePlayFile(NexWindowHandle)
+int Nexcore::PausePlayFile(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->PausePlayFile(window);
 }
 
-int Nexcore::FastPlayFile(NexWindowHandle)
+int Nexcore::FastPlayFile(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->FastPlayFile(window);
 }
 
-int Nexcore::SlowPlayFile(NexWindowHandle)
+int Nexcore::SlowPlayFile(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->SlowPlayFile(window);
 }
 
-int Nexcore::NormalPlayFile(NexWindowHandle)
+int Nexcore::NormalPlayFile(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->NormalPlayFile(window);
 }
 
-int Nexcore::StepPlayFile(NexWindowHandle, int)
+int Nexcore::StepPlayFile(NexWindowHandle window, int direction)
 {
-    return -1;
+    return m_playback->StepPlayFile(window, direction);
 }
 
 int Nexcore::GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window,
@@ -496,7 +517,23 @@ int Nexcore::GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, 
             CopyText(devId, sizeof(m_soundDeviceId), m_soundDeviceId);
         return 0;
     }
-    // The playback side answers for remote and local-file playbacks once it exists.
+    if (m_soundWindow >= 1) {
+        int32_t kind = 0;
+        int32_t playbackChannel = 0;
+        char playbackDevice[64] = {};
+        if (m_playback->GetSoundChannel(m_soundWindow, &kind, playbackDevice, &playbackChannel) == 0) {
+            set(a, 1);
+            set(c, kind);
+            if (window)
+                *window = m_soundWindow;
+            if (kind == 2) {
+                set(channel, playbackChannel);
+                if (devId)
+                    CopyText(devId, sizeof(playbackDevice), playbackDevice);
+            }
+            return 0;
+        }
+    }
     return -1;
 }
 
@@ -504,37 +541,41 @@ int Nexcore::GetPictureSize(NexWindowHandle window, int* kind, int* width, int* 
 {
     if (window < 1 || !kind || *kind != 0)
         return -1;
-    return m_realMonitor->GetPictureSize(window, kind, width, height);
+    if (m_realMonitor->GetPictureSize(window, kind, width, height) == 0)
+        return 0;
+    return m_playback->GetPictureSize(window, kind, width, height);
 }
 
 int Nexcore::GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux)
 {
+    if (window >= 1 && m_playback->GetStreamFlux(window, flux) == 0)
+        return 0;
     return m_realMonitor->GetStreamFlux(window, devId, channel, streamType, flux);
 }
 
-bool Nexcore::SetPlayFilePos(NexWindowHandle, float)
+bool Nexcore::SetPlayFilePos(NexWindowHandle window, float position)
 {
-    return false;
+    return m_playback->SetPlayFilePos(window, position);
 }
 
-float Nexcore::GetPlayFilePos(NexWindowHandle)
+float Nexcore::GetPlayFilePos(NexWindowHandle window)
 {
-    return -1.0f;
+    return m_playback->GetPlayFilePos(window);
 }
 
-int Nexcore::GetPlayFileTime(NexWindowHandle)
+int Nexcore::GetPlayFileTime(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->GetPlayFileTime(window);
 }
 
-int Nexcore::GetPlayFileTotalTime(NexWindowHandle)
+int Nexcore::GetPlayFileTotalTime(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->GetPlayFileTotalTime(window);
 }
 
-int Nexcore::SetPlayFileParam(NexWindowHandle, int)
+int Nexcore::SetPlayFileParam(NexWindowHandle window, int value)
 {
-    return -1;
+    return m_playback->SetPlayFileParam(window, value);
 }
 
 int Nexcore::PauseAlarmVideo(const char*, int, int*)
@@ -719,3 +760,8 @@ int Nexcore::DeviceRelayCall70(const char* devId, intptr_t a, intptr_t b, intptr
 }
 
 #undef NEXCORE_RELAY_OR_FAIL
+
+int Nexcore::RelayFileEvent(int port, bool first)
+{
+    return m_playback->NotifyPlayFileEvent(port, first ? LOT_Playback_PlayFileEventB : LOT_Playback_PlayFileEventA);
+}

@@ -121,6 +121,9 @@ public:
     int SendProto(const ProtoRecord& record);
     // Calls the draw callback for a player's window, when one is set.
     void RelayDraw(NexWindowHandle window, void* drawingContext);
+    // The player manager's file events of a port: the first registered leads to 518, the
+    // second to 516; -1 when no local-file playback holds the port.
+    int RelayFileEvent(int port, bool first);
     // The window that holds the sound; 0 when none.
     NexWindowHandle SoundWindow() const;
 

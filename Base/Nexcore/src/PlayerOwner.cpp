@@ -11,3 +11,8 @@ void RelayDrawOf(Nexcore& owner, NexWindowHandle window, void* drawingContext)
 {
     owner.RelayDraw(window, drawingContext);
 }
+
+void RelayFileEventOf(Nexcore& owner, int port, bool first)
+{
+    owner.RelayFileEvent(port, first);
+}

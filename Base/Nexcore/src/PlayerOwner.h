@@ -11,3 +11,5 @@ class Nexcore;
 IDorvMPlayer* PlayerManagerOf(const Nexcore& owner);
 // Hands a drawn picture of the window to the owner's draw hook.
 void RelayDrawOf(Nexcore& owner, NexWindowHandle window, void* drawingContext);
+// Hands a file event of a player port to the owner's local-file playbacks.
+void RelayFileEventOf(Nexcore& owner, int port, bool first);

@@ -5,18 +5,6 @@
 
 #include "CProcessor.h"
 
-class CPlaybackProcessor final : public CProcessor {
-public:
-    using CProcessor::CProcessor;
-    int handleMessage(ProtoRecord&) override { return 0; }
-};
-
-class CVoiceTalkProcessor final : public CProcessor {
-public:
-    using CProcessor::CProcessor;
-    int handleMessage(ProtoRecord&) override { return 0; }
-};
-
 class CAlarmProcessor final : public CProcessor {
 public:
     using CProcessor::CProcessor;

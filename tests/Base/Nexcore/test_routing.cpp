@@ -32,10 +32,10 @@ TEST_F(Routing, EachCodeIsAnsweredByTheProcessorThatKnowsIt)
         {LOT_RealMonitor_StartRealPlay, true, PROTO_ERR_PARAM}, // live view: no device id
         {203, false, 0},                                        // live-view range, no handler
         {223, false, 0},
-        {LOT_Playback_SearchRecordFile, false, 0},
+        {LOT_Playback_SearchRecordFile, true, PROTO_ERR_PARAM}, // playback: no device id
         {LOT_PTZ_PtzDirectionControl, true, PROTO_ERR_PARAM},   // PTZ: no device id
         {604, false, 0},                                        // PTZ range, no handler
-        {LOT_VoiceTalk_StartTalk, false, 0},
+        {LOT_VoiceTalk_StartTalk, true, PROTO_ERR_PARAM},       // voice talk: no device id
         {LOT_Alarm_ControlAlarmOut, false, 0},
         {LOT_Decode_Polling, false, 0},
         {LOT_FaceCompare_Request901, false, 0},

@@ -10,3 +10,8 @@ void RelayDrawOf(Nexcore& owner, NexWindowHandle window, void*)
 {
     owner.drawnWindows.push_back(window);
 }
+
+void RelayFileEventOf(Nexcore& owner, int port, bool first)
+{
+    owner.fileEvents.emplace_back(port, first);
+}

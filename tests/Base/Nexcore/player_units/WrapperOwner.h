@@ -5,10 +5,13 @@
 #include "IDorvMPlayer.h"
 #include "INexcore.h"
 
+#include <utility>
 #include <vector>
 
 class Nexcore {
 public:
     IDorvMPlayer* manager = nullptr;
     std::vector<NexWindowHandle> drawnWindows;
+    // File events relayed: (port, first callback).
+    std::vector<std::pair<int, bool>> fileEvents;
 };

@@ -1,6 +1,7 @@
 #include "ScriptedPlayer.h"
 
 #include "IDorvMPlayer.h"
+#include "PlaybackPlayer.h"
 #include "RecordingPlayer.h"
 
 #include <atomic>
@@ -11,7 +12,7 @@ std::atomic<int> g_initResult{1};
 std::atomic<int> g_initCalls{0};
 std::atomic<int> g_uninitCalls{0};
 
-class ScriptedPlayer final : public RecordingPlayerBase {
+class ScriptedPlayer final : public PlaybackPlayerBase {
 public:
     int Init() override
     {
