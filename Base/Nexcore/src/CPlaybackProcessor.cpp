@@ -694,7 +694,8 @@ int CPlaybackProcessor::CapturePlaybackPicture(ProtoRecord& request)
             return 0;
         }
         if (CPlayFileChannel* file = FindFile(p.nParam7)) {
-            if (TextFits(p.szDevId, 65, sizeof(p.szDevId)))
+            // A request that names no channel (-1) leaves the file's picture name as it is.
+            if (p.nParam2 >= 0 && TextFits(p.szDevId, 65, sizeof(p.szDevId)))
                 file->SetSnapshotName(p.szDevId, p.nParam2);
             const int r = file->CapturePicture(p.szText);
             file->Release();
