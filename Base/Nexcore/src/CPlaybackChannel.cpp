@@ -298,8 +298,8 @@ int CPlaybackChannel::OnStreamData(const void* data, int length)
             int32_t fill = 0;
             if (m_ring.Write(block, static_cast<int32_t>(blockLength), 0, 0, 0, &fill) > 0)
                 m_fill.store(fill);
-            if (combined.empty())
-                m_flux.AddBytes(length);
+            // The stream's own bytes, with or without the header in front.
+            m_flux.AddBytes(length);
         }
         ForgetPlayerIfGone(player);
     }

@@ -9,7 +9,9 @@
 #include "RecordAttribute.h"
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 
@@ -391,6 +393,8 @@ int CPlaybackProcessor::StartPlayback(ProtoRecord& request)
             return -1;
         }
         r = pb->StartByFile(device->LoginHandle(), p.nParam7, descriptor, display, &serial);
+        if (r >= 0)
+            ReplayEarly(*pb.p);
     } else if (kind == recordattr::kPlayByTime) {
         CPlaybackChannel* pb = FindPlayback(*device.p, channel, key);
         bool created = false;
@@ -409,6 +413,8 @@ int CPlaybackProcessor::StartPlayback(ProtoRecord& request)
             pb->AddRef();
             device->PlaybackList().Add(pb);
         }
+        if (r >= 0)
+            ReplayEarly(*pb);
         pb->Release();
     }
     if (r < 0 && (kind == recordattr::kPlayByFile || kind == recordattr::kPlayByTime)) {
@@ -581,6 +587,7 @@ int CPlaybackProcessor::StartDownloadRecord(ProtoRecord& request)
         return -1;
     }
     device->DownloadList().Add(pb);
+    ReplayEarly(*pb);
     char path[512];
     pb->DownloadPath(path, sizeof(path));
     reply(r, path);
@@ -758,20 +765,19 @@ void CPlaybackProcessor::OnDeviceEvent(const DatarelayDeviceEvent& event)
         const void* data = nullptr;
         std::memcpy(&data, static_cast<const unsigned char*>(event.pData) + 8, sizeof(data));
         const int32_t length = words[4];
+        std::lock_guard<std::mutex> lock(m_eventMutex);
         Counted<CPlaybackChannel> pb(FindByHandle(handle, false));
-        if (!pb) {
-            // A download's data arrives as playback data of its handle.
-            Counted<CPlaybackChannel> download(FindByHandle(handle, true));
-            if (download && subKind == 1)
-                download->SetStreamHeader(data, length);
-            else if (download && subKind == 2)
-                download->OnStreamData(data, length);
+        // A download's data arrives as playback data of its handle.
+        Counted<CPlaybackChannel> download(pb ? nullptr : FindByHandle(handle, true));
+        CPlaybackChannel* target = pb ? pb.p : download.p;
+        if (!target) {
+            KeepEarly(handle, subKind, data, length);
             return;
         }
         if (subKind == 1)
-            pb->SetStreamHeader(data, length);
+            target->SetStreamHeader(data, length);
         else if (subKind == 2)
-            pb->OnStreamData(data, length);
+            target->OnStreamData(data, length);
         return;
     }
     if (event.nKind == DATARELAY_EVENT_PROGRESS) {
@@ -799,6 +805,60 @@ void CPlaybackProcessor::OnDeviceEvent(const DatarelayDeviceEvent& event)
         if (pb && percent == 100)
             pb->MarkEnd();
     }
+}
+
+namespace {
+// What is kept of streams whose start has not returned yet: a few handles, for a few seconds,
+// up to a bound of bytes each.
+constexpr std::size_t kEarlyHandles = 4;
+constexpr std::size_t kEarlyBytes = 2 * 1024 * 1024;
+constexpr int64_t kEarlySeconds = 5;
+
+int64_t NowSeconds()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+}  // namespace
+
+void CPlaybackProcessor::KeepEarly(int32_t handle, int32_t subKind, const void* data, int32_t length)
+{
+    if (handle < 0 || !data || length < 1 || (subKind != 1 && subKind != 2))
+        return;
+    const int64_t now = NowSeconds();
+    m_early.erase(std::remove_if(m_early.begin(), m_early.end(),
+                                 [&](const EarlyStream& e) { return now - e.since > kEarlySeconds; }),
+                  m_early.end());
+    auto it = std::find_if(m_early.begin(), m_early.end(), [&](const EarlyStream& e) { return e.handle == handle; });
+    if (it == m_early.end()) {
+        if (m_early.size() >= kEarlyHandles)
+            m_early.erase(m_early.begin());
+        EarlyStream fresh;
+        fresh.handle = handle;
+        fresh.since = now;
+        m_early.push_back(std::move(fresh));
+        it = m_early.end() - 1;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (subKind == 1) {
+        it->header.assign(bytes, bytes + length);
+    } else if (it->bytes + static_cast<std::size_t>(length) <= kEarlyBytes) {
+        it->blocks.emplace_back(bytes, bytes + length);
+        it->bytes += static_cast<std::size_t>(length);
+    }
+}
+
+void CPlaybackProcessor::ReplayEarly(CPlaybackChannel& channel)
+{
+    std::lock_guard<std::mutex> lock(m_eventMutex);
+    const int32_t handle = channel.PlayHandle();
+    auto it = std::find_if(m_early.begin(), m_early.end(), [&](const EarlyStream& e) { return e.handle == handle; });
+    if (handle < 0 || it == m_early.end())
+        return;
+    if (!it->header.empty())
+        channel.SetStreamHeader(it->header.data(), static_cast<int>(it->header.size()));
+    for (const std::vector<unsigned char>& block : it->blocks)
+        channel.OnStreamData(block.data(), static_cast<int>(block.size()));
+    m_early.erase(it);
 }
 
 // --- Direct operations --------------------------------------------------------------------------

@@ -91,6 +91,20 @@ private:
     void Send(const ProtoRecord& request, ProtoRecord& reply);
     ProtoRecord MakeReplyTo(const ProtoRecord& request, int32_t result) const;
 
+    // Stream events that arrive before their start has returned and its handle is known.
+    struct EarlyStream {
+        int32_t handle = 0;
+        int64_t since = 0;
+        std::vector<unsigned char> header;
+        std::vector<std::vector<unsigned char>> blocks;
+        std::size_t bytes = 0;
+    };
+    void KeepEarly(int32_t handle, int32_t subKind, const void* data, int32_t length);
+    // Hands what came early for the channel's handle to the channel, under the event lock.
+    void ReplayEarly(CPlaybackChannel& channel);
+
+    std::mutex m_eventMutex;
+    std::vector<EarlyStream> m_early;
     std::mutex m_serialMutex;
     int32_t m_serial = 0;
     mutable std::mutex m_fileMutex;

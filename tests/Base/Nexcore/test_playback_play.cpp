@@ -221,6 +221,21 @@ TEST_F(PlayingTest, FrameBufferNeverOverflows)
     EXPECT_EQ(inputs[2], Block(16, 4));
 }
 
+TEST_F(PlaybackPlay, StreamThatArrivesBeforeTheStartReturnsIsKept)
+{
+    Login();
+    // The transport may deliver the header and the first data before the start has returned
+    // its handle; the scripted transport hands out 700 first.
+    const std::vector<uint8_t> header = {'I', 'M', 'K', 'H'};
+    ASSERT_TRUE(pbdouble::RaiseStream(700, 1, header));
+    ASSERT_TRUE(pbdouble::RaiseStream(700, 2, {1, 2}));
+    ASSERT_EQ(Request(StartByTime(0, kWindow, 0, kStart, kEnd)).record.nParam2, 0);
+    ASSERT_EQ(pbdouble::Starts().back().handle, 700);
+    const int port = PortOf(kWindow);
+    ASSERT_TRUE(WaitInputs(port, 1));
+    EXPECT_EQ(LogOf(port).inputs[0], (std::vector<uint8_t>{'I', 'M', 'K', 'H', 1, 2}));
+}
+
 TEST_F(PlaybackPlay, StartByFileNeedsItsSearchAndStopKeepsTheChannel)
 {
     Login();
