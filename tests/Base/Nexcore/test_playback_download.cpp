@@ -3,6 +3,8 @@
 // saving a playback splits and closes the same way.
 #include "PlaybackFixture.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -153,6 +155,38 @@ TEST_F(PlaybackDownload, RefusalsAndUnsafeIds)
     EXPECT_EQ(path.rfind(folder + "/", 0), 0u) << path;
     EXPECT_EQ(path.find('/', folder.size() + 1), std::string::npos) << path;
     EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PlaybackDownload, LogoutEndsDownloadsPlaybacksAndTalks)
+{
+    Login("12", kPort, 2);
+    const std::string folder = dir.path().toStdString();
+    ASSERT_EQ(Request(Download(0, 1, kStart, kEnd, folder, "12")).record.nParam2, 0);
+    const int download = HandleOfDownload();
+    ASSERT_TRUE(pbdouble::RaiseStream(download, 2, {1, 2, 3}));
+    Dorv_Proto_t play = PlayRequest(LOT_Playback_StartPlayback, 1, 0x88, 0, "12");
+    PutDescriptor(play.byExtra, 2, kStart, kEnd);
+    ASSERT_EQ(Request(play).record.nParam2, 0);
+    const int playback = pbdouble::Starts().back().handle;
+    Dorv_Proto_t talk = nextest::MakeRecord(LOT_VoiceTalk_StartTalk, NextTag());
+    nextest::SetText(talk.szDevId, sizeof(talk.szDevId), "12");
+    talk.nParam3 = 0;
+    ASSERT_EQ(Request(talk).record.nParam2, 0);
+
+    Dorv_Proto_t logout = nextest::MakeRecord(LOT_DataCenter_LogoutDevice, NextTag());
+    logout.nParam2 = 1;
+    nextest::SetText(logout.szText, sizeof(logout.szText), "12");
+    ASSERT_EQ(Request(logout).record.nParam2, 0);
+    const std::vector<int> stops = pbdouble::Stops();
+    EXPECT_NE(std::find(stops.begin(), stops.end(), download), stops.end());
+    EXPECT_NE(std::find(stops.begin(), stops.end(), playback), stops.end());
+    EXPECT_EQ(pbdouble::TalkStops().size(), 1u);
+    EXPECT_EQ(PortOf(0x88), -1);
+    // The download's file is complete: data, trailer, final name.
+    std::vector<uint8_t> expected = {1, 2, 3};
+    const std::vector<uint8_t> trailer = Trailer(2);
+    expected.insert(expected.end(), trailer.begin(), trailer.end());
+    EXPECT_EQ(ReadFile(folder + "/" + kName + ".dav"), expected);
 }
 
 TEST_F(PlaybackDownload, FfprobeReadsTheDownloadAsH264)
