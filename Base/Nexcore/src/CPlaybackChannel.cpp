@@ -95,6 +95,7 @@ bool CPlaybackChannel::OpenPlayer(NexWindowHandle window)
 
 bool CPlaybackChannel::EnsureFrameBuffer()
 {
+    std::lock_guard<std::mutex> lock(m_frameMutex);
     if (!m_frame)
         m_frame.reset(new (std::nothrow) unsigned char[kFrameBytes]);
     return m_frame != nullptr;
@@ -148,6 +149,7 @@ int CPlaybackChannel::CloseSearch(int32_t* sequence)
         std::lock_guard<std::mutex> lock(m_resultMutex);
         m_results.clear();
     }
+    std::lock_guard<std::mutex> lock(m_frameMutex);
     m_frame.reset();
     m_pending = 0;
     return 0;
@@ -249,6 +251,10 @@ int CPlaybackChannel::StopPlayback(int32_t* sequence)
         player->Release();
     }
     m_ring.Clear();
+    {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        m_pending = 0;
+    }
     m_flux.Reset();
     m_playing.store(1);
     m_stepping.store(0);
@@ -350,8 +356,10 @@ void CPlaybackChannel::NotifyPlayTime(int32_t value, NexWindowHandle window, int
 int CPlaybackChannel::WorkStep()
 {
     const int handle = m_streamHandle.load();
-    if (handle >= 0 && m_frame && m_playing.load() == 1) {
-        if (CMPlay* player = TakePlayer()) {
+    if (handle >= 0 && m_playing.load() == 1) {
+        std::unique_lock<std::mutex> frameLock(m_frameMutex);
+        CMPlay* player = m_frame ? TakePlayer() : nullptr;
+        if (player) {
             const NexWindowHandle window = player->Window();
             if (m_pending == 0)
                 Gather();
@@ -382,6 +390,7 @@ int CPlaybackChannel::WorkStep()
                 m_endMark.store(0);
             }
         }
+        frameLock.unlock();
         const int32_t fill = m_fill.load();
         IDatarelay* relay = m_owner.Relay();
         int32_t zero = 0;
@@ -597,7 +606,10 @@ int CPlaybackChannel::SyncPlayback(int32_t* sequence, int32_t value)
     if (handle < 0 || !relay)
         return -1;
     m_ring.Clear();
-    m_pending = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_frameMutex);
+        m_pending = 0;
+    }
     return relay->SyncPlayback(handle, sequence, 0, 0, -1, static_cast<int64_t>(value));
 }
 

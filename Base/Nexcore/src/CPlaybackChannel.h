@@ -126,6 +126,9 @@ private:
     CMPlay* m_player = nullptr;
 
     CBufferEx m_ring;
+    // The frame buffer and its pending bytes: the work thread feeds from them while the
+    // receiver thread may seek (dropping what is pending) or close the search (freeing it).
+    std::mutex m_frameMutex;
     std::unique_ptr<unsigned char[]> m_frame;
     int32_t m_pending = 0;
 
