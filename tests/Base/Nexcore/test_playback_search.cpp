@@ -136,6 +136,20 @@ TEST_F(PlaybackSearch, RefusalsAndFailures)
     EXPECT_EQ(none[0].result, PROTO_ERR_FAILED);
 }
 
+TEST_F(PlaybackSearch, ADeviceThatIsNotLoggedInIsOffline)
+{
+    relaydouble::Device device = nextest::ScriptedDevice(kAddress, kPort);
+    device.reachable = false;
+    relaydouble::AddDevice(device);
+    const Notice login = Request(nextest::MakeLogin(kAddress, kPort, "admin", "secret", kDeviceId, NextTag()));
+    ASSERT_NE(login.record.nParam2, 0);
+    pbdouble::SetRecordings(Minutes(kDay, 10));
+    const std::vector<Page> pages = PagesOf(RepliesTo(Search(0, 0, kDay, kDay + 3600)));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].result, PROTO_ERR_OFFLINE);
+    EXPECT_TRUE(pbdouble::SearchStarts().empty());
+}
+
 TEST_F(PlaybackSearch, ASecondSearchAddsPagesAndCloseFreesThem)
 {
     Login();
