@@ -3,8 +3,9 @@
 // BM_DaySearch: a record search over one day of 10,000 recordings: 100 device queries, 100
 // pages and the closing reply, timed from the post to the closing reply; the search is closed
 // (pages freed) after each iteration. Counters: pages, device queries, kept_bytes (the pages
-// Nexcore keeps for the client) and peak_rss_kib_growth (growth of the process's peak resident
-// size over the whole run, so the search's transient peak beyond what the process had).
+// Nexcore keeps for the client), heap_kib_at_close (heap in use when the closing reply has
+// arrived, over what was in use before the search: the search's peak, since its pages are
+// only freed by the close) and heap_kib_after_close (what stays once the search is closed).
 //
 // BM_PlaybackRelay: one remote playback into a window; each iteration hands one 20,000-byte
 // buffer (4 Mbit/s at 25 pictures a second) to Nexcore on the benchmark's thread, as the
@@ -16,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,11 +66,9 @@ struct Replies {
     }
 };
 
-long PeakRssKib()
+double HeapKib()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return static_cast<double>(mallinfo2().uordblks) / 1024.0;
 }
 
 Dorv_Proto_t Record(int32_t code, int32_t tag)
@@ -112,12 +111,14 @@ void BM_DaySearch(benchmark::State& state)
     Replies replies;
     int tag = 0;
     INexcore* nexcore = StartWithDevice(replies, tag);
-    const long rss0 = PeakRssKib();
     const int searches0 = PlaybackBench_Searches();
     int pages = 0;
+    double heapAtClose = 0;
+    double heapAfterClose = 0;
     for (auto _ : state) {
         int closing = 0;
         int pages0 = 0;
+        const double heap0 = HeapKib();
         {
             std::lock_guard<std::mutex> lock(replies.mutex);
             closing = replies.closing;
@@ -130,6 +131,7 @@ void BM_DaySearch(benchmark::State& state)
         nexcore->PostMsg(&search, 0);
         replies.WaitFor([&](const Replies& r) { return r.closing > closing; });
         state.PauseTiming();
+        heapAtClose = HeapKib() - heap0;
         {
             std::lock_guard<std::mutex> lock(replies.mutex);
             pages = replies.pages - pages0;
@@ -138,13 +140,15 @@ void BM_DaySearch(benchmark::State& state)
         close.nParam2 = 0;
         close.nParam7 = 0;
         nexcore->PostMsg(&close, 1);
+        heapAfterClose = HeapKib() - heap0;
         state.ResumeTiming();
     }
     state.counters["pages"] = pages;
     state.counters["device_queries"] =
         static_cast<double>(PlaybackBench_Searches() - searches0) / static_cast<double>(state.iterations());
     state.counters["kept_bytes"] = static_cast<double>(10000) * kRecordSize;
-    state.counters["peak_rss_kib_growth"] = static_cast<double>(PeakRssKib() - rss0);
+    state.counters["heap_kib_at_close"] = heapAtClose;
+    state.counters["heap_kib_after_close"] = heapAfterClose;
     Stop(nexcore);
 }
 BENCHMARK(BM_DaySearch)->Unit(benchmark::kMillisecond);

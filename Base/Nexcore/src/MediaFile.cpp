@@ -31,8 +31,11 @@ void FormatLocalStamp(char* dst, std::size_t capacity, std::time_t t)
 {
     std::tm local{};
     localtime_r(&t, &local);
-    std::snprintf(dst, capacity, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour, local.tm_min, local.tm_sec);
+    // Room for any int values, so nothing is cut in the middle of a field.
+    char stamp[80];
+    std::snprintf(stamp, sizeof(stamp), "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    CopyText(dst, capacity, stamp);
 }
 
 bool WriteFileTrailer(std::FILE* file, int32_t manufactory)
