@@ -25,7 +25,7 @@ RecordFileDescriptor Descriptor(const unsigned char* block)
 
 CPlaybackChannel::CPlaybackChannel(Nexcore& owner) : m_owner(owner)
 {
-    m_ring.Init(kRingBytes);
+    // The ring is allocated by the first playback: searches and downloads never use it.
     start();
 }
 
@@ -96,6 +96,10 @@ bool CPlaybackChannel::OpenPlayer(NexWindowHandle window)
 bool CPlaybackChannel::EnsureFrameBuffer()
 {
     std::lock_guard<std::mutex> lock(m_frameMutex);
+    if (!m_ringReady)
+        m_ringReady = m_ring.Init(kRingBytes);
+    if (!m_ringReady)
+        return false;
     if (!m_frame)
         m_frame.reset(new (std::nothrow) unsigned char[kFrameBytes]);
     return m_frame != nullptr;
@@ -185,6 +189,9 @@ int CPlaybackChannel::StartByTime(const char* deviceId, int loginHandle, NexWind
     CopyText(m_deviceId, sizeof(m_deviceId), deviceId, 256);
     m_channelIndex = channel;
     m_key.store(key);
+    // The buffers come first, so that no data of the new stream finds them missing.
+    if (!EnsureFrameBuffer())
+        return -1;
     m_startTime.store(recordattr::StartTime(descriptor));
     m_endTime.store(recordattr::EndTime(descriptor));
     const int handle = relay->StartPlaybackByTime(loginHandle, channel, key, Descriptor(descriptor), sequence);
@@ -193,10 +200,6 @@ int CPlaybackChannel::StartByTime(const char* deviceId, int loginHandle, NexWind
     m_flux.SetWindow(10);
     m_streamHandle.store(handle);
     if (!OpenPlayer(window)) {
-        StopPlayback(sequence);
-        return -1;
-    }
-    if (!EnsureFrameBuffer()) {
         StopPlayback(sequence);
         return -1;
     }
@@ -213,6 +216,8 @@ int CPlaybackChannel::StartByFile(int loginHandle, NexWindowHandle window, const
         return -1;
     if (m_streamHandle.load() >= 0)
         StopPlayback(sequence);
+    if (!EnsureFrameBuffer())
+        return -1;
     const int handle = relay->StartPlaybackByFile(loginHandle, Descriptor(descriptor), sequence);
     if (handle <= 0)
         return -1;
@@ -221,7 +226,7 @@ int CPlaybackChannel::StartByFile(int loginHandle, NexWindowHandle window, const
     m_flux.SetWindow(10);
     m_streamHandle.store(handle);
     OpenPlayer(window);
-    return EnsureFrameBuffer() ? 0 : -1;
+    return 0;
 }
 
 int CPlaybackChannel::StopPlayback(int32_t* sequence)

@@ -131,6 +131,7 @@ private:
     std::mutex m_frameMutex;
     std::unique_ptr<unsigned char[]> m_frame;
     int32_t m_pending = 0;
+    bool m_ringReady = false;
 
     // Header, save and download files; the header is read on the feeding thread too.
     mutable std::mutex m_fileMutex;
