@@ -1,6 +1,7 @@
 #include "CRealplayChannel.h"
 
 #include "CMPlay.h"
+#include "MediaFile.h"
 #include "Nexcore.h"
 #include "TextUtil.h"
 
@@ -367,7 +368,10 @@ void CRealplayChannel::OpenSegment(std::time_t start)
 {
     const std::tm t = LocalTime(start);
     char name[256];
-    std::snprintf(name, sizeof(name), "%s_%d_%04d%02d%02d%02d%02d%02d", m_deviceId, m_channelIndex,
+    // The device id is one file-name component, whatever text it holds.
+    char id[80];
+    CleanFileComponent(id, sizeof(id), m_deviceId);
+    std::snprintf(name, sizeof(name), "%s_%d_%04d%02d%02d%02d%02d%02d", id, m_channelIndex,
                   t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     // The base name is bounded at 127 bytes, cut at a character boundary.
     CopyText(m_segmentBaseName, sizeof(m_segmentBaseName), name);
@@ -407,6 +411,19 @@ int CRealplayChannel::StartRecord(int32_t minutes, const char* folder)
         m_headerPending = 1;
         CopyText(m_recordFolder, sizeof(m_recordFolder), folder);
         OpenSegment(std::time(nullptr));
+        if (!m_recordFile) {
+            // A folder that cannot be written is reported, not recorded into silently.
+            m_recording.store(0);
+            m_headerPending = 0;
+            m_segmentStart = 0;
+            m_recordFolder[0] = '\0';
+            m_segmentBaseName[0] = '\0';
+        }
+    }
+    if (m_recording.load() != 1) {
+        if (wasRecording)
+            StopRecordThread();
+        return -1;
     }
     if (!wasRecording)
         StartRecordThread();
@@ -500,12 +517,15 @@ int CRealplayChannel::CapturePicture(const char* folder)
     if (!player)
         return -1;
     const std::tm t = LocalTime(std::time(nullptr));
+    char id[80];
+    CleanFileComponent(id, sizeof(id), m_deviceId);
     char path[1024];
-    std::snprintf(path, sizeof(path), "%s/%s_%d_%04d%02d%02d%02d%02d%02d.bmp", folder ? folder : "", m_deviceId,
+    std::snprintf(path, sizeof(path), "%s/%s_%d_%04d%02d%02d%02d%02d%02d.bmp", folder ? folder : "", id,
                   m_channelIndex, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    player->CapturePicture(path);
+    const int result = player->CapturePicture(path);
     player->Release();
-    return 0;
+    // A picture the player did not write is a failure the operator must see.
+    return result < 0 ? -1 : 0;
 }
 
 int CRealplayChannel::OpenSound(NexWindowHandle window)

@@ -24,6 +24,7 @@ struct State {
     int64_t now = 0;
     int total = 60;
     pbplayer::CaptureFormat capture;
+    bool captureFails = false;
     DorvAudioCaptureCallback captureCallback = nullptr;
     void* captureUser = nullptr;
 };
@@ -48,6 +49,13 @@ void Reset()
     s.capture = {};
     s.captureCallback = nullptr;
     s.captureUser = nullptr;
+    s.captureFails = false;
+}
+
+void SetCaptureFails(bool fails)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().captureFails = fails;
 }
 
 void SetCurrentTime(int64_t seconds)
@@ -244,4 +252,14 @@ int PlaybackPlayerBase::StopAudioCapture()
     S().captureCallback = nullptr;
     S().captureUser = nullptr;
     return 1;
+}
+
+int PlaybackPlayerBase::CapturePicture(int port, const char* path, int format)
+{
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        if (S().captureFails)
+            return 0;
+    }
+    return RecordingPlayerBase::CapturePicture(port, path, format);
 }

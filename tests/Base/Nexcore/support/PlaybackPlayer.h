@@ -35,6 +35,8 @@ bool CaptureBlock(const std::vector<uint8_t>& block);
 int SpeedStep(int port);
 int OneFrameSteps(int port);
 std::vector<int> Pauses(int port);  // pause flags in order
+// Every snapshot is refused while set.
+void SetCaptureFails(bool fails);
 
 }  // namespace pbplayer
 
@@ -55,4 +57,5 @@ public:
     int StartAudioCapture(DorvAudioCaptureCallback callback, int bitsPerSample, int sampleRate, int bytesPerBlock,
                           int reserved, void* user) override;
     int StopAudioCapture() override;
+    int CapturePicture(int port, const char* path, int format) override;
 };
