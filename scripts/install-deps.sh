@@ -15,6 +15,8 @@ PACKAGES=(
   libespeak-ng-dev libcurl4-openssl-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   libcrypt-dev libsqlite3-dev
+  # the player libraries talk to the host's X11 windows (also pulled in by libsdl2-dev)
+  libx11-dev libxcb1-dev
   fonts-wqy-microhei
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,43 @@
+#pragma once
+// Reads streams of "QXAV"/"DHAV" frames: a 24-byte header with optional extension items, the
+// encoded frame, and an 8-byte trailer. Video frames come out with the codec, picture size,
+// frame rate and time the headers carry; audio and unknown kinds are passed over.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "stream_format.h"
+
+namespace playcore {
+
+struct FramedVideoFrame {
+    size_t offset;        // payload offset inside the buffer handed to the callback
+    size_t size;
+    bool key;
+    Codec codec;          // Unknown when the frame does not say
+    int width, height, frameRate;  // 0 when the frame does not say
+    uint32_t packedTime;  // 0 when the stream carries no time
+};
+
+// Largest frame the format allows.
+constexpr size_t kMaxFramedFrame = 1u << 20;
+
+class FramedStreamParser {
+public:
+    using Sink = std::function<void(const uint8_t* buffer, const FramedVideoFrame& frame)>;
+
+    // Parses buf in place and returns how many bytes were used; the rest is an incomplete
+    // frame. Bytes that are no frame are skipped up to the next magic.
+    static size_t parse(const uint8_t* buf, size_t length, const Sink& sink);
+
+    // Incremental form for live streams.
+    void feed(const uint8_t* data, size_t length, const Sink& sink);
+    void reset() { carry_.clear(); }
+    size_t pendingBytes() const { return carry_.size(); }
+
+private:
+    std::vector<uint8_t> carry_;
+};
+
+}  // namespace playcore

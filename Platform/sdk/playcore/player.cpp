@@ -1,0 +1,859 @@
+#include "player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include "access_unit_splitter.h"
+#include "framed_stream_parser.h"
+#include "picture_files.h"
+#include "record_file.h"
+#include "video_decoder.h"
+#include "video_sink.h"
+#include "window_message.h"
+
+namespace playcore {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kDefaultSourceCapacity = 4u << 20;
+constexpr size_t kMinSourceCapacity = 256u << 10;
+constexpr size_t kMaxSourceCapacity = 64u << 20;
+constexpr int kDefaultFrameRate = 25;
+
+struct DrawTarget {
+    uintptr_t window;
+    Rect crop;
+    Colour colour;
+};
+}  // namespace
+
+Player::~Player() { shutdown(); }
+
+bool Player::fail(PlayError e) const {
+    lastError_ = e;
+    return false;
+}
+
+bool Player::ok() const {
+    lastError_ = kErrNone;
+    return true;
+}
+
+PlayError Player::lastError() const { return static_cast<PlayError>(lastError_.load()); }
+
+void Player::shutdown() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    stopWorker(lock);
+    mode_ = Mode::Closed;
+    file_.reset();
+    lock.unlock();
+    stopRecord();
+}
+
+void Player::startWorkerLocked() {
+    const uint64_t generation = ++generation_;
+    std::shared_ptr<Player> self = shared_from_this();
+    std::shared_ptr<RecordFile> file = file_;
+    thread_ = std::thread([self, generation, file] { self->run(generation, file); });
+    threadId_ = thread_.get_id();
+}
+
+void Player::stopWorker(std::unique_lock<std::mutex>& lock) {
+    ++generation_;
+    wake_.notify_all();
+    if (!thread_.joinable()) return;
+    if (std::this_thread::get_id() == threadId_) {
+        // Called from one of our own callbacks: the worker ends when the callback returns.
+        thread_.detach();
+        return;
+    }
+    std::thread t = std::move(thread_);
+    lock.unlock();
+    t.join();
+    lock.lock();
+}
+
+bool Player::setStreamOpenMode(int mode) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode != 0 && mode != 1) return fail(kErrParam);
+    if (mode_ != Mode::Closed) return fail(kErrOrder);
+    openMode_ = mode;
+    return ok();
+}
+
+bool Player::openStream(const uint8_t* header, size_t headerLength, uint32_t bufferSize) {
+    StreamHints hints;
+    if (headerLength > 0 && !parseHikHeader(header, headerLength, &hints)) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return fail(kErrStreamHeader);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode_ != Mode::Closed) return fail(kErrOrder);
+    hints_ = hints;
+    streamHeader_.assign(header, header + headerLength);
+    sourceCapacity_ = bufferSize == 0 ? kDefaultSourceCapacity
+                                      : std::clamp<size_t>(bufferSize, kMinSourceCapacity, kMaxSourceCapacity);
+    source_.clear();
+    sourceBytes_ = 0;
+    frameRate_ = hints.frameRate > 0 ? hints.frameRate : kDefaultFrameRate;
+    mode_ = Mode::Stream;
+    playing_ = paused_ = stepping_ = atEnd_ = false;
+    pendingPictures_ = 0;
+    decoded_ = current_ = currentTime_ = 0;
+    lastPicture_.reset();
+    startWorkerLocked();
+    return ok();
+}
+
+bool Player::inputData(const uint8_t* data, size_t length) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ != Mode::Stream) return fail(kErrOrder);
+        if (!data || length == 0) return fail(kErrParam);
+        // A single buffer larger than the whole source buffer is still taken when the buffer
+        // is empty, so that a big key frame can never block a stream for good.
+        if (sourceBytes_ > 0 && sourceBytes_ + length > sourceCapacity_) return fail(kErrBufferFull);
+        source_.emplace_back(data, data + length);
+        sourceBytes_ += length;
+        ok();
+    }
+    wake_.notify_all();
+    std::lock_guard<std::mutex> record(recordMutex_);
+    if (record_) std::fwrite(data, 1, length, record_);
+    return true;
+}
+
+bool Player::closeStream() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (mode_ != Mode::Stream) return fail(kErrOrder);
+    stopWorker(lock);
+    mode_ = Mode::Closed;
+    source_.clear();
+    sourceBytes_ = 0;
+    playing_ = paused_ = stepping_ = false;
+    pendingPictures_ = 0;
+    streamHeader_.clear();
+    return ok();
+}
+
+bool Player::openFile(const std::string& path) {
+    auto file = std::make_shared<RecordFile>();
+    const PlayError e = file->open(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (e != kErrNone) return fail(e);
+    if (mode_ != Mode::Closed) return fail(kErrOrder);
+    file_ = file;
+    hints_ = file->hints();
+    frameRate_ = hints_.frameRate > 0 ? hints_.frameRate : kDefaultFrameRate;
+    mode_ = Mode::File;
+    playing_ = paused_ = stepping_ = atEnd_ = indexAnnounced_ = false;
+    pendingPictures_ = 0;
+    speed_ = 0;
+    seekTarget_ = -1;
+    decoded_ = current_ = currentTime_ = 0;
+    lastPicture_.reset();
+    startWorkerLocked();
+    return ok();
+}
+
+bool Player::closeFile() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (mode_ != Mode::File) return fail(kErrOrder);
+    stopWorker(lock);
+    mode_ = Mode::Closed;
+    file_.reset();
+    playing_ = paused_ = stepping_ = atEnd_ = false;
+    pendingPictures_ = 0;
+    return ok();
+}
+
+bool Player::play(uintptr_t window) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ == Mode::Closed) return fail(kErrOrder);
+        playing_ = true;
+        paused_ = false;
+        stepping_ = false;
+        pendingPictures_ = 0;
+        window_ = window;
+        regionsChanged_ = true;
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool Player::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ == Mode::Closed) return fail(kErrOrder);
+        playing_ = paused_ = stepping_ = false;
+        pendingPictures_ = 0;
+        window_ = 0;
+        regionsChanged_ = true;
+        if (mode_ == Mode::File) {
+            // The next play starts the file from its beginning.
+            seekTarget_ = 0;
+            atEnd_ = false;
+        }
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool Player::pause(bool paused) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!playing_) return fail(kErrOrder);
+        paused_ = paused;
+        if (!paused) {
+            stepping_ = false;
+            pendingPictures_ = 0;
+        }
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool Player::fast() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode_ == Mode::Closed) return fail(kErrOrder);
+    if (speed_ >= kMaxSpeedSteps) return fail(kErrParam);
+    ++speed_;
+    return ok();
+}
+
+bool Player::slow() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode_ == Mode::Closed) return fail(kErrOrder);
+    if (speed_ <= -kMaxSpeedSteps) return fail(kErrParam);
+    --speed_;
+    return ok();
+}
+
+bool Player::stepForward() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!playing_) return fail(kErrOrder);
+        stepping_ = true;
+        ++pendingPictures_;
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool Player::stepBackward() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ != Mode::File) return fail(kErrUnsupported);
+        if (!playing_) return fail(kErrOrder);
+        if (current_ == 0 || decoded_ == 0) return fail(kErrParam);
+        stepping_ = true;
+        seekLocked(current_ - 1);
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool Player::seekLocked(uint32_t frame) {
+    seekTarget_ = frame;
+    atEnd_ = false;
+    // A paused or stepping player shows the picture it was moved to.
+    if (paused_ || stepping_) pendingPictures_ = 1;
+    return true;
+}
+
+bool Player::setPlayPos(float position) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ != Mode::File) return fail(kErrUnsupported);
+        if (!(position >= 0.0f && position <= 1.0f)) return fail(kErrParam);
+        const uint32_t total = static_cast<uint32_t>(file_->frames().size());
+        uint32_t target = static_cast<uint32_t>(std::floor(position * static_cast<float>(total)));
+        if (target >= total) target = total - 1;
+        seekLocked(target);
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+float Player::playPos() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode_ != Mode::File) {
+        fail(kErrUnsupported);
+        return -1.0f;
+    }
+    ok();
+    if (atEnd_) return 1.0f;
+    const size_t total = file_->frames().size();
+    return static_cast<float>(current_) / static_cast<float>(total);
+}
+
+bool Player::setCurrentFrame(uint32_t frame) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ != Mode::File) return fail(kErrUnsupported);
+        if (frame >= file_->frames().size()) return fail(kErrParam);
+        seekLocked(frame);
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+uint32_t Player::playedFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return decoded_;
+}
+
+uint32_t Player::totalFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mode_ == Mode::File ? static_cast<uint32_t>(file_->frames().size()) : 0;
+}
+
+uint32_t Player::currentFrame() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return current_;
+}
+
+uint32_t Player::playedTimeSeconds() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint32_t frames = mode_ == Mode::File ? current_ : decoded_;
+    return frames / static_cast<uint32_t>(frameRate_ > 0 ? frameRate_ : kDefaultFrameRate);
+}
+
+uint32_t Player::fileTimeSeconds() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode_ != Mode::File) return 0;
+    return static_cast<uint32_t>(file_->frames().size()) / static_cast<uint32_t>(frameRate_);
+}
+
+uint32_t Player::currentTimeWord() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return currentTime_;
+}
+
+int Player::speedSteps() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return speed_;
+}
+
+int Player::frameRate() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frameRate_;
+}
+
+bool Player::isPaused() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return paused_;
+}
+
+void Player::setDecodeCallback(PictureCallback cb) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    decodeCb_ = std::move(cb);
+}
+
+void Player::setDisplayCallback(PictureCallback cb) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    displayCb_ = std::move(cb);
+}
+
+void Player::setFileEndCallback(PortEvent cb) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fileEndCb_ = std::move(cb);
+}
+
+void Player::setFileIndexCallback(PortEvent cb) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fileIndexCb_ = std::move(cb);
+        indexAnnounced_ = false;  // a file already indexed is announced to the new callback
+    }
+    wake_.notify_all();
+}
+
+void Player::setDrawCallback(DrawCallback cb) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    drawCb_ = std::move(cb);
+}
+
+bool Player::setFileEndMessage(uintptr_t window, uint32_t message) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fileEndWindow_ = window;
+    fileEndMessage_ = message;
+    return ok();
+}
+
+bool Player::setDecodeStreamKind(int kind) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (kind < 1 || kind > 3) return fail(kErrParam);
+    decodeKind_ = kind;
+    return ok();
+}
+
+bool Player::refresh() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ == Mode::Closed) return fail(kErrOrder);
+        refreshWanted_ = true;
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool Player::resetSourceBuffer() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mode_ != Mode::Stream) return fail(kErrOrder);
+    source_.clear();
+    sourceBytes_ = 0;
+    dropDemuxState_ = true;
+    return ok();
+}
+
+bool Player::resetBuffer(int type) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (type < kVideoSourceBuffer || type > kAudioRenderBuffer) return fail(kErrParam);
+    if (mode_ == Mode::Closed) return fail(kErrOrder);
+    if (type == kVideoSourceBuffer && mode_ == Mode::Stream) {
+        source_.clear();
+        sourceBytes_ = 0;
+        dropDemuxState_ = true;
+    }
+    // Pictures are drawn as they leave the decoder and there is no audio: nothing else waits.
+    return ok();
+}
+
+uint32_t Player::bufferValue(int type) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return type == kVideoSourceBuffer ? static_cast<uint32_t>(sourceBytes_) : 0;
+}
+
+uint32_t Player::sourceBufferRemain() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<uint32_t>(sourceBytes_);
+}
+
+bool Player::setDisplayBufferCount(uint32_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count < 1 || count > 50) return fail(kErrParam);
+    displayBuffers_ = count;
+    return ok();
+}
+
+bool Player::setSound(bool exclusive, bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    (exclusive ? sound_ : soundShare_) = on;
+    return ok();
+}
+
+bool Player::soundOn(bool exclusive) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return exclusive ? sound_ : soundShare_;
+}
+
+bool Player::setVolume(int volume) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (volume < 0 || volume > 0xffff) return fail(kErrParam);
+    volume_ = volume;
+    return ok();
+}
+
+int Player::volume() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return volume_;
+}
+
+bool Player::setColour(int region, const Colour& c) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (region < 0 || region >= kMaxDisplayRegions) return fail(kErrParam);
+        for (int v : {c.brightness, c.contrast, c.saturation, c.hue})
+            if (v < 0 || v > 128) return fail(kErrParam);
+        regions_[region].colour = c;
+        refreshWanted_ = true;  // a paused picture shows the new colour at once
+        ok();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+bool Player::colour(int region, Colour* out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (region < 0 || region >= kMaxDisplayRegions || !out) return fail(kErrParam);
+    *out = regions_[region].colour;
+    return ok();
+}
+
+bool Player::setDisplayRegion(int region, const Rect* rect, uintptr_t window, bool enable) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (region < 0 || region >= kMaxDisplayRegions) return fail(kErrParam);
+    if (enable && region > 0 && window == 0) return fail(kErrParam);
+    Region& r = regions_[region];
+    r.rect = rect ? *rect : Rect{};
+    r.window = window;
+    r.enabled = enable;
+    regionsChanged_ = true;
+    return ok();
+}
+
+bool Player::pictureSize(int* width, int* height) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!width || !height) return fail(kErrParam);
+    if (!lastPicture_) return fail(kErrNoPicture);
+    *width = lastPicture_->width;
+    *height = lastPicture_->height;
+    return ok();
+}
+
+bool Player::snapshot(bool jpeg, std::vector<uint8_t>* out) {
+    FramePtr picture;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!out) return fail(kErrParam);
+        if (!lastPicture_) return fail(kErrNoPicture);
+        picture = lastPicture_;
+    }
+    const bool done = jpeg ? encodeJpeg(picture.get(), out) : encodeBmp(picture.get(), out);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done ? ok() : fail(kErrEncoder);
+}
+
+bool Player::snapshotToFile(const std::string& path, bool jpeg) {
+    if (path.empty()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return fail(kErrParam);
+    }
+    std::vector<uint8_t> bytes;
+    if (!snapshot(jpeg, &bytes)) return false;
+    const bool written = writeWholeFile(path, bytes);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written ? ok() : fail(kErrWriteFile);
+}
+
+bool Player::startRecord(const std::string& path) {
+    std::vector<uint8_t> header;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (mode_ != Mode::Stream) return fail(kErrOrder);
+        if (path.empty()) return fail(kErrParam);
+        header = streamHeader_;
+    }
+    std::lock_guard<std::mutex> record(recordMutex_);
+    if (record_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return fail(kErrOrder);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || (!header.empty() && std::fwrite(header.data(), 1, header.size(), f) != header.size())) {
+        if (f) std::fclose(f);
+        std::lock_guard<std::mutex> lock(mutex_);
+        return fail(kErrWriteFile);
+    }
+    record_ = f;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ok();
+}
+
+bool Player::stopRecord() {
+    std::lock_guard<std::mutex> record(recordMutex_);
+    if (!record_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return fail(kErrOrder);
+    }
+    const bool closed = std::fclose(record_) == 0;
+    record_ = nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return closed ? ok() : fail(kErrWriteFile);
+}
+
+void Player::setValue(int key, int value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& kv : values_)
+        if (kv.first == key) {
+            kv.second = value;
+            return;
+        }
+    values_.emplace_back(key, value);
+}
+
+int Player::value(int key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& kv : values_)
+        if (kv.first == key) return kv.second;
+    return 0;
+}
+
+// The worker: everything that decodes, draws or calls back happens here.
+void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
+    VideoDecoder decoder;
+    FramedStreamParser framed;
+    std::unique_ptr<AccessUnitSplitter> annexB;
+    Framing framing = Framing::Unknown;
+    std::vector<uint8_t> undecided;
+    std::map<uintptr_t, std::unique_ptr<VideoSink>> sinks;
+    std::vector<uint8_t> yv12;
+    uint32_t nextIndex = 0;
+    uint32_t outIndex = 0;
+    int64_t skipUntil = -1;
+    Clock::time_point due = Clock::now();
+
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto live = [&] { return generation_ == generation; };
+    const bool isFile = file != nullptr;
+    const bool frameThreads = isFile || openMode_ == 1;
+    Codec codec = hints_.codec;
+    annexB = std::make_unique<AccessUnitSplitter>(codec);
+
+    auto targetsLocked = [&] {
+        std::vector<DrawTarget> targets;
+        if (window_ != 0)
+            targets.push_back({window_, regions_[0].enabled ? regions_[0].rect : Rect{}, regions_[0].colour});
+        for (int r = 1; r < kMaxDisplayRegions; ++r)
+            if (regions_[r].enabled && regions_[r].window != 0)
+                targets.push_back({regions_[r].window, regions_[r].rect, regions_[r].colour});
+        return targets;
+    };
+    auto draw = [&](const FramePtr& picture, const std::vector<DrawTarget>& targets) {
+        for (const DrawTarget& t : targets) {
+            FramePtr shown = cropAndColour(picture.get(), t.crop, t.colour);
+            if (!shown) continue;
+            auto& sink = sinks[t.window];
+            if (!sink) sink = createVideoSink(t.window);
+            sink->present(shown.get());
+        }
+    };
+    auto dropUnusedSinks = [&](const std::vector<DrawTarget>& targets) {
+        for (auto it = sinks.begin(); it != sinks.end();) {
+            const bool used = std::any_of(targets.begin(), targets.end(),
+                                          [&](const DrawTarget& t) { return t.window == it->first; });
+            it = used ? std::next(it) : sinks.erase(it);
+        }
+    };
+
+    // Pictures that left the decoder but may not be shown yet (paused, stepping): decoder
+    // threads hand out several at once.
+    struct Held {
+        uint32_t index;
+        int64_t pts;
+        FramePtr picture;
+    };
+    std::deque<Held> held;
+    bool drained = false;
+
+    // Shows held pictures as far as the port's state allows. Runs without the lock; takes it
+    // for the port's state.
+    auto showHeld = [&] {
+        while (!held.empty()) {
+            std::unique_lock<std::mutex> l(mutex_);
+            if (!live() || seekTarget_ >= 0 || !playing_) return;
+            const bool freeRunning = !paused_ && !stepping_;
+            if (!freeRunning && pendingPictures_ == 0) return;
+            if (isFile && window_ != 0 && freeRunning) {
+                // Wait for the picture's time; a control call (seek, pause, stop, close) cuts it short.
+                wake_.wait_until(l, due, [&] { return !live() || seekTarget_ >= 0 || paused_ || stepping_ || !playing_; });
+                if (!live() || seekTarget_ >= 0 || !playing_) return;
+                if (paused_ || stepping_) continue;
+                const auto interval = std::chrono::microseconds(
+                    static_cast<int64_t>(1e6 / frameRate_ * std::pow(2.0, -speed_)));
+                const Clock::time_point now = Clock::now();
+                due = (due + interval < now) ? now + interval : due + interval;
+            }
+            Held h = std::move(held.front());
+            held.pop_front();
+            ++decoded_;
+            current_ = isFile ? h.index : decoded_ - 1;
+            if (isFile && h.index < file->frames().size()) currentTime_ = file->frames()[h.index].packedTime;
+            else if (!isFile) currentTime_ = static_cast<uint32_t>(h.pts);
+            lastPicture_ = h.picture;
+            if (pendingPictures_ > 0) --pendingPictures_;
+            PictureInfo info;
+            info.width = h.picture->width;
+            info.height = h.picture->height;
+            info.frameRate = frameRate_;
+            info.frameNum = static_cast<int>(decoded_);
+            info.stamp = static_cast<int>(static_cast<int64_t>(current_) * 1000 / frameRate_);
+            info.type = kFrameTypeYv12;
+            PictureCallback decodeCb = decodeKind_ != 2 ? decodeCb_ : nullptr;
+            PictureCallback displayCb = displayCb_;
+            DrawCallback drawCb = drawCb_;
+            const uintptr_t window = window_;
+            std::vector<DrawTarget> targets = targetsLocked();
+            if (regionsChanged_) {
+                regionsChanged_ = false;
+                dropUnusedSinks(targets);
+            }
+            l.unlock();
+            if (decodeCb || (displayCb && window != 0)) copyToYv12(h.picture.get(), &yv12);
+            if (decodeCb) decodeCb(yv12.data(), static_cast<int>(yv12.size()), info);
+            if (!targets.empty()) {
+                draw(h.picture, targets);
+                if (displayCb && window != 0) displayCb(yv12.data(), static_cast<int>(yv12.size()), info);
+                if (drawCb && window != 0) drawCb(window);
+            }
+        }
+    };
+
+    auto onPicture = [&](AVFrame* frame) {
+        const uint32_t index = outIndex++;
+        if (skipUntil >= 0 && index < static_cast<uint64_t>(skipUntil)) return;
+        skipUntil = -1;
+        FramePtr picture = toYuv420(frame);
+        if (!picture) return;
+        held.push_back({index, frame->pts, std::move(picture)});
+        showHeld();
+    };
+
+    auto decodeUnit = [&](const uint8_t* data, size_t size, Codec unitCodec, int64_t tag) {
+        if (unitCodec == Codec::Unknown) unitCodec = codec != Codec::Unknown ? codec : detectAnnexBCodec(data, size);
+        if (unitCodec == Codec::Unknown) return;
+        if (!decoder.isOpen() || decoder.codec() != unitCodec) {
+            codec = unitCodec;
+            if (!decoder.open(unitCodec, frameThreads)) {
+                std::lock_guard<std::mutex> l(mutex_);
+                lastError_ = kErrDecoder;
+                return;
+            }
+        }
+        decoder.decode(data, size, tag, onPicture);
+    };
+
+    while (live()) {
+        if (isFile && !indexAnnounced_ && fileIndexCb_) {
+            indexAnnounced_ = true;
+            PortEvent cb = fileIndexCb_;
+            lock.unlock();
+            cb();
+            lock.lock();
+            continue;
+        }
+        if (dropDemuxState_) {
+            dropDemuxState_ = false;
+            framed.reset();
+            annexB->reset();
+        }
+        if (regionsChanged_ && !playing_) {
+            regionsChanged_ = false;
+            std::vector<DrawTarget> targets = targetsLocked();
+            lock.unlock();
+            dropUnusedSinks(targets);
+            lock.lock();
+            continue;
+        }
+        if (isFile && seekTarget_ >= 0) {
+            const uint32_t target = static_cast<uint32_t>(seekTarget_);
+            seekTarget_ = -1;
+            uint32_t key = std::min<uint32_t>(target, static_cast<uint32_t>(file->frames().size()) - 1);
+            while (key > 0 && !file->frames()[key].key) --key;
+            nextIndex = key;
+            outIndex = key;
+            skipUntil = target;
+            atEnd_ = false;
+            drained = false;
+            held.clear();
+            due = Clock::now();
+            lock.unlock();
+            decoder.flush();
+            lock.lock();
+            continue;
+        }
+        if (refreshWanted_) {
+            refreshWanted_ = false;
+            FramePtr picture = lastPicture_;
+            std::vector<DrawTarget> targets = targetsLocked();
+            lock.unlock();
+            if (picture) draw(picture, targets);
+            lock.lock();
+            continue;
+        }
+        const bool running = playing_ && ((!paused_ && !stepping_) || pendingPictures_ > 0);
+        if (!running) {
+            wake_.wait(lock);
+            continue;
+        }
+        if (!held.empty()) {
+            lock.unlock();
+            showHeld();
+            lock.lock();
+            continue;
+        }
+        if (!isFile) {
+            if (source_.empty()) {
+                wake_.wait(lock);
+                continue;
+            }
+            std::vector<uint8_t> chunk = std::move(source_.front());
+            source_.pop_front();
+            sourceBytes_ -= chunk.size();
+            lock.unlock();
+            if (framing == Framing::Unknown) {
+                // Damaged first bytes: gather until the data tell how they are framed.
+                undecided.insert(undecided.end(), chunk.begin(), chunk.end());
+                framing = findFraming(undecided.data(), undecided.size(), false);
+                if (framing == Framing::Unknown) {
+                    lock.lock();
+                    continue;
+                }
+                chunk.swap(undecided);
+                undecided.clear();
+                undecided.shrink_to_fit();
+            }
+            if (framing == Framing::Qxav) {
+                framed.feed(chunk.data(), chunk.size(), [&](const uint8_t* buf, const FramedVideoFrame& f) {
+                    decodeUnit(buf + f.offset, f.size, f.codec, f.packedTime);
+                });
+            } else {
+                annexB->feed(chunk.data(), chunk.size(), [&](const uint8_t* data, size_t size, bool, Codec c) {
+                    decodeUnit(data, size, c, 0);
+                });
+            }
+            lock.lock();
+            continue;
+        }
+        if (atEnd_) {
+            wake_.wait(lock);
+            continue;
+        }
+        if (nextIndex >= file->frames().size()) {
+            if (!drained) {
+                drained = true;
+                lock.unlock();
+                decoder.drain(onPicture);
+                lock.lock();
+                continue;
+            }
+            atEnd_ = true;
+            pendingPictures_ = 0;
+            PortEvent cb = fileEndCb_;
+            const uintptr_t messageWindow = fileEndWindow_;
+            const uint32_t message = fileEndMessage_;
+            lock.unlock();
+            if (messageWindow != 0) postWindowMessage(messageWindow, message, port_);
+            if (cb) cb();
+            lock.lock();
+            continue;
+        }
+        const IndexedFrame unit = file->frames()[nextIndex++];
+        const int64_t tag = nextIndex - 1;
+        lock.unlock();
+        decodeUnit(file->data() + unit.offset, unit.size, file->codec(), tag);
+        lock.lock();
+    }
+    lock.unlock();
+    sinks.clear();
+}
+
+}  // namespace playcore

@@ -1,0 +1,54 @@
+#pragma once
+// What the player libraries recognise at the start of a stream or record file.
+#include <cstddef>
+#include <cstdint>
+
+namespace playcore {
+
+enum class Codec { Unknown, H264, H265 };
+
+// The 40-byte stream header that opens every hik-family stream and record file
+// (little-endian):
+//   0  4  magic "OVHK"
+//   4  2  version, 1
+//   6  2  codec: 1 H.264, 2 H.265, 0 = find out from the data
+//   8  2  width, 10 2 height (0 = unknown)
+//  12  2  frame rate in frames per second (0 = unknown)
+//  14 26  zero
+constexpr size_t kHikHeaderSize = 40;
+constexpr char kHikMagic[4] = {'O', 'V', 'H', 'K'};
+
+struct StreamHints {
+    Codec codec = Codec::Unknown;
+    int width = 0;
+    int height = 0;
+    int frameRate = 0;
+};
+
+bool parseHikHeader(const uint8_t* data, size_t length, StreamHints* hints);
+void writeHikHeader(uint8_t out[kHikHeaderSize], const StreamHints& hints);
+
+// How the bytes behind any header are framed.
+enum class Framing { Unknown, Qxav, AnnexB };
+
+// Unknown while the bytes do not yet tell (fewer than four bytes, or none of the known starts).
+Framing detectFraming(const uint8_t* data, size_t length);
+
+// The framing of a stream whose first bytes may be damaged: a framed header (magic and a
+// matching header sum) anywhere in the bytes decides for frames; without one, Annex B is
+// decided once kFramingLookahead bytes (or the end of the data) passed with a start code.
+constexpr size_t kFramingLookahead = 64 * 1024;
+Framing findFraming(const uint8_t* data, size_t length, bool endOfData);
+
+// The 16-byte trailer that closes record files: "manufactory:%d", zero-padded. Returns the
+// length of the file without it (the length unchanged when there is none).
+size_t lengthWithoutRecordTrailer(const uint8_t* data, size_t length);
+
+// The packed time word of framed streams: second 0-5, minute 6-11, hour 12-16, day 17-21,
+// month 22-25, year - 2000 in 26-31.
+struct DateTime {
+    int year, month, day, hour, minute, second;
+};
+DateTime unpackTimeWord(uint32_t word);
+
+}  // namespace playcore

@@ -1,0 +1,78 @@
+#include "video_decoder.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+namespace playcore {
+
+VideoDecoder::~VideoDecoder() { close(); }
+
+bool VideoDecoder::open(Codec codec, bool frameThreads) {
+    close();
+    const AVCodec* dec = avcodec_find_decoder(codec == Codec::H265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+    if (!dec || codec == Codec::Unknown) return false;
+    context_ = avcodec_alloc_context3(dec);
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (!context_ || !packet_ || !frame_) {
+        close();
+        return false;
+    }
+    context_->thread_count = 0;  // as many as libavcodec finds cores for
+    context_->thread_type = frameThreads ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
+    if (!frameThreads) context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(context_, dec, nullptr) < 0) {
+        close();
+        return false;
+    }
+    codec_ = codec;
+    return true;
+}
+
+void VideoDecoder::close() {
+    if (context_) avcodec_free_context(&context_);
+    if (packet_) av_packet_free(&packet_);
+    if (frame_) av_frame_free(&frame_);
+    codec_ = Codec::Unknown;
+}
+
+void VideoDecoder::receiveAll(const FrameSink& sink) {
+    while (avcodec_receive_frame(context_, frame_) == 0) {
+        if (sink) sink(frame_);
+        av_frame_unref(frame_);
+    }
+}
+
+bool VideoDecoder::decode(const uint8_t* data, size_t size, int64_t tag, const FrameSink& sink) {
+    if (!context_) return false;
+    if (!data || size == 0 || size > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE) return true;
+    if (av_new_packet(packet_, static_cast<int>(size)) < 0) return false;
+    std::memcpy(packet_->data, data, size);
+    packet_->pts = tag;
+    packet_->dts = tag;
+    int rc = avcodec_send_packet(context_, packet_);
+    if (rc == AVERROR(EAGAIN)) {
+        // The decoder wants its pictures taken first.
+        receiveAll(sink);
+        rc = avcodec_send_packet(context_, packet_);
+    }
+    av_packet_unref(packet_);
+    receiveAll(sink);
+    return rc == 0 || rc == AVERROR_INVALIDDATA || rc == AVERROR(EAGAIN);
+}
+
+void VideoDecoder::drain(const FrameSink& sink) {
+    if (!context_) return;
+    if (avcodec_send_packet(context_, nullptr) == 0) receiveAll(sink);
+    avcodec_flush_buffers(context_);
+}
+
+void VideoDecoder::flush() {
+    if (context_) avcodec_flush_buffers(context_);
+}
+
+}  // namespace playcore

@@ -1,0 +1,244 @@
+// Under Xvfb, a decoded picture shows in a real X11 window: a screenshot of the screen holds
+// the sample's colours where the window is and stays black elsewhere.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "plugin_host.h"
+#include "test_media.h"
+
+extern char** environ;
+
+namespace {
+
+// An Xvfb of our own on a display number nobody uses; stopped with the object.
+class VirtualScreen {
+public:
+    bool start(std::string* why) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const int number = 100 + static_cast<int>((getpid() * 7 + attempt * 13) % 800);
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            struct stat st {};
+            if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
+            const std::string display = ":" + std::to_string(number);
+            const char* args[] = {"Xvfb", display.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                                  "-br", "-noreset", nullptr};
+            if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
+                *why = "Xvfb cannot be started";
+                return false;
+            }
+            for (int wait = 0; wait < 1000; ++wait) {
+                if (stat(socket.c_str(), &st) == 0) {
+                    display_ = display;
+                    return true;
+                }
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it gave up (display taken meanwhile)
+                    pid_ = -1;
+                    break;
+                }
+                usleep(10000);
+            }
+            stop();
+        }
+        *why = "no free display number for Xvfb";
+        return false;
+    }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+    ~VirtualScreen() { stop(); }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A binary PPM (P6) read into width, height and RGB bytes.
+bool readPpm(const std::vector<uint8_t>& file, int* w, int* h, std::vector<uint8_t>* rgb) {
+    int maxValue = 0, consumed = 0;
+    if (std::sscanf(reinterpret_cast<const char*>(file.data()), "P6 %d %d %d%n", w, h, &maxValue, &consumed) != 3 ||
+        maxValue != 255)
+        return false;
+    const size_t start = static_cast<size_t>(consumed) + 1;
+    const size_t size = static_cast<size_t>(*w) * *h * 3;
+    if (file.size() < start + size) return false;
+    rgb->assign(file.begin() + static_cast<long>(start), file.begin() + static_cast<long>(start + size));
+    return true;
+}
+
+TEST(X11Display, ADecodedPictureShowsInARealWindow) {
+    testmedia::TempDir dir;
+    const testmedia::Sample bars = testmedia::makeSample(dir.path(), testmedia::VideoCodec::H264, 320, 240, 10, "smptebars");
+    ASSERT_FALSE(bars.path.empty());
+    VirtualScreen screen;
+    std::string why;
+    if (!screen.start(&why)) GTEST_SKIP() << "no X server for this test: " << why;
+
+    const std::string done = dir.file("done");
+    // The helper's X and SDL libraries keep allocations until exit; only its own work counts here.
+    const std::string command = "DISPLAY=" + screen.display() + " ASAN_OPTIONS=detect_leaks=0 '" +
+                                programDirectory() + "/players_x11_show_picture' qxplayer '" + bars.path + "' 10 '" +
+                                done + "'";
+    FILE* helper = popen(command.c_str(), "r");
+    ASSERT_NE(helper, nullptr);
+    char line[64] = {};
+    const bool shown = std::fgets(line, sizeof line, helper) != nullptr && std::string(line) == "shown\n";
+    std::string shotOut;
+    const std::string shot = dir.file("screen.ppm");
+    const bool grabbed = shown && testmedia::run("DISPLAY=" + screen.display() + " import -window root -depth 8 'ppm:" + shot + "' 2>&1", &shotOut);
+    testmedia::writeFile(done, {});
+    const int status = pclose(helper);
+    ASSERT_TRUE(shown) << "the helper did not show the picture";
+    ASSERT_TRUE(grabbed) << shotOut;
+    EXPECT_EQ(status, 0);
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(readPpm(testmedia::readFile(shot), &w, &h, &rgb));
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    const std::vector<uint8_t> expected = testmedia::frameRgb(bars, 9, 320, 240);
+    ASSERT_EQ(expected.size(), 320u * 240 * 3);
+
+    double diff = 0, inside = 0, outside = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int got = rgb[(static_cast<size_t>(y) * 640 + x) * 3 + c];
+                diff += std::abs(got - expected[(static_cast<size_t>(y) * 320 + x) * 3 + c]);
+                inside += got;
+            }
+    for (int y = 300; y < 480; ++y)
+        for (int x = 400; x < 640; ++x)
+            for (int c = 0; c < 3; ++c) outside += rgb[(static_cast<size_t>(y) * 640 + x) * 3 + c];
+    const double pixels = 320.0 * 240 * 3;
+    EXPECT_GT(inside / pixels, 40.0) << "the window is blank";
+    EXPECT_LT(diff / pixels, 12.0) << "the window does not hold the sample's colours";
+    EXPECT_EQ(outside, 0.0) << "the screen outside the window is not black";
+}
+
+std::atomic<int> g_fileEnds{0};
+void countFileEnd(int32_t, intptr_t, intptr_t) { ++g_fileEnds; }
+
+TEST(X11Display, TheEndOfAFileIsPostedToTheCallersWindow) {
+    testmedia::TempDir dir;
+    const testmedia::Sample s = testmedia::makeSample(dir.path(), testmedia::VideoCodec::H264, 160, 120, 5);
+    ASSERT_FALSE(s.path.empty());
+    VirtualScreen screen;
+    std::string why;
+    if (!screen.start(&why)) GTEST_SKIP() << "no X server for this test: " << why;
+    setenv("DISPLAY", screen.display().c_str(), 1);
+
+    xcb_connection_t* x = xcb_connect(screen.display().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(x), 0);
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t window = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, root->root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      root->root_visual, 0, nullptr);
+    xcb_flush(x);
+    const char atomName[] = "ORVANE_PLAYER_MESSAGE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, sizeof atomName - 1, atomName), nullptr);
+    ASSERT_NE(atom, nullptr);
+
+    struct Case {
+        const char* plugin;
+        xcb_window_t target;
+        uint32_t message;
+    };
+    const Case cases[] = {
+        {"qxplayer", window, 0x401},
+        {"hikplayer", window, 0x402},
+        {"dhplayer", 0x3fffff0, 0x403},  // no such window: the error stays inside the library
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        std::vector<uint8_t> file;
+        if (std::string(c.plugin) == "hikplayer") file = testmedia::hikHeader(testmedia::VideoCodec::H264, 160, 120, 25);
+        const std::vector<uint8_t> data = testmedia::readFile(s.path);
+        file.insert(file.end(), data.begin(), data.end());
+        const std::string path = dir.file(std::string(c.plugin) + ".dav");
+        ASSERT_TRUE(testmedia::writeFile(path, file));
+
+        PlaySdk sdk;
+        ASSERT_EQ(sdk.load(c.plugin), "");
+        sdk.SetGlobalFileEndCallBack(countFileEnd);
+        g_fileEnds = 0;
+        int32_t port = -1, err = 0;
+        ASSERT_EQ(sdk.GetFreePort(&port, &err), 1);
+        ASSERT_EQ(sdk.OpenFile(port, path.c_str(), &err), 1);
+        ASSERT_EQ(sdk.SetFileEndMsg(port, c.target, c.message, &err), 1);
+        ASSERT_EQ(sdk.SetFileEndCallBack(port, 0, 0), 1);
+        ASSERT_EQ(sdk.Play(port, 0, 0, &err), 1);
+
+        bool received = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(g_fileEnds == 1 && (received || c.target != window)) && std::chrono::steady_clock::now() < until) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
+                if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                    EXPECT_EQ(m->window, window);
+                    EXPECT_EQ(m->type, atom->atom);
+                    EXPECT_EQ(m->format, 32);
+                    EXPECT_EQ(m->data.data32[0], c.message);
+                    EXPECT_EQ(m->data.data32[1], static_cast<uint32_t>(port));
+                    received = true;
+                }
+                std::free(e);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(g_fileEnds, 1);
+        EXPECT_EQ(received, c.target == window);
+        sdk.CloseFile(port, &err);
+        sdk.ReleasePort(port, &err);
+    }
+    std::free(atom);
+    xcb_disconnect(x);
+    unsetenv("DISPLAY");
+}
+
+TEST(X11Display, AWindowThatIsGoneOrNeverWasDoesNotTakeTheHostDown) {
+    testmedia::TempDir dir;
+    const testmedia::Sample s = testmedia::makeSample(dir.path(), testmedia::VideoCodec::H264, 320, 240, 10);
+    ASSERT_FALSE(s.path.empty());
+    VirtualScreen screen;
+    std::string why;
+    if (!screen.start(&why)) GTEST_SKIP() << "no X server for this test: " << why;
+    for (const char* mode : {"vanish", "stale"}) {
+        SCOPED_TRACE(mode);
+        const std::string done = dir.file(std::string("done-") + mode);
+        testmedia::writeFile(done, {});  // no waiting at the end
+        std::string out;
+        const bool ok = testmedia::run("DISPLAY=" + screen.display() + " ASAN_OPTIONS=detect_leaks=0 '" +
+                                           programDirectory() + "/players_x11_show_picture' qxplayer '" + s.path +
+                                           "' 10 '" + done + "' " + mode + " 2>&1",
+                                       &out);
+        EXPECT_TRUE(ok) << out;
+        EXPECT_NE(out.find("shown\nsurvived\n"), std::string::npos) << out;
+    }
+}
+
+}  // namespace
