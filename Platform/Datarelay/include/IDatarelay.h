@@ -113,6 +113,47 @@ static_assert(offsetof(DatarelayDeviceEvent, pData) == 16, "event layout");
 static_assert(offsetof(DatarelayDeviceEvent, nValue4) == 24, "event layout");
 static_assert(sizeof(DatarelayDeviceEvent) == 32, "event layout");
 
+// Data of event 0 (connection): the login handle, a word not used, the state (negative: the
+// device was lost; 0 or more: it is back).
+struct DatarelayConnectionData {
+    int32_t nHandle;
+    int32_t nReserved;
+    int32_t nState;
+};
+static_assert(offsetof(DatarelayConnectionData, nState) == 8, "event data layout");
+
+// Data of events 2 (live stream), 8 (playback) and 21 (talk audio): the real-play, play or
+// talk handle, the sub-kind (live and playback: 1 stream header, 2 stream data; talk: not
+// used), the bytes and their count.
+// The third field points to the bytes and is pointer-sized here; the bytes are valid only
+// during the callback.
+struct DatarelayStreamData {
+    int32_t nHandle;
+    int32_t nSubKind;
+    const void* pData;
+    int32_t nLength;
+};
+static_assert(offsetof(DatarelayStreamData, pData) == 8, "event data layout");
+static_assert(offsetof(DatarelayStreamData, nLength) == 16, "event data layout");
+
+// Data of event 9 (progress): the play or transfer handle and the percentage reached.
+struct DatarelayProgressData {
+    int32_t nHandle;
+    int32_t nPercent;
+};
+
+// Data of event 10 (device alarm): login handle, channel (or alarm input) index, the alarm
+// sub-kind (AlarmType), the state (1 start, 2 end), a further value, then a text from byte 20.
+struct DatarelayAlarmEventData {
+    int32_t nHandle;
+    int32_t nChannel;
+    int32_t nSubKind;
+    int32_t nState;
+    int32_t nValue;
+    char szText[64];
+};
+static_assert(offsetof(DatarelayAlarmEventData, szText) == 20, "event data layout");
+
 // Data of the registration events 34 and 36, read as 32-bit words d[]: d[0] the port,
 // 256 bytes of address text from d[1] on, d[33] a value, 256 bytes of text from d[139] on.
 enum : int {

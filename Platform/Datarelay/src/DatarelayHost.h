@@ -1,20 +1,89 @@
-// The device-transport host. It will load the device plug-ins and turn their callbacks into
-// the three callbacks of IDatarelay; until then it keeps the session and refuses every device
-// operation with DATARELAY_ERR_NOT_SUPPORTED.
+// The device-transport host: it loads the device plug-in that serves a device's
+// manufacturer kind from the program folder, drives it through its SDK_ exports and turns
+// the plug-in's stream, alarm and event callbacks into the callbacks Nexcore registers.
 #pragma once
 
+#include "AlarmTracker.h"
 #include "IDatarelay.h"
+#include "PluginLibrary.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class CDatarelayHost final : public IDatarelay {
 public:
+    ~CDatarelayHost() override;
+
     int Init(DatarelayDeviceEventCallback deviceEvent, DatarelayAlarmDataCallback alarmData,
              DatarelayAlarmDataCallback alarmData2, DatarelayAlarmVideoCallback alarmVideo,
              void* user) override;
     int Uninit() override;
 
+    int LoginDevice(const DeviceLoginInfo* info, int* error) override;
+    int LogoutDevice(int handle, int* error) override;
+    int GetDeviceInfo(int handle, int* error, char* model, int* channelCount, int* secondCount, char* serial,
+                      int* value3, int* value1, int* value2) override;
+    int GetDeviceTime(int handle, int64_t* secondsSince1970) override;
+    int SetDeviceTime(int handle, int64_t secondsSince1970) override;
+    int StartRealPlay(int handle, RealplayParam param, int* error) override;
+    int StopRealpaly(int realPlayHandle, int* error) override;
+    int StartTalk(int handle, int channel, int* sequence) override;
+    int StopTalk(int talkHandle, int* sequence) override;
+    int SendTalkData(int talkHandle, int* sequence, const void* data, int length) override;
+    int PtzControl(int handle, int channel, int* error, int command, int stop, int parameter, int word1,
+                   int word2) override;
+    int SetAlarmOutput(int handle, int output, int value) override;
+    int GetChannelInfo(int handle, int count, void* buffer) override;
+    int SearchRecordFiles(int handle, int channel, int key, RecordSearchCondition condition, int* sequence,
+                          RecordFileDescriptor* results, int* count) override;
+    int StartPlaybackByFile(int handle, RecordFileDescriptor file, int* sequence) override;
+    int StartPlaybackByTime(int handle, int channel, int key, RecordFileDescriptor range, int* sequence) override;
+    int StopPlayback(int playHandle, int* sequence) override;
+    int PausePlayback(int playHandle, int* sequence, int pause) override;
+    int SyncPlayback(int playHandle, int* sequence, int value1, int value2, int value3, int64_t time) override;
+    int SetPlaybackSpeed(int playHandle, int divisor, int multiplier) override;
+
+    // Plug-in callbacks (static trampolines pass the host through the user value).
+    void OnDisconnect(int32_t handle);
+    void OnMessage(int32_t kind, int32_t handle, const void* buffer, int32_t length);
+    void OnLiveStream(const SDK_StreamRecord& record);
+
+    // What the plug-in hands back with every live buffer: the stream path needs no lookup.
+    // Contexts live until Uninit, since a plug-in may deliver a late buffer after a stop.
+    struct LiveContext {
+        CDatarelayHost* host = nullptr;
+        std::atomic<bool> open{true};
+    };
+    void OnTalkAudio(int32_t talkHandle, const uint8_t* buffer, int32_t length);
+    void OnPlayback(int32_t kind, const void* record);
+
 private:
+    struct Session {
+        PluginLibrary* plugin = nullptr;
+        int32_t pluginLogin = -1;
+        int32_t alarmChannel = -1;
+        SDK_DeviceInfo info{};
+    };
+    struct Stream {
+        int32_t login = 0;
+        PluginLibrary* plugin = nullptr;
+        int32_t pluginHandle = -1;
+        LiveContext* context = nullptr;
+    };
+
+    PluginLibrary* PluginFor(int manufactory, std::string* error);
+    bool FindSession(int handle, Session* out);
+    bool FindPlayback(int playHandle, Stream* out);
+    int StartPlayback(int handle, int channel, const RecordFileDescriptor& descriptor, bool byFile);
+    void SendEvent(int32_t kind, void* data);
+    void SendAlarmChanges(const std::vector<AlarmChange>& changes);
+    void AgeLoop();
+
     std::mutex m_mutex;
     bool m_initialised = false;
     DatarelayDeviceEventCallback m_deviceEvent = nullptr;
@@ -22,4 +91,20 @@ private:
     DatarelayAlarmDataCallback m_alarmData2 = nullptr;
     DatarelayAlarmVideoCallback m_alarmVideo = nullptr;
     void* m_user = nullptr;
+    std::atomic<DatarelayDeviceEventCallback> m_streamEvent{nullptr};
+    std::atomic<void*> m_streamUser{nullptr};
+
+    std::map<int, std::unique_ptr<PluginLibrary>> m_plugins; // by manufacturer kind
+    std::map<int, Session> m_sessions;                        // by login handle
+    std::map<int, Stream> m_streams;                          // live, by real-play handle
+    std::map<int, Stream> m_talks;                            // by talk handle (the host's)
+    std::map<int, Stream> m_playbacks;                        // by play handle (the host's)
+    std::vector<std::unique_ptr<LiveContext>> m_liveContexts;
+    std::atomic<int> m_nextHandle{1};
+    AlarmTracker m_alarms;
+
+    std::thread m_ageThread;
+    std::mutex m_ageMutex;
+    std::condition_variable m_ageCv;
+    bool m_ageStop = false;
 };

@@ -1,0 +1,88 @@
+#include "ThreadBase.h"
+
+#include <chrono>
+#include <cstdio>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace kelmar {
+
+ThreadBase::ThreadBase(uint32_t stackSize) : stackSize_(stackSize) {}
+
+ThreadBase::~ThreadBase()
+{
+    // A subclass must call Stop() in its own destructor: by now its Run() is gone.
+    Stop();
+}
+
+void ThreadBase::JoinFinished()
+{
+    // A thread that ended on its own is joined by whoever looks next, exactly once.
+    if (!running_.load() && thread_.joinable())
+        thread_.join();
+}
+
+bool ThreadBase::Start()
+{
+    std::lock_guard<std::mutex> guard(handleMutex_);
+    JoinFinished();
+    if (stopRequested_.load() && !running_.load()) {
+        running_ = true;
+        stopRequested_ = false;
+        (void)stackSize_; // std::thread takes the default stack, which is what 0 asks for
+        thread_ = std::thread(&ThreadBase::Procedure, this);
+    }
+    return true;
+}
+
+bool ThreadBase::Stop()
+{
+    std::lock_guard<std::mutex> guard(handleMutex_);
+    if (running_.load()) {
+        {
+            std::lock_guard<std::mutex> sleepGuard(sleepMutex_);
+            stopRequested_ = true;
+        }
+        sleepCv_.notify_all();
+    }
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach(); // stopped from inside its own step: let it finish by itself
+        else
+            thread_.join();
+    }
+    return true;
+}
+
+bool ThreadBase::Terminate()
+{
+    return Stop();
+}
+
+bool ThreadBase::SleepFor(int ms)
+{
+    std::unique_lock<std::mutex> lock(sleepMutex_);
+    return !sleepCv_.wait_for(lock, std::chrono::milliseconds(ms),
+                              [this] { return stopRequested_.load(); });
+}
+
+void ThreadBase::Procedure()
+{
+    threadId_ = static_cast<int32_t>(::syscall(SYS_gettid));
+    while (!stopRequested_.load()) {
+        const int32_t result = Run();
+        if (result < 0) {
+            std::printf("thread=%d exit because of return value!\n", threadId_.load());
+            std::fflush(stdout);
+            break;
+        }
+        if (result == 0)
+            SleepFor(5);
+    }
+    stopRequested_ = true;
+    std::printf("thread exit: %d\n", threadId_.load());
+    std::fflush(stdout);
+    running_ = false;
+}
+
+} // namespace kelmar

@@ -1,0 +1,73 @@
+// The device file of the simulated hik-family devices: a text file of [device] sections
+// with "key = value" lines ('#' starts a comment). Keys of a section:
+//   address, port, user, password, serial, device_type
+//   analog_channels, first_analog, ip_channels, first_ip
+//   alarm_inputs, alarm_outputs
+//   disk = capacity MB, free MB, state          (repeatable; state 0 ok, 1 unformatted, 2 error)
+//   stream = path of a raw H.264 (Annex B) file, relative to the device file's folder
+//   frame_interval_ms = pause after each picture of a stream (default 40; 0 = no pause)
+//   recording = vendor channel, vendor type, start, end, file name, size in bytes[, card]
+//               (times "YYYY-MM-DD HH:MM:SS", local time)
+//   search_busy = how many "still searching" answers precede each found recording
+//   log = time, major type, minor type, text
+#pragma once
+
+#include "HcNetSdk.h"
+
+#include <string>
+#include <vector>
+
+namespace hcsim {
+
+struct Recording {
+    int32_t channel = 1;
+    uint8_t type = 0;
+    HCSDK_Time start{};
+    HCSDK_Time end{};
+    std::string name;
+    uint32_t size = 0;
+    std::string card;
+};
+
+struct LogEntry {
+    HCSDK_Time time{};
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    std::string text;
+};
+
+struct Disk {
+    uint32_t capacity = 0;
+    uint32_t freeSpace = 0;
+    uint32_t state = 0;
+};
+
+struct DeviceConfig {
+    std::string address;
+    uint16_t port = 8000;
+    std::string user = "admin";
+    std::string password;
+    std::string serial = "SIM0000000000";
+    uint8_t deviceType = 0;
+    int32_t analogChannels = 0;
+    int32_t firstAnalog = 1;
+    int32_t ipChannels = 0;
+    int32_t firstIp = 33;
+    int32_t alarmInputs = 0;
+    int32_t alarmOutputs = 0;
+    std::vector<Disk> disks;
+    std::string streamPath;
+    int32_t frameIntervalMs = 40;
+    std::vector<Recording> recordings;
+    int32_t searchBusy = 0;
+    std::vector<LogEntry> logs;
+};
+
+// Parses a device file; false with a message naming the line on any error.
+bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);
+bool ParseTime(const std::string& text, HCSDK_Time* out);
+// Seconds since 1970 of a local time, and back.
+int64_t ToEpoch(const HCSDK_Time& time);
+HCSDK_Time FromEpoch(int64_t seconds);
+
+} // namespace hcsim
