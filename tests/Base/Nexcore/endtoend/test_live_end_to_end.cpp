@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -129,25 +133,52 @@ QByteArray BmpPixels(const QString& path, int* width, int* height)
     return pixels;
 }
 
-// ffmpeg's MD5 of every decoded picture of the sample, converted as the player's snapshot
-// converts it (bilinear scaling to 24-bit BGR).
-QStringList FfmpegFrameMd5(const QString& sample)
+// Runs ffmpeg on the sample with the output arguments; its standard output, empty on failure.
+QByteArray Ffmpeg(const QString& sample, const QStringList& output)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                  QStringLiteral("error"), QStringLiteral("-i"), sample, QStringLiteral("-sws_flags"),
-                  QStringLiteral("bilinear"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr24"),
-                  QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                                                       QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                                       QStringLiteral("-i"), sample} +
+                                               output);
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return {};
+    return ffmpeg.readAllStandardOutput();
+}
+
+// The MD5 of each picture of the sample as `ffmpeg -f framemd5` reports it, in order.
+QStringList FrameMd5(const QString& sample)
+{
     QStringList sums;
-    for (const QByteArray& line : ffmpeg.readAllStandardOutput().split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        sums << QString::fromLatin1(line.split(',').last().trimmed());
+    const QByteArray out = Ffmpeg(sample, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                           QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            sums << QString::fromLatin1(line.split(',').last().trimmed());
     }
     return sums;
+}
+
+// A 4:2:0 picture as a snapshot file holds it: bilinear conversion to 24-bit BGR, top row first.
+QByteArray ToBgr(const uint8_t* i420, int width, int height)
+{
+    QByteArray bgr(width * height * 3, '\0');
+    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGR24,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws)
+        return {};
+    const uint8_t* src[3] = {i420, i420 + width * height, i420 + width * height * 5 / 4};
+    const int srcStride[3] = {width, width / 2, width / 2};
+    uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(bgr.data())};
+    const int dstStride[1] = {width * 3};
+    sws_scale(sws, src, srcStride, 0, height, dst, dstStride);
+    sws_freeContext(sws);
+    return bgr;
+}
+
+QString Md5(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 class LiveEndToEnd : public ::testing::Test {
@@ -266,11 +297,26 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     ASSERT_FALSE(pixels.isEmpty());
     EXPECT_EQ(320, bmpWidth);
     EXPECT_EQ(240, bmpHeight);
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(pixels, QCryptographicHash::Md5).toHex());
-    const QStringList reference = FfmpegFrameMd5(QString::fromStdString(sample));
+    // ffmpeg's pictures of the sample, each checked against its framemd5 line, in the form
+    // the snapshot has: the snapshot must be one of them.
+    const QString samplePath = QString::fromStdString(sample);
+    const QStringList reference = FrameMd5(samplePath);
+    const QByteArray pictures420 = Ffmpeg(samplePath, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                                       QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                                                       QStringLiteral("-")});
+    const int pictureBytes = 320 * 240 * 3 / 2;
     ASSERT_FALSE(reference.isEmpty());
-    EXPECT_TRUE(reference.contains(md5)) << "snapshot " << md5.toStdString() << " is none of ffmpeg's "
-                                         << reference.size() << " pictures";
+    ASSERT_EQ(pictures420.size(), reference.size() * pictureBytes);
+    const QString snapshotMd5 = Md5(pixels);
+    int matched = -1;
+    for (int k = 0; k < reference.size(); ++k) {
+        const QByteArray picture = pictures420.mid(k * pictureBytes, pictureBytes);
+        ASSERT_EQ(Md5(picture), reference[k]) << "picture " << k;
+        if (Md5(ToBgr(reinterpret_cast<const uint8_t*>(picture.constData()), 320, 240)) == snapshotMd5)
+            matched = k;
+    }
+    EXPECT_GE(matched, 0) << "the snapshot " << snapshotMd5.toStdString() << " is none of ffmpeg's "
+                          << reference.size() << " pictures";
 
     // The meter reads the sample's rate: its bytes over its two seconds. Its first window
     // reaches back before the stream began, so the reading is taken once two full 3-second
