@@ -1,7 +1,7 @@
 // Recordings end to end, through Nexcore's exports only: a simulated hik device with 250
 // recordings searched in pages through the transport host and hikdevice, a time range played
-// into a window's player, the play controls reaching the device, and a download written as a
-// .dav file that ffprobe decodes.
+// into a window whose player decodes the device's H.264, the play controls reaching the
+// device, and a download written as a .dav file that ffprobe decodes.
 #include "HikTestBed.h"
 #include "INexcore.h"
 
@@ -219,6 +219,20 @@ TEST_F(PlaybackEndToEnd, SearchPlayAndDownloadAgainstASimulatedDevice)
     int playing = 0;
     ASSERT_EQ(0, nexcore->GetPlayStatus(1, kWindow, &playing, nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(1, playing);
+    // The window's player decodes the device's pictures, and the end of the range reaches the
+    // host once the device has sent it all. (The simulated stream carries no clock, so the
+    // player reports no play time; the scripted tests cover that notice.)
+    EXPECT_TRUE(WaitUntil([&] {
+        int valid = 0, width = 0, height = 0;
+        return nexcore->GetPictureSize(kWindow, &valid, &width, &height) == 0 && valid == 1 && width == 320 &&
+               height == 240;
+    })) << "no decoded picture";
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const Dorv_Proto_t& n : host.WithCode(LOT_Playback_PlayTimeNotice))
+            if (n.nParam7 == kWindow && n.nParam2 == 100)
+                return true;
+        return false;
+    })) << "no end of playback";
 
     // Controls: pause and resume, speed levels, one frame, a seek.
     Dorv_Proto_t pause = Record(LOT_Playback_PausePlayback);
