@@ -167,6 +167,18 @@ CChannel* CDataCenter::FindLiveChannelByWindow(NexWindowHandle window) const
     return nullptr;
 }
 
+CChannel* CDataCenter::FindLiveChannelByPlayHandle(int32_t playHandle) const
+{
+    if (playHandle < 1)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_deviceMutex);
+    for (CDevice* device : m_devices) {
+        if (CChannel* channel = device->FindLiveByPlayHandle(playHandle))
+            return channel;
+    }
+    return nullptr;
+}
+
 std::size_t CDataCenter::DeviceCount() const
 {
     std::lock_guard<std::mutex> lock(m_deviceMutex);

@@ -32,7 +32,19 @@ public:
     int32_t LoginHandleOf(const char* deviceId) const;
     bool TalkRunning() const;
     CChannel* FindLiveChannelByWindow(NexWindowHandle window) const;
+    CChannel* FindLiveChannelByPlayHandle(int32_t playHandle) const;
     std::size_t DeviceCount() const;
+    // The first channel that find (device) returns, counted, over every device; find runs
+    // under the registry lock and returns a counted channel or null.
+    template <typename Find>
+    CChannel* FindChannelInDevices(Find find) const
+    {
+        std::lock_guard<std::mutex> lock(m_deviceMutex);
+        for (CDevice* device : m_devices)
+            if (CChannel* channel = find(*device))
+                return channel;
+        return nullptr;
+    }
 
     // Direct queries of INexcore.
     int GetDeviceState(const char* deviceId, int* online, int* live, int* playback, int* recording,

@@ -3,6 +3,10 @@
 #include "CConfigManage.h"
 #include "CDataCenter.h"
 #include "CFaceCompare.h"
+#include "CPTZProcessor.h"
+#include "CPlaybackProcessor.h"
+#include "CVoiceTalkProcessor.h"
+#include "CRealMonitorProcessor.h"
 #include "CStorageSpaceManage.h"
 #include "StubProcessors.h"
 #include "TextUtil.h"
@@ -285,6 +289,8 @@ int Nexcore::GetChannelState(const char* devId, int channel, int streamType, int
 int Nexcore::GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5,
                            int* out6)
 {
+    if (kind == 1 || kind == 2)
+        return m_playback->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6);
     return m_dataCenter->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6);
 }
 
@@ -345,138 +351,232 @@ int Nexcore::SetIvsEnable(int enable)
     return 0;
 }
 
-// --- Operations of the live-view, playback, local-file and alarm processors ----------------
-// Those processors take their place in the router now; the operations that lead to them fail
-// until they can act.
+// --- Operations of the live-view processor ------------------------------------------------------
+// The playback and local-file sides of these operations come with their processors; until then
+// the live side answers alone.
 
-int Nexcore::SetRealplayColor(const char*, int, int, int, int, int)
+int Nexcore::SetRealplayColor(const char* devId, int channel, int brightness, int contrast, int saturation, int hue)
 {
-    return -1;
+    return m_realMonitor->SetRealplayColor(devId, channel, brightness, contrast, saturation, hue);
 }
 
-int Nexcore::GetRealplayColor(const char*, int, int*, int*, int*, int*)
+int Nexcore::GetRealplayColor(const char* devId, int channel, int* brightness, int* contrast, int* saturation,
+                              int* hue)
 {
-    return -1;
+    return m_realMonitor->GetRealplayColor(devId, channel, brightness, contrast, saturation, hue);
 }
 
-int Nexcore::OpenSound(const char*, int, NexWindowHandle)
+NexWindowHandle Nexcore::SoundWindow() const
 {
-    return -1;
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    return m_soundWindow;
+}
+
+int Nexcore::OpenSound(const char* devId, int channel, NexWindowHandle window)
+{
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    if ((m_soundDeviceId[0] != '\0' && m_soundChannel >= 0) || m_soundWindow >= 1) {
+        // One sound at a time: the open one goes first.
+        if (m_soundWindow < 1 || m_playback->CloseSound(m_soundWindow) < 0)
+            m_realMonitor->CloseSound(m_soundDeviceId, m_soundChannel, m_soundWindow);
+        m_soundDeviceId[0] = '\0';
+        m_soundChannel = 0;
+        m_soundWindow = 0;
+    }
+    if (window >= 1 && m_playback->OpenSound(window) >= 0) {
+        // A remote or local-file playback of the window plays its sound.
+        m_soundWindow = window;
+        return 0;
+    }
+    int32_t liveChannel = channel;
+    int32_t streamType = 0;
+    const int result = m_realMonitor->OpenSound(devId, &liveChannel, window, &streamType);
+    if (result < 0)
+        return -1;
+    CopyText(m_soundDeviceId, sizeof(m_soundDeviceId), devId);
+    m_soundChannel = liveChannel;
+    m_soundWindow = window;
+    m_soundStreamType = streamType;
+    return result;
 }
 
 int Nexcore::CloseSound()
 {
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    if (m_soundWindow >= 1 && m_playback->CloseSound(m_soundWindow) >= 0) {
+        m_soundWindow = 0;
+        return 0;
+    }
+    const int result = m_realMonitor->CloseSound(m_soundDeviceId, m_soundChannel, m_soundWindow);
+    if (result >= 0) {
+        m_soundDeviceId[0] = '\0';
+        m_soundChannel = 0;
+        m_soundWindow = 0;
+    }
+    return result;
+}
+
+int Nexcore::SetVolume(const char* devId, int channel, NexWindowHandle window, int volume)
+{
+    if (window >= 1) {
+        const int result = m_playback->SetVolume(window, volume);
+        if (result >= 0)
+            return result;
+    }
+    return m_realMonitor->SetVolume(devId, channel, window, volume);
+}
+
+int Nexcore::GetVolume(const char* devId, int channel, NexWindowHandle window, int* volume)
+{
+    if (window >= 1 && m_playback->GetVolume(window, volume) >= 0)
+        return 0;
+    return m_realMonitor->GetVolume(devId, channel, window, volume);
+}
+
+int Nexcore::FastPlayback(NexWindowHandle window)
+{
+    return m_playback->FastPlayback(window);
+}
+
+int Nexcore::SlowPlayback(NexWindowHandle window)
+{
+    return m_playback->SlowPlayback(window);
+}
+
+int Nexcore::NormalPlayback(NexWindowHandle window)
+{
+    return m_playback->NormalPlayback(window);
+}
+
+int Nexcore::StepPlayback(NexWindowHandle window, int direction)
+{
+    return m_playback->StepPlayback(window, direction);
+}
+
+int Nexcore::GetPlaybackSpeed(NexWindowHandle window)
+{
+    return m_playback->GetPlaybackSpeed(window);
+}
+
+int Nexcore::OpenPlayFile(int manufactory, const char* path, NexWindowHandle window)
+{
+    return m_playback->OpenPlayFile(manufactory, path, window);
+}
+
+int Nexcore::ClosePlayFile(NexWindowHandle window)
+{
+    return m_playback->ClosePlayFile(window);
+}
+
+int Nexcore::PausePlayFile(NexWindowHandle window)
+{
+    return m_playback->PausePlayFile(window);
+}
+
+int Nexcore::FastPlayFile(NexWindowHandle window)
+{
+    return m_playback->FastPlayFile(window);
+}
+
+int Nexcore::SlowPlayFile(NexWindowHandle window)
+{
+    return m_playback->SlowPlayFile(window);
+}
+
+int Nexcore::NormalPlayFile(NexWindowHandle window)
+{
+    return m_playback->NormalPlayFile(window);
+}
+
+int Nexcore::StepPlayFile(NexWindowHandle window, int direction)
+{
+    return m_playback->StepPlayFile(window, direction);
+}
+
+int Nexcore::GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window,
+                             int* streamType)
+{
+    const auto set = [](int* out, int value) {
+        if (out)
+            *out = value;
+    };
+    if (m_dataCenter->TalkRunning()) {
+        set(a, 1);
+        set(b, 1);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(m_soundMutex);
+    if (m_soundDeviceId[0] != '\0' &&
+        m_realMonitor->HasLiveChannel(m_soundDeviceId, m_soundChannel, m_soundWindow) == 0) {
+        set(a, 1);
+        set(c, 1);
+        set(channel, m_soundChannel);
+        set(streamType, m_soundStreamType);
+        if (window)
+            *window = m_soundWindow;
+        if (devId)
+            CopyText(devId, sizeof(m_soundDeviceId), m_soundDeviceId);
+        return 0;
+    }
+    if (m_soundWindow >= 1) {
+        int32_t kind = 0;
+        int32_t playbackChannel = 0;
+        char playbackDevice[64] = {};
+        if (m_playback->GetSoundChannel(m_soundWindow, &kind, playbackDevice, &playbackChannel) == 0) {
+            set(a, 1);
+            set(c, kind);
+            if (window)
+                *window = m_soundWindow;
+            if (kind == 2) {
+                set(channel, playbackChannel);
+                if (devId)
+                    CopyText(devId, sizeof(playbackDevice), playbackDevice);
+            }
+            return 0;
+        }
+    }
     return -1;
 }
 
-int Nexcore::SetVolume(const char*, int, NexWindowHandle, int)
+int Nexcore::GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height)
 {
-    return -1;
+    if (window < 1 || !kind || *kind != 0)
+        return -1;
+    if (m_realMonitor->GetPictureSize(window, kind, width, height) == 0)
+        return 0;
+    return m_playback->GetPictureSize(window, kind, width, height);
 }
 
-int Nexcore::GetVolume(const char*, int, NexWindowHandle, int*)
+int Nexcore::GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux)
 {
-    return -1;
+    if (window >= 1 && m_playback->GetStreamFlux(window, flux) == 0)
+        return 0;
+    return m_realMonitor->GetStreamFlux(window, devId, channel, streamType, flux);
 }
 
-int Nexcore::FastPlayback(NexWindowHandle)
+bool Nexcore::SetPlayFilePos(NexWindowHandle window, float position)
 {
-    return -1;
+    return m_playback->SetPlayFilePos(window, position);
 }
 
-int Nexcore::SlowPlayback(NexWindowHandle)
+float Nexcore::GetPlayFilePos(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->GetPlayFilePos(window);
 }
 
-int Nexcore::NormalPlayback(NexWindowHandle)
+int Nexcore::GetPlayFileTime(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->GetPlayFileTime(window);
 }
 
-int Nexcore::StepPlayback(NexWindowHandle, int)
+int Nexcore::GetPlayFileTotalTime(NexWindowHandle window)
 {
-    return -1;
+    return m_playback->GetPlayFileTotalTime(window);
 }
 
-int Nexcore::GetPlaybackSpeed(NexWindowHandle)
+int Nexcore::SetPlayFileParam(NexWindowHandle window, int value)
 {
-    return -1;
-}
-
-int Nexcore::OpenPlayFile(int, const char*, NexWindowHandle)
-{
-    return -1;
-}
-
-int Nexcore::ClosePlayFile(NexWindowHandle)
-{
-    return -1;
-}
-
-int Nexcore::PausePlayFile(NexWindowHandle)
-{
-    return -1;
-}
-
-int Nexcore::FastPlayFile(NexWindowHandle)
-{
-    return -1;
-}
-
-int Nexcore::SlowPlayFile(NexWindowHandle)
-{
-    return -1;
-}
-
-int Nexcore::NormalPlayFile(NexWindowHandle)
-{
-    return -1;
-}
-
-int Nexcore::StepPlayFile(NexWindowHandle, int)
-{
-    return -1;
-}
-
-int Nexcore::GetSoundChannel(int*, int*, int*, char*, int*, NexWindowHandle*, int*)
-{
-    return -1;
-}
-
-int Nexcore::GetPictureSize(NexWindowHandle, int*, int*, int*)
-{
-    return -1;
-}
-
-int Nexcore::GetStreamFlux(NexWindowHandle, const char*, int, int*, int*)
-{
-    return -1;
-}
-
-bool Nexcore::SetPlayFilePos(NexWindowHandle, float)
-{
-    return false;
-}
-
-float Nexcore::GetPlayFilePos(NexWindowHandle)
-{
-    return -1.0f;
-}
-
-int Nexcore::GetPlayFileTime(NexWindowHandle)
-{
-    return -1;
-}
-
-int Nexcore::GetPlayFileTotalTime(NexWindowHandle)
-{
-    return -1;
-}
-
-int Nexcore::SetPlayFileParam(NexWindowHandle, int)
-{
-    return -1;
+    return m_playback->SetPlayFileParam(window, value);
 }
 
 int Nexcore::PauseAlarmVideo(const char* devId, int channel, int* value)
@@ -661,3 +761,8 @@ int Nexcore::DeviceRelayCall70(const char* devId, intptr_t a, intptr_t b, intptr
 }
 
 #undef NEXCORE_RELAY_OR_FAIL
+
+int Nexcore::RelayFileEvent(int port, bool first)
+{
+    return m_playback->NotifyPlayFileEvent(port, first ? LOT_Playback_PlayFileEventB : LOT_Playback_PlayFileEventA);
+}

@@ -124,6 +124,11 @@ public:
     int SendProto(const ProtoRecord& record);
     // Calls the draw callback for a player's window, when one is set.
     void RelayDraw(NexWindowHandle window, void* drawingContext);
+    // The player manager's file events of a port: the first registered leads to 518, the
+    // second to 516; -1 when no local-file playback holds the port.
+    int RelayFileEvent(int port, bool first);
+    // The window that holds the sound; 0 when none.
+    NexWindowHandle SoundWindow() const;
 
 private:
     class Router final : public CMsgReceiver {
@@ -166,6 +171,7 @@ private:
     std::atomic<IDorvMPlayer*> m_playerManager{nullptr};
     std::map<int, CProcessor*> m_categoryMap;
     std::mutex m_mapMutex;
+    mutable std::mutex m_soundMutex;
     char m_soundDeviceId[64] = {};
     int32_t m_soundChannel = -1;
     NexWindowHandle m_soundWindow = 0;

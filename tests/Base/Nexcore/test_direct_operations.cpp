@@ -90,8 +90,9 @@ TEST_F(DirectOperations, DeviceCallsPassTheLoginHandle)
     EXPECT_LT(nexcore->LoginCloudAccount("account", "password"), 0);
 }
 
-// Operations that lead to processors still to come fail cleanly until those land.
-TEST_F(DirectOperations, OperationsOfLaterProcessorsFail)
+// Operations on windows that show no playback or file, and a file open without a window,
+// fail cleanly.
+TEST_F(DirectOperations, OperationsOnEmptyWindowsFail)
 {
     int a = 0, b = 0, c = 0, d = 0;
     NexWindowHandle window = 0;
@@ -108,7 +109,7 @@ TEST_F(DirectOperations, OperationsOfLaterProcessorsFail)
         {"NormalPlayback", [&] { return nexcore->NormalPlayback(5); }},
         {"StepPlayback", [&] { return nexcore->StepPlayback(5, 1); }},
         {"GetPlaybackSpeed", [&] { return nexcore->GetPlaybackSpeed(5); }},
-        {"OpenPlayFile", [&] { return nexcore->OpenPlayFile(2, "/tmp/a.dav", 5); }},
+        {"OpenPlayFile no window", [&] { return nexcore->OpenPlayFile(2, "/tmp/a.dav", 0); }},
         {"OpenPlayFile null", [&] { return nexcore->OpenPlayFile(2, nullptr, 5); }},
         {"ClosePlayFile", [&] { return nexcore->ClosePlayFile(5); }},
         {"PausePlayFile", [&] { return nexcore->PausePlayFile(5); }},

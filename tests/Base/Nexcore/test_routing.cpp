@@ -29,10 +29,13 @@ TEST_F(Routing, EachCodeIsAnsweredByTheProcessorThatKnowsIt)
         {2000, false, 0},
         {-5, false, 0},
         {103, false, 0},                                        // data-centre range, no handler
-        {LOT_RealMonitor_StartRealPlay, false, 0},              // live view acts on nothing yet
-        {LOT_Playback_SearchRecordFile, false, 0},
-        {LOT_PTZ_PtzDirectionControl, false, 0},
-        {LOT_VoiceTalk_StartTalk, false, 0},
+        {LOT_RealMonitor_StartRealPlay, true, PROTO_ERR_PARAM}, // live view: no device id
+        {203, false, 0},                                        // live-view range, no handler
+        {223, false, 0},
+        {LOT_Playback_SearchRecordFile, true, PROTO_ERR_PARAM}, // playback: no device id
+        {LOT_PTZ_PtzDirectionControl, true, PROTO_ERR_PARAM},   // PTZ: no device id
+        {604, false, 0},                                        // PTZ range, no handler
+        {LOT_VoiceTalk_StartTalk, true, PROTO_ERR_PARAM},       // voice talk: no device id
         {LOT_Alarm_ControlAlarmOut, true, PROTO_ERR_NO_DEVICE},  // alarm output of no device
         {LOT_Decode_Polling, false, 0},
         {LOT_FaceCompare_Request901, false, 0},

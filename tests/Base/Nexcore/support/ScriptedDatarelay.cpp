@@ -1,6 +1,8 @@
 #include "ScriptedDatarelay.h"
 
 #include "IDatarelay.h"
+#include "LiveRelay.h"
+#include "PlaybackRelay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -118,7 +120,7 @@ const relaydouble::Device* SessionDevice(State& s, int handle)
     return nullptr;
 }
 
-class ScriptedDatarelay final : public IDatarelay {
+class ScriptedDatarelay final : public PlaybackRelayBase {
 public:
     ~ScriptedDatarelay() override { Uninit(); }
 
@@ -661,3 +663,27 @@ DATARELAY_API int UninitDatarelay()
 {
     return 0;
 }
+
+namespace relaydouble {
+
+bool DeliverEvent(int32_t kind, void* data)
+{
+    State& s = S();
+    DatarelayDeviceEventCallback callback;
+    void* user;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.initialised)
+            return false;
+        callback = s.deviceEvent;
+        user = s.user;
+    }
+    DatarelayDeviceEvent event{};
+    event.nKind = kind;
+    event.pData = data;
+    if (callback)
+        callback(event, user);
+    return true;
+}
+
+}  // namespace relaydouble

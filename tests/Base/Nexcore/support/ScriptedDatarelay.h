@@ -70,6 +70,8 @@ bool RaiseEventWithoutData(int32_t kind);
 // Waits until every raised event has been delivered.
 void WaitEventsDelivered();
 std::thread::id EventThreadId();
+// Delivers one event with a data block of the caller's at once, on the caller's thread.
+bool DeliverEvent(int32_t kind, void* data);
 
 // --- Alarm side -----------------------------------------------------------------------------
 

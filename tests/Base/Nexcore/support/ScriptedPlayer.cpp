@@ -1,6 +1,8 @@
 #include "ScriptedPlayer.h"
 
 #include "IDorvMPlayer.h"
+#include "PlaybackPlayer.h"
+#include "RecordingPlayer.h"
 
 #include <atomic>
 #include <new>
@@ -10,7 +12,7 @@ std::atomic<int> g_initResult{1};
 std::atomic<int> g_initCalls{0};
 std::atomic<int> g_uninitCalls{0};
 
-class ScriptedPlayer final : public IDorvMPlayer {
+class ScriptedPlayer final : public PlaybackPlayerBase {
 public:
     int Init() override
     {

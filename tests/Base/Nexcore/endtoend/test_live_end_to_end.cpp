@@ -1,0 +1,354 @@
+// Live video end to end, through Nexcore's exports only: a simulated hik device logged in
+// through the transport host and hikdevice, one channel opened live in two windows (memory
+// windows: no display), both players decoding the device's H.264 stream, one decoded picture
+// equal to ffmpeg's decode of the same sample, the bit-rate meter reading the sample's rate,
+// and the device stream stopping with the last window.
+#include "HikTestBed.h"
+#include "INexcore.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds kGenerousWait(30);
+
+constexpr intptr_t kWindowA = 0x61000001;
+constexpr intptr_t kWindowB = 0x61000002;
+constexpr const char* kDeviceId = "31";
+
+const char* const kDevices = R"([device]
+address = 127.0.0.1
+port = 8000
+user = admin
+password = live-pass
+serial = SIM-HIK-LIVE
+analog_channels = 1
+first_analog = 1
+stream = sample.h264
+)";
+
+// Replies by caller's value, and pictures drawn per window.
+struct Host {
+    std::mutex mutex;
+    std::map<int32_t, Dorv_Proto_t> replies;
+    std::map<intptr_t, int> drawn;
+
+    static void OnNotice(const Dorv_Proto_t* record, void* user)
+    {
+        auto* self = static_cast<Host*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (record->nParam1 != 0)
+            self->replies[record->nParam1] = *record;
+    }
+    static void OnDraw(NexWindowHandle window, void*, void* user)
+    {
+        auto* self = static_cast<Host*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        ++self->drawn[window];
+    }
+    int Drawn(intptr_t window)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return drawn[window];
+    }
+    bool Reply(int32_t tag, Dorv_Proto_t* out)
+    {
+        const auto deadline = Clock::now() + kGenerousWait;
+        while (Clock::now() < deadline) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                auto it = replies.find(tag);
+                if (it != replies.end()) {
+                    *out = it->second;
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = Clock::now() + kGenerousWait;
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The pixels of a 24-bit BMP, top row first, rows without padding; empty when unreadable.
+QByteArray BmpPixels(const QString& path, int* width, int* height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bmp = file.readAll();
+    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M')
+        return {};
+    auto le32 = [&](int at) {
+        return static_cast<int32_t>(static_cast<uint8_t>(bmp[at]) | static_cast<uint8_t>(bmp[at + 1]) << 8 |
+                                    static_cast<uint8_t>(bmp[at + 2]) << 16 |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 3])) << 24);
+    };
+    const int offset = le32(10);
+    *width = le32(18);
+    const int rawHeight = le32(22);
+    *height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const int bits = static_cast<uint8_t>(bmp[28]) | static_cast<uint8_t>(bmp[29]) << 8;
+    if (bits != 24)
+        return {};
+    const int stride = (*width * 3 + 3) & ~3;
+    if (bmp.size() < offset + stride * *height)
+        return {};
+    QByteArray pixels;
+    for (int row = 0; row < *height; ++row) {
+        const int source = rawHeight < 0 ? row : *height - 1 - row;  // bottom-up unless negative
+        pixels.append(bmp.constData() + offset + source * stride, *width * 3);
+    }
+    return pixels;
+}
+
+// Runs ffmpeg on the sample with the output arguments; its standard output, empty on failure.
+QByteArray Ffmpeg(const QString& sample, const QStringList& output)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                                                       QStringLiteral("-loglevel"), QStringLiteral("error"),
+                                                       QStringLiteral("-i"), sample} +
+                                               output);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    return ffmpeg.readAllStandardOutput();
+}
+
+// The MD5 of each picture of the sample as `ffmpeg -f framemd5` reports it, in order.
+QStringList FrameMd5(const QString& sample)
+{
+    QStringList sums;
+    const QByteArray out = Ffmpeg(sample, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                           QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            sums << QString::fromLatin1(line.split(',').last().trimmed());
+    }
+    return sums;
+}
+
+// A 4:2:0 picture as a snapshot file holds it: bilinear conversion to 24-bit BGR, top row first.
+QByteArray ToBgr(const uint8_t* i420, int width, int height)
+{
+    QByteArray bgr(width * height * 3, '\0');
+    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGR24,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws)
+        return {};
+    const uint8_t* src[3] = {i420, i420 + width * height, i420 + width * height * 5 / 4};
+    const int srcStride[3] = {width, width / 2, width / 2};
+    uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(bgr.data())};
+    const int dstStride[1] = {width * 3};
+    sws_scale(sws, src, srcStride, 0, height, dst, dstStride);
+    sws_freeContext(sws);
+    return bgr;
+}
+
+QString Md5(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+class LiveEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", "127.0.0.1:0", 1);
+        dir = std::make_unique<TempDir>();
+        sample = MakeH264Sample(dir->Path());
+        ASSERT_FALSE(sample.empty());
+        sim = LoadSim();
+        char error[256] = {};
+        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "devices.txt", kDevices).c_str(), error, sizeof error))
+            << error;
+        ASSERT_EQ(0, InitNexcore());
+        nexcore = CreateNexcore();
+        ASSERT_NE(nullptr, nexcore);
+        ASSERT_EQ(0, nexcore->Init(&Host::OnNotice, &host));
+        ASSERT_EQ(0, nexcore->SetCallbackA(&Host::OnDraw, &host));
+    }
+    void TearDown() override
+    {
+        if (nexcore) {
+            EXPECT_EQ(0, nexcore->Uninit());
+            EXPECT_EQ(0, DestroyNexcore(nexcore));
+        }
+        EXPECT_EQ(0, UninitNexcore());
+    }
+
+    Dorv_Proto_t Post(Dorv_Proto_t record)
+    {
+        record.nParam1 = ++tag;
+        Dorv_Proto_t reply;
+        std::memset(&reply, 0, sizeof reply);
+        EXPECT_EQ(0, nexcore->PostMsg(&record, 0));
+        EXPECT_TRUE(host.Reply(record.nParam1, &reply)) << "no reply to " << record.nMsgId;
+        return reply;
+    }
+    static Dorv_Proto_t Live(int32_t code, intptr_t window)
+    {
+        Dorv_Proto_t r;
+        std::memset(&r, 0, sizeof r);
+        r.nMsgId = code;
+        std::strcpy(r.szDevId, kDeviceId);
+        r.nParam3 = 0;  // channel
+        r.nParam2 = 0;  // main stream
+        r.nParam7 = window;
+        return r;
+    }
+    // Live streams the simulated device has started.
+    int DeviceStreams() const
+    {
+        const std::string log = sim.Log();
+        int count = 0;
+        for (std::size_t at = log.find("RealPlay login="); at != std::string::npos;
+             at = log.find("RealPlay login=", at + 1))
+            ++count;
+        return count;
+    }
+
+    std::unique_ptr<TempDir> dir;
+    std::string sample;
+    SimApi sim;
+    INexcore* nexcore = nullptr;
+    Host host;
+    int32_t tag = 0;
+};
+
+TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
+{
+    Dorv_Proto_t login;
+    std::memset(&login, 0, sizeof login);
+    login.nMsgId = LOT_DataCenter_LoginDevice;
+    std::strcpy(login.szDevId, "127.0.0.1");
+    std::strcpy(login.szText, "admin");
+    std::strcpy(login.szText + 6, "live-pass");
+    std::strcpy(login.byExtra, kDeviceId);
+    login.nParam2 = 1;
+    login.nParam3 = 8000;
+    login.nParam7 = 3;  // hik
+    login.nParam8 = 1;
+    ASSERT_EQ(0, Post(login).nParam2);
+
+    // One channel, two windows.
+    const auto streamStart = Clock::now();
+    for (intptr_t window : {kWindowA, kWindowB}) {
+        const Dorv_Proto_t reply = Post(Live(LOT_RealMonitor_StartRealPlay, window));
+        ASSERT_EQ(0, reply.nParam2) << window;
+        EXPECT_EQ(static_cast<int32_t>(window), reply.nParam8);
+        ASSERT_EQ(0, Post(Live(LOT_RealMonitor_EnableDrawCallback, window)).nParam2) << window;
+    }
+
+    // Both players decode and draw pictures of their own.
+    ASSERT_TRUE(WaitUntil([&] { return host.Drawn(kWindowA) >= 10 && host.Drawn(kWindowB) >= 10; }))
+        << "drawn: " << host.Drawn(kWindowA) << " and " << host.Drawn(kWindowB);
+    int kind = 0, width = 0, height = 0;
+    ASSERT_EQ(0, nexcore->GetPictureSize(kWindowA, &kind, &width, &height));
+    EXPECT_EQ(1, kind);
+    EXPECT_EQ(320, width);
+    EXPECT_EQ(240, height);
+
+    // A snapshot of window A is one of the sample's pictures as ffmpeg decodes it.
+    const QString pictures = QString::fromStdString(dir->Path()) + QStringLiteral("/pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    Dorv_Proto_t snapshot = Live(LOT_RealMonitor_CaptureRealPicture, kWindowA);
+    std::strncpy(snapshot.szText, pictures.toUtf8().constData(), sizeof snapshot.szText - 1);
+    ASSERT_EQ(0, Post(snapshot).nParam2);
+    QStringList files;
+    ASSERT_TRUE(WaitUntil([&] {
+        files = QDir(pictures).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+        return !files.isEmpty();
+    }));
+    int bmpWidth = 0;
+    int bmpHeight = 0;
+    const QByteArray pixels = BmpPixels(pictures + QLatin1Char('/') + files[0], &bmpWidth, &bmpHeight);
+    ASSERT_FALSE(pixels.isEmpty());
+    EXPECT_EQ(320, bmpWidth);
+    EXPECT_EQ(240, bmpHeight);
+    // ffmpeg's pictures of the sample, each checked against its framemd5 line, in the form
+    // the snapshot has: the snapshot must be one of them.
+    const QString samplePath = QString::fromStdString(sample);
+    const QStringList reference = FrameMd5(samplePath);
+    const QByteArray pictures420 = Ffmpeg(samplePath, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                                       QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                                                       QStringLiteral("-")});
+    const int pictureBytes = 320 * 240 * 3 / 2;
+    ASSERT_FALSE(reference.isEmpty());
+    ASSERT_EQ(pictures420.size(), reference.size() * pictureBytes);
+    const QString snapshotMd5 = Md5(pixels);
+    int matched = -1;
+    for (int k = 0; k < reference.size(); ++k) {
+        const QByteArray picture = pictures420.mid(k * pictureBytes, pictureBytes);
+        ASSERT_EQ(Md5(picture), reference[k]) << "picture " << k;
+        if (Md5(ToBgr(reinterpret_cast<const uint8_t*>(picture.constData()), 320, 240)) == snapshotMd5)
+            matched = k;
+    }
+    EXPECT_GE(matched, 0) << "the snapshot " << snapshotMd5.toStdString() << " is none of ffmpeg's "
+                          << reference.size() << " pictures";
+
+    // The meter reads the sample's rate: its bytes over its two seconds. Its first window
+    // reaches back before the stream began, so the reading is taken once two full 3-second
+    // windows have passed.
+    const double sampleRate = static_cast<double>(QFileInfo(QString::fromStdString(sample)).size()) / 2.0;
+    std::this_thread::sleep_until(streamStart + std::chrono::milliseconds(8500));
+    int streamType = 0;
+    int flux = 0;
+    ASSERT_EQ(0, nexcore->GetStreamFlux(kWindowA, kDeviceId, 0, &streamType, &flux));
+    EXPECT_NEAR(sampleRate, flux, sampleRate * 0.3) << "meter " << flux << ", sample " << sampleRate;
+
+    // Stopping window A keeps window B playing; the device stream runs on.
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowA)).nParam2);
+    const int stoppedA = host.Drawn(kWindowA);
+    const int drawnB = host.Drawn(kWindowB);
+    ASSERT_TRUE(WaitUntil([&] { return host.Drawn(kWindowB) >= drawnB + 10; }));
+    EXPECT_LE(host.Drawn(kWindowA), stoppedA + 1) << "a picture already on its way may still arrive";
+    EXPECT_EQ(1, DeviceStreams());
+
+    // Stopping the last window stops the device stream: nothing is drawn any more, and the
+    // next view of the channel makes the device start a new stream.
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowB)).nParam2);
+    int live = 0, playback = 0, recording = 0, talk = 0;
+    ASSERT_EQ(0, nexcore->GetChannelState(kDeviceId, 0, 0, &live, &playback, &recording, &talk));
+    EXPECT_EQ(0, live);
+    EXPECT_EQ(PROTO_ERR_NO_DEVICE, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowB)).nParam2);
+    const int stoppedB = host.Drawn(kWindowB);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(host.Drawn(kWindowB), stoppedB + 1);
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, kWindowA)).nParam2);
+    EXPECT_EQ(2, DeviceStreams());
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowA)).nParam2);
+}
+
+}  // namespace
