@@ -61,6 +61,21 @@ int CDataCenter::onStart()
     return 0;
 }
 
+void CDataCenter::ReleaseAllChannels()
+{
+    std::vector<CDevice*> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_deviceMutex);
+        devices = m_devices;
+        for (CDevice* device : devices)
+            device->AddRef();
+    }
+    for (CDevice* device : devices) {
+        device->ReleaseChannels();
+        device->Release();
+    }
+}
+
 int CDataCenter::onStop()
 {
     // Waits for the thread so that no handler runs once the library shuts down.

@@ -17,6 +17,10 @@ public:
     int handleMessage(ProtoRecord& record) override;
     int onStart() override;
     int onStop() override;
+    // Stops and releases the channels of every registered device, which stay registered. Run
+    // at shut-down before the player manager and the transport go, so that no channel thread
+    // still uses them.
+    void ReleaseAllChannels();
     void OnDeviceEvent(const DatarelayDeviceEvent& event) override;
 
     // Registry. Add and remove neither add nor release references; every find returns the

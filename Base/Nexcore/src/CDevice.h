@@ -100,6 +100,9 @@ public:
     ChannelList& DownloadList() { return m_download; }
     ChannelList& AlarmList() { return m_alarm; }
 
+    // Stops and releases the channels of every list (logout, and shut-down of the library).
+    void ReleaseChannels();
+
     // Finds over the lists; each result carries one reference for the caller.
     CChannel* FindLiveByWindow(NexWindowHandle window) const;
     CChannel* FindLiveByPlayHandle(int playHandle) const;
@@ -109,8 +112,6 @@ protected:
     // The login shared by both device classes.
     int LoginAs(int32_t deviceClass, const DeviceLoginInfo& block, int* error);
     int ReadInfo(int* error, bool allocateChannelInfo);
-    // Stops and releases the channels of every list.
-    void ReleaseChannels();
     void ClearInfo();
 
     Nexcore& m_owner;

@@ -120,6 +120,7 @@ int Nexcore::Uninit()
     m_initialised.store(false);
     m_router.stopAndJoin();
     m_output.stopAndJoin();
+    m_dataCenter->ReleaseAllChannels();
     ReleaseOutsideLibraries();
     {
         std::lock_guard<std::mutex> lock(m_callbackMutex);
