@@ -19,8 +19,13 @@ CustomTimer::CustomTimer(QObject* parent)
 
 CustomTimer::~CustomTimer()
 {
-    emit stopSignal();
-    emit deleteLaterSignal();
+    // After release() the timer may be in the middle of its deletion on its own thread; a
+    // blocking call into it then races Qt's clean-up of the connection. The thread runs the
+    // pending deletion as it finishes, which also stops the timer.
+    if (!m_released.load()) {
+        emit stopSignal();
+        emit deleteLaterSignal();
+    }
     m_thread.quit();
     // The thread delivers the pending deferred deletion of the timer as it finishes.
     m_thread.wait();
@@ -41,6 +46,7 @@ void CustomTimer::stop()
 
 void CustomTimer::release()
 {
+    m_released = true;
     emit deleteLaterSignal();
 }
 

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
+
 class QTimer;
 
 // A repeating timer that lives and fires on a thread of its own. start() and stop() may be
@@ -39,4 +41,6 @@ public slots:
 private:
     QThread m_thread;
     QPointer<QTimer> m_timer;
+    // Set by release(): the timer's deletion is already on its way on the timer's thread.
+    std::atomic<bool> m_released{false};
 };
