@@ -1,0 +1,134 @@
+#include "ZMessageBox.h"
+
+#include "Theme.h"
+#include "picturebuttons/ZPressButton.h"
+#include "resources/CoreResources.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ZMessageBox::ZMessageBox(QWidget* parent)
+    : QDialog(parent)
+{
+    orvane::ensureCoreResources();
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setMinimumSize(270, 140);
+
+    const QColor labelBg = Theme::instance()->labelBgColor();
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setFixedHeight(30);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setStyleSheet(QStringLiteral("background-color:rgb(%1,%2,%3);color:#ffffff;border-bottom-color:#dae5ea;"
+                                               "border-bottom-width: 0px;border-bottom-style : solid;")
+                                    .arg(labelBg.red())
+                                    .arg(labelBg.green())
+                                    .arg(labelBg.blue()));
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setStyleSheet(QStringLiteral("color:#ffffff;"));
+    m_checkBox = new QCheckBox(tr("Delete linked info"), this);
+    m_checkBox->setChecked(false);
+    m_checkBox->hide();
+    m_checkBox->setStyleSheet(QStringLiteral("QCheckBox{color:#ffffff;}"
+                                             "QCheckBox::indicator:unchecked{image:url(:/common/checkbox);}"
+                                             "QCheckBox::indicator:checked{image:url(:/common/checkbox_checked);}"));
+
+    m_mainLayout = new QVBoxLayout(this);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->addWidget(m_titleLabel);
+    m_mainLayout->addStretch(1);
+    m_mainLayout->addWidget(m_messageLabel);
+    m_mainLayout->addStretch(1);
+    m_mainLayout->addWidget(m_checkBox, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->setSpacing(0);
+    m_buttonRow->setContentsMargins(20, 12, 20, 12);
+    m_mainLayout->addLayout(m_buttonRow);
+
+    setStyleSheet(QStringLiteral("ZMessageBox{border-style:solid; border-width:1px;border-color:lightgray;}"));
+}
+
+void ZMessageBox::addButton(int code, const QString& text)
+{
+    auto* button = new ZPressButton(text, this);
+    const QColor selected = Theme::instance()->selectedColor();
+    button->setButtonColors(selected, selected, Qt::white);
+    button->setFixedSize(95, 25);
+    m_buttonRow->addStretch();
+    m_buttonRow->addWidget(button);
+    m_buttonRow->addStretch();
+    connect(button, &QPushButton::clicked, this, [this, code] {
+        m_resultCode = code;
+        close();
+    });
+}
+
+int ZMessageBox::showMessage(const QString& text, int buttons, const QString& title, int autoCloseMs)
+{
+    ZMessageBox box;
+    box.m_titleLabel->setText(title.isEmpty() ? tr("Notice") : title);
+    const QString pad = QStringLiteral("    ");
+    box.m_messageLabel->setText(pad + text + pad);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    if (buttons & Ok)
+        box.addButton(Ok, tr("OK"));
+    if (buttons & Yes)
+        box.addButton(Yes, tr("Yes"));
+    if (buttons & No)
+        box.addButton(No, tr("No"));
+    if (buttons & CheckBox)
+        box.m_checkBox->show();
+    if (autoCloseMs > 0)
+        QTimer::singleShot(autoCloseMs, &box, &ZMessageBox::onSlotTimeoutToCloseMeFunc);
+    box.exec();
+    int result = box.m_resultCode;
+    if (box.m_checkBox->isChecked())
+        result += CheckBox;
+    return result;
+}
+
+void ZMessageBox::onSlotTimeoutToCloseMeFunc()
+{
+    qDebug() << "ZMessageBox::onSlotTimeoutToCloseMeFunc------";
+    close();
+}
+
+void ZMessageBox::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::instance()->contentColor());
+    painter.setPen(QPen(QColor(128, 128, 128, 63), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+    painter.end();
+    QDialog::paintEvent(event);
+}
+
+void ZMessageBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        m_dragOffset = event->pos();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void ZMessageBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        move(event->globalPos() - m_dragOffset);
+    QDialog::mouseMoveEvent(event);
+}
+
+void ZMessageBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}

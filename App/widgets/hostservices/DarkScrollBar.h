@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The one style sheet of the dark vertical scroll bars of the lists, trees and tables.
+QString darkVerticalScrollBarSheet();

@@ -1,0 +1,6 @@
+#include "tabwidget/TabPushButton.h"
+
+TabPushButton::TabPushButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}

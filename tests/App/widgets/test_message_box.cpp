@@ -1,0 +1,149 @@
+#include "dialogs/ZMessageBox.h"
+#include "picturebuttons/ZPressButton.h"
+#include "support/CoreTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Seen
+{
+    QStringList buttons;
+    QStringList labels;
+    bool checkBoxVisible = false;
+    bool stayOnTop = false;
+};
+
+// Runs action on the box once it is shown modally, then returns what showMessage returned.
+int showAnd(const QString& text, int mask, const QString& title, int autoClose,
+            const std::function<void(QWidget*)>& action, Seen* seen = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        QWidget* box = nullptr;
+        coretest::waitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; });
+        ASSERT_NE(box, nullptr);
+        if (seen) {
+            for (ZPressButton* b : box->findChildren<ZPressButton*>())
+                seen->buttons << b->text();
+            for (QLabel* l : box->findChildren<QLabel*>())
+                seen->labels << l->text();
+            seen->checkBoxVisible = !box->findChild<QCheckBox*>()->isHidden();
+            seen->stayOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        }
+        if (action)
+            action(box);
+    });
+    return ZMessageBox::showMessage(text, mask, title, autoClose);
+}
+
+std::function<void(QWidget*)> clickButton(const QString& text, bool tick = false)
+{
+    return [=](QWidget* box) {
+        if (tick)
+            box->findChild<QCheckBox*>()->setChecked(true);
+        for (ZPressButton* b : box->findChildren<ZPressButton*>())
+            if (b->text() == text) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << qPrintable(text);
+        box->close();
+    };
+}
+
+void pressEscape(QWidget* box)
+{
+    QTest::keyClick(box, Qt::Key_Escape);
+}
+
+TEST(ZMessageBox, ResultCodesByTable)
+{
+    const struct
+    {
+        const char* name;
+        int mask;
+        std::function<void(QWidget*)> action;
+        int expected;
+    } cases[] = {
+        {"notice OK", 0x400, clickButton("OK"), 0x400},
+        {"question Yes", 0x14000, clickButton("Yes"), 0x4000},
+        {"question No", 0x14000, clickButton("No"), 0x10000},
+        {"question Escape is neither", 0x14000, pressEscape, 0x400},
+        {"check box ticked, Yes", 0x10014000, clickButton("Yes", true), 0x10004000},
+        {"check box unticked, No", 0x10014000, clickButton("No"), 0x10000},
+        {"check box ticked, Escape", 0x10014000, [](QWidget* b) {
+             b->findChild<QCheckBox*>()->setChecked(true);
+             pressEscape(b);
+         }, 0x10000400},
+        {"OK and No", 0x10400, clickButton("No"), 0x10000},
+        {"no buttons, closed from outside", 0, [](QWidget* b) { b->close(); }, 0x400},
+        {"unknown bits ignored", 0x0800 | 0x400, clickButton("OK"), 0x400},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(showAnd("message", c.mask, QString(), 0, c.action), c.expected) << c.name;
+}
+
+TEST(ZMessageBox, ButtonsTitleMessageAndCheckBox)
+{
+    const struct { int mask; QStringList buttons; bool checkBox; } cases[] = {
+        {0x400, {"OK"}, false},
+        {0x14000, {"Yes", "No"}, false},
+        {0x10014000, {"Yes", "No"}, true},
+        {0x10400, {"OK", "No"}, false},
+        {0, {}, false},
+    };
+    for (const auto& c : cases) {
+        Seen seen;
+        showAnd("Disk full", c.mask, QString(), 0, [](QWidget* b) { b->close(); }, &seen);
+        EXPECT_EQ(seen.buttons, c.buttons) << c.mask;
+        EXPECT_EQ(seen.checkBoxVisible, c.checkBox) << c.mask;
+        EXPECT_TRUE(seen.labels.contains("Notice"));
+        EXPECT_TRUE(seen.labels.contains("    Disk full    "));
+        EXPECT_TRUE(seen.stayOnTop);
+    }
+    Seen titled;
+    showAnd("x", 0x400, "Warning", 0, [](QWidget* b) { b->close(); }, &titled);
+    EXPECT_TRUE(titled.labels.contains("Warning"));
+    EXPECT_FALSE(titled.labels.contains("Notice"));
+}
+
+TEST(ZMessageBox, AutoCloseReturnsOkUnlessAnsweredFirst)
+{
+    // Nobody answers: the timer closes the box.
+    EXPECT_EQ(showAnd("auto", 0x14000, QString(), 150, nullptr), 0x400);
+    // An answer before the timer wins, and the later timer has nothing left to close.
+    EXPECT_EQ(showAnd("auto", 0x14000, QString(), 60000, clickButton("Yes")), 0x4000);
+    // A box without buttons still closes by itself.
+    EXPECT_EQ(showAnd("auto", 0, QString(), 100, nullptr), 0x400);
+}
+
+TEST(ZMessageBox, DragMovesTheBox)
+{
+    QPoint before, after;
+    showAnd("drag", 0x400, QString(), 0, [&](QWidget* box) {
+        before = box->pos();
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(box->mapToGlobal(QPoint(10, 10)) + QPoint(30, 20)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+        after = box->pos();
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        box->close();
+    });
+    EXPECT_EQ(after - before, QPoint(30, 20));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return coretest::runAllTests(argc, argv);
+}
