@@ -1,0 +1,192 @@
+#include "alarm/AlarmSearchSql.h"
+
+#include "alarm/EventDBInfo.h"
+#include "SqlRecordText.h"
+
+#include <QStringList>
+
+namespace AlarmSearchSql {
+namespace {
+
+constexpr int kTypeHiddenByDefault = 5;
+
+bool hasText(const char* field)
+{
+    return field[0] != '\0';
+}
+
+using SqlRecordText::text;
+
+struct Conditions
+{
+    QStringList parts;
+    QVariantList binds;
+
+    void add(const QString& condition, const QVariant& value)
+    {
+        parts << condition;
+        binds << value;
+    }
+    QString where() const { return parts.isEmpty() ? QString() : " where " + parts.join(" and "); }
+};
+
+bool isDeviceLevelType(int type)
+{
+    for (int t : kDeviceLevelTypes)
+        if (t == type)
+            return true;
+    return false;
+}
+
+// Column references of the section and time conditions. Counts and exports may use the
+// section index for them (an export is ordered by time, as the index is). Pages write
+// them with SQLite's unary "+", which keeps a term out of index selection: without
+// statistics the planner would take the section index for "marked = 0 and favorate = 0"
+// (most of the table) and sort every match by id, where walking the ids downwards stops
+// after one page.
+struct Columns
+{
+    QString marked, favorate, alarmtime;
+    explicit Columns(Kind kind)
+    {
+        const QString p = kind == Kind::Page ? QStringLiteral("+") : QString();
+        marked = p + "marked";
+        favorate = p + "favorate";
+        alarmtime = p + "alarmtime";
+    }
+};
+
+// The conditions shared by both sets of the union: result, time range and flags.
+void addCommonConditions(const EventDBInfo& f, const Columns& col, Conditions& c)
+{
+    if (f.dealresult >= 0)
+        c.add("dealresult = ?", f.dealresult);
+    if (hasText(f.timeBegin))
+        c.add(col.alarmtime + " >= ?", text(f.timeBegin));
+    if (hasText(f.timeEnd))
+        c.add(col.alarmtime + " <= ?", text(f.timeEnd));
+    if (f.marked >= 0)
+        c.add(col.marked + " = ?", f.marked);
+    if (f.favorate >= 0)
+        c.add(col.favorate + " = ?", f.favorate);
+}
+
+void addDeviceChannelGroup(const EventDBInfo& f, Conditions& c)
+{
+    if (f.listCount <= 0 || !f.devList || !f.chanList)
+        return;
+    const bool wholeDevice = isDeviceLevelType(f.alarmtype);
+    QStringList pairs;
+    for (int i = 0; i < f.listCount; ++i) {
+        if (f.devList[i] <= 0)
+            continue;
+        c.binds << f.devList[i];
+        if (f.chanList[i] >= 0 && !wholeDevice) {
+            // Stored channels are counted from 0.
+            c.binds << f.chanList[i] - 1;
+            pairs << "(dev = ? and chan = ?)";
+        } else {
+            pairs << "(dev = ?)";
+        }
+    }
+    if (!pairs.isEmpty())
+        c.parts << "(" + pairs.join(" or ") + ")";
+}
+
+Conditions mainConditions(const EventDBInfo& f, Kind kind, const Columns& col)
+{
+    Conditions c;
+    if (kind == Kind::Page && f.maxId > 0)
+        c.add("id <= ?", f.maxId);
+    else if (f.id > 0)
+        c.add("id = ?", f.id);
+    addDeviceChannelGroup(f, c);
+    if (kind == Kind::Export) {
+        if (f.alarmtype > 0)
+            c.add("alarmtype = ?", f.alarmtype);
+    } else if (f.alarmtype > 0) {
+        c.add("alarmtype = ?", f.alarmtype);
+    } else {
+        c.add("alarmtype <> ?", kTypeHiddenByDefault);
+    }
+    if (f.alarmsubtype > 0)
+        c.add("alarmsubtype = ?", f.alarmsubtype);
+    if (f.alarmlevel > 0)
+        c.add("alarmlevel = ?", f.alarmlevel);
+    if (hasText(f.deal_man))
+        c.add("deal_man = ?", text(f.deal_man));
+    if (hasText(f.deal_time))
+        c.add("deal_time = ?", text(f.deal_time));
+    addCommonConditions(f, col, c);
+    return c;
+}
+
+Conditions deviceLevelConditions(const EventDBInfo& f, const Columns& col)
+{
+    Conditions c;
+    QStringList devs;
+    for (int i = 0; i < f.listCount; ++i) {
+        if (f.devList[i] > 0) {
+            devs << "?";
+            c.binds << f.devList[i];
+        }
+    }
+    c.parts << "dev in (" + devs.join(",") + ")";
+    QStringList types;
+    for (int t : kDeviceLevelTypes) {
+        types << "?";
+        c.binds << t;
+    }
+    c.parts << "alarmtype in (" + types.join(",") + ")";
+    addCommonConditions(f, col, c);
+    return c;
+}
+
+// The rows of the search, without ordering; `columns` is what each set selects.
+Statement matchingRows(const EventDBInfo& f, Kind kind, const QString& columns, Kind planning)
+{
+    const Columns col(planning);
+    const Conditions main = mainConditions(f, kind, col);
+    Statement s;
+    s.sql = "select " + columns + " from table_alarm" + main.where();
+    s.binds = main.binds;
+    if (usesDeviceLevelUnion(f)) {
+        const Conditions second = deviceLevelConditions(f, col);
+        s.sql += " union select " + columns + " from table_alarm" + second.where();
+        s.binds += second.binds;
+    }
+    return s;
+}
+
+} // namespace
+
+bool usesDeviceLevelUnion(const EventDBInfo& f)
+{
+    if (f.listCount <= 0 || f.alarmtype != 0 || !f.devList || !f.chanList)
+        return false;
+    for (int i = 0; i < f.listCount; ++i)
+        if (f.devList[i] > 0)
+            return true;
+    return false;
+}
+
+Statement countStatement(const EventDBInfo& filter, Kind kind)
+{
+    // The union is over whole rows; id is the key, so a union of ids has the same members.
+    Statement rows = matchingRows(filter, kind, "id", Kind::Count);
+    rows.sql = "select count(*), max(id) from (" + rows.sql + ")";
+    return rows;
+}
+
+Statement selectStatement(const EventDBInfo& filter, Kind kind, int offset, int limit)
+{
+    Statement s = matchingRows(filter, kind, "*", kind);
+    s.sql += kind == Kind::Export ? " order by alarmtime desc" : " order by id desc";
+    if (kind == Kind::Page && filter.maxId > 0 && limit > 0) {
+        s.sql += " limit ? offset ?";
+        s.binds << limit << qMax(0, offset);
+    }
+    return s;
+}
+
+} // namespace AlarmSearchSql

@@ -1,0 +1,127 @@
+#include "alarm/EventDBInfo.h"
+
+#include <cstring>
+
+namespace {
+
+// Both sides have the same width; the copy still stops at the source's terminator and
+// always leaves one, so a source without one cannot run past its field.
+template <size_t N>
+void copyField(char (&dst)[N], const char (&src)[N])
+{
+    const size_t len = strnlen(src, N - 1);
+    std::memcpy(dst, src, len);
+    std::memset(dst + len, 0, N - len);
+}
+
+} // namespace
+
+EventDBInfo::EventDBInfo(const EventDBInfo& other)
+{
+    *this = other;
+    userTag = other.userTag;
+}
+
+EventDBInfo& EventDBInfo::operator=(const EventDBInfo& other)
+{
+    if (this == &other)
+        return *this;
+    maxId = other.maxId;
+    reserved = other.reserved;
+    id = other.id;
+    alarmid = other.alarmid;
+    alarmtype = other.alarmtype;
+    alarmsubtype = other.alarmsubtype;
+    alarmlevel = other.alarmlevel;
+    dealresult = other.dealresult;
+    dealstate = other.dealstate;
+    dev = other.dev;
+    chan = other.chan;
+    copyField(alarmtime, other.alarmtime);
+    copyField(picture, other.picture);
+    copyField(hispicture, other.hispicture);
+    copyField(video, other.video);
+    copyField(extraText, other.extraText);
+    copyField(deal_man, other.deal_man);
+    copyField(deal_time, other.deal_time);
+    copyField(link_info, other.link_info);
+    copyField(dealview, other.dealview);
+    copyField(timeBegin, other.timeBegin);
+    copyField(timeEnd, other.timeEnd);
+    favorate = other.favorate;
+    marked = other.marked;
+    copyOwned(other);
+    return *this;
+}
+
+EventDBInfo::~EventDBInfo()
+{
+    freeOwned();
+}
+
+void EventDBInfo::freeOwned()
+{
+    delete[] rects;
+    rects = nullptr;
+    rectCount = 0;
+    delete[] extraBlock;
+    extraBlock = nullptr;
+    delete[] devList;
+    devList = nullptr;
+    delete[] chanList;
+    chanList = nullptr;
+    listCount = 0;
+}
+
+void EventDBInfo::copyOwned(const EventDBInfo& other)
+{
+    // Build the copies first so that assigning a record to itself through an alias
+    // cannot free what is being copied.
+    setRects(other.rects, other.rectCount);
+    setExtraBlock(other.extraBlock);
+    setDeviceChannels(other.devList, other.chanList, other.listCount);
+}
+
+void EventDBInfo::setDeviceChannels(const int32_t* devices, const int32_t* channels, int count)
+{
+    int32_t* newDevs = nullptr;
+    int32_t* newChans = nullptr;
+    if (count > 0 && devices && channels) {
+        newDevs = new int32_t[count];
+        newChans = new int32_t[count];
+        std::memcpy(newDevs, devices, sizeof(int32_t) * size_t(count));
+        std::memcpy(newChans, channels, sizeof(int32_t) * size_t(count));
+    } else {
+        count = 0;
+    }
+    delete[] devList;
+    delete[] chanList;
+    devList = newDevs;
+    chanList = newChans;
+    listCount = count;
+}
+
+void EventDBInfo::setRects(const int32_t (*values)[4], int count)
+{
+    int32_t(*copy)[4] = nullptr;
+    if (count > 0 && values) {
+        copy = new int32_t[count][4];
+        std::memcpy(copy, values, sizeof(int32_t) * 4 * size_t(count));
+    } else {
+        count = 0;
+    }
+    delete[] rects;
+    rects = copy;
+    rectCount = count;
+}
+
+void EventDBInfo::setExtraBlock(const uint8_t* data)
+{
+    uint8_t* copy = nullptr;
+    if (data) {
+        copy = new uint8_t[kExtraBlockSize];
+        std::memcpy(copy, data, kExtraBlockSize);
+    }
+    delete[] extraBlock;
+    extraBlock = copy;
+}

@@ -1,0 +1,270 @@
+#include "preset/SqlPresetDatabase.h"
+
+#include "SqlDebug.h"
+#include "preset/PresetSchema.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const char kConnectionName[] = "sqlite_presetpt";
+const char kFile[] = "db_preset.db";
+
+PresetPointRecord readPreset(const QSqlQuery& q)
+{
+    PresetPointRecord r;
+    r.id = q.value(0).toInt();
+    r.presetPointId = q.value(1).toInt();
+    r.name = q.value(2).toString();
+    r.myDevice = q.value(3).toInt();
+    r.waynum = q.value(4).toInt();
+    r.demo = q.value(5).toString();
+    return r;
+}
+
+CruisePathRecord readPath(const QSqlQuery& q)
+{
+    CruisePathRecord r;
+    r.id = q.value(0).toInt();
+    r.pathId = q.value(1).toInt();
+    r.name = q.value(2).toString();
+    r.myDevice = q.value(3).toInt();
+    r.waynum = q.value(4).toInt();
+    r.channelId = q.value(5).toInt();
+    r.demo = q.value(6).toString();
+    return r;
+}
+
+PRESETPOINTBIND readPoint(const QSqlQuery& q)
+{
+    PRESETPOINTBIND r;
+    r.id = q.value(0).toInt();
+    r.presetPointId = q.value(1).toInt();
+    r.name = q.value(2).toString();
+    r.myDevice = q.value(3).toInt();
+    r.waynum = q.value(4).toInt();
+    r.myPath = q.value(5).toInt();
+    r.myTime = q.value(6).toInt();
+    r.mySpeed = q.value(7).toInt();
+    r.myPresetPointId = q.value(8).toInt();
+    r.demo = q.value(9).toString();
+    return r;
+}
+
+} // namespace
+
+SqlPresetDatabase::SqlPresetDatabase() : m_db(kConnectionName, kFile) {}
+
+SqlPresetDatabase::~SqlPresetDatabase()
+{
+    m_db.remove();
+}
+
+bool SqlPresetDatabase::open()
+{
+    // A file that cannot be opened is not reported here; every later operation finds
+    // the connection closed and does nothing.
+    m_db.openRebinding(kFile);
+    return true;
+}
+
+void SqlPresetDatabase::createTables()
+{
+    if (!m_db.usable("createTables"))
+        return;
+    QSqlQuery q(m_db.handle());
+    for (const char* statement : PresetSchema::kCreateTables)
+        q.exec(statement);
+}
+
+void SqlPresetDatabase::close()
+{
+    m_db.close();
+}
+
+void SqlPresetDatabase::execute(const char* label, const QString& sql, const QVariantList& values)
+{
+    if (!m_db.usable(label))
+        return;
+    QSqlQuery q(m_db.handle());
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    q.exec();
+}
+
+int SqlPresetDatabase::maxOfColumn(const char* label, const QString& sql)
+{
+    if (!m_db.usable(label))
+        return 0;
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
+    if (!q.exec(sql) || !q.next())
+        return 0;
+    return qMax(0, q.value(0).toInt());
+}
+
+void SqlPresetDatabase::addPresetPoint(const PresetPointRecord& r)
+{
+    execute("addPresetPoint",
+            "insert into PresetPointTable (presetPointId, name, myDevice, waynum, demo) values (?, ?, ?, ?, ?)",
+            {r.presetPointId, r.name, r.myDevice, r.waynum, r.demo});
+}
+
+void SqlPresetDatabase::getPresetPoints(QList<PresetPointRecord>& out, int myDevice, int waynum)
+{
+    if (!m_db.usable("getPresetPoints"))
+        return;
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
+    if (myDevice < 1 || waynum < 0) {
+        q.prepare("select * from PresetPointTable order by id");
+    } else {
+        q.prepare("select * from PresetPointTable where myDevice = ? and waynum = ? order by id");
+        q.addBindValue(myDevice);
+        q.addBindValue(waynum);
+    }
+    if (!q.exec())
+        return;
+    while (q.next())
+        out.append(readPreset(q));
+}
+
+void SqlPresetDatabase::deletePresetPoint(int presetPointId)
+{
+    execute("deletePresetPoint", "delete from PresetPointTable where presetPointId = ?", {presetPointId});
+}
+
+void SqlPresetDatabase::deletePresetPointsByDevice(int myDevice)
+{
+    execute("deletePresetPointsByDevice", "delete from PresetPointTable where myDevice = ?", {myDevice});
+}
+
+int SqlPresetDatabase::getMaxCruisePathId()
+{
+    return maxOfColumn("getMaxCruisePathId", "select max(pathId) from CruisePathTable");
+}
+
+void SqlPresetDatabase::addCruisePath(const CruisePathRecord& r)
+{
+    execute("addCruisePath",
+            "insert into CruisePathTable (pathId, name, myDevice, waynum, channelId, demo) values (?, ?, ?, ?, ?, ?)",
+            {r.pathId, r.name, r.myDevice, r.waynum, r.channelId, r.demo});
+}
+
+bool SqlPresetDatabase::getCruisePath(CruisePathRecord& out, const QString& name, int myDevice, int waynum)
+{
+    if (!m_db.usable("getCruisePath"))
+        return false;
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
+    q.prepare("select * from CruisePathTable where name = ? and myDevice = ? and waynum = ? order by id limit 1");
+    q.addBindValue(name);
+    q.addBindValue(myDevice);
+    q.addBindValue(waynum);
+    if (!q.exec() || !q.next())
+        return false;
+    out = readPath(q);
+    return true;
+}
+
+bool SqlPresetDatabase::getCruisePathOfChannel(CruisePathRecord& out, const QString& name, int channelId)
+{
+    if (!m_db.usable("getCruisePathOfChannel"))
+        return false;
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
+    q.prepare("select * from CruisePathTable where name = ? and channelId = ? order by id limit 1");
+    q.addBindValue(name);
+    q.addBindValue(channelId);
+    if (!q.exec() || !q.next())
+        return false;
+    out = readPath(q);
+    return true;
+}
+
+void SqlPresetDatabase::deleteCruisePathsByDevice(int myDevice)
+{
+    execute("deleteCruisePathsByDevice", "delete from CruisePathTable where myDevice = ?", {myDevice});
+}
+
+int SqlPresetDatabase::getMaxPresetPointBindId()
+{
+    return maxOfColumn("getMaxPresetPointBindId", "select max(presetPointId) from PresetPointBindTable");
+}
+
+void SqlPresetDatabase::addPresetPointBind(const PRESETPOINTBIND& r)
+{
+    execute("addPresetPointBind",
+            "insert into PresetPointBindTable (presetPointId, name, myDevice, waynum, myPath, myTime, mySpeed, "
+            "myPresetPointId, demo) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {r.presetPointId, r.name, r.myDevice, r.waynum, r.myPath, r.myTime, r.mySpeed, r.myPresetPointId, r.demo});
+}
+
+void SqlPresetDatabase::getPresetPointBind(int presetPointId, PRESETPOINTBIND& out)
+{
+    if (!m_db.usable("getPresetPointBind"))
+        return;
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
+    q.prepare("select * from PresetPointBindTable where presetPointId = ? order by id limit 1");
+    q.addBindValue(presetPointId);
+    if (q.exec() && q.next())
+        out = readPoint(q);
+}
+
+void SqlPresetDatabase::getPresetPointBindsByPath(QList<PRESETPOINTBIND>& out, int myPath)
+{
+    if (!m_db.usable("getPresetPointBindsByPath"))
+        return;
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
+    q.prepare("select * from PresetPointBindTable where myPath = ? order by id");
+    q.addBindValue(myPath);
+    if (!q.exec())
+        return;
+    while (q.next())
+        out.append(readPoint(q));
+}
+
+void SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& r)
+{
+    if (!m_db.usable("modifyPresetPointBind"))
+        return;
+    QSqlQuery q(m_db.handle());
+    const bool prepared = q.prepare("update PresetPointBindTable set name = ?, myDevice = ?, waynum = ?, myPath = ?, "
+                                    "myTime = ?, mySpeed = ?, myPresetPointId = ?, demo = ? where presetPointId = ?");
+    SqlDebug::line(QString("presetPointBind = %1 success = %2").arg(r.myPath).arg(prepared ? "true" : "false"));
+    for (const QVariant& v : QVariantList{r.name, r.myDevice, r.waynum, r.myPath, r.myTime, r.mySpeed,
+                                          r.myPresetPointId, r.demo, presetPointId})
+        q.addBindValue(v);
+    q.exec();
+}
+
+bool SqlPresetDatabase::hasPresetPointBind(int presetNumber)
+{
+    if (!m_db.usable("hasPresetPointBind"))
+        return false;
+    QSqlQuery q(m_db.handle());
+    q.setForwardOnly(true);
+    q.prepare("select id from PresetPointBindTable where myPresetPointId = ? limit 1");
+    q.addBindValue(presetNumber);
+    return q.exec() && q.next();
+}
+
+void SqlPresetDatabase::deletePresetPointBindsById(int presetPointId)
+{
+    execute("deletePresetPointBindsById", "delete from PresetPointBindTable where presetPointId = ?", {presetPointId});
+}
+
+void SqlPresetDatabase::deletePresetPointBindsByPresetPoint(int presetNumber)
+{
+    execute("deletePresetPointBindsByPresetPoint", "delete from PresetPointBindTable where myPresetPointId = ?",
+            {presetNumber});
+}
+
+void SqlPresetDatabase::deletePresetPointBindsByDevice(int myDevice)
+{
+    execute("deletePresetPointBindsByDevice", "delete from PresetPointBindTable where myDevice = ?", {myDevice});
+}
