@@ -92,8 +92,11 @@ bool LoginConfig::markLoggedOut(const QString& path)
         return false;
     QString text = QString::fromUtf8(file.readAll());
     file.close();
-    if (text.size() < 2)
-        return false;
-    text[1] = QLatin1Char('0');
+    if (text.isEmpty())
+        return true; // nothing to turn off
+    if (text.size() < 2 || text.at(1) == QLatin1Char('\n'))
+        text.insert(1, QLatin1Char('0'));
+    else
+        text[1] = QLatin1Char('0');
     return writeText(path, text);
 }
