@@ -2,6 +2,7 @@
 
 #include "picturebuttons/PushButton.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -57,6 +58,14 @@ void SkinButtonWidget::setCompactSize(int pixelSize)
 {
     m_frame->setFixedSize(192, 108);
     m_titleLabel->setFont(tileFont(pixelSize, QFont::Normal));
+}
+
+void SkinButtonWidget::changeEvent(QEvent* event)
+{
+    // A tile whose page this build lacks is disabled; it says so by its grey title.
+    if (event->type() == QEvent::EnabledChange)
+        m_titleLabel->setStyleSheet(isEnabled() ? QStringLiteral("color:white;transparent") : QStringLiteral("color:#6b7789;"));
+    QWidget::changeEvent(event);
 }
 
 void SkinButtonWidget::enterEvent(QEvent* event)
@@ -115,6 +124,13 @@ void SkinToolButton::setText(const QString& text)
 {
     m_text = text;
     m_textLabel->setText(text);
+}
+
+void SkinToolButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        m_textLabel->setStyleSheet(isEnabled() ? QStringLiteral("color:#ffffff") : QStringLiteral("color:#6b7789"));
+    QWidget::changeEvent(event);
 }
 
 void SkinToolButton::mousePressEvent(QMouseEvent* event)

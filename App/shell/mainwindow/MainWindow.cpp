@@ -158,6 +158,9 @@ void MainWindow::showMainWidget()
 
 void MainWindow::addPage(int code, QWidget* page, bool closable)
 {
+    // A page built as a window of its own becomes an ordinary child of the stack.
+    if (page->isWindow())
+        page->setWindowFlags(page->windowFlags() & ~Qt::WindowType_Mask);
     m_pages.insert(code, page);
     m_closable.insert(code, closable);
 }

@@ -127,6 +127,9 @@ int main(int argc, char* argv[])
             return 0;
         }
 
+        // SIGTERM and friends end the run in order from here on, also during the dialogs.
+        QuitSignals quitSignals;
+
         if (countUsers() <= 0) {
             auto* firstRun = new FirstRun;
             firstRun->exec(); // deletes itself when closed; start-up goes on either way
@@ -169,7 +172,6 @@ int main(int argc, char* argv[])
             QObject::connect(mainWindow, &MainWindow::signalRefreshKeyMap, &keys, &VqEventObject::setKeyMap);
             QObject::connect(mainWindow, &MainWindow::signalAcceleratorKeyEnableChanged, &keys,
                              &VqEventObject::setAcceleratorEnabled);
-            QuitSignals quitSignals;
             exitCode = app.exec();
             app.removeEventFilter(&keys);
             restart = exitCode == Restart::kRestartCode;

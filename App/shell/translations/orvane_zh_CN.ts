@@ -6,122 +6,122 @@
     <message>
         <location filename="../home/HomeWidget.cpp" line="35"/>
         <source>Realtime Video</source>
-        <translation type="unfinished"></translation>
+        <translation>实时视频</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="37"/>
         <source>Event Center</source>
-        <translation type="unfinished"></translation>
+        <translation>事件中心</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="39"/>
         <source>Playback</source>
-        <translation type="unfinished"></translation>
+        <translation>回放</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="41"/>
         <source>Emap Show</source>
-        <translation type="unfinished"></translation>
+        <translation>电子地图</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="42"/>
         <source>User Manage</source>
-        <translation type="unfinished"></translation>
+        <translation>用户管理</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="44"/>
         <source>Plan Config</source>
-        <translation type="unfinished"></translation>
+        <translation>预案配置</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="46"/>
         <source>Resource Manage</source>
-        <translation type="unfinished"></translation>
+        <translation>资源管理</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="48"/>
         <source>Event Plan</source>
-        <translation type="unfinished"></translation>
+        <translation>事件预案</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="50"/>
         <source>Emap Config</source>
-        <translation type="unfinished"></translation>
+        <translation>电子地图配置</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="61"/>
         <source>Record Download</source>
-        <translation type="unfinished"></translation>
+        <translation>录像下载</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="62"/>
         <source>Basic Config</source>
-        <translation type="unfinished"></translation>
+        <translation>基本配置</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="63"/>
         <source>Version Info</source>
-        <translation type="unfinished"></translation>
+        <translation>版本信息</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="64"/>
         <source>Operation Log</source>
-        <translation type="unfinished"></translation>
+        <translation>操作日志</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="139"/>
         <source>Business</source>
-        <translation type="unfinished"></translation>
+        <translation>业务</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="160"/>
         <source>App Config</source>
-        <translation type="unfinished"></translation>
+        <translation>应用配置</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="182"/>
         <source>Overview</source>
-        <translation type="unfinished"></translation>
+        <translation>概览</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="190"/>
         <source>Num</source>
-        <translation type="unfinished"></translation>
+        <translation>总数</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="190"/>
         <source>Online</source>
-        <translation type="unfinished"></translation>
+        <translation>在线</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="190"/>
         <source>Offline</source>
-        <translation type="unfinished"></translation>
+        <translation>离线</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="214"/>
         <source>Client</source>
-        <translation type="unfinished"></translation>
+        <translation>客户端</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="229"/>
         <source>Net</source>
-        <translation type="unfinished"></translation>
+        <translation>网络</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="229"/>
         <source>CPU</source>
-        <translation type="unfinished"></translation>
+        <translation>CPU</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="229"/>
         <source>Memory</source>
-        <translation type="unfinished"></translation>
+        <translation>内存</translation>
     </message>
     <message>
         <location filename="../home/HomeWidget.cpp" line="249"/>
         <source>Toolkit</source>
-        <translation type="unfinished"></translation>
+        <translation>工具箱</translation>
     </message>
 </context>
 <context>
@@ -129,151 +129,152 @@
     <message>
         <location filename="../login/FirstRun.cpp" line="61"/>
         <source>First run,please set an administrator account</source>
-        <translation type="unfinished"></translation>
+        <translation>首次运行，请设置管理员账号</translation>
     </message>
     <message>
         <location filename="../login/FirstRun.cpp" line="67"/>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>名称：</translation>
     </message>
     <message>
         <location filename="../login/FirstRun.cpp" line="67"/>
         <source>PassWord:</source>
-        <translation type="unfinished"></translation>
+        <translation>密码：</translation>
     </message>
     <message>
         <location filename="../login/FirstRun.cpp" line="67"/>
         <source>Reenter password:</source>
-        <translation type="unfinished"></translation>
+        <translation>确认密码：</translation>
     </message>
     <message>
         <location filename="../login/FirstRun.cpp" line="91"/>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <location filename="../login/FirstRun.cpp" line="117"/>
         <source>Name is empty!</source>
-        <translation type="unfinished"></translation>
+        <translation>名称为空！</translation>
     </message>
     <message>
         <location filename="../login/FirstRun.cpp" line="122"/>
         <source>Passwords is empty!</source>
-        <translation type="unfinished"></translation>
+        <translation>密码为空！</translation>
     </message>
     <message>
         <location filename="../login/FirstRun.cpp" line="127"/>
         <source>Passwords don&apos;t match!</source>
-        <translation type="unfinished"></translation>
+        <translation>两次密码不一致！</translation>
     </message>
     <message>
         <location filename="../login/FirstRun.cpp" line="168"/>
         <source>The administrator account could not be saved!</source>
-        <translation type="unfinished"></translation>
+        <translation>无法保存管理员账号！</translation>
     </message>
 </context>
 <context>
     <name>LoginWindow</name>
     <message>
-        <location filename="../login/LoginWindow.cpp" line="150"/>
-        <source>English(US)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../login/LoginWindow.cpp" line="151"/>
-        <source>Chinese(CHS)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../login/LoginWindow.cpp" line="152"/>
-        <source>Russian(RU)</source>
-        <translation type="unfinished"></translation>
+        <source>English(US)</source>
+        <translation>English(US)</translation>
     </message>
     <message>
         <location filename="../login/LoginWindow.cpp" line="153"/>
-        <source>Chinese(CHT)</source>
-        <translation type="unfinished"></translation>
+        <source>Chinese(CHS)</source>
+        <translation>简体中文</translation>
     </message>
     <message>
         <location filename="../login/LoginWindow.cpp" line="154"/>
-        <source>UserName: </source>
-        <translation type="unfinished"></translation>
+        <source>Russian(RU)</source>
+        <translation>Русский</translation>
     </message>
     <message>
         <location filename="../login/LoginWindow.cpp" line="155"/>
-        <source>PassWord: </source>
-        <translation type="unfinished"></translation>
+        <source>Chinese(CHT)</source>
+        <translation>繁體中文</translation>
     </message>
     <message>
         <location filename="../login/LoginWindow.cpp" line="156"/>
-        <location filename="../login/LoginWindow.cpp" line="278"/>
-        <source>ACCOUNT</source>
-        <translation type="unfinished"></translation>
+        <source>UserName: </source>
+        <translation>用户名：</translation>
     </message>
     <message>
         <location filename="../login/LoginWindow.cpp" line="157"/>
-        <location filename="../login/LoginWindow.cpp" line="263"/>
-        <location filename="../login/LoginWindow.cpp" line="280"/>
-        <source>PASSWORD</source>
-        <translation type="unfinished"></translation>
+        <source>PassWord: </source>
+        <translation>密码：</translation>
     </message>
     <message>
         <location filename="../login/LoginWindow.cpp" line="158"/>
-        <source>Keep Password</source>
-        <translation type="unfinished"></translation>
+        <location filename="../login/LoginWindow.cpp" line="280"/>
+        <source>ACCOUNT</source>
+        <translation>账号</translation>
     </message>
     <message>
         <location filename="../login/LoginWindow.cpp" line="159"/>
-        <location filename="../login/LoginWindow.cpp" line="178"/>
+        <location filename="../login/LoginWindow.cpp" line="265"/>
+        <location filename="../login/LoginWindow.cpp" line="282"/>
+        <source>PASSWORD</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <location filename="../login/LoginWindow.cpp" line="160"/>
+        <source>Keep Password</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <location filename="../login/LoginWindow.cpp" line="161"/>
+        <location filename="../login/LoginWindow.cpp" line="180"/>
         <source>Auto Login</source>
-        <translation type="unfinished"></translation>
+        <translation>自动登录</translation>
     </message>
     <message>
-        <location filename="../login/LoginWindow.cpp" line="164"/>
-        <location filename="../login/LoginWindow.cpp" line="236"/>
+        <location filename="../login/LoginWindow.cpp" line="166"/>
+        <location filename="../login/LoginWindow.cpp" line="238"/>
         <source>Login</source>
-        <translation type="unfinished"></translation>
+        <translation>登录</translation>
     </message>
     <message>
-        <location filename="../login/LoginWindow.cpp" line="209"/>
+        <location filename="../login/LoginWindow.cpp" line="211"/>
         <source>User name can not be empty!</source>
-        <translation type="unfinished"></translation>
+        <translation>用户名不能为空！</translation>
     </message>
     <message>
-        <location filename="../login/LoginWindow.cpp" line="214"/>
+        <location filename="../login/LoginWindow.cpp" line="216"/>
         <source>LOGGING</source>
-        <translation type="unfinished"></translation>
+        <translation>登录中</translation>
     </message>
     <message>
-        <location filename="../login/LoginWindow.cpp" line="228"/>
+        <location filename="../login/LoginWindow.cpp" line="230"/>
         <source>user %1 succeed to login system!</source>
-        <translation type="unfinished"></translation>
+        <translation>用户 %1 登录系统成功！</translation>
     </message>
     <message>
-        <location filename="../login/LoginWindow.cpp" line="242"/>
+        <location filename="../login/LoginWindow.cpp" line="244"/>
         <source>UserName is invalid!</source>
-        <translation type="unfinished"></translation>
+        <translation>用户名无效！</translation>
     </message>
     <message>
-        <location filename="../login/LoginWindow.cpp" line="245"/>
+        <location filename="../login/LoginWindow.cpp" line="247"/>
         <source>PassWord is invalid!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../login/LoginWindow.cpp" line="278"/>
-        <source>Username</source>
-        <translation type="unfinished"></translation>
+        <translation>密码错误！</translation>
     </message>
     <message>
         <location filename="../login/LoginWindow.cpp" line="280"/>
-        <source>Password</source>
-        <translation type="unfinished"></translation>
+        <source>Username</source>
+        <translation>用户名</translation>
     </message>
     <message>
-        <location filename="../login/LoginWindow.cpp" line="322"/>
+        <location filename="../login/LoginWindow.cpp" line="282"/>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <location filename="../login/LoginWindow.cpp" line="324"/>
         <source>Switching languages will restart the client,
 determine if you want to do it</source>
-        <translation type="unfinished"></translation>
+        <translation>切换语言将重启客户端，
+确定要切换吗？</translation>
     </message>
 </context>
 <context>
@@ -281,148 +282,148 @@ determine if you want to do it</source>
     <message>
         <location filename="../mainwindow/MainWindow.cpp" line="66"/>
         <source>Has no enough right!</source>
-        <translation type="unfinished"></translation>
+        <translation>权限不足！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="148"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="150"/>
         <location filename="../mainwindow/PageRights.cpp" line="17"/>
         <source>Home</source>
-        <translation type="unfinished"></translation>
+        <translation>首页</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="167"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="169"/>
         <source>No Right Emap!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="286"/>
-        <source>Exit the program?</source>
-        <translation type="unfinished"></translation>
+        <translation>没有电子地图权限！</translation>
     </message>
     <message>
         <location filename="../mainwindow/MainWindow.cpp" line="288"/>
+        <source>Exit the program?</source>
+        <translation>退出程序？</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/MainWindow.cpp" line="290"/>
         <source>user %1 succeed to shutdown the app!</source>
-        <translation type="unfinished"></translation>
+        <translation>用户 %1 关闭程序成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="298"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="300"/>
         <source>Logout current user?</source>
-        <translation type="unfinished"></translation>
+        <translation>注销当前用户？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="301"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="303"/>
         <source>user %1 succeed to logout system!</source>
-        <translation type="unfinished"></translation>
+        <translation>用户 %1 注销成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="316"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="318"/>
         <source>Are you sure you want to lock the screen?</source>
-        <translation type="unfinished"></translation>
+        <translation>确定要锁定屏幕吗？</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="18"/>
         <source>Emap</source>
-        <translation type="unfinished"></translation>
+        <translation>电子地图</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="19"/>
         <source>Monitor 1</source>
-        <translation type="unfinished"></translation>
+        <translation>监控 1</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="20"/>
         <source>Monitor 2</source>
-        <translation type="unfinished"></translation>
+        <translation>监控 2</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="21"/>
         <source>Monitor 3</source>
-        <translation type="unfinished"></translation>
+        <translation>监控 3</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="22"/>
         <source>Monitor 4</source>
-        <translation type="unfinished"></translation>
+        <translation>监控 4</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="23"/>
         <source>Event Center</source>
-        <translation type="unfinished"></translation>
+        <translation>事件中心</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="24"/>
         <source>Playback</source>
-        <translation type="unfinished"></translation>
+        <translation>回放</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="25"/>
         <source>Event History</source>
-        <translation type="unfinished"></translation>
+        <translation>事件历史</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="26"/>
         <source>Plan Config</source>
-        <translation type="unfinished"></translation>
+        <translation>预案配置</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="27"/>
         <source>Resource Manage</source>
-        <translation type="unfinished"></translation>
+        <translation>资源管理</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="28"/>
         <source>Event Plan</source>
-        <translation type="unfinished"></translation>
+        <translation>事件预案</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="29"/>
         <source>Visitor System</source>
-        <translation type="unfinished"></translation>
+        <translation>访客系统</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="30"/>
         <source>Person Profiles</source>
-        <translation type="unfinished"></translation>
+        <translation>人员档案</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="31"/>
         <source>Realtime Face Match</source>
-        <translation type="unfinished"></translation>
+        <translation>实时人脸比对</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="32"/>
         <source>Face Search</source>
-        <translation type="unfinished"></translation>
+        <translation>人脸检索</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="33"/>
         <source>Gate Guard</source>
-        <translation type="unfinished"></translation>
+        <translation>门禁</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="34"/>
         <source>User Manage</source>
-        <translation type="unfinished"></translation>
+        <translation>用户管理</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="35"/>
         <source>System Setup</source>
-        <translation type="unfinished"></translation>
+        <translation>系统设置</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="36"/>
         <source>Sub Stations</source>
-        <translation type="unfinished"></translation>
+        <translation>子站</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="37"/>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>版本</translation>
     </message>
     <message>
         <location filename="../mainwindow/PageRights.cpp" line="38"/>
         <source>Operation Log</source>
-        <translation type="unfinished"></translation>
+        <translation>操作日志</translation>
     </message>
 </context>
 <context>
@@ -430,17 +431,17 @@ determine if you want to do it</source>
     <message>
         <location filename="../mainwindow/ShellLockScreen.cpp" line="32"/>
         <source>The screen is locked. Enter the password of %1 to unlock.</source>
-        <translation type="unfinished"></translation>
+        <translation>屏幕已锁定，请输入 %1 的密码解锁。</translation>
     </message>
     <message>
         <location filename="../mainwindow/ShellLockScreen.cpp" line="41"/>
         <source>Unlock</source>
-        <translation type="unfinished"></translation>
+        <translation>解锁</translation>
     </message>
     <message>
         <location filename="../mainwindow/ShellLockScreen.cpp" line="64"/>
         <source>PassWord is invalid!</source>
-        <translation type="unfinished"></translation>
+        <translation>密码错误！</translation>
     </message>
 </context>
 <context>
@@ -448,28 +449,28 @@ determine if you want to do it</source>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="45"/>
         <source>Logout</source>
-        <translation type="unfinished"></translation>
+        <translation>注销</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="46"/>
         <source>Lock</source>
-        <translation type="unfinished"></translation>
+        <translation>锁屏</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="47"/>
         <source>Min</source>
-        <translation type="unfinished"></translation>
+        <translation>最小化</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="48"/>
         <source>Max</source>
-        <translation type="unfinished"></translation>
+        <translation>最大化</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="49"/>
         <location filename="../mainwindow/TitleWidget.cpp" line="79"/>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -477,7 +478,7 @@ determine if you want to do it</source>
     <message>
         <location filename="../mainwindow/VersionWidget.cpp" line="37"/>
         <source>Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>版本：</translation>
     </message>
 </context>
 <context>
@@ -485,12 +486,12 @@ determine if you want to do it</source>
     <message>
         <location filename="../program/main.cpp" line="118"/>
         <source>Another program instance is already running.Wait until it finishes or close it.</source>
-        <translation type="unfinished"></translation>
+        <translation>另一个程序实例正在运行，请等待其结束或将其关闭。</translation>
     </message>
     <message>
         <location filename="../program/main.cpp" line="187"/>
         <source>The program could not be started again. Please start it yourself.</source>
-        <translation type="unfinished"></translation>
+        <translation>程序无法重新启动，请手动启动。</translation>
     </message>
 </context>
 </TS>
