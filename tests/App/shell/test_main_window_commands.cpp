@@ -1,0 +1,171 @@
+// The commands that end a run: logout (restart request), exit, lock, and the operation log.
+#include "support/ShellTestSupport.h"
+
+#include "CCommon.h"
+#include "CDevManager.h"
+#include "SecretBox.h"
+#include "SqlLogDatabase.h"
+#include "login/LoginConfig.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ShellLockScreen.h"
+#include "mainwindow/TitleWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class Commands : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        shelltest::useFolder(folder->path());
+        QDir::setCurrent(folder->path());
+        CDevManager::setShutdownWaitMs(0);
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
+        window = new MainWindow;
+        window->showMainWidget();
+    }
+    static void TearDownTestSuite()
+    {
+        delete window;
+        window = nullptr;
+        delete folder;
+        folder = nullptr;
+    }
+    void answer(int code)
+    {
+        asked.clear();
+        MainWindow::setPrompt([this, code](const QString& text, int) {
+            asked << text;
+            return code;
+        });
+    }
+    void TearDown() override { MainWindow::setPrompt(nullptr); }
+    static int logCount(int type)
+    {
+        OpLogRecord filter;
+        filter.type = type;
+        OpLogRecord* logs = nullptr;
+        int count = 0;
+        SqlLogDatabase::instance()->queryLogs(filter, &logs, &count);
+        int matching = 0;
+        for (int i = 0; i < count; ++i)
+            matching += logs[i].type == type ? 1 : 0;
+        SqlLogDatabase::freeLogs(logs, count);
+        return matching;
+    }
+
+    static QTemporaryDir* folder;
+    static MainWindow* window;
+    QStringList asked;
+};
+QTemporaryDir* Commands::folder = nullptr;
+MainWindow* Commands::window = nullptr;
+
+TEST_F(Commands, LogoutAsksThenTurnsAutoLoginOffLogsAndRequestsTheRestart)
+{
+    SecretBox box(folder->filePath(QStringLiteral("key")));
+    ASSERT_TRUE(LoginConfig::write(QStringLiteral("loginconfig.txt"), true, true, QStringLiteral("oper"),
+                                   QStringLiteral("pw"), box));
+    QSignalSpy restart(window, &MainWindow::MainWidgetLogout);
+
+    answer(0x10000); // No
+    window->logout();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Logout current user?")});
+    EXPECT_EQ(restart.count(), 0);
+    EXPECT_TRUE(LoginConfig::read(QStringLiteral("loginconfig.txt"), box).autoLogin);
+
+    answer(0x400); // the box closed without a button: no
+    window->logout();
+    EXPECT_EQ(restart.count(), 0);
+
+    answer(0x4000); // Yes
+    window->logout();
+    EXPECT_EQ(restart.count(), 1);
+    const LoginConfigData data = LoginConfig::read(QStringLiteral("loginconfig.txt"), box);
+    EXPECT_FALSE(data.autoLogin);
+    EXPECT_TRUE(data.keepPassword);
+    EXPECT_EQ(data.password, QStringLiteral("pw"));
+    EXPECT_EQ(logCount(OpLogUserLogout), 1);
+    window->show();
+}
+
+TEST_F(Commands, ExitAsksAndEndsTheLoopWithoutRestart)
+{
+    answer(0x10000);
+    window->closeApp();
+    EXPECT_EQ(logCount(OpLogShutdown), 0);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Exit the program?")});
+
+    answer(0x4000);
+    QSignalSpy exitSignal(window, &MainWindow::signalExitApp);
+    int loopResult = -1;
+    QTimer::singleShot(0, window, [&] { window->closeApp(); });
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, [&] { loop.exit(99); });
+    loopResult = loop.exec();
+    EXPECT_EQ(loopResult, 0);
+    EXPECT_EQ(exitSignal.count(), 1);
+    EXPECT_EQ(logCount(OpLogShutdown), 1);
+}
+
+TEST_F(Commands, OnlyTheOperatorsPasswordUnlocks)
+{
+    UserRecord user;
+    std::strcpy(user.name, "oper");
+    std::strcpy(user.password, "L0ck-pw");
+    user.role = 1;
+    user.right = 16383;
+    ASSERT_TRUE(SqlLogDatabase::instance()->addUser(&user));
+    QPointer<ShellLockScreen> lock(new ShellLockScreen(QStringLiteral("oper")));
+    lock->show();
+    for (const char* wrong : {"", "l0ck-pw", "L0ck-pw ", "$2b$"}) {
+        lock->passwordField()->setText(QString::fromUtf8(wrong));
+        EXPECT_FALSE(lock->tryUnlock()) << wrong;
+        EXPECT_TRUE(lock->passwordField()->text().isEmpty());
+    }
+    EXPECT_TRUE(ShellLockScreen::isActive());
+    lock->passwordField()->setText(QStringLiteral("L0ck-pw"));
+    EXPECT_TRUE(lock->tryUnlock());
+    EXPECT_TRUE(shelltest::waitFor([&] { return lock.isNull(); }));
+    EXPECT_FALSE(ShellLockScreen::isActive());
+}
+
+TEST_F(Commands, LockAsksFirstAndTheTitleBarShowsTheUser)
+{
+    answer(0x10000);
+    window->lockScreen();
+    EXPECT_FALSE(ShellLockScreen::isActive());
+    answer(0x4000);
+    window->lockScreen();
+    EXPECT_TRUE(ShellLockScreen::isActive());
+    // A second lock request while locked asks nothing.
+    asked.clear();
+    window->lockScreen();
+    EXPECT_TRUE(asked.isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* lock = qobject_cast<ShellLockScreen*>(w))
+            delete lock;
+    }
+    EXPECT_EQ(window->titleWidget()->openCodes().value(0), 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}
