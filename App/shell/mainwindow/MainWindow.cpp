@@ -10,6 +10,11 @@
 #include "Theme.h"
 #include "TitleWidget.h"
 #include "VersionWidget.h"
+#include "WorkspaceJobs.h"
+#include "GlobalDataCenter.h"
+#include "DatabaseFolder.h"
+#include <QDebug>
+#include "basedata/BaseDataDatabase.h"
 #include "dialogs/ZMessageBox.h"
 #include "home/HomeWidget.h"
 #include "login/LoginConfig.h"
@@ -75,6 +80,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 
 MainWindow::~MainWindow()
 {
+    if (m_jobs)
+        m_jobs->stop();
     // Pages first (they listen to the managers), then the managers, the core facade last.
     delete m_stack;
     m_stack = nullptr;
@@ -82,6 +89,7 @@ MainWindow::~MainWindow()
     CDevManager::DestroyInstance();
     CCommon::DestroyInstance();
     SqlLogDatabase::release();
+    BaseDataDatabase::release();
     if (instance == this)
         orvane::setMainWindow(nullptr);
 }
@@ -104,6 +112,9 @@ void MainWindow::showMainWidget()
     m_initialised = true;
     CDevManager::GetInstance();
     SqlLogDatabase::instance();
+    // The configuration database holds the workspace; a failure to open it only loses that.
+    if (BaseDataDatabase::instance()->open(DatabaseFolder::resolve(QStringLiteral("basedata.db"))) != 0)
+        qWarning() << "The configuration database basedata.db cannot be opened.";
     CCommon::GetInstance()->StartNoticeTimer();
 
     auto* layout = new QVBoxLayout(this);
@@ -153,7 +164,35 @@ void MainWindow::showMainWidget()
     if (QScreen* screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     show();
+    restoreWorkspace();
+    m_jobs = new WorkspaceJobs(
+        [this] {
+            WorkspaceJobs::Workspace now;
+            for (int code : m_title->openCodes()) {
+                if (code != PageRights::Home)
+                    now.openPages.append(code);
+            }
+            now.currentPage = currentPageCode();
+            return now;
+        },
+        GlobalDataCenter::settingsFile(), this);
+    m_jobs->start(GlobalDataCenter::getInstance()->getAutoSyncDeviceTime());
     emit signalAppInitFinished();
+}
+
+void MainWindow::restoreWorkspace()
+{
+    GlobalDataCenter* settings = GlobalDataCenter::getInstance();
+    if (settings->getIvsEnable())
+        CCommon::GetInstance()->SetIvsEnable(1);
+    BaseDataDatabase* db = BaseDataDatabase::instance();
+    if (!db)
+        return;
+    QList<int> open;
+    int count = 0;
+    db->getOpenModules(open, count);
+    for (int code : WorkspaceJobs::pagesToRestore(settings->getInitialPage(), open, db->getLastPage()))
+        openPageByCode(code);
 }
 
 void MainWindow::addPage(int code, QWidget* page, bool closable)
@@ -290,6 +329,10 @@ void MainWindow::closeApp()
 {
     if (ask(tr("Exit the program?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
+    if (m_jobs) {
+        m_jobs->stop();
+        m_jobs->saveWorkspace();
+    }
     writeOpLog(OpLogShutdown, tr("user %1 succeed to shutdown the app!").arg(CCommon::GetInstance()->GetCurrentUserName()));
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

@@ -10,6 +10,7 @@ class HomeWidget;
 class QStackedWidget;
 class TitleWidget;
 class VersionWidget;
+class WorkspaceJobs;
 
 // The operator's one main window: title bar, page stack with the home page and the pages
 // that exist in this build, the rights gate, the accelerator-key operations and the
@@ -37,6 +38,10 @@ public:
     bool checkPageRight(int code);
     // Configuration import replaces the user table: administrators only.
     bool mayImportConfiguration();
+    // Reopens the pages of the last run (system/initialpage 2) through the rights gate.
+    void restoreWorkspace();
+    WorkspaceJobs* workspaceJobs() const { return m_jobs; }
+
     // Pages built in this program (codes).
     QSet<int> availablePages() const;
 
@@ -111,6 +116,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     HomeWidget* m_home = nullptr;
     VersionWidget* m_version = nullptr;
+    WorkspaceJobs* m_jobs = nullptr;
     QMap<int, QWidget*> m_pages;
     QMap<int, bool> m_closable;
     QString m_rightsNotice;
