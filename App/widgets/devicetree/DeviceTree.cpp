@@ -209,8 +209,13 @@ void DeviceTree::slotGroupRefresh()
         return;
     clearBelowRoots();
     const QMap<int, svc::GroupRecord> groups = m_registry->groupMap();
+    if (groups.isEmpty() || m_displayMode == 10)
+        return;
+    const QMap<int, svc::DeviceRecord> devices = m_registry->deviceMap();
+    m_rebuildDevices = &devices;
     for (const svc::GroupRecord& group : groups)
         addGroupItem(group, -1);
+    m_rebuildDevices = nullptr;
 }
 
 QTreeWidgetItem* DeviceTree::createDeviceNode(const svc::DeviceRecord& device, int groupId)
@@ -265,9 +270,16 @@ QTreeWidgetItem* DeviceTree::addGroupItem(const svc::GroupRecord& group, int pos
     QTreeWidgetItem* node = createGroupNode(group.name, groupRecord, group.GroupType);
     for (auto it = group.channels.constBegin(); it != group.channels.constEnd(); ++it) {
         const int deviceId = it.key();
-        svc::DeviceRecord device;
-        const bool known = m_registry->deviceInfo(deviceId, device);
-        const bool online = known && device.loginState == 1;
+        svc::DeviceRecord lookedUp;
+        const svc::DeviceRecord* known = nullptr;
+        if (m_rebuildDevices) {
+            const auto found = m_rebuildDevices->constFind(deviceId);
+            if (found != m_rebuildDevices->constEnd())
+                known = &found.value();
+        } else if (m_registry->deviceInfo(deviceId, lookedUp)) {
+            known = &lookedUp;
+        }
+        const bool online = known && known->loginState == 1;
         for (const svc::ChannelRecord& channel : it.value()) {
             TreeNodeData record;
             record.nodeType = channel.style;
@@ -284,7 +296,7 @@ QTreeWidgetItem* DeviceTree::addGroupItem(const svc::GroupRecord& group, int pos
                         : talking == 1   ? CHANNEL_STATE_TALK
                                          : CHANNEL_STATE_ONLINE;
             }
-            addChannelItemFor(node, record, state, known ? &device : nullptr);
+            addChannelItemFor(node, record, state, known);
         }
     }
     insertUnder(rootFor(group.GroupType == 1), node, position);

@@ -94,14 +94,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private slots:
-    void onItemDoubleClicked(QTreeWidgetItem* item, int column);
+    void onItemDoubleClicked(QTreeWidgetItem*, int);
     void onItemClicked(QTreeWidgetItem* item, int column);
-    void onItemPressed(QTreeWidgetItem* item, int column);
-    void onCustomContextMenuRequested(QPoint pos);
+    void onItemPressed(QTreeWidgetItem*, int);
+    void onCustomContextMenuRequested(QPoint);
     void slotDeviceRefresh();
     void slotGroupRefresh();
-    void slotDeviceChange(int deviceId, int change);
-    void slotGroupChange(int groupId, int change);
+    void slotDeviceChange(int, int);
+    void slotGroupChange(int, int);
     void slotChannelStateChange(int nDev, int nWay, E_CHANNEL_STATE nState);
 
 private:
@@ -136,6 +136,8 @@ private:
     static int keyOf(const TreeNodeData& record);
 
     svc::DeviceRegistry* m_registry = nullptr;
+    // During a group rebuild: one copy of the device map instead of a lookup per member.
+    const QMap<int, svc::DeviceRecord>* m_rebuildDevices = nullptr;
     int m_displayMode = -1;
     bool m_checkable = false;
     bool m_groupSetMode = false;

@@ -15,11 +15,21 @@ void SliderClick::mousePressEvent(QMouseEvent* event)
     QSlider::mousePressEvent(event);
 
     const QMargins margins = contentsMargins();
-    const int usable = width() - margins.right() - margins.left();
-    if (usable <= 0)
-        return; // no track to map the click onto
-
-    const double ratio = static_cast<double>(event->pos().x()) / usable;
+    double ratio = 0.0;
+    if (orientation() == Qt::Horizontal) {
+        const int usable = width() - margins.right() - margins.left();
+        if (usable <= 0)
+            return; // no track to map the click onto
+        ratio = static_cast<double>(event->pos().x()) / usable;
+    } else {
+        // A vertical slider grows upwards: the click's height above the bottom counts.
+        const int usable = height() - margins.top() - margins.bottom();
+        if (usable <= 0)
+            return;
+        ratio = static_cast<double>(height() - 1 - event->pos().y()) / usable;
+        if (invertedAppearance())
+            ratio = static_cast<double>(event->pos().y()) / usable;
+    }
     double position = minimum() + (static_cast<double>(maximum()) - minimum()) * ratio + 0.5;
     // The click may lie outside the track; keep the conversion to int defined.
     position = std::trunc(position);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -416,6 +417,22 @@ TEST_F(DeviceTreeBuild, RemovingChannelNodes)
     // The device that never had channels stays.
     EXPECT_EQ(texts(level2(t, t.localRoot())), QStringList{"C"});
     EXPECT_EQ(t.channelCount(), 0);
+}
+
+// The registry announces changes from its own thread; the tree takes them on the GUI thread.
+TEST_F(DeviceTreeBuild, RegistrySignalsFromAnotherThreadArriveQueued)
+{
+    registry.addDevice(1, "A", 1, 2, 0);
+    DeviceTree& t = makeTree();
+    t.loadTree(1);
+    registry.devices[1].name = "A2";
+    std::thread worker([this] {
+        registry.emitDeviceChange(1);
+        registry.emitChannelState(1, -1, CHANNEL_STATE_OFFLINE);
+    });
+    worker.join();
+    EXPECT_EQ(t.localRoot()->child(0)->text(0), QStringLiteral("A")); // not yet: queued
+    EXPECT_TRUE(coretest::waitFor([&] { return t.localRoot()->child(0)->text(0) == QStringLiteral("A2"); }));
 }
 
 TEST(ChannelKey, MakeAndSplitRoundTrip)

@@ -3,6 +3,7 @@
 #include "support/CoreFakeRegistry.h"
 #include "support/CoreTestSupport.h"
 
+#include <QApplication>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -218,6 +219,19 @@ TEST_F(DeviceTreeTest, PressPreparesDragAndSelects)
     EXPECT_EQ(mime->text(), QStringLiteral("Cam-2"));
     EXPECT_EQ(t.preparedDragPixmap().height(), 16);
     EXPECT_EQ(t.currentNodeData(), (TreeNodeData{1, "Cam-2", 3, 15, 2}));
+
+    // A device node drags with its own record: channel 0, kind 4.
+    const QRect deviceRect = t.visualRect(t.model()->index(0, 0, localIndex));
+    const QPoint deviceAt(deviceRect.left() + 8, deviceRect.center().y());
+    ASSERT_EQ(t.itemAt(deviceAt), local(0));
+    QTest::mousePress(t.viewport(), Qt::LeftButton, Qt::NoModifier, deviceAt);
+    QTest::mouseRelease(t.viewport(), Qt::LeftButton, Qt::NoModifier, deviceAt);
+    std::unique_ptr<QMimeData> deviceMime(t.preparedMimeData());
+    ASSERT_TRUE(deviceMime);
+    EXPECT_EQ(deviceMime->data("Drag-text"), QByteArray("0000030000150000004"));
+    EXPECT_EQ(deviceMime->text(), QStringLiteral("Cam"));
+    EXPECT_EQ(t.preparedDragPixmap().width(),
+              QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Cam")) + 22);
 
     // A right press does not prepare a drag; a double click after it is not reported.
     QSignalSpy doubles(&t, &DeviceTree::signalLeftDoubleClick);

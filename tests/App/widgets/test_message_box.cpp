@@ -26,10 +26,7 @@ struct Seen
 int showAnd(const QString& text, int mask, const QString& title, int autoClose,
             const std::function<void(QWidget*)>& action, Seen* seen = nullptr)
 {
-    QTimer::singleShot(0, [=] {
-        QWidget* box = nullptr;
-        coretest::waitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; });
-        ASSERT_NE(box, nullptr);
+    coretest::onNextModal([=](QWidget* box) {
         if (seen) {
             for (ZPressButton* b : box->findChildren<ZPressButton*>())
                 seen->buttons << b->text();

@@ -256,7 +256,10 @@ TEST(SwitchButton, PicturesAreCompiledIn)
 }
 
 struct SliderCase {
-    int x;
+    const char* name;
+    Qt::Orientation orientation;
+    bool inverted;
+    QPoint click;
     QMargins margins;
     int expected;
 };
@@ -266,24 +269,32 @@ class SliderClicks : public ::testing::TestWithParam<SliderCase> {};
 TEST_P(SliderClicks, JumpsToTheClickedPositionAndReportsIt)
 {
     const SliderCase c = GetParam();
-    SliderClick slider(Qt::Horizontal);
+    SliderClick slider(c.orientation);
     slider.setRange(0, 100);
+    slider.setInvertedAppearance(c.inverted);
     slider.setContentsMargins(c.margins);
-    slider.setFixedSize(200, 20);
+    slider.setFixedSize(c.orientation == Qt::Horizontal ? QSize(200, 20) : QSize(20, 200));
     QSignalSpy moved(&slider, &QSlider::sliderMoved);
 
-    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(c.x, 10));
-    EXPECT_EQ(slider.value(), c.expected);
-    ASSERT_GE(moved.count(), 1);
-    EXPECT_EQ(moved.last().at(0).toInt(), c.expected);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, c.click);
+    EXPECT_EQ(slider.value(), c.expected) << c.name;
+    ASSERT_GE(moved.count(), 1) << c.name;
+    EXPECT_EQ(moved.last().at(0).toInt(), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, SliderClicks,
-    ::testing::Values(SliderCase{50, QMargins(), 25}, SliderCase{199, QMargins(), 100},
-                      SliderCase{0, QMargins(), 0}, SliderCase{1, QMargins(), 1},
+    ::testing::Values(SliderCase{"quarter", Qt::Horizontal, false, QPoint(50, 10), QMargins(), 25},
+                      SliderCase{"right end rounds up", Qt::Horizontal, false, QPoint(199, 10), QMargins(), 100},
+                      SliderCase{"left end", Qt::Horizontal, false, QPoint(0, 10), QMargins(), 0},
+                      SliderCase{"one pixel", Qt::Horizontal, false, QPoint(1, 10), QMargins(), 1},
                       // x is not reduced by the left margin: 90 / 180 of the range.
-                      SliderCase{90, QMargins(10, 0, 10, 0), 50}));
+                      SliderCase{"margins", Qt::Horizontal, false, QPoint(90, 10), QMargins(10, 0, 10, 0), 50},
+                      // A vertical slider maps the height above its bottom.
+                      SliderCase{"vertical bottom", Qt::Vertical, false, QPoint(10, 199), QMargins(), 0},
+                      SliderCase{"vertical top", Qt::Vertical, false, QPoint(10, 0), QMargins(), 100},
+                      SliderCase{"vertical quarter", Qt::Vertical, false, QPoint(2, 149), QMargins(), 25},
+                      SliderCase{"vertical inverted", Qt::Vertical, true, QPoint(10, 50), QMargins(), 25}));
 
 TEST(SliderClick, SliderWithoutTrackWidthIgnoresTheJump)
 {

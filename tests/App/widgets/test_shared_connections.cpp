@@ -6,9 +6,14 @@
 #include "support/CoreFakeRegistry.h"
 
 #include "Theme.h"
+#include "alarm/PushVideoWindow.h"
+#include "alarm/TagTitleWidget.h"
+#include "alarm/TitleButton.h"
 #include "bars/BottomWidget.h"
+#include "buttons/ToolButton.h"
 #include "calendar/HCalendarWidget.h"
 #include "dialogs/ZMessageBox.h"
+#include "devicetree/CSearchTree.h"
 #include "devicetree/DeviceTree.h"
 #include "devicetree/TreeNodeData.h"
 #include "busy/BusyWidget.h"
@@ -280,6 +285,58 @@ std::vector<ClassTable> tables()
                        {2, kSlot, kPublic, "onSlotClickedOk", "", ""},
                    },
                    constructed<HCalendarWidget>()});
+    all.push_back({"CSearchTree",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "signalItemSeleted", "TreeNodeData", "stData"},
+                       {1, kSignal, kPublic, "signalItemChecked", "QList<TreeNodeData>", "listData"},
+                       {2, kSignal, kPublic, "signalItemCheckedForGroupSet", "QList<TreeNodeData>", "listDateForGroup"},
+                       {3, kSignal, kPublic, "signalContextMenuReq", "TreeNodeData", "stData"},
+                       {4, kSignal, kPublic, "signalLeftDoubleClick", "TreeNodeData", "stData"},
+                       {5, kSignal, kPublic, "signalGetPlayState", "int,int,QMap<int,E_CHANNEL_STATE>&", "nDevId,nWayNum,mapState"},
+                       {6, kSlot, kPrivate, "searchSlot", "bool", "flag"},
+                   },
+                   constructed<CSearchTree>()});
+    all.push_back({"ToolButton",
+                   "QToolButton",
+                   {
+                       {0, kSignal, kPublic, "closeButtonClicked", "", ""},
+                       {1, kSignal, kPublic, "dragOut", "", ""},
+                       {2, kSlot, kProtected, "close_buttonClicked", "", ""},
+                   },
+                   [](const InstanceCheck& check) {
+                       ToolButton button(QStringLiteral(":/sysButton/close"), QVariant(3));
+                       check(&button);
+                   }});
+    all.push_back({"TagTitleWidget",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "signalClosedClicked", "", ""},
+                       {1, kSignal, kPublic, "signalRemoveAlarm", "int", "eventId"},
+                       {2, kSignal, kPublic, "signalChooseAlarm", "int", "eventId"},
+                       {3, kSlot, kPublic, "onSlotClick", "int", ""},
+                       {4, kSlot, kPublic, "onSlotCloseClick", "int", ""},
+                   },
+                   constructed<TagTitleWidget>()});
+    all.push_back({"TitleButton",
+                   "QPushButton",
+                   {
+                       {0, kSignal, kPublic, "signalClosedClicked", "int", ""},
+                       {1, kSignal, kPublic, "signalClicked", "int", ""},
+                       {2, kSlot, kPublic, "onSlotClicked", "", ""},
+                       {3, kSlot, kPublic, "onSlotClosedClicked", "", ""},
+                   },
+                   [](const InstanceCheck& check) {
+                       TitleButton button(12, 1);
+                       check(&button);
+                   }});
+    all.push_back({"PushVideoWindow",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "signalPvPlay", "PLAYDATA,long,bool", ",rectime,"},
+                       {1, kSlot, kPublic, "slotPlay", "PLAYDATA", ""},
+                   },
+                   constructed<PushVideoWindow>()});
 
     // The input widgets, whose owners connect to them by name as well.
     all.push_back({"DoubleHCalendarWidget",
@@ -356,7 +413,8 @@ TEST(SharedWidgetInterface, BottomWidgetAnswersAsItsDispatcherPart)
 TEST(SharedWidgetInterface, QueuedSignalTypesAreRegistered)
 {
     DeviceTree tree; // registers the tree's types
-    for (const char* name : {"TreeNodeData", "QList<TreeNodeData>"})
+    PushVideoWindow window; // the push window passes PLAYDATA on
+    for (const char* name : {"TreeNodeData", "QList<TreeNodeData>", "PLAYDATA"})
         EXPECT_NE(QMetaType::type(name), QMetaType::UnknownType) << name;
 }
 

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,20 @@ bool writePng(const QString& path, int width, int height, unsigned rgb)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(rgb);
     return image.save(path, "PNG");
+}
+
+void onNextModal(const std::function<void(QWidget*)>& action)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start(10);
 }
 
 bool waitFor(const std::function<bool()>& pred, int timeoutMs)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Helpers shared by the tests of the core widgets (theme, message box, trees, bars).
 namespace coretest {
 
@@ -19,6 +21,10 @@ bool writeIniWithPython(const QString& path, const QStringList& lines);
 
 // Writes a solid-colour PNG of the given size; true on success.
 bool writePng(const QString& path, int width, int height, unsigned rgb);
+
+// Runs action on the next application-modal widget as soon as one is shown (polled from
+// the event loop, so it also works when the box opens inside a nested loop).
+void onNextModal(const std::function<void(QWidget*)>& action);
 
 // Spins the event loop until pred() holds or timeoutMs passes; returns pred().
 bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);

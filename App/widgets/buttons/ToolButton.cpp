@@ -1,0 +1,98 @@
+#include "ToolButton.h"
+
+#include "resources/CoreResources.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+ToolButton::ToolButton(const QString& picturePath, const QVariant& userData, QWidget* parent)
+    : QToolButton(parent)
+    , m_userData(userData)
+{
+    orvane::ensureCoreResources();
+    setAcceptDrops(true);
+    setMouseTracking(true);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    setPalette(pal);
+    QFont f = font();
+    f.setWeight(QFont::Bold);
+    setFont(f);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setLayoutDirection(Qt::LeftToRight);
+
+    m_picture.load(picturePath);
+    setIcon(QIcon(m_picture));
+    setIconSize(m_picture.size());
+    setFixedSize(m_picture.width() + 25, m_picture.height() + 25);
+    setAutoRaise(true);
+    setStyleSheet(QStringLiteral("QToolButton{ background:transparent; }"));
+
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setFixedSize(18, 18);
+    m_closeButton->setStyleSheet(QStringLiteral(
+        "QPushButton{background-position:center;border-style:hidden}"
+        "QPushButton:Hover{background-position:center;border-style:hidden;border-image:url(:/singleScreen/close)}"
+        "QPushButton:Pressed{background-position:center;border-style:hidden;border-image:url(:/singleScreen/close)}"));
+    m_closeButton->hide();
+    connect(m_closeButton, &QPushButton::clicked, this, &ToolButton::close_buttonClicked, Qt::QueuedConnection);
+}
+
+ToolButton::~ToolButton() = default;
+
+void ToolButton::setSelected(bool selected)
+{
+    m_selected = selected;
+    update();
+}
+
+void ToolButton::showCloseButton()
+{
+    m_closeButton->show();
+}
+
+void ToolButton::close_buttonClicked()
+{
+    emit closeButtonClicked();
+}
+
+void ToolButton::resizeEvent(QResizeEvent* event)
+{
+    QToolButton::resizeEvent(event);
+    m_closeButton->move(width() - 20, 0);
+}
+
+void ToolButton::mousePressEvent(QMouseEvent* event)
+{
+    // The click is reported at the press; the tool button's own press handling (which would
+    // report another click at the release) is left out.
+    if (event->button() == Qt::LeftButton) {
+        m_selected = true;
+        update();
+        emit clicked(false);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ToolButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ToolButton::paintEvent(QPaintEvent* event)
+{
+    if (m_selected && m_selectedLookEnabled) {
+        QPainter painter(this);
+        QLinearGradient gradient(0, height(), 0, 0);
+        gradient.setColorAt(0.0, QColor(26, 36, 48, 0));
+        gradient.setColorAt(0.5, QColor(26, 36, 48, 150));
+        gradient.setColorAt(1.0, QColor(26, 36, 48, 255));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRect(rect());
+    }
+    QToolButton::paintEvent(event);
+}

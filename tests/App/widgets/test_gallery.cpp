@@ -1,0 +1,178 @@
+// The gallery: the main core widgets together in one window, with the message box open
+// over it, saved as a screenshot. Runs offscreen under ctest and on a real X server under
+// Xvfb (the widgets_gallery_xvfb test). Set ORVANE_GALLERY_DIR to keep the picture.
+
+#include "Theme.h"
+#include "alarm/PushVideoParts.h"
+#include "alarm/PushVideoWindow.h"
+#include "alarm/TagTitleWidget.h"
+#include "bars/BottomWidget.h"
+#include "calendar/HCalendarWidget.h"
+#include "devicetree/CSearchTree.h"
+#include "devicetree/DeviceTree.h"
+#include "dialogs/ZMessageBox.h"
+#include "pushdetails/PushDetails.h"
+#include "services/AlarmCenter.h"
+#include "services/AlarmLinks.h"
+#include "support/CoreFakeRegistry.h"
+#include "support/CoreTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GalleryLinks : public svc::AlarmLinks
+{
+public:
+    QList<svc::ChannelRecord> linkVideos(int, int, int) const override
+    {
+        QList<svc::ChannelRecord> links;
+        for (int c = 1; c <= 3; ++c) {
+            svc::ChannelRecord r;
+            r.myGroup = 1;
+            r.myDevice = 2;
+            r.waynum = c;
+            r.style = 1;
+            r.name = QStringLiteral("Lobby NVR-%1").arg(c);
+            links << r;
+        }
+        return links;
+    }
+};
+
+TEST(Gallery, MainWidgetsWithMessageBox)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString oldCwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    ASSERT_TRUE(coretest::writeIniWithPython(work.filePath("Theme/tc.ini"), {
+        "[MAIN_TITLE]", "string=Orvane", "font=微软雅黑", "font_bold=1", "font_size=20",
+        "[title_color]", "RGB_R=30", "RGB_G=40", "RGB_B=56",
+        "[back_color]", "RGB_R=45", "RGB_G=58", "RGB_B=80",
+        "[content_color]", "RGB_R=37", "RGB_G=48", "RGB_B=66",
+        "[label_bg_color]", "RGB_R=66", "RGB_G=80", "RGB_B=103",
+        "[selected_color]", "RGB_R=68", "RGB_G=154", "RGB_B=234",
+    }));
+    Theme* theme = Theme::instance(); // first use: loads the file above
+    ASSERT_EQ(theme->contentColor(), QColor(37, 48, 66));
+
+    coretest::FakeRegistry registry;
+    svc::DeviceRecord& gate = registry.addDevice(1, "Front Gate", 1, 4, 1);
+    gate.setChannelName(1, QString::fromUtf8("大门 入口"));
+    registry.addDevice(2, "Lobby NVR", 1, 8, 2);
+    registry.addDevice(3, "Parking", 1, 2, 0, 0, false);
+    coretest::ScopedRegistry scoped(&registry);
+    GalleryLinks links;
+    svc::AlarmLinks::setInstance(&links);
+    svc::AlarmCenter center;
+    center.setCurrentUserName("admin");
+    svc::AlarmCenter::setInstance(&center);
+
+    QWidget gallery;
+    gallery.setWindowTitle("Orvane core widgets");
+    gallery.setStyleSheet(QStringLiteral("QWidget#gallery{background:rgb(45,58,80);}"));
+    gallery.setObjectName("gallery");
+    auto* outer = new QVBoxLayout(&gallery);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* tabs = new TagTitleWidget(&gallery);
+    for (int id : {101, 102, 103})
+        tabs->addTag(id, id == 102);
+    tabs->setMoreCount(4);
+    outer->addWidget(tabs);
+
+    auto* middle = new QHBoxLayout;
+    auto* tree = new CSearchTree(&gallery);
+    tree->setFixedWidth(280);
+    tree->setCheckable(true, false);
+    tree->refreshTree(1);
+    tree->tree()->expandAll();
+    tree->tree()->localRoot()->child(0)->child(1)->setCheckState(0, Qt::Checked);
+    tree->tree()->updateParentCheckState(tree->tree()->localRoot()->child(0));
+    middle->addWidget(tree);
+
+    PushDetails::installAsPushPanel();
+    auto* push = new PushVideoWindow(&gallery);
+    svc::EventDBInfo alarm;
+    alarm.alarmsubtype = 2;
+    alarm.dev = 2;
+    alarm.chan = 1;
+    push->addAlarmNotice(&alarm);
+    push->playPushList();
+    middle->addWidget(push, 1);
+
+    auto* calendar = new HCalendarWidget(&gallery);
+    calendar->setWindowFlags(Qt::Widget); // shown inside the gallery instead of as a popup
+    calendar->setDateTime(QDateTime(QDate(2026, 12, 17), QTime(8, 30, 0)));
+    auto* right = new QVBoxLayout;
+    right->addWidget(calendar);
+    right->addStretch();
+    middle->addLayout(right);
+    outer->addLayout(middle, 1);
+
+    auto* bar = new BottomWidget(&gallery);
+    const int counts[][2] = {{4, 3}, {3, 1}, {2, 5}, {1, 2}};
+    for (const auto& c : counts)
+        emit center.signalUpdateLevelStatistic(c[0], c[1]);
+    outer->addWidget(bar);
+
+    gallery.resize(1280, 720);
+    gallery.move(0, 0);
+    gallery.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
+    QTest::qWait(100);
+
+    QImage shot;
+    coretest::onNextModal([&](QWidget* box) {
+        QTest::qWait(100);
+        // On a real X server the screen holds both windows; offscreen, the box is painted
+        // over the gallery at its place.
+        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (x11)
+            shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 1280, 720).toImage();
+        if (shot.isNull()) {
+            shot = gallery.grab().toImage();
+            QPainter p(&shot);
+            p.drawPixmap(box->mapToGlobal(QPoint(0, 0)) - gallery.mapToGlobal(QPoint(0, 0)), box->grab());
+        }
+        box->close();
+    });
+    const int answer = ZMessageBox::showMessage(QStringLiteral("Delete the device \"Parking\"?"), 0x10014000,
+                                                QString(), 0);
+    EXPECT_EQ(answer, 0x400);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), 1280);
+
+    QTemporaryDir out;
+    const QString dir = qEnvironmentVariableIsSet("ORVANE_GALLERY_DIR") ? qEnvironmentVariable("ORVANE_GALLERY_DIR")
+                                                                        : out.path();
+    QDir().mkpath(dir);
+    const QString file = QDir(dir).filePath(QStringLiteral("gallery-%1.png").arg(QGuiApplication::platformName()));
+    ASSERT_TRUE(shot.save(file));
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+    // The tree holds the three devices, the bar the counts, the push grid the linked channels.
+    EXPECT_EQ(tree->tree()->localRoot()->childCount(), 3);
+    EXPECT_EQ(push->pushList().size(), 3);
+
+    PushChannelPanel::setFactory(nullptr);
+    svc::AlarmCenter::setInstance(nullptr);
+    svc::AlarmLinks::setInstance(nullptr);
+    QDir::setCurrent(oldCwd);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return coretest::runAllTests(argc, argv);
+}
