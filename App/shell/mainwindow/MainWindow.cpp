@@ -5,7 +5,7 @@
 #include "LogRecords.h"
 #include "PageRights.h"
 #include "SearchDeviceCount.h"
-#include "ShellLockScreen.h"
+#include "ScreenLock.h"
 #include "SqlLogDatabase.h"
 #include "Theme.h"
 #include "TitleWidget.h"
@@ -16,6 +16,7 @@
 #include <QDebug>
 #include "basedata/BaseDataDatabase.h"
 #include "dialogs/ZMessageBox.h"
+#include "screens/ZSplashscreen.h"
 #include "home/HomeWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
@@ -68,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
     // The first user of the core facade: the data-logic library starts here, before the login.
     CCommon::GetInstance();
+    ScreenLock::installLoginCheck();
     m_rightsNotice = tr("Has no enough right!");
     setWindowTitle(Theme::instance()->mainTitle().isEmpty() ? QStringLiteral("Orvane") : Theme::instance()->mainTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -110,6 +112,20 @@ void MainWindow::showMainWidget()
     if (m_initialised)
         return;
     m_initialised = true;
+    Theme* theme = Theme::instance();
+    ZSplashscreen splash(GlobalDataCenter::getInstance()->getSysLang() == 1 ? theme->progressMainZhCN()
+                                                                            : theme->progressMainEn());
+    const bool withSplash = !splash.pixmap().isNull();
+    auto step = [&](const QString& message, int progress) {
+        if (!withSplash)
+            return;
+        splash.showMessage(message, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
+        splash.setProgress(progress);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    if (withSplash)
+        splash.show();
+    step(tr("Loading Database..."), 0);
     CDevManager::GetInstance();
     SqlLogDatabase::instance();
     // The configuration database holds the workspace; a failure to open it only loses that.
@@ -117,6 +133,7 @@ void MainWindow::showMainWidget()
         qWarning() << "The configuration database basedata.db cannot be opened.";
     CCommon::GetInstance()->StartNoticeTimer();
 
+    step(tr("Show main window"), 95);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -161,8 +178,11 @@ void MainWindow::showMainWidget()
     m_title->openTab(PageRights::Home, tr("Home"), false);
     showPage(PageRights::Home);
 
+    step(QString(), 99);
     if (QScreen* screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
+    if (withSplash)
+        splash.finish(this);
     show();
     restoreWorkspace();
     m_jobs = new WorkspaceJobs(
@@ -359,12 +379,11 @@ void MainWindow::onAppReboot()
 
 void MainWindow::lockScreen()
 {
-    if (ShellLockScreen::isActive())
+    if (ScreenLock::isUp())
         return;
     if (ask(tr("Are you sure you want to lock the screen?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
-    auto* lock = new ShellLockScreen(CCommon::GetInstance()->GetCurrentUserName());
-    lock->show();
+    ScreenLock::show();
 }
 
 void MainWindow::toggleMaximized()

@@ -10,7 +10,7 @@
 #include "login/FirstRun.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ShellLockScreen.h"
+#include "mainwindow/ScreenLock.h"
 #include "mainwindow/VqEventObject.h"
 #include "records/ShellRecords.h"
 #include "resources/CoreResources.h"
@@ -165,7 +165,7 @@ int main(int argc, char* argv[])
         if (loggedIn >= 1) {
             mainWindow->showMainWidget();
             VqEventObject keys(GlobalDataCenter::settingsFile());
-            keys.setBlocker([] { return ShellLockScreen::isActive(); });
+            keys.setBlocker([] { return ScreenLock::isUp(); });
             app.installEventFilter(&keys);
             QObject::connect(&keys, &VqEventObject::signalKeyOperation, mainWindow, &MainWindow::onKeyOperation);
             QObject::connect(mainWindow, &MainWindow::signalSetMode, &keys, &VqEventObject::setEditMode);

@@ -280,43 +280,53 @@ determine if you want to do it</source>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="66"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="73"/>
         <source>Has no enough right!</source>
         <translation>权限不足！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="150"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="128"/>
+        <source>Loading Database...</source>
+        <translation>正在加载数据库...</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/MainWindow.cpp" line="136"/>
+        <source>Show main window</source>
+        <translation>显示主窗口</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/MainWindow.cpp" line="178"/>
         <location filename="../mainwindow/PageRights.cpp" line="17"/>
         <source>Home</source>
         <translation>首页</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="169"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="231"/>
         <source>No Right Emap!</source>
         <translation>没有电子地图权限！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="288"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="350"/>
         <source>Exit the program?</source>
         <translation>退出程序？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="290"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="356"/>
         <source>user %1 succeed to shutdown the app!</source>
         <translation>用户 %1 关闭程序成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="300"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="366"/>
         <source>Logout current user?</source>
         <translation>注销当前用户？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="303"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="369"/>
         <source>user %1 succeed to logout system!</source>
         <translation>用户 %1 注销成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="318"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="384"/>
         <source>Are you sure you want to lock the screen?</source>
         <translation>确定要锁定屏幕吗？</translation>
     </message>
@@ -427,24 +437,6 @@ determine if you want to do it</source>
     </message>
 </context>
 <context>
-    <name>ShellLockScreen</name>
-    <message>
-        <location filename="../mainwindow/ShellLockScreen.cpp" line="32"/>
-        <source>The screen is locked. Enter the password of %1 to unlock.</source>
-        <translation>屏幕已锁定，请输入 %1 的密码解锁。</translation>
-    </message>
-    <message>
-        <location filename="../mainwindow/ShellLockScreen.cpp" line="41"/>
-        <source>Unlock</source>
-        <translation>解锁</translation>
-    </message>
-    <message>
-        <location filename="../mainwindow/ShellLockScreen.cpp" line="64"/>
-        <source>PassWord is invalid!</source>
-        <translation>密码错误！</translation>
-    </message>
-</context>
-<context>
     <name>TitleWidget</name>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="45"/>
@@ -489,7 +481,7 @@ determine if you want to do it</source>
         <translation>另一个程序实例正在运行，请等待其结束或将其关闭。</translation>
     </message>
     <message>
-        <location filename="../program/main.cpp" line="187"/>
+        <location filename="../program/main.cpp" line="189"/>
         <source>The program could not be started again. Please start it yourself.</source>
         <translation>程序无法重新启动，请手动启动。</translation>
     </message>

@@ -7,7 +7,8 @@
 #include "SqlLogDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PageRights.h"
-#include "mainwindow/ShellLockScreen.h"
+#include "mainwindow/ScreenLock.h"
+#include "screens/lockscreen.h"
 #include "mainwindow/VqEventObject.h"
 
 #include <QApplication>
@@ -141,7 +142,7 @@ TEST_F(KeyFilter, TheLowerOperationWinsAndNewMapsActAtOnce)
 TEST_F(KeyFilter, KeysDoNothingBehindAModalWindowOrTheLock)
 {
     VqEventObject filter(ini);
-    filter.setBlocker([] { return ShellLockScreen::isActive(); });
+    filter.setBlocker([] { return ScreenLock::isUp(); });
     QSignalSpy spy(&filter, &VqEventObject::signalKeyOperation);
 
     // A modal dialog is up.
@@ -155,16 +156,25 @@ TEST_F(KeyFilter, KeysDoNothingBehindAModalWindowOrTheLock)
     modal.exec();
     EXPECT_FALSE(consumedUnderModal);
 
-    // The lock screen is up.
-    auto* lock = new ShellLockScreen(QStringLiteral("nobody"));
+    // The lock screen is up (fed by the user table: nobody is logged in, nothing unlocks).
+    ScreenLock::installLoginCheck();
+    auto* lock = new lockscreen(nullptr);
     lock->show();
-    ASSERT_TRUE(ShellLockScreen::isActive());
+    ASSERT_TRUE(ScreenLock::isUp());
     EXPECT_FALSE(press(filter, Qt::Key_P, Qt::ControlModifier));
     EXPECT_FALSE(press(filter, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier));
-    EXPECT_FALSE(lock->close()) << "only the password ends the lock";
+    {
+        shelltest::ModalCloser closer; // the refusal notice
+        EXPECT_FALSE(lock->close()) << "only the password ends the lock";
+    }
     EXPECT_EQ(spy.count(), 0);
+    // Even with the lock's own modality off, the blocker keeps the keys out.
+    lock->hide();
+    lock->setWindowModality(Qt::NonModal);
+    lock->show();
+    EXPECT_FALSE(press(filter, Qt::Key_P, Qt::ControlModifier));
     delete lock;
-    ASSERT_FALSE(ShellLockScreen::isActive());
+    ASSERT_FALSE(ScreenLock::isUp());
 
     EXPECT_TRUE(press(filter, Qt::Key_P, Qt::ControlModifier));
     EXPECT_EQ(spy.count(), 1);
@@ -247,7 +257,7 @@ TEST_F(KeysAtTheMainWindow, OperationKeysGoThroughTheGateAndStopAtTheLock)
     keys.insert(7, kCtrl + Qt::Key_L); // lock screen
     keys.insert(9, Qt::Key_F9);        // alarm sound: nothing
     filter.setKeyMap(keys);
-    filter.setBlocker([] { return ShellLockScreen::isActive(); });
+    filter.setBlocker([] { return ScreenLock::isUp(); });
     QObject::connect(&filter, &VqEventObject::signalKeyOperation, window, &MainWindow::onKeyOperation);
     qApp->installEventFilter(&filter);
     QSignalSpy done(window, &MainWindow::keyOperationDone);
@@ -266,7 +276,7 @@ TEST_F(KeysAtTheMainWindow, OperationKeysGoThroughTheGateAndStopAtTheLock)
     prompts.clear();
     QKeyEvent ctrlL(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier);
     QCoreApplication::sendEvent(window, &ctrlL);
-    ASSERT_TRUE(ShellLockScreen::isActive());
+    ASSERT_TRUE(ScreenLock::isUp());
     ASSERT_EQ(done.count(), 2);
 
     // Behind the lock no key acts: not the page key, not the lock key again.
@@ -277,10 +287,10 @@ TEST_F(KeysAtTheMainWindow, OperationKeysGoThroughTheGateAndStopAtTheLock)
     EXPECT_TRUE(prompts.isEmpty());
 
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* lock = qobject_cast<ShellLockScreen*>(w))
+        if (auto* lock = qobject_cast<lockscreen*>(w))
             delete lock;
     }
-    ASSERT_FALSE(ShellLockScreen::isActive());
+    ASSERT_FALSE(ScreenLock::isUp());
     QCoreApplication::sendEvent(window, &ctrlP);
     EXPECT_EQ(done.count(), 3);
     qApp->removeEventFilter(&filter);

@@ -7,7 +7,8 @@
 #include "SqlLogDatabase.h"
 #include "login/LoginConfig.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ShellLockScreen.h"
+#include "mainwindow/ScreenLock.h"
+#include "screens/lockscreen.h"
 #include "mainwindow/TitleWidget.h"
 
 #include <QApplication>
@@ -130,34 +131,43 @@ TEST_F(Commands, OnlyTheOperatorsPasswordUnlocks)
     user.role = 1;
     user.right = 16383;
     ASSERT_TRUE(SqlLogDatabase::instance()->addUser(&user));
-    QPointer<ShellLockScreen> lock(new ShellLockScreen(QStringLiteral("oper")));
-    lock->show();
-    for (const char* wrong : {"", "l0ck-pw", "L0ck-pw ", "$2b$"}) {
-        lock->passwordField()->setText(QString::fromUtf8(wrong));
-        EXPECT_FALSE(lock->tryUnlock()) << wrong;
-        EXPECT_TRUE(lock->passwordField()->text().isEmpty());
+    QPointer<QWidget> shown(ScreenLock::show());
+    auto* lock = qobject_cast<lockscreen*>(shown.data());
+    ASSERT_NE(lock, nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* password;
+    };
+    const Case wrong[] = {{"oper", ""}, {"oper", "l0ck-pw"}, {"oper", "L0ck-pw "}, {"Oper", "L0ck-pw"}, {"oper", "$2b$"}};
+    for (const Case& c : wrong) {
+        shelltest::ModalCloser closer;
+        lock->userEdit()->setText(QString::fromUtf8(c.name));
+        lock->passwordEdit()->setText(QString::fromUtf8(c.password));
+        EXPECT_FALSE(lock->close()) << c.name << "/" << c.password;
     }
-    EXPECT_TRUE(ShellLockScreen::isActive());
-    lock->passwordField()->setText(QStringLiteral("L0ck-pw"));
-    EXPECT_TRUE(lock->tryUnlock());
-    EXPECT_TRUE(shelltest::waitFor([&] { return lock.isNull(); }));
-    EXPECT_FALSE(ShellLockScreen::isActive());
+    EXPECT_TRUE(ScreenLock::isUp());
+    lock->userEdit()->setText(QStringLiteral("oper"));
+    lock->passwordEdit()->setText(QStringLiteral("L0ck-pw"));
+    EXPECT_TRUE(lock->close());
+    EXPECT_TRUE(shelltest::waitFor([&] { return shown.isNull(); }));
+    EXPECT_FALSE(ScreenLock::isUp());
 }
 
 TEST_F(Commands, LockAsksFirstAndTheTitleBarShowsTheUser)
 {
     answer(0x10000);
     window->lockScreen();
-    EXPECT_FALSE(ShellLockScreen::isActive());
+    EXPECT_FALSE(ScreenLock::isUp());
     answer(0x4000);
     window->lockScreen();
-    EXPECT_TRUE(ShellLockScreen::isActive());
+    EXPECT_TRUE(ScreenLock::isUp());
     // A second lock request while locked asks nothing.
     asked.clear();
     window->lockScreen();
     EXPECT_TRUE(asked.isEmpty());
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* lock = qobject_cast<ShellLockScreen*>(w))
+        if (auto* lock = qobject_cast<lockscreen*>(w))
             delete lock;
     }
     EXPECT_EQ(window->titleWidget()->openCodes().value(0), 1);
