@@ -11,6 +11,10 @@
 #include "TitleWidget.h"
 #include "VersionWidget.h"
 #include "WorkspaceJobs.h"
+#include "StorageFolders.h"
+#include "ProgramDir.h"
+#include <QDesktopServices>
+#include <QUrl>
 #include "GlobalDataCenter.h"
 #include "DatabaseFolder.h"
 #include <QDebug>
@@ -125,6 +129,7 @@ void MainWindow::showMainWidget()
     };
     if (withSplash)
         splash.show();
+    StorageFolders::prepare(GlobalDataCenter::settingsFile(), ProgramDir::path());
     step(tr("Loading Database..."), 0);
     CDevManager::GetInstance();
     SqlLogDatabase::instance();
@@ -155,6 +160,7 @@ void MainWindow::showMainWidget()
     connect(m_title, &TitleWidget::tabCloseClicked, this, &MainWindow::closePage);
     connect(m_title, &TitleWidget::userClicked, this, &MainWindow::logout);
     connect(m_title, &TitleWidget::lockClicked, this, &MainWindow::lockScreen);
+    connect(m_title, &TitleWidget::helpClicked, this, &MainWindow::help);
     connect(m_title, &TitleWidget::minClicked, this, &MainWindow::showMinimized);
     connect(m_title, &TitleWidget::maxClicked, this, &MainWindow::toggleMaximized);
     connect(m_title, &TitleWidget::closeClicked, this, &MainWindow::closeApp);
@@ -384,6 +390,13 @@ void MainWindow::lockScreen()
     if (ask(tr("Are you sure you want to lock the screen?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
     ScreenLock::show();
+}
+
+void MainWindow::help()
+{
+    const QString manual = StorageFolders::manualFor(GlobalDataCenter::getInstance()->getSysLang(), ProgramDir::path());
+    if (!manual.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual)); // a missing viewer is not reported
 }
 
 void MainWindow::toggleMaximized()

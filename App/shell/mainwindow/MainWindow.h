@@ -93,6 +93,7 @@ public slots:
     void closeApp();
     void logout();
     void lockScreen();
+    void help();
     void onAppReboot();
 
 protected:

@@ -43,6 +43,7 @@ TitleWidget::TitleWidget(QWidget* parent) : QWidget(parent)
     row->addLayout(m_tabRow);
     row->addStretch();
     m_user = windowButton(QString(), tr("Logout"), this);
+    QToolButton* help = windowButton(QStringLiteral("?"), tr("Help"), this);
     QToolButton* lock = windowButton(tr("Lock"), tr("Lock"), this);
     QToolButton* min = windowButton(QStringLiteral("\u2013"), tr("Min"), this);
     QToolButton* max = windowButton(QStringLiteral("\u25a1"), tr("Max"), this);
@@ -50,10 +51,11 @@ TitleWidget::TitleWidget(QWidget* parent) : QWidget(parent)
     m_user->setObjectName(QStringLiteral("title_user"));
     lock->setObjectName(QStringLiteral("title_lock"));
     close->setObjectName(QStringLiteral("title_close"));
-    for (QToolButton* b : {m_user, lock, min, max, close})
+    for (QToolButton* b : {m_user, help, lock, min, max, close})
         row->addWidget(b);
     connect(m_user, &QToolButton::clicked, this, &TitleWidget::userClicked);
     connect(lock, &QToolButton::clicked, this, &TitleWidget::lockClicked);
+    connect(help, &QToolButton::clicked, this, &TitleWidget::helpClicked);
     connect(min, &QToolButton::clicked, this, &TitleWidget::minClicked);
     connect(max, &QToolButton::clicked, this, &TitleWidget::maxClicked);
     connect(close, &QToolButton::clicked, this, &TitleWidget::closeClicked);

@@ -31,6 +31,7 @@ signals:
     void tabCloseClicked(int code);
     void userClicked();
     void lockClicked();
+    void helpClicked();
     void minClicked();
     void maxClicked();
     void closeClicked();

@@ -280,53 +280,53 @@ determine if you want to do it</source>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="73"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="77"/>
         <source>Has no enough right!</source>
         <translation>权限不足！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="128"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="133"/>
         <source>Loading Database...</source>
         <translation>正在加载数据库...</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="136"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="141"/>
         <source>Show main window</source>
         <translation>显示主窗口</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="178"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="184"/>
         <location filename="../mainwindow/PageRights.cpp" line="17"/>
         <source>Home</source>
         <translation>首页</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="231"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="237"/>
         <source>No Right Emap!</source>
         <translation>没有电子地图权限！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="350"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="356"/>
         <source>Exit the program?</source>
         <translation>退出程序？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="356"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="362"/>
         <source>user %1 succeed to shutdown the app!</source>
         <translation>用户 %1 关闭程序成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="366"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="372"/>
         <source>Logout current user?</source>
         <translation>注销当前用户？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="369"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="375"/>
         <source>user %1 succeed to logout system!</source>
         <translation>用户 %1 注销成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="384"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="390"/>
         <source>Are you sure you want to lock the screen?</source>
         <translation>确定要锁定屏幕吗？</translation>
     </message>
@@ -445,22 +445,27 @@ determine if you want to do it</source>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="46"/>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="47"/>
         <source>Lock</source>
         <translation>锁屏</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="47"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="48"/>
         <source>Min</source>
         <translation>最小化</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="48"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="49"/>
         <source>Max</source>
         <translation>最大化</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="49"/>
-        <location filename="../mainwindow/TitleWidget.cpp" line="79"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="50"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="81"/>
         <source>Close</source>
         <translation>关闭</translation>
     </message>

@@ -6,7 +6,10 @@
 #include "basedata/BaseDataDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PageRights.h"
+#include "mainwindow/StorageFolders.h"
 #include "mainwindow/WorkspaceJobs.h"
+
+#include <QDir>
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -66,6 +69,31 @@ TEST(DeviceTimeSync, OncePerDayAtTheConfiguredMinute)
         EXPECT_EQ(jobs.syncDeviceTime(c.now), c.sends) << c.now.toString().toStdString();
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0], QDateTime(QDate(2026, 1, 31), QTime(3, 0, 30)).toSecsSinceEpoch());
+}
+
+TEST(StorageFolderSettings, EmptyKeysTakeDefaultsAndEveryFolderExists)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    const QString own = dir.filePath(QStringLiteral("mine/snapshots"));
+    QDir().mkpath(dir.filePath(QStringLiteral("mine")));
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("FilePath/capturefile"), own);
+        settings.setValue(QStringLiteral("FilePath/videofile"), QString());
+    }
+    EXPECT_EQ(StorageFolders::prepare(ini, dir.path()), 4);
+    QSettings settings(ini, QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("FilePath/capturefile")).toString(), own);
+    EXPECT_EQ(settings.value(QStringLiteral("FilePath/videofile")).toString(), dir.path() + QStringLiteral("/video"));
+    EXPECT_EQ(settings.value(QStringLiteral("FilePath/downfile")).toString(), dir.path() + QStringLiteral("/download"));
+    EXPECT_EQ(settings.value(QStringLiteral("FilePath/configfile")).toString(), dir.path() + QStringLiteral("/config"));
+    for (const char* name : {"mine/snapshots", "video", "download", "config"})
+        EXPECT_TRUE(QDir(dir.filePath(QString::fromLatin1(name))).exists()) << name;
+
+    EXPECT_TRUE(StorageFolders::manualFor(0, QStringLiteral("/p")).endsWith(QLatin1String("/user's manual.pdf")));
+    EXPECT_TRUE(StorageFolders::manualFor(3, QStringLiteral("/p")).endsWith(QLatin1String("/user's manual_zh_CN.pdf")));
+    EXPECT_TRUE(StorageFolders::manualFor(4, QStringLiteral("/p")).isEmpty());
 }
 
 class WorkspaceAtTheWindow : public ::testing::Test
