@@ -1,6 +1,7 @@
 #include "TitleWidget.h"
 
 #include "Theme.h"
+#include "buttons/ToolButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,9 +10,6 @@
 
 namespace {
 
-const char kTabStyle[] = "QToolButton{background:transparent;color:#ffffff;font-weight:bold;padding:4px 12px;"
-                         "border:none;}QToolButton:checked{background:rgb(%1,%2,%3);}"
-                         "QToolButton:hover{color:rgb(%1,%2,%3);}QToolButton:checked:hover{color:#ffffff;}";
 const char kWindowButtonStyle[] = "QToolButton{background:transparent;color:#ffffff;border:none;font-size:14px;"
                                   "padding:2px 8px;}QToolButton:hover{background:rgba(255,255,255,40);}";
 
@@ -30,7 +28,7 @@ QToolButton* windowButton(const QString& text, const QString& tip, QWidget* pare
 
 TitleWidget::TitleWidget(QWidget* parent) : QWidget(parent)
 {
-    setFixedHeight(44);
+    setFixedHeight(50);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 5, 0);
     row->setSpacing(4);
@@ -64,31 +62,22 @@ TitleWidget::TitleWidget(QWidget* parent) : QWidget(parent)
 void TitleWidget::openTab(int code, const QString& text, bool closable)
 {
     if (!tabButton(code)) {
-        auto* box = new QWidget(this);
-        auto* boxRow = new QHBoxLayout(box);
-        boxRow->setContentsMargins(0, 0, 0, 0);
-        boxRow->setSpacing(0);
-        auto* button = new QToolButton(box);
+        // The shared page-bar button: the page code is its user value; the main window
+        // decides the selection, so a click only reports the code.
+        auto* button = new ToolButton(QStringLiteral(":/toolWidget/") + (code == 1 ? QStringLiteral("home")
+                                                                                    : QStringLiteral("version")),
+                                      code, this);
         button->setText(text);
-        button->setCheckable(true);
-        button->setFocusPolicy(Qt::NoFocus);
         button->setObjectName(QStringLiteral("tab_%1").arg(code));
-        const QColor c = Theme::instance()->selectedColor();
-        button->setStyleSheet(QString::fromLatin1(kTabStyle).arg(c.red()).arg(c.green()).arg(c.blue()));
-        boxRow->addWidget(button);
-        QToolButton* closeButton = nullptr;
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(qMax(90, button->fontMetrics().horizontalAdvance(text) + 50), height());
         if (closable) {
-            closeButton = windowButton(QStringLiteral("\u2715"), tr("Close"), box);
-            closeButton->setObjectName(QStringLiteral("tabclose_%1").arg(code));
-            boxRow->addWidget(closeButton);
-            connect(closeButton, &QToolButton::clicked, this, [this, code] { emit tabCloseClicked(code); });
+            button->showCloseButton();
+            connect(button, &ToolButton::closeButtonClicked, this, [this, code] { emit tabCloseClicked(code); });
         }
-        connect(button, &QToolButton::clicked, this, [this, code, button] {
-            button->setChecked(code == m_selected); // the main window decides the selection
-            emit tabClicked(code);
-        });
-        m_tabRow->addWidget(box);
-        m_tabs.append(Tab{code, button, closeButton, box});
+        connect(button, &ToolButton::clicked, this, [this, code] { emit tabClicked(code); });
+        m_tabRow->addWidget(button);
+        m_tabs.append(Tab{code, button});
     }
     selectTab(code);
 }
@@ -97,7 +86,8 @@ void TitleWidget::removeTab(int code)
 {
     for (int i = 0; i < m_tabs.size(); ++i) {
         if (m_tabs[i].code == code) {
-            m_tabs[i].box->deleteLater();
+            m_tabs[i].button->hide();
+            m_tabs[i].button->deleteLater();
             m_tabs.removeAt(i);
             break;
         }
@@ -110,7 +100,7 @@ void TitleWidget::selectTab(int code)
 {
     m_selected = code;
     for (const Tab& tab : m_tabs)
-        tab.button->setChecked(tab.code == code);
+        tab.button->setSelected(tab.code == code);
 }
 
 QList<int> TitleWidget::openCodes() const
@@ -121,7 +111,7 @@ QList<int> TitleWidget::openCodes() const
     return codes;
 }
 
-QToolButton* TitleWidget::tabButton(int code) const
+ToolButton* TitleWidget::tabButton(int code) const
 {
     for (const Tab& tab : m_tabs) {
         if (tab.code == code)

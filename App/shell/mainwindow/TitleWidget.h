@@ -6,6 +6,7 @@
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
+class ToolButton;
 
 // The main window's title bar: the program title, one tab per open page, the user and
 // lock buttons and the window buttons. It reports the operator's choices by signals and
@@ -24,7 +25,7 @@ public:
     QList<int> openCodes() const;
     int selectedCode() const { return m_selected; }
     void setUserName(const QString& name);
-    QToolButton* tabButton(int code) const;
+    ToolButton* tabButton(int code) const;
 
 signals:
     void tabClicked(int code);
@@ -44,9 +45,7 @@ private:
     struct Tab
     {
         int code;
-        QToolButton* button;
-        QToolButton* close;
-        QWidget* box;
+        ToolButton* button;
     };
 
     QLabel* m_title = nullptr;

@@ -203,6 +203,11 @@ class Run:
         wait_for(lambda: self.sql("select count(*) from table_log where type=1001") == "1", 60, "the login entry")
         wait_for(lambda: self.main_window(first.pid), 90, "the main window")
         self.shot("03_main_home.png")
+        # The version page through the home page's "Version Info" tool (the one page of
+        # this build besides home): its tab joins the title bar.
+        main = self.main_window(first.pid)[1]
+        self.click(main, 1729, 930)
+        self.shot("03b_version_page.png")
         stored = self.sql("select password from table_user")
         dump = self.tool("sqlite3", os.path.join(self.work, "db_log.db"), ".dump")
         if not stored.startswith("$2b$") or PASSWORD in dump:
