@@ -157,7 +157,16 @@ void MainWindow::showMainWidget()
     m_home->content()->setAvailablePages(availablePages());
 
     connect(m_title, &TitleWidget::tabClicked, this, &MainWindow::onTabClicked);
-    connect(m_title, &TitleWidget::tabCloseClicked, this, &MainWindow::closePage);
+    connect(m_title, &TitleWidget::tabCloseClicked, this, [this](int code) {
+        if (code == PageRights::Version)
+            closeVersionInfo();
+        else
+            closePage(code);
+    });
+    connect(m_title, &TitleWidget::tabDragOut, this, [this](int code) {
+        if (code == PageRights::Version)
+            showVersionSetup_widget();
+    });
     connect(m_title, &TitleWidget::userClicked, this, &MainWindow::logout);
     connect(m_title, &TitleWidget::lockClicked, this, &MainWindow::lockScreen);
     connect(m_title, &TitleWidget::helpClicked, this, &MainWindow::help);
@@ -252,6 +261,13 @@ bool MainWindow::openPageByCode(int code)
 {
     if (!checkPageRight(code))
         return false;
+    if (isDetached(code)) {
+        // A page in its own window stays there; it is brought to the front.
+        QWidget* page = m_pages.value(code);
+        page->raise();
+        page->activateWindow();
+        return true;
+    }
     if (!m_pages.contains(code) || !m_stack)
         return false; // the page is not part of this build
     showPage(code);
@@ -309,8 +325,42 @@ int MainWindow::currentPageCode() const
 
 void MainWindow::showHome() { openPageByCode(PageRights::Home); }
 void MainWindow::showVersionSetupDlg() { openPageByCode(PageRights::Version); }
-void MainWindow::closeVersionInfo() { closePage(PageRights::Version); }
-void MainWindow::returnVersionManage() { showPage(PageRights::Version); }
+void MainWindow::closeVersionInfo()
+{
+    redock(PageRights::Version);
+    closePage(PageRights::Version);
+}
+
+void MainWindow::returnVersionManage()
+{
+    redock(PageRights::Version);
+    showPage(PageRights::Version);
+}
+
+void MainWindow::showVersionSetup_widget()
+{
+    if (!m_version || !m_stack || isDetached(PageRights::Version))
+        return;
+    m_title->removeTab(PageRights::Version);
+    m_stack->removeWidget(m_version);
+    m_version->enterStandalone();
+    m_version->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    m_version->resize(1024, 768);
+    m_version->showNormal();
+    CCommon::CenterOnCursorScreen(m_version);
+    m_detached.insert(PageRights::Version, true);
+    showPage(PageRights::Home);
+}
+
+void MainWindow::redock(int code)
+{
+    if (code != PageRights::Version || !isDetached(code) || !m_version || !m_stack)
+        return;
+    m_version->setWindowFlags(Qt::SubWindow);
+    m_version->leaveStandalone();
+    m_stack->addWidget(m_version);
+    m_detached.insert(code, false);
+}
 void MainWindow::showReal() { openPageByCode(PageRights::Monitor1); }
 void MainWindow::showPlayback() { openPageByCode(PageRights::Playback); }
 void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }

@@ -76,6 +76,9 @@ public slots:
     void showVersionSetupDlg();
     void closeVersionInfo();
     void returnVersionManage();
+    // The version page in a window of its own (dragged out of the title bar).
+    void showVersionSetup_widget();
+    bool isDetached(int code) const { return m_detached.value(code, false); }
     // Pages of later subsystems: the gate runs, then nothing opens while they are absent.
     void showReal();
     void showPlayback();
@@ -108,6 +111,7 @@ private:
     void addPage(int code, QWidget* page, bool closable);
     void showPage(int code);
     void closePage(int code);
+    void redock(int code);
     void onTabClicked(int code);
     void toggleMaximized();
     void writeOpLog(int type, const QString& text);
@@ -120,6 +124,7 @@ private:
     WorkspaceJobs* m_jobs = nullptr;
     QMap<int, QWidget*> m_pages;
     QMap<int, bool> m_closable;
+    QMap<int, bool> m_detached;
     QString m_rightsNotice;
     std::function<int()> m_rightsSource;
     bool m_dragging = false;

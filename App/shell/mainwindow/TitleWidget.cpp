@@ -76,6 +76,7 @@ void TitleWidget::openTab(int code, const QString& text, bool closable)
             connect(button, &ToolButton::closeButtonClicked, this, [this, code] { emit tabCloseClicked(code); });
         }
         connect(button, &ToolButton::clicked, this, [this, code] { emit tabClicked(code); });
+        connect(button, &ToolButton::dragOut, this, [this, code] { emit tabDragOut(code); });
         m_tabRow->addWidget(button);
         m_tabs.append(Tab{code, button});
     }

@@ -30,6 +30,7 @@ public:
 signals:
     void tabClicked(int code);
     void tabCloseClicked(int code);
+    void tabDragOut(int code);
     void userClicked();
     void lockClicked();
     void helpClicked();

@@ -1,6 +1,7 @@
 #include "VersionWidget.h"
 
 #include "Theme.h"
+#include "picturebuttons/PushButton.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,6 +9,19 @@
 VersionWidget::VersionWidget(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(352, 288);
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setGeometry(10, 5, 160, 35);
+    m_titleLabel->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
+    m_closeButton = new PushButton(this);
+    m_closeButton->setPicName(QStringLiteral(":/sysButton/close"));
+    m_returnButton = new PushButton(this);
+    m_returnButton->setText(QStringLiteral("\u21a9"));
+    m_returnButton->setFixedSize(30, 30);
+    for (QWidget* w : {static_cast<QWidget*>(m_titleLabel), static_cast<QWidget*>(m_closeButton),
+                       static_cast<QWidget*>(m_returnButton)})
+        w->hide();
+    connect(m_closeButton, &PushButton::clicked, this, &VersionWidget::closeClicked);
+    connect(m_returnButton, &PushButton::clicked, this, &VersionWidget::returnToParentSlot);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(5, 5, 5, 5);
@@ -32,8 +46,43 @@ void VersionWidget::onSlotChangedSkin(bool)
     m_versionLabel->setAlignment(Qt::AlignCenter);
 }
 
+void VersionWidget::enterStandalone()
+{
+    m_standalone = true;
+    layout()->setContentsMargins(5, 45, 5, 5);
+    m_closeButton->move(width() - m_closeButton->width() - 10, 10);
+    m_returnButton->move(m_closeButton->x() - 40, 10);
+    for (QWidget* w : {static_cast<QWidget*>(m_titleLabel), static_cast<QWidget*>(m_closeButton),
+                       static_cast<QWidget*>(m_returnButton)}) {
+        w->show();
+        w->raise();
+    }
+}
+
+void VersionWidget::leaveStandalone()
+{
+    m_standalone = false;
+    layout()->setContentsMargins(5, 5, 5, 5);
+    for (QWidget* w : {static_cast<QWidget*>(m_titleLabel), static_cast<QWidget*>(m_closeButton),
+                       static_cast<QWidget*>(m_returnButton)})
+        w->hide();
+}
+
+void VersionWidget::closeClicked()
+{
+    emit closeWindow();
+}
+
+void VersionWidget::returnToParentSlot()
+{
+    emit returnToWidget();
+}
+
 void VersionWidget::translateLanguage()
 {
+    m_titleLabel->setText(tr("Version Info"));
+    m_closeButton->setToolTip(tr("Close"));
+    m_returnButton->setToolTip(tr("Return"));
     m_versionLabel->setText(tr("Version:") + QLatin1Char(' ') + Theme::instance()->versionString());
 }
 

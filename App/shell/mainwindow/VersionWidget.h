@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PushButton;
 class QLabel;
 
 // The version page: one centred line "Version: <version of the theme settings>".
@@ -11,7 +12,10 @@ class VersionWidget : public QWidget
 
 public:
     explicit VersionWidget(QWidget* parent = nullptr);
-    bool isStandalone() const { return false; }
+    bool isStandalone() const { return m_standalone; }
+    // Own-window layout (icon, title, return and close buttons) and back.
+    void enterStandalone();
+    void leaveStandalone();
     QString versionLine() const;
 
 signals:
@@ -21,8 +25,14 @@ signals:
 public slots:
     void translateLanguage();
     void onSlotChangedSkin(bool isDefault);
+    void closeClicked();
+    void returnToParentSlot();
 
 private:
     QLabel* m_background = nullptr;
     QLabel* m_versionLabel = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    PushButton* m_closeButton = nullptr;
+    PushButton* m_returnButton = nullptr;
+    bool m_standalone = false;
 };

@@ -295,38 +295,38 @@ determine if you want to do it</source>
         <translation>显示主窗口</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="184"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="193"/>
         <location filename="../mainwindow/PageRights.cpp" line="17"/>
         <source>Home</source>
         <translation>首页</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="237"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="246"/>
         <source>No Right Emap!</source>
         <translation>没有电子地图权限！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="356"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="406"/>
         <source>Exit the program?</source>
         <translation>退出程序？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="362"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="412"/>
         <source>user %1 succeed to shutdown the app!</source>
         <translation>用户 %1 关闭程序成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="372"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="422"/>
         <source>Logout current user?</source>
         <translation>注销当前用户？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="375"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="425"/>
         <source>user %1 succeed to logout system!</source>
         <translation>用户 %1 注销成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="390"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="440"/>
         <source>Are you sure you want to lock the screen?</source>
         <translation>确定要锁定屏幕吗？</translation>
     </message>
@@ -439,33 +439,32 @@ determine if you want to do it</source>
 <context>
     <name>TitleWidget</name>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="45"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="43"/>
         <source>Logout</source>
         <translation>注销</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="46"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="44"/>
         <source>Help</source>
         <translation>帮助</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="47"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="45"/>
         <source>Lock</source>
         <translation>锁屏</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="48"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="46"/>
         <source>Min</source>
         <translation>最小化</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="49"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="47"/>
         <source>Max</source>
         <translation>最大化</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="50"/>
-        <location filename="../mainwindow/TitleWidget.cpp" line="81"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="48"/>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
@@ -473,7 +472,22 @@ determine if you want to do it</source>
 <context>
     <name>VersionWidget</name>
     <message>
-        <location filename="../mainwindow/VersionWidget.cpp" line="37"/>
+        <location filename="../mainwindow/VersionWidget.cpp" line="83"/>
+        <source>Version Info</source>
+        <translation type="unfinished">版本信息</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/VersionWidget.cpp" line="84"/>
+        <source>Close</source>
+        <translation type="unfinished">关闭</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/VersionWidget.cpp" line="85"/>
+        <source>Return</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/VersionWidget.cpp" line="86"/>
         <source>Version:</source>
         <translation>版本：</translation>
     </message>

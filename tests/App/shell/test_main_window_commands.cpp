@@ -7,6 +7,8 @@
 #include "SqlLogDatabase.h"
 #include "login/LoginConfig.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PageRights.h"
+#include "mainwindow/VersionWidget.h"
 #include "mainwindow/ScreenLock.h"
 #include "screens/lockscreen.h"
 #include "mainwindow/TitleWidget.h"
@@ -152,6 +154,46 @@ TEST_F(Commands, OnlyTheOperatorsPasswordUnlocks)
     EXPECT_TRUE(lock->close());
     EXPECT_TRUE(shelltest::waitFor([&] { return shown.isNull(); }));
     EXPECT_FALSE(ScreenLock::isUp());
+}
+
+TEST_F(Commands, TheVersionPageDetachesAndDocksAgain)
+{
+    answer(0x400);
+    window->setRightsSource([] { return 0; });
+    ASSERT_TRUE(window->openPageByCode(PageRights::Version));
+    EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::Version));
+
+    window->showVersionSetup_widget();
+    ASSERT_TRUE(window->isDetached(PageRights::Version));
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::Version));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+    QWidget* page = nullptr;
+    for (QWidget* w : window->findChildren<VersionWidget*>())
+        page = w;
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isWindow());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(static_cast<VersionWidget*>(page)->isStandalone());
+
+    // Opening it again (tile, key or restore) leaves it in its window.
+    EXPECT_TRUE(window->openPageByCode(PageRights::Version));
+    EXPECT_TRUE(page->isWindow());
+
+    // Its return button docks it back as the current page with its tab.
+    emit static_cast<VersionWidget*>(page)->returnToWidget();
+    EXPECT_FALSE(window->isDetached(PageRights::Version));
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_EQ(window->currentPageCode(), PageRights::Version);
+    EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::Version));
+
+    // Closed from its own window: docked, tab gone, home current.
+    window->showVersionSetup_widget();
+    emit static_cast<VersionWidget*>(page)->closeWindow();
+    EXPECT_FALSE(window->isDetached(PageRights::Version));
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::Version));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
 }
 
 TEST_F(Commands, LockAsksFirstAndTheTitleBarShowsTheUser)
