@@ -474,12 +474,12 @@ determine if you want to do it</source>
     <message>
         <location filename="../mainwindow/VersionWidget.cpp" line="83"/>
         <source>Version Info</source>
-        <translation type="unfinished">版本信息</translation>
+        <translation>版本信息</translation>
     </message>
     <message>
         <location filename="../mainwindow/VersionWidget.cpp" line="84"/>
         <source>Close</source>
-        <translation type="unfinished">关闭</translation>
+        <translation>关闭</translation>
     </message>
     <message>
         <location filename="../mainwindow/VersionWidget.cpp" line="85"/>
