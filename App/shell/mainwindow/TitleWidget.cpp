@@ -42,6 +42,7 @@ TitleWidget::TitleWidget(QWidget* parent) : QWidget(parent)
     row->addStretch();
     m_user = windowButton(QString(), tr("Logout"), this);
     QToolButton* help = windowButton(QStringLiteral("?"), tr("Help"), this);
+    help->hide(); // present but hidden, as the skin button would be
     QToolButton* lock = windowButton(tr("Lock"), tr("Lock"), this);
     QToolButton* min = windowButton(QStringLiteral("\u2013"), tr("Min"), this);
     QToolButton* max = windowButton(QStringLiteral("\u25a1"), tr("Max"), this);

@@ -268,12 +268,34 @@ class Run:
         wait_for(lambda: not os.path.exists("/proc/%d" % new_pid) or
                  open("/proc/%d/stat" % new_pid).read().split()[2] == "Z", 60, "the restarted process to end")
 
-        # The Chinese interface.
-        self.set_config("system", "syslang", 1)
+        # The Chinese interface, chosen in the login dialog: the program restarts into it
+        # before any main-window initialisation.
         fourth = self.start("fourth")
-        wait_for(lambda: self.window_of_size(fourth.pid, 854, 558), 90, "the Chinese login dialog")
-        self.shot("07_login_zh_CN.png")
-        self.end(fourth)
+        found = wait_for(lambda: self.window_of_size(fourth.pid, 854, 558), 90, "the login dialog")
+        self.click(found[1], 666 + 54, 10 + 15)  # the language box
+        time.sleep(1)
+        self.tool("xdotool", "key", "Down")
+        self.tool("xdotool", "key", "Return")
+        time.sleep(2)
+        self.shot("07_language_question.png")
+        self.tool("xdotool", "key", "Return")
+        try:
+            fourth.wait(60)
+        except subprocess.TimeoutExpired:
+            fail("the language change did not end the process")
+        restarted = wait_for(lambda: [p for p in self.processes_with_key() if p != fourth.pid], 60,
+                             "the process restarted in Chinese")
+        zh_pid = restarted[0]
+        wait_for(lambda: self.window_of_size(zh_pid, 854, 558), 90, "the Chinese login dialog")
+        self.shot("08_login_zh_CN.png")
+        parser = configparser.RawConfigParser()
+        parser.optionxform = str
+        parser.read(os.path.join(self.work, "config.ini"))
+        if parser.get("system", "syslang", fallback="") != "1":
+            fail("the language choice was not stored")
+        os.kill(zh_pid, signal.SIGTERM)
+        wait_for(lambda: not os.path.exists("/proc/%d" % zh_pid) or
+                 open("/proc/%d/stat" % zh_pid).read().split()[2] == "Z", 60, "the Chinese instance to end")
         print("PASS", flush=True)
 
     def cleanup(self):
