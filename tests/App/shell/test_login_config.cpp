@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QComboBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -346,6 +348,31 @@ TEST_F(LoginDialog, EnterDuringARunningCheckStartsNoSecondOne)
         EXPECT_EQ(dialog->checksStarted(), 1);
     }
     shelltest::waitFor([&] { return dialog.isNull(); });
+}
+
+TEST_F(LoginDialog, ALanguageChangeIsStoredOnlyWhenConfirmed)
+{
+    const QString ini = folder->filePath(QStringLiteral("config.ini"));
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("system/syslang"), 0);
+    }
+    std::unique_ptr<LoginWindow> dialog(makeDialog());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    {
+        shelltest::ModalCloser no(QStringLiteral("No"));
+        dialog->languageBox()->setCurrentIndex(1);
+        ASSERT_EQ(no.texts().size(), 1) << "asked once";
+    }
+    EXPECT_EQ(dialog->languageBox()->currentIndex(), 0) << "back on the stored row";
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("system/syslang")).toInt(), 0);
+    EXPECT_EQ(dialog->result(), 0);
+    {
+        shelltest::ModalCloser yes(QStringLiteral("Yes"));
+        dialog->languageBox()->setCurrentIndex(3);
+    }
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("system/syslang")).toInt(), 3);
+    EXPECT_EQ(dialog->result(), 5) << "the restart code";
 }
 
 TEST_F(LoginDialog, EscapeDoesNotCloseTheDialog)

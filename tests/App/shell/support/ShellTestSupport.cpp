@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,10 +43,10 @@ struct ModalCloser::Impl
     QStringList texts;
 };
 
-ModalCloser::ModalCloser() : d(new Impl)
+ModalCloser::ModalCloser(const QString& pressText) : d(new Impl)
 {
     d->timer.setInterval(30);
-    QObject::connect(&d->timer, &QTimer::timeout, [this] {
+    QObject::connect(&d->timer, &QTimer::timeout, [this, pressText] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return;
@@ -53,6 +54,14 @@ ModalCloser::ModalCloser() : d(new Impl)
         for (QLabel* label : modal->findChildren<QLabel*>())
             parts << label->text().trimmed();
         d->texts << parts.join(QLatin1Char('|'));
+        if (!pressText.isEmpty()) {
+            for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+                if (button->text() == pressText && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            }
+        }
         modal->close();
     });
     d->timer.start();

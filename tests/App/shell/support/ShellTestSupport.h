@@ -21,7 +21,8 @@ bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
 class ModalCloser
 {
 public:
-    ModalCloser();
+    // pressText: the text of the button to press in each box; empty closes the box.
+    explicit ModalCloser(const QString& pressText = QString());
     ~ModalCloser();
     QStringList texts() const;
 
