@@ -437,6 +437,77 @@ determine if you want to do it</source>
     </message>
 </context>
 <context>
+    <name>SkinChooseWidget</name>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="29"/>
+        <source>default skin 1</source>
+        <translation>默认皮肤 1</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="30"/>
+        <source>default skin 2</source>
+        <translation>默认皮肤 2</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="31"/>
+        <source>default skin 3</source>
+        <translation>默认皮肤 3</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="32"/>
+        <source>default skin 4</source>
+        <translation>默认皮肤 4</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="50"/>
+        <source>select skin</source>
+        <translation>选择皮肤</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="68"/>
+        <source>custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="69"/>
+        <source>save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="70"/>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="75"/>
+        <source>delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="167"/>
+        <location filename="../skin/SkinChooseWidget.cpp" line="243"/>
+        <location filename="../skin/SkinChooseWidget.cpp" line="290"/>
+        <source>custom skin %1</source>
+        <translation>自定义皮肤 %1</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="221"/>
+        <source>Chose Picture</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="231"/>
+        <location filename="../skin/SkinChooseWidget.cpp" line="239"/>
+        <source>failed to open file!</source>
+        <translation>打开文件失败！</translation>
+    </message>
+    <message>
+        <location filename="../skin/SkinChooseWidget.cpp" line="263"/>
+        <source>select a custom skin!</source>
+        <translation>请选择自定义皮肤！</translation>
+    </message>
+</context>
+<context>
     <name>TitleWidget</name>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="43"/>
@@ -449,22 +520,22 @@ determine if you want to do it</source>
         <translation>帮助</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="45"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="46"/>
         <source>Lock</source>
         <translation>锁屏</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="46"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="47"/>
         <source>Min</source>
         <translation>最小化</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="47"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="48"/>
         <source>Max</source>
         <translation>最大化</translation>
     </message>
     <message>
-        <location filename="../mainwindow/TitleWidget.cpp" line="48"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="49"/>
         <source>Close</source>
         <translation>关闭</translation>
     </message>
