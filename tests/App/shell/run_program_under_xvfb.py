@@ -28,6 +28,16 @@ def fail(message):
     sys.exit(1)
 
 
+def poll(predicate, timeout):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.2)
+    return None
+
+
 def wait_for(predicate, timeout, what):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -112,6 +122,19 @@ class Run:
             if g["WIDTH"] == width and (height is None or g["HEIGHT"] == height):
                 return wid, g
         return None
+
+    def box(self, pid):
+        # A message box of the process: a visible window narrower than the dialogs.
+        for wid, g in self.windows(pid):
+            if g["WIDTH"] < 700:
+                return wid, g
+        return None
+
+    def answer_box(self, pid, what):
+        # The first button (Yes) has the focus; Return presses it.
+        found = wait_for(lambda: self.box(pid), 30, what)
+        self.tool("xdotool", "windowactivate", "--sync", found[0])
+        self.tool("xdotool", "key", "Return")
 
     def main_window(self, pid):
         for wid, g in self.windows(pid):
@@ -250,9 +273,9 @@ class Run:
         wait_for(lambda: self.sql("select count(*) from table_log where type=1001") == "2", 60, "the second login")
         self.shot("04_main_after_crash.png")
         self.tool("xdotool", "key", "ctrl+F8")
-        time.sleep(2)
+        wait_for(lambda: self.box(third.pid), 30, "the logout question")
         self.shot("05_logout_question.png")
-        self.tool("xdotool", "key", "Return")
+        self.answer_box(third.pid, "the logout question")
         try:
             third.wait(60)
         except subprocess.TimeoutExpired:
@@ -272,13 +295,15 @@ class Run:
         # before any main-window initialisation.
         fourth = self.start("fourth")
         found = wait_for(lambda: self.window_of_size(fourth.pid, 854, 558), 90, "the login dialog")
-        self.click(found[1], 666 + 54, 10 + 15)  # the language box
-        time.sleep(1)
-        self.tool("xdotool", "key", "Down")
-        self.tool("xdotool", "key", "Return")
-        time.sleep(2)
+        for attempt in range(3):
+            self.click(found[1], 666 + 54, 10 + 15)  # the language box opens its list
+            time.sleep(1)
+            self.tool("xdotool", "key", "Down")
+            self.tool("xdotool", "key", "Return")
+            if poll(lambda: self.box(fourth.pid), 10):
+                break
         self.shot("07_language_question.png")
-        self.tool("xdotool", "key", "Return")
+        self.answer_box(fourth.pid, "the language question")
         try:
             fourth.wait(60)
         except subprocess.TimeoutExpired:
