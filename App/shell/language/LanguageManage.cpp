@@ -37,7 +37,7 @@ void LanguageManage::readLanguageList()
 int LanguageManage::installLanguage(int sysLang)
 {
     if (sysLang < 0 || sysLang >= m_entries.size())
-        return 0;
+        return -1;
     const QStringList fields = m_entries.at(sysLang).split(QLatin1Char('-'));
     const QDir folder(QDir(m_programDir).filePath(QStringLiteral("language")));
     int installed = 0;

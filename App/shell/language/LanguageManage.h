@@ -14,7 +14,8 @@ class LanguageManage : public QObject
 public:
     explicit LanguageManage(const QString& programDir, QObject* parent = nullptr);
 
-    // Loads and installs the translators of the entry; returns how many were installed.
+    // Loads and installs the translators of the entry; returns how many were installed,
+    // -1 when the setting names no entry (no language.ini, or a row beyond its entries).
     int installLanguage(int sysLang);
     QStringList languageEntries() const { return m_entries; }
 

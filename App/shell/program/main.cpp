@@ -109,7 +109,9 @@ int main(int argc, char* argv[])
         registerSignalMetaTypes();
 
         auto* languages = new LanguageManage(programDir, &app);
-        languages->installLanguage(GlobalDataCenter::getInstance()->getSysLang());
+        if (languages->installLanguage(GlobalDataCenter::getInstance()->getSysLang()) < 0)
+            ZMessageBox::showMessage(QApplication::translate("LanguageManage", "Language failed to load!"),
+                                     ZMessageBox::Ok);
         applyStyleSheet(app);
 
         SingleInstance guard(SingleInstance::defaultKey());

@@ -173,6 +173,14 @@
     </message>
 </context>
 <context>
+    <name>LanguageManage</name>
+    <message>
+        <location filename="../program/main.cpp" line="113"/>
+        <source>Language failed to load!</source>
+        <translation>语言加载失败！</translation>
+    </message>
+</context>
+<context>
     <name>LoginWindow</name>
     <message>
         <location filename="../login/LoginWindow.cpp" line="152"/>
@@ -566,12 +574,12 @@ determine if you want to do it</source>
 <context>
     <name>main</name>
     <message>
-        <location filename="../program/main.cpp" line="118"/>
+        <location filename="../program/main.cpp" line="120"/>
         <source>Another program instance is already running.Wait until it finishes or close it.</source>
         <translation>另一个程序实例正在运行，请等待其结束或将其关闭。</translation>
     </message>
     <message>
-        <location filename="../program/main.cpp" line="189"/>
+        <location filename="../program/main.cpp" line="191"/>
         <source>The program could not be started again. Please start it yourself.</source>
         <translation>程序无法重新启动，请手动启动。</translation>
     </message>

@@ -9,7 +9,6 @@ Xvfb, xdotool, ImageMagick's import or the sqlite3 tool is missing.
 import argparse
 import configparser
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -49,23 +48,36 @@ def wait_for(predicate, timeout, what):
 
 
 class Display:
+    """A private Xvfb on a free display number taken at random from a high range, so that
+    it never meets the displays other runs pick first (:0, :99 ...). -noreset: the server
+    must not regenerate when its last client goes (a crashed instance), or the next start
+    would find it refusing connections."""
+
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 30)
-        number = os.read(read_end, 64).decode().strip() if ready else ""
-        os.close(read_end)
-        if not number:
-            self.stop()
-            print("SKIP: Xvfb did not start", flush=True)
-            sys.exit(SKIP)
-        self.name = ":" + number
+        import random
+        self.proc = None
+        for _ in range(30):
+            number = random.randint(200, 30000)
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            proc = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            socket_path = "/tmp/.X11-unix/X%d" % number
+            if poll(lambda: proc.poll() is not None or os.path.exists(socket_path), 30) and proc.poll() is None:
+                self.proc = proc
+                self.name = ":%d" % number
+                return
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+        print("SKIP: Xvfb did not start", flush=True)
+        sys.exit(SKIP)
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
 
     def stop(self):
-        if self.proc.poll() is None:
+        if self.proc and self.proc.poll() is None:
             self.proc.terminate()
             try:
                 self.proc.wait(10)
@@ -96,6 +108,8 @@ class Run:
 
     # --- helpers -------------------------------------------------------------------
     def start(self, tag, extra=None):
+        if not self.display.alive():
+            fail("the Xvfb server has gone (exit %s)" % self.display.proc.poll())
         log = open(os.path.join(self.root, tag + ".log"), "w")
         self.logs.append(log.name)
         env = dict(self.env)

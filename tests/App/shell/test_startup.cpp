@@ -225,6 +225,19 @@ TEST(CloudServiceFile, SwitchedByTheSetting)
     }
 }
 
+TEST(Languages, TheBuiltChineseTranslationLoads)
+{
+    // The build puts the compiled translation and the language list beside the programs.
+    const QString bin = QCoreApplication::applicationDirPath();
+    if (!QFile::exists(bin + QStringLiteral("/language/orvane_zh_CN.qm")))
+        GTEST_SKIP() << "the translations are not built";
+    LanguageManage manager(bin);
+    ASSERT_GE(manager.languageEntries().size(), 4);
+    ASSERT_EQ(manager.installLanguage(1), 1);
+    EXPECT_EQ(QCoreApplication::translate("LoginWindow", "Login"), QString::fromUtf8("登录"));
+    EXPECT_EQ(QCoreApplication::translate("ContentWidget", "Realtime Video"), QString::fromUtf8("实时视频"));
+}
+
 TEST(Languages, EntriesCountLinesButComments)
 {
     const QStringList entries = LanguageManage::parseLanguageList(
@@ -239,10 +252,11 @@ TEST(Languages, EntriesCountLinesButComments)
     ini.write("English\nBroken-missing.qm-../../etc/passwd\n");
     ini.close();
     LanguageManage manager(dir.path());
-    EXPECT_EQ(manager.installLanguage(0), 0);
-    EXPECT_EQ(manager.installLanguage(1), 0);
-    EXPECT_EQ(manager.installLanguage(7), 0);
-    EXPECT_EQ(manager.installLanguage(-1), 0);
+    EXPECT_EQ(manager.installLanguage(0), 0);  // an entry without files
+    EXPECT_EQ(manager.installLanguage(1), 0);  // files missing, and no way out of the folder
+    EXPECT_EQ(manager.installLanguage(2), -1); // no such entry
+    EXPECT_EQ(manager.installLanguage(-1), -1);
+    EXPECT_EQ(LanguageManage(dir.filePath(QStringLiteral("nowhere"))).installLanguage(0), -1);
 }
 
 class Emitter : public QObject
