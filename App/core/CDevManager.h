@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/ChannelState.h"
 #include "CoreDeviceRecord.h"
 
 #include <QMap>
@@ -10,17 +11,6 @@
 class QThread;
 class QTimer;
 
-// State of a channel or (channel -1) of a whole device, as the device trees show it.
-// The widget library's device trees declare the same enumeration.
-enum E_CHANNEL_STATE : int {
-    CHANNEL_STATE_OFFLINE = 0,
-    CHANNEL_STATE_ONLINE = 1,
-    CHANNEL_STATE_TALK = 2,
-    CHANNEL_STATE_PLAY = 3,
-    CHANNEL_STATE_RECORD = 4,
-    CHANNEL_STATE_INMAP = 5,
-};
-Q_DECLARE_METATYPE(E_CHANNEL_STATE)
 
 // The registry of devices, groups and channels, loaded from the device database, with
 // the automatic device login on a thread of its own.

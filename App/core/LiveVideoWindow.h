@@ -1,11 +1,10 @@
 #pragma once
 
+#include "records/PlayData.h"
+
 #include <cstdint>
 #include <cstddef>
 
-// PLAYDATA, what one video window plays, is the record the configuration database keeps
-// for the last run's windows: one definition for the whole program.
-#include "basedata/BaseDataRecords.h"
 
 // What the live-screen registry uses of a video window of the live view.
 class ILiveVideoWindow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/PlayData.h"
+
 #include <QDateTime>
 #include <QMetaType>
 #include <cstddef>
@@ -20,17 +22,6 @@ struct EmailConfigRecord
     int32_t timeOut = 0;
 };
 
-// What one video window plays. The window handle is pointer-sized on this platform.
-struct PLAYDATA
-{
-    intptr_t hwd = 0;
-    int32_t bitType = 0;
-    int32_t wayNum = 0;
-    int32_t deviceId = 0;
-    int32_t winIndex = 0;
-    int32_t vscreenId = 0;
-    int32_t groupId = 0;
-};
 
 // One recording-download task; only the members the configuration database keeps are
 // here, the download page adds its own state beside them.
@@ -42,10 +33,4 @@ struct TaskDownInfo
     QDateTime endTime;
 };
 
-// The window handle travels pointer-sized; the other members keep their order.
-static_assert(sizeof(PLAYDATA::hwd) == sizeof(void*), "window handle is pointer-sized");
-static_assert(offsetof(PLAYDATA, bitType) == sizeof(void*), "members keep their order");
-static_assert(offsetof(PLAYDATA, groupId) == sizeof(void*) + 5 * sizeof(int32_t), "members keep their order");
-
-Q_DECLARE_METATYPE(PLAYDATA)
 Q_DECLARE_METATYPE(TaskDownInfo)

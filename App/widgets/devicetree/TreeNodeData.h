@@ -5,6 +5,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include "records/ChannelState.h"
+
 // One node of a device tree, passed by value in queued signals.
 struct TreeNodeData
 {
@@ -22,19 +24,9 @@ inline bool operator==(const TreeNodeData& a, const TreeNodeData& b)
 }
 inline bool operator!=(const TreeNodeData& a, const TreeNodeData& b) { return !(a == b); }
 
-// The state of one channel as the device trees show it.
-enum E_CHANNEL_STATE : int {
-    CHANNEL_STATE_OFFLINE = 0,
-    CHANNEL_STATE_ONLINE = 1,
-    CHANNEL_STATE_TALK = 2,
-    CHANNEL_STATE_PLAY = 3,
-    CHANNEL_STATE_RECORD = 4,
-    CHANNEL_STATE_INMAP = 5,
-};
 
 Q_DECLARE_METATYPE(TreeNodeData)
 Q_DECLARE_METATYPE(QList<TreeNodeData>)
-Q_DECLARE_METATYPE(E_CHANNEL_STATE)
 
 // Registers the tree's queued-signal types; idempotent, called by every tree's constructor.
 void registerTreeNodeMetaTypes();

@@ -10,7 +10,12 @@
 #include "alarm/TagTitleWidget.h"
 #include "alarm/TitleButton.h"
 #include "bars/BottomWidget.h"
+#include "buttons/CPicLabel.h"
+#include "buttons/ClickedLabel.h"
+#include "buttons/IrRegularButton.h"
+#include "buttons/MyPushButton.h"
 #include "buttons/ToolButton.h"
+#include "buttons/ZPicButton.h"
 #include "calendar/HCalendarWidget.h"
 #include "dialogs/ZMessageBox.h"
 #include "devicetree/CSearchTree.h"
@@ -20,6 +25,7 @@
 #include "keyedit/KeyLineEdit.h"
 #include "layout/FlowLayout.h"
 #include "planview/ViewWidget.h"
+#include "screens/lockscreen.h"
 #include "tabwidget/TabWidget.h"
 #include "timeinput/DoubleHCalendarWidget.h"
 #include "timeinput/ZTimeEdit.h"
@@ -337,6 +343,35 @@ std::vector<ClassTable> tables()
                        {1, kSlot, kPublic, "slotPlay", "PLAYDATA", ""},
                    },
                    constructed<PushVideoWindow>()});
+    all.push_back({"lockscreen", "QWidget", {}, constructed<lockscreen>()});
+    all.push_back({"MyPushButton", "QPushButton", {}, [](const InstanceCheck& check) {
+                       MyPushButton button(QStringLiteral("Detail"));
+                       check(&button);
+                   }});
+    all.push_back({"CPicLabel",
+                   "QWidget",
+                   {
+                       {0, kSignal, kPublic, "clicked", "QString", "strUsr"},
+                       {1, kSignal, kPublic, "rightClicked", "QString,QString", "strUsr,strUsrExpand"},
+                   },
+                   constructed<CPicLabel>()});
+    all.push_back({"ClickedLabel",
+                   "QLabel",
+                   {
+                       {0, kSignal, kPublic, "clicked", "ClickedLabel*", "click"},
+                       {1, kSignal, kPublic, "closeclicked", "ClickedLabel*", "click"},
+                       {2, kSlot, kPublic, "slotDeletePicture", "", ""},
+                   },
+                   constructed<ClickedLabel>()});
+    all.push_back({"IrRegularButton", "QWidget", {{0, kSignal, kPublic, "mouseClicked", "int", ""}},
+                   constructed<IrRegularButton>()});
+    all.push_back({"ZPicButton",
+                   "QPushButton",
+                   {
+                       {0, kSignal, kPublic, "signalPress", "bool", ""},
+                       {1, kSignal, kPublic, "signalShowMessage", "QString", ""},
+                   },
+                   constructed<ZPicButton>()});
 
     // The input widgets, whose owners connect to them by name as well.
     all.push_back({"DoubleHCalendarWidget",
@@ -414,7 +449,8 @@ TEST(SharedWidgetInterface, QueuedSignalTypesAreRegistered)
 {
     DeviceTree tree; // registers the tree's types
     PushVideoWindow window; // the push window passes PLAYDATA on
-    for (const char* name : {"TreeNodeData", "QList<TreeNodeData>", "PLAYDATA"})
+    ClickedLabel label; // registers its pointer type for queued clicks
+    for (const char* name : {"TreeNodeData", "QList<TreeNodeData>", "PLAYDATA", "ClickedLabel*"})
         EXPECT_NE(QMetaType::type(name), QMetaType::UnknownType) << name;
 }
 

@@ -1,0 +1,500 @@
+#include "MainWindow.h"
+
+#include "CCommon.h"
+#include "CDevManager.h"
+#include "LogRecords.h"
+#include "PageRights.h"
+#include "SearchDeviceCount.h"
+#include "ScreenLock.h"
+#include "SqlLogDatabase.h"
+#include "Theme.h"
+#include "TitleWidget.h"
+#include "VersionWidget.h"
+#include "WorkspaceJobs.h"
+#include "StorageFolders.h"
+#include "ProgramDir.h"
+#include <QDesktopServices>
+#include <QUrl>
+#include "GlobalDataCenter.h"
+#include "DatabaseFolder.h"
+#include <QDebug>
+#include "basedata/BaseDataDatabase.h"
+#include "dialogs/ZMessageBox.h"
+#include "screens/ZSplashscreen.h"
+#include "home/HomeWidget.h"
+#include "login/LoginConfig.h"
+#include "MainWindowAccess.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+MainWindow* MainWindow::instance = nullptr;
+
+namespace {
+
+MainWindow::Prompt& promptHook()
+{
+    static MainWindow::Prompt prompt;
+    return prompt;
+}
+
+void copyText(char* out, size_t size, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    int n = qMin(bytes.size(), static_cast<int>(size) - 1);
+    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
+        --n;
+    std::memset(out, 0, size);
+    std::memcpy(out, bytes.constData(), static_cast<size_t>(n));
+}
+
+} // namespace
+
+void MainWindow::setPrompt(Prompt prompt)
+{
+    promptHook() = std::move(prompt);
+}
+
+int MainWindow::ask(const QString& text, int buttons)
+{
+    if (promptHook())
+        return promptHook()(text, buttons);
+    return ZMessageBox::showMessage(text, buttons);
+}
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
+{
+    // The first user of the core facade: the data-logic library starts here, before the login.
+    CCommon::GetInstance();
+    ScreenLock::installLoginCheck();
+    m_rightsNotice = tr("Has no enough right!");
+    setWindowTitle(Theme::instance()->mainTitle().isEmpty() ? QStringLiteral("Orvane") : Theme::instance()->mainTitle());
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setMinimumSize(1024, 640);
+    m_rightsSource = [] { return CCommon::GetInstance()->GetUserRights(); };
+    connect(this, &MainWindow::signalExitApp, CCommon::GetInstance(), &CCommon::signalExitApp);
+    connect(this, &MainWindow::signalAppInitFinished, CCommon::GetInstance(), &CCommon::signalAppInitFinished);
+    connect(CCommon::GetInstance(), &CCommon::signalAppReboot, this, &MainWindow::onAppReboot);
+}
+
+MainWindow::~MainWindow()
+{
+    if (m_jobs)
+        m_jobs->stop();
+    // Pages first (they listen to the managers), then the managers, the core facade last.
+    delete m_stack;
+    m_stack = nullptr;
+    SearchDeviceCount::destroyInstance();
+    CDevManager::DestroyInstance();
+    CCommon::DestroyInstance();
+    SqlLogDatabase::release();
+    BaseDataDatabase::release();
+    if (instance == this)
+        orvane::setMainWindow(nullptr);
+}
+
+QSet<int> MainWindow::availablePages() const
+{
+    const QList<int> codes = m_pages.keys();
+    return QSet<int>(codes.begin(), codes.end());
+}
+
+int MainWindow::userRights() const
+{
+    return m_rightsSource ? m_rightsSource() : 0;
+}
+
+void MainWindow::showMainWidget()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    Theme* theme = Theme::instance();
+    ZSplashscreen splash(GlobalDataCenter::getInstance()->getSysLang() == 1 ? theme->progressMainZhCN()
+                                                                            : theme->progressMainEn());
+    const bool withSplash = !splash.pixmap().isNull();
+    auto step = [&](const QString& message, int progress) {
+        if (!withSplash)
+            return;
+        splash.showMessage(message, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
+        splash.setProgress(progress);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    if (withSplash)
+        splash.show();
+    StorageFolders::prepare(GlobalDataCenter::settingsFile(), ProgramDir::path());
+    step(tr("Loading Database..."), 0);
+    CDevManager::GetInstance();
+    SqlLogDatabase::instance();
+    // The configuration database holds the workspace; a failure to open it only loses that.
+    if (BaseDataDatabase::instance()->open(DatabaseFolder::resolve(QStringLiteral("basedata.db"))) != 0)
+        qWarning() << "The configuration database basedata.db cannot be opened.";
+    CCommon::GetInstance()->StartNoticeTimer();
+
+    step(tr("Show main window"), 95);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_title = new TitleWidget(this);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_title);
+    layout->addWidget(m_stack);
+    m_title->setUserName(CCommon::GetInstance()->GetCurrentUserName());
+
+    // Pages live in the stack only while open; until then they are hidden children.
+    m_home = new HomeWidget(m_stack);
+    m_version = new VersionWidget(m_stack);
+    m_version->hide();
+    addPage(PageRights::Home, m_home, false);
+    addPage(PageRights::Version, m_version, true);
+    m_home->content()->setAvailablePages(availablePages());
+
+    connect(m_title, &TitleWidget::tabClicked, this, &MainWindow::onTabClicked);
+    connect(m_title, &TitleWidget::tabCloseClicked, this, [this](int code) {
+        if (code == PageRights::Version)
+            closeVersionInfo();
+        else
+            closePage(code);
+    });
+    connect(m_title, &TitleWidget::tabDragOut, this, [this](int code) {
+        if (code == PageRights::Version)
+            showVersionSetup_widget();
+    });
+    connect(m_title, &TitleWidget::userClicked, this, &MainWindow::logout);
+    connect(m_title, &TitleWidget::lockClicked, this, &MainWindow::lockScreen);
+    connect(m_title, &TitleWidget::helpClicked, this, &MainWindow::help);
+    connect(m_title, &TitleWidget::minClicked, this, &MainWindow::showMinimized);
+    connect(m_title, &TitleWidget::maxClicked, this, &MainWindow::toggleMaximized);
+    connect(m_title, &TitleWidget::closeClicked, this, &MainWindow::closeApp);
+    connect(m_home, &HomeWidget::showRealMonitorDlg, this, &MainWindow::showReal);
+    connect(m_home, &HomeWidget::showEventCenterDlg, this, &MainWindow::showEventCenter);
+    connect(m_home, &HomeWidget::showRecordPlaybackDlg, this, &MainWindow::showPlayback);
+    connect(m_home, &HomeWidget::showPlanningConfigDlg, this, &MainWindow::showPlanConfig);
+    connect(m_home, &HomeWidget::showResourseConfigDlg, this, &MainWindow::showResourceManage);
+    connect(m_home, &HomeWidget::showEventPlanConfigDlg, this, &MainWindow::showEventPlanConfig);
+    connect(m_home, &HomeWidget::showUserManageDlg, this, &MainWindow::showUserManageDlg);
+    connect(m_home, &HomeWidget::showDownloadDlg, this, &MainWindow::showDownloadDlg);
+    connect(m_home, &HomeWidget::showBasicSetupDlg, this, &MainWindow::showBasicSetupDlg);
+    connect(m_home, &HomeWidget::showVersionSetupDlg, this, &MainWindow::showVersionSetupDlg);
+    connect(m_home, &HomeWidget::showopLogDlg, this, &MainWindow::showopLogDlg);
+    connect(m_home, &HomeWidget::showEmap, this, &MainWindow::onSlotShowEmap);
+    connect(m_version, &VersionWidget::closeWindow, this, &MainWindow::closeVersionInfo);
+    connect(m_version, &VersionWidget::returnToWidget, this, &MainWindow::returnVersionManage);
+    connect(this, &MainWindow::signalTranslateLanguage, m_home->content(), &ContentWidget::translateLanguage);
+    connect(this, &MainWindow::signalTranslateLanguage, m_version, &VersionWidget::translateLanguage);
+
+    m_title->openTab(PageRights::Home, tr("Home"), false);
+    showPage(PageRights::Home);
+
+    step(QString(), 99);
+    if (QScreen* screen = QApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    if (withSplash)
+        splash.finish(this);
+    show();
+    restoreWorkspace();
+    m_jobs = new WorkspaceJobs(
+        [this] {
+            WorkspaceJobs::Workspace now;
+            for (int code : m_title->openCodes()) {
+                if (code != PageRights::Home)
+                    now.openPages.append(code);
+            }
+            now.currentPage = currentPageCode();
+            return now;
+        },
+        GlobalDataCenter::settingsFile(), this);
+    m_jobs->start(GlobalDataCenter::getInstance()->getAutoSyncDeviceTime());
+    emit signalAppInitFinished();
+}
+
+void MainWindow::restoreWorkspace()
+{
+    GlobalDataCenter* settings = GlobalDataCenter::getInstance();
+    if (settings->getIvsEnable())
+        CCommon::GetInstance()->SetIvsEnable(1);
+    BaseDataDatabase* db = BaseDataDatabase::instance();
+    if (!db)
+        return;
+    QList<int> open;
+    int count = 0;
+    db->getOpenModules(open, count);
+    for (int code : WorkspaceJobs::pagesToRestore(settings->getInitialPage(), open, db->getLastPage()))
+        openPageByCode(code);
+}
+
+void MainWindow::addPage(int code, QWidget* page, bool closable)
+{
+    // A page built as a window of its own becomes an ordinary child of the stack.
+    if (page->isWindow())
+        page->setWindowFlags(page->windowFlags() & ~Qt::WindowType_Mask);
+    m_pages.insert(code, page);
+    m_closable.insert(code, closable);
+}
+
+bool MainWindow::checkPageRight(int code)
+{
+    if (PageRights::allowed(code, userRights()))
+        return true;
+    ask(code == PageRights::Emap ? tr("No Right Emap!") : m_rightsNotice, ZMessageBox::Ok);
+    if (code == PageRights::Emap && m_title)
+        m_title->selectTab(PageRights::Home);
+    return false;
+}
+
+bool MainWindow::mayImportConfiguration()
+{
+    if (PageRights::mayImportConfiguration(userRights()))
+        return true;
+    ask(m_rightsNotice, ZMessageBox::Ok);
+    return false;
+}
+
+bool MainWindow::openPageByCode(int code)
+{
+    if (!checkPageRight(code))
+        return false;
+    if (isDetached(code)) {
+        // A page in its own window stays there; it is brought to the front.
+        QWidget* page = m_pages.value(code);
+        page->raise();
+        page->activateWindow();
+        return true;
+    }
+    if (!m_pages.contains(code) || !m_stack)
+        return false; // the page is not part of this build
+    showPage(code);
+    return true;
+}
+
+void MainWindow::showPage(int code)
+{
+    QWidget* page = m_pages.value(code);
+    if (!page || !m_stack)
+        return;
+    if (code != PageRights::Home || !m_title->tabButton(code))
+        m_title->openTab(code, tr(PageRights::pageName(code)), m_closable.value(code));
+    m_title->selectTab(code);
+    if (m_stack->indexOf(page) < 0)
+        m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    showOnlyPage(page);
+}
+
+void MainWindow::showOnlyPage(QWidget* page)
+{
+    if (!page || !m_stack || m_stack->count() == 0)
+        return;
+    for (int i = 0; i < m_stack->count(); ++i) {
+        QWidget* w = m_stack->widget(i);
+        w->setVisible(w == page);
+    }
+}
+
+void MainWindow::closePage(int code)
+{
+    QWidget* page = m_pages.value(code);
+    if (!page || code == PageRights::Home || !m_stack)
+        return;
+    m_stack->removeWidget(page);
+    page->hide();
+    m_title->removeTab(code);
+    showPage(PageRights::Home);
+}
+
+void MainWindow::onTabClicked(int code)
+{
+    // A tab of an open page: bring it forward (its right was checked when it opened).
+    if (m_pages.contains(code))
+        showPage(code);
+}
+
+int MainWindow::currentPageCode() const
+{
+    if (!m_stack)
+        return 0;
+    return m_pages.key(m_stack->currentWidget(), 0);
+}
+
+void MainWindow::showHome() { openPageByCode(PageRights::Home); }
+void MainWindow::showVersionSetupDlg() { openPageByCode(PageRights::Version); }
+void MainWindow::closeVersionInfo()
+{
+    redock(PageRights::Version);
+    closePage(PageRights::Version);
+}
+
+void MainWindow::returnVersionManage()
+{
+    redock(PageRights::Version);
+    showPage(PageRights::Version);
+}
+
+void MainWindow::showVersionSetup_widget()
+{
+    if (!m_version || !m_stack || isDetached(PageRights::Version))
+        return;
+    m_title->removeTab(PageRights::Version);
+    m_stack->removeWidget(m_version);
+    m_version->enterStandalone();
+    m_version->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    m_version->resize(1024, 768);
+    m_version->showNormal();
+    CCommon::CenterOnCursorScreen(m_version);
+    m_detached.insert(PageRights::Version, true);
+    showPage(PageRights::Home);
+}
+
+void MainWindow::redock(int code)
+{
+    if (code != PageRights::Version || !isDetached(code) || !m_version || !m_stack)
+        return;
+    m_version->setWindowFlags(Qt::SubWindow);
+    m_version->leaveStandalone();
+    m_stack->addWidget(m_version);
+    m_detached.insert(code, false);
+}
+void MainWindow::showReal() { openPageByCode(PageRights::Monitor1); }
+void MainWindow::showPlayback() { openPageByCode(PageRights::Playback); }
+void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }
+void MainWindow::showPlanConfig() { openPageByCode(PageRights::PlanConfig); }
+void MainWindow::showResourceManage() { openPageByCode(PageRights::ResourceManage); }
+void MainWindow::showEventPlanConfig() { openPageByCode(PageRights::EventPlan); }
+void MainWindow::showUserManageDlg() { openPageByCode(PageRights::UserManage); }
+void MainWindow::showBasicSetupDlg() { openPageByCode(PageRights::SystemSetup); }
+void MainWindow::showopLogDlg() { openPageByCode(PageRights::OperationLog); }
+void MainWindow::showDownloadDlg() { openPageByCode(PageRights::Playback); }
+void MainWindow::onSlotShowEmap(int) { openPageByCode(PageRights::Emap); }
+
+void MainWindow::onKeyOperation(int operation)
+{
+    switch (operation) {
+    case 1: showPlayback(); break;
+    case 2: showEventCenter(); break;
+    case 3: showBasicSetupDlg(); break;
+    case 4: showPlanConfig(); break;
+    case 7: lockScreen(); break;
+    case 8: logout(); break;
+    default:
+        // 0, 5, 6 and 10 act on Monitor and playback pages, which this build does not
+        // have; 9 does nothing by design.
+        break;
+    }
+    emit keyOperationDone(operation);
+}
+
+void MainWindow::writeOpLog(int type, const QString& text)
+{
+    OpLogRecord log;
+    log.type = type;
+    copyText(log.alarmtime, sizeof log.alarmtime,
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    copyText(log.user, sizeof log.user, CCommon::GetInstance()->GetCurrentUserName());
+    copyText(log.log, sizeof log.log, text);
+    SqlLogDatabase::instance()->addLog(&log);
+}
+
+void MainWindow::closeApp()
+{
+    if (ask(tr("Exit the program?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
+        return;
+    if (m_jobs) {
+        m_jobs->stop();
+        m_jobs->saveWorkspace();
+    }
+    writeOpLog(OpLogShutdown, tr("user %1 succeed to shutdown the app!").arg(CCommon::GetInstance()->GetCurrentUserName()));
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    emit signalExitApp();
+    close();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::logout()
+{
+    if (ask(tr("Logout current user?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
+        return;
+    LoginConfig::markLoggedOut(LoginConfig::defaultPath());
+    writeOpLog(OpLogUserLogout, tr("user %1 succeed to logout system!").arg(CCommon::GetInstance()->GetCurrentUserName()));
+    hide();
+    emit MainWidgetLogout();
+}
+
+void MainWindow::onAppReboot()
+{
+    hide();
+    emit MainWidgetLogout();
+}
+
+void MainWindow::lockScreen()
+{
+    if (ScreenLock::isUp())
+        return;
+    if (ask(tr("Are you sure you want to lock the screen?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
+        return;
+    ScreenLock::show();
+}
+
+void MainWindow::help()
+{
+    const QString manual = StorageFolders::manualFor(GlobalDataCenter::getInstance()->getSysLang(), ProgramDir::path());
+    if (!manual.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual)); // a missing viewer is not reported
+}
+
+void MainWindow::toggleMaximized()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        emit signalTranslateLanguage();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit signalWindowResized();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_title && event->pos().y() < m_title->height()) {
+        m_dragging = true;
+        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging && !isMaximized())
+        move(event->globalPos() - m_dragOffset);
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::instance()->backColor());
+}

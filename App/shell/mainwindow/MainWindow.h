@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QMap>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+
+class HomeWidget;
+class QStackedWidget;
+class TitleWidget;
+class VersionWidget;
+class WorkspaceJobs;
+
+// The operator's one main window: title bar, page stack with the home page and the pages
+// that exist in this build, the rights gate, the accelerator-key operations and the
+// commands that end a run (exit, logout, restart, lock).
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The process-wide main window; set by the program as soon as the window exists.
+    static MainWindow* instance;
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Builds the pages and managers, shows the window and announces the end of start-up.
+    void showMainWidget();
+
+    // Opens the page of a code through the rights gate; false when refused or absent.
+    bool openPageByCode(int code);
+    void showOnlyPage(QWidget* page);
+
+    // The gate every way of opening a page passes: false (and the notice) when the
+    // logged-in user's rights do not allow the page.
+    bool checkPageRight(int code);
+    // Configuration import replaces the user table: administrators only.
+    bool mayImportConfiguration();
+    // Reopens the pages of the last run (system/initialpage 2) through the rights gate.
+    void restoreWorkspace();
+    WorkspaceJobs* workspaceJobs() const { return m_jobs; }
+
+    // Pages built in this program (codes).
+    QSet<int> availablePages() const;
+
+    // How questions and notices reach the operator; tests answer them themselves.
+    using Prompt = std::function<int(const QString& text, int buttons)>;
+    static void setPrompt(Prompt prompt);
+    static int ask(const QString& text, int buttons);
+
+    // Test hooks.
+    int currentPageCode() const;
+    TitleWidget* titleWidget() const { return m_title; }
+    HomeWidget* homeWidget() const { return m_home; }
+    QString rightsNotice() const { return m_rightsNotice; }
+    // The user's rights as the gate reads them (normally from the core facade).
+    void setRightsSource(std::function<int()> source) { m_rightsSource = std::move(source); }
+
+signals:
+    void signalTranslateLanguage();
+    void signalExitApp();
+    void MainWidgetLogout();
+    void signalWindowResized();
+    void winFullStatusNow(bool full);
+    void signalAppInitFinished();
+    void signalSetMode(bool edit);
+    void signalRefreshKeyMap(QMap<int, int> keys);
+    void signalAcceleratorKeyEnableChanged(bool enabled);
+    // An operation key ran (operation number); for the record and for tests.
+    void keyOperationDone(int operation);
+
+public slots:
+    void showHome();
+    void showVersionSetupDlg();
+    void closeVersionInfo();
+    void returnVersionManage();
+    // The version page in a window of its own (dragged out of the title bar).
+    void showVersionSetup_widget();
+    bool isDetached(int code) const { return m_detached.value(code, false); }
+    // Pages of later subsystems: the gate runs, then nothing opens while they are absent.
+    void showReal();
+    void showPlayback();
+    void showEventCenter();
+    void showPlanConfig();
+    void showResourceManage();
+    void showEventPlanConfig();
+    void showUserManageDlg();
+    void showBasicSetupDlg();
+    void showopLogDlg();
+    void showDownloadDlg();
+    void onSlotShowEmap(int mode);
+
+    void onKeyOperation(int operation);
+    void closeApp();
+    void logout();
+    void lockScreen();
+    void help();
+    void onAppReboot();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void addPage(int code, QWidget* page, bool closable);
+    void showPage(int code);
+    void closePage(int code);
+    void redock(int code);
+    void onTabClicked(int code);
+    void toggleMaximized();
+    void writeOpLog(int type, const QString& text);
+    int userRights() const;
+
+    TitleWidget* m_title = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    HomeWidget* m_home = nullptr;
+    VersionWidget* m_version = nullptr;
+    WorkspaceJobs* m_jobs = nullptr;
+    QMap<int, QWidget*> m_pages;
+    QMap<int, bool> m_closable;
+    QMap<int, bool> m_detached;
+    QString m_rightsNotice;
+    std::function<int()> m_rightsSource;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    bool m_initialised = false;
+};

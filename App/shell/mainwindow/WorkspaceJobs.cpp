@@ -1,0 +1,78 @@
+#include "WorkspaceJobs.h"
+
+#include "CCommon.h"
+#include "basedata/BaseDataDatabase.h"
+
+#include <QSettings>
+#include <QVector>
+#include <QTimer>
+
+WorkspaceJobs::WorkspaceJobs(std::function<Workspace()> snapshot, QString settingsFile, QObject* parent)
+    : QObject(parent), m_snapshot(std::move(snapshot)), m_settingsFile(std::move(settingsFile))
+{
+    m_sendTime = [](qint64 seconds) { CCommon::GetInstance()->DevVerifyTime(static_cast<time_t>(seconds)); };
+    m_saveTimer = new QTimer(this);
+    m_saveTimer->setInterval(kPeriodMs);
+    connect(m_saveTimer, &QTimer::timeout, this, &WorkspaceJobs::saveWorkspace);
+    m_syncTimer = new QTimer(this);
+    m_syncTimer->setInterval(kPeriodMs);
+    connect(m_syncTimer, &QTimer::timeout, this, [this] { syncDeviceTime(QDateTime::currentDateTime()); });
+}
+
+void WorkspaceJobs::start(bool timeSync)
+{
+    m_saveTimer->start();
+    if (timeSync)
+        m_syncTimer->start();
+}
+
+void WorkspaceJobs::stop()
+{
+    m_saveTimer->stop();
+    m_syncTimer->stop();
+}
+
+void WorkspaceJobs::saveWorkspace()
+{
+    if (!m_snapshot)
+        return;
+    const Workspace now = m_snapshot();
+    BaseDataDatabase* db = BaseDataDatabase::instance();
+    if (!db)
+        return;
+    const QVector<int> codes = now.openPages.toVector();
+    db->setOpenModules(codes.constData(), codes.size());
+    if (now.currentPage > 0)
+        db->setLastPage(now.currentPage);
+}
+
+bool WorkspaceJobs::syncDeviceTime(const QDateTime& now)
+{
+    // The setting is read each pass: a change on the setup page takes effect without restart.
+    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    const int hour = settings.value(QStringLiteral("system/autosynchour"), 0).toInt();
+    const int minute = settings.value(QStringLiteral("system/autosyncminute"), 0).toInt();
+    const QTime time = now.time();
+    if (time.hour() != hour || time.minute() != minute || now.date() == m_lastSyncDate)
+        return false;
+    m_lastSyncDate = now.date();
+    if (m_sendTime)
+        m_sendTime(now.toSecsSinceEpoch());
+    return true;
+}
+
+QList<int> WorkspaceJobs::pagesToRestore(int initialPage, const QList<int>& openPages, int lastPage)
+{
+    QList<int> pages;
+    if (initialPage != 2)
+        return pages; // 1 reopens Monitor pages only; other values reopen nothing
+    for (int code : openPages) {
+        if (code > 1 && !pages.contains(code))
+            pages.append(code);
+    }
+    if (lastPage > 0) {
+        pages.removeAll(lastPage);
+        pages.append(lastPage); // shown last
+    }
+    return pages;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class QTimer;
+
+// The main window's two periodic jobs, every 5 seconds on the GUI thread (which owns the
+// state they read, so no copy across threads is needed and stopping them is immediate):
+//  - the workspace save: the open pages and the current page into the configuration
+//    database, so the next start can reopen them;
+//  - the daily device-time synchronisation at system/autosynchour:system/autosyncminute.
+class WorkspaceJobs : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPeriodMs = 5000;
+
+    struct Workspace
+    {
+        QList<int> openPages; // tab codes without the home page
+        int currentPage = 0;
+    };
+
+    // snapshot: the window's open pages and current page; settingsFile: config.ini.
+    WorkspaceJobs(std::function<Workspace()> snapshot, QString settingsFile, QObject* parent = nullptr);
+
+    void start(bool timeSync);
+    void stop();
+
+    // One pass of each job (also called by the timer).
+    void saveWorkspace();
+    // True when the devices were sent the time in this pass.
+    bool syncDeviceTime(const QDateTime& now);
+
+    // What the last run stored: open pages first, then the page to show last.
+    static QList<int> pagesToRestore(int initialPage, const QList<int>& openPages, int lastPage);
+
+    // The sender of the time (CCommon::DevVerifyTime unless a test sets another).
+    void setTimeSender(std::function<void(qint64)> sender) { m_sendTime = std::move(sender); }
+
+private:
+    std::function<Workspace()> m_snapshot;
+    QString m_settingsFile;
+    QTimer* m_saveTimer = nullptr;
+    QTimer* m_syncTimer = nullptr;
+    QDate m_lastSyncDate; // the date of the last synchronisation; keyed by the whole date, so
+                          // a month later on the same day number is still a new day
+    std::function<void(qint64)> m_sendTime;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The optional file log "quarrowlog.txt". Once installed it takes every message of every
+// level, from any thread, one line each:
+//   "<level word> File:(<file>) Line:(<line>) <message> (<yyyy-MM-dd hh:mm:ss>)\r\n"
+// The message is taken as it is: a "%1" inside it stays "%1".
+namespace FileLog {
+
+// The folder that receives the log file; the working directory until set.
+void setFolder(const QString& folder);
+QString filePath();
+
+// The level word of a message type: "Debug:", "Warning:", "Info:", "Critical:", "Fatal:".
+QString levelWord(QtMsgType type);
+
+// One line of the log without its line end.
+QString formatLine(QtMsgType type, const char* file, int line, const QString& message, const QString& timeStamp);
+
+// Qt's message handler of the file log.
+void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+// Installs the handler when the value of system/logging is 1; true when installed.
+bool installIfEnabled(int loggingSetting);
+
+} // namespace FileLog

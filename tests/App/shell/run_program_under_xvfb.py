@@ -1,0 +1,375 @@
+#!/usr/bin/env python3
+"""Scripted run of the program Orvane under a private Xvfb display.
+
+first run -> login -> main window with the home page (screenshots of each); a second start
+is refused; kill -SEGV leaves one .dmp and the next start works; a logout restarts the
+program as a new process; the Chinese interface (screenshot). Exit code 77 (skipped) when
+Xvfb, xdotool, ImageMagick's import or the sqlite3 tool is missing.
+"""
+import argparse
+import configparser
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+SKIP = 77
+PASSWORD = "Xv-Pa55!word"
+REFUSAL = "Another program instance is already running"
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def poll(predicate, timeout):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.2)
+    return None
+
+
+def wait_for(predicate, timeout, what):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.2)
+    fail("timed out waiting for " + what)
+
+
+class Display:
+    """A private Xvfb on a free display number taken at random from a high range, so that
+    it never meets the displays other runs pick first (:0, :99 ...). -noreset: the server
+    must not regenerate when its last client goes (a crashed instance), or the next start
+    would find it refusing connections."""
+
+    def __init__(self):
+        import random
+        self.proc = None
+        for _ in range(30):
+            number = random.randint(200, 30000)
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            proc = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            socket_path = "/tmp/.X11-unix/X%d" % number
+            if poll(lambda: proc.poll() is not None or os.path.exists(socket_path), 30) and proc.poll() is None:
+                self.proc = proc
+                self.name = ":%d" % number
+                return
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+        print("SKIP: Xvfb did not start", flush=True)
+        sys.exit(SKIP)
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+
+class Run:
+    def __init__(self, args):
+        self.program = args.program
+        self.shots = args.shots
+        self.root = tempfile.mkdtemp(prefix="orvane-xvfb-")
+        self.work = os.path.join(self.root, "work")
+        os.makedirs(os.path.join(self.work, "Theme"))
+        shutil.copy(args.theme, os.path.join(self.work, "Theme", "tc.ini"))
+        runtime = os.path.join(self.root, "run")
+        os.makedirs(runtime, mode=0o700)
+        self.key = "orvane-xvfb-" + uuid.uuid4().hex
+        self.display = Display()
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": self.display.name, "QT_QPA_PLATFORM": "xcb", "ORVANE_WORKDIR": self.work,
+            "XDG_CONFIG_HOME": os.path.join(self.root, "config"), "XDG_RUNTIME_DIR": runtime,
+            "ORVANE_INSTANCE_KEY": self.key, "SDL_AUDIODRIVER": "dummy",
+        })
+        os.makedirs(self.shots, exist_ok=True)
+        self.logs = []
+
+    # --- helpers -------------------------------------------------------------------
+    def start(self, tag, extra=None):
+        if not self.display.alive():
+            fail("the Xvfb server has gone (exit %s)" % self.display.proc.poll())
+        log = open(os.path.join(self.root, tag + ".log"), "w")
+        self.logs.append(log.name)
+        env = dict(self.env)
+        env.update(extra or {})
+        return subprocess.Popen([self.program], env=env, stdout=log, stderr=subprocess.STDOUT)
+
+    def tool(self, *args):
+        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True)
+        return result.stdout.strip() if result.returncode == 0 else ""
+
+    def windows(self, pid):
+        found = []
+        for wid in self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split():
+            geometry = {}
+            for line in self.tool("xdotool", "getwindowgeometry", "--shell", wid).splitlines():
+                key, _, value = line.partition("=")
+                geometry[key] = int(value) if value.lstrip("-").isdigit() else value
+            if geometry.get("WIDTH", 0) > 100:
+                found.append((wid, geometry))
+        return found
+
+    def window_of_size(self, pid, width, height=None):
+        for wid, g in self.windows(pid):
+            if g["WIDTH"] == width and (height is None or g["HEIGHT"] == height):
+                return wid, g
+        return None
+
+    def box(self, pid):
+        # A message box of the process: a visible window narrower than the dialogs.
+        for wid, g in self.windows(pid):
+            if g["WIDTH"] < 700:
+                return wid, g
+        return None
+
+    def answer_box(self, pid, what):
+        # The first button (Yes) has the focus; Return presses it.
+        found = wait_for(lambda: self.box(pid), 30, what)
+        self.tool("xdotool", "windowactivate", "--sync", found[0])
+        self.tool("xdotool", "key", "Return")
+
+    def main_window(self, pid):
+        for wid, g in self.windows(pid):
+            if g["WIDTH"] >= 1000:
+                return wid, g
+        return None
+
+    def click(self, geometry, x, y):
+        self.tool("xdotool", "mousemove", str(geometry["X"] + x), str(geometry["Y"] + y), "click", "1")
+
+    def shot(self, name):
+        time.sleep(1.0)  # let the last paint land
+        path = os.path.join(self.shots, name)
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        if os.path.getsize(path) == 0:
+            fail("empty screenshot " + name)
+        print("screenshot " + path, flush=True)
+
+    def sql(self, statement):
+        return self.tool("sqlite3", os.path.join(self.work, "db_log.db"), statement)
+
+    def dumps(self):
+        return sorted(f for f in os.listdir(self.work) if f.endswith(".dmp"))
+
+    def processes_with_key(self):
+        pids = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if ("ORVANE_INSTANCE_KEY=" + self.key).encode() in f.read().split(b"\0"):
+                        pids.append(int(entry))
+            except OSError:
+                pass
+        return pids
+
+    def end(self, proc, sig=signal.SIGTERM):
+        if proc.poll() is None:
+            proc.send_signal(sig)
+            try:
+                proc.wait(60)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+                fail("the program did not end on signal %d" % sig)
+
+    def set_config(self, section, key, value):
+        path = os.path.join(self.work, "config.ini")
+        parser = configparser.RawConfigParser()
+        parser.optionxform = str
+        parser.read(path)
+        if not parser.has_section(section):
+            parser.add_section(section)
+        parser.set(section, key, str(value))
+        with open(path, "w") as f:
+            parser.write(f, space_around_delimiters=False)
+
+    def login_with_kept_password(self, proc, what, shot=None):
+        found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, what)
+        if shot:
+            self.shot(shot)
+        self.click(found[1], 248 + 168, 379 + 16)
+        return found
+
+    # --- the scripted run ----------------------------------------------------------
+    def run(self):
+        first = self.start("first")
+        found = wait_for(lambda: self.window_of_size(first.pid, 854, 558), 90, "the first-run dialog")
+        self.shot("01_first_run.png")
+        geometry = found[1]
+        self.click(geometry, 350 + 122, 235 + 16)
+        self.tool("xdotool", "type", "--delay", "30", "admin")
+        self.click(geometry, 350 + 100, 283 + 16)
+        self.tool("xdotool", "type", "--delay", "30", PASSWORD)
+        self.click(geometry, 350 + 100, 331 + 16)
+        self.tool("xdotool", "type", "--delay", "30", PASSWORD)
+        self.click(geometry, 350 + 122, 388 + 16)
+        wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        config_path = os.path.join(self.work, "loginconfig.txt")
+        wait_for(lambda: os.path.exists(config_path), 30, "loginconfig.txt")
+        with open(config_path) as f:
+            if not f.read().startswith("10admin"):
+                fail("loginconfig.txt does not offer the new user")
+        if os.stat(config_path).st_mode & 0o077:
+            fail("loginconfig.txt is readable by others")
+
+        self.login_with_kept_password(first, "the login dialog", "02_login.png")
+        wait_for(lambda: self.sql("select count(*) from table_log where type=1001") == "1", 60, "the login entry")
+        wait_for(lambda: self.main_window(first.pid), 90, "the main window")
+        self.shot("03_main_home.png")
+        # The version page through the home page's "Version Info" tool (the one page of
+        # this build besides home): its tab joins the title bar.
+        main = self.main_window(first.pid)[1]
+        self.click(main, 1729, 930)
+        self.shot("03b_version_page.png")
+        stored = self.sql("select password from table_user")
+        dump = self.tool("sqlite3", os.path.join(self.work, "db_log.db"), ".dump")
+        if not stored.startswith("$2b$") or PASSWORD in dump:
+            fail("the user table holds a clear password")
+        for name in os.listdir(self.work):
+            path = os.path.join(self.work, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    if PASSWORD.encode() in f.read():
+                        fail("clear password in " + name)
+
+        # A second start is refused while the first runs.
+        second = self.start("second", {"ORVANE_NO_REFUSAL_BOX": "1"})
+        try:
+            second.wait(90)
+        except subprocess.TimeoutExpired:
+            second.kill()
+            fail("the second instance was not refused")
+        with open(self.logs[-1]) as f:
+            if REFUSAL not in f.read():
+                fail("the second instance printed no refusal")
+        if second.returncode != 0:
+            fail("the refused instance ended with %d" % second.returncode)
+
+        # A crash leaves one dump, and the next start is not refused.
+        first.send_signal(signal.SIGSEGV)
+        first.wait(60)
+        dumps = wait_for(lambda: self.dumps(), 10, "the crash dump")
+        if len(dumps) != 1:
+            fail("expected one dump, found %s" % dumps)
+        if os.stat(os.path.join(self.work, dumps[0])).st_mode & 0o077:
+            fail("the dump is readable by others")
+        print("dump " + dumps[0], flush=True)
+
+        # Ctrl+F8 logs out (restart through exit code 5).
+        self.set_config("AcceleratorKey", "SwitchAccount", 0x04000000 + 0x01000037)
+        third = self.start("third")
+        self.login_with_kept_password(third, "the login dialog after the crash")
+        wait_for(lambda: self.main_window(third.pid), 90, "the main window after the crash")
+        wait_for(lambda: self.sql("select count(*) from table_log where type=1001") == "2", 60, "the second login")
+        self.shot("04_main_after_crash.png")
+        self.tool("xdotool", "key", "ctrl+F8")
+        wait_for(lambda: self.box(third.pid), 30, "the logout question")
+        self.shot("05_logout_question.png")
+        self.answer_box(third.pid, "the logout question")
+        try:
+            third.wait(60)
+        except subprocess.TimeoutExpired:
+            fail("the logout did not end the process")
+        restarted = wait_for(lambda: [p for p in self.processes_with_key() if p != third.pid], 60,
+                             "the restarted process")
+        new_pid = restarted[0]
+        wait_for(lambda: self.window_of_size(new_pid, 854, 558), 90, "the login of the restarted process")
+        self.shot("06_login_after_logout.png")
+        if self.sql("select count(*) from table_log where type=1002") != "1":
+            fail("no logout entry")
+        os.kill(new_pid, signal.SIGTERM)
+        wait_for(lambda: not os.path.exists("/proc/%d" % new_pid) or
+                 open("/proc/%d/stat" % new_pid).read().split()[2] == "Z", 60, "the restarted process to end")
+
+        # The Chinese interface, chosen in the login dialog: the program restarts into it
+        # before any main-window initialisation.
+        fourth = self.start("fourth")
+        found = wait_for(lambda: self.window_of_size(fourth.pid, 854, 558), 90, "the login dialog")
+        for attempt in range(3):
+            self.click(found[1], 666 + 54, 10 + 15)  # the language box opens its list
+            time.sleep(1)
+            self.tool("xdotool", "key", "Down")
+            self.tool("xdotool", "key", "Return")
+            if poll(lambda: self.box(fourth.pid), 10):
+                break
+        self.shot("07_language_question.png")
+        self.answer_box(fourth.pid, "the language question")
+        try:
+            fourth.wait(60)
+        except subprocess.TimeoutExpired:
+            fail("the language change did not end the process")
+        restarted = wait_for(lambda: [p for p in self.processes_with_key() if p != fourth.pid], 60,
+                             "the process restarted in Chinese")
+        zh_pid = restarted[0]
+        wait_for(lambda: self.window_of_size(zh_pid, 854, 558), 90, "the Chinese login dialog")
+        self.shot("08_login_zh_CN.png")
+        parser = configparser.RawConfigParser()
+        parser.optionxform = str
+        parser.read(os.path.join(self.work, "config.ini"))
+        if parser.get("system", "syslang", fallback="") != "1":
+            fail("the language choice was not stored")
+        os.kill(zh_pid, signal.SIGTERM)
+        wait_for(lambda: not os.path.exists("/proc/%d" % zh_pid) or
+                 open("/proc/%d/stat" % zh_pid).read().split()[2] == "Z", 60, "the Chinese instance to end")
+        print("PASS", flush=True)
+
+    def cleanup(self):
+        for pid in self.processes_with_key():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        self.display.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "sqlite3"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    run = Run(args)
+    try:
+        run.run()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-4000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,96 @@
+#include "ShellTestSupport.h"
+
+#include "DatabaseFolder.h"
+#include "ProgramDir.h"
+#include "SecretBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace shelltest {
+
+int runAllTests(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    auto* app = new QApplication(argc, argv);
+    (void)app;
+    return RUN_ALL_TESTS();
+}
+
+bool waitFor(const std::function<bool()>& pred, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred() && timer.elapsed() < timeoutMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        // processEvents leaves deleteLater() of its own loop level alone.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return pred();
+}
+
+struct ModalCloser::Impl
+{
+    QTimer timer;
+    QStringList texts;
+};
+
+ModalCloser::ModalCloser(const QString& pressText) : d(new Impl)
+{
+    d->timer.setInterval(30);
+    QObject::connect(&d->timer, &QTimer::timeout, [this, pressText] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        QStringList parts;
+        for (QLabel* label : modal->findChildren<QLabel*>())
+            parts << label->text().trimmed();
+        d->texts << parts.join(QLatin1Char('|'));
+        if (!pressText.isEmpty()) {
+            for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+                if (button->text() == pressText && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        modal->close();
+    });
+    d->timer.start();
+}
+
+ModalCloser::~ModalCloser()
+{
+    delete d;
+}
+
+QStringList ModalCloser::texts() const
+{
+    return d->texts;
+}
+
+void useFolder(const QString& folder)
+{
+    ProgramDir::setOverride(folder);
+    DatabaseFolder::setPath(folder);
+    SecretBox::setSharedKeyFolder(folder + QStringLiteral("/key"));
+}
+
+QString runTool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace shelltest

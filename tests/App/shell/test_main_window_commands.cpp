@@ -1,0 +1,223 @@
+// The commands that end a run: logout (restart request), exit, lock, and the operation log.
+#include "support/ShellTestSupport.h"
+
+#include "CCommon.h"
+#include "CDevManager.h"
+#include "SecretBox.h"
+#include "SqlLogDatabase.h"
+#include "login/LoginConfig.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/PageRights.h"
+#include "mainwindow/VersionWidget.h"
+#include "mainwindow/ScreenLock.h"
+#include "screens/lockscreen.h"
+#include "mainwindow/TitleWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class Commands : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        shelltest::useFolder(folder->path());
+        QDir::setCurrent(folder->path());
+        CDevManager::setShutdownWaitMs(0);
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
+        window = new MainWindow;
+        window->showMainWidget();
+    }
+    static void TearDownTestSuite()
+    {
+        delete window;
+        window = nullptr;
+        delete folder;
+        folder = nullptr;
+    }
+    void answer(int code)
+    {
+        asked.clear();
+        MainWindow::setPrompt([this, code](const QString& text, int) {
+            asked << text;
+            return code;
+        });
+    }
+    void TearDown() override { MainWindow::setPrompt(nullptr); }
+    static int logCount(int type)
+    {
+        OpLogRecord filter;
+        filter.type = type;
+        OpLogRecord* logs = nullptr;
+        int count = 0;
+        SqlLogDatabase::instance()->queryLogs(filter, &logs, &count);
+        int matching = 0;
+        for (int i = 0; i < count; ++i)
+            matching += logs[i].type == type ? 1 : 0;
+        SqlLogDatabase::freeLogs(logs, count);
+        return matching;
+    }
+
+    static QTemporaryDir* folder;
+    static MainWindow* window;
+    QStringList asked;
+};
+QTemporaryDir* Commands::folder = nullptr;
+MainWindow* Commands::window = nullptr;
+
+TEST_F(Commands, LogoutAsksThenTurnsAutoLoginOffLogsAndRequestsTheRestart)
+{
+    SecretBox box(folder->filePath(QStringLiteral("key")));
+    ASSERT_TRUE(LoginConfig::write(QStringLiteral("loginconfig.txt"), true, true, QStringLiteral("oper"),
+                                   QStringLiteral("pw"), box));
+    QSignalSpy restart(window, &MainWindow::MainWidgetLogout);
+
+    answer(0x10000); // No
+    window->logout();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Logout current user?")});
+    EXPECT_EQ(restart.count(), 0);
+    EXPECT_TRUE(LoginConfig::read(QStringLiteral("loginconfig.txt"), box).autoLogin);
+
+    answer(0x400); // the box closed without a button: no
+    window->logout();
+    EXPECT_EQ(restart.count(), 0);
+
+    answer(0x4000); // Yes
+    window->logout();
+    EXPECT_EQ(restart.count(), 1);
+    const LoginConfigData data = LoginConfig::read(QStringLiteral("loginconfig.txt"), box);
+    EXPECT_FALSE(data.autoLogin);
+    EXPECT_TRUE(data.keepPassword);
+    EXPECT_EQ(data.password, QStringLiteral("pw"));
+    EXPECT_EQ(logCount(OpLogUserLogout), 1);
+    window->show();
+}
+
+TEST_F(Commands, ExitAsksAndEndsTheLoopWithoutRestart)
+{
+    answer(0x10000);
+    window->closeApp();
+    EXPECT_EQ(logCount(OpLogShutdown), 0);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Exit the program?")});
+
+    answer(0x4000);
+    QSignalSpy exitSignal(window, &MainWindow::signalExitApp);
+    int loopResult = -1;
+    QTimer::singleShot(0, window, [&] { window->closeApp(); });
+    QEventLoop loop;
+    QTimer::singleShot(10000, &loop, [&] { loop.exit(99); });
+    loopResult = loop.exec();
+    EXPECT_EQ(loopResult, 0);
+    EXPECT_EQ(exitSignal.count(), 1);
+    EXPECT_EQ(logCount(OpLogShutdown), 1);
+}
+
+TEST_F(Commands, OnlyTheOperatorsPasswordUnlocks)
+{
+    UserRecord user;
+    std::strcpy(user.name, "oper");
+    std::strcpy(user.password, "L0ck-pw");
+    user.role = 1;
+    user.right = 16383;
+    ASSERT_TRUE(SqlLogDatabase::instance()->addUser(&user));
+    QPointer<QWidget> shown(ScreenLock::show());
+    auto* lock = qobject_cast<lockscreen*>(shown.data());
+    ASSERT_NE(lock, nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* password;
+    };
+    const Case wrong[] = {{"oper", ""}, {"oper", "l0ck-pw"}, {"oper", "L0ck-pw "}, {"Oper", "L0ck-pw"}, {"oper", "$2b$"}};
+    for (const Case& c : wrong) {
+        shelltest::ModalCloser closer;
+        lock->userEdit()->setText(QString::fromUtf8(c.name));
+        lock->passwordEdit()->setText(QString::fromUtf8(c.password));
+        EXPECT_FALSE(lock->close()) << c.name << "/" << c.password;
+    }
+    EXPECT_TRUE(ScreenLock::isUp());
+    lock->userEdit()->setText(QStringLiteral("oper"));
+    lock->passwordEdit()->setText(QStringLiteral("L0ck-pw"));
+    EXPECT_TRUE(lock->close());
+    EXPECT_TRUE(shelltest::waitFor([&] { return shown.isNull(); }));
+    EXPECT_FALSE(ScreenLock::isUp());
+}
+
+TEST_F(Commands, TheVersionPageDetachesAndDocksAgain)
+{
+    answer(0x400);
+    window->setRightsSource([] { return 0; });
+    ASSERT_TRUE(window->openPageByCode(PageRights::Version));
+    EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::Version));
+
+    window->showVersionSetup_widget();
+    ASSERT_TRUE(window->isDetached(PageRights::Version));
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::Version));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+    QWidget* page = nullptr;
+    for (QWidget* w : window->findChildren<VersionWidget*>())
+        page = w;
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isWindow());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(static_cast<VersionWidget*>(page)->isStandalone());
+
+    // Opening it again (tile, key or restore) leaves it in its window.
+    EXPECT_TRUE(window->openPageByCode(PageRights::Version));
+    EXPECT_TRUE(page->isWindow());
+
+    // Its return button docks it back as the current page with its tab.
+    emit static_cast<VersionWidget*>(page)->returnToWidget();
+    EXPECT_FALSE(window->isDetached(PageRights::Version));
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_EQ(window->currentPageCode(), PageRights::Version);
+    EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::Version));
+
+    // Closed from its own window: docked, tab gone, home current.
+    window->showVersionSetup_widget();
+    emit static_cast<VersionWidget*>(page)->closeWindow();
+    EXPECT_FALSE(window->isDetached(PageRights::Version));
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::Version));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+}
+
+TEST_F(Commands, LockAsksFirstAndTheTitleBarShowsTheUser)
+{
+    answer(0x10000);
+    window->lockScreen();
+    EXPECT_FALSE(ScreenLock::isUp());
+    answer(0x4000);
+    window->lockScreen();
+    EXPECT_TRUE(ScreenLock::isUp());
+    // A second lock request while locked asks nothing.
+    asked.clear();
+    window->lockScreen();
+    EXPECT_TRUE(asked.isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* lock = qobject_cast<lockscreen*>(w))
+            delete lock;
+    }
+    EXPECT_EQ(window->titleWidget()->openCodes().value(0), 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}

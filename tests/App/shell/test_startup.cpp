@@ -1,0 +1,355 @@
+// The start-up pieces: file log, crash dump name and writing, single-instance guard with a
+// stale segment, the cloud-service file switch, the language list and the record types.
+#include "support/ShellTestSupport.h"
+
+#include "alarm/EventDBInfo.h"
+#include "language/LanguageManage.h"
+#include "records/PlayData.h"
+#include "records/ShellRecords.h"
+#include "startup/CrashFilter.h"
+#include "startup/FileLog.h"
+#include "startup/SingleInstance.h"
+#include "startup/StartupFiles.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaType>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(FileLogLines, MessagesAreTakenVerbatim)
+{
+    struct Case
+    {
+        QtMsgType type;
+        const char* file;
+        int line;
+        const char* message;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QtDebugMsg, "a.cpp", 12, "hello", "Debug: File:(a.cpp) Line:(12) hello (2026-01-02 03:04:05)"},
+        {QtCriticalMsg, "b.cpp", 7, "value %1 and %2", "Critical: File:(b.cpp) Line:(7) value %1 and %2 (2026-01-02 03:04:05)"},
+        {QtFatalMsg, nullptr, 0, "%3 first", "Fatal: File:() Line:(0) %3 first (2026-01-02 03:04:05)"},
+        {QtWarningMsg, "%1.cpp", 1, "w", "Warning: File:(%1.cpp) Line:(1) w (2026-01-02 03:04:05)"},
+        {QtInfoMsg, "c.cpp", 2, "i", "Info: File:(c.cpp) Line:(2) i (2026-01-02 03:04:05)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileLog::formatLine(c.type, c.file, c.line, QString::fromUtf8(c.message),
+                                      QStringLiteral("2026-01-02 03:04:05")),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(FileLogLines, TheHandlerWritesEveryLevelFromEveryThread)
+{
+    QTemporaryDir dir;
+    FileLog::setFolder(dir.path());
+    EXPECT_FALSE(FileLog::installIfEnabled(0));
+    EXPECT_FALSE(FileLog::installIfEnabled(2));
+    QMessageLogContext context("x.cpp", 5, "f", "default");
+    FileLog::fileMessageHandler(QtWarningMsg, context, QStringLiteral("a warning %1"));
+    FileLog::fileMessageHandler(QtDebugMsg, context, QStringLiteral("no tag needed"));
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back(QThread::create([t, &context] {
+            for (int i = 0; i < 50; ++i)
+                FileLog::fileMessageHandler(QtInfoMsg, context, QStringLiteral("thread %1 line %2").arg(t).arg(i));
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        thread->wait();
+    const QStringList lines = readAll(FileLog::filePath()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 202);
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("Warning: File:(x.cpp) Line:(5) a warning %1 (")));
+    EXPECT_TRUE(lines[1].startsWith(QLatin1String("Debug: ")));
+    const QRegularExpression whole(QStringLiteral(
+        R"(^Info: File:\(x\.cpp\) Line:\(5\) thread \d line \d+ \(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\)$)"));
+    for (int i = 2; i < lines.size(); ++i)
+        EXPECT_TRUE(whole.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    FileLog::setFolder(QString());
+}
+
+TEST(CrashDump, NamesFollowTheLocalTime)
+{
+    struct Case
+    {
+        long long utc;
+        long offset;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 0, "19700101000000.dmp"},
+        {1700000000, 0, "20231114221320.dmp"},
+        {1700000000, 3600, "20231114231320.dmp"},
+        {1709164800, 0, "20240229000000.dmp"},          // leap day
+        {1735689599, 0, "20241231235959.dmp"},
+        {1735689599, 1, "20250101000000.dmp"},          // offset crosses the year
+        {0, -3600, "19691231230000.dmp"},
+        {4102444800LL, 28800, "21000101080000.dmp"},
+    };
+    for (const Case& c : cases) {
+        char out[24] = {};
+        CrashFilter::dumpName(c.utc, c.offset, out);
+        EXPECT_STREQ(out, c.name) << c.utc << " " << c.offset;
+    }
+    // The same as Qt's local time now.
+    const QDateTime now = QDateTime::currentDateTime();
+    char out[24] = {};
+    CrashFilter::dumpName(now.toSecsSinceEpoch(), now.offsetFromUtc(), out);
+    EXPECT_EQ(QString::fromLatin1(out), now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".dmp"));
+}
+
+TEST(CrashDump, AFatalSignalLeavesOnePrivateDump)
+{
+    QTemporaryDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CrashFilter::install(dir.path());
+        ::raise(SIGSEGV);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the process still ends by the signal";
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    }
+    const QStringList dumps = QDir(dir.path()).entryList({QStringLiteral("*.dmp")}, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{14}\.dmp$)")).match(dumps[0]).hasMatch());
+    const QString path = dir.filePath(dumps[0]);
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    const QString text = readAll(path);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("signal %1 ").arg(SIGSEGV))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("backtrace:\n")));
+    EXPECT_GT(text.count(QLatin1Char('\n')), 3) << "frames follow";
+}
+
+QString uniqueKey()
+{
+    return QStringLiteral("orvane-test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+TEST(SingleInstanceGuard, ASecondHolderIsRefusedAndARestartIsNot)
+{
+    const QString key = uniqueKey();
+    SingleInstance first(key);
+    ASSERT_EQ(first.acquire(), SingleInstance::Acquired);
+
+    // Another process (a fork) is refused while the first holds the segment.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SingleInstance second(key);
+        ::_exit(second.acquire() == SingleInstance::Refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second instance was not refused";
+
+    first.release();
+    SingleInstance next(key);
+    EXPECT_EQ(next.acquire(), SingleInstance::Acquired) << "a released segment does not refuse";
+    next.release();
+}
+
+TEST(SingleInstanceGuard, ASegmentLeftByADeadInstanceDoesNotRefuse)
+{
+    const QString key = uniqueKey();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* holder = new SingleInstance(key); // never released: the process dies holding it
+        ::_exit(holder->acquire() == SingleInstance::Acquired ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    SingleInstance after(key);
+    EXPECT_EQ(after.acquire(), SingleInstance::Acquired);
+    EXPECT_TRUE(after.holds());
+    after.release();
+}
+
+TEST(CloudServiceFile, SwitchedByTheSetting)
+{
+    struct Case
+    {
+        int setting;
+        bool open, closed;           // present before
+        bool openAfter, closedAfter; // present after
+    };
+    const Case cases[] = {
+        {1, false, true, true, false}, {0, true, false, false, true}, {2, true, false, false, true},
+        {1, true, true, true, true},   {0, true, true, true, true},   {1, false, false, false, false},
+        {1, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString open = dir.filePath(QStringLiteral("vantor.ini"));
+        const QString closed = dir.filePath(QStringLiteral("vantor_closed.ini"));
+        if (c.open)
+            QFile(open).open(QIODevice::WriteOnly);
+        if (c.closed)
+            QFile(closed).open(QIODevice::WriteOnly);
+        StartupFiles::switchCloudServiceFile(dir.path(), c.setting);
+        EXPECT_EQ(QFile::exists(open), c.openAfter) << c.setting << c.open << c.closed;
+        EXPECT_EQ(QFile::exists(closed), c.closedAfter) << c.setting << c.open << c.closed;
+    }
+}
+
+TEST(Languages, TheBuiltChineseTranslationLoads)
+{
+    // The build puts the compiled translation and the language list beside the programs.
+    const QString bin = QCoreApplication::applicationDirPath();
+    if (!QFile::exists(bin + QStringLiteral("/language/orvane_zh_CN.qm")))
+        GTEST_SKIP() << "the translations are not built";
+    LanguageManage manager(bin);
+    ASSERT_GE(manager.languageEntries().size(), 4);
+    ASSERT_EQ(manager.installLanguage(1), 1);
+    EXPECT_EQ(QCoreApplication::translate("LoginWindow", "Login"), QString::fromUtf8("登录"));
+    EXPECT_EQ(QCoreApplication::translate("ContentWidget", "Realtime Video"), QString::fromUtf8("实时视频"));
+}
+
+TEST(Languages, EntriesCountLinesButComments)
+{
+    const QStringList entries = LanguageManage::parseLanguageList(
+        "# comment\nEnglish\nChinese-a.qm-b.qm\r\n\n#x\nRussian-c.qm\n");
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("English"), QStringLiteral("Chinese-a.qm-b.qm"), QString(),
+                                    QStringLiteral("Russian-c.qm")}));
+
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("language"));
+    QFile ini(dir.filePath(QStringLiteral("language.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("English\nBroken-missing.qm-../../etc/passwd\n");
+    ini.close();
+    LanguageManage manager(dir.path());
+    EXPECT_EQ(manager.installLanguage(0), 0);  // an entry without files
+    EXPECT_EQ(manager.installLanguage(1), 0);  // files missing, and no way out of the folder
+    EXPECT_EQ(manager.installLanguage(2), -1); // no such entry
+    EXPECT_EQ(manager.installLanguage(-1), -1);
+    EXPECT_EQ(LanguageManage(dir.filePath(QStringLiteral("nowhere"))).installLanguage(0), -1);
+}
+
+class Emitter : public QObject
+{
+    Q_OBJECT
+signals:
+    void play(PLAYDATA data);
+    void event(EventDBInfo& info);
+};
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+public slots:
+    void onPlay(PLAYDATA data)
+    {
+        got = data;
+        thread = QThread::currentThread();
+    }
+    void onEvent(EventDBInfo& info) { eventId = info.id; }
+
+public:
+    PLAYDATA got;
+    QThread* thread = nullptr;
+    int eventId = 0;
+};
+
+TEST(RecordTypes, QueuedSignalsCarryTheRecords)
+{
+    registerSignalMetaTypes();
+    registerSignalMetaTypes(); // twice changes nothing
+    for (const char* name : {"PRESETPOINTBIND", "EventDBInfo", "QTreeWidgetItem", "MapDevDBInfo", "MapDBInfo",
+                             "SearchEventInfo", "QTableWidgetItem", "PLAYDATA", "RecordAttribute", "TaskDownInfo"}) {
+        const int id = QMetaType::type(name);
+        EXPECT_NE(id, QMetaType::UnknownType) << name;
+        EXPECT_EQ(QMetaType::type((QByteArray(name) + '&').constData()), id) << name;
+    }
+    EXPECT_EQ(QMetaType::type("QVariant"), int(QMetaType::QVariant));
+
+    Emitter emitter;
+    Receiver receiver;
+    QThread worker;
+    emitter.moveToThread(&worker);
+    QObject::connect(&emitter, &Emitter::play, &receiver, &Receiver::onPlay, Qt::QueuedConnection);
+    ASSERT_TRUE(QObject::connect(&emitter, SIGNAL(event(EventDBInfo&)), &receiver, SLOT(onEvent(EventDBInfo&)),
+                                 Qt::QueuedConnection));
+    worker.start();
+    PLAYDATA sent;
+    sent.hwd = 0x1234567890;
+    sent.bitType = 1;
+    sent.wayNum = 2;
+    sent.deviceId = 3;
+    sent.winIndex = 4;
+    sent.vscreenId = 5;
+    sent.groupId = 6;
+    QMetaObject::invokeMethod(&emitter, [&] {
+        emit emitter.play(sent);
+        EventDBInfo info;
+        info.id = 77;
+        emit emitter.event(info);
+    });
+    ASSERT_TRUE(shelltest::waitFor([&] { return receiver.thread != nullptr && receiver.eventId == 77; }));
+    worker.quit();
+    worker.wait();
+    EXPECT_EQ(receiver.thread, QThread::currentThread());
+    EXPECT_EQ(std::memcmp(&receiver.got, &sent, sizeof sent), 0);
+}
+
+TEST(RecordTypes, RecordAttributeLayout)
+{
+    const RecordAttribute r = makeTimeRangeRecord(1000, 2000);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+    EXPECT_EQ(sizeof r, 616u);
+    EXPECT_EQ(bytes[0], 2);
+    EXPECT_EQ(bytes[4], 1);
+    EXPECT_EQ(bytes[8], 1);
+    EXPECT_EQ(bytes[96] | (bytes[97] << 8), 616);
+    std::int64_t start = 0;
+    std::memcpy(&start, bytes + 16, 8);
+    EXPECT_EQ(start, 1000);
+    RecordAttribute zero;
+    const auto* z = reinterpret_cast<const unsigned char*>(&zero);
+    EXPECT_TRUE(std::all_of(z, z + sizeof zero, [](unsigned char b) { return b == 0; }));
+    SearchEventInfo search;
+    EXPECT_EQ(search.alarmType, 0);
+    EXPECT_TRUE(search.channels.isEmpty());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}
+
+#include "test_startup.moc"

@@ -1,0 +1,159 @@
+// The workspace save and restore, and the daily device-time synchronisation.
+#include "support/ShellTestSupport.h"
+
+#include "CDevManager.h"
+#include "GlobalDataCenter.h"
+#include "basedata/BaseDataDatabase.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/PageRights.h"
+#include "mainwindow/StorageFolders.h"
+#include "mainwindow/WorkspaceJobs.h"
+
+#include <QDir>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WorkspaceRestore, PagesOfTheLastRun)
+{
+    struct Case
+    {
+        int initialPage;
+        QList<int> open;
+        int last;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {2, {7, 3}, 8, {7, 3, 8}},
+        {2, {21, 22, 21}, 21, {22, 21}}, // the last page comes last, once
+        {2, {1, 21}, 1, {21, 1}},        // home is never an open page
+        {2, {}, 0, {}},
+        {1, {7, 3}, 8, {}},              // monitors only: none exist here
+        {0, {7}, 7, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkspaceJobs::pagesToRestore(c.initialPage, c.open, c.last), c.expected) << c.initialPage;
+}
+
+TEST(DeviceTimeSync, OncePerDayAtTheConfiguredMinute)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("system/autosynchour"), 3);
+        settings.setValue(QStringLiteral("system/autosyncminute"), 0);
+    }
+    WorkspaceJobs jobs(nullptr, ini);
+    QList<qint64> sent;
+    jobs.setTimeSender([&](qint64 t) { sent << t; });
+    struct Case
+    {
+        QDateTime now;
+        bool sends;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 1, 31), QTime(2, 59, 59)), false},
+        {QDateTime(QDate(2026, 1, 31), QTime(3, 0, 30)), true},
+        {QDateTime(QDate(2026, 1, 31), QTime(3, 0, 35)), false}, // same day
+        {QDateTime(QDate(2026, 1, 31), QTime(3, 1, 0)), false},
+        {QDateTime(QDate(2026, 2, 1), QTime(3, 0, 0)), true},    // first of the next month
+        {QDateTime(QDate(2026, 3, 1), QTime(3, 0, 59)), true},   // the same day number a month later
+        {QDateTime(QDate(2026, 3, 1), QTime(3, 0, 0)), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jobs.syncDeviceTime(c.now), c.sends) << c.now.toString().toStdString();
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0], QDateTime(QDate(2026, 1, 31), QTime(3, 0, 30)).toSecsSinceEpoch());
+}
+
+TEST(StorageFolderSettings, EmptyKeysTakeDefaultsAndEveryFolderExists)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    const QString own = dir.filePath(QStringLiteral("mine/snapshots"));
+    QDir().mkpath(dir.filePath(QStringLiteral("mine")));
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("FilePath/capturefile"), own);
+        settings.setValue(QStringLiteral("FilePath/videofile"), QString());
+    }
+    EXPECT_EQ(StorageFolders::prepare(ini, dir.path()), 4);
+    QSettings settings(ini, QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("FilePath/capturefile")).toString(), own);
+    EXPECT_EQ(settings.value(QStringLiteral("FilePath/videofile")).toString(), dir.path() + QStringLiteral("/video"));
+    EXPECT_EQ(settings.value(QStringLiteral("FilePath/downfile")).toString(), dir.path() + QStringLiteral("/download"));
+    EXPECT_EQ(settings.value(QStringLiteral("FilePath/configfile")).toString(), dir.path() + QStringLiteral("/config"));
+    for (const char* name : {"mine/snapshots", "video", "download", "config"})
+        EXPECT_TRUE(QDir(dir.filePath(QString::fromLatin1(name))).exists()) << name;
+
+    EXPECT_TRUE(StorageFolders::manualFor(0, QStringLiteral("/p")).endsWith(QLatin1String("/user's manual.pdf")));
+    EXPECT_TRUE(StorageFolders::manualFor(3, QStringLiteral("/p")).endsWith(QLatin1String("/user's manual_zh_CN.pdf")));
+    EXPECT_TRUE(StorageFolders::manualFor(4, QStringLiteral("/p")).isEmpty());
+}
+
+class WorkspaceAtTheWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        shelltest::useFolder(dir.path());
+        CDevManager::setShutdownWaitMs(0);
+        GlobalDataCenter::destroyInstance();
+    }
+    void TearDown() override
+    {
+        BaseDataDatabase::release();
+        GlobalDataCenter::destroyInstance();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(WorkspaceAtTheWindow, SavedPagesReopenThroughTheGate)
+{
+    {
+        QSettings settings(dir.filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("system/initialpage"), 2);
+    }
+    BaseDataDatabase* db = BaseDataDatabase::instance();
+    ASSERT_EQ(db->open(dir.filePath(QStringLiteral("basedata.db"))), 0);
+    const int saved[] = {PageRights::Version, PageRights::UserManage};
+    db->setOpenModules(saved, 2);
+    db->setLastPage(PageRights::Version);
+
+    QStringList notices;
+    MainWindow::setPrompt([&](const QString& text, int) {
+        notices << text;
+        return 0x400;
+    });
+    {
+        MainWindow window;
+        window.setRightsSource([] { return PageRights::RightPreview; });
+        window.showMainWidget();
+        EXPECT_EQ(window.currentPageCode(), PageRights::Version);
+        // User management needs its right, which this user lacks: refused by the gate.
+        EXPECT_EQ(notices, QStringList{window.rightsNotice()});
+
+        // The save job stores the open tabs without home and the current page.
+        window.openPageByCode(PageRights::Home);
+        window.workspaceJobs()->saveWorkspace();
+        QList<int> open;
+        int count = 0;
+        ASSERT_TRUE(db->getOpenModules(open, count));
+        EXPECT_EQ(open, QList<int>{PageRights::Version});
+        EXPECT_EQ(db->getLastPage(), PageRights::Home);
+    }
+    MainWindow::setPrompt(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}
