@@ -11,10 +11,9 @@ namespace {
 HCSDK_StreamHeader MakeHeader()
 {
     HCSDK_StreamHeader header{};
-    std::memcpy(header.magic, "IMKH", 4);
-    header.version = 0x0100;
-    header.systemFormat = 1;
-    header.videoCodec = 0x0100;
+    std::memcpy(header.magic, "OVHK", 4);
+    header.version = 1;
+    header.videoCodec = 1;
     header.frameRate = 25;
     header.width = 0;
     header.height = 0;

@@ -159,7 +159,7 @@ TEST_F(HikLoginTest, LiveStreamDeliversHeaderThenDecodableH264)
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(SDK_DATA_HEADER, received[0].dataType);
     ASSERT_EQ(40u, received[0].bytes.size());
-    EXPECT_EQ(0, std::memcmp(received[0].bytes.data(), "IMKH", 4));
+    EXPECT_EQ(0, std::memcmp(received[0].bytes.data(), "OVHK", 4));
     const std::string path = dir->Path() + "/live.h264";
     {
         std::ofstream out(path, std::ios::binary);

@@ -149,20 +149,18 @@ typedef struct HCSDK_PreviewInfo {
     uint8_t reserved[31];
 } HCSDK_PreviewInfo;
 
-/* The 40-byte stream header that opens every live and playback stream. */
+/* The 40-byte stream header that opens every live and playback stream. It is the header the
+ * hik player library opens a stream with, so the two stand-ins speak the same format
+ * (little-endian): "OVHK", version 1, codec (1 H.264, 2 H.265, 0 found from the data),
+ * width, height and frame rate (0 = unknown), zero up to 40 bytes. */
 typedef struct HCSDK_StreamHeader {
-    char magic[4];          /* "IMKH" */
-    uint16_t version;       /* 0x0100 */
-    uint16_t systemFormat;  /* 1: raw elementary stream follows */
-    uint16_t videoCodec;    /* 0x0100: H.264 (Annex B) */
-    uint16_t audioCodec;    /* 0: none */
-    uint8_t audioChannels;
-    uint8_t audioBits;
+    char magic[4];          /* "OVHK" */
+    uint16_t version;       /* 1 */
+    uint16_t videoCodec;    /* 1: H.264 (Annex B) */
+    uint16_t width;
+    uint16_t height;
     uint16_t frameRate;
-    uint32_t audioSampleRate;
-    uint32_t width;
-    uint32_t height;
-    uint8_t reserved[12];
+    uint8_t reserved[26];
 } HCSDK_StreamHeader;
 
 /* Record search. */

@@ -206,8 +206,8 @@ TEST_F(SimTest, LiveStreamOpensWithTheHeaderAndLoopsUnits)
     ASSERT_EQ(40u, collected.items[0].second.size());
     HCSDK_StreamHeader header;
     std::memcpy(&header, collected.items[0].second.data(), 40);
-    EXPECT_EQ(0, std::memcmp(header.magic, "IMKH", 4));
-    EXPECT_EQ(0x0100, header.videoCodec);
+    EXPECT_EQ(0, std::memcmp(header.magic, "OVHK", 4));
+    EXPECT_EQ(1, header.videoCodec);
     // Units in file order, each with its start code, wrapping round at the end.
     const std::vector<size_t> sizes = {8, 6, 7, 6, 5};
     for (size_t i = 1; i < 12; ++i) {
