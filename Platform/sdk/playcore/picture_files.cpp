@@ -42,8 +42,11 @@ bool encodeBmp(const AVFrame* f, std::vector<uint8_t>* out) {
     put32(b + 34, imageSize);
     put32(b + 38, 2835);  // 72 dpi
     put32(b + 42, 2835);
+    // Bit-exact conversion: the fast paths round differently with the picture's row alignment,
+    // so the same picture would give different files.
     SwsContext* sws = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
-                                     f->height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                     f->height, AV_PIX_FMT_BGR24, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT,
+                                     nullptr, nullptr, nullptr);
     if (!sws) return false;
     std::vector<uint8_t> rows(static_cast<size_t>(stride) * h);
     uint8_t* dst[4] = {rows.data(), nullptr, nullptr, nullptr};

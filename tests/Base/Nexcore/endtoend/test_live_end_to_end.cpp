@@ -159,12 +159,13 @@ QStringList FrameMd5(const QString& sample)
     return sums;
 }
 
-// A 4:2:0 picture as a snapshot file holds it: bilinear conversion to 24-bit BGR, top row first.
+// A 4:2:0 picture as a snapshot file holds it: bit-exact bilinear conversion to 24-bit BGR,
+// top row first.
 QByteArray ToBgr(const uint8_t* i420, int width, int height)
 {
     QByteArray bgr(width * height * 3, '\0');
     SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGR24,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
     if (!sws)
         return {};
     const uint8_t* src[3] = {i420, i420 + width * height, i420 + width * height * 5 / 4};
