@@ -77,6 +77,10 @@ public:
     // Absolute time of the picture being shown.
     virtual int64_t GetCurrentTime(int /*port*/) { return 0; }
     virtual int GetPlayedTime(int /*port*/) { return -1; }
+    // Microphone: mono PCM (8 bits unsigned or 16 bits signed) at the sample rate, delivered in
+    // whole blocks of bytesPerBlock on the manager's audio thread. Nonzero = capturing; a
+    // second start while capturing is refused. Stop: nonzero = stopped; no callback runs
+    // once it has returned.
     virtual int StartAudioCapture(DorvAudioCaptureCallback /*callback*/, int /*bitsPerSample*/, int /*sampleRate*/,
                                   int /*bytesPerBlock*/, int /*reserved*/, void* /*user*/) { return 0; }
     virtual int StopAudioCapture() { return 0; }

@@ -177,6 +177,7 @@ int CDorvMPlayerManager::Uninit()
         m_ready = false;
         ports.swap(m_ports);
     }
+    m_capture.Stop();
     for (int port : ports)
         FreePort(port);
     return 0;
@@ -508,15 +509,16 @@ int CDorvMPlayerManager::GetPlayedTime(int port)
     return p.GetPlayTime(pp, 0);
 }
 
-int CDorvMPlayerManager::StartAudioCapture(DorvAudioCaptureCallback, int, int, int, int, void*)
+int CDorvMPlayerManager::StartAudioCapture(DorvAudioCaptureCallback callback, int bitsPerSample, int sampleRate,
+                                           int bytesPerBlock, int, void* user)
 {
-    // Microphone capture belongs to voice talk, which no player plug-in here serves.
-    return 0;
+    return m_capture.Start(callback, bitsPerSample, sampleRate, bytesPerBlock, user) ? 1 : 0;
 }
 
 int CDorvMPlayerManager::StopAudioCapture()
 {
-    return 0;
+    m_capture.Stop();
+    return 1;
 }
 
 void CDorvMPlayerManager::SetDrawCallback(int port, DorvDrawCallback callback, void* user)

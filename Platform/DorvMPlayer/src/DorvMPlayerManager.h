@@ -8,6 +8,7 @@
 // that is freed waits until no callback for it is still running.
 #pragma once
 
+#include "AudioCapture.h"
 #include "IDorvMPlayer.h"
 
 #include <mutex>
@@ -62,4 +63,6 @@ private:
     std::mutex m_mutex;
     std::set<int> m_ports;
     bool m_ready = false;
+    // The microphone, independent of the ports.
+    AudioCapture m_capture;
 };
