@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -18,6 +21,24 @@ std::mutex& SdlInitMutex()
 {
     static std::mutex m;
     return m;
+}
+
+// SDL keeps an error text per thread it is called on and frees it only for its own threads
+// or at SDL_Quit, which would end the audio of the whole program. Our SDL calls therefore run
+// on a short thread that clears what SDL kept for it. False when no thread could be started.
+bool OnSdlThread(const std::function<void()>& work)
+{
+    try {
+        std::thread worker([&work] {
+            work();
+            SDL_TLSCleanup();
+        });
+        worker.join();
+        return true;
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "DorvMPlayer: no thread for the audio system: %s\n", e.what());
+        return false;
+    }
 }
 
 }  // namespace
@@ -48,41 +69,47 @@ bool AudioCapture::Start(DorvAudioCaptureCallback callback, int bitsPerSample, i
         std::fprintf(stderr, "DorvMPlayer: audio capture refused: already capturing\n");
         return false;
     }
-    {
-        std::lock_guard<std::mutex> sdlLock(SdlInitMutex());
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "DorvMPlayer: no audio system for capture: %s\n", SDL_GetError());
-            return false;
-        }
-    }
     m_callback = callback;
     m_user = user;
     m_block.assign(static_cast<std::size_t>(bytesPerBlock), 0);
     m_filled = 0;
 
-    SDL_AudioSpec wanted;
-    std::memset(&wanted, 0, sizeof wanted);
-    wanted.freq = sampleRate;
-    wanted.format = bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
-    wanted.channels = 1;
-    // About 20 ms per device period keeps the talk's delay low whatever the block size.
-    Uint16 samples = 64;
-    while (samples < 4096 && samples * 50 < sampleRate)
-        samples = static_cast<Uint16>(samples * 2);
-    wanted.samples = samples;
-    wanted.callback = &AudioCapture::Deliver;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained;
-    // No changes allowed: SDL converts whatever the device gives into the asked format.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
-    if (device == 0) {
-        std::fprintf(stderr, "DorvMPlayer: cannot open the microphone: %s\n", SDL_GetError());
+    SDL_AudioDeviceID device = 0;
+    const bool ran = OnSdlThread([&] {
         std::lock_guard<std::mutex> sdlLock(SdlInitMutex());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "DorvMPlayer: no audio system for capture: %s\n", SDL_GetError());
+            return;
+        }
+        SDL_AudioSpec wanted;
+        std::memset(&wanted, 0, sizeof wanted);
+        wanted.freq = sampleRate;
+        wanted.format = bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+        wanted.channels = 1;
+        // About 20 ms per device period keeps the talk's delay low whatever the block size.
+        Uint16 samples = 64;
+        while (samples < 4096 && samples * 50 < sampleRate)
+            samples = static_cast<Uint16>(samples * 2);
+        wanted.samples = samples;
+        wanted.callback = &AudioCapture::Deliver;
+        wanted.userdata = this;
+        SDL_AudioSpec obtained;
+        // No changes allowed: SDL converts whatever the device gives into the asked format.
+        device = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
+        if (device == 0) {
+            std::fprintf(stderr, "DorvMPlayer: cannot open the microphone: %s\n", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        SDL_PauseAudioDevice(device, 0);
+    });
+    if (!ran || device == 0) {
+        m_callback = nullptr;
+        m_user = nullptr;
+        m_block.clear();
         return false;
     }
     m_device = device;
-    SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
@@ -91,15 +118,20 @@ void AudioCapture::Stop()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_device == 0)
         return;
-    // Closing waits for SDL's audio thread, so the last callback has returned after this.
-    SDL_CloseAudioDevice(m_device);
+    const SDL_AudioDeviceID device = m_device;
+    const auto close = [device] {
+        // Closing waits for SDL's audio thread, so the last callback has returned after this.
+        SDL_CloseAudioDevice(device);
+        std::lock_guard<std::mutex> sdlLock(SdlInitMutex());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    };
+    if (!OnSdlThread(close))
+        close();
     m_device = 0;
     m_callback = nullptr;
     m_user = nullptr;
     m_block.clear();
     m_filled = 0;
-    std::lock_guard<std::mutex> sdlLock(SdlInitMutex());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioCapture::Deliver(void* self, uint8_t* samples, int length)

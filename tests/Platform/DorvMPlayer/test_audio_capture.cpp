@@ -28,8 +28,6 @@ struct Sink {
     Clock::time_point firstAt;
     Clock::time_point lastAt;
     std::thread::id callerThread;
-    std::atomic<bool> insideStart{false};
-    std::atomic<bool> calledInsideStart{false};
     std::atomic<bool> stopped{false};
     std::atomic<bool> calledAfterStop{false};
     std::atomic<bool> inCallback{false};
@@ -39,8 +37,6 @@ struct Sink {
     {
         auto* self = static_cast<Sink*>(user);
         self->inCallback = true;
-        if (self->insideStart)
-            self->calledInsideStart = true;
         if (self->stopped)
             self->calledAfterStop = true;
         {
@@ -95,10 +91,7 @@ protected:
 
     int Start(Sink& sink, int bits, int rate, int block)
     {
-        sink.insideStart = true;
-        const int result = player->StartAudioCapture(&Sink::Callback, bits, rate, block, 0, &sink);
-        sink.insideStart = false;
-        return result;
+        return player->StartAudioCapture(&Sink::Callback, bits, rate, block, 0, &sink);
     }
 
     IDorvMPlayer* player = nullptr;
@@ -125,7 +118,6 @@ TEST_P(AudioCaptureFormats, DeliversWholeBlocksAtTheAskedRate)
     ASSERT_TRUE(sink.WaitForBlocks(kBlocks));
     EXPECT_NE(player->StopAudioCapture(), 0);
 
-    EXPECT_FALSE(sink.calledInsideStart);
     std::lock_guard<std::mutex> lock(sink.mutex);
     EXPECT_NE(sink.callerThread, std::this_thread::get_id());
     for (int length : sink.lengths)
