@@ -48,12 +48,6 @@ AudioCapture::~AudioCapture()
     Stop();
 }
 
-bool AudioCapture::Capturing()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_device != 0;
-}
-
 bool AudioCapture::Start(DorvAudioCaptureCallback callback, int bitsPerSample, int sampleRate, int bytesPerBlock,
                          void* user)
 {

@@ -24,7 +24,6 @@ public:
     // Ends the capture; once it returns no callback is running or will run. Stopping when
     // nothing is captured is not an error.
     void Stop();
-    bool Capturing();
 
 private:
     static void Deliver(void* self, uint8_t* samples, int length);
