@@ -159,6 +159,19 @@ QStringList FrameMd5(const QString& sample)
     return sums;
 }
 
+// The pixel format of the sample's video as ffprobe names it; empty on failure.
+QString PixelFormat(const QString& sample)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                   QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=pix_fmt"),
+                   QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"), sample});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(ffprobe.readAllStandardOutput().trimmed());
+}
+
 // A 4:2:0 picture as a snapshot file holds it: bit-exact bilinear conversion to 24-bit BGR,
 // top row first.
 QByteArray ToBgr(const uint8_t* i420, int width, int height)
@@ -301,6 +314,10 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     // ffmpeg's pictures of the sample, each checked against its framemd5 line, in the form
     // the snapshot has: the snapshot must be one of them.
     const QString samplePath = QString::fromStdString(sample);
+    // Only the decoder's own pictures can match bit for bit: a picture in any other chroma
+    // format reaches the snapshot through the player's conversion to 4:2:0 and ffmpeg's
+    // reference through a conversion of its own.
+    ASSERT_EQ(QStringLiteral("yuv420p"), PixelFormat(samplePath)) << "the camera sample is not 4:2:0";
     const QStringList reference = FrameMd5(samplePath);
     const QByteArray pictures420 = Ffmpeg(samplePath, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
                                                        QStringLiteral("-f"), QStringLiteral("rawvideo"),
