@@ -190,6 +190,15 @@ QByteArray ToBgr(const uint8_t* i420, int width, int height)
     return bgr;
 }
 
+// 900 ms into the wall-clock second of `now`, or of the next second when that is past.
+std::chrono::system_clock::time_point LateInASecond(std::chrono::system_clock::time_point now)
+{
+    using namespace std::chrono;
+    const auto second = time_point_cast<seconds>(now);
+    const auto late = (second > now ? second - seconds(1) : second) + milliseconds(900);
+    return late >= now ? late : late + seconds(1);
+}
+
 QString Md5(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
@@ -341,6 +350,9 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     // windows have passed.
     const double sampleRate = static_cast<double>(QFileInfo(QString::fromStdString(sample)).size()) / 2.0;
     std::this_thread::sleep_until(streamStart + std::chrono::milliseconds(8500));
+    // The meter counts whole seconds of the wall clock, and the second in progress holds only
+    // the part of its bytes sent so far: read late in a second, so that part is nearly all.
+    std::this_thread::sleep_until(LateInASecond(std::chrono::system_clock::now()));
     int streamType = 0;
     int flux = 0;
     ASSERT_EQ(0, nexcore->GetStreamFlux(kWindowA, kDeviceId, 0, &streamType, &flux));
