@@ -53,6 +53,9 @@ void StreamLoop(Stream* stream)
     const auto& nals = *stream->nals;
     const auto& data = *stream->sample;
     bool headerSent = false;
+    // When the next picture is due. Kept on the device's own clock, so that the time a receiver
+    // spends on a picture does not slow the stream down the way a real encoder's would not.
+    std::chrono::steady_clock::time_point due{};
     while (!stream->stop) {
         const bool ready = stream->callback && (!stream->playback || stream->started) && !stream->paused &&
                            !stream->finished;
@@ -89,8 +92,15 @@ void StreamLoop(Stream* stream)
         if (stream->nextNal > 0 && (*stream->nals)[stream->nextNal - 1].offset == nal.offset)
             stream->sentBytes = nal.offset + nal.length;
         if (nal.picture && stream->intervalMs > 0) {
-            const auto until = std::chrono::steady_clock::now() + PictureInterval(*stream);
-            stream->cv.wait_until(lock, until, [stream] { return stream->stop; });
+            const auto interval = PictureInterval(*stream);
+            const auto now = std::chrono::steady_clock::now();
+            // More than a picture behind (the first picture, a pause, a device off line, a
+            // receiver that can not keep up): the schedule starts again from now rather than
+            // sending a burst to catch up.
+            if (due + interval < now)
+                due = now;
+            due += interval;
+            stream->cv.wait_until(lock, due, [stream] { return stream->stop; });
         }
     }
 }

@@ -57,14 +57,16 @@ TempDir::~TempDir()
         std::fprintf(stderr, "could not remove %s\n", path_.c_str());
 }
 
-// Like a camera's stream: a key picture every second, each behind its own parameter sets, so a
-// player that joins the stream late starts at the next key picture.
+// Like a camera's stream: 4:2:0 pictures (libx264 would otherwise keep testsrc's full chroma
+// and write 4:4:4, which a player turns into 4:2:0 with a filter of its own), a key picture
+// every second, each behind its own parameter sets, so a player that joins the stream late
+// starts at the next key picture.
 std::string MakeH264Sample(const std::string& folder)
 {
     const std::string path = folder + "/sample.h264";
     const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
-                                "testsrc=size=320x240:rate=25 -t 2 -c:v libx264 -g 25 -x264-params repeat-headers=1 "
-                                "-bsf:v h264_mp4toannexb "
+                                "testsrc=size=320x240:rate=25 -t 2 -pix_fmt yuv420p -c:v libx264 -g 25 "
+                                "-x264-params repeat-headers=1 -bsf:v h264_mp4toannexb "
                                 "-f h264 '" + path + "'";
     return std::system(command.c_str()) == 0 ? path : std::string();
 }

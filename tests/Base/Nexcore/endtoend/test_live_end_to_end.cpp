@@ -159,6 +159,19 @@ QStringList FrameMd5(const QString& sample)
     return sums;
 }
 
+// The pixel format of the sample's video as ffprobe names it; empty on failure.
+QString PixelFormat(const QString& sample)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                   QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=pix_fmt"),
+                   QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"), sample});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(ffprobe.readAllStandardOutput().trimmed());
+}
+
 // A 4:2:0 picture as a snapshot file holds it: bit-exact bilinear conversion to 24-bit BGR,
 // top row first.
 QByteArray ToBgr(const uint8_t* i420, int width, int height)
@@ -175,6 +188,15 @@ QByteArray ToBgr(const uint8_t* i420, int width, int height)
     sws_scale(sws, src, srcStride, 0, height, dst, dstStride);
     sws_freeContext(sws);
     return bgr;
+}
+
+// 900 ms into the wall-clock second of `now`, or of the next second when that is past.
+std::chrono::system_clock::time_point LateInASecond(std::chrono::system_clock::time_point now)
+{
+    using namespace std::chrono;
+    const auto second = time_point_cast<seconds>(now);
+    const auto late = (second > now ? second - seconds(1) : second) + milliseconds(900);
+    return late >= now ? late : late + seconds(1);
 }
 
 QString Md5(const QByteArray& bytes)
@@ -301,6 +323,10 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     // ffmpeg's pictures of the sample, each checked against its framemd5 line, in the form
     // the snapshot has: the snapshot must be one of them.
     const QString samplePath = QString::fromStdString(sample);
+    // Only the decoder's own pictures can match bit for bit: a picture in any other chroma
+    // format reaches the snapshot through the player's conversion to 4:2:0 and ffmpeg's
+    // reference through a conversion of its own.
+    ASSERT_EQ(QStringLiteral("yuv420p"), PixelFormat(samplePath)) << "the camera sample is not 4:2:0";
     const QStringList reference = FrameMd5(samplePath);
     const QByteArray pictures420 = Ffmpeg(samplePath, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
                                                        QStringLiteral("-f"), QStringLiteral("rawvideo"),
@@ -324,6 +350,9 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     // windows have passed.
     const double sampleRate = static_cast<double>(QFileInfo(QString::fromStdString(sample)).size()) / 2.0;
     std::this_thread::sleep_until(streamStart + std::chrono::milliseconds(8500));
+    // The meter counts whole seconds of the wall clock, and the second in progress holds only
+    // the part of its bytes sent so far: read late in a second, so that part is nearly all.
+    std::this_thread::sleep_until(LateInASecond(std::chrono::system_clock::now()));
     int streamType = 0;
     int flux = 0;
     ASSERT_EQ(0, nexcore->GetStreamFlux(kWindowA, kDeviceId, 0, &streamType, &flux));

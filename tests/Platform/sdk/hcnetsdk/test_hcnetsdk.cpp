@@ -223,6 +223,71 @@ TEST_F(SimTest, LiveStreamOpensWithTheHeaderAndLoopsUnits)
     EXPECT_EQ(-1, NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr));
 }
 
+// Arrival times of the pictures (coded slices) of a live stream whose receiver spends
+// `busy` on each of them.
+struct SlowReceiver {
+    std::chrono::milliseconds busy{0};
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<std::chrono::steady_clock::time_point> pictures;
+};
+
+void ReceiveSlowly(int32_t, uint32_t type, uint8_t* buffer, uint32_t length, void* user)
+{
+    auto* r = static_cast<SlowReceiver*>(user);
+    // Behind its start code: 4 bytes, or 3.
+    const size_t header = length > 4 && buffer[2] == 0 ? 4 : 3;
+    const int nalType = type == HCSDK_DATA_STREAM && length > header ? buffer[header] & 0x1f : 0;
+    if (nalType < 1 || nalType > 5)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(r->mutex);
+        r->pictures.push_back(std::chrono::steady_clock::now());
+    }
+    r->cv.notify_all();
+    std::this_thread::sleep_for(r->busy);
+}
+
+TEST(SimLiveStream, KeepsTheDevicePaceWhileTheReceiverTakesItsTime)
+{
+    // A picture every 40 ms to a receiver that is busy 30 ms with each: the device's rate
+    // stays 25 a second, neither slowed by the receiver nor caught up in bursts.
+    Folder folder;
+    folder.Write("sample.h264", FakeStream());
+    std::string device = kDevice;
+    const std::string fast = "frame_interval_ms = 1";
+    device.replace(device.find(fast), fast.size(), "frame_interval_ms = 40");
+    char error[256] = {};
+    ASSERT_EQ(0, HCSIM_LoadDeviceFile(folder.Write("devices.txt", device).c_str(), error, sizeof error)) << error;
+    ASSERT_TRUE(NET_DVR_Init());
+    HCSDK_DeviceInfo info{};
+    const int32_t login = NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", &info);
+    ASSERT_GE(login, 0);
+    HCSDK_PreviewInfo preview{};
+    preview.channel = 33;
+    SlowReceiver receiver;
+    receiver.busy = std::chrono::milliseconds(30);
+    const int32_t handle = NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr);
+    ASSERT_GE(handle, 0);
+    ASSERT_TRUE(NET_DVR_SetRealDataCallBack(handle, ReceiveSlowly, &receiver));
+    constexpr size_t kPictures = 22;
+    bool enough = false;
+    {
+        std::unique_lock<std::mutex> lock(receiver.mutex);
+        enough = receiver.cv.wait_for(lock, std::chrono::seconds(30),
+                                      [&] { return receiver.pictures.size() >= kPictures; });
+    }
+    EXPECT_TRUE(NET_DVR_StopRealPlay(handle));
+    EXPECT_TRUE(NET_DVR_Cleanup());
+    ASSERT_TRUE(enough);
+    // Twenty intervals from the second picture on: each one is due 40 ms after the one
+    // before, and may be handed out late by at most the receiver's hold-up of one picture.
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(receiver.pictures[21] -
+                                                                            receiver.pictures[1]);
+    EXPECT_GE(span.count(), 19 * 40) << "sent faster than the device's pace";
+    EXPECT_LT(span.count(), 20 * 55) << "the receiver's time was added to the device's pace";
+}
+
 TEST_F(SimTest, PlaybackWaitsForStartHonoursPauseAndEndsAtHundred)
 {
     const int32_t login = Login();
