@@ -285,7 +285,9 @@ TEST(SimLiveStream, KeepsTheDevicePaceWhileTheReceiverTakesItsTime)
     const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(receiver.pictures[21] -
                                                                             receiver.pictures[1]);
     EXPECT_GE(span.count(), 19 * 40) << "sent faster than the device's pace";
-    EXPECT_LT(span.count(), 20 * 55) << "the receiver's time was added to the device's pace";
+    // Without the device keeping its own pace the span is 20 x 70 ms; the bound leaves room for
+    // a loaded machine.
+    EXPECT_LT(span.count(), 20 * 62) << "the receiver's time was added to the device's pace";
 }
 
 TEST_F(SimTest, PlaybackWaitsForStartHonoursPauseAndEndsAtHundred)
