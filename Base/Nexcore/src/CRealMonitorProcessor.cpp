@@ -50,6 +50,16 @@ CDevice* CRealMonitorProcessor::FindDevice(const char* deviceId) const
     return m_owner.DataCenter().FindDeviceById(deviceId);
 }
 
+CRealplayChannel* CRealMonitorProcessor::FindLiveOf(const char* deviceId, int32_t channel, int32_t streamType) const
+{
+    CDevice* device = FindDevice(deviceId);
+    if (!device)
+        return nullptr;
+    CRealplayChannel* live = FindLive(*device, channel, streamType);
+    device->Release();
+    return live;
+}
+
 CRealplayChannel* CRealMonitorProcessor::FindLive(CDevice& device, int32_t channel, int32_t streamType)
 {
     return static_cast<CRealplayChannel*>(device.LiveList().FindIf(
@@ -328,10 +338,7 @@ int CRealMonitorProcessor::StartRealRecord(ProtoRecord& request)
         Reply(request, PROTO_ERR_PARAM, fill);
         return -1;
     }
-    CDevice* device = FindDevice(p.szDevId);
-    CRealplayChannel* live = device ? FindLive(*device, channel, streamType) : nullptr;
-    if (device)
-        device->Release();
+    CRealplayChannel* live = FindLiveOf(p.szDevId, channel, streamType);
     if (!live) {
         Reply(request, PROTO_ERR_NO_DEVICE, fill);
         return -1;
@@ -359,10 +366,7 @@ int CRealMonitorProcessor::StopRealRecord(ProtoRecord& request)
         Reply(request, PROTO_ERR_PARAM, fill);
         return -1;
     }
-    CDevice* device = FindDevice(p.szDevId);
-    CRealplayChannel* live = device ? FindLive(*device, channel, streamType) : nullptr;
-    if (device)
-        device->Release();
+    CRealplayChannel* live = FindLiveOf(p.szDevId, channel, streamType);
     if (!live) {
         Reply(request, PROTO_ERR_NO_DEVICE, fill);
         return -1;

@@ -55,6 +55,9 @@ private:
 
     // The device of a request's id text, counted; null when it is not registered.
     CDevice* FindDevice(const char* deviceId) const;
+    // The live channel of (channel, stream type) of the device with that id text, counted;
+    // null when either is missing.
+    CRealplayChannel* FindLiveOf(const char* deviceId, int32_t channel, int32_t streamType) const;
     // Removes the channel of (channel, stream type) from the device and drops its reference.
     static void EraseChannel(CDevice& device, CRealplayChannel* channel);
     void Reply(const ProtoRecord& request, int32_t result, const std::function<void(Dorv_Proto_t&)>& fill);
