@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "CoreDeviceRecord.h"
+#include "planview/PlanViewRecords.h"
 
 class CustomTimer;
 class QFont;
@@ -154,6 +155,17 @@ public:
     static QStringList FindDeviceFiles(const QString& folder, const QString& prefix, int kind);
     // A device search whose reply never came stops blocking later searches after this.
     static constexpr int kSearchTimeoutSeconds = 60;
+
+    // ---- plan views and their tours on the four monitors (monitor index 0 to 3) -----------
+    void GetPlanViewById(const int& planviewId, PlanViewRecord& out);
+    void StartPlanView(int planViewId, int monitorIndex);
+    void StopPlanView(int planViewId, int monitorIndex);
+
+    // ---- cloud account ---------------------------------------------------------------------
+    // The account handle (above 0 on success) of Nexcore's cloud login; the account
+    // service's token is fetched alongside without waiting.
+    int LoginSaas(const char* account, const char* password);
+    int LogoutSaas(int accountHandle);
 
     // ---- state and utilities ---------------------------------------------------------------
     bool SetLoginUser(const QString& name, const QString& password, int rights);
