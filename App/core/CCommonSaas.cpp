@@ -1,11 +1,14 @@
 #include "CCommon.h"
 
-int CCommon::LoginSaas(const char* /*account*/, const char* /*password*/)
+int CCommon::LoginSaas(const char* account, const char* password)
 {
-    return 0;
+    if (!account || !password || !nexcore) {
+        return 0;
+    }
+    return nexcore->LoginCloudAccount(account, password);
 }
 
-int CCommon::LogoutSaas(int /*accountHandle*/)
+int CCommon::LogoutSaas(int accountHandle)
 {
-    return 0;
+    return nexcore ? nexcore->LogoutCloudAccount(accountHandle) : 0;
 }
