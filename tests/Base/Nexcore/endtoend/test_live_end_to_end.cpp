@@ -3,8 +3,7 @@
 // windows: no display), both players decoding the device's H.264 stream, one decoded picture
 // equal to ffmpeg's decode of the same sample, the bit-rate meter reading the sample's rate,
 // and the device stream stopping with the last window.
-#include "HikTestBed.h"
-#include "INexcore.h"
+#include "HikEndToEnd.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -30,8 +29,9 @@ extern "C" {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds kGenerousWait(30);
+using e2e::Clock;
+using e2e::kGenerousWait;
+using e2e::WaitUntil;
 
 constexpr intptr_t kWindowA = 0x61000001;
 constexpr intptr_t kWindowB = 0x61000002;
@@ -90,16 +90,6 @@ struct Host {
     }
 };
 
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + kGenerousWait;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 // The pixels of a 24-bit BMP, top row first, rows without padding; empty when unreadable.
 QByteArray BmpPixels(const QString& path, int* width, int* height)
@@ -204,31 +194,12 @@ QString Md5(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-class LiveEndToEnd : public ::testing::Test {
+class LiveEndToEnd : public e2e::HikEndToEndTest {
 protected:
     void SetUp() override
     {
-        ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", "127.0.0.1:0", 1);
-        dir = std::make_unique<TempDir>();
-        sample = MakeH264Sample(dir->Path());
-        ASSERT_FALSE(sample.empty());
-        sim = LoadSim();
-        char error[256] = {};
-        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "devices.txt", kDevices).c_str(), error, sizeof error))
-            << error;
-        ASSERT_EQ(0, InitNexcore());
-        nexcore = CreateNexcore();
-        ASSERT_NE(nullptr, nexcore);
-        ASSERT_EQ(0, nexcore->Init(&Host::OnNotice, &host));
+        ASSERT_NO_FATAL_FAILURE(StartNexcore(kDevices, &Host::OnNotice, &host));
         ASSERT_EQ(0, nexcore->SetCallbackA(&Host::OnDraw, &host));
-    }
-    void TearDown() override
-    {
-        if (nexcore) {
-            EXPECT_EQ(0, nexcore->Uninit());
-            EXPECT_EQ(0, DestroyNexcore(nexcore));
-        }
-        EXPECT_EQ(0, UninitNexcore());
     }
 
     Dorv_Proto_t Post(Dorv_Proto_t record)
@@ -262,10 +233,6 @@ protected:
         return count;
     }
 
-    std::unique_ptr<TempDir> dir;
-    std::string sample;
-    SimApi sim;
-    INexcore* nexcore = nullptr;
     Host host;
     int32_t tag = 0;
 };

@@ -2,8 +2,7 @@
 // recordings searched in pages through the transport host and hikdevice, a time range played
 // into a window whose player decodes the device's H.264, the play controls reaching the
 // device, and a download written as a .dav file that ffprobe decodes.
-#include "HikTestBed.h"
-#include "INexcore.h"
+#include "HikEndToEnd.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,8 +22,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds kGenerousWait(30);
+using e2e::WaitUntil;
 constexpr intptr_t kWindow = 0x62000001;
 constexpr const char* kDeviceId = "41";
 constexpr int kRecordSize = 616;
@@ -60,106 +58,35 @@ std::string DeviceFile()
     return out.str();
 }
 
-struct Host {
-    std::mutex mutex;
-    std::vector<Dorv_Proto_t> notices;
+// Search pages are Nexcore's until the search is closed; they are copied the way the
+// client copies them, so that a dangling page would show here.
+class SearchLog : public e2e::NoticeLog {
+public:
+    std::vector<std::vector<char>> Pages()
+    {
+        std::lock_guard<std::mutex> lock(pageMutex);
+        return pages;
+    }
 
-    static void OnNotice(const Dorv_Proto_t* record, void* user)
+protected:
+    void Keep(const Dorv_Proto_t& record) override
     {
-        auto* self = static_cast<Host*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->notices.push_back(*record);
-        // Pages are Nexcore's until the search is closed; copy the records the way the
-        // client does, so that a dangling page would show here.
-        if (record->nMsgId == LOT_Playback_SearchRecordFile && record->nParam4 != 0)
-            self->pages.emplace_back(reinterpret_cast<const char*>(record->nParam4),
-                                     reinterpret_cast<const char*>(record->nParam4) + record->llValue2 * kRecordSize);
+        if (record.nMsgId != LOT_Playback_SearchRecordFile || record.nParam4 == 0)
+            return;
+        const auto* page = reinterpret_cast<const char*>(record.nParam4);
+        std::lock_guard<std::mutex> lock(pageMutex);
+        pages.emplace_back(page, page + record.llValue2 * kRecordSize);
     }
-    std::vector<Dorv_Proto_t> WithCode(int32_t code)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<Dorv_Proto_t> out;
-        for (const Dorv_Proto_t& n : notices)
-            if (n.nMsgId == code)
-                out.push_back(n);
-        return out;
-    }
+
+private:
+    std::mutex pageMutex;
     std::vector<std::vector<char>> pages;
 };
 
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + kGenerousWait;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-class PlaybackEndToEnd : public ::testing::Test {
+class PlaybackEndToEnd : public e2e::HikDeviceTest {
 protected:
-    void SetUp() override
-    {
-        ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", "127.0.0.1:0", 1);
-        dir = std::make_unique<TempDir>();
-        sample = MakeH264Sample(dir->Path());
-        ASSERT_FALSE(sample.empty());
-        sim = LoadSim();
-        char error[256] = {};
-        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "devices.txt", DeviceFile()).c_str(), error,
-                                        sizeof error))
-            << error;
-        ASSERT_EQ(0, InitNexcore());
-        nexcore = CreateNexcore();
-        ASSERT_NE(nullptr, nexcore);
-        ASSERT_EQ(0, nexcore->Init(&Host::OnNotice, &host));
-        Dorv_Proto_t login = Record(LOT_DataCenter_LoginDevice);
-        std::strcpy(login.szDevId, "127.0.0.1");
-        std::strcpy(login.szText, "admin");
-        std::strcpy(login.szText + 6, "rec-pass");
-        std::strcpy(login.byExtra, kDeviceId);
-        login.nParam2 = 1;
-        login.nParam3 = 8000;
-        login.nParam7 = 3;  // hik
-        login.nParam8 = 1;
-        ASSERT_EQ(0, Post(login).nParam2);
-    }
-    void TearDown() override
-    {
-        if (nexcore) {
-            EXPECT_EQ(0, nexcore->Uninit());
-            EXPECT_EQ(0, DestroyNexcore(nexcore));
-        }
-        EXPECT_EQ(0, UninitNexcore());
-    }
+    void SetUp() override { StartAndLogIn(DeviceFile(), host, kDeviceId, "rec-pass"); }
 
-    Dorv_Proto_t Record(int32_t code)
-    {
-        Dorv_Proto_t r;
-        std::memset(&r, 0, sizeof r);
-        r.nMsgId = code;
-        r.nParam1 = ++tag;
-        std::strcpy(r.szDevId, kDeviceId);
-        return r;
-    }
-    // Posts and returns the first reply with the record's code and tag.
-    Dorv_Proto_t Post(const Dorv_Proto_t& record)
-    {
-        EXPECT_EQ(0, nexcore->PostMsg(&record, 0));
-        Dorv_Proto_t reply;
-        std::memset(&reply, 0, sizeof reply);
-        EXPECT_TRUE(WaitUntil([&] {
-            for (const Dorv_Proto_t& n : host.WithCode(record.nMsgId))
-                if (n.nParam1 == record.nParam1) {
-                    reply = n;
-                    return true;
-                }
-            return false;
-        })) << "no reply to " << record.nMsgId;
-        return reply;
-    }
     static void Describe(char* block, int32_t kind, int64_t start, int64_t end)
     {
         std::memset(block, 0, kRecordSize);
@@ -168,12 +95,7 @@ protected:
         std::memcpy(block + 24, &end, 8);
     }
 
-    std::unique_ptr<TempDir> dir;
-    std::string sample;
-    SimApi sim;
-    INexcore* nexcore = nullptr;
-    Host host;
-    int32_t tag = 0;
+    SearchLog host;
 };
 
 TEST_F(PlaybackEndToEnd, SearchPlayAndDownloadAgainstASimulatedDevice)
@@ -196,12 +118,12 @@ TEST_F(PlaybackEndToEnd, SearchPlayAndDownloadAgainstASimulatedDevice)
             counts.push_back(n.llValue2);
     EXPECT_EQ(counts, (std::vector<int64_t>{100, 100, 50, 0}));
     {
-        std::lock_guard<std::mutex> lock(host.mutex);
-        ASSERT_EQ(host.pages.size(), 3u);
+        const std::vector<std::vector<char>> pages = host.Pages();
+        ASSERT_EQ(pages.size(), 3u);
         int64_t start = 0;
-        std::memcpy(&start, host.pages[2].data() + 49 * kRecordSize + 16, 8);
+        std::memcpy(&start, pages[2].data() + 49 * kRecordSize + 16, 8);
         EXPECT_EQ(start, Local(20, 45, 0)) << "the last of 250 recordings";
-        EXPECT_STREQ(host.pages[0].data() + 100, "rec000.mp4");
+        EXPECT_STREQ(pages[0].data() + 100, "rec000.mp4");
     }
 
     // Play the first recording's range by time into the window.
@@ -238,8 +160,7 @@ TEST_F(PlaybackEndToEnd, SearchPlayAndDownloadAgainstASimulatedDevice)
     Dorv_Proto_t pause = Record(LOT_Playback_PausePlayback);
     pause.nParam7 = kWindow;
     EXPECT_EQ(0, Post(pause).nParam2);
-    pause.nParam1 = ++tag;
-    EXPECT_EQ(0, Post(pause).nParam2);
+    EXPECT_EQ(0, Post(Retagged(pause)).nParam2);
     EXPECT_EQ(0, nexcore->FastPlayback(kWindow));
     EXPECT_EQ(50, nexcore->GetPlaybackSpeed(kWindow));
     EXPECT_EQ(0, nexcore->SlowPlayback(kWindow));

@@ -2,8 +2,7 @@
 // through the transport host and hikdevice, the microphone captured by the player manager
 // (SDL's dummy driver captures silence) reaching the device as encoded frames, the device's
 // tone coming back decoded into a talk recording, and the stop ending both directions.
-#include "HikTestBed.h"
-#include "INexcore.h"
+#include "HikEndToEnd.h"
 
 #include <QDir>
 
@@ -22,44 +21,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::seconds kGenerousWait(30);
+using e2e::WaitUntil;
 constexpr const char* kDeviceId = "41";
 // A hik talk carries 16 kHz 16-bit PCM in 1280-byte blocks, 80-byte frames on the device side.
 constexpr size_t kBlock = 1280;
 constexpr size_t kFrame = 80;
-
-struct Host {
-    std::mutex mutex;
-    std::vector<Dorv_Proto_t> notices;
-
-    static void OnNotice(const Dorv_Proto_t* record, void* user)
-    {
-        auto* self = static_cast<Host*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->notices.push_back(*record);
-    }
-    std::vector<Dorv_Proto_t> WithCode(int32_t code)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<Dorv_Proto_t> out;
-        for (const Dorv_Proto_t& n : notices)
-            if (n.nMsgId == code)
-                out.push_back(n);
-        return out;
-    }
-};
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + kGenerousWait;
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 std::vector<uint8_t> Tone(size_t samples, double hz)
 {
@@ -93,76 +59,17 @@ std::vector<uint8_t> ReadAll(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class TalkEndToEnd : public ::testing::Test {
+class TalkEndToEnd : public e2e::HikDeviceTest {
 protected:
     void SetUp() override
     {
-        ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", "127.0.0.1:0", 1);
-        dir = std::make_unique<TempDir>();
-        const std::string sample = MakeH264Sample(dir->Path());
-        ASSERT_FALSE(sample.empty());
-        sim = LoadSim();
-        char error[256] = {};
-        const std::string device = "[device]\naddress = 127.0.0.1\nport = 8000\nuser = admin\npassword = talk-pass\n"
-                                   "serial = SIM-HIK-TALK\nanalog_channels = 1\nfirst_analog = 1\n"
-                                   "stream = sample.h264\nframe_interval_ms = 5\n";
-        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "devices.txt", device).c_str(), error, sizeof error))
-            << error;
-        ASSERT_EQ(0, InitNexcore());
-        nexcore = CreateNexcore();
-        ASSERT_NE(nullptr, nexcore);
-        ASSERT_EQ(0, nexcore->Init(&Host::OnNotice, &host));
-        Dorv_Proto_t login = Record(LOT_DataCenter_LoginDevice);
-        std::strcpy(login.szDevId, "127.0.0.1");
-        std::strcpy(login.szText, "admin");
-        std::strcpy(login.szText + 6, "talk-pass");
-        std::strcpy(login.byExtra, kDeviceId);
-        login.nParam2 = 1;
-        login.nParam3 = 8000;
-        login.nParam7 = 3;  // hik
-        login.nParam8 = 1;
-        ASSERT_EQ(0, Post(login).nParam2);
-    }
-    void TearDown() override
-    {
-        if (nexcore) {
-            EXPECT_EQ(0, nexcore->Uninit());
-            EXPECT_EQ(0, DestroyNexcore(nexcore));
-        }
-        EXPECT_EQ(0, UninitNexcore());
+        StartAndLogIn("[device]\naddress = 127.0.0.1\nport = 8000\nuser = admin\npassword = talk-pass\n"
+                      "serial = SIM-HIK-TALK\nanalog_channels = 1\nfirst_analog = 1\n"
+                      "stream = sample.h264\nframe_interval_ms = 5\n",
+                      host, kDeviceId, "talk-pass");
     }
 
-    Dorv_Proto_t Record(int32_t code)
-    {
-        Dorv_Proto_t r;
-        std::memset(&r, 0, sizeof r);
-        r.nMsgId = code;
-        r.nParam1 = ++tag;
-        std::strcpy(r.szDevId, kDeviceId);
-        return r;
-    }
-    // Posts and returns the first reply with the record's code and tag.
-    Dorv_Proto_t Post(const Dorv_Proto_t& record)
-    {
-        EXPECT_EQ(0, nexcore->PostMsg(&record, 0));
-        Dorv_Proto_t reply;
-        std::memset(&reply, 0, sizeof reply);
-        EXPECT_TRUE(WaitUntil([&] {
-            for (const Dorv_Proto_t& n : host.WithCode(record.nMsgId))
-                if (n.nParam1 == record.nParam1) {
-                    reply = n;
-                    return true;
-                }
-            return false;
-        })) << "no reply to " << record.nMsgId;
-        return reply;
-    }
-
-    std::unique_ptr<TempDir> dir;
-    SimApi sim;
-    INexcore* nexcore = nullptr;
-    Host host;
-    int32_t tag = 0;
+    e2e::NoticeLog host;
 };
 
 TEST_F(TalkEndToEnd, TalkCarriesAudioBothWaysAndRecordsTheDevice)
