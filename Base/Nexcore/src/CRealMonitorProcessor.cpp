@@ -23,6 +23,17 @@ bool EmptyId(const Dorv_Proto_t& p)
     return p.szDevId[0] == '\0';
 }
 
+// Recording replies name the request's channel and stream type.
+std::function<void(Dorv_Proto_t&)> RecordReplyFill(const Dorv_Proto_t& p)
+{
+    const int32_t channel = p.nParam2;
+    const int32_t streamType = static_cast<int32_t>(p.nParam7);
+    return [channel, streamType](Dorv_Proto_t& r) {
+        r.nParam3 = channel;
+        r.nParam7 = streamType;
+    };
+}
+
 RealplayRequest MakeRequest(const char* deviceId, int32_t channel, NexWindowHandle window, int32_t streamType)
 {
     RealplayRequest request;
@@ -325,24 +336,28 @@ int CRealMonitorProcessor::StopWebServerRealplay(ProtoRecord& request)
     return 0;
 }
 
+// The live channel a recording request names (channel in nParam2, stream type in nParam7),
+// referenced; nullptr after the error reply when the request is bad or the channel not live.
+CRealplayChannel* CRealMonitorProcessor::RecordingChannelOf(ProtoRecord& request)
+{
+    const Dorv_Proto_t& p = request.proto;
+    if (p.nParam2 < 0 || EmptyId(p)) {
+        Reply(request, PROTO_ERR_PARAM, RecordReplyFill(p));
+        return nullptr;
+    }
+    CRealplayChannel* live = FindLiveOf(p.szDevId, p.nParam2, static_cast<int32_t>(p.nParam7));
+    if (!live)
+        Reply(request, PROTO_ERR_NO_DEVICE, RecordReplyFill(p));
+    return live;
+}
+
 int CRealMonitorProcessor::StartRealRecord(ProtoRecord& request)
 {
     const Dorv_Proto_t& p = request.proto;
-    const int32_t channel = p.nParam2;
-    const int32_t streamType = static_cast<int32_t>(p.nParam7);
-    const auto fill = [&](Dorv_Proto_t& r) {
-        r.nParam3 = channel;
-        r.nParam7 = streamType;
-    };
-    if (channel < 0 || EmptyId(p)) {
-        Reply(request, PROTO_ERR_PARAM, fill);
+    const auto fill = RecordReplyFill(p);
+    CRealplayChannel* live = RecordingChannelOf(request);
+    if (!live)
         return -1;
-    }
-    CRealplayChannel* live = FindLiveOf(p.szDevId, channel, streamType);
-    if (!live) {
-        Reply(request, PROTO_ERR_NO_DEVICE, fill);
-        return -1;
-    }
     const int result = live->StartRecord(p.nParam8, p.szText);
     live->Release();
     Reply(request, result, [&](Dorv_Proto_t& r) {
@@ -355,22 +370,10 @@ int CRealMonitorProcessor::StartRealRecord(ProtoRecord& request)
 
 int CRealMonitorProcessor::StopRealRecord(ProtoRecord& request)
 {
-    const Dorv_Proto_t& p = request.proto;
-    const int32_t channel = p.nParam2;
-    const int32_t streamType = static_cast<int32_t>(p.nParam7);
-    const auto fill = [&](Dorv_Proto_t& r) {
-        r.nParam3 = channel;
-        r.nParam7 = streamType;
-    };
-    if (channel < 0 || EmptyId(p)) {
-        Reply(request, PROTO_ERR_PARAM, fill);
+    const auto fill = RecordReplyFill(request.proto);
+    CRealplayChannel* live = RecordingChannelOf(request);
+    if (!live)
         return -1;
-    }
-    CRealplayChannel* live = FindLiveOf(p.szDevId, channel, streamType);
-    if (!live) {
-        Reply(request, PROTO_ERR_NO_DEVICE, fill);
-        return -1;
-    }
     if (!live->IsRecording()) {
         live->Release();
         Reply(request, PROTO_ERR_NOT_STARTED, fill);
