@@ -320,6 +320,10 @@ void MainWindow::dropEvent(QDropEvent* event)
     }
     const QString text = QString::fromUtf8(data->data(QLatin1String(kPlanViewFormat)));
     qDebug() << "-----MainWindow::dropEvent-----" << text;
+    if (PlanViewDragText::planViewId(text) < 1) {
+        event->ignore();
+        return;
+    }
     playPlanView1Slot(text);
     event->acceptProposedAction();
 }
