@@ -62,11 +62,11 @@ void MainWindow::setPrompt(Prompt prompt)
     promptHook() = std::move(prompt);
 }
 
-int MainWindow::ask(const QString& text, int buttons)
+int MainWindow::ask(const QString& text, int buttons, const QString& title)
 {
     if (promptHook())
         return promptHook()(text, buttons);
-    return ZMessageBox::showMessage(text, buttons);
+    return ZMessageBox::showMessage(text, buttons, title);
 }
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
@@ -82,6 +82,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     connect(this, &MainWindow::signalExitApp, CCommon::GetInstance(), &CCommon::signalExitApp);
     connect(this, &MainWindow::signalAppInitFinished, CCommon::GetInstance(), &CCommon::signalAppInitFinished);
     connect(CCommon::GetInstance(), &CCommon::signalAppReboot, this, &MainWindow::onAppReboot);
+    wirePlanViewTours();
 }
 
 MainWindow::~MainWindow()
@@ -380,11 +381,12 @@ void MainWindow::onKeyOperation(int operation)
     case 2: showEventCenter(); break;
     case 3: showBasicSetupDlg(); break;
     case 4: showPlanConfig(); break;
+    case 5: clickPollingButtonOfCurrentPage(); break;
     case 7: lockScreen(); break;
     case 8: logout(); break;
     default:
-        // 0, 5, 6 and 10 act on Monitor and playback pages, which this build does not
-        // have; 9 does nothing by design.
+        // 0, 6 and 10 act on the grids of the Monitor and playback pages, which this
+        // build does not have; 9 does nothing by design.
         break;
     }
     emit keyOperationDone(operation);

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 #include <functional>
 
 class HomeWidget;
+class MonitorPage;
 class QStackedWidget;
 class TitleWidget;
 class VersionWidget;
@@ -48,7 +51,7 @@ public:
     // How questions and notices reach the operator; tests answer them themselves.
     using Prompt = std::function<int(const QString& text, int buttons)>;
     static void setPrompt(Prompt prompt);
-    static int ask(const QString& text, int buttons);
+    static int ask(const QString& text, int buttons, const QString& title = QString());
 
     // Test hooks.
     int currentPageCode() const;
@@ -130,4 +133,55 @@ private:
     bool m_dragging = false;
     QPoint m_dragOffset;
     bool m_initialised = false;
+
+    // ---- Plan-view play and tours on the Monitor pages (MainWindowPlanViews.cpp) ----
+public:
+    static constexpr int kMonitorPageCount = 4;
+    // Monitor page n (1 to 4): connects its plan-view, tour-button and close signals to
+    // the slots below. A null page unbinds; other n are ignored.
+    void bindMonitorPage(int n, MonitorPage* page);
+    // The bound page n, null when none (or when its object is gone).
+    MonitorPage* monitorPage(int n) const;
+    // How a tour starts and stops on a monitor (index 0 to 3); normally the core facade.
+    using PlanViewTourCall = std::function<void(int planViewId, int monitorIndex)>;
+    void setPlanViewTourCalls(PlanViewTourCall start, PlanViewTourCall stop);
+
+public slots:
+    void playPlanView1Slot(const QString& text);
+    void playPlanView2Slot(const QString& text);
+    void playPlanView3Slot(const QString& text);
+    void playPlanView4Slot(const QString& text);
+    void onSlotPlayPlanViewFunc(int monitor, const QString& text);
+    void pollingReal1Slot(bool on);
+    void pollingReal2Slot(bool on);
+    void pollingReal3Slot(bool on);
+    void pollingReal4Slot(bool on);
+    void delPlanViewSlot(int planViewId);
+    void modifyPlanviewSuccessSlot(int planViewId);
+    void planviewCheckStateSet(int planviewId, int state);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private slots:
+    void onMonitorPageClosed();
+
+private:
+    void wirePlanViewTours();
+    void playPlanView(int n, const QString& text);
+    void pollingReal(int n, bool on);
+    void applyPlanViewLayout(MonitorPage* page, int planViewId);
+    void startTour(int planViewId, int n);
+    void stopTour(int planViewId, int n);
+    void stopTourOfClosedMonitor(int n);
+    void clickPollingButtonOfCurrentPage();
+    bool anyMonitorPageDetached() const;
+
+    MonitorPage* m_monitorPages[kMonitorPageCount] = {};
+    QPointer<QObject> m_monitorObjects[kMonitorPageCount];
+    QList<QMetaObject::Connection> m_monitorConnections[kMonitorPageCount];
+    PlanViewTourCall m_startTour;
+    PlanViewTourCall m_stopTour;
+    // ---- end of plan-view play and tours ----
 };

@@ -443,6 +443,16 @@ determine if you want to do it</source>
         <source>Operation Log</source>
         <translation>操作日志</translation>
     </message>
+    <message>
+        <location filename="../mainwindow/MainWindowPlanViews.cpp" line="172"/>
+        <source>Please select a planview!</source>
+        <translation>请选择一个预案！</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/MainWindowPlanViews.cpp" line="172"/>
+        <source>No selected view!</source>
+        <translation>未选择预案！</translation>
+    </message>
 </context>
 <context>
     <name>SkinChooseWidget</name>
