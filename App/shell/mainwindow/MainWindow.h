@@ -176,6 +176,7 @@ private:
     void stopTour(int planViewId, int n);
     void stopTourOfClosedMonitor(int n);
     void clickPollingButtonOfCurrentPage();
+    bool monitorPageDetached(int n) const;
     bool anyMonitorPageDetached() const;
 
     MonitorPage* m_monitorPages[kMonitorPageCount] = {};

@@ -10,6 +10,7 @@
 #include "planview/PlanViewDatabase.h"
 
 #include <QDebug>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -286,14 +287,19 @@ void MainWindow::clickPollingButtonOfCurrentPage()
     }
 }
 
+bool MainWindow::monitorPageDetached(int n) const
+{
+    if (isDetached(PageRights::Monitor1 + n - 1))
+        return true;
+    // The page's own state: a Monitor page shown as a window of its own.
+    const auto* widget = qobject_cast<const QWidget*>(m_monitorObjects[n - 1].data());
+    return widget && widget->isWindow();
+}
+
 bool MainWindow::anyMonitorPageDetached() const
 {
     for (int n = 1; n <= kMonitorPageCount; ++n) {
-        if (isDetached(PageRights::Monitor1 + n - 1))
-            return true;
-        // The page's own state: a Monitor page shown as a window of its own.
-        const auto* widget = qobject_cast<const QWidget*>(m_monitorObjects[n - 1].data());
-        if (widget && widget->isWindow())
+        if (monitorPageDetached(n))
             return true;
     }
     return false;
@@ -301,11 +307,10 @@ bool MainWindow::anyMonitorPageDetached() const
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Device texts ("Drag-text") are for a detached Monitor page's own drop handling, which
-    // belongs to the live view; only plan views are taken here.
+    // Drops onto the main window serve the Monitor pages shown in windows of their own.
     const QMimeData* data = event->mimeData();
-    if (data && anyMonitorPageDetached() && data->hasFormat(QLatin1String(kPlanViewFormat)) &&
-        !data->hasFormat(QLatin1String(kDeviceFormat)))
+    if (data && anyMonitorPageDetached() &&
+        (data->hasFormat(QLatin1String(kDeviceFormat)) || data->hasFormat(QLatin1String(kPlanViewFormat))))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -314,7 +319,24 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 void MainWindow::dropEvent(QDropEvent* event)
 {
     const QMimeData* data = event->mimeData();
-    if (!data || data->hasFormat(QLatin1String(kDeviceFormat)) || !data->hasFormat(QLatin1String(kPlanViewFormat))) {
+    if (data && data->hasFormat(QLatin1String(kDeviceFormat))) {
+        // A device goes to the detached Monitor page that is the active window, if any.
+        const QString text = QString::fromUtf8(data->data(QLatin1String(kDeviceFormat)));
+        const QPoint global = mapToGlobal(event->pos());
+        QWidget* active = QApplication::activeWindow();
+        for (int n = 1; n <= kMonitorPageCount; ++n) {
+            MonitorPage* page = monitorPage(n);
+            const auto* widget = qobject_cast<const QWidget*>(m_monitorObjects[n - 1].data());
+            if (page && widget && monitorPageDetached(n) && widget->window() == active) {
+                page->handleDropText(text, global);
+                event->acceptProposedAction();
+                return;
+            }
+        }
+        event->ignore();
+        return;
+    }
+    if (!data || !data->hasFormat(QLatin1String(kPlanViewFormat))) {
         event->ignore();
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 class QObject;
+class QPoint;
+class QString;
 
 // What the main window drives on one live-view Monitor page to play and tour plan views.
 // The live view implements it on its Monitor page; the main window holds up to four of
@@ -44,4 +46,8 @@ public:
     virtual void applyCustomSplitFromDb(int planViewId, int customSplitId) = 0;
     virtual void splitScreen(int windowCount) = 0;
     virtual void closeAllVideo() = 0;
+
+    // A device-tree text dropped onto the main window while this page, in a window of its
+    // own, is the active window (global drop position).
+    virtual void handleDropText(const QString& text, const QPoint& globalPos) = 0;
 };

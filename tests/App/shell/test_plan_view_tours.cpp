@@ -73,6 +73,7 @@ public:
     }
     void splitScreen(int windowCount) override { log << QStringLiteral("split(%1)").arg(windowCount); }
     void closeAllVideo() override { log << QStringLiteral("closeAllVideo"); }
+    void handleDropText(const QString& text, const QPoint&) override { log << QStringLiteral("drop(%1)").arg(text); }
 
     bool polling = false;
     bool button = false;
@@ -609,8 +610,34 @@ TEST_F(PlanViewTours, DragsOntoTheWindowAreRefusedUntilAMonitorPageIsDetached)
     page(2)->setParent(nullptr);
     page(2)->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     EXPECT_TRUE(enterAccepted(window, planView.get()));
-    EXPECT_FALSE(enterAccepted(window, device.get())) << "device drops belong to the page, not the window";
+    EXPECT_TRUE(enterAccepted(window, device.get()));
     EXPECT_FALSE(enterAccepted(window, other.get()));
+}
+
+TEST_F(PlanViewTours, ADeviceDroppedOntoTheWindowGoesToTheActiveDetachedMonitorPage)
+{
+    const auto device = mime(QStringLiteral("Drag-text"), QByteArrayLiteral("0000010000020000031"));
+    // Monitor 2 and 4 in windows of their own; only the active one takes the device.
+    for (int n : {2, 4}) {
+        page(n)->setParent(nullptr);
+        page(n)->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        page(n)->show();
+    }
+    QApplication::setActiveWindow(page(4));
+    ASSERT_EQ(QApplication::activeWindow(), page(4));
+    enterAndDrop(window, device.get());
+    EXPECT_EQ(page(4)->log, QStringList{QStringLiteral("drop(0000010000020000031)")});
+    EXPECT_TRUE(page(2)->log.isEmpty());
+    EXPECT_TRUE(tours.isEmpty());
+
+    // The main window itself active: no page takes it.
+    page(4)->log.clear();
+    QApplication::setActiveWindow(window);
+    enterAndDrop(window, device.get());
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(page(n)->log.isEmpty()) << n;
+    for (int n : {2, 4})
+        page(n)->setParent(holder.get());
 }
 
 TEST_F(PlanViewTours, APlanViewDroppedOntoTheWindowToursOnMonitor1)
