@@ -13,11 +13,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 
-QNetworkRequest accountServiceRequest(const QString& host, int port, const QString& path, const QUrlQuery& query)
+// The query is already percent-encoded.
+QNetworkRequest accountServiceRequest(const QString& host, int port, const QString& path, const QString& query)
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
@@ -25,7 +25,7 @@ QNetworkRequest accountServiceRequest(const QString& host, int port, const QStri
     url.setPort(port);
     url.setPath(path);
     if (!query.isEmpty()) {
-        url.setQuery(query);
+        url.setQuery(query, QUrl::StrictMode);
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -45,7 +45,7 @@ int CCommon::LoginSaas(const char* account, const char* password)
     body.insert(QStringLiteral("loginAccount"), QString::fromUtf8(account));
     body.insert(QStringLiteral("password"), QString::fromLatin1(digest));
     const QNetworkRequest request =
-        accountServiceRequest(saasHost, saasPort, QStringLiteral("/flying/sysUser/login"), QUrlQuery());
+        accountServiceRequest(saasHost, saasPort, QStringLiteral("/flying/sysUser/login"), QString());
     // The body carries the digest: it is not logged.
     qDebug() << "login saas";
     QNetworkReply* reply = network->post(request, QJsonDocument(body).toJson(QJsonDocument::Indented));
@@ -58,8 +58,8 @@ int CCommon::LogoutSaas(int accountHandle)
 {
     HttpProxyManager::instance()->closeAllProxies();
 
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("token"), saasToken);
+    // "token=" goes even without a token; the token's own characters are escaped.
+    const QString query = QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(saasToken));
     const QNetworkRequest request =
         accountServiceRequest(saasHost, saasPort, QStringLiteral("/flying/sysUser/logout"), query);
     QNetworkReply* reply = network->post(request, QByteArray());
