@@ -87,21 +87,24 @@ void CCommon::ApplyMonitorPlanView(int monitorIndex, bool start)
     if (!page) {
         return;
     }
+    // The windows get a copy taken under the lock and are called without it, so that a
+    // window reporting its state back (UpdateLiveWindowState) cannot lock itself out.
+    QMap<int, QList<ChannelBindRecord>> bindings;
     {
         QMutexLocker lock(&monitorLocks[monitorIndex]);
-        const QMap<int, QList<ChannelBindRecord>>& bindings = monitorBindings[monitorIndex];
-        for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
-            ILiveVideoWindow* window = page->getSingleScreen(it.key());
-            if (!window) {
-                continue;
-            }
-            window->setPlanViewFlag(start);
-            if (start) {
-                window->setPlanViewData(it.value());
-                window->startPlanViewTimer();
-            } else {
-                window->stopPlanView();
-            }
+        bindings = monitorBindings[monitorIndex];
+    }
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        ILiveVideoWindow* window = page->getSingleScreen(it.key());
+        if (!window) {
+            continue;
+        }
+        window->setPlanViewFlag(start);
+        if (start) {
+            window->setPlanViewData(it.value());
+            window->startPlanViewTimer();
+        } else {
+            window->stopPlanView();
         }
     }
     // Windows without bindings show their idle face again.

@@ -658,6 +658,16 @@ TEST_F(PlanViewMonitorTest, WindowStatesFollowTheMonitorNumberedFromOne)
     common->UpdateLiveWindowState(1, 1, 0);
     common->ApplyMonitorPlanView(0, true);
     EXPECT_EQ(pages[0].window(1).planViewList.at(0).windowState, 0);
+
+    // A window may report its state back while it is being handed its list or stopped.
+    int reports = 0;
+    pages[0].window(3).onPlanViewChange = [&] {
+        common->UpdateLiveWindowState(1, 3, 1);
+        ++reports;
+    };
+    common->ApplyMonitorPlanView(0, true);
+    common->StopPlanView(1, 0);
+    EXPECT_EQ(reports, 2);
 }
 
 TEST_F(PlanViewMonitorTest, ADeletedDeviceLeavesEveryBindingFromTheRegistryThread)

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,13 @@ struct FakeLiveWindow : ILiveVideoWindow
     }
     void setLivePlaying(bool p) override { live = p; }
     void setPlanViewFlag(bool driven) override { planViewFlag = driven; }
-    void setPlanViewData(const QList<ChannelBindRecord>& bindings) override { planViewList = bindings; }
+    void setPlanViewData(const QList<ChannelBindRecord>& bindings) override
+    {
+        planViewList = bindings;
+        if (onPlanViewChange) {
+            onPlanViewChange();
+        }
+    }
     void startPlanViewTimer() override
     {
         planViewTimerRunning = true;
@@ -37,6 +44,9 @@ struct FakeLiveWindow : ILiveVideoWindow
     {
         planViewList.clear();
         planViewTimerRunning = false;
+        if (onPlanViewChange) {
+            onPlanViewChange();
+        }
     }
     bool isPlanViewListEmpty() const override { return planViewList.isEmpty(); }
     void repaintWindow() override { ++repaints; }
@@ -51,6 +61,8 @@ struct FakeLiveWindow : ILiveVideoWindow
     bool planViewTimerRunning = false;
     int planViewTimerStarts = 0;
     int repaints = 0;
+    // Runs when the plan-view list is handed over or stopped (a window reporting back).
+    std::function<void()> onPlanViewChange;
 };
 
 // A monitor page with its own windows, numbered from 1; window n has the handle
