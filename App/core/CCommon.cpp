@@ -14,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <atomic>
 #include <cstring>
@@ -166,6 +167,12 @@ CCommon::CCommon()
 
     setUpStoreFolders();
 
+    // The editor's preview switches channels on the GUI thread, where the facade lives.
+    previewTimer = new QTimer(this);
+    connect(previewTimer, &QTimer::timeout, this, &CCommon::onPreviewTimer);
+    // The device registry calls this from its own thread when a device goes.
+    coreServices().removeDeviceFromAllBindings = [this](int deviceId) { RemoveDeviceFromAllBindings(deviceId); };
+
     network = new QNetworkAccessManager();
     QSettings settings(ProgramDir::filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
     saasHost = settings.value(QStringLiteral("system/saashost"), QStringLiteral("127.0.0.1")).toString();
@@ -218,6 +225,8 @@ CCommon::~CCommon()
 {
     // Records that still arrive while Nexcore shuts down only join the queue.
     instancePtr = nullptr;
+    coreServices().removeDeviceFromAllBindings = nullptr;
+    previewTimer->stop();
     noticeTimer->stop();
     noticeTimer->release();
     noticeTimer->deleteLater();

@@ -20,8 +20,11 @@
 #include "planview/PlanViewRecords.h"
 
 class CustomTimer;
+class ILiveMonitorPage;
 class QFont;
 class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
 class QWidget;
 struct EventDBInfo;
 
@@ -156,10 +159,59 @@ public:
     // A device search whose reply never came stops blocking later searches after this.
     static constexpr int kSearchTimeoutSeconds = 60;
 
-    // ---- plan views and their tours on the four monitors (monitor index 0 to 3) -----------
+    // ---- plan views: the cached list (GUI thread) --------------------------------------------
+    bool LoadPlanViews();
+    void AddPlanView(const PlanViewRecord& record);
+    void ModifyPlanView(const int& planviewId, const PlanViewRecord& record);
+    void RemovePlanView(int planviewId);
+    // Leaves out unchanged when no plan view has that id.
     void GetPlanViewById(const int& planviewId, PlanViewRecord& out);
+    bool GetPlanViewByName(const QString& name, PlanViewRecord& out);
+    // Appends new copies; the caller owns and deletes them.
+    void GetPlanViewList(QList<PlanViewRecord*>& out);
+    int GetMaxPlanViewId();
+    bool HasPlanViewWndNum(int wndNum);
+    QString GetPlanViewName(int planviewId);
+    int GetPlanViewWndNum(int planviewId);
+
+    // ---- plan views: the cached bindings of all plan views --------------------------------------
+    bool LoadChannelBinds();
+    void GetChannelBind(int planViewId, QList<ChannelBindRecord>& out);
+    // Reads the stored bindings of one plan view, appended per window in stored order.
+    static bool GetPlanViewChannelBinds(int planViewId, QMap<int, QList<ChannelBindRecord>>& out);
+
+    // ---- plan views: the one being edited and its preview on the editor's monitor -------------
+    // Load flag 1 reads the plan view and appends its bindings; every flag records the id
+    // as the plan view the preview runs.
+    void LoadPlanViewForEdit(int planviewId, int loadFlag);
+    void SetPlanViewBinding(int wndIndex, const ChannelBindRecord& binding);
+    // 0 or below empties every window's list; otherwise that window's list.
+    void RemovePlanViewBinding(int wndIndex);
+    // Drops every window's entry from the edited bindings.
+    void ClearPlanViewBindings();
+    void ResetPlanViewEdit();
+    void RemovePlanViewBindingsOfDevice(int deviceId);
+    void SetPlanViewBindingFrameType(int wndIndex, int frameType);
+    void SetPlanViewBindingPlayTime(int wndIndex, int seconds);
+    void GetPlanViewBindings(QMap<int, QList<ChannelBindRecord>>& out);
+    void StartPlanViewPreview();
+    void StopPlanViewPreview();
+    void SetPlanViewEditing(bool editing);
+    bool IsPlanViewEditing() const;
+    // The editor's own live monitor, which the preview plays into (set once by the editor).
+    void SetPreviewPage(ILiveMonitorPage* page);
+
+    // ---- plan views running on the four live monitors (index 0 to 3) ---------------------------
+    // Monitor 1 to 4 of the main window, set once at start-up.
+    void SetMonitorPage(int index, ILiveMonitorPage* page);
+    // Appends to what the monitor runs: a caller stops a running plan view first.
     void StartPlanView(int planViewId, int monitorIndex);
     void StopPlanView(int planViewId, int monitorIndex);
+    void ApplyMonitorPlanView(int monitorIndex, bool start);
+    // Monitor counted from 1 here, as the live view numbers its pages.
+    void UpdateLiveWindowState(int monitor, int wndIndex, int state);
+    // The one plan-view operation that may run on another thread (the device registry's).
+    void RemoveDeviceFromAllBindings(int deviceId);
 
     // ---- cloud account ---------------------------------------------------------------------
     // The account handle (above 0 on success) of Nexcore's cloud login; the account
@@ -230,6 +282,9 @@ signals:
 public slots:
     int DevVerifyTime(time_t current);
     void onNoticeTimer();
+    void onPreviewTimer();
+    void onSaasLoginReply(QNetworkReply* reply);
+    void onSaasLogoutReply(QNetworkReply* reply);
 
 private:
     CCommon();
@@ -270,6 +325,28 @@ private:
     QNetworkAccessManager* network = nullptr;
     QString saasToken;
     QString saasHost;
+    // The account service listens on this port by its own definition.
+    static constexpr int kSaasPort = 8081;
+    int saasPort = kSaasPort;
+
+    static constexpr int kMonitorCount = 4;
+    QList<PlanViewRecord> planViews;
+    QMutex planViewLock;
+    QList<ChannelBindRecord> channelBinds;
+    QMutex channelBindLock;
+    PlanViewRecord editPlanView;
+    QMap<int, QList<ChannelBindRecord>> editBindings;
+    QMap<intptr_t, int64_t> switchTimes;
+    int previewPlanViewId = -1;
+    QMutex editLock;
+    ILiveMonitorPage* previewPage = nullptr;
+    QTimer* previewTimer = nullptr;
+    ILiveMonitorPage* monitorPages[kMonitorCount] = {};
+    PlanViewRecord monitorPlanViews[kMonitorCount];
+    int monitorPlanViewIds[kMonitorCount] = {-1, -1, -1, -1};
+    QMap<int, QList<ChannelBindRecord>> monitorBindings[kMonitorCount];
+    QMutex monitorLocks[kMonitorCount];
+    bool planViewEditing = false;
 
     friend class CCommonTestAccess;
 };

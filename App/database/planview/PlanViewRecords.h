@@ -30,7 +30,9 @@ struct ChannelBindRecord
     int32_t frameType = 0;
     int64_t runtimeValue = 0; // not stored; always 0 in records read back
     int32_t playTime = 0;
-    int32_t runtimeFlag = 0;  // not stored; always 0 in records read back
+    // Not stored; 0 in records read back. 1 while an operator action runs in the window,
+    // so that neither the plan-view preview nor a tour switches it.
+    int32_t windowState = 0;
     int32_t tvSN = 0;
     int32_t screenId = 0;
 };

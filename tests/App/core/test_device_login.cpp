@@ -5,6 +5,7 @@
 #include "RecordText.h"
 #include "ScriptedDatarelay.h"
 #include "support/CoreFixture.h"
+#include "support/FakeLiveView.h"
 #include "support/SqliteCli.h"
 
 #include <QSignalSpy>
@@ -288,30 +289,8 @@ TEST_F(DeviceLoginTest, ChannelStateCodesFollowTheNoticeResultOrTheDeviceState)
 }
 
 // Video windows and monitor pages as the live view provides them.
-struct FakeWindow : ILiveVideoWindow
-{
-    explicit FakeWindow(intptr_t h, bool playing = false)
-        : handle(h)
-        , playing(playing)
-    {
-    }
-    intptr_t getWndHandle() const override { return handle; }
-    bool isPlaying() const override { return playing; }
-    void setPlayState(int s) override { state = s; }
-    void setLivePlaying(bool p) override { live = p; }
-    void setPlayData(const PLAYDATA& d) override { data = d; }
-    intptr_t handle;
-    bool playing;
-    int state = 0;
-    bool live = false;
-    PLAYDATA data;
-};
-
-struct FakePage : ILiveMonitorPage
-{
-    bool closed = false;
-    bool isClosed() const override { return closed; }
-};
+using FakeWindow = FakeLiveWindow;
+using FakePage = FakeLivePage;
 
 TEST_F(DeviceLoginTest, LiveWindowsOfADeviceRestartAfterItsSuccessfulLogin)
 {

@@ -51,7 +51,7 @@ protected:
         b.frameType = 1;
         b.playTime = 30;
         b.runtimeValue = 77; // not stored
-        b.runtimeFlag = 5;   // not stored
+        b.windowState = 5;   // not stored
         return b;
     }
 
@@ -129,7 +129,7 @@ TEST_F(PlanViewDatabaseTest, FileMadeByTheCommandLineToolLoads)
     EXPECT_EQ(b.tvSN, 12345);
     EXPECT_EQ(b.screenId, 2);
     EXPECT_EQ(b.runtimeValue, 0);
-    EXPECT_EQ(b.runtimeFlag, 0);
+    EXPECT_EQ(b.windowState, 0);
     PlanViewScreenRecord s;
     db->getPlanViewTvScreen(s, 3, 12345, 2);
     EXPECT_EQ(s.id, 1);

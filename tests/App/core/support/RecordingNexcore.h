@@ -3,6 +3,7 @@
 #include "CCommon.h"
 #include "NexcoreApi.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QSet>
 #include <QThread>
@@ -50,6 +51,37 @@ public:
         } else {
             m_online.remove(QString::number(deviceId));
         }
+    }
+    // The channel (device id, channel from 0, stream type) reports this live-view count
+    // instead of the real one.
+    void setChannelLive(int deviceId, int channel, int streamType, int live)
+    {
+        QMutexLocker lock(&m_lock);
+        m_channelLive[channelKey(deviceId, channel, streamType)] = live;
+    }
+    struct ChannelStateQuery
+    {
+        QString devId;
+        int channel;
+        int streamType;
+    };
+    std::vector<ChannelStateQuery> channelStateQueries()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_channelQueries;
+    }
+    // The cloud account login and logout answer these instead of the transport.
+    void scriptCloudAccount(int loginResult, int logoutResult)
+    {
+        QMutexLocker lock(&m_lock);
+        m_cloudScripted = true;
+        m_cloudLoginResult = loginResult;
+        m_cloudLogoutResult = logoutResult;
+    }
+    QStringList cloudCalls()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_cloudCalls;
     }
     // Posts return this instead of the real result when set (a failing post).
     void failPosts(bool fail) { m_failPosts = fail; }
@@ -123,7 +155,19 @@ public:
     int SlowPlayFile(NexWindowHandle window) override { return m_inner->SlowPlayFile(window); }
     int NormalPlayFile(NexWindowHandle window) override { return m_inner->NormalPlayFile(window); }
     int StepPlayFile(NexWindowHandle window, int direction) override { return m_inner->StepPlayFile(window, direction); }
-    int GetChannelState(const char* devId, int channel, int streamType, int* live, int* playback, int* recording, int* talk) override { return m_inner->GetChannelState(devId, channel, streamType, live, playback, recording, talk); }
+    int GetChannelState(const char* devId, int channel, int streamType, int* live, int* playback, int* recording, int* talk) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            m_channelQueries.push_back({QString::fromUtf8(devId), channel, streamType});
+            const auto scripted = m_channelLive.find(channelKey(QString::fromUtf8(devId).toInt(), channel, streamType));
+            if (scripted != m_channelLive.end()) {
+                *live = scripted.value();
+                return 0;
+            }
+        }
+        return m_inner->GetChannelState(devId, channel, streamType, live, playback, recording, talk);
+    }
     int GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5, int* out6) override { return m_inner->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6); }
     int GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window, int* streamType) override { return m_inner->GetSoundChannel(a, b, c, devId, channel, window, streamType); }
     int GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height) override { return m_inner->GetPictureSize(window, kind, width, height); }
@@ -164,12 +208,43 @@ public:
     int DeviceRelayCall65(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall65(devId, a, b, c, d); }
     int GetChannelStreamInfo(const char* devId, int channel, int kind, int* data) override { return m_inner->GetChannelStreamInfo(devId, channel, kind, data); }
     int SetIvsEnable(int enable) override { return m_inner->SetIvsEnable(enable); }
-    int LoginCloudAccount(const char* account, const char* password) override { return m_inner->LoginCloudAccount(account, password); }
-    int LogoutCloudAccount(int accountHandle) override { return m_inner->LogoutCloudAccount(accountHandle); }
+    int LoginCloudAccount(const char* account, const char* password) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            m_cloudCalls.append(QStringLiteral("login %1 %2").arg(QString::fromUtf8(account), QString::fromUtf8(password)));
+            if (m_cloudScripted) {
+                return m_cloudLoginResult;
+            }
+        }
+        return m_inner->LoginCloudAccount(account, password);
+    }
+    int LogoutCloudAccount(int accountHandle) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            m_cloudCalls.append(QStringLiteral("logout %1").arg(accountHandle));
+            if (m_cloudScripted) {
+                return m_cloudLogoutResult;
+            }
+        }
+        return m_inner->LogoutCloudAccount(accountHandle);
+    }
     int DeviceRelayCall70(const char* devId, intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->DeviceRelayCall70(devId, a, b, c, d); }
 
 private:
+    static QString channelKey(int deviceId, int channel, int streamType)
+    {
+        return QStringLiteral("%1/%2/%3").arg(deviceId).arg(channel).arg(streamType);
+    }
+
     INexcore* m_inner;
+    QMap<QString, int> m_channelLive;
+    std::vector<ChannelStateQuery> m_channelQueries;
+    bool m_cloudScripted = false;
+    int m_cloudLoginResult = 0;
+    int m_cloudLogoutResult = 0;
+    QStringList m_cloudCalls;
     QMutex m_lock;
     std::vector<Post> m_posts;
     QSet<QString> m_online;
