@@ -19,6 +19,7 @@
 #include "DatabaseFolder.h"
 #include <QDebug>
 #include "basedata/BaseDataDatabase.h"
+#include "planview/PlanViewDatabase.h"
 #include "dialogs/ZMessageBox.h"
 #include "screens/ZSplashscreen.h"
 #include "home/HomeWidget.h"
@@ -94,6 +95,7 @@ MainWindow::~MainWindow()
     m_stack = nullptr;
     SearchDeviceCount::destroyInstance();
     CDevManager::DestroyInstance();
+    PlanViewDatabase::release();
     CCommon::DestroyInstance();
     SqlLogDatabase::release();
     BaseDataDatabase::release();
@@ -137,7 +139,9 @@ void MainWindow::showMainWidget()
     // The configuration database holds the workspace; a failure to open it only loses that.
     if (BaseDataDatabase::instance()->open(DatabaseFolder::resolve(QStringLiteral("basedata.db"))) != 0)
         qWarning() << "The configuration database basedata.db cannot be opened.";
+    PlanViewDatabase::instance()->createTables();
     CCommon::GetInstance()->StartNoticeTimer();
+    CCommon::GetInstance()->LoadPlanViews();
 
     step(tr("Show main window"), 95);
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 
 #include "CCommon.h"
+#include "LiveScreenManager.h"
+#include "LiveVideoWindow.h"
 #include "MonitorPage.h"
 #include "PageRights.h"
 #include "PlanViewDragText.h"
@@ -72,6 +74,11 @@ void MainWindow::bindMonitorPage(int n, MonitorPage* page)
     m_monitorConnections[i].clear();
     m_monitorPages[i] = page;
     m_monitorObjects[i] = page ? page->monitorObject() : nullptr;
+    // The live view's page also serves the facade's tours and the live-screen registry.
+    auto* livePage = dynamic_cast<ILiveMonitorPage*>(page);
+    CCommon::GetInstance()->SetMonitorPage(i, livePage);
+    if (livePage)
+        LiveScreenManager::getInstance()->bindMonitor(n, livePage);
     QObject* object = m_monitorObjects[i];
     if (!object)
         return;

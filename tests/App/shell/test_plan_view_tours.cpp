@@ -5,6 +5,7 @@
 
 #include "CCommon.h"
 #include "CDevManager.h"
+#include "LiveVideoWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MonitorPage.h"
 #include "mainwindow/PlanViewDragText.h"
@@ -86,6 +87,47 @@ signals:
     void planviewDoubleClicked(QString text);
     void pollingSignal(bool on);
     void closeWindow();
+};
+
+// One window of a live page: keeps the binding list a tour hands it.
+class FakeTourWindow : public ILiveVideoWindow
+{
+public:
+    intptr_t getWndHandle() const override { return 0x7100; }
+    bool isPlaying() const override { return false; }
+    bool isLivePlaying() const override { return false; }
+    PLAYDATA getPlayData() const override { return PLAYDATA{}; }
+    void setPlayData(const PLAYDATA&) override {}
+    void setPlayState(int) override {}
+    void setLivePlaying(bool) override {}
+    void setPlanViewFlag(bool on) override { driven = on; }
+    void setPlanViewData(const QList<ChannelBindRecord>& list) override { bindings = list; }
+    void startPlanViewTimer() override { switching = true; }
+    void stopPlanView() override
+    {
+        bindings.clear();
+        switching = false;
+    }
+    bool isPlanViewListEmpty() const override { return bindings.isEmpty(); }
+    void repaintWindow() override {}
+
+    bool driven = false;
+    bool switching = false;
+    QList<ChannelBindRecord> bindings;
+};
+
+// The live view's Monitor page serves the main window and the facade's tours alike.
+class FakeLiveMonitorPage : public FakeMonitorPage, public ILiveMonitorPage
+{
+    Q_OBJECT
+
+public:
+    using FakeMonitorPage::FakeMonitorPage;
+    bool isClosed() const override { return false; }
+    int getScreenNum() const override { return 1; }
+    ILiveVideoWindow* getSingleScreen(int) const override { return const_cast<FakeTourWindow*>(&window); }
+
+    FakeTourWindow window;
 };
 
 // Stored plan views: 12 with a custom split, 7 and 20 plain; 99 has no record.
@@ -713,6 +755,37 @@ TEST_F(PlanViewTours, TheStartPlanViewKeyClicksTheTourButtonOfTheCurrentMonitorP
         EXPECT_TRUE(page(n)->log.isEmpty()) << n;
     }
     qApp->removeEventFilter(&filter);
+}
+
+TEST_F(PlanViewTours, ALiveMonitorPageIsBoundToTheFacadesToursToo)
+{
+    // Plan view 7 binds two channels to window 1; the facade's own tour start and stop run.
+    ChannelBindRecord bind;
+    bind.planViewId = kPlain;
+    bind.wndIndex = 1;
+    bind.deviceId = 3;
+    bind.waynum = 1;
+    bind.playTime = 10;
+    PlanViewDatabase::instance()->addChannelBind(bind);
+    bind.waynum = 2;
+    PlanViewDatabase::instance()->addChannelBind(bind);
+    window->setPlanViewTourCalls(nullptr, nullptr);
+    auto* live = new FakeLiveMonitorPage(holder.get());
+    window->bindMonitorPage(2, live);
+
+    emit live->planviewDoubleClicked(dragText(kPlain));
+    ASSERT_EQ(live->window.bindings.size(), 2);
+    EXPECT_EQ(live->window.bindings[1].waynum, 2);
+    EXPECT_TRUE(live->window.driven);
+    EXPECT_TRUE(live->window.switching);
+
+    emit live->pollingSignal(false);
+    EXPECT_TRUE(live->window.bindings.isEmpty());
+    EXPECT_FALSE(live->window.switching);
+    EXPECT_FALSE(live->window.driven);
+    window->bindMonitorPage(2, nullptr);
+    delete live;
+    PlanViewDatabase::instance()->deleteChannelBindsByPlanView(kPlain);
 }
 
 } // namespace
