@@ -13,6 +13,7 @@
 #include "screens/lockscreen.h"
 #include "mainwindow/TitleWidget.h"
 #include "buttons/ToolButton.h"
+#include "picturebuttons/PushButton.h"
 #include <QPushButton>
 
 #include <QApplication>
@@ -259,6 +260,17 @@ TEST_F(Commands, TheMaximiseButtonSwitchesTheWindowState)
     EXPECT_FALSE(full.at(0).at(0).toBool());
     EXPECT_GE(resized.count(), 2);
     EXPECT_EQ(bar->height(), 50);
+}
+
+TEST_F(Commands, TheTitleBarTakesANewLanguageFromTheEventLoop)
+{
+    TitleWidget* bar = window->titleWidget();
+    bar->tab(PageRights::Version)->setText(QStringLiteral("stale"));
+    bar->maxButton()->setToolTip(QStringLiteral("stale"));
+    emit window->signalTranslateLanguage();
+    EXPECT_EQ(bar->tab(PageRights::Version)->text(), QStringLiteral("stale")); // queued
+    EXPECT_TRUE(shelltest::waitFor([&] { return bar->tab(PageRights::Version)->text() == QStringLiteral("Version"); }));
+    EXPECT_EQ(bar->maxButton()->toolTip(), QStringLiteral("maximize"));
 }
 
 TEST_F(Commands, LockAsksFirstAndTheTitleBarShowsTheUser)
