@@ -95,15 +95,23 @@ void ToolButton::mousePressEvent(QMouseEvent* event)
         m_selected = true;
         update();
         emit clicked(false);
+        if (m_dragOutEnabled) {
+            // A press that may start dragging this button must not also start moving the
+            // window under it.
+            event->accept();
+            return;
+        }
     }
     QWidget::mousePressEvent(event);
 }
 
 void ToolButton::mouseMoveEvent(QMouseEvent* event)
 {
-    QWidget::mouseMoveEvent(event);
-    if (!m_dragOutEnabled || !m_leftHeld || m_dragging || !(event->buttons() & Qt::LeftButton))
+    if (!m_dragOutEnabled || !m_leftHeld || m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
         return;
+    }
+    event->accept(); // the button is dragged, not the window under it
     if ((event->pos() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
 

@@ -138,6 +138,49 @@ TEST(ToolButton, ReleaseFarFromThePressReportsDragOutOnlyWhenEnabled)
     EXPECT_EQ(out.count(), 1);
 }
 
+// Counts the mouse events that reach the widget under the button.
+class MouseCounter : public QWidget
+{
+public:
+    int presses = 0;
+    int moves = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+};
+
+TEST(ToolButton, ADraggableButtonKeepsItsPressAndMovesFromTheWindowBelow)
+{
+    struct Case
+    {
+        bool dragOut;
+        int parentPresses;
+        int parentMoves;
+    };
+    // Without drag-out the press and moves go on to the window (it drags the frameless
+    // window by its title); with it, they stay with the button.
+    const Case cases[] = {{false, 1, 1}, {true, 0, 0}};
+    for (const Case& c : cases) {
+        MouseCounter parent;
+        parent.resize(300, 100);
+        auto* button = new ToolButton(QStringLiteral(":/lock/lock_2"), QVariant(), &parent);
+        button->setFixedSize(140, 50);
+        if (c.dragOut)
+            button->enableDragOut();
+        parent.show();
+        QSignalSpy clicked(button, &QToolButton::clicked);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(70, 25), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        // Within the drag distance: no drag starts.
+        QMouseEvent move(QEvent::MouseMove, QPointF(71, 25), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &move);
+        EXPECT_EQ(clicked.count(), 1) << c.dragOut;
+        EXPECT_EQ(parent.presses, c.parentPresses) << c.dragOut;
+        EXPECT_EQ(parent.moves, c.parentMoves) << c.dragOut;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
