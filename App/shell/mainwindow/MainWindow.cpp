@@ -9,6 +9,7 @@
 #include "SqlLogDatabase.h"
 #include "Theme.h"
 #include "TitleWidget.h"
+#include "cloud/p2pLoginWindow.h"
 #include "VersionWidget.h"
 #include "WorkspaceJobs.h"
 #include "StorageFolders.h"
@@ -88,6 +89,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 
 MainWindow::~MainWindow()
 {
+    // A signed-in cloud account is signed out before the core facade goes.
+    if (m_title && m_title->loginWindow())
+        m_title->loginWindow()->logoutCloudAccount();
     if (m_jobs)
         m_jobs->stop();
     // Pages first (they listen to the managers), then the managers, the core facade last.
@@ -148,10 +152,10 @@ void MainWindow::showMainWidget()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_title = new TitleWidget(this);
+    m_title->setFixedHeight(50);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_title);
     layout->addWidget(m_stack);
-    m_title->setUserName(CCommon::GetInstance()->GetCurrentUserName());
 
     // Pages live in the stack only while open; until then they are hidden children.
     m_home = new HomeWidget(m_stack);
@@ -161,23 +165,18 @@ void MainWindow::showMainWidget()
     addPage(PageRights::Version, m_version, true);
     m_home->content()->setAvailablePages(availablePages());
 
-    connect(m_title, &TitleWidget::tabClicked, this, &MainWindow::onTabClicked);
-    connect(m_title, &TitleWidget::tabCloseClicked, this, [this](int code) {
-        if (code == PageRights::Version)
-            closeVersionInfo();
-        else
-            closePage(code);
-    });
-    connect(m_title, &TitleWidget::tabDragOut, this, [this](int code) {
-        if (code == PageRights::Version)
-            showVersionSetup_widget();
-    });
-    connect(m_title, &TitleWidget::userClicked, this, &MainWindow::logout);
-    connect(m_title, &TitleWidget::lockClicked, this, &MainWindow::lockScreen);
-    connect(m_title, &TitleWidget::helpClicked, this, &MainWindow::help);
-    connect(m_title, &TitleWidget::minClicked, this, &MainWindow::showMinimized);
-    connect(m_title, &TitleWidget::maxClicked, this, &MainWindow::toggleMaximized);
-    connect(m_title, &TitleWidget::closeClicked, this, &MainWindow::closeApp);
+    // The title bar reports; the window checks rights and moves the pages.
+    connect(m_title, &TitleWidget::turnHome, this, &MainWindow::showHome);
+    connect(m_title, &TitleWidget::turnVersionManage, this, &MainWindow::returnVersionManage);
+    connect(m_title, &TitleWidget::closeVersionManage, this, &MainWindow::closeVersionInfo);
+    connect(m_title, &TitleWidget::versionManageDragout, this, &MainWindow::showVersionSetup_widget);
+    connect(m_title, &TitleWidget::logout, this, &MainWindow::logout);
+    connect(m_title, &TitleWidget::lockScreen, this, &MainWindow::lockScreen);
+    connect(m_title, &TitleWidget::help, this, &MainWindow::help);
+    connect(m_title, &TitleWidget::showMinWindow, this, &MainWindow::showMinimized);
+    connect(m_title, &TitleWidget::showFullScreenWindow, this, &MainWindow::maximizeWindow);
+    connect(m_title, &TitleWidget::showNormalWindow, this, &MainWindow::normalizeWindow);
+    connect(m_title, &TitleWidget::closeWidget, this, &MainWindow::closeApp);
     connect(m_home, &HomeWidget::showRealMonitorDlg, this, &MainWindow::showReal);
     connect(m_home, &HomeWidget::showEventCenterDlg, this, &MainWindow::showEventCenter);
     connect(m_home, &HomeWidget::showRecordPlaybackDlg, this, &MainWindow::showPlayback);
@@ -195,7 +194,6 @@ void MainWindow::showMainWidget()
     connect(this, &MainWindow::signalTranslateLanguage, m_home->content(), &ContentWidget::translateLanguage);
     connect(this, &MainWindow::signalTranslateLanguage, m_version, &VersionWidget::translateLanguage);
 
-    m_title->openTab(PageRights::Home, tr("Home"), false);
     showPage(PageRights::Home);
 
     step(QString(), 99);
@@ -250,7 +248,7 @@ bool MainWindow::checkPageRight(int code)
         return true;
     ask(code == PageRights::Emap ? tr("No Right Emap!") : m_rightsNotice, ZMessageBox::Ok);
     if (code == PageRights::Emap && m_title)
-        m_title->selectTab(PageRights::Home);
+        m_title->markHomeTab();
     return false;
 }
 
@@ -284,9 +282,10 @@ void MainWindow::showPage(int code)
     QWidget* page = m_pages.value(code);
     if (!page || !m_stack)
         return;
-    if (code != PageRights::Home || !m_title->tabButton(code))
-        m_title->openTab(code, tr(PageRights::pageName(code)), m_closable.value(code));
-    m_title->selectTab(code);
+    if (code == PageRights::Home)
+        m_title->markHomeTab();
+    else
+        m_title->openPageTab(code);
     if (m_stack->indexOf(page) < 0)
         m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
@@ -310,15 +309,21 @@ void MainWindow::closePage(int code)
         return;
     m_stack->removeWidget(page);
     page->hide();
-    m_title->removeTab(code);
+    m_title->removePageTab(code);
     showPage(PageRights::Home);
 }
 
-void MainWindow::onTabClicked(int code)
+void MainWindow::bringForward(int code)
 {
-    // A tab of an open page: bring it forward (its right was checked when it opened).
-    if (m_pages.contains(code))
-        showPage(code);
+    // A tab of an open page was chosen (its right was checked when it opened): the title
+    // bar has selected it already and keeps its place in the row.
+    QWidget* page = m_pages.value(code);
+    if (!page || !m_stack)
+        return;
+    if (m_stack->indexOf(page) < 0)
+        m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    showOnlyPage(page);
 }
 
 int MainWindow::currentPageCode() const
@@ -339,14 +344,14 @@ void MainWindow::closeVersionInfo()
 void MainWindow::returnVersionManage()
 {
     redock(PageRights::Version);
-    showPage(PageRights::Version);
+    bringForward(PageRights::Version);
 }
 
 void MainWindow::showVersionSetup_widget()
 {
     if (!m_version || !m_stack || isDetached(PageRights::Version))
         return;
-    m_title->removeTab(PageRights::Version);
+    m_title->removePageTab(PageRights::Version);
     m_stack->removeWidget(m_version);
     m_version->enterStandalone();
     m_version->setParent(this, Qt::Window | Qt::FramelessWindowHint);
@@ -362,6 +367,7 @@ void MainWindow::redock(int code)
     if (code != PageRights::Version || !isDetached(code) || !m_version || !m_stack)
         return;
     m_version->setWindowFlags(Qt::SubWindow);
+    m_title->openPageTab(code);
     m_version->leaveStandalone();
     m_stack->addWidget(m_version);
     m_detached.insert(code, false);
@@ -455,12 +461,18 @@ void MainWindow::help()
         QDesktopServices::openUrl(QUrl::fromLocalFile(manual)); // a missing viewer is not reported
 }
 
-void MainWindow::toggleMaximized()
+void MainWindow::normalizeWindow()
 {
-    if (isMaximized())
-        showNormal();
-    else
-        showMaximized();
+    emit winFullStatusNow(false);
+    showNormal();
+    emit signalWindowResized();
+}
+
+void MainWindow::maximizeWindow()
+{
+    emit winFullStatusNow(false);
+    showMaximized();
+    emit signalWindowResized();
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -101,6 +101,8 @@ public slots:
     void lockScreen();
     void help();
     void onAppReboot();
+    void normalizeWindow();
+    void maximizeWindow();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -115,8 +117,7 @@ private:
     void showPage(int code);
     void closePage(int code);
     void redock(int code);
-    void onTabClicked(int code);
-    void toggleMaximized();
+    void bringForward(int code);
     void writeOpLog(int type, const QString& text);
     int userRights() const;
 

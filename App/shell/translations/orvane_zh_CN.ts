@@ -288,53 +288,52 @@ determine if you want to do it</source>
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="77"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="78"/>
         <source>Has no enough right!</source>
         <translation>权限不足！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="133"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="137"/>
         <source>Loading Database...</source>
         <translation>正在加载数据库...</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="141"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="145"/>
         <source>Show main window</source>
         <translation>显示主窗口</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="193"/>
         <location filename="../mainwindow/PageRights.cpp" line="17"/>
         <source>Home</source>
         <translation>首页</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="246"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="244"/>
         <source>No Right Emap!</source>
         <translation>没有电子地图权限！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="406"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="412"/>
         <source>Exit the program?</source>
         <translation>退出程序？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="412"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="418"/>
         <source>user %1 succeed to shutdown the app!</source>
         <translation>用户 %1 关闭程序成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="422"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="428"/>
         <source>Logout current user?</source>
         <translation>注销当前用户？</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="425"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="431"/>
         <source>user %1 succeed to logout system!</source>
         <translation>用户 %1 注销成功！</translation>
     </message>
     <message>
-        <location filename="../mainwindow/MainWindow.cpp" line="440"/>
+        <location filename="../mainwindow/MainWindow.cpp" line="446"/>
         <source>Are you sure you want to lock the screen?</source>
         <translation>确定要锁定屏幕吗？</translation>
     </message>
@@ -528,34 +527,171 @@ determine if you want to do it</source>
 <context>
     <name>TitleWidget</name>
     <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="39"/>
+        <source>Home</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="40"/>
+        <source>Emap</source>
+        <translation>电子地图</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="41"/>
+        <source>Monitor1</source>
+        <translation>监控1</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="42"/>
+        <source>Monitor2</source>
+        <translation>监控2</translation>
+    </message>
+    <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="43"/>
-        <source>Logout</source>
-        <translation>注销</translation>
+        <source>Monitor3</source>
+        <translation>监控3</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="44"/>
-        <source>Help</source>
-        <translation>帮助</translation>
+        <source>Monitor4</source>
+        <translation>监控4</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="45"/>
+        <source>Event Center</source>
+        <translation>事件中心</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="46"/>
-        <source>Lock</source>
-        <translation>锁屏</translation>
+        <source>Playback</source>
+        <translation>回放</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="47"/>
-        <source>Min</source>
-        <translation>最小化</translation>
+        <source>History</source>
+        <translation>历史</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="48"/>
-        <source>Max</source>
-        <translation>最大化</translation>
+        <source>Tour&amp;Task</source>
+        <translation>轮巡任务</translation>
     </message>
     <message>
         <location filename="../mainwindow/TitleWidget.cpp" line="49"/>
-        <source>Close</source>
+        <source>Resource</source>
+        <translation>资源</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="50"/>
+        <source>Event Plan</source>
+        <translation>事件预案</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="51"/>
+        <source>Vistor</source>
+        <translation>访客</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="52"/>
+        <source>Profile</source>
+        <translation>档案</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="53"/>
+        <source>Face Match</source>
+        <translation>人脸比对</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="54"/>
+        <source>Face Search</source>
+        <translation>人脸检索</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="55"/>
+        <source>Gate Guard</source>
+        <translation>门禁</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="56"/>
+        <source>User Config</source>
+        <translation>用户配置</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="57"/>
+        <source>Basic Config</source>
+        <translation>基本配置</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="58"/>
+        <source>Sub-station</source>
+        <translation>子站</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="59"/>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="60"/>
+        <source>Operation Log</source>
+        <translation>操作日志</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="125"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="939"/>
+        <source>Unlogin</source>
+        <translation>未登录</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="821"/>
+        <location filename="../mainwindow/TitleWidget.cpp" line="868"/>
+        <source>maximize</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="827"/>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="862"/>
+        <source>P2P Login</source>
+        <translation>P2P 登录</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="863"/>
+        <source>change skin</source>
+        <translation>更换皮肤</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="864"/>
+        <source>change user</source>
+        <translation>切换用户</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="865"/>
+        <source>lock screen</source>
+        <translation>锁定屏幕</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="866"/>
+        <source>help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="867"/>
+        <source>minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="869"/>
+        <source>close</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/TitleWidget.cpp" line="933"/>
+        <source>Logined</source>
+        <translation>已登录</translation>
     </message>
 </context>
 <context>
@@ -592,6 +728,107 @@ determine if you want to do it</source>
         <location filename="../program/main.cpp" line="191"/>
         <source>The program could not be started again. Please start it yourself.</source>
         <translation>程序无法重新启动，请手动启动。</translation>
+    </message>
+</context>
+<context>
+    <name>p2pLoginWindow</name>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="73"/>
+        <source>P2P Login</source>
+        <translation>P2P 登录</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="78"/>
+        <source>UserName: </source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="85"/>
+        <source>PassWord: </source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="99"/>
+        <source>Keep Password</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="100"/>
+        <source>Auto Login</source>
+        <translation>自动登录</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="111"/>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="189"/>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="235"/>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="220"/>
+        <source>User name can not be empty!</source>
+        <translation>用户名不能为空！</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="223"/>
+        <source>LOGGING</source>
+        <translation>登录中</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="234"/>
+        <source>Login failure!!</source>
+        <translation>登录失败！</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="245"/>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="260"/>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="269"/>
+        <source>Already in search!</source>
+        <translation>正在搜索中！</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="343"/>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="358"/>
+        <source>PASSWORD</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="356"/>
+        <source>ACCOUNT</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="356"/>
+        <source>Username</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLoginWindow.cpp" line="358"/>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+</context>
+<context>
+    <name>p2pLogoutWidget</name>
+    <message>
+        <location filename="../cloud/p2pLogoutWidget.cpp" line="29"/>
+        <source>Logout</source>
+        <translation>注销</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLogoutWidget.cpp" line="30"/>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLogoutWidget.cpp" line="54"/>
+        <source>User Name:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <location filename="../cloud/p2pLogoutWidget.cpp" line="54"/>
+        <source>...</source>
+        <translation>...</translation>
     </message>
 </context>
 </TS>

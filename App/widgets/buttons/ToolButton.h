@@ -20,6 +20,14 @@ public:
     bool isSelected() const { return m_selected; }
     void showCloseButton();
     QPushButton* closeButton() const { return m_closeButton; }
+    // From now on a press followed by a move drags the button's picture, and a release
+    // far enough from the press point reports dragOut().
+    void enableDragOut();
+    bool dragOutEnabled() const { return m_dragOutEnabled; }
+
+    // True when a release at `release` counts as dragging the button away from `press`:
+    // farther than half the button's width horizontally or half its height vertically.
+    static bool isDragOutRelease(const QPoint& press, const QPoint& release, const QSize& buttonSize);
 
 signals:
     void closeButtonClicked();
@@ -31,6 +39,7 @@ protected slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -40,4 +49,8 @@ private:
     QVariant m_userData;
     bool m_selected = false;
     bool m_selectedLookEnabled = true;
+    bool m_dragOutEnabled = false;
+    bool m_leftHeld = false; // a left press is waiting for its release (or its drag)
+    bool m_dragging = false;
+    QPoint m_pressPos;
 };

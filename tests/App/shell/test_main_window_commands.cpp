@@ -12,6 +12,9 @@
 #include "mainwindow/ScreenLock.h"
 #include "screens/lockscreen.h"
 #include "mainwindow/TitleWidget.h"
+#include "buttons/ToolButton.h"
+#include "picturebuttons/PushButton.h"
+#include <QPushButton>
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -194,6 +198,79 @@ TEST_F(Commands, TheVersionPageDetachesAndDocksAgain)
     EXPECT_FALSE(page->isVisible());
     EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::Version));
     EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+}
+
+TEST_F(Commands, TheTitleBarTabsDriveThePages)
+{
+    answer(0x400);
+    window->setRightsSource([] { return 0; });
+    TitleWidget* bar = window->titleWidget();
+    ASSERT_TRUE(window->openPageByCode(PageRights::Version));
+    EXPECT_EQ(bar->openCodes(), (QList<int>{1, PageRights::Version}));
+    EXPECT_EQ(bar->selectedCode(), PageRights::Version);
+
+    // A tab click brings its page forward; the row keeps its order.
+    QTest::mousePress(bar->tab(1), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(bar->tab(1), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+    EXPECT_EQ(bar->selectedCode(), 1);
+    QTest::mousePress(bar->tab(PageRights::Version), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseRelease(bar->tab(PageRights::Version), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Version);
+    EXPECT_EQ(bar->openCodes(), (QList<int>{1, PageRights::Version}));
+
+    // Dragged out of the bar: the page gets a window of its own, home comes forward.
+    QTest::mousePress(bar->tab(PageRights::Version), Qt::LeftButton, Qt::NoModifier, QPoint(70, 25));
+    QTest::mouseRelease(bar->tab(PageRights::Version), Qt::LeftButton, Qt::NoModifier, QPoint(70, 200));
+    ASSERT_TRUE(window->isDetached(PageRights::Version));
+    EXPECT_EQ(bar->openCodes(), QList<int>{1});
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+    EXPECT_EQ(bar->selectedCode(), 1);
+
+    // Opening it again through the gate leaves it in its window and adds no tab.
+    EXPECT_TRUE(window->openPageByCode(PageRights::Version));
+    EXPECT_EQ(bar->openCodes(), QList<int>{1});
+
+    // Docked again by its return button, with its tab selected.
+    VersionWidget* page = window->findChild<VersionWidget*>();
+    ASSERT_NE(page, nullptr);
+    emit page->returnToWidget();
+    EXPECT_FALSE(window->isDetached(PageRights::Version));
+    EXPECT_EQ(bar->openCodes(), (QList<int>{1, PageRights::Version}));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Version);
+
+    // Closed from its tab.
+    bar->tab(PageRights::Version)->closeButton()->click();
+    EXPECT_TRUE(shelltest::waitFor([&] { return !bar->openCodes().contains(PageRights::Version); }));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+    EXPECT_EQ(bar->selectedCode(), 1);
+    EXPECT_FALSE(page->isVisible());
+}
+
+TEST_F(Commands, TheMaximiseButtonSwitchesTheWindowState)
+{
+    TitleWidget* bar = window->titleWidget();
+    QSignalSpy full(window, &MainWindow::winFullStatusNow);
+    QSignalSpy resized(window, &MainWindow::signalWindowResized);
+    bar->fullScreen();
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    bar->fullScreen();
+    EXPECT_FALSE(window->windowState() & Qt::WindowMaximized);
+    ASSERT_GE(full.count(), 2);
+    EXPECT_FALSE(full.at(0).at(0).toBool());
+    EXPECT_GE(resized.count(), 2);
+    EXPECT_EQ(bar->height(), 50);
+}
+
+TEST_F(Commands, TheTitleBarTakesANewLanguageFromTheEventLoop)
+{
+    TitleWidget* bar = window->titleWidget();
+    bar->tab(PageRights::Version)->setText(QStringLiteral("stale"));
+    bar->maxButton()->setToolTip(QStringLiteral("stale"));
+    emit window->signalTranslateLanguage();
+    EXPECT_EQ(bar->tab(PageRights::Version)->text(), QStringLiteral("stale")); // queued
+    EXPECT_TRUE(shelltest::waitFor([&] { return bar->tab(PageRights::Version)->text() == QStringLiteral("Version"); }));
+    EXPECT_EQ(bar->maxButton()->toolTip(), QStringLiteral("maximize"));
 }
 
 TEST_F(Commands, LockAsksFirstAndTheTitleBarShowsTheUser)

@@ -1,0 +1,19 @@
+#include "ShellResources.h"
+
+#include "resources/CoreResources.h"
+
+#include <QtGlobal>
+
+static void registerShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+    Q_INIT_RESOURCE(shell_title);
+}
+
+namespace orvane {
+void ensureShellResources()
+{
+    static const bool done = (ensureCoreResources(), registerShellResources(), true);
+    (void)done;
+}
+} // namespace orvane
