@@ -7,6 +7,7 @@
 #include "SqlDeviceDatabase.h"
 #include "Theme.h"
 #include "dialogs/ZMessageBox.h"
+#include "login/HintWords.h"
 #include "mainwindow/MainWindow.h"
 #include "picturebuttons/PushButton.h"
 #include "picturebuttons/ZPressButton.h"
@@ -340,23 +341,13 @@ void p2pLoginWindow::usernameTextChanged(const QString&)
 
 void p2pLoginWindow::passwdTextChanged(const QString& text)
 {
-    const QString hint = tr("PASSWORD");
-    if (text.isEmpty()) {
-        m_passEdit->setText(hint);
-        m_passEdit->setCursorPosition(0);
-        m_passEdit->setEchoMode(QLineEdit::Normal);
-    } else if (text.size() > hint.size() && text.endsWith(hint)) {
-        m_passEdit->setText(text.left(1));
-        m_passEdit->setEchoMode(QLineEdit::Password);
-    }
+    HintWords::passwordChanged(m_passEdit, text, tr("PASSWORD"));
 }
 
 void p2pLoginWindow::posChanged(int, int)
 {
-    if (m_userEdit->text() == tr("ACCOUNT") || m_userEdit->text() == tr("Username"))
-        m_userEdit->setCursorPosition(0);
-    if (m_passEdit->text() == tr("PASSWORD") || m_passEdit->text() == tr("Password"))
-        m_passEdit->setCursorPosition(0);
+    HintWords::keepCursorBeforeHint(m_userEdit, tr("ACCOUNT"), tr("Username"));
+    HintWords::keepCursorBeforeHint(m_passEdit, tr("PASSWORD"), tr("Password"));
 }
 
 void p2pLoginWindow::closeWindow()

@@ -2,6 +2,7 @@
 
 #include "CCommon.h"
 #include "GlobalDataCenter.h"
+#include "HintWords.h"
 #include "LoginCheck.h"
 #include "LoginConfig.h"
 #include "SecretBox.h"
@@ -262,25 +263,15 @@ void LoginWindow::usernameTextChanged(const QString&)
 
 void LoginWindow::passwdTextChanged(const QString& text)
 {
-    const QString hint = tr("PASSWORD");
-    if (text.isEmpty()) {
-        m_passEdit->setText(hint);
-        m_passEdit->setCursorPosition(0);
-        m_passEdit->setEchoMode(QLineEdit::Normal);
-    } else if (text.size() > hint.size() && text.endsWith(hint)) {
-        m_passEdit->setText(text.left(1));
-        m_passEdit->setEchoMode(QLineEdit::Password);
-    }
+    HintWords::passwordChanged(m_passEdit, text, tr("PASSWORD"));
     if (m_passEdit->text().size() >= 64)
         m_passEdit->setText(m_passEdit->text().left(63));
 }
 
 void LoginWindow::posChanged(int, int)
 {
-    if (m_userEdit->text() == tr("ACCOUNT") || m_userEdit->text() == tr("Username"))
-        m_userEdit->setCursorPosition(0);
-    if (m_passEdit->text() == tr("PASSWORD") || m_passEdit->text() == tr("Password"))
-        m_passEdit->setCursorPosition(0);
+    HintWords::keepCursorBeforeHint(m_userEdit, tr("ACCOUNT"), tr("Username"));
+    HintWords::keepCursorBeforeHint(m_passEdit, tr("PASSWORD"), tr("Password"));
 }
 
 void LoginWindow::closeWindow()

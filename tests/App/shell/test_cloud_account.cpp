@@ -125,10 +125,7 @@ class CloudAccount : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        folder = new QTemporaryDir;
-        shelltest::useFolder(folder->path());
-        QDir::setCurrent(folder->path());
-        CDevManager::setShutdownWaitMs(0);
+        folder = shelltest::makeMainWindowFolder();
         CCommon::SetNexcoreFactory([] { return new CloudNexcore; });
     }
     static void TearDownTestSuite()

@@ -37,10 +37,7 @@ class Commands : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        folder = new QTemporaryDir;
-        shelltest::useFolder(folder->path());
-        QDir::setCurrent(folder->path());
-        CDevManager::setShutdownWaitMs(0);
+        folder = shelltest::makeMainWindowFolder();
         CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
         window = new MainWindow;
         window->showMainWidget();

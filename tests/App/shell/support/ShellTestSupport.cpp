@@ -1,14 +1,17 @@
 #include "ShellTestSupport.h"
 
+#include "CDevManager.h"
 #include "DatabaseFolder.h"
 #include "ProgramDir.h"
 #include "SecretBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -82,6 +85,15 @@ void useFolder(const QString& folder)
     ProgramDir::setOverride(folder);
     DatabaseFolder::setPath(folder);
     SecretBox::setSharedKeyFolder(folder + QStringLiteral("/key"));
+}
+
+QTemporaryDir* makeMainWindowFolder()
+{
+    auto* folder = new QTemporaryDir;
+    useFolder(folder->path());
+    QDir::setCurrent(folder->path());
+    CDevManager::setShutdownWaitMs(0);
+    return folder;
 }
 
 QString runTool(const QString& program, const QStringList& args)

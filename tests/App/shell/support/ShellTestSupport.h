@@ -34,6 +34,10 @@ private:
 // Points the program's files (config.ini, databases, secret key) into a fresh folder.
 void useFolder(const QString& folder);
 
+// A fresh program folder for a suite that builds the main window: the program's files and
+// the working directory point into it, and shut-down does not wait for device logouts.
+QTemporaryDir* makeMainWindowFolder();
+
 // Runs a command and returns its standard output; empty on failure.
 QString runTool(const QString& program, const QStringList& args);
 
