@@ -155,23 +155,17 @@ void MainWindow::pollingReal(int n, bool on)
     MonitorPage* page = monitorPage(n);
     if (!page)
         return;
+    // Turned off, the running tour ends and the button stays as the page set it. Turned on,
+    // a tour still running ends too before the selected one starts, so the two plan views'
+    // channels never mix on one monitor.
     const int running = page->getRunningPlanViewId();
-    if (!on) {
-        // The button stays as the page set it.
-        if (running > 0) {
-            page->setRunningPlanViewId(0);
-            stopTour(running, n);
-            page->setPolling(false);
-        }
-        return;
-    }
     if (running > 0) {
-        // A tour still running (its button was off) ends before the selected one starts,
-        // so the two plan views' channels never mix on one monitor.
         page->setRunningPlanViewId(0);
         stopTour(running, n);
         page->setPolling(false);
     }
+    if (!on)
+        return;
     page->closeAllVideo();
     const int planViewId = page->getCurrentPlanViewId();
     if (planViewId < 1) {
