@@ -1,9 +1,8 @@
 #include "CloudAccountSettings.h"
 
+#include "CoreSecrets.h"
 #include "GlobalDataCenter.h"
 #include "SecretBox.h"
-
-#include <QDebug>
 
 namespace CloudAccountSettings {
 
@@ -14,27 +13,17 @@ QString settingsFile()
 
 QString sealPassword(const QString& clear)
 {
-    if (clear.isEmpty())
-        return QString();
     QString stored;
-    QString error;
-    if (!SecretBox::shared().protect(clear, &stored, &error) || !SecretBox::isProtected(stored)) {
-        qWarning() << "The cloud account password cannot be sealed and is not kept:" << error;
+    if (clear.isEmpty() || !CoreSecrets::seal(clear, stored) || !SecretBox::isProtected(stored))
         return QString();
-    }
     return stored;
 }
 
 QString openPassword(const QString& stored)
 {
-    if (stored.isEmpty())
-        return QString();
     QString clear;
-    QString error;
-    if (!SecretBox::shared().reveal(stored, &clear, &error)) {
-        qWarning() << "The kept cloud account password cannot be opened:" << error;
+    if (stored.isEmpty() || !CoreSecrets::open(stored, clear))
         return QString();
-    }
     return clear;
 }
 
