@@ -127,7 +127,9 @@ public:
 
     // Helpers that expect `mutex` held.
     Login* FindLogin(int32_t handle);
-    Device* DeviceOfLogin(int32_t handle, uint32_t* error);
+    // The device behind a login; null with the calling thread's error set when the login is
+    // unknown or its device offline, so the exported calls can return at once.
+    Device* DeviceOfLogin(int32_t handle);
     std::vector<int32_t> LoginsOf(size_t device) const;
     int FindDevice(const char* address, uint16_t port) const;
     void Record(std::string line);
