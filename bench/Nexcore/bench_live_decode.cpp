@@ -7,6 +7,7 @@
 // manager, plug-in and decoding together, per picture drawn) and cpu_ms_per_stream_picture
 // (the same per picture of the device stream, for all windows together).
 #include "INexcore.h"
+#include "support/DeviceLogin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,14 +124,7 @@ void BM_LiveDecode(benchmark::State& state)
         nexcore->SetCallbackA(&OnDraw, nullptr);
         int tag = 0;
         Dorv_Proto_t login = Record(LOT_DataCenter_LoginDevice, ++tag);
-        std::strcpy(login.szDevId, "127.0.0.1");
-        std::strcpy(login.szText, "admin");
-        std::strcpy(login.szText + 6, "pass");
-        std::strcpy(login.byExtra, "1");
-        login.nParam2 = 1;
-        login.nParam3 = 8000;
-        login.nParam7 = 3;
-        login.nParam8 = 1;
+        FillDeviceLogin(login);
         nexcore->PostMsg(&login, 1);
         for (int w = 0; w < windows; ++w) {
             Dorv_Proto_t start = Record(LOT_RealMonitor_StartRealPlay, ++tag);

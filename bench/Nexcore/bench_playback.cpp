@@ -13,6 +13,7 @@
 // manager and counting player plug-ins. The timed loop ends when the plug-ins have received
 // every byte, so the rate is the relay's end-to-end throughput.
 #include "INexcore.h"
+#include "support/DeviceLogin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,14 +88,7 @@ INexcore* StartWithDevice(Replies& replies, int& tag)
     INexcore* nexcore = CreateNexcore();
     nexcore->Init(&Replies::OnNotice, &replies);
     Dorv_Proto_t login = Record(LOT_DataCenter_LoginDevice, ++tag);
-    std::strcpy(login.szDevId, "127.0.0.1");
-    std::strcpy(login.szText, "admin");
-    std::strcpy(login.szText + 6, "pass");
-    std::strcpy(login.byExtra, "1");
-    login.nParam2 = 1;
-    login.nParam3 = 8000;
-    login.nParam7 = 3;
-    login.nParam8 = 1;
+    FillDeviceLogin(login);
     nexcore->PostMsg(&login, 1);
     return nexcore;
 }
