@@ -373,10 +373,5 @@ HCSDK_API int32_t NET_DVR_FindNextLog(int32_t findHandle, HCSDK_LogRecord* recor
 HCSDK_API HCBOOL NET_DVR_FindLogClose(int32_t findHandle)
 {
     HCSIM_ENTER(0);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (!sdk.logSearches.erase(findHandle))
-        return Fail(HCSDK_ERR_HANDLE);
-    Succeed();
-    return 1;
+    return EndHandle(Sdk::Get().logSearches, findHandle);
 }

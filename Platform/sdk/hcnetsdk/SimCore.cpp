@@ -519,12 +519,7 @@ HCSDK_API int32_t NET_DVR_SetupAlarmChan_V30(int32_t loginHandle)
 HCSDK_API HCBOOL NET_DVR_CloseAlarmChan_V30(int32_t alarmHandle)
 {
     HCSIM_ENTER(0);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (!sdk.alarmChannels.erase(alarmHandle))
-        return Fail(HCSDK_ERR_HANDLE);
-    Succeed();
-    return 1;
+    return EndHandle(Sdk::Get().alarmChannels, alarmHandle);
 }
 
 // ---- Simulation control ----------------------------------------------------------

@@ -150,6 +150,18 @@ void Succeed();
 // A fault queued with HCSIM_FailNext for this function, or 0.
 uint32_t TakeFault(const char* function);
 
+// Ends a handle the SDK keeps in one of its tables, under the SDK lock; an unknown handle
+// fails the call.
+template <typename Table>
+HCBOOL EndHandle(Table& table, int32_t handle)
+{
+    std::lock_guard<std::mutex> guard(Sdk::Get().mutex);
+    if (!table.erase(handle))
+        return Fail(HCSDK_ERR_HANDLE);
+    Succeed();
+    return 1;
+}
+
 void StartStream(const std::shared_ptr<Stream>& stream);
 void StopStream(const std::shared_ptr<Stream>& stream);
 // Default configuration blocks of a device.

@@ -378,12 +378,7 @@ HCSDK_API int32_t NET_DVR_FindNextFile_V30(int32_t findHandle, HCSDK_FindData* d
 HCSDK_API HCBOOL NET_DVR_FindClose_V30(int32_t findHandle)
 {
     HCSIM_ENTER(0);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (!sdk.fileSearches.erase(findHandle))
-        return Fail(HCSDK_ERR_HANDLE);
-    Succeed();
-    return 1;
+    return EndHandle(Sdk::Get().fileSearches, findHandle);
 }
 
 HCSDK_API int32_t NET_DVR_PlayBackByName(int32_t loginHandle, const char* fileName, void*)
@@ -527,10 +522,5 @@ HCSDK_API HCBOOL NET_DVR_VoiceComSendData(int32_t talkHandle, const char* buffer
 HCSDK_API HCBOOL NET_DVR_StopVoiceCom(int32_t talkHandle)
 {
     HCSIM_ENTER(0);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (!sdk.talks.erase(talkHandle))
-        return Fail(HCSDK_ERR_HANDLE);
-    Succeed();
-    return 1;
+    return EndHandle(Sdk::Get().talks, talkHandle);
 }
