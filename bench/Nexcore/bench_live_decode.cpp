@@ -7,6 +7,7 @@
 // manager, plug-in and decoding together, per picture drawn) and cpu_ms_per_stream_picture
 // (the same per picture of the device stream, for all windows together).
 #include "INexcore.h"
+#include "support/BenchRequests.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,16 +98,6 @@ std::vector<uint8_t> HikHeader()
     return header;
 }
 
-Dorv_Proto_t Record(int32_t code, int32_t tag)
-{
-    Dorv_Proto_t r;
-    std::memset(&r, 0, sizeof r);
-    r.nMsgId = code;
-    r.nParam1 = tag;
-    std::strcpy(r.szDevId, "1");
-    return r;
-}
-
 void BM_LiveDecode(benchmark::State& state)
 {
     static const std::vector<Nal> nals = LoadSample();
@@ -122,15 +113,7 @@ void BM_LiveDecode(benchmark::State& state)
         nexcore->Init(&OnNotice, nullptr);
         nexcore->SetCallbackA(&OnDraw, nullptr);
         int tag = 0;
-        Dorv_Proto_t login = Record(LOT_DataCenter_LoginDevice, ++tag);
-        std::strcpy(login.szDevId, "127.0.0.1");
-        std::strcpy(login.szText, "admin");
-        std::strcpy(login.szText + 6, "pass");
-        std::strcpy(login.byExtra, "1");
-        login.nParam2 = 1;
-        login.nParam3 = 8000;
-        login.nParam7 = 3;
-        login.nParam8 = 1;
+        Dorv_Proto_t login = LoginRecord(++tag);
         nexcore->PostMsg(&login, 1);
         for (int w = 0; w < windows; ++w) {
             Dorv_Proto_t start = Record(LOT_RealMonitor_StartRealPlay, ++tag);

@@ -11,6 +11,7 @@
 // for one buffer, none of which is the transport's own), and bytes_per_buffer handed to the
 // plug-ins.
 #include "INexcore.h"
+#include "support/BenchRequests.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,15 +74,6 @@ void* HikPlugin()
     return dlopen((dir + "/libhikplayer.so").c_str(), RTLD_NOW);
 }
 
-Dorv_Proto_t Record(int32_t code, int32_t tag)
-{
-    Dorv_Proto_t r;
-    std::memset(&r, 0, sizeof r);
-    r.nMsgId = code;
-    r.nParam1 = tag;
-    return r;
-}
-
 void BM_LiveFanOut(benchmark::State& state)
 {
     const int windows = static_cast<int>(state.range(0));
@@ -91,19 +83,10 @@ void BM_LiveFanOut(benchmark::State& state)
     nexcore->Init(&Replies::OnNotice, &replies);
 
     int tag = 0;
-    Dorv_Proto_t login = Record(LOT_DataCenter_LoginDevice, ++tag);
-    std::strcpy(login.szDevId, "127.0.0.1");
-    std::strcpy(login.szText, "admin");
-    std::strcpy(login.szText + 6, "pass");
-    std::strcpy(login.byExtra, "1");
-    login.nParam2 = 1;
-    login.nParam3 = 8000;
-    login.nParam7 = 3;
-    login.nParam8 = 1;
+    Dorv_Proto_t login = LoginRecord(++tag);
     nexcore->PostMsg(&login, 1);
     for (int w = 0; w < windows; ++w) {
         Dorv_Proto_t start = Record(LOT_RealMonitor_StartRealPlay, ++tag);
-        std::strcpy(start.szDevId, "1");
         start.nParam7 = 0x100 + w;
         nexcore->PostMsg(&start, 1);
     }
@@ -154,7 +137,6 @@ void BM_LiveFanOut(benchmark::State& state)
 
     for (int w = 0; w < windows; ++w) {
         Dorv_Proto_t stop = Record(LOT_RealMonitor_StopRealPlay, ++tag);
-        std::strcpy(stop.szDevId, "1");
         stop.nParam7 = 0x100 + w;
         nexcore->PostMsg(&stop, 1);
     }

@@ -13,6 +13,7 @@
 // manager and counting player plug-ins. The timed loop ends when the plug-ins have received
 // every byte, so the rate is the relay's end-to-end throughput.
 #include "INexcore.h"
+#include "support/BenchRequests.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,30 +72,12 @@ double HeapKib()
     return static_cast<double>(mallinfo2().uordblks) / 1024.0;
 }
 
-Dorv_Proto_t Record(int32_t code, int32_t tag)
-{
-    Dorv_Proto_t r;
-    std::memset(&r, 0, sizeof r);
-    r.nMsgId = code;
-    r.nParam1 = tag;
-    std::strcpy(r.szDevId, "1");
-    return r;
-}
-
 INexcore* StartWithDevice(Replies& replies, int& tag)
 {
     InitNexcore();
     INexcore* nexcore = CreateNexcore();
     nexcore->Init(&Replies::OnNotice, &replies);
-    Dorv_Proto_t login = Record(LOT_DataCenter_LoginDevice, ++tag);
-    std::strcpy(login.szDevId, "127.0.0.1");
-    std::strcpy(login.szText, "admin");
-    std::strcpy(login.szText + 6, "pass");
-    std::strcpy(login.byExtra, "1");
-    login.nParam2 = 1;
-    login.nParam3 = 8000;
-    login.nParam7 = 3;
-    login.nParam8 = 1;
+    Dorv_Proto_t login = LoginRecord(++tag);
     nexcore->PostMsg(&login, 1);
     return nexcore;
 }

@@ -152,13 +152,26 @@ PluginLibrary* CDatarelayHost::PluginFor(int manufactory, std::string* error)
     return raw;
 }
 
-bool CDatarelayHost::FindSession(int handle, Session* out)
+template <typename Entry>
+bool CDatarelayHost::Find(const std::map<int, Entry>& table, int handle, Entry* out)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_sessions.find(handle);
-    if (it == m_sessions.end())
+    auto it = table.find(handle);
+    if (it == table.end())
         return false;
     *out = it->second;
+    return true;
+}
+
+template <typename Entry>
+bool CDatarelayHost::Take(std::map<int, Entry>& table, int handle, Entry* out)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = table.find(handle);
+    if (it == table.end())
+        return false;
+    *out = it->second;
+    table.erase(it);
     return true;
 }
 
@@ -211,14 +224,8 @@ int CDatarelayHost::LogoutDevice(int handle, int* error)
     if (error)
         *error = 0;
     Session session;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_sessions.find(handle);
-        if (it == m_sessions.end())
-            return DATARELAY_ERR_NO_SESSION;
-        session = it->second;
-        m_sessions.erase(it);
-    }
+    if (!Take(m_sessions, handle, &session))
+        return DATARELAY_ERR_NO_SESSION;
     m_alarms.Forget(handle);
     const PluginExports& sdk = session.plugin->Sdk();
     if (session.alarmChannel >= 0 && sdk.SDK_StopListen)
@@ -235,7 +242,7 @@ int CDatarelayHost::GetDeviceInfo(int handle, int* error, char* model, int* chan
     if (error)
         *error = 0;
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     const SDK_DeviceInfo& info = session.info;
     char text[DATARELAY_MODEL_TEXT_SIZE];
@@ -262,7 +269,7 @@ int CDatarelayHost::GetDeviceTime(int handle, int64_t* secondsSince1970)
     Session session;
     if (!secondsSince1970)
         return DATARELAY_ERR_PARAM;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     return session.plugin->Sdk().SDK_GetDeviceTime(session.pluginLogin, secondsSince1970);
 }
@@ -270,7 +277,7 @@ int CDatarelayHost::GetDeviceTime(int handle, int64_t* secondsSince1970)
 int CDatarelayHost::SetDeviceTime(int handle, int64_t secondsSince1970)
 {
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     return session.plugin->Sdk().SDK_SetDeviceTime(session.pluginLogin, secondsSince1970);
 }
@@ -280,7 +287,7 @@ int CDatarelayHost::StartRealPlay(int handle, RealplayParam param, int* error)
     if (error)
         *error = 0;
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     int32_t channel = 0, window = 0, streamType = 0;
     std::memcpy(&channel, param.data + 128, 4);
@@ -334,7 +341,7 @@ int CDatarelayHost::StopRealpaly(int realPlayHandle, int* error)
 int CDatarelayHost::StartTalk(int handle, int, int*)
 {
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     // 16-bit PCM, one channel, 16 kHz: what the plug-ins exchange with the host.
     const int32_t format[4] = {16, 1, 16000, 16};
@@ -351,14 +358,8 @@ int CDatarelayHost::StartTalk(int handle, int, int*)
 int CDatarelayHost::StopTalk(int talkHandle, int*)
 {
     Stream talk;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_talks.find(talkHandle);
-        if (it == m_talks.end())
-            return DATARELAY_ERR_NO_SESSION;
-        talk = it->second;
-        m_talks.erase(it);
-    }
+    if (!Take(m_talks, talkHandle, &talk))
+        return DATARELAY_ERR_NO_SESSION;
     const int result = talk.plugin->Sdk().SDK_StopTalk(talk.pluginHandle);
     return result < 0 ? result : DATARELAY_OK;
 }
@@ -368,13 +369,8 @@ int CDatarelayHost::SendTalkData(int talkHandle, int*, const void* data, int len
     if (!data || length < 0)
         return DATARELAY_ERR_PARAM;
     Stream talk;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_talks.find(talkHandle);
-        if (it == m_talks.end())
-            return DATARELAY_ERR_NO_SESSION;
-        talk = it->second;
-    }
+    if (!Find(m_talks, talkHandle, &talk))
+        return DATARELAY_ERR_NO_SESSION;
     return talk.plugin->Sdk().SDK_SendTalkData(talk.pluginHandle, static_cast<const uint8_t*>(data), length);
 }
 
@@ -384,7 +380,7 @@ int CDatarelayHost::PtzControl(int handle, int channel, int* error, int command,
     if (error)
         *error = 0;
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     const PluginExports& sdk = session.plugin->Sdk();
     const int result = sdk.SDK_PtzControl(session.pluginLogin, channel, command, static_cast<uint8_t>(stop != 0),
@@ -397,7 +393,7 @@ int CDatarelayHost::PtzControl(int handle, int channel, int* error, int command,
 int CDatarelayHost::SetAlarmOutput(int handle, int output, int value)
 {
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     return session.plugin->Sdk().SDK_ControlIOData(session.pluginLogin, output, value);
 }
@@ -407,7 +403,7 @@ int CDatarelayHost::GetChannelInfo(int handle, int count, void* buffer)
     if (!buffer || count < 0)
         return DATARELAY_ERR_PARAM;
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     auto* records = static_cast<unsigned char*>(buffer);
     std::memset(records, 0, static_cast<size_t>(count) * DATARELAY_CHANNEL_INFO_SIZE);
@@ -589,16 +585,6 @@ void PlaybackTrampoline(int32_t kind, const void* record, void* user)
 
 } // namespace
 
-bool CDatarelayHost::FindPlayback(int playHandle, Stream* out)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_playbacks.find(playHandle);
-    if (it == m_playbacks.end())
-        return false;
-    *out = it->second;
-    return true;
-}
-
 int CDatarelayHost::SearchRecordFiles(int handle, int channel, int, RecordSearchCondition condition, int*,
                                       RecordFileDescriptor* results, int* count)
 {
@@ -606,7 +592,7 @@ int CDatarelayHost::SearchRecordFiles(int handle, int channel, int, RecordSearch
         return DATARELAY_ERR_PARAM;
     *count = 0;
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     const unsigned char* c = condition.data;
     const int32_t type = Read<int32_t>(c, 68);
@@ -641,7 +627,7 @@ int CDatarelayHost::SearchRecordFiles(int handle, int channel, int, RecordSearch
 int CDatarelayHost::StartPlayback(int handle, int channel, const RecordFileDescriptor& descriptor, bool byFile)
 {
     Session session;
-    if (!FindSession(handle, &session))
+    if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     const int playHandle = m_nextHandle++;
     {
@@ -685,14 +671,8 @@ int CDatarelayHost::StartPlaybackByTime(int handle, int channel, int, RecordFile
 int CDatarelayHost::StopPlayback(int playHandle, int*)
 {
     Stream playback;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_playbacks.find(playHandle);
-        if (it == m_playbacks.end())
-            return DATARELAY_ERR_NO_SESSION;
-        playback = it->second;
-        m_playbacks.erase(it);
-    }
+    if (!Take(m_playbacks, playHandle, &playback))
+        return DATARELAY_ERR_NO_SESSION;
     const int result = playback.plugin->Sdk().SDK_StopPlayBack(playback.pluginHandle, playHandle);
     return result < 0 ? result : DATARELAY_OK;
 }
@@ -700,7 +680,7 @@ int CDatarelayHost::StopPlayback(int playHandle, int*)
 int CDatarelayHost::PausePlayback(int playHandle, int*, int pause)
 {
     Stream playback;
-    if (!FindPlayback(playHandle, &playback))
+    if (!Find(m_playbacks, playHandle, &playback))
         return DATARELAY_ERR_NO_SESSION;
     return playback.plugin->Sdk().SDK_PausePlayBack(playback.pluginHandle, static_cast<uint8_t>(pause != 0));
 }
@@ -708,7 +688,7 @@ int CDatarelayHost::PausePlayback(int playHandle, int*, int pause)
 int CDatarelayHost::SyncPlayback(int playHandle, int*, int, int, int, int64_t time)
 {
     Stream playback;
-    if (!FindPlayback(playHandle, &playback))
+    if (!Find(m_playbacks, playHandle, &playback))
         return DATARELAY_ERR_NO_SESSION;
     // A time seek replaces the vendor's playback; the host's play handle stays.
     const int32_t vendor = playback.plugin->Sdk().SDK_SeekPlayBack(playHandle, playback.pluginHandle, time, 0);
@@ -724,7 +704,7 @@ int CDatarelayHost::SyncPlayback(int playHandle, int*, int, int, int, int64_t ti
 int CDatarelayHost::SetPlaybackSpeed(int playHandle, int divisor, int multiplier)
 {
     Stream playback;
-    if (!FindPlayback(playHandle, &playback))
+    if (!Find(m_playbacks, playHandle, &playback))
         return DATARELAY_ERR_NO_SESSION;
     return playback.plugin->Sdk().SDK_PlayBackScale(playHandle, playback.pluginHandle, multiplier, divisor);
 }

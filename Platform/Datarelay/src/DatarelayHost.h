@@ -77,8 +77,12 @@ private:
     };
 
     PluginLibrary* PluginFor(int manufactory, std::string* error);
-    bool FindSession(int handle, Session* out);
-    bool FindPlayback(int playHandle, Stream* out);
+    // A copy of a handle's entry in one of the tables below, read under m_mutex; false when
+    // the handle is unknown. Take also removes the entry.
+    template <typename Entry>
+    bool Find(const std::map<int, Entry>& table, int handle, Entry* out);
+    template <typename Entry>
+    bool Take(std::map<int, Entry>& table, int handle, Entry* out);
     int StartPlayback(int handle, int channel, const RecordFileDescriptor& descriptor, bool byFile);
     void SendEvent(int32_t kind, void* data);
     void SendAlarmChanges(const std::vector<AlarmChange>& changes);

@@ -34,6 +34,16 @@ void Dispatch(Table& t, std::unique_lock<std::mutex>& lock, int id, F call)
     t.idle.notify_all();
 }
 
+// The port a plug-in's port is bound to, or null; expects t.mutex held.
+HostPort* BoundPort(Table& t, PlayerFamily family, int32_t pluginPort)
+{
+    auto owner = t.byPluginPort.find({family, pluginPort});
+    if (owner == t.byPluginPort.end())
+        return nullptr;
+    auto it = t.ports.find(owner->second);
+    return it == t.ports.end() ? nullptr : it->second.get();
+}
+
 }  // namespace
 
 std::shared_ptr<HostPort> Create(int playerKind)
@@ -92,15 +102,12 @@ void OnDraw(PlayerFamily family, int32_t pluginPort, uintptr_t drawingContext)
 {
     Table& t = T();
     std::unique_lock<std::mutex> lock(t.mutex);
-    auto owner = t.byPluginPort.find({family, pluginPort});
-    if (owner == t.byPluginPort.end())
+    HostPort* port = BoundPort(t, family, pluginPort);
+    if (!port || !port->draw)
         return;
-    auto it = t.ports.find(owner->second);
-    if (it == t.ports.end() || !it->second->draw)
-        return;
-    const DorvDrawCallback draw = it->second->draw;
-    void* user = it->second->drawUser;
-    const int id = it->first;
+    const DorvDrawCallback draw = port->draw;
+    void* user = port->drawUser;
+    const int id = port->id;
     Dispatch(t, lock, id, [&] { draw(id, reinterpret_cast<void*>(drawingContext), user); });
 }
 
@@ -108,17 +115,14 @@ void OnFileEvent(PlayerFamily family, int32_t pluginPort, bool end)
 {
     Table& t = T();
     std::unique_lock<std::mutex> lock(t.mutex);
-    auto owner = t.byPluginPort.find({family, pluginPort});
-    if (owner == t.byPluginPort.end())
+    HostPort* port = BoundPort(t, family, pluginPort);
+    if (!port)
         return;
-    auto it = t.ports.find(owner->second);
-    if (it == t.ports.end())
-        return;
-    const DorvFileEventCallback callback = end ? it->second->fileEventB : it->second->fileEventA;
-    void* user = end ? it->second->fileUserB : it->second->fileUserA;
+    const DorvFileEventCallback callback = end ? port->fileEventB : port->fileEventA;
+    void* user = end ? port->fileUserB : port->fileUserA;
     if (!callback)
         return;
-    const int id = it->first;
+    const int id = port->id;
     Dispatch(t, lock, id, [&] { callback(id, user); });
 }
 

@@ -151,10 +151,9 @@ HCSDK_API HCBOOL NET_DVR_PTZControlWithSpeed_Other(int32_t loginHandle, int32_t 
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error);
+        return 0;
     if (!device->ValidChannel(channel))
         return Fail(HCSDK_ERR_CHANNEL);
     if (!PtzCommandKnown(command) || stop > 1 || speed < 1 || speed > 7)
@@ -170,10 +169,9 @@ HCSDK_API HCBOOL NET_DVR_PTZPreset_Other(int32_t loginHandle, int32_t channel, u
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error);
+        return 0;
     if (!device->ValidChannel(channel))
         return Fail(HCSDK_ERR_CHANNEL);
     if ((command != 8 && command != 9 && command != 39) || preset < 1 || preset > 255)
@@ -189,9 +187,8 @@ HCSDK_API HCBOOL NET_DVR_RemoteControl(int32_t loginHandle, uint32_t command, co
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    if (!sdk.DeviceOfLogin(loginHandle, &error))
-        return Fail(error);
+    if (!sdk.DeviceOfLogin(loginHandle))
+        return 0;
     if (!record || size < 16)
         return Fail(HCSDK_ERR_PARAMETER);
     uint32_t words[4];
@@ -209,10 +206,9 @@ HCSDK_API HCBOOL NET_DVR_GetDVRConfig(int32_t loginHandle, uint32_t command, int
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error);
+        return 0;
     const size_t needed = BlockSize(command);
     if (needed == 0 || command == HCSDK_CFG_SET_TIME || command == HCSDK_CFG_SET_PICTURE)
         return Fail(HCSDK_ERR_COMMAND);
@@ -241,10 +237,9 @@ HCSDK_API HCBOOL NET_DVR_SetDVRConfig(int32_t loginHandle, uint32_t command, int
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error);
+        return 0;
     if (command != HCSDK_CFG_SET_TIME && command != HCSDK_CFG_SET_PICTURE && command != HCSDK_CFG_RECORD_PLAN &&
         command != HCSDK_CFG_ALARM_INPUT && command != HCSDK_CFG_COMPRESSION)
         return Fail(HCSDK_ERR_COMMAND);
@@ -275,10 +270,9 @@ HCSDK_API HCBOOL NET_DVR_GetDVRWorkState_V30(int32_t loginHandle, HCSDK_WorkStat
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error);
+        return 0;
     if (!state)
         return Fail(HCSDK_ERR_PARAMETER);
     std::memset(state, 0, sizeof *state);
@@ -301,10 +295,9 @@ HCSDK_API HCBOOL NET_DVR_GetAlarmOut_V30(int32_t loginHandle, uint8_t* state)
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error);
+        return 0;
     if (!state)
         return Fail(HCSDK_ERR_PARAMETER);
     std::memcpy(state, device->alarmOut.data(), 96);
@@ -317,10 +310,9 @@ HCSDK_API HCBOOL NET_DVR_SetAlarmOut(int32_t loginHandle, int32_t port, int32_t 
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error);
+        return 0;
     if (port < 0 || port >= device->cfg.alarmOutputs || (value != 0 && value != 1))
         return Fail(HCSDK_ERR_PARAMETER);
     device->alarmOut[static_cast<size_t>(port)] = static_cast<uint8_t>(value);
@@ -335,10 +327,9 @@ HCSDK_API int32_t NET_DVR_FindDVRLog(int32_t loginHandle, int32_t mode, uint32_t
     HCSIM_ENTER(-1);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error), -1;
+        return -1;
     if (mode < 0 || mode > 3 || ((mode & 2) && (!start || !end)))
         return Fail(HCSDK_ERR_PARAMETER), -1;
     LogSearch search;
@@ -382,10 +373,5 @@ HCSDK_API int32_t NET_DVR_FindNextLog(int32_t findHandle, HCSDK_LogRecord* recor
 HCSDK_API HCBOOL NET_DVR_FindLogClose(int32_t findHandle)
 {
     HCSIM_ENTER(0);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (!sdk.logSearches.erase(findHandle))
-        return Fail(HCSDK_ERR_HANDLE);
-    Succeed();
-    return 1;
+    return EndHandle(Sdk::Get().logSearches, findHandle);
 }

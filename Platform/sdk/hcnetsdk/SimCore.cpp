@@ -89,16 +89,16 @@ Login* Sdk::FindLogin(int32_t handle)
     return it == logins.end() ? nullptr : &it->second;
 }
 
-Device* Sdk::DeviceOfLogin(int32_t handle, uint32_t* error)
+Device* Sdk::DeviceOfLogin(int32_t handle)
 {
     Login* login = FindLogin(handle);
     if (!login) {
-        *error = HCSDK_ERR_HANDLE;
+        Fail(HCSDK_ERR_HANDLE);
         return nullptr;
     }
     Device& device = devices[login->device];
     if (!*device.online) {
-        *error = HCSDK_ERR_CONNECT;
+        Fail(HCSDK_ERR_CONNECT);
         return nullptr;
     }
     return &device;
@@ -416,9 +416,8 @@ HCSDK_API HCBOOL NET_DVR_RebootDVR(int32_t loginHandle)
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    if (!sdk.DeviceOfLogin(loginHandle, &error))
-        return Fail(error);
+    if (!sdk.DeviceOfLogin(loginHandle))
+        return 0;
     sdk.Record("NET_DVR_RebootDVR login=" + std::to_string(loginHandle));
     Succeed();
     return 1;
@@ -509,9 +508,8 @@ HCSDK_API int32_t NET_DVR_SetupAlarmChan_V30(int32_t loginHandle)
     HCSIM_ENTER(-1);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    if (!sdk.DeviceOfLogin(loginHandle, &error))
-        return Fail(error), -1;
+    if (!sdk.DeviceOfLogin(loginHandle))
+        return -1;
     const int32_t handle = sdk.nextAlarm++;
     sdk.alarmChannels[handle] = loginHandle;
     Succeed();
@@ -521,12 +519,7 @@ HCSDK_API int32_t NET_DVR_SetupAlarmChan_V30(int32_t loginHandle)
 HCSDK_API HCBOOL NET_DVR_CloseAlarmChan_V30(int32_t alarmHandle)
 {
     HCSIM_ENTER(0);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (!sdk.alarmChannels.erase(alarmHandle))
-        return Fail(HCSDK_ERR_HANDLE);
-    Succeed();
-    return 1;
+    return EndHandle(Sdk::Get().alarmChannels, alarmHandle);
 }
 
 // ---- Simulation control ----------------------------------------------------------

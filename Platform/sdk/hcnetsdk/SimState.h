@@ -127,7 +127,9 @@ public:
 
     // Helpers that expect `mutex` held.
     Login* FindLogin(int32_t handle);
-    Device* DeviceOfLogin(int32_t handle, uint32_t* error);
+    // The device behind a login; null with the calling thread's error set when the login is
+    // unknown or its device offline, so the exported calls can return at once.
+    Device* DeviceOfLogin(int32_t handle);
     std::vector<int32_t> LoginsOf(size_t device) const;
     int FindDevice(const char* address, uint16_t port) const;
     void Record(std::string line);
@@ -147,6 +149,18 @@ bool Fail(uint32_t error);
 void Succeed();
 // A fault queued with HCSIM_FailNext for this function, or 0.
 uint32_t TakeFault(const char* function);
+
+// Ends a handle the SDK keeps in one of its tables, under the SDK lock; an unknown handle
+// fails the call.
+template <typename Table>
+HCBOOL EndHandle(Table& table, int32_t handle)
+{
+    std::lock_guard<std::mutex> guard(Sdk::Get().mutex);
+    if (!table.erase(handle))
+        return Fail(HCSDK_ERR_HANDLE);
+    Succeed();
+    return 1;
+}
 
 void StartStream(const std::shared_ptr<Stream>& stream);
 void StopStream(const std::shared_ptr<Stream>& stream);

@@ -141,10 +141,9 @@ int32_t StartLive(int32_t loginHandle, int32_t channel, bool sub, HCSDK_DataCall
     std::shared_ptr<Stream> stream;
     {
         std::lock_guard<std::mutex> guard(sdk.mutex);
-        uint32_t error = 0;
-        Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+        Device* device = sdk.DeviceOfLogin(loginHandle);
         if (!device)
-            return Fail(error), -1;
+            return -1;
         if (!device->ValidChannel(channel))
             return Fail(HCSDK_ERR_CHANNEL), -1;
         stream = NewStream(sdk, loginHandle, false);
@@ -165,10 +164,9 @@ int32_t StartPlayback(int32_t loginHandle, const Recording* byName, int32_t chan
     std::shared_ptr<Stream> stream;
     {
         std::lock_guard<std::mutex> guard(sdk.mutex);
-        uint32_t error = 0;
-        Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+        Device* device = sdk.DeviceOfLogin(loginHandle);
         if (!device)
-            return Fail(error), -1;
+            return -1;
         std::string what;
         if (byName) {
             what = "name=" + byName->name;
@@ -292,10 +290,9 @@ HCSDK_API HCBOOL NET_DVR_MakeKeyFrame(int32_t loginHandle, int32_t channel)
     HCSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error);
+        return 0;
     if (!device->ValidChannel(channel))
         return Fail(HCSDK_ERR_CHANNEL);
     sdk.Record("NET_DVR_MakeKeyFrame login=" + std::to_string(loginHandle) + " channel=" + std::to_string(channel));
@@ -321,10 +318,9 @@ HCSDK_API int32_t NET_DVR_FindFile_V30(int32_t loginHandle, HCSDK_FileCond* cond
     HCSIM_ENTER(-1);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+    Device* device = sdk.DeviceOfLogin(loginHandle);
     if (!device)
-        return Fail(error), -1;
+        return -1;
     if (!cond)
         return Fail(HCSDK_ERR_PARAMETER), -1;
     if (!device->ValidChannel(cond->channel))
@@ -382,12 +378,7 @@ HCSDK_API int32_t NET_DVR_FindNextFile_V30(int32_t findHandle, HCSDK_FindData* d
 HCSDK_API HCBOOL NET_DVR_FindClose_V30(int32_t findHandle)
 {
     HCSIM_ENTER(0);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (!sdk.fileSearches.erase(findHandle))
-        return Fail(HCSDK_ERR_HANDLE);
-    Succeed();
-    return 1;
+    return EndHandle(Sdk::Get().fileSearches, findHandle);
 }
 
 HCSDK_API int32_t NET_DVR_PlayBackByName(int32_t loginHandle, const char* fileName, void*)
@@ -399,10 +390,9 @@ HCSDK_API int32_t NET_DVR_PlayBackByName(int32_t loginHandle, const char* fileNa
     {
         Sdk& sdk = Sdk::Get();
         std::lock_guard<std::mutex> guard(sdk.mutex);
-        uint32_t error = 0;
-        Device* device = sdk.DeviceOfLogin(loginHandle, &error);
+        Device* device = sdk.DeviceOfLogin(loginHandle);
         if (!device)
-            return Fail(error), -1;
+            return -1;
         const std::string name(fileName, strnlen(fileName, 100));
         bool hit = false;
         for (const Recording& rec : device->cfg.recordings) {
@@ -499,9 +489,8 @@ HCSDK_API int32_t NET_DVR_StartVoiceCom_MR_V30(int32_t loginHandle, uint32_t voi
     HCSIM_ENTER(-1);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    uint32_t error = 0;
-    if (!sdk.DeviceOfLogin(loginHandle, &error))
-        return Fail(error), -1;
+    if (!sdk.DeviceOfLogin(loginHandle))
+        return -1;
     if (voiceChannel != 1)
         return Fail(HCSDK_ERR_CHANNEL), -1;
     auto talk = std::make_shared<Talk>();
@@ -533,10 +522,5 @@ HCSDK_API HCBOOL NET_DVR_VoiceComSendData(int32_t talkHandle, const char* buffer
 HCSDK_API HCBOOL NET_DVR_StopVoiceCom(int32_t talkHandle)
 {
     HCSIM_ENTER(0);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (!sdk.talks.erase(talkHandle))
-        return Fail(HCSDK_ERR_HANDLE);
-    Succeed();
-    return 1;
+    return EndHandle(Sdk::Get().talks, talkHandle);
 }

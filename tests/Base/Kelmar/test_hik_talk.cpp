@@ -1,37 +1,12 @@
 // Two-way talk through hikdevice: 1280-byte PCM blocks on the host side, 80-byte frames
 // on the device side.
 #include "HikFixture.h"
+#include "TalkSignal.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-std::vector<uint8_t> Tone(size_t samples, double hz, size_t phase = 0)
-{
-    std::vector<uint8_t> pcm(samples * 2);
-    for (size_t i = 0; i < samples; ++i) {
-        const auto value = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * hz * double(i + phase) / 16000.0));
-        std::memcpy(pcm.data() + i * 2, &value, 2);
-    }
-    return pcm;
-}
-
-// Normalised correlation of two 16-bit signals, skipping the codec's settling start.
-double Similarity(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t skip)
-{
-    double ab = 0, aa = 0, bb = 0;
-    const size_t n = std::min(a.size(), b.size()) / 2;
-    for (size_t i = skip; i < n; ++i) {
-        int16_t x, y;
-        std::memcpy(&x, a.data() + i * 2, 2);
-        std::memcpy(&y, b.data() + i * 2, 2);
-        ab += double(x) * y;
-        aa += double(x) * x;
-        bb += double(y) * y;
-    }
-    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
-}
 
 int32_t OnTalk(int32_t hostHandle, const uint8_t* buffer, int32_t length, void* user)
 {

@@ -3,6 +3,7 @@
 // microphone, and builders of the requests.
 #pragma once
 
+#include "LocalTime.h"
 #include "NexcoreHarness.h"
 #include "PlaybackPlayer.h"
 #include "PlaybackRelay.h"
@@ -25,20 +26,6 @@ constexpr const char* kDeviceId = "7";
 constexpr const char* kAddress = "127.0.0.1";
 constexpr int kPort = 8000;
 constexpr int kRecordSize = 616;
-
-// 10:00:00 on 1 March 2024, local time.
-inline int64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&t));
-}
 
 inline std::vector<uint8_t> ReadFile(const std::string& path)
 {

@@ -11,19 +11,12 @@
 
 #include "plugin_host.h"
 #include "test_media.h"
+#include "wait_for.h"
 
 using testmedia::VideoCodec;
+using testmedia::waitFor;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int seconds = 60) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 std::atomic<int> g_pictures{0};
 void countPicture(int32_t, const char*, int32_t, PlaySDK_FrameInfo*, int32_t, intptr_t) { ++g_pictures; }

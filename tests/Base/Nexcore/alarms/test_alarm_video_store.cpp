@@ -1,6 +1,7 @@
 // The alarm-video store: records buffered and appended to hour files, and read back by time.
 #include "CStorageSpaceManage.h"
 #include "CStorageWriteRead.h"
+#include "../support/LocalTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,6 @@
 #include <vector>
 
 namespace {
-
-int64_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&tm));
-}
 
 std::vector<unsigned char> Payload(int seed, int size)
 {

@@ -3,6 +3,7 @@
 // into a window whose player decodes the device's H.264, the play controls reaching the
 // device, and a download written as a .dav file that ffprobe decodes.
 #include "HikEndToEnd.h"
+#include "../support/LocalTime.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,15 +30,7 @@ constexpr int kRecordSize = 616;
 
 int64_t Local(int hour, int minute, int second)
 {
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 1;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&t));
+    return LocalTime(2024, 3, 1, hour, minute, second);
 }
 
 std::string DeviceFile()

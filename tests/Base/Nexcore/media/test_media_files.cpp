@@ -1,6 +1,7 @@
 // Files of the media channels: parts split by minutes on a clock the test moves, their
 // trailers and endings, and file-name components made from outside text.
 #include "MediaFile.h"
+#include "../support/LocalTime.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -23,15 +24,7 @@ std::time_t TestClock()
 
 std::time_t Local(int hour, int minute, int second)
 {
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 1;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
+    return LocalTime(2024, 3, 1, hour, minute, second);
 }
 
 std::vector<uint8_t> Read(const QString& path)

@@ -16,20 +16,13 @@
 #include "port_table.h"
 #include "video_sink.h"
 #include "test_media.h"
+#include "wait_for.h"
 
 using namespace playcore;
 using testmedia::VideoCodec;
+using testmedia::waitFor;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int seconds = 60) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 struct Media {
     testmedia::TempDir dir;

@@ -10,19 +10,12 @@
 #include "hikplay.h"
 #include "qxplay.h"
 #include "test_media.h"
+#include "wait_for.h"
 
 using testmedia::VideoCodec;
+using testmedia::waitFor;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int seconds = 60) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 TEST(PlayerLibraries, EachLibraryHasItsOwnPortsUpToItsLimit) {
     struct Library {
