@@ -23,6 +23,19 @@ bool EmptyId(const Dorv_Proto_t& p)
     return p.szDevId[0] == '\0';
 }
 
+// Live-view replies name the request's channel (nParam3), stream type (nParam2) and window.
+std::function<void(Dorv_Proto_t&)> LiveReplyFill(const Dorv_Proto_t& p)
+{
+    const int32_t channel = p.nParam3;
+    const int32_t streamType = p.nParam2;
+    const NexWindowHandle window = p.nParam7;
+    return [channel, streamType, window](Dorv_Proto_t& r) {
+        r.nParam3 = channel;
+        r.nParam7 = streamType;
+        r.nParam8 = static_cast<int32_t>(window);
+    };
+}
+
 // Recording replies name the request's channel and stream type.
 std::function<void(Dorv_Proto_t&)> RecordReplyFill(const Dorv_Proto_t& p)
 {
@@ -169,11 +182,7 @@ int CRealMonitorProcessor::StartRealPlay(ProtoRecord& request)
     const int32_t channel = p.nParam3;
     const int32_t streamType = p.nParam2;
     const NexWindowHandle window = p.nParam7;
-    const auto fill = [&](Dorv_Proto_t& r) {
-        r.nParam3 = channel;
-        r.nParam7 = streamType;
-        r.nParam8 = static_cast<int32_t>(window);
-    };
+    const auto fill = LiveReplyFill(p);
     if (channel < 0 || EmptyId(p)) {
         Reply(request, PROTO_ERR_PARAM, fill);
         return -1;
@@ -275,11 +284,7 @@ int CRealMonitorProcessor::StopRealPlay(ProtoRecord& request)
     const int32_t channel = p.nParam3;
     const int32_t streamType = p.nParam2;
     const NexWindowHandle window = p.nParam7;
-    const auto fill = [&](Dorv_Proto_t& r) {
-        r.nParam3 = channel;
-        r.nParam7 = streamType;
-        r.nParam8 = static_cast<int32_t>(window);
-    };
+    const auto fill = LiveReplyFill(p);
     if (channel < 0 || EmptyId(p)) {
         Reply(request, PROTO_ERR_PARAM, fill);
         return -1;
@@ -422,11 +427,7 @@ int CRealMonitorProcessor::SetChannelIvsShow(ProtoRecord& request)
     const int32_t channel = p.nParam3;
     const int32_t streamType = p.nParam2;
     const NexWindowHandle window = p.nParam7;
-    const auto fill = [&](Dorv_Proto_t& r) {
-        r.nParam3 = channel;
-        r.nParam7 = streamType;
-        r.nParam8 = static_cast<int32_t>(window);
-    };
+    const auto fill = LiveReplyFill(p);
     if (channel < 0 || EmptyId(p)) {
         Reply(request, PROTO_ERR_PARAM, fill);
         return -1;
