@@ -221,13 +221,18 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     p.szText[sizeof(p.szText) - 1] = '\0';
     const int32_t channel = p.nParam3;
     const int32_t key = LowWord(p.llValue1);
-    const auto fail = [&](int32_t code) {
+    // Every answer to a search names the request's channel, time range, key and condition text.
+    const auto searchReply = [&](int32_t code) {
         ProtoRecord reply = MakeReplyTo(request, code);
         reply.proto.nParam3 = channel;
         reply.proto.nParam7 = p.nParam7;
         reply.proto.nParam8 = p.nParam8;
         reply.proto.llValue1 = p.llValue1;
         std::memcpy(reply.proto.szText, p.szText, sizeof(p.szText));
+        return reply;
+    };
+    const auto fail = [&](int32_t code) {
+        ProtoRecord reply = searchReply(code);
         Send(request, reply);
         return -1;
     };
@@ -271,14 +276,9 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
             return false;
         for (int i = 0; i < count; ++i)
             recordattr::CopyResult(page.get() + i * recordattr::kSize, raw.get() + i * recordattr::kSize);
-        ProtoRecord reply = MakeReplyTo(request, PROTO_OK);
-        reply.proto.nParam3 = channel;
-        reply.proto.nParam7 = p.nParam7;
-        reply.proto.nParam8 = p.nParam8;
-        reply.proto.llValue1 = p.llValue1;
+        ProtoRecord reply = searchReply(PROTO_OK);
         reply.proto.llValue2 = count;
         reply.proto.nParam4 = reinterpret_cast<intptr_t>(page.get());
-        std::memcpy(reply.proto.szText, p.szText, sizeof(p.szText));
         // The channel keeps the page before the reply goes out, so the address stays valid.
         if (!pb->AddSearchResult(std::move(page)))
             return false;
@@ -306,14 +306,9 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     if (!ok)
         return fail(PROTO_ERR_CREATE);
 
-    ProtoRecord closing = MakeReplyTo(request, PROTO_OK);
-    closing.proto.nParam3 = channel;
-    closing.proto.nParam7 = p.nParam7;
-    closing.proto.nParam8 = p.nParam8;
-    closing.proto.llValue1 = p.llValue1;
+    ProtoRecord closing = searchReply(PROTO_OK);
     closing.proto.llValue2 = 0;
     closing.proto.nParam4 = 0;
-    std::memcpy(closing.proto.szText, p.szText, sizeof(p.szText));
     Send(request, closing);
     return 0;
 }
