@@ -84,6 +84,17 @@ CRealplayChannel* CRealMonitorProcessor::FindLiveOf(const char* deviceId, int32_
     return live;
 }
 
+CRealplayChannel* CRealMonitorProcessor::FindByRuleOf(const char* deviceId, int32_t channel,
+                                                      NexWindowHandle window) const
+{
+    CDevice* device = FindDevice(deviceId);
+    if (!device)
+        return nullptr;
+    CRealplayChannel* live = FindByRule(*device, channel, window);
+    device->Release();
+    return live;
+}
+
 CRealplayChannel* CRealMonitorProcessor::FindLive(CDevice& device, int32_t channel, int32_t streamType)
 {
     return static_cast<CRealplayChannel*>(device.LiveList().FindIf(
@@ -528,11 +539,7 @@ int CRealMonitorProcessor::OpenSound(const char* deviceId, int32_t* channel, Nex
 {
     if (!deviceId || !channel)
         return -1;
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, *channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, *channel, window);
     if (!live)
         return -1;
     *channel = live->ChannelIndex();
@@ -545,11 +552,7 @@ int CRealMonitorProcessor::OpenSound(const char* deviceId, int32_t* channel, Nex
 
 int CRealMonitorProcessor::CloseSound(const char* deviceId, int32_t channel, NexWindowHandle window)
 {
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, window);
     if (!live)
         return -1;
     const int result = live->CloseSound(window);
@@ -559,11 +562,7 @@ int CRealMonitorProcessor::CloseSound(const char* deviceId, int32_t channel, Nex
 
 int CRealMonitorProcessor::GetVolume(const char* deviceId, int32_t channel, NexWindowHandle window, int32_t* volume)
 {
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, window);
     if (!live)
         return -1;
     const int result = live->GetVolume(volume);
@@ -573,11 +572,7 @@ int CRealMonitorProcessor::GetVolume(const char* deviceId, int32_t channel, NexW
 
 int CRealMonitorProcessor::SetVolume(const char* deviceId, int32_t channel, NexWindowHandle window, int32_t volume)
 {
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, window);
     if (!live)
         return -1;
     const int result = live->SetVolume(volume);
@@ -590,11 +585,7 @@ int CRealMonitorProcessor::GetRealplayColor(const char* deviceId, int32_t channe
 {
     if (channel < 0)
         return -1;
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, 0);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, 0);
     if (!live)
         return -1;
     const int result = live->GetColor(brightness, contrast, saturation, hue);
@@ -607,11 +598,7 @@ int CRealMonitorProcessor::SetRealplayColor(const char* deviceId, int32_t channe
 {
     if (channel < 0)
         return -1;
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, 0);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, 0);
     if (!live)
         return -1;
     const int result = live->SetColor(brightness, contrast, saturation, hue);
@@ -658,11 +645,7 @@ int CRealMonitorProcessor::GetPictureSize(NexWindowHandle window, int32_t* valid
 
 int CRealMonitorProcessor::HasLiveChannel(const char* deviceId, int32_t channel, NexWindowHandle window)
 {
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, window);
     if (!live)
         return -1;
     live->Release();
