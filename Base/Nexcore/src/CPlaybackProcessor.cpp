@@ -172,6 +172,15 @@ void CPlaybackProcessor::Send(const ProtoRecord&, ProtoRecord& reply)
     m_owner.SendProto(reply);
 }
 
+void CPlaybackProcessor::ReplyNamingTarget(const ProtoRecord& request, int32_t result)
+{
+    ProtoRecord reply = MakeReplyTo(request, result);
+    reply.proto.nParam3 = request.proto.nParam2;
+    reply.proto.nParam7 = request.proto.nParam7;
+    reply.proto.nParam8 = request.proto.nParam8;
+    Send(request, reply);
+}
+
 // --- Requests -----------------------------------------------------------------------------------
 
 int CPlaybackProcessor::handleMessage(ProtoRecord& record)
@@ -423,25 +432,18 @@ int CPlaybackProcessor::StartPlayback(ProtoRecord& request)
 int CPlaybackProcessor::PausePlayback(ProtoRecord& request)
 {
     Dorv_Proto_t& p = request.proto;
-    const auto reply = [&](int32_t result) {
-        ProtoRecord r = MakeReplyTo(request, result);
-        r.proto.nParam3 = p.nParam2;
-        r.proto.nParam7 = p.nParam7;
-        r.proto.nParam8 = p.nParam8;
-        Send(request, r);
-    };
     if (p.nParam7 <= 0 && (p.nParam2 < 0 || EmptyId(p))) {
-        reply(PROTO_ERR_PARAM);
+        ReplyNamingTarget(request, PROTO_ERR_PARAM);
         return -1;
     }
     Counted<CPlaybackChannel> pb(FindForRequest(p, p.nParam2, p.nParam8));
     if (!pb) {
-        reply(PROTO_ERR_NO_DEVICE);
+        ReplyNamingTarget(request, PROTO_ERR_NO_DEVICE);
         return -1;
     }
     int32_t serial = NextSerial();
     const int r = pb->Pause(&serial);
-    reply(r < 0 ? PROTO_ERR_FAILED : r);
+    ReplyNamingTarget(request, r < 0 ? PROTO_ERR_FAILED : r);
     return r < 0 ? -1 : 0;
 }
 
@@ -449,20 +451,12 @@ int CPlaybackProcessor::StopPlayback(ProtoRecord& request)
 {
     Dorv_Proto_t& p = request.proto;
     if (p.nParam7 <= 0 && (p.nParam2 < 0 || EmptyId(p))) {
-        ProtoRecord r = MakeReplyTo(request, PROTO_ERR_PARAM);
-        r.proto.nParam3 = p.nParam2;
-        r.proto.nParam7 = p.nParam7;
-        r.proto.nParam8 = p.nParam8;
-        Send(request, r);
+        ReplyNamingTarget(request, PROTO_ERR_PARAM);
         return -1;
     }
     Counted<CPlaybackChannel> pb(FindForRequest(p, p.nParam2, p.nParam8));
     if (!pb) {
-        ProtoRecord r = MakeReplyTo(request, PROTO_ERR_NO_DEVICE);
-        r.proto.nParam3 = p.nParam2;
-        r.proto.nParam7 = p.nParam7;
-        r.proto.nParam8 = p.nParam8;
-        Send(request, r);
+        ReplyNamingTarget(request, PROTO_ERR_NO_DEVICE);
         return -1;
     }
     const int32_t channel = pb->ChannelIndex();
