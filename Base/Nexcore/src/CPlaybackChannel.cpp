@@ -538,21 +538,19 @@ int CPlaybackChannel::Pause(int32_t* sequence)
 
 int CPlaybackChannel::Fast()
 {
-    PLAYBACK_WITH_PLAYER(-1);
-    int32_t divisor = 1, multiplier = 1;
-    const int r = player->Fast(&divisor, &multiplier);
-    ForgetPlayerIfGone(player);
-    if (r < 0)
-        return r;
-    IDatarelay* relay = m_owner.Relay();
-    return relay ? relay->SetPlaybackSpeed(m_streamHandle.load(), divisor, multiplier) : -1;
+    return StepSpeed(true);
 }
 
 int CPlaybackChannel::Slow()
 {
+    return StepSpeed(false);
+}
+
+int CPlaybackChannel::StepSpeed(bool faster)
+{
     PLAYBACK_WITH_PLAYER(-1);
     int32_t divisor = 1, multiplier = 1;
-    const int r = player->Slow(&divisor, &multiplier);
+    const int r = faster ? player->Fast(&divisor, &multiplier) : player->Slow(&divisor, &multiplier);
     ForgetPlayerIfGone(player);
     if (r < 0)
         return r;
