@@ -24,11 +24,6 @@ bool EmptyId(const Dorv_Proto_t& p)
     return p.szDevId[0] == '\0';
 }
 
-int32_t ManufactoryOf(const CDevice& device)
-{
-    return static_cast<int8_t>(device.Snapshot().manufactory);
-}
-
 int32_t LowWord(int64_t value)
 {
     return static_cast<int32_t>(value);
@@ -260,7 +255,7 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
             return fail(PROTO_ERR_CREATE);
         found->AddRef();  // the list's
         found->SetKey(key);
-        found->SetManufactory(ManufactoryOf(*device.p));
+        found->SetManufactory(device->ManufactoryCode());
         device->PlaybackList().Add(found);
         found->AddRef();  // ours
     }
@@ -409,7 +404,7 @@ int CPlaybackProcessor::StartPlayback(ProtoRecord& request)
                 return -1;
             }
             pb->AddRef();
-            pb->SetManufactory(ManufactoryOf(*device.p));
+            pb->SetManufactory(device->ManufactoryCode());
             created = true;
         }
         r = pb->StartByTime(p.szDevId, device->LoginHandle(), p.nParam7, channel, descriptor, key, display, &serial);
@@ -568,7 +563,7 @@ int CPlaybackProcessor::StartDownloadRecord(ProtoRecord& request)
         return -1;
     }
     pb->AddRef();
-    pb->SetManufactory(ManufactoryOf(*device.p));
+    pb->SetManufactory(device->ManufactoryCode());
     const int r = pb->StartDownload(p.szDevId, device->LoginHandle(), p.szText, channel, descriptor, key, &serial);
     if (r < 0) {
         pb->Release();

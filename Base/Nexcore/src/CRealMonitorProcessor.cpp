@@ -57,12 +57,6 @@ RealplayRequest MakeRequest(const char* deviceId, int32_t channel, NexWindowHand
     return request;
 }
 
-// The device's maker code as the signed byte it is stored in, widened.
-int32_t ManufactoryOf(const CDevice& device)
-{
-    return static_cast<int8_t>(device.Snapshot().manufactory);
-}
-
 }  // namespace
 
 // --- Lookups ------------------------------------------------------------------------------------
@@ -224,7 +218,7 @@ int CRealMonitorProcessor::StartRealPlay(ProtoRecord& request)
         device->LiveList().Add(live);
         created = true;
     }
-    live->SetManufactory(ManufactoryOf(*device));
+    live->SetManufactory(device->ManufactoryCode());
 
     const RealplayRequest param = MakeRequest(p.szDevId, channel, window, streamType);
     int32_t out = 0;
@@ -272,7 +266,7 @@ int CRealMonitorProcessor::StartWebServerRealplay(ProtoRecord& request)
         created = true;
     }
     live->SetIdentity(p.szDevId, channel, streamType);
-    live->SetManufactory(ManufactoryOf(*device));
+    live->SetManufactory(device->ManufactoryCode());
     const RealplayRequest param = MakeRequest(p.szDevId, channel, 0, streamType);
     qDebug() << "before CRealplayChannel::StartWebServerRealplay" << p.nParam4;
     live->SetConsumer(p.nParam4, reinterpret_cast<LiveRawConsumer>(p.nParam5));
