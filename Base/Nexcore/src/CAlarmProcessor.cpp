@@ -81,6 +81,16 @@ void CAlarmProcessor::Reply(ProtoRecord& reply)
     m_owner.SendProto(reply);
 }
 
+int CAlarmProcessor::AnswerChannel(const ProtoRecord& request, int32_t result)
+{
+    ProtoRecord reply;
+    MakeReply(reply, request, result);
+    reply.proto.nParam3 = request.proto.nParam2;
+    reply.proto.nParam7 = request.proto.nParam7;
+    Reply(reply);
+    return result == PROTO_OK ? 0 : -1;
+}
+
 void CAlarmProcessor::SendStorageFull(int32_t code)
 {
     // One storage-full notice per library lifetime, however many threads find it full.
@@ -237,25 +247,17 @@ int CAlarmProcessor::QueryAlarmRecords(ProtoRecord& request)
 int CAlarmProcessor::ReleaseAlarmRecords(ProtoRecord& request)
 {
     const Dorv_Proto_t& p = request.proto;
-    auto answer = [&](int32_t result) {
-        ProtoRecord reply;
-        MakeReply(reply, request, result);
-        reply.proto.nParam3 = p.nParam2;
-        reply.proto.nParam7 = p.nParam7;
-        Reply(reply);
-        return result == PROTO_OK ? 0 : -1;
-    };
     if (p.nParam2 < 0 || p.szDevId[0] == '\0')
-        return answer(PROTO_ERR_PARAM);
+        return AnswerChannel(request, PROTO_ERR_PARAM);
     Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
     if (!device)
-        return answer(PROTO_ERR_NO_DEVICE);
+        return AnswerChannel(request, PROTO_ERR_NO_DEVICE);
     Ref<CAlarmChannel> alarm(AlarmChannelOf(*device.p, p.nParam2, false, false));
     if (!alarm)
-        return answer(PROTO_ERR_NO_DEVICE);
+        return AnswerChannel(request, PROTO_ERR_NO_DEVICE);
     NextSerial();
     const int r = alarm->ReleaseQueryResult(static_cast<int32_t>(p.nParam7));
-    return answer(r < 0 ? PROTO_ERR_FAILED : r);
+    return AnswerChannel(request, r < 0 ? PROTO_ERR_FAILED : r);
 }
 
 int CAlarmProcessor::FetchPicture(ProtoRecord& request)
@@ -316,25 +318,17 @@ int CAlarmProcessor::StartAlarmVideo(ProtoRecord& request)
 int CAlarmProcessor::StopAlarmVideo(ProtoRecord& request)
 {
     const Dorv_Proto_t& p = request.proto;
-    auto answer = [&](int32_t result) {
-        ProtoRecord reply;
-        MakeReply(reply, request, result);
-        reply.proto.nParam3 = p.nParam2;
-        reply.proto.nParam7 = p.nParam7;
-        Reply(reply);
-        return result == PROTO_OK ? 0 : -1;
-    };
     if (p.nParam2 < 0 || p.szDevId[0] == '\0')
-        return answer(PROTO_ERR_PARAM);
+        return AnswerChannel(request, PROTO_ERR_PARAM);
     NextSerial();
     Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
     if (!device)
-        return answer(PROTO_ERR_NO_DEVICE);
+        return AnswerChannel(request, PROTO_ERR_NO_DEVICE);
     Ref<CAlarmChannel> alarm(AlarmChannelOf(*device.p, p.nParam2, false, false));
     if (!alarm)
-        return answer(PROTO_ERR_NO_DEVICE);
+        return AnswerChannel(request, PROTO_ERR_NO_DEVICE);
     const int r = alarm->StopAlarmVideo();
-    return answer(r < 0 ? PROTO_ERR_FAILED : r);
+    return AnswerChannel(request, r < 0 ? PROTO_ERR_FAILED : r);
 }
 
 int CAlarmProcessor::PauseAlarmVideo(const char* deviceId, int32_t channel, int32_t* value)

@@ -48,6 +48,9 @@ private:
     void HandlePicture(int kind, CDevice& device, CAlarmChannel& channel, const void* payload);
     void HandleFetchedPicture(CDevice& device, int32_t channel, const void* payload);
     void Reply(ProtoRecord& reply);
+    // Replies to a request that names its channel in nParam2, echoing it and nParam7; 0 when
+    // the result is PROTO_OK, else -1.
+    int AnswerChannel(const ProtoRecord& request, int32_t result);
     // Sends the storage-full notice of that code unless one went out before.
     void SendStorageFull(int32_t code);
     int32_t NextSerial();

@@ -174,24 +174,14 @@ CChannel* CDataCenter::FindLiveChannelByWindow(NexWindowHandle window) const
 {
     if (window < 1)
         return nullptr;
-    std::lock_guard<std::mutex> lock(m_deviceMutex);
-    for (CDevice* device : m_devices) {
-        if (CChannel* channel = device->FindLiveByWindow(window))
-            return channel;
-    }
-    return nullptr;
+    return FindChannelInDevices([&](CDevice& device) { return device.FindLiveByWindow(window); });
 }
 
 CChannel* CDataCenter::FindLiveChannelByPlayHandle(int32_t playHandle) const
 {
     if (playHandle < 1)
         return nullptr;
-    std::lock_guard<std::mutex> lock(m_deviceMutex);
-    for (CDevice* device : m_devices) {
-        if (CChannel* channel = device->FindLiveByPlayHandle(playHandle))
-            return channel;
-    }
-    return nullptr;
+    return FindChannelInDevices([&](CDevice& device) { return device.FindLiveByPlayHandle(playHandle); });
 }
 
 std::size_t CDataCenter::DeviceCount() const

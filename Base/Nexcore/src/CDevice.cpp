@@ -74,6 +74,12 @@ int32_t CDevice::DeviceClassOf() const
     return m_deviceClass;
 }
 
+int32_t CDevice::ManufactoryCode() const
+{
+    std::lock_guard<std::mutex> lock(m_infoMutex);
+    return static_cast<int8_t>(m_manufactory);
+}
+
 bool CDevice::InfoLoaded() const
 {
     std::lock_guard<std::mutex> lock(m_infoMutex);

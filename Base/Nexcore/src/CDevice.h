@@ -70,6 +70,8 @@ public:
     int32_t LoginHandle() const;
     int32_t LinkHandle() const;
     int32_t DeviceClassOf() const;
+    // The maker code as the signed byte it is stored in, widened.
+    int32_t ManufactoryCode() const;
     bool InfoLoaded() const;
     bool HasId(const char* deviceId) const;
     bool HasAddress(const char* address, int32_t port) const;

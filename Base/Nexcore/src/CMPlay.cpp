@@ -138,25 +138,25 @@ void CMPlay::OpenFile(NexWindowHandle window, const char* path)
     m_port.store(port);
 }
 
+// Runs body(manager, port) under the port lock when a port is open; otherwise gives missing.
+#define CMPLAY_WITH_PORT(missing)                      \
+    std::lock_guard<std::mutex> lock(m_portMutex);     \
+    const int port = m_port.load();                    \
+    IDorvMPlayer* manager = Manager();                 \
+    if (port < 0 || !manager)                          \
+    return missing
+
 int CMPlay::InputData(const void* data, int length, int dataKind)
 {
     if (!data || length < 1)
         return -1;
-    std::lock_guard<std::mutex> lock(m_portMutex);
-    const int port = m_port.load();
-    IDorvMPlayer* manager = Manager();
-    if (port < 0 || !manager)
-        return -1;
+    CMPLAY_WITH_PORT(-1);
     return manager->InputData(port, data, dataKind, length) != 0 ? 0 : -1;
 }
 
 void CMPlay::CloseStream()
 {
-    std::lock_guard<std::mutex> lock(m_portMutex);
-    const int port = m_port.load();
-    IDorvMPlayer* manager = Manager();
-    if (port < 0 || !manager)
-        return;
+    CMPLAY_WITH_PORT();
     manager->ClearStream(port);
     manager->Stop(port);
     manager->CloseStream(port);
@@ -166,11 +166,7 @@ void CMPlay::CloseStream()
 
 int CMPlay::CloseTalkStream()
 {
-    std::lock_guard<std::mutex> lock(m_portMutex);
-    const int port = m_port.load();
-    IDorvMPlayer* manager = Manager();
-    if (port < 0 || !manager)
-        return -1;
+    CMPLAY_WITH_PORT(-1);
     manager->Stop(port);
     manager->CloseTalkSound(port);
     manager->CloseStream(port);
@@ -181,24 +177,12 @@ int CMPlay::CloseTalkStream()
 
 void CMPlay::CloseFile()
 {
-    std::lock_guard<std::mutex> lock(m_portMutex);
-    const int port = m_port.load();
-    IDorvMPlayer* manager = Manager();
-    if (port < 0 || !manager)
-        return;
+    CMPLAY_WITH_PORT();
     manager->Stop(port);
     manager->CloseFile(port);
     manager->FreePort(port);
     m_port.store(-1);
 }
-
-// Runs body(manager, port) under the port lock when a port is open; otherwise gives missing.
-#define CMPLAY_WITH_PORT(missing)                      \
-    std::lock_guard<std::mutex> lock(m_portMutex);     \
-    const int port = m_port.load();                    \
-    IDorvMPlayer* manager = Manager();                 \
-    if (port < 0 || !manager)                          \
-    return missing
 
 int CMPlay::PlayNormal()
 {

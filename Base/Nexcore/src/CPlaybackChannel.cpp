@@ -419,10 +419,8 @@ int CPlaybackChannel::StartSave(int32_t minutes, const char* folder)
 {
     if (!folder || minutes < 0 || m_streamHandle.load() < 0)
         return -1;
-    char id[64];
-    CleanFileComponent(id, sizeof(id), m_deviceId);
     char prefix[96];
-    std::snprintf(prefix, sizeof(prefix), "%s_%d", id, m_channelIndex);
+    ChannelFilePrefix(prefix, sizeof(prefix), m_deviceId, m_channelIndex);
     std::lock_guard<std::mutex> lock(m_fileMutex);
     if (!m_save.Start(folder, prefix, minutes, m_manufactory, MediaNow()))
         return -1;
@@ -538,21 +536,19 @@ int CPlaybackChannel::Pause(int32_t* sequence)
 
 int CPlaybackChannel::Fast()
 {
-    PLAYBACK_WITH_PLAYER(-1);
-    int32_t divisor = 1, multiplier = 1;
-    const int r = player->Fast(&divisor, &multiplier);
-    ForgetPlayerIfGone(player);
-    if (r < 0)
-        return r;
-    IDatarelay* relay = m_owner.Relay();
-    return relay ? relay->SetPlaybackSpeed(m_streamHandle.load(), divisor, multiplier) : -1;
+    return StepSpeed(true);
 }
 
 int CPlaybackChannel::Slow()
 {
+    return StepSpeed(false);
+}
+
+int CPlaybackChannel::StepSpeed(bool faster)
+{
     PLAYBACK_WITH_PLAYER(-1);
     int32_t divisor = 1, multiplier = 1;
-    const int r = player->Slow(&divisor, &multiplier);
+    const int r = faster ? player->Fast(&divisor, &multiplier) : player->Slow(&divisor, &multiplier);
     ForgetPlayerIfGone(player);
     if (r < 0)
         return r;

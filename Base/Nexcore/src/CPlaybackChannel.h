@@ -102,6 +102,8 @@ public:
 private:
     CMPlay* TakePlayer() const;          // counted, or null
     void ForgetPlayerIfGone(CMPlay* player);  // releases a TakePlayer reference
+    // One speed step up or down on the player, then the same speed asked of the device.
+    int StepSpeed(bool faster);
     bool OpenPlayer(NexWindowHandle window);
     bool EnsureFrameBuffer();
     void Gather();

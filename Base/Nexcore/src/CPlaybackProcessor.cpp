@@ -24,11 +24,6 @@ bool EmptyId(const Dorv_Proto_t& p)
     return p.szDevId[0] == '\0';
 }
 
-int32_t ManufactoryOf(const CDevice& device)
-{
-    return static_cast<int8_t>(device.Snapshot().manufactory);
-}
-
 int32_t LowWord(int64_t value)
 {
     return static_cast<int32_t>(value);
@@ -172,6 +167,15 @@ void CPlaybackProcessor::Send(const ProtoRecord&, ProtoRecord& reply)
     m_owner.SendProto(reply);
 }
 
+void CPlaybackProcessor::ReplyNamingTarget(const ProtoRecord& request, int32_t result)
+{
+    ProtoRecord reply = MakeReplyTo(request, result);
+    reply.proto.nParam3 = request.proto.nParam2;
+    reply.proto.nParam7 = request.proto.nParam7;
+    reply.proto.nParam8 = request.proto.nParam8;
+    Send(request, reply);
+}
+
 // --- Requests -----------------------------------------------------------------------------------
 
 int CPlaybackProcessor::handleMessage(ProtoRecord& record)
@@ -221,13 +225,18 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     p.szText[sizeof(p.szText) - 1] = '\0';
     const int32_t channel = p.nParam3;
     const int32_t key = LowWord(p.llValue1);
-    const auto fail = [&](int32_t code) {
+    // Every answer to a search names the request's channel, time range, key and condition text.
+    const auto searchReply = [&](int32_t code) {
         ProtoRecord reply = MakeReplyTo(request, code);
         reply.proto.nParam3 = channel;
         reply.proto.nParam7 = p.nParam7;
         reply.proto.nParam8 = p.nParam8;
         reply.proto.llValue1 = p.llValue1;
         std::memcpy(reply.proto.szText, p.szText, sizeof(p.szText));
+        return reply;
+    };
+    const auto fail = [&](int32_t code) {
+        ProtoRecord reply = searchReply(code);
         Send(request, reply);
         return -1;
     };
@@ -246,7 +255,7 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
             return fail(PROTO_ERR_CREATE);
         found->AddRef();  // the list's
         found->SetKey(key);
-        found->SetManufactory(ManufactoryOf(*device.p));
+        found->SetManufactory(device->ManufactoryCode());
         device->PlaybackList().Add(found);
         found->AddRef();  // ours
     }
@@ -271,14 +280,9 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
             return false;
         for (int i = 0; i < count; ++i)
             recordattr::CopyResult(page.get() + i * recordattr::kSize, raw.get() + i * recordattr::kSize);
-        ProtoRecord reply = MakeReplyTo(request, PROTO_OK);
-        reply.proto.nParam3 = channel;
-        reply.proto.nParam7 = p.nParam7;
-        reply.proto.nParam8 = p.nParam8;
-        reply.proto.llValue1 = p.llValue1;
+        ProtoRecord reply = searchReply(PROTO_OK);
         reply.proto.llValue2 = count;
         reply.proto.nParam4 = reinterpret_cast<intptr_t>(page.get());
-        std::memcpy(reply.proto.szText, p.szText, sizeof(p.szText));
         // The channel keeps the page before the reply goes out, so the address stays valid.
         if (!pb->AddSearchResult(std::move(page)))
             return false;
@@ -306,14 +310,9 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     if (!ok)
         return fail(PROTO_ERR_CREATE);
 
-    ProtoRecord closing = MakeReplyTo(request, PROTO_OK);
-    closing.proto.nParam3 = channel;
-    closing.proto.nParam7 = p.nParam7;
-    closing.proto.nParam8 = p.nParam8;
-    closing.proto.llValue1 = p.llValue1;
+    ProtoRecord closing = searchReply(PROTO_OK);
     closing.proto.llValue2 = 0;
     closing.proto.nParam4 = 0;
-    std::memcpy(closing.proto.szText, p.szText, sizeof(p.szText));
     Send(request, closing);
     return 0;
 }
@@ -405,7 +404,7 @@ int CPlaybackProcessor::StartPlayback(ProtoRecord& request)
                 return -1;
             }
             pb->AddRef();
-            pb->SetManufactory(ManufactoryOf(*device.p));
+            pb->SetManufactory(device->ManufactoryCode());
             created = true;
         }
         r = pb->StartByTime(p.szDevId, device->LoginHandle(), p.nParam7, channel, descriptor, key, display, &serial);
@@ -428,25 +427,18 @@ int CPlaybackProcessor::StartPlayback(ProtoRecord& request)
 int CPlaybackProcessor::PausePlayback(ProtoRecord& request)
 {
     Dorv_Proto_t& p = request.proto;
-    const auto reply = [&](int32_t result) {
-        ProtoRecord r = MakeReplyTo(request, result);
-        r.proto.nParam3 = p.nParam2;
-        r.proto.nParam7 = p.nParam7;
-        r.proto.nParam8 = p.nParam8;
-        Send(request, r);
-    };
     if (p.nParam7 <= 0 && (p.nParam2 < 0 || EmptyId(p))) {
-        reply(PROTO_ERR_PARAM);
+        ReplyNamingTarget(request, PROTO_ERR_PARAM);
         return -1;
     }
     Counted<CPlaybackChannel> pb(FindForRequest(p, p.nParam2, p.nParam8));
     if (!pb) {
-        reply(PROTO_ERR_NO_DEVICE);
+        ReplyNamingTarget(request, PROTO_ERR_NO_DEVICE);
         return -1;
     }
     int32_t serial = NextSerial();
     const int r = pb->Pause(&serial);
-    reply(r < 0 ? PROTO_ERR_FAILED : r);
+    ReplyNamingTarget(request, r < 0 ? PROTO_ERR_FAILED : r);
     return r < 0 ? -1 : 0;
 }
 
@@ -454,20 +446,12 @@ int CPlaybackProcessor::StopPlayback(ProtoRecord& request)
 {
     Dorv_Proto_t& p = request.proto;
     if (p.nParam7 <= 0 && (p.nParam2 < 0 || EmptyId(p))) {
-        ProtoRecord r = MakeReplyTo(request, PROTO_ERR_PARAM);
-        r.proto.nParam3 = p.nParam2;
-        r.proto.nParam7 = p.nParam7;
-        r.proto.nParam8 = p.nParam8;
-        Send(request, r);
+        ReplyNamingTarget(request, PROTO_ERR_PARAM);
         return -1;
     }
     Counted<CPlaybackChannel> pb(FindForRequest(p, p.nParam2, p.nParam8));
     if (!pb) {
-        ProtoRecord r = MakeReplyTo(request, PROTO_ERR_NO_DEVICE);
-        r.proto.nParam3 = p.nParam2;
-        r.proto.nParam7 = p.nParam7;
-        r.proto.nParam8 = p.nParam8;
-        Send(request, r);
+        ReplyNamingTarget(request, PROTO_ERR_NO_DEVICE);
         return -1;
     }
     const int32_t channel = pb->ChannelIndex();
@@ -579,7 +563,7 @@ int CPlaybackProcessor::StartDownloadRecord(ProtoRecord& request)
         return -1;
     }
     pb->AddRef();
-    pb->SetManufactory(ManufactoryOf(*device.p));
+    pb->SetManufactory(device->ManufactoryCode());
     const int r = pb->StartDownload(p.szDevId, device->LoginHandle(), p.szText, channel, descriptor, key, &serial);
     if (r < 0) {
         pb->Release();

@@ -90,6 +90,8 @@ private:
     CPlayFileChannel* FindFileByPort(int32_t port) const;
     void Send(const ProtoRecord& request, ProtoRecord& reply);
     ProtoRecord MakeReplyTo(const ProtoRecord& request, int32_t result) const;
+    // Replies naming the request's channel (nParam2), window (nParam7) and key (nParam8).
+    void ReplyNamingTarget(const ProtoRecord& request, int32_t result);
 
     // Stream events that arrive before their start has returned and its handle is known.
     struct EarlyStream {

@@ -23,6 +23,19 @@ bool EmptyId(const Dorv_Proto_t& p)
     return p.szDevId[0] == '\0';
 }
 
+// Live-view replies name the request's channel (nParam3), stream type (nParam2) and window.
+std::function<void(Dorv_Proto_t&)> LiveReplyFill(const Dorv_Proto_t& p)
+{
+    const int32_t channel = p.nParam3;
+    const int32_t streamType = p.nParam2;
+    const NexWindowHandle window = p.nParam7;
+    return [channel, streamType, window](Dorv_Proto_t& r) {
+        r.nParam3 = channel;
+        r.nParam7 = streamType;
+        r.nParam8 = static_cast<int32_t>(window);
+    };
+}
+
 // Recording replies name the request's channel and stream type.
 std::function<void(Dorv_Proto_t&)> RecordReplyFill(const Dorv_Proto_t& p)
 {
@@ -44,12 +57,6 @@ RealplayRequest MakeRequest(const char* deviceId, int32_t channel, NexWindowHand
     return request;
 }
 
-// The device's maker code as the signed byte it is stored in, widened.
-int32_t ManufactoryOf(const CDevice& device)
-{
-    return static_cast<int8_t>(device.Snapshot().manufactory);
-}
-
 }  // namespace
 
 // --- Lookups ------------------------------------------------------------------------------------
@@ -67,6 +74,17 @@ CRealplayChannel* CRealMonitorProcessor::FindLiveOf(const char* deviceId, int32_
     if (!device)
         return nullptr;
     CRealplayChannel* live = FindLive(*device, channel, streamType);
+    device->Release();
+    return live;
+}
+
+CRealplayChannel* CRealMonitorProcessor::FindByRuleOf(const char* deviceId, int32_t channel,
+                                                      NexWindowHandle window) const
+{
+    CDevice* device = FindDevice(deviceId);
+    if (!device)
+        return nullptr;
+    CRealplayChannel* live = FindByRule(*device, channel, window);
     device->Release();
     return live;
 }
@@ -169,11 +187,7 @@ int CRealMonitorProcessor::StartRealPlay(ProtoRecord& request)
     const int32_t channel = p.nParam3;
     const int32_t streamType = p.nParam2;
     const NexWindowHandle window = p.nParam7;
-    const auto fill = [&](Dorv_Proto_t& r) {
-        r.nParam3 = channel;
-        r.nParam7 = streamType;
-        r.nParam8 = static_cast<int32_t>(window);
-    };
+    const auto fill = LiveReplyFill(p);
     if (channel < 0 || EmptyId(p)) {
         Reply(request, PROTO_ERR_PARAM, fill);
         return -1;
@@ -204,7 +218,7 @@ int CRealMonitorProcessor::StartRealPlay(ProtoRecord& request)
         device->LiveList().Add(live);
         created = true;
     }
-    live->SetManufactory(ManufactoryOf(*device));
+    live->SetManufactory(device->ManufactoryCode());
 
     const RealplayRequest param = MakeRequest(p.szDevId, channel, window, streamType);
     int32_t out = 0;
@@ -252,7 +266,7 @@ int CRealMonitorProcessor::StartWebServerRealplay(ProtoRecord& request)
         created = true;
     }
     live->SetIdentity(p.szDevId, channel, streamType);
-    live->SetManufactory(ManufactoryOf(*device));
+    live->SetManufactory(device->ManufactoryCode());
     const RealplayRequest param = MakeRequest(p.szDevId, channel, 0, streamType);
     qDebug() << "before CRealplayChannel::StartWebServerRealplay" << p.nParam4;
     live->SetConsumer(p.nParam4, reinterpret_cast<LiveRawConsumer>(p.nParam5));
@@ -275,11 +289,7 @@ int CRealMonitorProcessor::StopRealPlay(ProtoRecord& request)
     const int32_t channel = p.nParam3;
     const int32_t streamType = p.nParam2;
     const NexWindowHandle window = p.nParam7;
-    const auto fill = [&](Dorv_Proto_t& r) {
-        r.nParam3 = channel;
-        r.nParam7 = streamType;
-        r.nParam8 = static_cast<int32_t>(window);
-    };
+    const auto fill = LiveReplyFill(p);
     if (channel < 0 || EmptyId(p)) {
         Reply(request, PROTO_ERR_PARAM, fill);
         return -1;
@@ -422,11 +432,7 @@ int CRealMonitorProcessor::SetChannelIvsShow(ProtoRecord& request)
     const int32_t channel = p.nParam3;
     const int32_t streamType = p.nParam2;
     const NexWindowHandle window = p.nParam7;
-    const auto fill = [&](Dorv_Proto_t& r) {
-        r.nParam3 = channel;
-        r.nParam7 = streamType;
-        r.nParam8 = static_cast<int32_t>(window);
-    };
+    const auto fill = LiveReplyFill(p);
     if (channel < 0 || EmptyId(p)) {
         Reply(request, PROTO_ERR_PARAM, fill);
         return -1;
@@ -527,11 +533,7 @@ int CRealMonitorProcessor::OpenSound(const char* deviceId, int32_t* channel, Nex
 {
     if (!deviceId || !channel)
         return -1;
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, *channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, *channel, window);
     if (!live)
         return -1;
     *channel = live->ChannelIndex();
@@ -544,11 +546,7 @@ int CRealMonitorProcessor::OpenSound(const char* deviceId, int32_t* channel, Nex
 
 int CRealMonitorProcessor::CloseSound(const char* deviceId, int32_t channel, NexWindowHandle window)
 {
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, window);
     if (!live)
         return -1;
     const int result = live->CloseSound(window);
@@ -558,11 +556,7 @@ int CRealMonitorProcessor::CloseSound(const char* deviceId, int32_t channel, Nex
 
 int CRealMonitorProcessor::GetVolume(const char* deviceId, int32_t channel, NexWindowHandle window, int32_t* volume)
 {
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, window);
     if (!live)
         return -1;
     const int result = live->GetVolume(volume);
@@ -572,11 +566,7 @@ int CRealMonitorProcessor::GetVolume(const char* deviceId, int32_t channel, NexW
 
 int CRealMonitorProcessor::SetVolume(const char* deviceId, int32_t channel, NexWindowHandle window, int32_t volume)
 {
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, window);
     if (!live)
         return -1;
     const int result = live->SetVolume(volume);
@@ -589,11 +579,7 @@ int CRealMonitorProcessor::GetRealplayColor(const char* deviceId, int32_t channe
 {
     if (channel < 0)
         return -1;
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, 0);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, 0);
     if (!live)
         return -1;
     const int result = live->GetColor(brightness, contrast, saturation, hue);
@@ -606,11 +592,7 @@ int CRealMonitorProcessor::SetRealplayColor(const char* deviceId, int32_t channe
 {
     if (channel < 0)
         return -1;
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, 0);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, 0);
     if (!live)
         return -1;
     const int result = live->SetColor(brightness, contrast, saturation, hue);
@@ -657,11 +639,7 @@ int CRealMonitorProcessor::GetPictureSize(NexWindowHandle window, int32_t* valid
 
 int CRealMonitorProcessor::HasLiveChannel(const char* deviceId, int32_t channel, NexWindowHandle window)
 {
-    CDevice* device = FindDevice(deviceId);
-    if (!device)
-        return -1;
-    CRealplayChannel* live = FindByRule(*device, channel, window);
-    device->Release();
+    CRealplayChannel* live = FindByRuleOf(deviceId, channel, window);
     if (!live)
         return -1;
     live->Release();

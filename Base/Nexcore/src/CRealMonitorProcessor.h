@@ -58,6 +58,8 @@ private:
     // The live channel of (channel, stream type) of the device with that id text, counted;
     // null when either is missing.
     CRealplayChannel* FindLiveOf(const char* deviceId, int32_t channel, int32_t streamType) const;
+    // FindByRule on the device with that id text, counted; null when either is missing.
+    CRealplayChannel* FindByRuleOf(const char* deviceId, int32_t channel, NexWindowHandle window) const;
     CRealplayChannel* RecordingChannelOf(ProtoRecord& request);
     // Removes the channel of (channel, stream type) from the device and drops its reference.
     static void EraseChannel(CDevice& device, CRealplayChannel* channel);

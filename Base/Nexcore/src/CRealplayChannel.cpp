@@ -87,6 +87,11 @@ CRealplayChannel::~CRealplayChannel()
         std::lock_guard<std::mutex> lock(m_recordMutex);
         CloseSegment();
     }
+    ClosePlayers();
+}
+
+void CRealplayChannel::ClosePlayers()
+{
     std::lock_guard<std::mutex> lock(m_playersMutex);
     for (auto& entry : m_players) {
         entry.second->CloseStream();
@@ -244,14 +249,7 @@ int CRealplayChannel::StopAll()
     if (m_realPlayHandle.load() <= 0)
         return -1;
     StopRecord();
-    {
-        std::lock_guard<std::mutex> lock(m_playersMutex);
-        for (auto& entry : m_players) {
-            entry.second->CloseStream();
-            entry.second->Release();
-        }
-        m_players.clear();
-    }
+    ClosePlayers();
     int32_t localOut = 0;
     if (IDatarelay* relay = m_owner.Relay())
         relay->StopRealpaly(m_realPlayHandle.load(), &localOut);

@@ -94,6 +94,8 @@ private:
     bool EnsureStream(int loginHandle, const RealplayRequest& param, int32_t* out);
     void StopStream(int32_t* out);
     CMPlay* FirstPlayer();
+    // Closes and releases every window's player.
+    void ClosePlayers();
     void OpenSegment(std::time_t start);
     void CloseSegment();
     void StartRecordThread();

@@ -203,10 +203,8 @@ int CVoiceTalkChannel::StartTalkRecord(int32_t minutes, const char* folder)
 {
     if (!folder || minutes < 0)
         return -1;
-    char id[64];
-    CleanFileComponent(id, sizeof(id), m_deviceId);
     char prefix[96];
-    std::snprintf(prefix, sizeof(prefix), "%s_%d", id, m_channelIndex);
+    ChannelFilePrefix(prefix, sizeof(prefix), m_deviceId, m_channelIndex);
     std::lock_guard<std::mutex> lock(m_recordMutex);
     return m_record.Start(folder, prefix, minutes, m_manufactory, MediaNow()) ? 0 : -1;
 }

@@ -68,7 +68,7 @@ int CVoiceTalkProcessor::StartTalk(ProtoRecord& request)
         return -1;
     }
     talk->AddRef();
-    const int32_t manufactory = static_cast<int8_t>(device->Snapshot().manufactory);
+    const int32_t manufactory = device->ManufactoryCode();
     talk->SetManufactory(manufactory);
     int32_t sequence = 0;
     const int r = talk->StartTalk(p.szDevId, device->LoginHandle(), channel, p.nParam2, manufactory, &sequence);

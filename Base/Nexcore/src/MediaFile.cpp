@@ -27,6 +27,13 @@ void CleanFileComponent(char* dst, std::size_t capacity, const char* text)
     }
 }
 
+void ChannelFilePrefix(char* dst, std::size_t capacity, const char* deviceId, int32_t channel)
+{
+    char id[64];
+    CleanFileComponent(id, sizeof(id), deviceId);
+    std::snprintf(dst, capacity, "%s_%d", id, channel);
+}
+
 void FormatLocalStamp(char* dst, std::size_t capacity, std::time_t t)
 {
     std::tm local{};

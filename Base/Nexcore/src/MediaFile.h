@@ -13,6 +13,10 @@
 // to. An empty result becomes "_".
 void CleanFileComponent(char* dst, std::size_t capacity, const char* text);
 
+// "<device id as one file-name component>_<channel>": how every file a channel saves its
+// stream into begins.
+void ChannelFilePrefix(char* dst, std::size_t capacity, const char* deviceId, int32_t channel);
+
 // "%04d%02d%02d%02d%02d%02d" of the local time t; buffer of at least 15 bytes.
 void FormatLocalStamp(char* dst, std::size_t capacity, std::time_t t);
 
