@@ -2,6 +2,7 @@
 
 #include "SqlDebug.h"
 #include "SqlFilter.h"
+#include "SqlStatement.h"
 #include "planview/PlanViewSchema.h"
 
 #include <QSqlError>
@@ -125,20 +126,7 @@ void PlanViewDatabase::createTables()
 
 bool PlanViewDatabase::execute(const char* label, const QString& sql, const QVariantList& values)
 {
-    if (!m_db.usable(label))
-        return false;
-    QSqlQuery q(m_db.handle());
-    if (!q.prepare(sql)) {
-        SqlDebug::queryFailed(label, q);
-        return false;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        SqlDebug::queryFailed(label, q);
-        return false;
-    }
-    return true;
+    return SqlStatement::exec(m_db, label, sql, values);
 }
 
 void PlanViewDatabase::addPlanView(const PlanViewRecord& r)
