@@ -48,6 +48,23 @@ QString storedPassword(const char (&field)[64])
     return QString::fromLatin1(PasswordHash::hash(QString::fromUtf8(value)));
 }
 
+// Deletes the users or roles a filter names by id and/or name. A filter without either is
+// refused: an emptied user table lets anyone create an administrator at the next start.
+template <typename Record>
+bool deleteByIdOrName(SqlConnection &connection, const char *where, const QString &table, const Record &filter)
+{
+    SqlFilter f;
+    if (filter.id > 0)
+        f.opening(QStringLiteral("id=?"), filter.id);
+    if (filter.name[0])
+        f.opening(QStringLiteral("name=?"), text(filter.name));
+    if (f.isEmpty()) {
+        SqlDebug::line(QString::fromLatin1(where) + QStringLiteral(": a filter without a condition is refused"));
+        return false;
+    }
+    return SqlArrayQuery::exec(connection, where, QStringLiteral("delete from ") + table + f.whereClause(), f);
+}
+
 } // namespace
 
 bool SqlLogDatabase::hasUserName(const QString &name)
@@ -147,31 +164,12 @@ bool SqlLogDatabase::updateUserRightByRole(int right, int roleId)
 
 bool SqlLogDatabase::deleteUsers(const UserRecord &filter)
 {
-    SqlFilter f;
-    if (filter.id > 0)
-        f.opening(QStringLiteral("id=?"), filter.id);
-    if (filter.name[0])
-        f.opening(QStringLiteral("name=?"), text(filter.name));
-    // An emptied user table lets anyone create an administrator at the next start.
-    if (f.isEmpty()) {
-        SqlDebug::line(QStringLiteral("deleteUsers: a filter without a condition is refused"));
-        return false;
-    }
-    return SqlArrayQuery::exec(m_connection, "deleteUsers", QStringLiteral("delete from table_user") + f.whereClause(), f);
+    return deleteByIdOrName(m_connection, "deleteUsers", QStringLiteral("table_user"), filter);
 }
 
 bool SqlLogDatabase::deleteRoles(const RoleRecord &filter)
 {
-    SqlFilter f;
-    if (filter.id > 0)
-        f.opening(QStringLiteral("id=?"), filter.id);
-    if (filter.name[0])
-        f.opening(QStringLiteral("name=?"), text(filter.name));
-    if (f.isEmpty()) {
-        SqlDebug::line(QStringLiteral("deleteRoles: a filter without a condition is refused"));
-        return false;
-    }
-    return SqlArrayQuery::exec(m_connection, "deleteRoles", QStringLiteral("delete from table_role") + f.whereClause(), f);
+    return deleteByIdOrName(m_connection, "deleteRoles", QStringLiteral("table_role"), filter);
 }
 
 bool SqlLogDatabase::deleteChanRights(const ChanRightRecord &filter)
