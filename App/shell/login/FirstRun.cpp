@@ -1,5 +1,6 @@
 #include "FirstRun.h"
 
+#include "LoginBackdrop.h"
 #include "LoginConfig.h"
 #include "SecretBox.h"
 #include "SqlLogDatabase.h"
@@ -213,14 +214,6 @@ void FirstRun::onSlotShowRePasswordPressed()
 
 void FirstRun::paintEvent(QPaintEvent*)
 {
-    Theme* theme = Theme::instance();
     QPainter painter(this);
-    painter.setPen(QPen(theme->backColor(), 1));
-    painter.setBrush(theme->backColor());
-    painter.drawRect(rect());
-    QFont titleFont = theme->mainTitleFont();
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    painter.setFont(titleFont);
-    painter.setPen(theme->mainTitleColor());
-    painter.drawText(QPoint(356, 163), QStringLiteral("First Run"));
+    LoginBackdrop::paint(painter, rect(), QPoint(356, 163), QStringLiteral("First Run"));
 }

@@ -3,6 +3,7 @@
 #include "CCommon.h"
 #include "GlobalDataCenter.h"
 #include "HintWords.h"
+#include "LoginBackdrop.h"
 #include "LoginCheck.h"
 #include "LoginConfig.h"
 #include "SecretBox.h"
@@ -379,14 +380,7 @@ void LoginWindow::paintEvent(QPaintEvent*)
 {
     Theme* theme = Theme::instance();
     QPainter painter(this);
-    painter.setPen(QPen(theme->backColor(), 1));
-    painter.setBrush(theme->backColor());
-    painter.drawRect(rect());
-    QFont titleFont = theme->mainTitleFont();
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    painter.setFont(titleFont);
-    painter.setPen(theme->mainTitleColor());
-    painter.drawText(theme->mainTitlePos(), theme->mainTitle());
+    LoginBackdrop::paint(painter, rect(), theme->mainTitlePos(), theme->mainTitle());
     const QString logo = theme->loginLogoPath();
     if (!logo.isEmpty()) {
         QPixmap picture(logo);
