@@ -6,6 +6,7 @@
 #include "CoreClock.h"
 #include "CoreServices.h"
 #include "PendingRecords.h"
+#include "RecordFileBytes.h"
 #include "RecordText.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kRecordFileBytes = 616;
 constexpr size_t kSearchEntryBytes = 620;
 constexpr int kMaxSearchEntries = 256;
 constexpr size_t kVirtualMatrixBytes = 544772;
