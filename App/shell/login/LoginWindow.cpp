@@ -8,6 +8,7 @@
 #include "LoginConfig.h"
 #include "SecretBox.h"
 #include "SqlLogDatabase.h"
+#include "SqlRecordText.h"
 #include "Theme.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/PushButton.h"
@@ -188,8 +189,7 @@ int LoginWindow::loadLoginConfig()
         int count = 0;
         SqlLogDatabase::instance()->queryUsers(filter, &users, &count);
         for (int i = 0; i < count; ++i) {
-            if (QString::fromUtf8(users[i].name, static_cast<int>(strnlen(users[i].name, sizeof users[i].name))) ==
-                data.name) {
+            if (SqlRecordText::text(users[i].name) == data.name) {
                 m_userEdit->setText(data.name);
                 m_passEdit->setText(data.password);
                 break;
