@@ -4,7 +4,7 @@
 #include "CCommon.h"
 
 #include "LiveScreenManager.h"
-#include "RecordFileBytes.h"
+#include "RecordBlocks.h"
 #include "RecordText.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 #include "CoreClock.h"
 #include "CoreServices.h"
 #include "PendingRecords.h"
-#include "RecordFileBytes.h"
+#include "RecordBlocks.h"
 #include "RecordText.h"
 
 #include <QCoreApplication>
