@@ -48,16 +48,24 @@ QString storedPassword(const char (&field)[64])
     return QString::fromLatin1(PasswordHash::hash(QString::fromUtf8(value)));
 }
 
-// Deletes the users or roles a filter names by id and/or name. A filter without either is
-// refused: an emptied user table lets anyone create an administrator at the next start.
+// The conditions a user or role filter sets on id and name.
 template <typename Record>
-bool deleteByIdOrName(SqlConnection &connection, const char *where, const QString &table, const Record &filter)
+SqlFilter idAndName(const Record &filter)
 {
     SqlFilter f;
     if (filter.id > 0)
         f.opening(QStringLiteral("id=?"), filter.id);
     if (filter.name[0])
         f.opening(QStringLiteral("name=?"), text(filter.name));
+    return f;
+}
+
+// Deletes the users or roles a filter names by id and/or name. A filter without either is
+// refused: an emptied user table lets anyone create an administrator at the next start.
+template <typename Record>
+bool deleteByIdOrName(SqlConnection &connection, const char *where, const QString &table, const Record &filter)
+{
+    const SqlFilter f = idAndName(filter);
     if (f.isEmpty()) {
         SqlDebug::line(QString::fromLatin1(where) + QStringLiteral(": a filter without a condition is refused"));
         return false;
@@ -111,11 +119,7 @@ bool SqlLogDatabase::addRole(RoleRecord *role)
 
 int SqlLogDatabase::queryUsers(const UserRecord &filter, UserRecord **users, int *count)
 {
-    SqlFilter f;
-    if (filter.id > 0)
-        f.opening(QStringLiteral("id=?"), filter.id);
-    if (filter.name[0])
-        f.opening(QStringLiteral("name=?"), text(filter.name));
+    SqlFilter f = idAndName(filter);
     if (filter.role > 0)
         f.opening(QStringLiteral("role=?"), filter.role);
     return SqlArrayQuery::run(m_connection, "queryUsers",
@@ -125,11 +129,7 @@ int SqlLogDatabase::queryUsers(const UserRecord &filter, UserRecord **users, int
 
 int SqlLogDatabase::queryRoles(const RoleRecord &filter, RoleRecord **roles, int *count)
 {
-    SqlFilter f;
-    if (filter.id > 0)
-        f.opening(QStringLiteral("id=?"), filter.id);
-    if (filter.name[0])
-        f.opening(QStringLiteral("name=?"), text(filter.name));
+    const SqlFilter f = idAndName(filter);
     return SqlArrayQuery::run(m_connection, "queryRoles",
                               QStringLiteral("select ") + kRoleColumns + QStringLiteral(" from table_role") + f.whereClause(),
                               f, roles, count, fillRole);
