@@ -312,8 +312,8 @@ void AlarmSubscribeManage::getChannelSubscriptions(QList<EventPlanChannelData>& 
     }
 }
 
-void AlarmSubscribeManage::isAlarmSubscribed(int alarmType, int deviceId, int channel, int& level, bool& popup,
-                                             bool& mail, bool& mapFlash, bool& sound)
+void AlarmSubscribeManage::forEachSubscribedItem(int alarmType, int deviceId, int channel,
+                                                 const std::function<void(const EventPlanItem&)>& visit)
 {
     const int key = CCommon::MakeChannelKey(deviceId, channel, channelTypeOf(alarmType));
     QReadLocker lock(&m_mapLock);
@@ -326,31 +326,29 @@ void AlarmSubscribeManage::isAlarmSubscribed(int alarmType, int deviceId, int ch
         if (!item) {
             continue;
         }
-        level = item->AlarmLevel;
-        popup = item->AlarmPop;
-        mail = item->SendMail;
-        mapFlash = item->MapFlickering;
-        sound = item->AlarmSound;
+        visit(*item);
     }
+}
+
+void AlarmSubscribeManage::isAlarmSubscribed(int alarmType, int deviceId, int channel, int& level, bool& popup,
+                                             bool& mail, bool& mapFlash, bool& sound)
+{
+    forEachSubscribedItem(alarmType, deviceId, channel, [&](const EventPlanItem& item) {
+        level = item.AlarmLevel;
+        popup = item.AlarmPop;
+        mail = item.SendMail;
+        mapFlash = item.MapFlickering;
+        sound = item.AlarmSound;
+    });
 }
 
 void AlarmSubscribeManage::getLinkVideos(int alarmType, int deviceId, int channel, QList<ChannelRecord>& out)
 {
-    const int key = CCommon::MakeChannelKey(deviceId, channel, channelTypeOf(alarmType));
-    QReadLocker lock(&m_mapLock);
-    for (const QMap<int, EventPlanChannelData>& groupMap : m_subscriptions) {
-        auto it = groupMap.constFind(key);
-        if (it == groupMap.constEnd()) {
-            continue;
-        }
-        const EventPlanItemPtr item = it->items.value(alarmType);
-        if (!item) {
-            continue;
-        }
-        for (const ChannelRecord& link : item->linkVideos) {
+    forEachSubscribedItem(alarmType, deviceId, channel, [&](const EventPlanItem& item) {
+        for (const ChannelRecord& link : item.linkVideos) {
             out.append(link);
         }
-    }
+    });
 }
 
 void AlarmSubscribeManage::publishToEditor()

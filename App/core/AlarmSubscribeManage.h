@@ -68,6 +68,10 @@ private:
     void openAndLoad();
     bool runCreateStatements();
     void loadAll();
+    // Visits, under the read lock, the item of this alarm type in every group that
+    // subscribes the channel.
+    void forEachSubscribedItem(int alarmType, int deviceId, int channel,
+                               const std::function<void(const EventPlanItem&)>& visit);
     // The statements of a channel's rows, inside a transaction the caller runs.
     bool insertRows(int group, const EventPlanChannelData& record);
     bool insertLinks(int key, const EventPlanItem& item);

@@ -6,6 +6,7 @@
 #include "CustomTimer.h"
 #include "PendingRecords.h"
 #include "ProgramDir.h"
+#include "RecordBlocks.h"
 #include "RecordText.h"
 
 #include <QDebug>
@@ -30,9 +31,6 @@ CCommon::NexcoreFactory& nexcoreFactory()
     return factory;
 }
 
-constexpr size_t kRecordFileBytes = 616;
-constexpr size_t kChannelNameBytes = 64;
-constexpr int kMaxChannelNames = 256;
 constexpr size_t kSceneBlockBytes = 35208;
 constexpr size_t kIntelItemBytes = 16;
 constexpr size_t kIntelBlockBytes = 1260;

@@ -4,6 +4,7 @@
 #include "CCommon.h"
 
 #include "LiveScreenManager.h"
+#include "RecordBlocks.h"
 #include "RecordText.h"
 
 #include <QDateTime>
@@ -12,8 +13,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr size_t kRecordFileBytes = 616;
 
 QByteArray idText(int deviceId)
 {

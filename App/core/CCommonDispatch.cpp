@@ -6,6 +6,7 @@
 #include "CoreClock.h"
 #include "CoreServices.h"
 #include "PendingRecords.h"
+#include "RecordBlocks.h"
 #include "RecordText.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kRecordFileBytes = 616;
 constexpr size_t kSearchEntryBytes = 620;
 constexpr int kMaxSearchEntries = 256;
 constexpr size_t kVirtualMatrixBytes = 544772;
@@ -73,6 +73,20 @@ void raiseCounterAt388(unsigned char* element)
     std::memcpy(&counter, element + 388, sizeof counter);
     ++counter;
     std::memcpy(element + 388, &counter, sizeof counter);
+}
+
+// The notice's own copy of the block that came with the record; null when none came or
+// the copy cannot be made.
+void* ownedCopyOfBlock(DEVICENOTICE* n, const PendingRecord& pending)
+{
+    if (!pending.block || pending.blockSize == 0) {
+        return nullptr;
+    }
+    void* copy = n->allocOwned(pending.blockSize);
+    if (copy) {
+        std::memcpy(copy, pending.block.get(), pending.blockSize);
+    }
+    return copy;
 }
 
 }  // namespace
@@ -168,12 +182,8 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nValueLow = low32(r.llValue1);
         n->nParam6 = static_cast<int32_t>(r.nParam6);
         // The channel names were copied when the record arrived; the notice owns them.
-        if (pending.block && pending.blockSize > 0) {
-            void* names = n->allocOwned(pending.blockSize);
-            if (names) {
-                std::memcpy(names, pending.block.get(), pending.blockSize);
-                n->nParam5 = reinterpret_cast<intptr_t>(names);
-            }
+        if (void* names = ownedCopyOfBlock(n, pending)) {
+            n->nParam5 = reinterpret_cast<intptr_t>(names);
         }
         break;
     case LOT_DataCenter_LogoutDevice:
@@ -228,14 +238,10 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->strDevId = device;
         n->nChannel = r.nParam3;
         n->nCount = low32(r.llValue2);
-        if (pending.block && pending.blockSize > 0) {
-            // The list Nexcore holds until the search is closed, copied when the reply
-            // arrived; the notice owns the copy.
-            void* list = n->allocOwned(pending.blockSize);
-            if (list) {
-                std::memcpy(list, pending.block.get(), pending.blockSize);
-                n->pData = list;
-            }
+        // The list Nexcore holds until the search is closed, copied when the reply
+        // arrived; the notice owns the copy.
+        if (void* list = ownedCopyOfBlock(n, pending)) {
+            n->pData = list;
         }
         break;
     case LOT_Playback_StartPlayback:
@@ -450,10 +456,8 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nResult = status(r);
         n->strDevId = device;
         n->nHandle = static_cast<intptr_t>(r.nParam3);
-        if (r.nParam3 == 4 && pending.block && pending.blockSize > 0) {
-            void* scene = n->allocOwned(pending.blockSize);
-            if (scene) {
-                std::memcpy(scene, pending.block.get(), pending.blockSize);
+        if (r.nParam3 == 4) {
+            if (void* scene = ownedCopyOfBlock(n, pending)) {
                 n->pData = scene;
             }
         } else if (r.nParam3 == 3 && pending.block && pending.blockSize >= sizeof(int32_t)) {

@@ -5,6 +5,7 @@
 #include "DeviceStore.h"
 #include "GateGuardService.h"
 #include "GlobalDataCenter.h"
+#include "RecordBlocks.h"
 
 #include <QDebug>
 #include <QFile>
@@ -19,7 +20,6 @@ CDevManager* instancePtr = nullptr;
 int shutdownWaitMs = 3000;
 
 constexpr int kDecoderClass = 2;
-constexpr int kMaxChannelNames = 256;
 constexpr int kVideoChannel = 1;
 constexpr int kAlarmInput = 2;
 

@@ -7,6 +7,7 @@
 #include "CoreClock.h"
 #include "DeviceNotice.h"
 #include "DeviceStore.h"
+#include "RecordBlocks.h"
 
 #include <QDebug>
 #include <QThread>
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kLoginIntervalMs = 2000;
 constexpr int kMaxRegistryId = 9999;
-constexpr int kMaxChannelNames = 256;
-constexpr size_t kChannelNameBytes = 64;
 constexpr int kDeviceOfflineAlarm = 22;
 
 bool retriesStopped(int loginState)

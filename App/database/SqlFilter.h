@@ -31,6 +31,8 @@ public:
     QString whereClause() const;
     // Binds the values in condition order (positional).
     void bind(QSqlQuery &query) const;
+    // The same values as a list, for a runner that binds a list itself.
+    QVariantList values() const { return m_values + m_trailing; }
 
 private:
     QStringList m_conditions;

@@ -48,6 +48,31 @@ QString storedPassword(const char (&field)[64])
     return QString::fromLatin1(PasswordHash::hash(QString::fromUtf8(value)));
 }
 
+// The conditions a user or role filter sets on id and name.
+template <typename Record>
+SqlFilter idAndName(const Record &filter)
+{
+    SqlFilter f;
+    if (filter.id > 0)
+        f.opening(QStringLiteral("id=?"), filter.id);
+    if (filter.name[0])
+        f.opening(QStringLiteral("name=?"), text(filter.name));
+    return f;
+}
+
+// Deletes the users or roles a filter names by id and/or name. A filter without either is
+// refused: an emptied user table lets anyone create an administrator at the next start.
+template <typename Record>
+bool deleteByIdOrName(SqlConnection &connection, const char *where, const QString &table, const Record &filter)
+{
+    const SqlFilter f = idAndName(filter);
+    if (f.isEmpty()) {
+        SqlDebug::line(QString::fromLatin1(where) + QStringLiteral(": a filter without a condition is refused"));
+        return false;
+    }
+    return SqlArrayQuery::exec(connection, where, QStringLiteral("delete from ") + table + f.whereClause(), f);
+}
+
 } // namespace
 
 bool SqlLogDatabase::hasUserName(const QString &name)
@@ -94,11 +119,7 @@ bool SqlLogDatabase::addRole(RoleRecord *role)
 
 int SqlLogDatabase::queryUsers(const UserRecord &filter, UserRecord **users, int *count)
 {
-    SqlFilter f;
-    if (filter.id > 0)
-        f.opening(QStringLiteral("id=?"), filter.id);
-    if (filter.name[0])
-        f.opening(QStringLiteral("name=?"), text(filter.name));
+    SqlFilter f = idAndName(filter);
     if (filter.role > 0)
         f.opening(QStringLiteral("role=?"), filter.role);
     return SqlArrayQuery::run(m_connection, "queryUsers",
@@ -108,11 +129,7 @@ int SqlLogDatabase::queryUsers(const UserRecord &filter, UserRecord **users, int
 
 int SqlLogDatabase::queryRoles(const RoleRecord &filter, RoleRecord **roles, int *count)
 {
-    SqlFilter f;
-    if (filter.id > 0)
-        f.opening(QStringLiteral("id=?"), filter.id);
-    if (filter.name[0])
-        f.opening(QStringLiteral("name=?"), text(filter.name));
+    const SqlFilter f = idAndName(filter);
     return SqlArrayQuery::run(m_connection, "queryRoles",
                               QStringLiteral("select ") + kRoleColumns + QStringLiteral(" from table_role") + f.whereClause(),
                               f, roles, count, fillRole);
@@ -147,31 +164,12 @@ bool SqlLogDatabase::updateUserRightByRole(int right, int roleId)
 
 bool SqlLogDatabase::deleteUsers(const UserRecord &filter)
 {
-    SqlFilter f;
-    if (filter.id > 0)
-        f.opening(QStringLiteral("id=?"), filter.id);
-    if (filter.name[0])
-        f.opening(QStringLiteral("name=?"), text(filter.name));
-    // An emptied user table lets anyone create an administrator at the next start.
-    if (f.isEmpty()) {
-        SqlDebug::line(QStringLiteral("deleteUsers: a filter without a condition is refused"));
-        return false;
-    }
-    return SqlArrayQuery::exec(m_connection, "deleteUsers", QStringLiteral("delete from table_user") + f.whereClause(), f);
+    return deleteByIdOrName(m_connection, "deleteUsers", QStringLiteral("table_user"), filter);
 }
 
 bool SqlLogDatabase::deleteRoles(const RoleRecord &filter)
 {
-    SqlFilter f;
-    if (filter.id > 0)
-        f.opening(QStringLiteral("id=?"), filter.id);
-    if (filter.name[0])
-        f.opening(QStringLiteral("name=?"), text(filter.name));
-    if (f.isEmpty()) {
-        SqlDebug::line(QStringLiteral("deleteRoles: a filter without a condition is refused"));
-        return false;
-    }
-    return SqlArrayQuery::exec(m_connection, "deleteRoles", QStringLiteral("delete from table_role") + f.whereClause(), f);
+    return deleteByIdOrName(m_connection, "deleteRoles", QStringLiteral("table_role"), filter);
 }
 
 bool SqlLogDatabase::deleteChanRights(const ChanRightRecord &filter)

@@ -77,4 +77,20 @@ bool exec(SqlConnection &c, const char *where, const QString &sql, const QVarian
     return true;
 }
 
+bool select(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values,
+            const std::function<bool(QSqlQuery &)> &read)
+{
+    if (!c.usable(where))
+        return false;
+    QSqlQuery query(c.handle());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        return false;
+    return read(query);
+}
+
 } // namespace SqlStatement

@@ -8,6 +8,9 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <functional>
+
+class QSqlQuery;
 
 namespace SqlStatement {
 
@@ -22,5 +25,11 @@ int count(SqlConnection &c, const char *where, const QString &sql, const QVarian
 // Runs the statement; the result of executing. A closed connection writes the
 // connection's last error as a debug line when logClosed is set.
 bool exec(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values, bool logClosed = false);
+
+// Runs a reading statement with the values bound and hands the query, still before its
+// first row, to read. No debug line: a caller that wants one writes it itself. False when
+// the connection is not usable or the statement fails; otherwise what read gives.
+bool select(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values,
+            const std::function<bool(QSqlQuery &)> &read);
 
 } // namespace SqlStatement

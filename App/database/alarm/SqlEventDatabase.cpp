@@ -339,17 +339,7 @@ bool SqlEventDatabase::deleteAlarms(EventDBInfo* filter)
         w.refining("alarmtime = ?", text(filter->alarmtime));
     // Without id or device every alarm row goes: clearing the history relies on it, and
     // this delete removes no file.
-    QSqlQuery q(m_db.handle());
-    if (!q.prepare("delete from table_alarm" + w.whereClause())) {
-        SqlDebug::queryFailed("deleteAlarms", q);
-        return false;
-    }
-    w.bind(q);
-    if (!q.exec()) {
-        SqlDebug::queryFailed("deleteAlarms", q);
-        return false;
-    }
-    return true;
+    return SqlArrayQuery::exec(m_db, "deleteAlarms", "delete from table_alarm" + w.whereClause(), w);
 }
 
 bool SqlEventDatabase::deleteAlarmMedia(EventDBInfo* filter)
@@ -384,17 +374,7 @@ bool SqlEventDatabase::deleteAlarmMedia(EventDBInfo* filter)
     }
     QTimer::singleShot(kMediaRemovalDelayMs, this, &SqlEventDatabase::onSlotDelMediaDataThread);
 
-    QSqlQuery del(m_db.handle());
-    if (!del.prepare("delete from table_alarm_media" + w.whereClause())) {
-        SqlDebug::queryFailed("deleteAlarmMedia", del);
-        return false;
-    }
-    w.bind(del);
-    if (!del.exec()) {
-        SqlDebug::queryFailed("deleteAlarmMedia", del);
-        return false;
-    }
-    return true;
+    return SqlArrayQuery::exec(m_db, "deleteAlarmMedia", "delete from table_alarm_media" + w.whereClause(), w);
 }
 
 void SqlEventDatabase::onSlotDelMediaDataThread()

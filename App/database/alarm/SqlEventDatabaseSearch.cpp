@@ -37,6 +37,30 @@ bool countMatches(QSqlDatabase& db, const AlarmSearchSql::Statement& s, int& cou
     return true;
 }
 
+// A search hands out a new array only into a null pointer and over a usable connection.
+bool readyToHandOut(const EventDBInfo* current, const SqlConnection& db)
+{
+    if (current) {
+        SqlDebug::line("buffer is not null");
+        return false;
+    }
+    if (!db.usable("alarm search")) {
+        SqlDebug::line("database is not prepared ok");
+        return false;
+    }
+    return true;
+}
+
+// The lookup of one alarm's media, prepared once per search and run per record
+// (attachMedia).
+QSqlQuery mediaLookup(QSqlDatabase& db)
+{
+    QSqlQuery media(db);
+    media.setForwardOnly(true);
+    media.prepare("select * from table_alarm_media where alarmid = ? limit 1");
+    return media;
+}
+
 } // namespace
 
 void SqlEventDatabase::readAlarmRow(const QSqlQuery& q, EventDBInfo& out) const
@@ -98,14 +122,8 @@ int SqlEventDatabase::queryAlarms(EventDBInfo* filter, int* count, EventDBInfo**
 {
     if (!filter || !count || !array)
         return 0;
-    if (*array) {
-        SqlDebug::line("buffer is not null");
+    if (!readyToHandOut(*array, m_db))
         return 0;
-    }
-    if (!m_db.usable("alarm search")) {
-        SqlDebug::line("database is not prepared ok");
-        return 0;
-    }
     using AlarmSearchSql::Kind;
     int rows = 0;
     int newest = 0;
@@ -126,9 +144,7 @@ int SqlEventDatabase::queryAlarms(EventDBInfo* filter, int* count, EventDBInfo**
         *count = 0;
         return 0;
     }
-    QSqlQuery media(m_db.handle());
-    media.setForwardOnly(true);
-    media.prepare("select * from table_alarm_media where alarmid = ? limit 1");
+    QSqlQuery media = mediaLookup(m_db.handle());
     int n = 0;
     while (n < rows && q.next()) {
         readAlarmRow(q, result[n]);
@@ -152,14 +168,8 @@ int SqlEventDatabase::queryAlarmsByPage(EventDBInfo* filter, EventDBInfo** array
         return 0;
     *filled = 0;
     *rows = 0;
-    if (*array) {
-        SqlDebug::line("buffer is not null");
+    if (!readyToHandOut(*array, m_db))
         return 0;
-    }
-    if (!m_db.usable("alarm search")) {
-        SqlDebug::line("database is not prepared ok");
-        return 0;
-    }
     using AlarmSearchSql::Kind;
     const bool paged = filter->maxId > 0 && limit > 0;
     int returned = 0;
@@ -195,9 +205,7 @@ int SqlEventDatabase::queryAlarmsByPage(EventDBInfo* filter, EventDBInfo** array
         *filled = 0;
         return 0;
     }
-    QSqlQuery media(m_db.handle());
-    media.setForwardOnly(true);
-    media.prepare("select * from table_alarm_media where alarmid = ? limit 1");
+    QSqlQuery media = mediaLookup(m_db.handle());
     // Rows come newest first; the page is handed out oldest first.
     int stored = 0;
     while (stored < n && q.next()) {

@@ -112,21 +112,7 @@ int BaseDataDatabase::close()
     return 0;
 }
 
-bool BaseDataDatabase::exec(const QString& sql, const QVariantList& values)
-{
-    Lease lease(*this);
-    if (!lease.ok())
-        return false;
-    QMutexLocker locker(&m_mutex);
-    QSqlQuery q(lease.db());
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    return q.exec();
-}
-
-bool BaseDataDatabase::exists(const QString& sql, const QVariantList& values)
+bool BaseDataDatabase::run(const QString& sql, const QVariantList& values, const std::function<bool(QSqlQuery&)>& read)
 {
     Lease lease(*this);
     if (!lease.ok())
@@ -138,20 +124,26 @@ bool BaseDataDatabase::exists(const QString& sql, const QVariantList& values)
         return false;
     for (const QVariant& v : values)
         q.addBindValue(v);
-    return q.exec() && q.next();
+    if (!q.exec())
+        return false;
+    return read ? read(q) : true;
+}
+
+bool BaseDataDatabase::exec(const QString& sql, const QVariantList& values)
+{
+    return run(sql, values, {});
+}
+
+bool BaseDataDatabase::exists(const QString& sql, const QVariantList& values)
+{
+    return run(sql, values, [](QSqlQuery& q) { return q.next(); });
 }
 
 bool BaseDataDatabase::getEmailConfig(EmailConfigRecord& out)
 {
     QString stored;
-    {
-        Lease lease(*this);
-        if (!lease.ok())
-            return false;
-        QMutexLocker locker(&m_mutex);
-        QSqlQuery q(lease.db());
-        q.setForwardOnly(true);
-        if (!q.exec("select * from emailconfig where id = 1") || !q.next())
+    const bool found = run("select * from emailconfig where id = 1", {}, [&](QSqlQuery& q) {
+        if (!q.next())
             return false;
         SqlRecordText::copy(out.company, q.value(1).toByteArray());
         SqlRecordText::copy(out.mailHost, q.value(2).toByteArray());
@@ -162,7 +154,10 @@ bool BaseDataDatabase::getEmailConfig(EmailConfigRecord& out)
         SqlRecordText::copy(out.mailUser, q.value(7).toByteArray());
         SqlRecordText::copy(out.nameSender, q.value(8).toByteArray());
         out.timeOut = q.value(9).toInt();
-    }
+        return true;
+    });
+    if (!found)
+        return false;
     // A value this installation's key cannot open gives an empty password, never the
     // stored text: the mail server must not receive ciphertext as a password.
     QString clear;
@@ -202,17 +197,13 @@ int BaseDataDatabase::setEmailConfig(const EmailConfigRecord& c)
 
 int BaseDataDatabase::getConfigValue(int id)
 {
-    Lease lease(*this);
-    if (!lease.ok())
-        return -1;
-    QMutexLocker locker(&m_mutex);
-    QSqlQuery q(lease.db());
-    q.setForwardOnly(true);
-    q.prepare("select configvalue from config where id = ?");
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toInt();
+    int value = -1;
+    run("select configvalue from config where id = ?", {id}, [&](QSqlQuery& q) {
+        if (q.next())
+            value = q.value(0).toInt();
+        return true;
+    });
+    return value;
 }
 
 void BaseDataDatabase::setConfigValue(int id, int value)
@@ -222,20 +213,14 @@ void BaseDataDatabase::setConfigValue(int id, int value)
 
 bool BaseDataDatabase::getOpenModules(QList<int>& out, int& count)
 {
-    Lease lease(*this);
-    if (!lease.ok())
-        return false;
-    QMutexLocker locker(&m_mutex);
-    QSqlQuery q(lease.db());
-    q.setForwardOnly(true);
-    if (!q.exec("select moudle from openmoudle order by id"))
-        return false;
-    count = 0;
-    while (q.next()) {
-        out.append(q.value(0).toInt());
-        ++count;
-    }
-    return count > 0;
+    return run("select moudle from openmoudle order by id", {}, [&](QSqlQuery& q) {
+        count = 0;
+        while (q.next()) {
+            out.append(q.value(0).toInt());
+            ++count;
+        }
+        return count > 0;
+    });
 }
 
 void BaseDataDatabase::setOpenModules(const int* codes, int count)
@@ -251,31 +236,23 @@ bool BaseDataDatabase::getRealPlayInfo(int page, QMap<int, PLAYDATA>& out, int m
 {
     if (maxRows <= 0)
         return false;
-    Lease lease(*this);
-    if (!lease.ok())
-        return false;
-    QMutexLocker locker(&m_mutex);
-    QSqlQuery q(lease.db());
-    q.setForwardOnly(true);
-    q.prepare("select * from realplayinfo where realplayWidget = ? order by id limit ?");
-    q.addBindValue(page);
-    q.addBindValue(maxRows);
-    if (!q.exec())
-        return false;
-    bool any = false;
-    while (q.next()) {
-        PLAYDATA d;
-        d.winIndex = q.value(2).toInt();
-        d.groupId = q.value(3).toInt();
-        d.deviceId = q.value(4).toInt();
-        d.wayNum = q.value(5).toInt();
-        d.bitType = q.value(6).toInt();
-        d.hwd = static_cast<intptr_t>(q.value(7).toLongLong());
-        d.vscreenId = q.value(8).toInt();
-        out[d.winIndex] = d;
-        any = true;
-    }
-    return any;
+    return run("select * from realplayinfo where realplayWidget = ? order by id limit ?", {page, maxRows},
+               [&](QSqlQuery& q) {
+                   bool any = false;
+                   while (q.next()) {
+                       PLAYDATA d;
+                       d.winIndex = q.value(2).toInt();
+                       d.groupId = q.value(3).toInt();
+                       d.deviceId = q.value(4).toInt();
+                       d.wayNum = q.value(5).toInt();
+                       d.bitType = q.value(6).toInt();
+                       d.hwd = static_cast<intptr_t>(q.value(7).toLongLong());
+                       d.vscreenId = q.value(8).toInt();
+                       out[d.winIndex] = d;
+                       any = true;
+                   }
+                   return any;
+               });
 }
 
 int BaseDataDatabase::setRealPlayInfo(int page, const QMap<int, PLAYDATA>& windows)
@@ -308,17 +285,11 @@ bool BaseDataDatabase::getReceiveAddresses(QStringList& out)
         return true;
     }
     QStringList read;
-    {
-        Lease lease(*this);
-        if (lease.ok()) {
-            QMutexLocker locker(&m_mutex);
-            QSqlQuery q(lease.db());
-            q.setForwardOnly(true);
-            if (q.exec("select address from receiveaddress order by id"))
-                while (q.next())
-                    read << q.value(0).toString();
-        }
-    }
+    run("select address from receiveaddress order by id", {}, [&](QSqlQuery& q) {
+        while (q.next())
+            read << q.value(0).toString();
+        return true;
+    });
     m_addresses = read;
     m_addressesLoaded = true;
     out = m_addresses;
@@ -356,35 +327,22 @@ bool BaseDataDatabase::deleteDownloadTask(const TaskDownInfo& task)
         w.opening("startTime = ?", task.startTime.toString(kTimeFormat));
     if (task.endTime.isValid())
         w.opening("endTime = ?", task.endTime.toString(kTimeFormat));
-    Lease lease(*this);
-    if (!lease.ok())
-        return false;
-    QMutexLocker locker(&m_mutex);
-    QSqlQuery q(lease.db());
-    q.prepare("delete from downloadtask" + w.whereClause());
-    w.bind(q);
-    return q.exec();
+    return exec("delete from downloadtask" + w.whereClause(), w.values());
 }
 
 bool BaseDataDatabase::getDownloadTasks(QList<TaskDownInfo>& out)
 {
-    Lease lease(*this);
-    if (!lease.ok())
-        return false;
-    QMutexLocker locker(&m_mutex);
-    QSqlQuery q(lease.db());
-    q.setForwardOnly(true);
-    if (!q.exec("select device, channel, startTime, endTime from downloadtask order by id"))
-        return false;
-    bool any = false;
-    while (q.next()) {
-        TaskDownInfo t;
-        t.deviceId = q.value(0).toInt();
-        t.channel = q.value(1).toInt();
-        t.startTime = QDateTime::fromString(q.value(2).toString(), kTimeFormat);
-        t.endTime = QDateTime::fromString(q.value(3).toString(), kTimeFormat);
-        out.append(t);
-        any = true;
-    }
-    return any;
+    return run("select device, channel, startTime, endTime from downloadtask order by id", {}, [&](QSqlQuery& q) {
+        bool any = false;
+        while (q.next()) {
+            TaskDownInfo t;
+            t.deviceId = q.value(0).toInt();
+            t.channel = q.value(1).toInt();
+            t.startTime = QDateTime::fromString(q.value(2).toString(), kTimeFormat);
+            t.endTime = QDateTime::fromString(q.value(3).toString(), kTimeFormat);
+            out.append(t);
+            any = true;
+        }
+        return any;
+    });
 }

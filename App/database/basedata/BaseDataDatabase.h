@@ -7,8 +7,12 @@
 #include <QMap>
 #include <QMutex>
 #include <QStringList>
+#include <QVariantList>
+
+#include <functional>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 // The client's small working state in basedata.db: e-mail settings and recipients,
 // download tasks, the pages and videos of the last run. Opened once with a full path.
@@ -59,6 +63,10 @@ private:
     BaseDataDatabase();
     ~BaseDataDatabase();
 
+    // Runs one statement with the values bound in order, on the operation's connection and
+    // under the mutex, and hands the executed query to read. False when there is no
+    // connection or the statement fails; otherwise what read gives (true without one).
+    bool run(const QString& sql, const QVariantList& values, const std::function<bool(QSqlQuery&)>& read);
     bool exec(const QString& sql, const QVariantList& values);
     bool exists(const QString& sql, const QVariantList& values);
 

@@ -2,6 +2,7 @@
 
 #include "SqlDebug.h"
 #include "SqlFilter.h"
+#include "SqlStatement.h"
 #include "planview/PlanViewSchema.h"
 
 #include <QSqlError>
@@ -125,20 +126,7 @@ void PlanViewDatabase::createTables()
 
 bool PlanViewDatabase::execute(const char* label, const QString& sql, const QVariantList& values)
 {
-    if (!m_db.usable(label))
-        return false;
-    QSqlQuery q(m_db.handle());
-    if (!q.prepare(sql)) {
-        SqlDebug::queryFailed(label, q);
-        return false;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        SqlDebug::queryFailed(label, q);
-        return false;
-    }
-    return true;
+    return SqlStatement::exec(m_db, label, sql, values);
 }
 
 void PlanViewDatabase::addPlanView(const PlanViewRecord& r)
@@ -174,32 +162,25 @@ void PlanViewDatabase::deletePlanView(int planviewId)
 
 void PlanViewDatabase::getPlanView(PlanViewRecord& out, int planviewId)
 {
-    if (!m_db.usable("getPlanView"))
-        return;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from PlanViewTable where planviewId = ? order by id limit 1");
-    q.addBindValue(planviewId);
-    if (q.exec() && q.next())
-        out = readPlanView(q);
+    SqlStatement::select(m_db, "getPlanView", "select * from PlanViewTable where planviewId = ? order by id limit 1",
+                         {planviewId}, [&](QSqlQuery& q) {
+                             if (q.next())
+                                 out = readPlanView(q);
+                             return true;
+                         });
 }
 
 void PlanViewDatabase::getPlanViews(int planviewId, QList<PlanViewRecord>& out)
 {
-    if (!m_db.usable("getPlanViews"))
-        return;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    if (planviewId < 1) {
-        q.prepare("select * from PlanViewTable order by id");
-    } else {
-        q.prepare("select * from PlanViewTable where planviewId = ? order by id");
-        q.addBindValue(planviewId);
-    }
-    if (!q.exec())
-        return;
-    while (q.next())
-        out.append(readPlanView(q));
+    const bool all = planviewId < 1;
+    const QString sql = all ? QStringLiteral("select * from PlanViewTable order by id")
+                            : QStringLiteral("select * from PlanViewTable where planviewId = ? order by id");
+    SqlStatement::select(m_db, "getPlanViews", sql, all ? QVariantList() : QVariantList{planviewId},
+                         [&](QSqlQuery& q) {
+                             while (q.next())
+                                 out.append(readPlanView(q));
+                             return true;
+                         });
 }
 
 void PlanViewDatabase::addChannelBind(const ChannelBindRecord& r)
@@ -235,31 +216,21 @@ void PlanViewDatabase::deleteChannelBindsByDevice(int deviceId)
 
 bool PlanViewDatabase::isDeviceBound(int deviceId)
 {
-    if (!m_db.usable("isDeviceBound"))
-        return false;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select id from ChannelBindTable where deviceId = ? limit 1");
-    q.addBindValue(deviceId);
-    return q.exec() && q.next();
+    return SqlStatement::select(m_db, "isDeviceBound", "select id from ChannelBindTable where deviceId = ? limit 1",
+                                {deviceId}, [](QSqlQuery& q) { return q.next(); });
 }
 
 void PlanViewDatabase::getChannelBinds(int planViewId, QList<ChannelBindRecord>& out)
 {
-    if (!m_db.usable("getChannelBinds"))
-        return;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    if (planViewId < 1) {
-        q.prepare("SELECT * FROM ChannelBindTable order by wndIndex asc");
-    } else {
-        q.prepare("SELECT * FROM ChannelBindTable where planViewId = ? order by wndIndex asc");
-        q.addBindValue(planViewId);
-    }
-    if (!q.exec())
-        return;
-    while (q.next())
-        out.append(readChannelBind(q));
+    const bool all = planViewId < 1;
+    const QString sql = all ? QStringLiteral("SELECT * FROM ChannelBindTable order by wndIndex asc")
+                            : QStringLiteral("SELECT * FROM ChannelBindTable where planViewId = ? order by wndIndex asc");
+    SqlStatement::select(m_db, "getChannelBinds", sql, all ? QVariantList() : QVariantList{planViewId},
+                         [&](QSqlQuery& q) {
+                             while (q.next())
+                                 out.append(readChannelBind(q));
+                             return true;
+                         });
 }
 
 void PlanViewDatabase::addPlanViewTvScreen(PlanViewScreenRecord record)

@@ -1,6 +1,7 @@
 #include "preset/SqlPresetDatabase.h"
 
 #include "SqlDebug.h"
+#include "SqlStatement.h"
 #include "preset/PresetSchema.h"
 
 #include <QSqlQuery>
@@ -52,6 +53,16 @@ PRESETPOINTBIND readPoint(const QSqlQuery& q)
     return r;
 }
 
+// The first row read into out; false (out untouched) when there is none.
+template <typename Record, typename Read>
+bool readFirst(QSqlQuery& q, Record& out, Read read)
+{
+    if (!q.next())
+        return false;
+    out = read(q);
+    return true;
+}
+
 } // namespace
 
 SqlPresetDatabase::SqlPresetDatabase() : m_db(kConnectionName, kFile) {}
@@ -96,13 +107,13 @@ void SqlPresetDatabase::execute(const char* label, const QString& sql, const QVa
 
 int SqlPresetDatabase::maxOfColumn(const char* label, const QString& sql)
 {
-    if (!m_db.usable(label))
-        return 0;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    if (!q.exec(sql) || !q.next())
-        return 0;
-    return qMax(0, q.value(0).toInt());
+    int largest = 0;
+    SqlStatement::select(m_db, label, sql, {}, [&](QSqlQuery& q) {
+        if (q.next())
+            largest = qMax(0, q.value(0).toInt());
+        return true;
+    });
+    return largest;
 }
 
 void SqlPresetDatabase::addPresetPoint(const PresetPointRecord& r)
@@ -114,21 +125,15 @@ void SqlPresetDatabase::addPresetPoint(const PresetPointRecord& r)
 
 void SqlPresetDatabase::getPresetPoints(QList<PresetPointRecord>& out, int myDevice, int waynum)
 {
-    if (!m_db.usable("getPresetPoints"))
-        return;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    if (myDevice < 1 || waynum < 0) {
-        q.prepare("select * from PresetPointTable order by id");
-    } else {
-        q.prepare("select * from PresetPointTable where myDevice = ? and waynum = ? order by id");
-        q.addBindValue(myDevice);
-        q.addBindValue(waynum);
-    }
-    if (!q.exec())
-        return;
-    while (q.next())
-        out.append(readPreset(q));
+    const bool all = myDevice < 1 || waynum < 0;
+    const QString sql = all ? QStringLiteral("select * from PresetPointTable order by id")
+                            : QStringLiteral("select * from PresetPointTable where myDevice = ? and waynum = ? order by id");
+    SqlStatement::select(m_db, "getPresetPoints", sql, all ? QVariantList() : QVariantList{myDevice, waynum},
+                         [&](QSqlQuery& q) {
+                             while (q.next())
+                                 out.append(readPreset(q));
+                             return true;
+                         });
 }
 
 void SqlPresetDatabase::deletePresetPoint(int presetPointId)
@@ -155,33 +160,17 @@ void SqlPresetDatabase::addCruisePath(const CruisePathRecord& r)
 
 bool SqlPresetDatabase::getCruisePath(CruisePathRecord& out, const QString& name, int myDevice, int waynum)
 {
-    if (!m_db.usable("getCruisePath"))
-        return false;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from CruisePathTable where name = ? and myDevice = ? and waynum = ? order by id limit 1");
-    q.addBindValue(name);
-    q.addBindValue(myDevice);
-    q.addBindValue(waynum);
-    if (!q.exec() || !q.next())
-        return false;
-    out = readPath(q);
-    return true;
+    return SqlStatement::select(
+        m_db, "getCruisePath",
+        "select * from CruisePathTable where name = ? and myDevice = ? and waynum = ? order by id limit 1",
+        {name, myDevice, waynum}, [&](QSqlQuery& q) { return readFirst(q, out, readPath); });
 }
 
 bool SqlPresetDatabase::getCruisePathOfChannel(CruisePathRecord& out, const QString& name, int channelId)
 {
-    if (!m_db.usable("getCruisePathOfChannel"))
-        return false;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from CruisePathTable where name = ? and channelId = ? order by id limit 1");
-    q.addBindValue(name);
-    q.addBindValue(channelId);
-    if (!q.exec() || !q.next())
-        return false;
-    out = readPath(q);
-    return true;
+    return SqlStatement::select(m_db, "getCruisePathOfChannel",
+                                "select * from CruisePathTable where name = ? and channelId = ? order by id limit 1",
+                                {name, channelId}, [&](QSqlQuery& q) { return readFirst(q, out, readPath); });
 }
 
 void SqlPresetDatabase::deleteCruisePathsByDevice(int myDevice)
@@ -204,28 +193,20 @@ void SqlPresetDatabase::addPresetPointBind(const PRESETPOINTBIND& r)
 
 void SqlPresetDatabase::getPresetPointBind(int presetPointId, PRESETPOINTBIND& out)
 {
-    if (!m_db.usable("getPresetPointBind"))
-        return;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from PresetPointBindTable where presetPointId = ? order by id limit 1");
-    q.addBindValue(presetPointId);
-    if (q.exec() && q.next())
-        out = readPoint(q);
+    SqlStatement::select(m_db, "getPresetPointBind",
+                         "select * from PresetPointBindTable where presetPointId = ? order by id limit 1",
+                         {presetPointId}, [&](QSqlQuery& q) { return readFirst(q, out, readPoint); });
 }
 
 void SqlPresetDatabase::getPresetPointBindsByPath(QList<PRESETPOINTBIND>& out, int myPath)
 {
-    if (!m_db.usable("getPresetPointBindsByPath"))
-        return;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select * from PresetPointBindTable where myPath = ? order by id");
-    q.addBindValue(myPath);
-    if (!q.exec())
-        return;
-    while (q.next())
-        out.append(readPoint(q));
+    SqlStatement::select(m_db, "getPresetPointBindsByPath",
+                         "select * from PresetPointBindTable where myPath = ? order by id", {myPath},
+                         [&](QSqlQuery& q) {
+                             while (q.next())
+                                 out.append(readPoint(q));
+                             return true;
+                         });
 }
 
 void SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& r)
@@ -244,13 +225,9 @@ void SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOI
 
 bool SqlPresetDatabase::hasPresetPointBind(int presetNumber)
 {
-    if (!m_db.usable("hasPresetPointBind"))
-        return false;
-    QSqlQuery q(m_db.handle());
-    q.setForwardOnly(true);
-    q.prepare("select id from PresetPointBindTable where myPresetPointId = ? limit 1");
-    q.addBindValue(presetNumber);
-    return q.exec() && q.next();
+    return SqlStatement::select(m_db, "hasPresetPointBind",
+                                "select id from PresetPointBindTable where myPresetPointId = ? limit 1", {presetNumber},
+                                [](QSqlQuery& q) { return q.next(); });
 }
 
 void SqlPresetDatabase::deletePresetPointBindsById(int presetPointId)

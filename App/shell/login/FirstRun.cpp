@@ -1,8 +1,10 @@
 #include "FirstRun.h"
 
+#include "LoginBackdrop.h"
 #include "LoginConfig.h"
 #include "SecretBox.h"
 #include "SqlLogDatabase.h"
+#include "SqlRecordText.h"
 #include "Theme.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/PushButton.h"
@@ -23,22 +25,6 @@ const char kFieldStyle[] =
     "QLineEdit{border-style:solid;border-width:1px;border-color:#c7c7c7;color:#000000;font-size:12px;border-radius:2;}";
 const char kLabelStyle[] = "background-color:transparent;color:#ffffff;;font-size:16px;";
 constexpr int kAllRights = 16383;
-
-// Copies UTF-8 text into a fixed field, cut at a character boundary, NUL-terminated.
-void copyText(char* out, size_t size, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    int n = qMin(bytes.size(), static_cast<int>(size) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-        --n;
-    std::memset(out, 0, size);
-    std::memcpy(out, bytes.constData(), static_cast<size_t>(n));
-}
-
-QString fieldText(const char* field, size_t size)
-{
-    return QString::fromUtf8(field, static_cast<int>(strnlen(field, size)));
-}
 
 } // namespace
 
@@ -130,14 +116,14 @@ void FirstRun::onConfirm()
 
     SqlLogDatabase* db = SqlLogDatabase::instance();
     RoleRecord role;
-    copyText(role.name, sizeof role.name, QStringLiteral("Administrator"));
+    SqlRecordText::copy(role.name, QStringLiteral("Administrator"));
     role.right = kAllRights;
-    copyText(role.mark, sizeof role.mark, QStringLiteral("system administrator"));
+    SqlRecordText::copy(role.mark, QStringLiteral("system administrator"));
     const bool roleAdded = db->addRole(&role);
     if (!roleAdded) {
         // The role exists already (an earlier run stopped half-way): reuse its id.
         RoleRecord filter;
-        copyText(filter.name, sizeof filter.name, QStringLiteral("Administrator"));
+        SqlRecordText::copy(filter.name, QStringLiteral("Administrator"));
         RoleRecord* roles = nullptr;
         int count = 0;
         db->queryRoles(filter, &roles, &count);
@@ -147,17 +133,17 @@ void FirstRun::onConfirm()
     }
 
     UserRecord user;
-    copyText(user.name, sizeof user.name, m_nameEdit->text());
-    copyText(user.password, sizeof user.password, m_passEdit->text());
+    SqlRecordText::copy(user.name, m_nameEdit->text());
+    SqlRecordText::copy(user.password, m_passEdit->text());
     user.role = role.id;
     user.right = kAllRights;
     const bool userAdded = db->addUser(&user);
     std::memset(user.password, 0, sizeof user.password);
 
-    const QString name = fieldText(user.name, sizeof user.name);
+    const QString name = SqlRecordText::text(user.name);
     // Check what reached the table rather than trusting the two results alone.
     UserRecord filter;
-    copyText(filter.name, sizeof filter.name, name);
+    SqlRecordText::copy(filter.name, name);
     UserRecord* users = nullptr;
     int count = 0;
     db->queryUsers(filter, &users, &count);
@@ -172,8 +158,8 @@ void FirstRun::onConfirm()
     QString password = m_passEdit->text();
     if (password.toUtf8().size() > 63) {
         char cut[64];
-        copyText(cut, sizeof cut, password);
-        password = fieldText(cut, sizeof cut);
+        SqlRecordText::copy(cut, password);
+        password = SqlRecordText::text(cut);
     }
     LoginConfig::write(m_configPath, true, false, name, password, m_box ? *m_box : SecretBox::shared());
     m_outcome = Created;
@@ -213,14 +199,6 @@ void FirstRun::onSlotShowRePasswordPressed()
 
 void FirstRun::paintEvent(QPaintEvent*)
 {
-    Theme* theme = Theme::instance();
     QPainter painter(this);
-    painter.setPen(QPen(theme->backColor(), 1));
-    painter.setBrush(theme->backColor());
-    painter.drawRect(rect());
-    QFont titleFont = theme->mainTitleFont();
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    painter.setFont(titleFont);
-    painter.setPen(theme->mainTitleColor());
-    painter.drawText(QPoint(356, 163), QStringLiteral("First Run"));
+    LoginBackdrop::paint(painter, rect(), QPoint(356, 163), QStringLiteral("First Run"));
 }

@@ -3,10 +3,12 @@
 #include "CCommon.h"
 #include "GlobalDataCenter.h"
 #include "HintWords.h"
+#include "LoginBackdrop.h"
 #include "LoginCheck.h"
 #include "LoginConfig.h"
 #include "SecretBox.h"
 #include "SqlLogDatabase.h"
+#include "SqlRecordText.h"
 #include "Theme.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/PushButton.h"
@@ -187,8 +189,7 @@ int LoginWindow::loadLoginConfig()
         int count = 0;
         SqlLogDatabase::instance()->queryUsers(filter, &users, &count);
         for (int i = 0; i < count; ++i) {
-            if (QString::fromUtf8(users[i].name, static_cast<int>(strnlen(users[i].name, sizeof users[i].name))) ==
-                data.name) {
+            if (SqlRecordText::text(users[i].name) == data.name) {
                 m_userEdit->setText(data.name);
                 m_passEdit->setText(data.password);
                 break;
@@ -379,14 +380,7 @@ void LoginWindow::paintEvent(QPaintEvent*)
 {
     Theme* theme = Theme::instance();
     QPainter painter(this);
-    painter.setPen(QPen(theme->backColor(), 1));
-    painter.setBrush(theme->backColor());
-    painter.drawRect(rect());
-    QFont titleFont = theme->mainTitleFont();
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    painter.setFont(titleFont);
-    painter.setPen(theme->mainTitleColor());
-    painter.drawText(theme->mainTitlePos(), theme->mainTitle());
+    LoginBackdrop::paint(painter, rect(), theme->mainTitlePos(), theme->mainTitle());
     const QString logo = theme->loginLogoPath();
     if (!logo.isEmpty()) {
         QPixmap picture(logo);

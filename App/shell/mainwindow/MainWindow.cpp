@@ -7,6 +7,7 @@
 #include "SearchDeviceCount.h"
 #include "ScreenLock.h"
 #include "SqlLogDatabase.h"
+#include "SqlRecordText.h"
 #include "Theme.h"
 #include "TitleWidget.h"
 #include "cloud/p2pLoginWindow.h"
@@ -45,16 +46,6 @@ MainWindow::Prompt& promptHook()
 {
     static MainWindow::Prompt prompt;
     return prompt;
-}
-
-void copyText(char* out, size_t size, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    int n = qMin(bytes.size(), static_cast<int>(size) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-        --n;
-    std::memset(out, 0, size);
-    std::memcpy(out, bytes.constData(), static_cast<size_t>(n));
 }
 
 } // namespace
@@ -406,10 +397,10 @@ void MainWindow::writeOpLog(int type, const QString& text)
 {
     OpLogRecord log;
     log.type = type;
-    copyText(log.alarmtime, sizeof log.alarmtime,
-             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    copyText(log.user, sizeof log.user, CCommon::GetInstance()->GetCurrentUserName());
-    copyText(log.log, sizeof log.log, text);
+    SqlRecordText::copy(log.alarmtime,
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    SqlRecordText::copy(log.user, CCommon::GetInstance()->GetCurrentUserName());
+    SqlRecordText::copy(log.log, text);
     SqlLogDatabase::instance()->addLog(&log);
 }
 

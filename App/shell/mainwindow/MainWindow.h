@@ -174,6 +174,8 @@ private:
     void pollingReal(int n, bool on);
     void applyPlanViewLayout(MonitorPage* page, int planViewId);
     void startTour(int planViewId, int n);
+    // Monitor n's page polls the plan view: its layout applied, its tour started.
+    void startTourOnPage(MonitorPage* page, int planViewId, int n);
     void stopTour(int planViewId, int n);
     void stopTourOfClosedMonitor(int n);
     void clickPollingButtonOfCurrentPage();

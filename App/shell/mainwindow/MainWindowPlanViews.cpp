@@ -112,6 +112,15 @@ void MainWindow::applyPlanViewLayout(MonitorPage* page, int planViewId)
         page->splitScreen(record.wndNum);
 }
 
+void MainWindow::startTourOnPage(MonitorPage* page, int planViewId, int n)
+{
+    page->setPollingStatus(true);
+    page->setPolling(true);
+    applyPlanViewLayout(page, planViewId);
+    page->setRunningPlanViewId(planViewId);
+    startTour(planViewId, n);
+}
+
 void MainWindow::playPlanView(int n, const QString& text)
 {
     const int planViewId = PlanViewDragText::planViewId(text);
@@ -132,11 +141,7 @@ void MainWindow::playPlanView(int n, const QString& text)
         page->setPollingStatus(false);
         page->setPolling(false);
     }
-    page->setPollingStatus(true);
-    page->setPolling(true);
-    applyPlanViewLayout(page, planViewId);
-    page->setRunningPlanViewId(planViewId);
-    startTour(planViewId, n);
+    startTourOnPage(page, planViewId, n);
 }
 
 void MainWindow::playPlanView1Slot(const QString& text) { playPlanView(1, text); }
@@ -221,11 +226,7 @@ void MainWindow::modifyPlanviewSuccessSlot(int planViewId)
         page->setPollingStatus(false);
         page->closeAllVideo();
         page->setPolling(false);
-        page->setPollingStatus(true);
-        page->setPolling(true);
-        applyPlanViewLayout(page, planViewId);
-        page->setRunningPlanViewId(planViewId);
-        startTour(planViewId, n);
+        startTourOnPage(page, planViewId, n);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "CCommon.h"
 #include "SqlLogDatabase.h"
+#include "SqlRecordText.h"
 #include "screens/lockscreen.h"
 #include "services/LoginCheck.h"
 
@@ -28,7 +29,7 @@ public:
         int count = 0;
         SqlLogDatabase::instance()->queryUsers(filter, &users, &count);
         if (count > 0)
-            password = QString::fromUtf8(users[0].password, static_cast<int>(strnlen(users[0].password, sizeof users[0].password)));
+            password = SqlRecordText::text(users[0].password);
         SqlLogDatabase::freeUsers(users, count);
         return count > 0;
     }

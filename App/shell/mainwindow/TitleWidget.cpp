@@ -4,6 +4,7 @@
 #include "GlobalDataCenter.h"
 #include "MainWindow.h"
 #include "Theme.h"
+#include "bars/TitleBand.h"
 #include "buttons/ToolButton.h"
 #include "cloud/p2pLoginWindow.h"
 #include "cloud/p2pLogoutWidget.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpacerItem>
@@ -846,13 +846,7 @@ void TitleWidget::onSlotChangedSkin(bool isDefault)
 void TitleWidget::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    Theme* theme = Theme::instance();
-    if (!theme->isDefaultSkin())
-        return;
-    QPainter painter(this);
-    painter.setPen(theme->titleColor());
-    painter.setBrush(theme->titleColor());
-    painter.drawRect(rect());
+    paintTitleBand(this);
 }
 
 void TitleWidget::translateLanguage()

@@ -2,12 +2,12 @@
 
 #include "MainWindowAccess.h"
 #include "Theme.h"
+#include "bars/TitleBand.h"
 #include "resources/CoreResources.h"
 #include "services/AlarmCenter.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -214,11 +214,5 @@ void BottomWidget::dispatchMessage(DEVICENOTICE*)
 void BottomWidget::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    Theme* theme = Theme::instance();
-    if (!theme->isDefaultSkin())
-        return;
-    QPainter painter(this);
-    painter.setPen(theme->titleColor());
-    painter.setBrush(theme->titleColor());
-    painter.drawRect(rect());
+    paintTitleBand(this);
 }

@@ -1,7 +1,7 @@
 #include "HCalendarWidget.h"
 
 #include "Theme.h"
-#include "hostservices/WidgetCoreServices.h"
+#include "calendar/CalendarBasics.h"
 #include "picturebuttons/ZPressButton.h"
 #include "resources/CoreResources.h"
 
@@ -66,14 +66,7 @@ HCalendarWidget::HCalendarWidget(QWidget* parent)
     row->addWidget(m_cancelButton);
     m_layout->addLayout(row);
 
-    const int language = WidgetCoreServices::currentSysLang();
-    if (language == 0)
-        m_calendar->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
-    else if (language == 1)
-        m_calendar->setLocale(QLocale(QLocale::Chinese, QLocale::AnyCountry));
-    m_calendar->setSelectionMode(QCalendarWidget::SingleSelection);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setGridVisible(true);
+    applyCalendarBasics(m_calendar);
     QTextCharFormat header;
     header.setBackground(theme->backColor());
     m_calendar->setHeaderTextFormat(header);

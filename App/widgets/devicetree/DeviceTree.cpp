@@ -418,14 +418,15 @@ void DeviceTree::uncheckBeforeRemoval(QTreeWidgetItem* node)
     handleCheck(node);
 }
 
-int DeviceTree::removeDeviceNode(int deviceId)
+template <typename Match>
+int DeviceTree::removeFirstMatchUnderEachRoot(Match matches)
 {
     int position = -1;
     for (int r = 0; r < topLevelItemCount(); ++r) {
         QTreeWidgetItem* root = topLevelItem(r);
         for (int i = 0; i < root->childCount(); ++i) {
             QTreeWidgetItem* node = root->child(i);
-            if (nodeData(node).deviceId != deviceId)
+            if (!matches(nodeData(node)))
                 continue;
             uncheckBeforeRemoval(node);
             position = root->indexOfChild(node);
@@ -436,22 +437,14 @@ int DeviceTree::removeDeviceNode(int deviceId)
     return position;
 }
 
+int DeviceTree::removeDeviceNode(int deviceId)
+{
+    return removeFirstMatchUnderEachRoot([deviceId](const TreeNodeData& d) { return d.deviceId == deviceId; });
+}
+
 int DeviceTree::removeGroupNode(int groupId)
 {
-    int position = -1;
-    for (int r = 0; r < topLevelItemCount(); ++r) {
-        QTreeWidgetItem* root = topLevelItem(r);
-        for (int i = 0; i < root->childCount(); ++i) {
-            QTreeWidgetItem* node = root->child(i);
-            if (nodeData(node).groupId != groupId)
-                continue;
-            uncheckBeforeRemoval(node);
-            position = root->indexOfChild(node);
-            delete root->takeChild(position);
-            break;
-        }
-    }
-    return position;
+    return removeFirstMatchUnderEachRoot([groupId](const TreeNodeData& d) { return d.groupId == groupId; });
 }
 
 void DeviceTree::refreshDeviceInPlace(QTreeWidgetItem* node, const svc::DeviceRecord& device)

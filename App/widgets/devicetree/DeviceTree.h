@@ -127,6 +127,9 @@ private:
     void refreshDeviceInPlace(QTreeWidgetItem* node, const svc::DeviceRecord& device);
     void refreshGroupInPlace(QTreeWidgetItem* node, const svc::GroupRecord& group);
     void uncheckBeforeRemoval(QTreeWidgetItem* node);
+    // Removes under each root in the view the first level-2 node whose data matches; the
+    // position of the last one removed, or -1.
+    template <typename Match> int removeFirstMatchUnderEachRoot(Match matches);
     void handleCheck(QTreeWidgetItem* item);
     void emitCheckedLists();
     void prepareDrag(QTreeWidgetItem* item, const TreeNodeData& record);

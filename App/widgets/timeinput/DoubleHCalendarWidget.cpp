@@ -1,15 +1,14 @@
 #include "timeinput/DoubleHCalendarWidget.h"
 
 #include "Theme.h"
+#include "calendar/CalendarBasics.h"
 #include "hostservices/InputResources.h"
-#include "hostservices/WidgetCoreServices.h"
 #include "picturebuttons/ZPressButton.h"
 #include "timeinput/ScrollerWidget.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -134,15 +133,7 @@ DoubleHCalendarWidget::DoubleHCalendarWidget(QWidget* parent)
 
 void DoubleHCalendarWidget::configureCalendar()
 {
-    const int language = WidgetCoreServices::currentSysLang();
-    if (language == 0)
-        m_calendar->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
-    else if (language == 1)
-        m_calendar->setLocale(QLocale(QLocale::Chinese, QLocale::AnyCountry));
-
-    m_calendar->setSelectionMode(QCalendarWidget::SingleSelection);
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setGridVisible(true);
+    applyCalendarBasics(m_calendar);
 
     if (auto* prev = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
         prev->setIcon(QIcon(QStringLiteral(":/common/first-page-white")));

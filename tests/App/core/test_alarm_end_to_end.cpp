@@ -12,7 +12,7 @@
 #include "OPDealWith.h"
 #include "SmtpSink.h"
 #include "basedata/BaseDataDatabase.h"
-#include "support/CoreFixture.h"
+#include "support/AlarmPipelineFixture.h"
 #include "support/SubscriptionHelpers.h"
 
 #include <QFile>
@@ -38,29 +38,17 @@ public:
     QString picture;
 };
 
-class AlarmEndToEndTest : public CoreFixture
+class AlarmEndToEndTest : public AlarmPipelineFixture
 {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
+        AlarmPipelineFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         registry = CDevManager::GetInstance();
         QObject::connect(common, &CCommon::signalDeviceNotice, registry, &CDevManager::SlotDeviceNotify);
-        ASSERT_EQ(BaseDataDatabase::instance()->open(programDir.filePath("basedata.db")), 0);
-        OPDealWith::setStepIntervalMs(20);
-        setAlarmMailSender({});
         center = MessageCenter::getInstance();
-    }
-    void TearDown() override
-    {
-        MessageCenter::destroyInstance();
-        OPDealWith::destroyInstance();
-        OPDealWith::setStepIntervalMs(1000);
-        AlarmSubscribeManage::destroyInstance();
-        EventPlanDataTransferStation::destroyInstance();
-        EventPlanManage::destroyInstance();
-        BaseDataDatabase::release();
-        CoreFixture::TearDown();
     }
     // Logs device 42 in through the registry's login loop and the scripted transport.
     int loginDevice()

@@ -10,7 +10,7 @@
 #include "RecordText.h"
 #include "SmtpSink.h"
 #include "basedata/BaseDataDatabase.h"
-#include "support/CoreFixture.h"
+#include "support/AlarmPipelineFixture.h"
 #include "support/SubscriptionHelpers.h"
 
 #include <QDir>
@@ -39,15 +39,14 @@ void collectLog(QtMsgType, const QMessageLogContext&, const QString& text)
     logLines.append(text);
 }
 
-class AlarmMailTest : public CoreFixture
+class AlarmMailTest : public AlarmPipelineFixture
 {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        ASSERT_EQ(BaseDataDatabase::instance()->open(programDir.filePath("basedata.db")), 0);
-        OPDealWith::setStepIntervalMs(20);
-        setAlarmMailSender({});  // the setup library's sender
+        AlarmPipelineFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         const QString store =
             QSettings(programDir.filePath("config.ini"), QSettings::IniFormat).value("system/storepath").toString();
         pictureRoot = store + "/alarmpic";
@@ -65,17 +64,6 @@ protected:
         AlarmSubscribeManage::getInstance()->saveSubscription(
             1, channel(15, 1, 1, {item(60, true, WeekSchedule::allArmed(), mail)}));
         center = MessageCenter::getInstance();
-    }
-    void TearDown() override
-    {
-        MessageCenter::destroyInstance();
-        OPDealWith::destroyInstance();
-        OPDealWith::setStepIntervalMs(1000);
-        AlarmSubscribeManage::destroyInstance();
-        EventPlanDataTransferStation::destroyInstance();
-        EventPlanManage::destroyInstance();
-        BaseDataDatabase::release();
-        CoreFixture::TearDown();
     }
     void mailSettings(int port)
     {

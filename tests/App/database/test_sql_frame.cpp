@@ -8,6 +8,7 @@
 #include "SqlDebug.h"
 #include "SqlFilter.h"
 #include "SqlRecordText.h"
+#include "SqlStatement.h"
 #include "support/DbTestSupport.h"
 
 #include <QCoreApplication>
@@ -195,6 +196,47 @@ TEST(SqlFilterTest, OpeningAndRefiningConditions)
         EXPECT_EQ(f.size(), fc.bound) << fc.name;
         EXPECT_EQ(f.isEmpty(), fc.bound == 0) << fc.name;
     }
+}
+
+TEST(SqlFilterTest, ValuesComeInBindingOrder)
+{
+    SqlFilter f;
+    f.opening(QStringLiteral("id=?"), 5);
+    f.refining(QStringLiteral("name=?"), QStringLiteral("x"));
+    f.appendValues({10, 20});
+    EXPECT_EQ(f.values(), (QVariantList{5, QStringLiteral("x"), 10, 20}));
+    EXPECT_TRUE(SqlFilter().values().isEmpty());
+}
+
+TEST(SqlStatementTest, SelectHandsTheRunQueryToTheReaderWithoutDebugLines)
+{
+    WorkDir dir;
+    SqlConnection c(QStringLiteral("frame_select"), QStringLiteral("select.db"));
+    bool called = false;
+    const auto mark = [&](QSqlQuery &) { return called = true; };
+    EXPECT_FALSE(SqlStatement::select(c, "closed", QStringLiteral("select 1"), {}, mark));
+    EXPECT_FALSE(called) << "no reader on a closed connection";
+
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(execSql(c, QStringLiteral("create table t (id integer primary key, v text)")));
+    ASSERT_TRUE(execSql(c, QStringLiteral("insert into t(id, v) values (1, 'a'), (2, 'b'), (3, 'a')")));
+    QList<int> ids;
+    EXPECT_TRUE(SqlStatement::select(c, "rows", QStringLiteral("select id from t where v = ? order by id"),
+                                     {QStringLiteral("a")}, [&](QSqlQuery &q) {
+                                         while (q.next())
+                                             ids << q.value(0).toInt();
+                                         return true;
+                                     }));
+    EXPECT_EQ(ids, (QList<int>{1, 3}));
+    EXPECT_FALSE(SqlStatement::select(c, "none", QStringLiteral("select id from t where v = ?"),
+                                      {QStringLiteral("z")}, [](QSqlQuery &q) { return q.next(); }))
+        << "the reader's answer is the result";
+
+    MessageCapture log;
+    EXPECT_FALSE(SqlStatement::select(c, "broken", QStringLiteral("select id from missing_table"), {}, mark));
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(log.contains(QStringLiteral("missing_table")));
+    c.remove();
 }
 
 TEST(SqlFilterTest, EscapedLikeAndHostileValuesMatchLiterally)

@@ -214,6 +214,24 @@ class Run:
         self.click(found[1], 248 + 168, 379 + 16)
         return found
 
+    # A process that restarts the program ends; the restarted one (not our child) shows its
+    # login dialog. Its pid.
+    def restarted_login(self, proc, not_ended, restarted_what, login_what):
+        try:
+            proc.wait(60)
+        except subprocess.TimeoutExpired:
+            fail(not_ended)
+        restarted = wait_for(lambda: [p for p in self.processes_with_key() if p != proc.pid], 60, restarted_what)
+        pid = restarted[0]
+        wait_for(lambda: self.window_of_size(pid, 854, 558), 90, login_what)
+        return pid
+
+    # Ends a restarted program, which is no child of ours: gone or a zombie counts as ended.
+    def terminate_restarted(self, pid, what):
+        os.kill(pid, signal.SIGTERM)
+        wait_for(lambda: not os.path.exists("/proc/%d" % pid) or
+                 open("/proc/%d/stat" % pid).read().split()[2] == "Z", 60, what)
+
     # --- the scripted run ----------------------------------------------------------
     def run(self):
         first = self.start("first")
@@ -290,20 +308,12 @@ class Run:
         wait_for(lambda: self.box(third.pid), 30, "the logout question")
         self.shot("05_logout_question.png")
         self.answer_box(third.pid, "the logout question")
-        try:
-            third.wait(60)
-        except subprocess.TimeoutExpired:
-            fail("the logout did not end the process")
-        restarted = wait_for(lambda: [p for p in self.processes_with_key() if p != third.pid], 60,
-                             "the restarted process")
-        new_pid = restarted[0]
-        wait_for(lambda: self.window_of_size(new_pid, 854, 558), 90, "the login of the restarted process")
+        new_pid = self.restarted_login(third, "the logout did not end the process", "the restarted process",
+                                       "the login of the restarted process")
         self.shot("06_login_after_logout.png")
         if self.sql("select count(*) from table_log where type=1002") != "1":
             fail("no logout entry")
-        os.kill(new_pid, signal.SIGTERM)
-        wait_for(lambda: not os.path.exists("/proc/%d" % new_pid) or
-                 open("/proc/%d/stat" % new_pid).read().split()[2] == "Z", 60, "the restarted process to end")
+        self.terminate_restarted(new_pid, "the restarted process to end")
 
         # The Chinese interface, chosen in the login dialog: the program restarts into it
         # before any main-window initialisation.
@@ -318,23 +328,15 @@ class Run:
                 break
         self.shot("07_language_question.png")
         self.answer_box(fourth.pid, "the language question")
-        try:
-            fourth.wait(60)
-        except subprocess.TimeoutExpired:
-            fail("the language change did not end the process")
-        restarted = wait_for(lambda: [p for p in self.processes_with_key() if p != fourth.pid], 60,
-                             "the process restarted in Chinese")
-        zh_pid = restarted[0]
-        wait_for(lambda: self.window_of_size(zh_pid, 854, 558), 90, "the Chinese login dialog")
+        zh_pid = self.restarted_login(fourth, "the language change did not end the process",
+                                      "the process restarted in Chinese", "the Chinese login dialog")
         self.shot("08_login_zh_CN.png")
         parser = configparser.RawConfigParser()
         parser.optionxform = str
         parser.read(os.path.join(self.work, "config.ini"))
         if parser.get("system", "syslang", fallback="") != "1":
             fail("the language choice was not stored")
-        os.kill(zh_pid, signal.SIGTERM)
-        wait_for(lambda: not os.path.exists("/proc/%d" % zh_pid) or
-                 open("/proc/%d/stat" % zh_pid).read().split()[2] == "Z", 60, "the Chinese instance to end")
+        self.terminate_restarted(zh_pid, "the Chinese instance to end")
         print("PASS", flush=True)
 
     def cleanup(self):

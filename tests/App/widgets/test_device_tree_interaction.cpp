@@ -52,6 +52,17 @@ protected:
         emit tree->itemClicked(item, 0);
     }
     QTreeWidgetItem* local(int i) const { return tree->localRoot()->child(i); }
+    // Device 1 with two channels: group A holds both ("a1", "a2"), group B the first
+    // again ("b1").
+    void addCameraInTwoGroups()
+    {
+        registry.addDevice(1, "Cam", 1, 2, 0);
+        registry.addGroup(1, "A");
+        registry.addGroup(2, "B");
+        registry.addMember(1, 1, 1, 1, "a1");
+        registry.addMember(1, 1, 2, 1, "a2");
+        registry.addMember(2, 1, 1, 1, "b1");
+    }
 
     FakeRegistry registry;
     std::unique_ptr<DeviceTree> tree;
@@ -103,12 +114,7 @@ TEST_F(DeviceTreeTest, ParentStateFollowsChildren)
 
 TEST_F(DeviceTreeTest, GroupSetModeMirrorsChecksAcrossGroups)
 {
-    registry.addDevice(1, "Cam", 1, 2, 0);
-    registry.addGroup(1, "A");
-    registry.addGroup(2, "B");
-    registry.addMember(1, 1, 1, 1, "a1");
-    registry.addMember(1, 1, 2, 1, "a2");
-    registry.addMember(2, 1, 1, 1, "b1");
+    addCameraInTwoGroups();
     DeviceTree& t = makeTree(6, true, true);
     QSignalSpy checked(&t, &DeviceTree::signalItemChecked);
     click(local(0)->child(0), Qt::Checked);
@@ -137,12 +143,7 @@ TEST_F(DeviceTreeTest, GroupSetModeMirrorsChecksAcrossGroups)
 
 TEST_F(DeviceTreeTest, CheckedChannelListsAndDuplicates)
 {
-    registry.addDevice(1, "Cam", 1, 2, 0);
-    registry.addGroup(1, "A");
-    registry.addGroup(2, "B");
-    registry.addMember(1, 1, 1, 1, "a1");
-    registry.addMember(1, 1, 2, 1, "a2");
-    registry.addMember(2, 1, 1, 1, "b1");
+    addCameraInTwoGroups();
     DeviceTree& t = makeTree(6, true, true);
     click(local(0)->child(0), Qt::Checked);
 
@@ -318,12 +319,7 @@ TEST_F(DeviceTreeTest, HideShowAndFilter)
 
 TEST_F(DeviceTreeTest, HideCheckedChannelsAcrossGroups)
 {
-    registry.addDevice(1, "Cam", 1, 2, 0);
-    registry.addGroup(1, "A");
-    registry.addGroup(2, "B");
-    registry.addMember(1, 1, 1, 1, "a1");
-    registry.addMember(1, 1, 2, 1, "a2");
-    registry.addMember(2, 1, 1, 1, "b1");
+    addCameraInTwoGroups();
     DeviceTree& t = makeTree(6, true, false);
     // Channel 1 is checked only under B: under A (walked first) it stays visible.
     click(local(1)->child(0), Qt::Checked);
