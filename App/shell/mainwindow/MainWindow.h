@@ -10,6 +10,7 @@
 
 class HomeWidget;
 class MonitorPage;
+class ResourceManege;
 class QStackedWidget;
 class TitleWidget;
 class VersionWidget;
@@ -57,6 +58,7 @@ public:
     int currentPageCode() const;
     TitleWidget* titleWidget() const { return m_title; }
     HomeWidget* homeWidget() const { return m_home; }
+    ResourceManege* resourceManage() const { return m_resourceManage; }
     QString rightsNotice() const { return m_rightsNotice; }
     // The user's rights as the gate reads them (normally from the core facade).
     void setRightsSource(std::function<int()> source) { m_rightsSource = std::move(source); }
@@ -88,6 +90,13 @@ public slots:
     void showEventCenter();
     void showPlanConfig();
     void showResourceManage();
+    // The resource management page (page 11): its window's close and return requests,
+    // the title bar's close, and the drag out into a window of its own.
+    void closeResManage_widget();
+    void returnResManage();
+    void closeResourceManage();
+    void showResManage_widget();
+    void showRegisterBasicSetupDlg();
     void showEventPlanConfig();
     void showUserManageDlg();
     void showBasicSetupDlg();
@@ -125,6 +134,8 @@ private:
     QStackedWidget* m_stack = nullptr;
     HomeWidget* m_home = nullptr;
     VersionWidget* m_version = nullptr;
+    ResourceManege* m_resourceManage = nullptr;
+    void redockResourceManage();
     WorkspaceJobs* m_jobs = nullptr;
     QMap<int, QWidget*> m_pages;
     QMap<int, bool> m_closable;

@@ -1,0 +1,418 @@
+#include "ManageDeviceTable.h"
+
+#include "CCommon.h"
+#include "CDevManager.h"
+#include "SearchDeviceCount.h"
+#include "Theme.h"
+#include "common/DeviceStateText.h"
+#include "common/DeviceWebPage.h"
+#include "common/ResourcePrompt.h"
+#include "dialogs/ZMessageBox.h"
+#include "planview/PlanViewDatabase.h"
+#include "tablecells/CheckBox.h"
+#include "tablecells/OperatorGroupButton.h"
+#include "tablecells/ZHeaderView.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace {
+enum Column { ColIndex, ColIp, ColName, ColStyle, ColChannel, ColAlarm, ColPort, ColStatus, ColKind, ColOperate, ColCount };
+constexpr int kNameWidth = 80;
+
+QTableWidgetItem* centred(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+int addingModeOf(int deviceId)
+{
+    DeviceRecord record;
+    return CDevManager::GetInstance()->GetDeviceInfo(deviceId, record) ? record.addingMode : 0;
+}
+} // namespace
+
+ManageDeviceTable::ManageDeviceTable(QWidget* parent) : QTableWidget(parent)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    resize(300, 200);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAlternatingRowColors(true);
+    setTextElideMode(Qt::ElideLeft);
+    m_header = new ZHeaderView(Qt::Horizontal, this);
+    m_header->setCheckable(ColIndex, true);
+    // Only the header's own press reports a click, so a click sorts once.
+    m_header->setSectionsClickable(false);
+    setHorizontalHeader(m_header);
+    m_header->setSectionResizeMode(QHeaderView::Fixed);
+    m_header->setStretchLastSection(true);
+    m_header->setHighlightSections(false);
+    m_header->setCascadingSectionResizes(true);
+    m_header->setDefaultSectionSize(70);
+    setShowGrid(false);
+    verticalHeader()->setVisible(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    Theme* theme = Theme::instance();
+    auto rgb = [](const QColor& c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); };
+    setStyleSheet(QStringLiteral("QTableWidget{background:%1;alternate-background-color:#2b374a;color:#ffffff;border:none;}"
+                                 "QHeaderView::section{background:%2;color:#ffffff;border:none;min-height:40px;}"
+                                 "QTableView::item:selected{background:%3;color:#ffffff;}")
+                      .arg(rgb(theme->contentColor()), rgb(theme->labelBgColor()), rgb(theme->selectedColor())));
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{width:10px;background:#2D3A50;margin:0px;}"
+        "QScrollBar::handle:vertical{background:#5e718e;border-radius:4px;min-height:20px;}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"));
+    setColumns();
+
+    connect(CDevManager::GetInstance(), &CDevManager::signalDeviceChange, this, &ManageDeviceTable::slotDeviceChange);
+    connect(m_header, &ZHeaderView::signalCheckBoxStateChange, this, &ManageDeviceTable::selectAllItemSlot);
+    connect(m_header, &QHeaderView::sectionClicked, this, &ManageDeviceTable::onHeaderClicked);
+}
+
+void ManageDeviceTable::setColumns()
+{
+    setColumnCount(ColCount);
+    setHorizontalHeaderLabels({tr("Index"), tr("IP"), tr("Name"), tr("Style"), tr("Channel"), tr("Alarm"), tr("Port"),
+                               tr("Status"), QString(), tr("Operate")});
+}
+
+void ManageDeviceTable::setDeviceClass(int deviceClass)
+{
+    m_deviceClass = deviceClass;
+    clear();
+    setRowCount(0);
+    setColumns();
+    QMap<int, DeviceRecord> devices;
+    CDevManager::GetInstance()->GetDeviceMap(devices);
+    setUpdatesEnabled(false);
+    for (const DeviceRecord& record : devices)
+        addDeviceRow(-1, record);
+    renumberFrom(0);
+    setUpdatesEnabled(true);
+    updateHeaderState();
+}
+
+void ManageDeviceTable::addDeviceRow(int row, const DeviceRecord& record)
+{
+    if (record.devclass != m_deviceClass)
+        return;
+    if (row < 0 || row > rowCount())
+        row = rowCount();
+    insertRow(row);
+    auto* key = new QTableWidgetItem();
+    key->setData(Qt::UserRole, record.deviceId);
+    key->setFlags(key->flags() & ~Qt::ItemIsEditable);
+    setItem(row, ColIndex, key);
+    auto* check = new CheckBox(QString::number(row + 1));
+    connect(check, &CheckBox::stateChanged, this, &ManageDeviceTable::slotItemChecked);
+    setCellWidget(row, ColIndex, check);
+
+    auto* ip = centred(record.ip);
+    ip->setToolTip(record.ip);
+    setItem(row, ColIp, ip);
+    auto* name = centred(record.name);
+    name->setToolTip(record.name);
+    if (QFontMetrics(font()).horizontalAdvance(record.name) > kNameWidth)
+        name->setText(QFontMetrics(font()).elidedText(record.name, Qt::ElideRight, kNameWidth));
+    setItem(row, ColName, name);
+    setItem(row, ColStyle, centred(tr("encoder")));
+    setItem(row, ColChannel, centred(QString::number(record.videoInNum)));
+    setItem(row, ColAlarm, centred(QString::number(record.alarmInNum)));
+    setItem(row, ColPort, centred(QString::number(record.port)));
+    setItem(row, ColStatus, centred(resource::loginStateText(record.loginState)));
+    auto* kind = centred(QString());
+    kind->setIcon(QIcon(record.addingMode == 2 ? QStringLiteral(":/deviceTree/device_p2p")
+                                               : QStringLiteral(":/deviceTree/device_local")));
+    setItem(row, ColKind, kind);
+
+    auto* buttons = new OperatorGroupButton(record.deviceId);
+    connect(buttons, &OperatorGroupButton::deleteClicked, this, &ManageDeviceTable::slotBnClickedDelete);
+    connect(buttons, &OperatorGroupButton::modifyClicked, this, &ManageDeviceTable::slotBnClickedModify);
+    connect(buttons, &OperatorGroupButton::operatordevice, this, &ManageDeviceTable::slotDeviceConfig);
+    connect(buttons, &OperatorGroupButton::upgradedevice, this, &ManageDeviceTable::slotDeviceUpgrade);
+    if (record.addingMode == 2) {
+        buttons->removeDeleteButton();
+        buttons->removeUpgradeButton();
+    }
+    setCellWidget(row, ColOperate, buttons);
+    if (m_filter != 0 && m_filter != record.addingMode)
+        setRowHidden(row, true);
+}
+
+void ManageDeviceTable::renumberFrom(int row)
+{
+    for (int r = qMax(0, row); r < rowCount(); ++r) {
+        if (auto* check = checkBoxOfRow(r)) {
+            const QString number = QString::number(r + 1);
+            if (check->innerCheckBox()->text() != number)
+                check->setText(number);
+        }
+    }
+}
+
+int ManageDeviceTable::rowOfDevice(int deviceId) const
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        if (deviceIdOfRow(r) == deviceId)
+            return r;
+    }
+    return -1;
+}
+
+int ManageDeviceTable::deviceIdOfRow(int row) const
+{
+    const QTableWidgetItem* key = item(row, ColIndex);
+    return key ? key->data(Qt::UserRole).toInt() : 0;
+}
+
+CheckBox* ManageDeviceTable::checkBoxOfRow(int row) const
+{
+    return qobject_cast<CheckBox*>(cellWidget(row, ColIndex));
+}
+
+void ManageDeviceTable::slotDeviceChange(int devId, int state)
+{
+    const int row = rowOfDevice(devId);
+    Qt::CheckState checkState = Qt::Unchecked;
+    const bool wasHidden = row >= 0 && isRowHidden(row);
+    if (row >= 0) {
+        if (CheckBox* check = checkBoxOfRow(row))
+            checkState = check->checkState();
+        removeRow(row);
+    }
+    DeviceRecord record;
+    if (CDevManager::GetInstance()->GetDeviceInfo(devId, record)) {
+        const int at = row >= 0 ? row : rowCount();
+        const int before = rowCount();
+        addDeviceRow(at, record);
+        if (row >= 0 && rowCount() > before) {
+            if (CheckBox* check = checkBoxOfRow(at)) {
+                const QSignalBlocker quiet(check);
+                check->setCheckState(checkState);
+            }
+        }
+        // A changed row keeps its place and its verdict of the filter or search.
+        if (row >= 0 && rowCount() > before)
+            setRowHidden(at, wasHidden);
+    }
+    renumberFrom(row >= 0 ? row : rowCount() - 1);
+    if (state == 0 || state == 2)
+        updateHeaderState();
+    SearchDeviceCount::getInstance()->requestCount();
+}
+
+void ManageDeviceTable::updateHeaderState()
+{
+    int checked = 0;
+    int rows = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (CheckBox* check = checkBoxOfRow(r)) {
+            ++rows;
+            if (check->checkState() == Qt::Checked)
+                ++checked;
+        }
+    }
+    Qt::CheckState state = Qt::PartiallyChecked;
+    if (rows == 0 || checked == 0)
+        state = Qt::Unchecked;
+    else if (checked == rows)
+        state = Qt::Checked;
+    m_header->setCheckState(state, ColIndex);
+    m_header->viewport()->update();
+}
+
+void ManageDeviceTable::slotItemChecked(int, bool)
+{
+    updateHeaderState();
+}
+
+void ManageDeviceTable::selectAllItemSlot(Qt::CheckState state, int)
+{
+    // Only the rows the operator sees are ticked: a filter or a search hides the others.
+    for (int r = 0; r < rowCount(); ++r) {
+        if (isRowHidden(r))
+            continue;
+        if (CheckBox* check = checkBoxOfRow(r)) {
+            const QSignalBlocker quiet(check);
+            check->setCheckState(state == Qt::Checked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    updateHeaderState();
+}
+
+void ManageDeviceTable::onHeaderClicked(int column)
+{
+    static bool descending = false;
+    if (column < 0)
+        return;
+    sortItems(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    descending = !descending;
+}
+
+bool ManageDeviceTable::rowPassesFilter(int row) const
+{
+    return m_filter == 0 || addingModeOf(deviceIdOfRow(row)) == m_filter;
+}
+
+void ManageDeviceTable::filterByAddingMode(int index)
+{
+    m_filter = index;
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHidden(r, !rowPassesFilter(r));
+}
+
+int ManageDeviceTable::searchDevices(const QString& key)
+{
+    m_searchActive = true;
+    int total = 0;
+    int online = 0;
+    CDevManager* registry = CDevManager::GetInstance();
+    for (int r = 0; r < rowCount(); ++r) {
+        bool match = false;
+        for (int c = 0; c < columnCount() && !match; ++c) {
+            const QTableWidgetItem* cell = item(r, c);
+            match = cell && cell->text().contains(key, Qt::CaseInsensitive);
+        }
+        setRowHidden(r, !match);
+        if (match) {
+            ++total;
+            if (registry->IsDeviceOnline(deviceIdOfRow(r)))
+                ++online;
+        }
+    }
+    emit recountDevNum(total, online);
+    return total;
+}
+
+void ManageDeviceTable::clearSearch()
+{
+    m_searchActive = false;
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHidden(r, false);
+}
+
+bool ManageDeviceTable::refusedWhilePlanViewEditing()
+{
+    if (!CCommon::GetInstance()->IsPlanViewEditing())
+        return false;
+    resource::tell(tr("Please close the Planview first!"));
+    return true;
+}
+
+void ManageDeviceTable::slotBnClickedDelete(int deviceId)
+{
+    if (refusedWhilePlanViewEditing())
+        return;
+    const int answer = resource::ask(tr("delete it,really?"), ZMessageBox::Yes | ZMessageBox::No | ZMessageBox::CheckBox);
+    if (!(answer & ZMessageBox::Yes))
+        return;
+    if (PlanViewDatabase::instance()->isDeviceBound(deviceId)) {
+        resource::tell(tr("The device is already in the planview!"));
+        return;
+    }
+    CDevManager::GetInstance()->DeleteDevice(deviceId, (answer & ZMessageBox::CheckBox) != 0);
+}
+
+void ManageDeviceTable::deleteSelectedDevices()
+{
+    if (refusedWhilePlanViewEditing())
+        return;
+    QList<int> ids;
+    for (int r = 0; r < rowCount(); ++r) {
+        CheckBox* check = checkBoxOfRow(r);
+        if (check && !isRowHidden(r) && check->checkState() == Qt::Checked)
+            ids.append(deviceIdOfRow(r));
+    }
+    if (ids.isEmpty()) {
+        resource::tell(tr("No device is selected,please select again !"));
+        return;
+    }
+    const QString question = tr("Delete Selected Devices?") + QLatin1Char('\n') +
+                             tr("%1 device(s) will be deleted; with \"Delete linked info\" their alarm records "
+                                "and media files go too.")
+                                 .arg(ids.size());
+    const int answer = resource::ask(question, ZMessageBox::Yes | ZMessageBox::No | ZMessageBox::CheckBox);
+    if (!(answer & ZMessageBox::Yes)) {
+        for (int r = 0; r < rowCount(); ++r) {
+            if (CheckBox* check = checkBoxOfRow(r)) {
+                const QSignalBlocker quiet(check);
+                check->setCheckState(Qt::Unchecked);
+            }
+        }
+        updateHeaderState();
+        return;
+    }
+    const bool linked = (answer & ZMessageBox::CheckBox) != 0;
+    int bound = 0;
+    for (int id : ids) {
+        if (PlanViewDatabase::instance()->isDeviceBound(id)) {
+            ++bound;
+            continue;
+        }
+        CDevManager::GetInstance()->DeleteDevice(id, linked);
+    }
+    if (bound == 1)
+        resource::tell(tr("The device is already in the planview!"));
+    else if (bound > 1)
+        resource::tell(tr("Some device are already in the planview!"));
+}
+
+void ManageDeviceTable::slotBnClickedModify(int deviceId)
+{
+    if (refusedWhilePlanViewEditing())
+        return;
+    emit modify(deviceId);
+}
+
+void ManageDeviceTable::slotDeviceUpgrade(int deviceId)
+{
+    emit upgrade(deviceId);
+}
+
+void ManageDeviceTable::slotDeviceConfig(int deviceId)
+{
+    DeviceRecord record;
+    if (!CDevManager::GetInstance()->GetDeviceInfo(deviceId, record) || record.loginState != 1) {
+        resource::tell(tr("device is offline!"));
+        return;
+    }
+    if (record.addingMode == 2) {
+        // The local proxy that carries a cloud device's web page is not part of this build.
+        resource::tell(tr("The web page of a cloud device cannot be opened here."));
+        return;
+    }
+    const QUrl url = resource::deviceWebUrl(record.ip);
+    if (!url.isValid()) {
+        resource::tell(tr("The device address is not a valid host: %1").arg(record.ip));
+        return;
+    }
+    resource::openUrl(url);
+}
+
+void ManageDeviceTable::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    const int w = width();
+    const int unit = (w - 90) / 8;
+    setColumnWidth(ColIndex, 90);
+    setColumnWidth(ColIp, unit);
+    setColumnWidth(ColName, (w - 90) / 4);
+    setColumnWidth(ColStyle, unit - 30);
+    setColumnWidth(ColChannel, (w - 90) / 16);
+    setColumnWidth(ColAlarm, unit);
+    setColumnWidth(ColPort, (w - 90) / 16);
+    setColumnWidth(ColStatus, unit);
+    setColumnWidth(ColKind, 30);
+    setColumnWidth(ColOperate, unit);
+}
