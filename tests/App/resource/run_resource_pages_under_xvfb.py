@@ -128,6 +128,90 @@ class ResourceRun(shell.Run):
         self.shot("r07_search.png")
         self.click(self.main, 1710, 109)  # clear the search
 
+        # Renaming keeps the row's place and updates the database.
+        self.click(self.main, 1778, 185)  # the modify button of row 1
+        form = wait_for(lambda: self.window_of_size(proc.pid, 715, 355), 30, "the modify form")
+        self.click(form[1], 226, 68)
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", "Gate Renamed")
+        self.tool("xdotool", "key", "Return")  # Return saves
+        wait_for(lambda: not self.window_of_size(proc.pid, 715, 355), 20, "the modify form to close")
+        wait_for(lambda: self.device_rows("select name from DeviceTable where deviceId=1") == "Gate Renamed", 10,
+                 "the new name in the database")
+        # Names longer than the column are elided.
+        self.wait_for_text("Gate Rena", 0, 170, 1920, 32, 10, "the renamed first row")
+        self.shot("r08_renamed.png")
+
+        # Groups: the tab, then a group made of two channels.
+        self.click(self.main, 186, 70)
+        self.shot("r09_group_tab.png")
+        self.click(self.main, 100, 108)
+        dialog = wait_for(lambda: self.window_of_size(proc.pid, 1065, 700), 30, "the group dialog")
+        self.shot("r10_group_dialog.png")
+        d = dialog[1]
+        self.click(d, 505 - 427, 378 - 190)  # the arrow of "Local"
+        self.wait_for_text("Gate Renamed", 427 + 60, 330 + 50, 300, 30, 10, "the device under Local")
+        self.click(d, 505 - 427 + 20, 378 - 190 + 18)  # the arrow of the device
+        self.wait_for_text("Camera 02", 427 + 60, 330 + 90, 300, 50, 10, "the device's channels")
+        self.click(d, 138, 223)  # tick "Camera 01"
+        self.click(d, 138, 241)  # tick "Camera 02"
+        self.shot("r11_channels_ticked.png")
+        self.click(d, 531, 350)  # "Shift In"
+        self.shot("r12_shifted_in.png")
+        self.click(d, 763, 670)  # "OK"
+        wait_for(lambda: not self.window_of_size(proc.pid, 1065, 700), 20, "the group dialog to close")
+        group = self.device_rows("select groupId, name from GroupTable where name like 'Group%'")
+        if not group:
+            fail("no group row")
+        group_id = group.split("|")[0]
+        channels = self.device_rows("select myDevice, waynum from ChannelTable where myGroup=%s order by waynum" % group_id)
+        if channels.split() != ["1|1", "1|2"]:
+            fail("unexpected channel rows of the group: " + channels)
+        self.shot("r13_group_made.png")
+        self.click(self.main, 34, 222)  # open "Local" of the group list
+        self.wait_for_text("Group", 20, 200, 240, 200, 10, "the new group's node")
+        self.click(self.main, 110, 275)  # the new group
+        self.wait_for_text("Number: 2", 1780, 175, 140, 30, 10, "the group's two rows")
+        self.shot("r14_group_selected.png")
+
+        # Deleting the group empties the tab; "Modify Group" then has no group to change.
+        self.click(self.main, 336, 108)  # "Delete Group"
+        self.answer_box(proc.pid, "the delete question")
+        wait_for(lambda: self.device_rows("select count(*) from GroupTable where groupId=%s" % group_id) == "0", 10,
+                 "the group row to go")
+        wait_for(lambda: self.device_rows("select count(*) from ChannelTable where myGroup=%s" % group_id) == "0", 10,
+                 "the group's channel rows to go")
+        self.wait_for_text("Please select a group first", 900, 640, 400, 40, 10, "the emptied channel view")
+        self.click(self.main, 210, 108)  # "Modify Group"
+        box = wait_for(lambda: self.box(proc.pid), 10, "the modify refusal")
+        self.shot("r15_modify_refused.png")
+        b = box[1]
+        if "select a group at first" not in self.text_in("r15_modify_refused.png", b["X"], b["Y"], b["WIDTH"], b["HEIGHT"]):
+            fail("Modify Group after the delete did not refuse")
+        self.answer_box(proc.pid, "the modify refusal")
+
+        # Detached into a window of its own and embedded again.
+        self.tool("xdotool", "mousemove", "360", "30", "mousedown", "1")
+        for y in (60, 200, 400, 600):
+            self.tool("xdotool", "mousemove", "900", str(y))
+            time.sleep(0.1)
+        self.tool("xdotool", "mouseup", "1")
+        detached = wait_for(lambda: self.window_of_size(proc.pid, 1024, 768), 20, "the detached window")
+        self.shot("r16_detached.png")
+        w = detached[1]
+        self.click(w, 1024 - 90 + 15, 15)  # its return button
+        wait_for(lambda: not self.window_of_size(proc.pid, 1024, 768), 20, "the page to go back")
+        self.wait_for_text("Resource", 300, 10, 160, 40, 10, "the page's tab in the title bar")
+        self.shot("r17_embedded_again.png")
+
+        # Deleting the second device removes its row and its database rows.
+        self.click(self.main, 66, 70)  # "Device Manage"
+        self.click(self.main, 1747, 215)  # the delete button of row 2
+        self.answer_box(proc.pid, "the device delete question")
+        wait_for(lambda: self.device_rows("select count(*) from DeviceTable") == "1", 10, "the device row to go")
+        self.wait_for_text("", 0, 170, 1920, 70, 10, "the row to leave the table", absent="Wrong")
+        self.shot("r18_device_deleted.png")
+
         if len(open(self.logs[-1], errors="replace").read()[log_mark:].split("null pixmap")) > 1:
             fail("a picture of the resource pages is missing (null pixmap in the log)")
         print("PASS", flush=True)
@@ -176,6 +260,10 @@ def main():
     try:
         run.run()
     except SystemExit:
+        try:
+            run.shot("failure.png")
+        except Exception:  # noqa: BLE001 - the display may be gone
+            pass
         for log in run.logs:
             print("---- " + log, flush=True)
             with open(log, errors="replace") as f:
