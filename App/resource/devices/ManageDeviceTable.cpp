@@ -30,11 +30,6 @@ QTableWidgetItem* centred(const QString& text)
     return item;
 }
 
-int addingModeOf(int deviceId)
-{
-    DeviceRecord record;
-    return CDevManager::GetInstance()->GetDeviceInfo(deviceId, record) ? record.addingMode : 0;
-}
 } // namespace
 
 ManageDeviceTable::ManageDeviceTable(QWidget* parent) : QTableWidget(parent)
@@ -74,6 +69,8 @@ ManageDeviceTable::ManageDeviceTable(QWidget* parent) : QTableWidget(parent)
         "QScrollBar::handle:vertical{background:#5e718e;border-radius:4px;min-height:20px;}"
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"));
     setColumns();
+    m_cloudIcon = QIcon(QStringLiteral(":/deviceTree/device_p2p"));
+    m_localIcon = QIcon(QStringLiteral(":/deviceTree/device_local"));
 
     connect(CDevManager::GetInstance(), &CDevManager::signalDeviceChange, this, &ManageDeviceTable::slotDeviceChange);
     connect(m_header, &ZHeaderView::signalCheckBoxStateChange, this, &ManageDeviceTable::selectAllItemSlot);
@@ -95,10 +92,16 @@ void ManageDeviceTable::setDeviceClass(int deviceClass)
     setColumns();
     QMap<int, DeviceRecord> devices;
     CDevManager::GetInstance()->GetDeviceMap(devices);
+    QList<const DeviceRecord*> shown;
+    for (const DeviceRecord& record : devices) {
+        if (record.devclass == m_deviceClass)
+            shown.append(&record);
+    }
+    // All rows at once: a row inserted beside existing cell widgets moves every one of them.
     setUpdatesEnabled(false);
-    for (const DeviceRecord& record : devices)
-        addDeviceRow(-1, record);
-    renumberFrom(0);
+    setRowCount(shown.size());
+    for (int row = 0; row < shown.size(); ++row)
+        fillRow(row, *shown[row]);
     setUpdatesEnabled(true);
     updateHeaderState();
 }
@@ -110,6 +113,12 @@ void ManageDeviceTable::addDeviceRow(int row, const DeviceRecord& record)
     if (row < 0 || row > rowCount())
         row = rowCount();
     insertRow(row);
+    fillRow(row, record);
+    renumberFrom(row);
+}
+
+void ManageDeviceTable::fillRow(int row, const DeviceRecord& record)
+{
     auto* key = new QTableWidgetItem();
     key->setData(Qt::UserRole, record.deviceId);
     key->setFlags(key->flags() & ~Qt::ItemIsEditable);
@@ -118,23 +127,9 @@ void ManageDeviceTable::addDeviceRow(int row, const DeviceRecord& record)
     connect(check, &CheckBox::stateChanged, this, &ManageDeviceTable::slotItemChecked);
     setCellWidget(row, ColIndex, check);
 
-    auto* ip = centred(record.ip);
-    ip->setToolTip(record.ip);
-    setItem(row, ColIp, ip);
-    auto* name = centred(record.name);
-    name->setToolTip(record.name);
-    if (QFontMetrics(font()).horizontalAdvance(record.name) > kNameWidth)
-        name->setText(QFontMetrics(font()).elidedText(record.name, Qt::ElideRight, kNameWidth));
-    setItem(row, ColName, name);
-    setItem(row, ColStyle, centred(tr("encoder")));
-    setItem(row, ColChannel, centred(QString::number(record.videoInNum)));
-    setItem(row, ColAlarm, centred(QString::number(record.alarmInNum)));
-    setItem(row, ColPort, centred(QString::number(record.port)));
-    setItem(row, ColStatus, centred(resource::loginStateText(record.loginState)));
-    auto* kind = centred(QString());
-    kind->setIcon(QIcon(record.addingMode == 2 ? QStringLiteral(":/deviceTree/device_p2p")
-                                               : QStringLiteral(":/deviceTree/device_local")));
-    setItem(row, ColKind, kind);
+    for (int c = ColIp; c <= ColKind; ++c)
+        setItem(row, c, centred(QString()));
+    fillRowTexts(row, record);
 
     auto* buttons = new OperatorGroupButton(record.deviceId);
     connect(buttons, &OperatorGroupButton::deleteClicked, this, &ManageDeviceTable::slotBnClickedDelete);
@@ -148,6 +143,35 @@ void ManageDeviceTable::addDeviceRow(int row, const DeviceRecord& record)
     setCellWidget(row, ColOperate, buttons);
     if (m_filter != 0 && m_filter != record.addingMode)
         setRowHidden(row, true);
+}
+
+bool ManageDeviceTable::fillRowTexts(int row, const DeviceRecord& record)
+{
+    // The operation buttons depend on the adding mode: a row whose mode changed is rebuilt.
+    const QVariant shown = item(row, ColKind) ? item(row, ColKind)->data(Qt::UserRole) : QVariant();
+    const int shownMode = shown.isValid() ? shown.toInt() : -1;
+    if (shownMode >= 0 && (shownMode == 2) != (record.addingMode == 2))
+        return false;
+    QTableWidgetItem* ip = item(row, ColIp);
+    ip->setText(record.ip);
+    ip->setToolTip(record.ip);
+    QTableWidgetItem* name = item(row, ColName);
+    name->setToolTip(record.name);
+    const QFontMetrics metrics(font());
+    name->setText(metrics.horizontalAdvance(record.name) > kNameWidth
+                      ? metrics.elidedText(record.name, Qt::ElideRight, kNameWidth)
+                      : record.name);
+    item(row, ColStyle)->setText(tr("encoder"));
+    item(row, ColChannel)->setText(QString::number(record.videoInNum));
+    item(row, ColAlarm)->setText(QString::number(record.alarmInNum));
+    item(row, ColPort)->setText(QString::number(record.port));
+    item(row, ColStatus)->setText(resource::loginStateText(record.loginState));
+    QTableWidgetItem* kind = item(row, ColKind);
+    if (shownMode != record.addingMode) {
+        kind->setIcon(record.addingMode == 2 ? m_cloudIcon : m_localIcon);
+        kind->setData(Qt::UserRole, record.addingMode);
+    }
+    return true;
 }
 
 void ManageDeviceTable::renumberFrom(int row)
@@ -184,6 +208,14 @@ CheckBox* ManageDeviceTable::checkBoxOfRow(int row) const
 void ManageDeviceTable::slotDeviceChange(int devId, int state)
 {
     const int row = rowOfDevice(devId);
+    DeviceRecord record;
+    const bool known = CDevManager::GetInstance()->GetDeviceInfo(devId, record);
+    // A changed device keeps its row: its cells are written again in place, so its place,
+    // check mark and visibility stay and no cell widget is made anew.
+    if (row >= 0 && known && record.devclass == m_deviceClass && fillRowTexts(row, record)) {
+        SearchDeviceCount::getInstance()->requestCount();
+        return;
+    }
     Qt::CheckState checkState = Qt::Unchecked;
     const bool wasHidden = row >= 0 && isRowHidden(row);
     if (row >= 0) {
@@ -191,8 +223,7 @@ void ManageDeviceTable::slotDeviceChange(int devId, int state)
             checkState = check->checkState();
         removeRow(row);
     }
-    DeviceRecord record;
-    if (CDevManager::GetInstance()->GetDeviceInfo(devId, record)) {
+    if (known) {
         const int at = row >= 0 ? row : rowCount();
         const int before = rowCount();
         addDeviceRow(at, record);
@@ -201,10 +232,8 @@ void ManageDeviceTable::slotDeviceChange(int devId, int state)
                 const QSignalBlocker quiet(check);
                 check->setCheckState(checkState);
             }
-        }
-        // A changed row keeps its place and its verdict of the filter or search.
-        if (row >= 0 && rowCount() > before)
             setRowHidden(at, wasHidden);
+        }
     }
     renumberFrom(row >= 0 ? row : rowCount() - 1);
     if (state == 0 || state == 2)
@@ -262,7 +291,8 @@ void ManageDeviceTable::onHeaderClicked(int column)
 
 bool ManageDeviceTable::rowPassesFilter(int row) const
 {
-    return m_filter == 0 || addingModeOf(deviceIdOfRow(row)) == m_filter;
+    const QTableWidgetItem* kind = item(row, ColKind);
+    return m_filter == 0 || (kind && kind->data(Qt::UserRole).toInt() == m_filter);
 }
 
 void ManageDeviceTable::filterByAddingMode(int index)

@@ -2,6 +2,7 @@
 
 #include "CoreDeviceRecord.h"
 
+#include <QIcon>
 #include <QList>
 #include <QTableWidget>
 
@@ -56,6 +57,10 @@ protected:
 private:
     void setColumns();
     void addDeviceRow(int row, const DeviceRecord& record);
+    // Fills an empty row: the key, the cells and the cell widgets.
+    void fillRow(int row, const DeviceRecord& record);
+    // Writes the record's texts into an existing row; false when the row must be rebuilt.
+    bool fillRowTexts(int row, const DeviceRecord& record);
     void renumberFrom(int row);
     void updateHeaderState();
     void onHeaderClicked(int column);
@@ -66,4 +71,6 @@ private:
     int m_filter = 0;
     bool m_searchActive = false;
     ZHeaderView* m_header = nullptr;
+    QIcon m_cloudIcon;
+    QIcon m_localIcon;
 };
