@@ -69,8 +69,12 @@ void BM_BuildTable(benchmark::State& state)
 {
     Registry registry(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        // As on the page: shown, with the cell widgets of the rows in view made.
         ManageDeviceTable table;
+        table.resize(1400, 700);
+        table.show();
         table.setDeviceClass(1);
+        table.createVisibleRowWidgets();
         benchmark::DoNotOptimize(table.rowCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -81,11 +85,15 @@ void BM_AbsorbChanges(benchmark::State& state)
     const int devices = static_cast<int>(state.range(0));
     Registry registry(devices);
     ManageDeviceTable table;
+    table.resize(1400, 700);
+    table.show();
     table.setDeviceClass(1);
+    table.createVisibleRowWidgets();
     CDevManager* manager = CDevManager::GetInstance();
     for (auto _ : state) {
         for (int id = 1; id <= devices; ++id)
             emit manager->signalDeviceChange(id, 1);
+        table.createVisibleRowWidgets();
         benchmark::DoNotOptimize(table.rowCount());
     }
     state.SetItemsProcessed(state.iterations() * devices);

@@ -21,6 +21,8 @@
 namespace {
 enum Column { ColIndex, ColIp, ColName, ColStyle, ColChannel, ColAlarm, ColPort, ColStatus, ColKind, ColOperate, ColCount };
 constexpr int kNameWidth = 80;
+// The row's check mark, kept on its key item.
+constexpr int kCheckRole = Qt::UserRole + 1;
 
 QTableWidgetItem* centred(const QString& text)
 {
@@ -117,32 +119,113 @@ void ManageDeviceTable::addDeviceRow(int row, const DeviceRecord& record)
     renumberFrom(row);
 }
 
+
 void ManageDeviceTable::fillRow(int row, const DeviceRecord& record)
 {
     auto* key = new QTableWidgetItem();
     key->setData(Qt::UserRole, record.deviceId);
+    key->setData(kCheckRole, static_cast<int>(Qt::Unchecked));
     key->setFlags(key->flags() & ~Qt::ItemIsEditable);
     setItem(row, ColIndex, key);
-    auto* check = new CheckBox(QString::number(row + 1));
-    connect(check, &CheckBox::stateChanged, this, &ManageDeviceTable::slotItemChecked);
-    setCellWidget(row, ColIndex, check);
-
     for (int c = ColIp; c <= ColKind; ++c)
         setItem(row, c, centred(QString()));
     fillRowTexts(row, record);
+    if (m_filter != 0 && m_filter != record.addingMode)
+        setRowHidden(row, true);
+    scheduleRowWidgets();
+}
 
-    auto* buttons = new OperatorGroupButton(record.deviceId);
+void ManageDeviceTable::createRowWidgets(int row)
+{
+    if (cellWidget(row, ColIndex))
+        return;
+    const int deviceId = deviceIdOfRow(row);
+    auto* check = new CheckBox(QString::number(row + 1));
+    check->setCheckState(rowCheckState(row));
+    connect(check, &CheckBox::stateChanged, this, [this, check](int, bool checked) {
+        // The row of the box now, whatever sorting did since it was made.
+        for (int r = 0; r < rowCount(); ++r) {
+            if (cellWidget(r, ColIndex) == check) {
+                setRowCheckData(r, checked ? Qt::Checked : Qt::Unchecked);
+                break;
+            }
+        }
+        slotItemChecked(0, checked);
+    });
+    setCellWidget(row, ColIndex, check);
+
+    auto* buttons = new OperatorGroupButton(deviceId);
     connect(buttons, &OperatorGroupButton::deleteClicked, this, &ManageDeviceTable::slotBnClickedDelete);
     connect(buttons, &OperatorGroupButton::modifyClicked, this, &ManageDeviceTable::slotBnClickedModify);
     connect(buttons, &OperatorGroupButton::operatordevice, this, &ManageDeviceTable::slotDeviceConfig);
     connect(buttons, &OperatorGroupButton::upgradedevice, this, &ManageDeviceTable::slotDeviceUpgrade);
-    if (record.addingMode == 2) {
+    const QTableWidgetItem* kind = item(row, ColKind);
+    if (kind && kind->data(Qt::UserRole).toInt() == 2) {
         buttons->removeDeleteButton();
         buttons->removeUpgradeButton();
     }
     setCellWidget(row, ColOperate, buttons);
-    if (m_filter != 0 && m_filter != record.addingMode)
-        setRowHidden(row, true);
+}
+
+void ManageDeviceTable::scheduleRowWidgets()
+{
+    if (m_widgetsScheduled)
+        return;
+    m_widgetsScheduled = true;
+    QMetaObject::invokeMethod(this, [this] { createVisibleRowWidgets(); }, Qt::QueuedConnection);
+}
+
+void ManageDeviceTable::createVisibleRowWidgets()
+{
+    m_widgetsScheduled = false;
+    if (rowCount() == 0 || !isVisible())
+        return;
+    int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = rowCount() - 1;
+    // A few rows beyond the view, so a short scroll finds them made.
+    for (int r = qMax(0, first - 5); r <= qMin(rowCount() - 1, last + 5); ++r) {
+        if (!isRowHidden(r))
+            createRowWidgets(r);
+    }
+}
+
+void ManageDeviceTable::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    scheduleRowWidgets();
+}
+
+void ManageDeviceTable::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        scheduleRowWidgets();
+}
+
+Qt::CheckState ManageDeviceTable::rowCheckState(int row) const
+{
+    const QTableWidgetItem* key = item(row, ColIndex);
+    return key ? static_cast<Qt::CheckState>(key->data(kCheckRole).toInt()) : Qt::Unchecked;
+}
+
+void ManageDeviceTable::setRowCheckData(int row, Qt::CheckState state)
+{
+    if (QTableWidgetItem* key = item(row, ColIndex))
+        key->setData(kCheckRole, static_cast<int>(state));
+    if (CheckBox* check = checkBoxOfRow(row)) {
+        const QSignalBlocker quiet(check);
+        check->setCheckState(state);
+    }
+}
+
+void ManageDeviceTable::setRowChecked(int row, bool checked)
+{
+    setRowCheckData(row, checked ? Qt::Checked : Qt::Unchecked);
+    slotItemChecked(0, checked);
 }
 
 bool ManageDeviceTable::fillRowTexts(int row, const DeviceRecord& record)
@@ -219,8 +302,7 @@ void ManageDeviceTable::slotDeviceChange(int devId, int state)
     Qt::CheckState checkState = Qt::Unchecked;
     const bool wasHidden = row >= 0 && isRowHidden(row);
     if (row >= 0) {
-        if (CheckBox* check = checkBoxOfRow(row))
-            checkState = check->checkState();
+        checkState = rowCheckState(row);
         removeRow(row);
     }
     if (known) {
@@ -228,10 +310,7 @@ void ManageDeviceTable::slotDeviceChange(int devId, int state)
         const int before = rowCount();
         addDeviceRow(at, record);
         if (row >= 0 && rowCount() > before) {
-            if (CheckBox* check = checkBoxOfRow(at)) {
-                const QSignalBlocker quiet(check);
-                check->setCheckState(checkState);
-            }
+            setRowCheckData(at, checkState);
             setRowHidden(at, wasHidden);
         }
     }
@@ -244,13 +323,10 @@ void ManageDeviceTable::slotDeviceChange(int devId, int state)
 void ManageDeviceTable::updateHeaderState()
 {
     int checked = 0;
-    int rows = 0;
-    for (int r = 0; r < rowCount(); ++r) {
-        if (CheckBox* check = checkBoxOfRow(r)) {
-            ++rows;
-            if (check->checkState() == Qt::Checked)
-                ++checked;
-        }
+    const int rows = rowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (rowCheckState(r) == Qt::Checked)
+            ++checked;
     }
     Qt::CheckState state = Qt::PartiallyChecked;
     if (rows == 0 || checked == 0)
@@ -270,12 +346,8 @@ void ManageDeviceTable::selectAllItemSlot(Qt::CheckState state, int)
 {
     // Only the rows the operator sees are ticked: a filter or a search hides the others.
     for (int r = 0; r < rowCount(); ++r) {
-        if (isRowHidden(r))
-            continue;
-        if (CheckBox* check = checkBoxOfRow(r)) {
-            const QSignalBlocker quiet(check);
-            check->setCheckState(state == Qt::Checked ? Qt::Checked : Qt::Unchecked);
-        }
+        if (!isRowHidden(r))
+            setRowCheckData(r, state == Qt::Checked ? Qt::Checked : Qt::Unchecked);
     }
     updateHeaderState();
 }
@@ -286,6 +358,7 @@ void ManageDeviceTable::onHeaderClicked(int column)
     if (column < 0)
         return;
     sortItems(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    scheduleRowWidgets();
     descending = !descending;
 }
 
@@ -300,6 +373,7 @@ void ManageDeviceTable::filterByAddingMode(int index)
     m_filter = index;
     for (int r = 0; r < rowCount(); ++r)
         setRowHidden(r, !rowPassesFilter(r));
+    scheduleRowWidgets();
 }
 
 int ManageDeviceTable::searchDevices(const QString& key)
@@ -321,6 +395,7 @@ int ManageDeviceTable::searchDevices(const QString& key)
                 ++online;
         }
     }
+    scheduleRowWidgets();
     emit recountDevNum(total, online);
     return total;
 }
@@ -330,6 +405,7 @@ void ManageDeviceTable::clearSearch()
     m_searchActive = false;
     for (int r = 0; r < rowCount(); ++r)
         setRowHidden(r, false);
+    scheduleRowWidgets();
 }
 
 bool ManageDeviceTable::refusedWhilePlanViewEditing()
@@ -360,8 +436,7 @@ void ManageDeviceTable::deleteSelectedDevices()
         return;
     QList<int> ids;
     for (int r = 0; r < rowCount(); ++r) {
-        CheckBox* check = checkBoxOfRow(r);
-        if (check && !isRowHidden(r) && check->checkState() == Qt::Checked)
+        if (!isRowHidden(r) && rowCheckState(r) == Qt::Checked)
             ids.append(deviceIdOfRow(r));
     }
     if (ids.isEmpty()) {
@@ -374,12 +449,8 @@ void ManageDeviceTable::deleteSelectedDevices()
                                  .arg(ids.size());
     const int answer = resource::ask(question, ZMessageBox::Yes | ZMessageBox::No | ZMessageBox::CheckBox);
     if (!(answer & ZMessageBox::Yes)) {
-        for (int r = 0; r < rowCount(); ++r) {
-            if (CheckBox* check = checkBoxOfRow(r)) {
-                const QSignalBlocker quiet(check);
-                check->setCheckState(Qt::Unchecked);
-            }
-        }
+        for (int r = 0; r < rowCount(); ++r)
+            setRowCheckData(r, Qt::Unchecked);
         updateHeaderState();
         return;
     }
@@ -433,6 +504,7 @@ void ManageDeviceTable::slotDeviceConfig(int deviceId)
 void ManageDeviceTable::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);
+    scheduleRowWidgets();
     const int w = width();
     const int unit = (w - 90) / 8;
     setColumnWidth(ColIndex, 90);

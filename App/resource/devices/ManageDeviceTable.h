@@ -34,7 +34,15 @@ public:
     // The row of a device, -1 when it has none.
     int rowOfDevice(int deviceId) const;
     int deviceIdOfRow(int row) const;
+    // The row's check box widget; rows get their cell widgets (check box, operation
+    // buttons) only once they come into view, so null for a row not shown yet.
     CheckBox* checkBoxOfRow(int row) const;
+    // The row's check mark, kept with the row whether or not its widget exists.
+    Qt::CheckState rowCheckState(int row) const;
+    // Ticks or unticks a row as the operator's click on its box does.
+    void setRowChecked(int row, bool checked);
+    // Makes the cell widgets of the rows in view now (normally done after each change).
+    void createVisibleRowWidgets();
     ZHeaderView* checkHeader() const { return m_header; }
 
 signals:
@@ -53,6 +61,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void setColumns();
@@ -64,6 +74,9 @@ private:
     void renumberFrom(int row);
     void updateHeaderState();
     void onHeaderClicked(int column);
+    void setRowCheckData(int row, Qt::CheckState state);
+    void createRowWidgets(int row);
+    void scheduleRowWidgets();
     bool rowPassesFilter(int row) const;
     bool refusedWhilePlanViewEditing();
 
@@ -71,6 +84,7 @@ private:
     int m_filter = 0;
     bool m_searchActive = false;
     ZHeaderView* m_header = nullptr;
+    bool m_widgetsScheduled = false;
     QIcon m_cloudIcon;
     QIcon m_localIcon;
 };

@@ -36,8 +36,20 @@ protected:
         }
         return out;
     }
+    // Shown as on the page, with the cell widgets of the rows in view made.
+    static void show(ManageDeviceTable& table)
+    {
+        table.resize(1000, 600);
+        table.show();
+        table.createVisibleRowWidgets();
+    }
     // As the operator ticks it: a click on the row's box.
-    void tick(ManageDeviceTable& table, int row) { table.checkBoxOfRow(row)->innerCheckBox()->click(); }
+    void tick(ManageDeviceTable& table, int row)
+    {
+        show(table);
+        ASSERT_NE(table.checkBoxOfRow(row), nullptr);
+        table.checkBoxOfRow(row)->innerCheckBox()->click();
+    }
 };
 
 TEST_F(DeviceTableTest, RowsFollowTheRegistryInIdOrderForTheirClassOnly)
@@ -53,7 +65,9 @@ TEST_F(DeviceTableTest, RowsFollowTheRegistryInIdOrderForTheirClassOnly)
     ManageDeviceTable table;
     table.setDeviceClass(1);
     EXPECT_EQ(column(table, ColName), QStringList({"A", "B"}));
+    show(table);
     addDevice(4, "C", "10.0.0.4", 8000);
+    table.createVisibleRowWidgets();
     EXPECT_EQ(column(table, ColName), QStringList({"A", "B", "C"}));
     EXPECT_EQ(table.checkBoxOfRow(2)->innerCheckBox()->text(), "3");
     registry->DeleteDevice(1, false);
@@ -89,9 +103,33 @@ TEST_F(DeviceTableTest, ARenamedDeviceKeepsItsRowAndCheckMark)
     b.name = "B renamed";
     registry->ModifyDevice(b);
     EXPECT_EQ(column(table, ColName), QStringList({"A", "B renamed", "C"}));
+    EXPECT_EQ(table.rowCheckState(1), Qt::Checked);
     EXPECT_EQ(table.checkBoxOfRow(1)->checkState(), Qt::Checked);
     EXPECT_EQ(table.checkHeader()->checkState(0), Qt::PartiallyChecked);
     EXPECT_EQ(rows("SELECT name FROM DeviceTable WHERE deviceId=2"), QStringList({"B renamed"}));
+}
+
+// Rows get their check box and operation buttons when they come into view, and a box made
+// late shows the row's check mark.
+TEST_F(DeviceTableTest, CellWidgetsAreMadeForTheRowsInView)
+{
+    for (int id = 1; id <= 200; ++id)
+        addDevice(id, QString("D%1").arg(id), QString("10.0.%1.%2").arg(id / 256).arg(id % 256), 80);
+    ManageDeviceTable table;
+    table.setDeviceClass(1);
+    table.resize(1000, 400);
+    table.show();
+    ASSERT_TRUE(waitFor([&] { return table.checkBoxOfRow(0) != nullptr; }));
+    EXPECT_EQ(table.checkBoxOfRow(199), nullptr);
+    table.selectAllItemSlot(Qt::Checked, 0);
+    EXPECT_EQ(table.rowCheckState(199), Qt::Checked);
+    table.scrollToBottom();
+    ASSERT_TRUE(waitFor([&] { return table.checkBoxOfRow(199) != nullptr; }));
+    EXPECT_EQ(table.checkBoxOfRow(199)->checkState(), Qt::Checked);
+    EXPECT_NE(table.cellWidget(199, 9), nullptr);
+    table.checkBoxOfRow(199)->innerCheckBox()->click();
+    EXPECT_EQ(table.rowCheckState(199), Qt::Unchecked);
+    EXPECT_EQ(table.checkHeader()->checkState(0), Qt::PartiallyChecked);
 }
 
 TEST_F(DeviceTableTest, LongNamesAreElidedWithTheFullNameAsToolTip)
@@ -147,7 +185,7 @@ TEST_F(DeviceTableTest, SelectAllAndDeleteActOnVisibleRowsOnly)
     table.setDeviceClass(1);
     table.filterByAddingMode(1);
     table.selectAllItemSlot(Qt::Checked, 0);
-    EXPECT_EQ(table.checkBoxOfRow(1)->checkState(), Qt::Unchecked); // the hidden cloud row
+    EXPECT_EQ(table.rowCheckState(1), Qt::Unchecked); // the hidden cloud row
     answerNext(ZMessageBox::Yes);
     table.deleteSelectedDevices();
     ASSERT_EQ(asked.size(), 1u);
