@@ -6,15 +6,15 @@ namespace resource {
 
 QString loginStateText(int loginState)
 {
-    const char* text = "Offline";
+    const char* text = QT_TRANSLATE_NOOP("ManageDeviceTable", "Offline");
     switch (loginState) {
-    case 1: text = "Online"; break;
-    case -9998: text = "Offline/Wrong Passwd"; break;
+    case 1: text = QT_TRANSLATE_NOOP("ManageDeviceTable", "Online"); break;
+    case -9998: text = QT_TRANSLATE_NOOP("ManageDeviceTable", "Offline/Wrong Passwd"); break;
     case -9930:
-    case -9997: text = "Offline/Timeout"; break;
-    case -9996: text = "Offline/Device is locked"; break;
-    case -9995: text = "Offline/Join the blacklist"; break;
-    case -9994: text = "Offline/System Busy"; break;
+    case -9997: text = QT_TRANSLATE_NOOP("ManageDeviceTable", "Offline/Timeout"); break;
+    case -9996: text = QT_TRANSLATE_NOOP("ManageDeviceTable", "Offline/Device is locked"); break;
+    case -9995: text = QT_TRANSLATE_NOOP("ManageDeviceTable", "Offline/Join the blacklist"); break;
+    case -9994: text = QT_TRANSLATE_NOOP("ManageDeviceTable", "Offline/System Busy"); break;
     default: break;
     }
     return QCoreApplication::translate("ManageDeviceTable", text);
@@ -22,14 +22,14 @@ QString loginStateText(int loginState)
 
 QString loginFailureText(int result)
 {
-    const char* text = "Fail";
+    const char* text = QT_TRANSLATE_NOOP("AddGateGuard", "Fail");
     switch (result) {
-    case -9996: text = "Device is locked"; break;
+    case -9996: text = QT_TRANSLATE_NOOP("AddGateGuard", "Device is locked"); break;
     case -9930:
-    case -9997: text = "Timeout"; break;
-    case -9998: text = "Wrong Passwd"; break;
-    case -9995: text = "Join the blacklist"; break;
-    case -9994: text = "System busy"; break;
+    case -9997: text = QT_TRANSLATE_NOOP("AddGateGuard", "Timeout"); break;
+    case -9998: text = QT_TRANSLATE_NOOP("AddGateGuard", "Wrong Passwd"); break;
+    case -9995: text = QT_TRANSLATE_NOOP("AddGateGuard", "Join the blacklist"); break;
+    case -9994: text = QT_TRANSLATE_NOOP("AddGateGuard", "System busy"); break;
     default: break;
     }
     return QCoreApplication::translate("AddGateGuard", text);

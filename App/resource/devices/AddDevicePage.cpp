@@ -73,7 +73,7 @@ AddDevicePage::AddDevicePage(QWidget* parent) : ResourcePop(parent)
     m_loginStyle->setEditable(true);
     m_loginStyle->setInsertPolicy(QComboBox::NoInsert);
     m_manufacturer = combo();
-    const struct { const char* text; int code; } makers[] = {{"QX", 1}, {"Tavrin", 2}, {"HIK", 3}, {"ONVIF", 6}, {"LG", 7}};
+    const struct { const char* text; int code; } makers[] = {{QT_TR_NOOP("QX"), 1}, {QT_TR_NOOP("Tavrin"), 2}, {QT_TR_NOOP("HIK"), 3}, {QT_TR_NOOP("ONVIF"), 6}, {QT_TR_NOOP("LG"), 7}};
     for (const auto& maker : makers)
         m_manufacturer->addItem(tr(maker.text), maker.code);
     auto check = [&](const QString& text) {

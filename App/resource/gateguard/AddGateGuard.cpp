@@ -49,9 +49,9 @@ AddGateGuard::AddGateGuard(QWidget* parent) : ResourcePop(parent)
     auto* grid = new QGridLayout;
     grid->setSpacing(5);
     const struct { const char* label; QWidget* field; bool required; } rows[] = {
-        {"Device Name:", m_nameEdit, true}, {"Device Style:", m_styleCombo, true}, {"IP:", m_ipEdit, true},
-        {"Device Port:", m_portEdit, true}, {"Local IP:", m_localIpCombo, false}, {"Password:", m_passwordEdit, true},
-        {"SN Code:", m_snEdit, false}};
+        {QT_TR_NOOP("Device Name:"), m_nameEdit, true}, {QT_TR_NOOP("Device Style:"), m_styleCombo, true}, {QT_TR_NOOP("IP:"), m_ipEdit, true},
+        {QT_TR_NOOP("Device Port:"), m_portEdit, true}, {QT_TR_NOOP("Local IP:"), m_localIpCombo, false}, {QT_TR_NOOP("Password:"), m_passwordEdit, true},
+        {QT_TR_NOOP("SN Code:"), m_snEdit, false}};
     int r = 0;
     for (const auto& row : rows) {
         auto* label = new QLabel(tr(row.label), this);

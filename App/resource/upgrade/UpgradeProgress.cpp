@@ -19,11 +19,11 @@ UpgradeStep upgradeStepOf(int total, int value)
         step.kind = UpgradeStep::Finished;
         const char* text = nullptr;
         switch (value) {
-        case -1: text = "Upgrade Success!"; break;
-        case -2: text = "Upgrade Fail!"; break;
-        case -3: text = "Upgrade Fail,No Right!"; break;
-        case -4: text = "Upgrade Fail,Vision Error!"; break;
-        case -5: text = "Upgrade Fail,Device Is Backing Up!"; break;
+        case -1: text = QT_TRANSLATE_NOOP("UpgradePage", "Upgrade Success!"); break;
+        case -2: text = QT_TRANSLATE_NOOP("UpgradePage", "Upgrade Fail!"); break;
+        case -3: text = QT_TRANSLATE_NOOP("UpgradePage", "Upgrade Fail,No Right!"); break;
+        case -4: text = QT_TRANSLATE_NOOP("UpgradePage", "Upgrade Fail,Vision Error!"); break;
+        case -5: text = QT_TRANSLATE_NOOP("UpgradePage", "Upgrade Fail,Device Is Backing Up!"); break;
         default: break;
         }
         if (text)

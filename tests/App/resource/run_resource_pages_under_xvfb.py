@@ -214,7 +214,28 @@ class ResourceRun(shell.Run):
 
         if len(open(self.logs[-1], errors="replace").read()[log_mark:].split("null pixmap")) > 1:
             fail("a picture of the resource pages is missing (null pixmap in the log)")
+
+        # The same pages in Chinese: the stored devices load at start, the texts are translated.
+        self.end(proc)
+        self.set_config("system", "syslang", 1)
+        proc = self.start("resource_zh_CN")
+        self.login_with_kept_password(proc, "the login dialog in Chinese")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")[1]
+        self.main = main
+        self.click_until(main, 958, 790, lambda: self.stored_row_shown(main), "the Resource Manage tile in Chinese")
+        self.wait_for_text("192.168.1.64", 0, 170, 1920, 32, 10, "the stored device after the restart")
+        self.shot("r19_resource_zh_CN.png")
+        self.click(main, 334, 108)
+        wait_for(lambda: self.window_of_size(proc.pid, 715, 355), 30, "the Chinese add device form")
+        self.shot("r20_add_form_zh_CN.png")
+        if "Device Name" in self.text_in("r20_add_form_zh_CN.png", 602, 362, 715, 355):
+            fail("the add device form is not translated")
         print("PASS", flush=True)
+
+    def stored_row_shown(self, main):
+        # The first row of the device table is on the screen.
+        self.shot("probe.png", settle=False)
+        return "192.168" in self.text_in("probe.png", 0, 170, 1920, 32)
 
     def wait_for_text(self, text, x, y, w, h, timeout, what, absent=None):
         def reads():
