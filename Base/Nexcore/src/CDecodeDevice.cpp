@@ -1,5 +1,6 @@
 #include "CDecodeDevice.h"
 
+#include <chrono>
 #include <ctime>
 
 CDecodeDevice::CDecodeDevice(Nexcore& owner) : CDevice(owner)
@@ -12,14 +13,44 @@ CDecodeDevice::~CDecodeDevice()
     // No expiry step may run while the blocks go. Every block still held is freed: the main
     // program copies a scene block inside its callback, so nobody reads one once the device
     // is gone, and a block left behind would be lost for good.
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_stop.store(true);
+    }
+    m_wake.notify_all();
     StopThread();
     m_pending.FreeAll();
 }
 
+void CDecodeDevice::AddPendingBlock(const PendingBlock& record)
+{
+    m_pending.Add(record);
+    // Taken so that the worker is either before its check or already waiting.
+    { std::lock_guard<std::mutex> lock(m_wakeMutex); }
+    m_wake.notify_all();
+}
+
 int CDecodeDevice::WorkStep()
 {
-    m_pending.DropOneExpired(static_cast<int64_t>(std::time(nullptr)));
+    // Everything expired goes in one wake-up, one block after the other in list order.
+    while (m_pending.DropOneExpired(static_cast<int64_t>(std::time(nullptr)))) {
+    }
     return 0;
+}
+
+void CDecodeDevice::run()
+{
+    std::unique_lock<std::mutex> lock(m_wakeMutex);
+    while (!m_stop.load()) {
+        if (m_pending.Size() == 0) {
+            m_wake.wait(lock, [this] { return m_stop.load() || m_pending.Size() > 0; });
+            continue;
+        }
+        lock.unlock();
+        WorkStep();
+        lock.lock();
+        m_wake.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_stop.load(); });
+    }
 }
 
 int CDecodeDevice::Login(const DeviceLoginInfo& block, int* error)

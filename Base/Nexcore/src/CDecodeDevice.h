@@ -7,7 +7,9 @@
 #include "CDevice.h"
 #include "PendingBlocks.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class CDecodeDevice : public CDevice {
 public:
@@ -40,13 +42,21 @@ public:
     int ClearWindows(int mode, intptr_t parameter, const char* text);
     int SendScene(int mode, int* value, intptr_t parameter, const char* text, int value2);
 
-    void AddPendingBlock(const PendingBlock& record) { m_pending.Add(record); }
+    // Keeps a block handed out with a reply; the device's own thread frees it once it is
+    // more than 5 seconds old.
+    void AddPendingBlock(const PendingBlock& record);
     std::size_t PendingBlockCount() const { return m_pending.Size(); }
     int WorkStep() override;
+
+protected:
+    // Sleeps while nothing is pending and wakes about 4 times a second while something is.
+    void run() override;
 
 private:
     // The transport when the device holds a login handle, otherwise null.
     IDatarelay* LoggedInRelay(int* handle) const;
 
     PendingBlockList m_pending;
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
 };
