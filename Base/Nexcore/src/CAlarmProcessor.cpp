@@ -15,6 +15,7 @@
 
 #include <QDebug>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -493,7 +494,8 @@ void CAlarmProcessor::OnAlarmData(int kind, int handle, const void* payload, int
     CDevice* found = nullptr;
     if (kind == 28 || kind == 29) {
         // Kinds 28 and 29 come from a face server: the camera it names is a local device.
-        const std::size_t at = kind == 28 ? 80 : 217;
+        const std::size_t at = kind == 28 ? offsetof(DatarelayAlarmEventA, szServerName)
+                                          : offsetof(DatarelayAlarmPicture, szServerName);
         if (static_cast<std::size_t>(size) <= at)
             return;
         char key[65] = {};
