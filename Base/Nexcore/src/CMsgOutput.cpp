@@ -14,6 +14,16 @@ void ReleaseUndeliveredMemory(const ProtoRecord& record)
         std::free(reinterpret_cast<void*>(record.proto.nParam4));
 }
 
+// A login or modify reply carries its own malloc'd copy of the channel names, valid while the
+// main program's callback runs (it copies what it keeps); freed once the record is handled.
+void ReleaseDeliveredMemory(const ProtoRecord& record)
+{
+    const int32_t code = record.proto.nMsgId;
+    const bool carriesNames = code == LOT_DataCenter_LoginDevice || code == LOT_DataCenter_ModifyDevice;
+    if (carriesNames && record.nDstCategory == PROTO_CATEGORY_HOST && record.proto.nParam5 != 0)
+        std::free(reinterpret_cast<void*>(record.proto.nParam5));
+}
+
 }  // namespace
 
 CMsgOutput::CMsgOutput() : m_queue(false) {}
@@ -29,6 +39,7 @@ bool CMsgOutput::processNext()
     if (!record)
         return false;
     handleMessage(*record);
+    ReleaseDeliveredMemory(*record);
     return true;
 }
 
@@ -43,6 +54,7 @@ int CMsgOutput::postMessage(const ProtoRecord& record)
         return 0;
     ProtoRecord copy = record;
     handleMessage(copy);
+    ReleaseDeliveredMemory(record);
     return 0;
 }
 
@@ -58,8 +70,10 @@ void CMsgOutput::stopAndJoin()
     m_queue.setStopped(true);
     if (QThread::currentThread() != this)
         wait();
-    while (std::unique_ptr<ProtoRecord> record = m_queue.tryTake())
+    while (std::unique_ptr<ProtoRecord> record = m_queue.tryTake()) {
         ReleaseUndeliveredMemory(*record);
+        ReleaseDeliveredMemory(*record);
+    }
 }
 
 void CMsgOutput::run()
