@@ -98,6 +98,15 @@ int32_t PlusCallBack::HostIdOf(int32_t loginHandle)
     return it == logins_.end() ? -1 : it->second->hostId;
 }
 
+bool PlusCallBack::IsLoginFrom(int32_t loginHandle, const char* address)
+{
+    if (!address || !*address)
+        return false;
+    std::lock_guard<PluginLock> guard(loginsLock_);
+    auto it = logins_.find(loginHandle);
+    return it != logins_.end() && std::strncmp(it->second->address, address, sizeof it->second->address) == 0;
+}
+
 int32_t PlusCallBack::GetLoginInfo(int32_t loginHandle, LoginInfo* out)
 {
     std::lock_guard<PluginLock> guard(loginsLock_);

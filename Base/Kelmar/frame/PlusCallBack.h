@@ -117,6 +117,8 @@ public:
     void RemoveLogin(int32_t loginHandle);
     int32_t HostIdOf(int32_t loginHandle);
     int32_t GetLoginInfo(int32_t loginHandle, LoginInfo* out);
+    // Whether the login exists and was made to this address.
+    bool IsLoginFrom(int32_t loginHandle, const char* address);
     void UpdateAlarmState(int32_t loginHandle, int32_t kind, const uint8_t* flags, int32_t length);
 
     LiveEntry* AddLive(int32_t hostHandle, int32_t realPlayHandle, SDK_LiveDataCallback plainFn,

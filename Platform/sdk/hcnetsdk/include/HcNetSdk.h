@@ -330,6 +330,9 @@ HCSDK_API int32_t HCSIM_LoadDeviceFile(const char* path, char* error, int32_t er
 HCSDK_API int32_t HCSIM_RaiseAlarm(const char* address, uint16_t port, const HCSDK_AlarmInfo* alarm);
 HCSDK_API int32_t HCSIM_RaiseDeviceRecord(const char* address, uint16_t port, const void* record,
                                           uint32_t length);
+/* A push reaching the listeners from any peer, claiming the given login handle: what a
+ * stranger on the network can send. The number of listeners it went to. */
+HCSDK_API int32_t HCSIM_PushFrom(const char* address, int32_t loginHandle, const HCSDK_AlarmInfo* alarm);
 /* Raises an exception for every login of the device; type HCSDK_EXCEPTION_LINK_LOST also
  * takes the device off line (logins and streams fail until HCSIM_SetOnline). */
 HCSDK_API int32_t HCSIM_RaiseException(const char* address, uint16_t port, uint32_t type, int32_t handle);

@@ -410,6 +410,18 @@ TEST_F(SimTest, ListenerBindsTheGivenAddressAndReportsAPortInUse)
     ::close(fd);
 }
 
+// Without an address the listener is reachable from this machine only.
+TEST_F(SimTest, ListenerWithoutAnAddressBindsTheLoopbackOnly)
+{
+    HCSIM_ClearCallLog();
+    const int32_t listener = NET_DVR_StartListen_V30(nullptr, 0, nullptr, nullptr);
+    ASSERT_GE(listener, 0);
+    std::vector<char> log(4096);
+    HCSIM_CallLog(log.data(), int32_t(log.size()));
+    EXPECT_NE(std::string::npos, std::string(log.data()).find("bound=127.0.0.1:")) << log.data();
+    EXPECT_TRUE(NET_DVR_StopListen_V30(listener));
+}
+
 TEST(SimCodec, FramesKeepTheirSizesAndCarryTheSignal)
 {
     void* encoder = NET_DVR_InitG722Encoder();
