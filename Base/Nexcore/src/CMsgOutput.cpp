@@ -1,5 +1,7 @@
 #include "CMsgOutput.h"
 
+#include "ThreadSignalStack.h"
+
 #include <cstdlib>
 
 namespace {
@@ -78,6 +80,7 @@ void CMsgOutput::stopAndJoin()
 
 void CMsgOutput::run()
 {
+    orvane::EnsureThreadSignalStack();
     while (m_queue.waitForWork())
         processNext();
     m_queue.setStopped(true);

@@ -5,11 +5,13 @@
 #include "PlusCallBack.h"
 #include "TestClock.h"
 #include "ThreadBase.h"
+#include "ThreadSignalStack.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -70,6 +72,30 @@ TEST(ThreadBase, StepResultsPaceEndAndRestart)
     EXPECT_TRUE(WaitUntil([&] { return ending.steps.load() >= 4; }));
     ending.Stop();
     EXPECT_TRUE(ending.Terminate()) << "idle: nothing to do";
+}
+
+// The plug-in's worker thread has a signal stack of its own, where the host's crash handler can
+// still run after a stack overflow.
+TEST(ThreadBase, TheWorkerThreadHasItsOwnSignalStack)
+{
+    class StackProbe : public ThreadBase {
+    public:
+        StackProbe() : ThreadBase(0) {}
+        ~StackProbe() override { Stop(); }
+        int32_t Run() override
+        {
+            stack_t current{};
+            ::sigaltstack(nullptr, &current);
+            bytes = current.ss_flags & SS_DISABLE ? 0 : current.ss_size;
+            done = true;
+            return -1;
+        }
+        std::atomic<std::size_t> bytes{0};
+        std::atomic<bool> done{false};
+    } probe;
+    ASSERT_TRUE(probe.Start());
+    ASSERT_TRUE(WaitUntil([&] { return probe.done.load(); }));
+    EXPECT_EQ(orvane::kThreadSignalStackBytes, probe.bytes.load());
 }
 
 TEST(Logger, OnlyLevelFourPrintsAndOnlyWithSwitchTwo)
