@@ -65,8 +65,13 @@ struct DeviceConfig {
 
 // Parses a device file; false with a message naming the line on any error.
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);
+// "yyyy-mm-dd hh:mm:ss" with every field in range (years kFirstYear to kLastYear).
 bool ParseTime(const std::string& text, HCSDK_Time* out);
-// Seconds since 1970 of a local time, and back.
+constexpr unsigned kFirstYear = 1970;
+constexpr unsigned kLastYear = 9999;
+// Whether every field of the time is in range and the day exists in its month.
+bool ValidTime(const HCSDK_Time& time);
+// Seconds since 1970 of a local time (-1 for a time that is not valid), and back.
 int64_t ToEpoch(const HCSDK_Time& time);
 HCSDK_Time FromEpoch(int64_t seconds);
 

@@ -101,6 +101,16 @@ TEST(SimDeviceFile, BadFilesAreRefusedWithTheLine)
         {"[device]\naddress = a\njust words\n", ":3: expected key = value"},
         {"[device]\nport = 8000\n", "a device without address"},
         {"[device]\naddress = a\nlog = 2024-01-01 00:00:00, 1\n", ":3: log ="},
+        // Dates with fields no calendar has, among them a year past a signed 32-bit count.
+        {"[device]\naddress = a\nrecording = 1, 0, 2147483648-01-01 00:00:00, 2024-01-01 01:00:00, x, 1\n",
+         ":3: recording ="},
+        {"[device]\naddress = a\nrecording = 1, 0, 2024-02-30 00:00:00, 2024-03-01 01:00:00, x, 1\n",
+         ":3: recording ="},
+        {"[device]\naddress = a\nrecording = 1, 0, 2023-02-29 00:00:00, 2023-03-01 01:00:00, x, 1\n",
+         ":3: recording ="},
+        {"[device]\naddress = a\nrecording = 1, 0, 0-01-01 00:00:00, 2024-03-01 01:00:00, x, 1\n",
+         ":3: recording ="},
+        {"[device]\naddress = a\nlog = 4294967295-01-01 00:00:00, 1, 2, x\n", ":3: log ="},
     };
     for (const Case& c : cases) {
         const std::string path = folder.Write("bad.txt", c.text);
