@@ -120,7 +120,7 @@ int CPlaybackChannel::SearchRecords(int loginHandle, const unsigned char* condit
         return -1;
     RecordSearchCondition cond;
     std::memcpy(cond.data, condition, sizeof(cond.data));
-    int count = 0;
+    int count = kSearchCapacity;  // the room of results, in descriptors
     const int r = relay->SearchRecordFiles(loginHandle, m_channelIndex, key, cond, sequence,
                                            reinterpret_cast<RecordFileDescriptor*>(results), &count);
     if (r < 0)

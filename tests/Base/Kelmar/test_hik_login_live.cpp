@@ -225,6 +225,15 @@ TEST_F(HikLoginTest, CaptureRebootAndResolve)
     EXPECT_EQ(SDK_ERR_RESOLVE, api.SDK_GetDVRIPByResolveSvr("127.0.0.1", 7071, "", 0, "NOPE", 4, address));
 }
 
+// A search that reports success says how many devices it found, here none.
+TEST_F(HikLoginTest, DeviceSearchReportsItsCount)
+{
+    SDK_NetDevInfo list[2]{};
+    int32_t count = 2;
+    EXPECT_EQ(0, api.SDK_GetNetDevInfo(list, &count, 0));
+    EXPECT_EQ(0, count);
+}
+
 TEST_F(HikLoginTest, ConstantExports)
 {
     struct Case {

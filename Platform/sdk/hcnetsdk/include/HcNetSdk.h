@@ -341,7 +341,8 @@ HCSDK_API int32_t HCSIM_SetOnline(const char* address, uint16_t port, int32_t on
 HCSDK_API int32_t HCSIM_SendDeviceAudio(int32_t talkHandle, const void* data, uint32_t length, uint8_t flag);
 /* Bytes the device received from the client on a talk (frames as sent). */
 HCSDK_API int32_t HCSIM_ReceivedTalkData(int32_t talkHandle, void* out, int32_t capacity);
-/* The recorded control calls, one line each, "\n"-separated; returns the full length. */
+/* The recorded control calls, one line each, "\n"-separated; returns the full length. Only
+ * the newest few thousand lines are kept. */
 HCSDK_API int32_t HCSIM_CallLog(char* out, int32_t capacity);
 HCSDK_API void HCSIM_ClearCallLog(void);
 /* The next call of the named function fails with the given error. */

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cmath>
@@ -418,6 +420,21 @@ TEST_F(SimTest, ListenerBindsTheGivenAddressAndReportsAPortInUse)
     EXPECT_EQ(static_cast<uint32_t>(HCSDK_ERR_BIND), NET_DVR_GetLastError());
     EXPECT_EQ(-1, NET_DVR_StartListen_V30("not an address", 0, nullptr, nullptr));
     ::close(fd);
+}
+
+// The call log keeps the newest lines only: a long run does not grow it without end.
+TEST_F(SimTest, TheCallLogKeepsTheNewestLinesOnly)
+{
+    char address[16] = {};
+    for (int i = 0; i < 20000; ++i)
+        NET_DVR_GetDVRIPByResolveSvr("resolver", static_cast<uint16_t>(i % 60000), nullptr, 0, "none", 4, address);
+    NET_DVR_GetDVRIPByResolveSvr("last-call", 1, nullptr, 0, "none", 4, address);
+    const int32_t length = HCSIM_CallLog(nullptr, 0);
+    std::vector<char> log(static_cast<size_t>(length) + 1);
+    HCSIM_CallLog(log.data(), int32_t(log.size()));
+    const std::string text(log.data());
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 4096);
+    EXPECT_NE(std::string::npos, text.find("server=last-call:1\n"));
 }
 
 // Without an address the listener is reachable from this machine only.
