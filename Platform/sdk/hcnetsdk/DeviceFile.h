@@ -65,14 +65,16 @@ struct DeviceConfig {
 
 // Parses a device file; false with a message naming the line on any error.
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);
-// "yyyy-mm-dd hh:mm:ss" with every field in range (years kFirstYear to kLastYear).
 bool ParseTime(const std::string& text, HCSDK_Time* out);
-constexpr unsigned kFirstYear = 1970;
-constexpr unsigned kLastYear = 9999;
-// Whether every field of the time is in range and the day exists in its month.
-bool ValidTime(const HCSDK_Time& time);
-// Seconds since 1970 of a local time (-1 for a time that is not valid), and back.
+// Seconds since 1970 of a local time, and back.
 int64_t ToEpoch(const HCSDK_Time& time);
 HCSDK_Time FromEpoch(int64_t seconds);
+
+// Times from outside (a device file, a caller's search window or clock) may hold any field
+// values: ParseTime and SetDVRConfig take only valid ones, and ToEpoch gives -1 for the rest.
+constexpr unsigned kFirstYear = 1970;
+constexpr unsigned kLastYear = 9999;
+// Whether every field is in range (years kFirstYear to kLastYear) and the day is in its month.
+bool ValidTime(const HCSDK_Time& time);
 
 } // namespace hcsim

@@ -126,7 +126,9 @@ int Sdk::FindDevice(const char* address, uint16_t port) const
 void Sdk::Record(std::string line)
 {
     callLog.push_back(std::move(line));
-    // A long run records without end: the oldest lines go, a quarter of the log at a time.
+    // A long run records without end: only the newest lines are kept, the oldest going a
+    // quarter of the log at a time.
+    constexpr std::size_t kCallLogLines = 4096;
     if (callLog.size() > kCallLogLines)
         callLog.erase(callLog.begin(), callLog.begin() + static_cast<std::ptrdiff_t>(callLog.size() - kCallLogLines * 3 / 4));
 }

@@ -111,8 +111,7 @@ public:
     std::map<int32_t, Listener> listeners;
     std::map<int32_t, int32_t> alarmChannels; // alarm handle -> login
     std::map<std::string, uint32_t> faults;
-    std::vector<std::string> callLog; // the newest kCallLogLines lines at most
-    static constexpr std::size_t kCallLogLines = 4096;
+    std::vector<std::string> callLog;
     int32_t nextLogin = 0, nextStream = 0, nextTalk = 0, nextFind = 0, nextListener = 0, nextAlarm = 0;
 
     HCSDK_ExceptionCallback exceptionCallback = nullptr;
