@@ -595,6 +595,10 @@ int CFaceCompare::OnHistory(ProtoRecord& request)
     // believed.
     if (count > capacity)
         count = capacity;
+    if (count <= 0) {
+        std::free(block);
+        return Reply(reply, PROTO_ERR_FAILED);
+    }
     qDebug() << "----CFaceCompare::QueryHistoryAlarmEx----" << count;
     auto* copy = static_cast<unsigned char*>(std::malloc(bytes));
     if (!copy) {
