@@ -210,6 +210,9 @@ TEST_F(DeviceFormTest, ModifyKeepsItsOwnNameAndChecksAddressesOnlyWithinItsAddin
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     EXPECT_TRUE(asked.empty()) << qPrintable(lastAsked());
     EXPECT_EQ(rows("SELECT name FROM DeviceTable WHERE deviceId=2"), QStringList({"Renamed"}));
+    // What the form does not show stays as the registry had it.
+    EXPECT_EQ(rows("SELECT videoInNum, seqNum, manufactory FROM DeviceTable WHERE deviceId=2"),
+              QStringList({"2|NVR-16|3"}));
 }
 
 TEST_F(DeviceFormTest, ModifyingAReverseDeviceIgnoresCommonDevicesAtTheSameAddress)

@@ -276,6 +276,11 @@ TEST_F(DeviceTableTest, SearchShowsMatchingRowsAndCountsThem)
     // A search ignores the filter; a filter chosen afterwards looks at every row.
     view.filterCombo()->setCurrentIndex(2);
     EXPECT_TRUE(column(*view.table(), ColIp, true).isEmpty());
+    // Clearing the search keeps the filter the combo shows.
+    view.search(false);
+    EXPECT_TRUE(column(*view.table(), ColIp, true).isEmpty());
+    view.filterCombo()->setCurrentIndex(0);
+    EXPECT_EQ(column(*view.table(), ColIp, true).size(), 3);
 }
 
 // The search result stays on the counters while the shared device counter keeps counting
