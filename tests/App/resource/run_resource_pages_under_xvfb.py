@@ -34,7 +34,9 @@ class ResourceRun(shell.Run):
     def text_in(self, name, x, y, w, h, scale=3):
         """The text tesseract reads in a region of the last screenshot (white on dark,
         so the picture is negated and enlarged first)."""
-        source = os.path.join(self.shots, name)
+        source = os.path.join(self.root, name)
+        if not os.path.exists(source):
+            source = os.path.join(self.shots, name)
         crop = os.path.join(self.root, "crop.png")
         subprocess.run(["convert", source, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-colorspace", "Gray",
                         "-negate", "-resize", "%d%%" % (scale * 100), crop], check=True)
@@ -73,7 +75,8 @@ class ResourceRun(shell.Run):
     def shot(self, name, settle=True):
         if settle:
             time.sleep(1.0)  # let the last paint land
-        path = os.path.join(self.shots, name)
+        # Probes (taken to read the screen, not kept) go to the run's own folder.
+        path = os.path.join(self.shots if settle else self.root, name)
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         if os.path.getsize(path) == 0:
             fail("empty screenshot " + name)
