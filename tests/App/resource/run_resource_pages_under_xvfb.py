@@ -59,6 +59,10 @@ class ResourceRun(shell.Run):
         wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
         return proc
 
+    def wait_active(self, found):
+        """A new window takes clicks once it has the input focus (no window manager runs)."""
+        wait_for(lambda: self.tool("xdotool", "getwindowfocus") == found[0], 10, "the window to be active")
+
     def click_until(self, geometry, x, y, check, what, tries=10):
         """Clicks until the check holds: a window that has just appeared may not take the
         first click yet."""
@@ -93,6 +97,7 @@ class ResourceRun(shell.Run):
         log_mark = len(open(self.logs[-1], errors="replace").read())
         self.click(main, 334, 108)  # "Add Device"
         form = wait_for(lambda: self.window_of_size(proc.pid, 715, 355), 30, "the add device form")
+        self.wait_active(form)
         self.shot("r02_add_form.png")
         self.fill_form(form[1], "Gate HIK", "192.168.1.64", HIK_PASSWORD)
         self.shot("r03_form_filled.png")
@@ -110,6 +115,7 @@ class ResourceRun(shell.Run):
         # The same kind of device with a wrong password.
         self.click(self.main, 334, 108)
         form = wait_for(lambda: self.window_of_size(proc.pid, 715, 355), 30, "the add device form")
+        self.wait_active(form)
         self.fill_form(form[1], "Gate Wrong", "192.168.1.65", "not-the-password")
         self.click(form[1], 348, 321)
         wait_for(lambda: not self.window_of_size(proc.pid, 715, 355), 20, "the form to close")
@@ -134,6 +140,7 @@ class ResourceRun(shell.Run):
         # Renaming keeps the row's place and updates the database.
         self.click(self.main, 1778, 185)  # the modify button of row 1
         form = wait_for(lambda: self.window_of_size(proc.pid, 715, 355), 30, "the modify form")
+        self.wait_active(form)
         self.click(form[1], 226, 68)
         self.tool("xdotool", "key", "ctrl+a")
         self.tool("xdotool", "type", "--delay", "20", "Gate Renamed")
@@ -150,6 +157,7 @@ class ResourceRun(shell.Run):
         self.shot("r09_group_tab.png")
         self.click(self.main, 100, 108)
         dialog = wait_for(lambda: self.window_of_size(proc.pid, 1065, 700), 30, "the group dialog")
+        self.wait_active(dialog)
         self.shot("r10_group_dialog.png")
         d = dialog[1]
         self.click(d, 505 - 427, 378 - 190)  # the arrow of "Local"
@@ -194,16 +202,22 @@ class ResourceRun(shell.Run):
         self.answer_box(proc.pid, "the modify refusal")
 
         # Detached into a window of its own and embedded again.
-        self.tool("xdotool", "mousemove", "360", "30", "mousedown", "1")
-        for y in (60, 200, 400, 600):
-            self.tool("xdotool", "mousemove", "900", str(y))
-            time.sleep(0.1)
-        self.tool("xdotool", "mouseup", "1")
-        detached = wait_for(lambda: self.window_of_size(proc.pid, 1024, 768), 20, "the detached window")
+        detached = None
+        for _ in range(3):
+            self.tool("xdotool", "mousemove", "360", "30", "mousedown", "1")
+            for y in (60, 200, 400, 600):
+                self.tool("xdotool", "mousemove", "900", str(y))
+                time.sleep(0.1)
+            self.tool("xdotool", "mouseup", "1")
+            detached = shell.poll(lambda: self.window_of_size(proc.pid, 1024, 768), 10)
+            if detached:
+                break
+        if not detached:
+            fail("dragging the page's tab out left no window of its own")
         self.shot("r16_detached.png")
         w = detached[1]
-        self.click(w, 1024 - 90 + 15, 15)  # its return button
-        wait_for(lambda: not self.window_of_size(proc.pid, 1024, 768), 20, "the page to go back")
+        self.click_until(w, 1024 - 90 + 15, 15, lambda: not self.window_of_size(proc.pid, 1024, 768),
+                         "the return button of the detached window")
         self.wait_for_text("Resource", 300, 10, 160, 40, 10, "the page's tab in the title bar")
         self.shot("r17_embedded_again.png")
 
