@@ -207,7 +207,6 @@ class ResourceRun(shell.Run):
             self.tool("xdotool", "mousemove", "360", "30", "mousedown", "1")
             for y in (60, 200, 400, 600):
                 self.tool("xdotool", "mousemove", "900", str(y))
-                time.sleep(0.1)
             self.tool("xdotool", "mouseup", "1")
             detached = shell.poll(lambda: self.window_of_size(proc.pid, 1024, 768), 10)
             if detached:
@@ -236,6 +235,7 @@ class ResourceRun(shell.Run):
         self.end(proc)
         self.set_config("system", "syslang", 1)
         proc = self.start("resource_zh_CN")
+        self.proc = proc
         self.login_with_kept_password(proc, "the login dialog in Chinese")
         main = wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")[1]
         self.main = main
@@ -263,9 +263,14 @@ class ResourceRun(shell.Run):
             return text in found
         wait_for(reads, timeout, what)
 
+    def open_list(self, geometry, x, y):
+        """Clicks a combo box and waits for its list, a window of its own."""
+        before = {wid for wid, _ in self.windows(self.proc.pid)}
+        self.click_until(geometry, x, y, lambda: {wid for wid, _ in self.windows(self.proc.pid)} - before,
+                         "a combo box", tries=3)
+
     def choose_filter(self, index):
-        self.click(self.main, 1450, 108)
-        time.sleep(0.5)
+        self.open_list(self.main, 1450, 108)
         self.tool("xdotool", "key", "Home")
         for _ in range(index):
             self.tool("xdotool", "key", "Down")
@@ -274,8 +279,7 @@ class ResourceRun(shell.Run):
     def fill_form(self, g, name, address, password):
         self.click(g, 226, 68)
         self.tool("xdotool", "type", "--delay", "20", name)
-        self.click(g, 578, 116)  # the manufacturer list opens
-        time.sleep(0.5)
+        self.open_list(g, 578, 116)  # the manufacturer list
         self.tool("xdotool", "key", "Down", "Down", "Return")
         self.click(g, 226, 164)
         self.tool("xdotool", "type", "--delay", "20", address)
