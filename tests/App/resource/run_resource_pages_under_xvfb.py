@@ -46,6 +46,7 @@ class ResourceRun(shell.Run):
     def first_login(self):
         proc = self.start("resource")
         found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
+        self.wait_active(found)
         geometry = found[1]
         self.click(geometry, 350 + 122, 235 + 16)
         self.tool("xdotool", "type", "--delay", "30", "admin")
@@ -59,9 +60,25 @@ class ResourceRun(shell.Run):
         wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
         return proc
 
+    def login_with_kept_password(self, proc, what, shot=None):
+        found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, what)
+        self.wait_active(found)
+        if shot:
+            self.shot(shot)
+        # The login button; the dialog goes once the login is through.
+        self.click_until(found[1], 248 + 168, 379 + 16,
+                         lambda: not self.window_of_size(proc.pid, 854, 558) or self.main_window(proc.pid), what)
+        return found
+
     def wait_active(self, found):
         """A new window takes clicks once it has the input focus (no window manager runs)."""
-        wait_for(lambda: self.tool("xdotool", "getwindowfocus") == found[0], 10, "the window to be active")
+        focused = lambda: self.tool("xdotool", "getwindowfocus") == found[0]
+        for _ in range(3):
+            if shell.poll(focused, 5):
+                return
+            # A click on a free point of the window's top edge hands it the focus.
+            self.click(found[1], found[1]["WIDTH"] // 2, 3)
+        fail("the new window never got the input focus")
 
     def click_until(self, geometry, x, y, check, what, tries=10):
         """Clicks until the check holds: a window that has just appeared may not take the
