@@ -120,10 +120,14 @@ class ResourceRun(shell.Run):
         self.shot("r03_form_filled.png")
         self.click(form[1], 348, 321)  # "save"
         wait_for(lambda: not self.window_of_size(proc.pid, 715, 355), 20, "the form to close on the login notice")
-        row = self.device_rows("select name, ip, port, manufactory, addingMode, user from DeviceTable")
-        if row != "Gate HIK|192.168.1.64|8000|3|1|admin":
-            fail("unexpected device row: " + row)
-        dump = self.tool("sqlite3", os.path.join(self.work, "db_device.db"), ".dump")
+        # The program may hold the file a moment: the row is read until it is there.
+        expected = "Gate HIK|192.168.1.64|8000|3|1|admin"
+        if not shell.poll(lambda: self.device_rows(
+                "select name, ip, port, manufactory, addingMode, user from DeviceTable") == expected, 10):
+            fail("unexpected device row: " +
+                 self.device_rows("select name, ip, port, manufactory, addingMode, user from DeviceTable"))
+        dump = wait_for(lambda: (lambda d: d if "Gate HIK" in d else "")(
+            self.tool("sqlite3", os.path.join(self.work, "db_device.db"), ".dump")), 10, "a dump of the device database")
         if HIK_PASSWORD in dump:
             fail("the device password is stored in clear text")
         self.wait_for_text("Online", 1450, 170, 220, 32, 15, "the row to read Online")
@@ -137,6 +141,9 @@ class ResourceRun(shell.Run):
         self.click(form[1], 348, 321)
         wait_for(lambda: not self.window_of_size(proc.pid, 715, 355), 20, "the form to close")
         self.wait_for_text("Wrong Passwd", 1420, 200, 300, 40, 15, "the second row to read Offline/Wrong Passwd")
+        # The counters count both devices, one of them online.
+        self.wait_for_text("Number: 2", 1730, 95, 190, 28, 10, "the device count")
+        self.wait_for_text("Online: 1", 1730, 95, 190, 28, 10, "the online count")
         self.shot("r05_wrong_password.png")
 
         # The filter "P2P Device" hides both local rows; "All Device" shows them again.
@@ -188,13 +195,12 @@ class ResourceRun(shell.Run):
         self.shot("r12_shifted_in.png")
         self.click(d, 763, 670)  # "OK"
         wait_for(lambda: not self.window_of_size(proc.pid, 1065, 700), 20, "the group dialog to close")
-        group = self.device_rows("select groupId, name from GroupTable where name like 'Group%'")
-        if not group:
-            fail("no group row")
+        group = wait_for(lambda: self.device_rows("select groupId, name from GroupTable where name like 'Group%'"), 10,
+                         "the group row")
         group_id = group.split("|")[0]
-        channels = self.device_rows("select myDevice, waynum from ChannelTable where myGroup=%s order by waynum" % group_id)
-        if channels.split() != ["1|1", "1|2"]:
-            fail("unexpected channel rows of the group: " + channels)
+        channels_sql = "select myDevice, waynum from ChannelTable where myGroup=%s order by waynum" % group_id
+        if not shell.poll(lambda: self.device_rows(channels_sql).split() == ["1|1", "1|2"], 10):
+            fail("unexpected channel rows of the group: " + self.device_rows(channels_sql))
         self.shot("r13_group_made.png")
         self.click(self.main, 34, 222)  # open "Local" of the group list
         self.wait_for_text("Group", 20, 200, 240, 200, 10, "the new group's node")
