@@ -27,6 +27,8 @@
 #include "home/HomeWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
+#include "FacadeAlarmNotifier.h"
+#include "services/ProgramServices.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -83,17 +85,15 @@ MainWindow::~MainWindow()
     // A signed-in cloud account is signed out before the core facade goes.
     if (m_title && m_title->loginWindow())
         m_title->loginWindow()->logoutCloudAccount();
+    // The jobs end their pass and their threads are joined before anything they use goes.
     if (m_jobs)
         m_jobs->stop();
-    // Pages first (they listen to the managers), then the managers, the core facade last.
+    // Pages first (they listen to the managers), then the widgets' views of the core.
     delete m_stack;
     m_stack = nullptr;
-    SearchDeviceCount::destroyInstance();
-    CDevManager::DestroyInstance();
-    PlanViewDatabase::release();
-    CCommon::DestroyInstance();
-    SqlLogDatabase::release();
-    BaseDataDatabase::release();
+    if (m_services)
+        m_services->uninstall();
+    releaseServices();
     if (instance == this)
         orvane::setMainWindow(nullptr);
 }
@@ -127,10 +127,8 @@ void MainWindow::showMainWidget()
     };
     if (withSplash)
         splash.show();
-    StorageFolders::prepare(GlobalDataCenter::settingsFile(), ProgramDir::path());
+    prepareServices();
     step(tr("Loading Database..."), 0);
-    CDevManager::GetInstance();
-    SqlLogDatabase::instance();
     // The configuration database holds the workspace; a failure to open it only loses that.
     if (BaseDataDatabase::instance()->open(DatabaseFolder::resolve(QStringLiteral("basedata.db"))) != 0)
         qWarning() << "The configuration database basedata.db cannot be opened.";
@@ -188,10 +186,12 @@ void MainWindow::showMainWidget()
     showPage(PageRights::Home);
 
     step(QString(), 99);
+    // The splash closes before the window shows (waiting for the window to appear first
+    // would hold both on screen for a second).
+    if (withSplash)
+        splash.close();
     if (QScreen* screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
-    if (withSplash)
-        splash.finish(this);
     show();
     restoreWorkspace();
     m_jobs = new WorkspaceJobs(
