@@ -152,6 +152,7 @@ void MainWindow::showMainWidget()
     m_version->hide();
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
+    buildEventPages();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -281,6 +282,7 @@ void MainWindow::showPage(int code)
         m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     showOnlyPage(page);
+    afterPageShown(code);
 }
 
 void MainWindow::showOnlyPage(QWidget* page)
@@ -298,6 +300,7 @@ void MainWindow::closePage(int code)
     QWidget* page = m_pages.value(code);
     if (!page || code == PageRights::Home || !m_stack)
         return;
+    beforePageLeaves(code);
     m_stack->removeWidget(page);
     page->hide();
     m_title->removePageTab(code);
