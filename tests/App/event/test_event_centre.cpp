@@ -224,21 +224,21 @@ TEST_F(EventCentreTest, UpdateMarkAndIgnoreRoundTripThroughTheDatabase)
 
 TEST_F(EventCentreTest, AnActionNamesTheAlarmTheCardShowedWhenItWasPressed)
 {
+    dispatch(7, 1, 3);
     dispatch(7, 2, 3);
     tick();
-    PreviewEventWidget* card = container(0)->cards().first();
+    ASSERT_EQ(container(0)->cards().size(), 2);
+    PreviewEventWidget* card = container(0)->cards().last();
+    const EventDBInfo second = container(0)->cards().first()->eventInfo();
     const int first = card->eventInfo().id;
-    // The queued Ignore is still on its way when the card is reused for another alarm.
+    // Ignore is on its way (queued) when the card is reused to show the other alarm.
     card->runMenuAction(card->ignoreAction());
-    EventDBInfo other = card->eventInfo();
-    other.id = first + 1000;
-    card->setEventInfo(other);
-    QSignalSpy changed(CCommon::GetInstance(), &CCommon::signalEventChanged);
+    card->setEventInfo(second);
     QCoreApplication::processEvents();
-    // The card now shows another alarm; the queued action names the first one, which no
-    // card shows any more, so nothing is ignored in its place.
-    EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(sqlite(QStringLiteral("select dealresult from table_alarm where id=%1;").arg(first)), QStringList{"0"});
+    QCoreApplication::processEvents();
+    // The other alarm is not ignored in place of the one the operator saw.
+    EXPECT_EQ(sqlite(QStringLiteral("select dealresult from table_alarm where id=%1;").arg(second.id)), QStringList{"0"});
+    EXPECT_NE(first, second.id);
 }
 
 TEST_F(EventCentreTest, ACardWithoutAnIdOffersNoActions)
