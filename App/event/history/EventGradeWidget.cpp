@@ -20,6 +20,8 @@ EventGradeWidget::EventGradeWidget(QWidget* parent) : QWidget(parent)
     m_words[1] = tr("important");
     m_words[2] = tr("normal");
     m_words[3] = tr("notice");
+    const QPixmap flag(QString::fromLatin1(kFlag));
+    m_flagRect = QRect(0, 10, flag.width(), flag.height());
 }
 
 void EventGradeWidget::setEventInfo(const EventDBInfo& info)
