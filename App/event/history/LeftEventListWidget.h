@@ -40,6 +40,7 @@ public:
     int pageCount() const { return m_pageCount; }
     int currentPage() const { return m_currentPage; }
     int topId() const { return m_topId; }
+    qint64 sectionCountOf(int section) const { return m_counts[section]; }
     QString pageText() const;
     QTableWidget* table() const { return m_table; }
     QLineEdit* pageEdit() const { return m_pageEdit; }

@@ -12,8 +12,15 @@
 #include "history/LeftEventListWidget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TitleWidget.h"
+#include "home/HomeWidget.h"
+#include "home/SkinButtons.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <QDate>
+
+#include <cstdio>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,6 +67,31 @@ TEST_F(EventPagesInWindow, TheEventCentreIsAPageOfTheProgramAndGetsTheAlarms)
     EXPECT_EQ(window->eventCenter()->pendingCount(), 1);
     window->eventCenter()->onSlotTimerRunning();
     EXPECT_EQ(sqlite(QStringLiteral("select count(*) from table_alarm where dev=3;")), QStringList{"1"});
+}
+
+TEST_F(EventPagesInWindow, TheEventCenterTileOpensThePage)
+{
+    window->openPageByCode(PageRights::Home);
+    // The window as the program shows it on a 1920 x 1080 screen (the running-program test
+    // clicks the tile at the position printed here).
+    window->resize(1920, 1080);
+    QCoreApplication::processEvents();
+    bool opened = false;
+    for (SkinButtonWidget* tile : window->homeWidget()->findChildren<SkinButtonWidget*>()) {
+        window->openPageByCode(PageRights::Home);
+        const QPoint centre = tile->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tile, &press);
+        QCoreApplication::sendEvent(tile, &release);
+        if (window->currentPageCode() == PageRights::EventCenter) {
+            opened = true;
+            const QPoint at = tile->mapTo(window, centre);
+            std::printf("event centre tile at %d,%d of a %dx%d window\n", at.x(), at.y(), window->width(), window->height());
+            break;
+        }
+    }
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(EventPagesInWindow, TheHandlingWindowStartsHiddenAndOpensForAnAlarm)
