@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 EventCenterWidget::EventCenterWidget(QWidget* parent) : DropShadowWidget(parent)
 {
@@ -37,7 +38,9 @@ EventCenterWidget::EventCenterWidget(QWidget* parent) : DropShadowWidget(parent)
     m_return->setToolTip(tr("Return"));
     m_icon = new QLabel(this);
     m_icon->setGeometry(5, 5, 30, 30);
-    m_icon->setPixmap(QPixmap(QStringLiteral(":/toolWidget/yuan-center")).scaled(30, 30));
+    const QPixmap icon(QStringLiteral(":/toolWidget/yuan-center"));
+    if (!icon.isNull())
+        m_icon->setPixmap(icon.scaled(30, 30));
     m_title = new QLabel(tr("Event Center"), this);
     m_title->setGeometry(50, 5, 110, 35);
     m_title->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
@@ -165,17 +168,23 @@ void EventCenterWidget::onSlotTimerRunning()
         return;
     }
     db->addAlarmMedias(batch);
+    std::vector<std::unique_ptr<EventDBInfo>> owned;
+    owned.reserve(static_cast<size_t>(batch.size()));
+    QList<const EventDBInfo*> shown;
     for (EventDBInfo* raw : batch) {
-        std::unique_ptr<EventDBInfo> record(raw);
+        owned.emplace_back(raw);
         int level = 0;
         bool popup = false, mail = false, mapFlash = false, sound = false;
-        AlarmSubscribeManage::getInstance()->isAlarmSubscribed(record->alarmsubtype, record->dev, record->chan, level,
-                                                               popup, mail, mapFlash, sound);
+        AlarmSubscribeManage::getInstance()->isAlarmSubscribed(raw->alarmsubtype, raw->dev, raw->chan, level, popup,
+                                                               mail, mapFlash, sound);
         if (popup)
-            emit signalTurntoHandlePage(*record, true);
+            emit signalTurntoHandlePage(*raw, true);
         if (!m_paused)
-            m_view->addEvent(*record);
+            shown << raw;
     }
+    // One pass over the lists for the whole second, as if the cards came one by one.
+    if (!shown.isEmpty())
+        m_view->addEvents(shown);
     emit batchStored(batch.size());
 }
 

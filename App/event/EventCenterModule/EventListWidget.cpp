@@ -24,6 +24,12 @@ void EventListWidget::addEvent(const EventDBInfo& record)
     m_bella->addCard(record);
 }
 
+void EventListWidget::addEvents(const QList<const EventDBInfo*>& records)
+{
+    QMutexLocker lock(&m_lock);
+    m_bella->addCards(records);
+}
+
 void EventListWidget::eventChanged(const EventDBInfo& record)
 {
     if (record.dealresult > 100) {

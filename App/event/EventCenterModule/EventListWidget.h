@@ -17,6 +17,7 @@ public:
 
     int level() const { return m_level; }
     void addEvent(const EventDBInfo& record);
+    void addEvents(const QList<const EventDBInfo*>& records);
     void eventChanged(const EventDBInfo& record);
     void deleteDeviceCards(int devId, bool remove);
     bool isEventExist(const EventDBInfo& record) const;

@@ -78,6 +78,25 @@ void EventViewWidget::addEvent(const EventDBInfo& r)
     m_lists[0]->addEvent(r);
 }
 
+void EventViewWidget::addEvents(const QList<const EventDBInfo*>& records)
+{
+    QList<const EventDBInfo*> byLevel[5];
+    for (const EventDBInfo* r : records) {
+        switch (r->alarmlevel) {
+        case 1: byLevel[4] << r; break;
+        case 2: byLevel[3] << r; break;
+        case 3: byLevel[2] << r; break;
+        case 4: byLevel[1] << r; break;
+        default: break;
+        }
+    }
+    byLevel[0] = records;
+    for (int i = 0; i < 5; ++i) {
+        if (!byLevel[i].isEmpty())
+            m_lists[i]->addEvents(byLevel[i]);
+    }
+}
+
 void EventViewWidget::eventChanged(const EventDBInfo& r)
 {
     for (EventListWidget* list : m_lists)

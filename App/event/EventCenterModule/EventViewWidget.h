@@ -18,6 +18,8 @@ public:
     explicit EventViewWidget(QWidget* parent = nullptr);
 
     void addEvent(const EventDBInfo& record);
+    // A second's records, oldest first: each list shows them as if added one by one.
+    void addEvents(const QList<const EventDBInfo*>& records);
     void eventChanged(const EventDBInfo& record);
     void deleteDeviceCards(int devId, bool remove);
     bool isEventExist(const EventDBInfo& record) const;

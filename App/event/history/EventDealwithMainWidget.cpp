@@ -19,7 +19,9 @@ EventDealwithMainWidget::EventDealwithMainWidget(QWidget* parent) : DropShadowWi
     setMinimumSize(352, 288);
     m_icon = new QLabel(this);
     m_icon->setGeometry(5, 5, 30, 30);
-    m_icon->setPixmap(QPixmap(QStringLiteral(":/toolWidget/yuan-eventpro")).scaled(30, 30));
+    const QPixmap icon(QStringLiteral(":/toolWidget/yuan-eventpro"));
+    if (!icon.isNull())
+        m_icon->setPixmap(icon.scaled(30, 30));
     m_title = new QLabel(tr("History"), this);
     m_title->setGeometry(50, 5, 110, 35);
     m_title->setStyleSheet(QStringLiteral("QLabel{color:white;}"));

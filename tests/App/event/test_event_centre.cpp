@@ -113,6 +113,22 @@ TEST_F(EventCentreTest, PlanLevelsGiveRecordLevelsAndLists)
     EXPECT_EQ(container(0)->cards().first()->eventInfo().chan, 4);
 }
 
+TEST_F(EventCentreTest, ABurstWithinOneSecondKeepsTheNewestCardsInOrder)
+{
+    for (int i = 0; i < 30; ++i)
+        dispatch(7, 1 + i % 4, 3, QString(), 0, QStringLiteral("2026-12-17 08:00:%1").arg(i, 2, 10, QLatin1Char('0')));
+    tick();
+    EXPECT_EQ(sqlite(QStringLiteral("select count(*) from table_alarm;")), QStringList{"30"});
+    const QVector<PreviewEventWidget*> total = container(0)->cards();
+    ASSERT_EQ(total.size(), PYBellaPrivate::kMaxCards);
+    EXPECT_STREQ(total.first()->eventInfo().alarmtime, "2026-12-17 08:00:29");
+    EXPECT_STREQ(total.last()->eventInfo().alarmtime, "2026-12-17 08:00:06");
+    // Channel 1 (level 1) had 8 of them: the Notice list shows all 8, newest first.
+    const QVector<PreviewEventWidget*> notice = container(4)->cards();
+    ASSERT_EQ(notice.size(), 8);
+    EXPECT_STREQ(notice.first()->eventInfo().alarmtime, "2026-12-17 08:00:28");
+}
+
 TEST_F(EventCentreTest, PausedPageStoresButShowsNoCards)
 {
     page->onSlotPauseCardAlarm();

@@ -10,6 +10,11 @@
 #include "dealwith/DealwithTabWidget.h"
 #include "history/EventDealwithMainWidget.h"
 #include "history/LeftEventListWidget.h"
+#include "dealwith/EventDealwithWidget.h"
+#include "EventCenterModule/EventViewWidget.h"
+#include "buttons/LayoutPushButton.h"
+#include "picturebuttons/ZPressButton.h"
+#include <QRadioButton>
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TitleWidget.h"
 #include "home/HomeWidget.h"
@@ -92,6 +97,20 @@ TEST_F(EventPagesInWindow, TheEventCenterTileOpensThePage)
         }
     }
     EXPECT_TRUE(opened);
+    // The History tab of the event view and, in the handling window, "Disposed" and "OK".
+    QWidget* history = window->eventCenter()->eventView()->button(5);
+    const QPoint tab = history->mapTo(window, history->rect().center());
+    std::printf("history tab at %d,%d\n", tab.x(), tab.y());
+    DealwithTabWidget* handling = window->dealwithWindow();
+    handling->show();
+    QCoreApplication::processEvents();
+    QWidget* disposed = handling->form()->radio(1);
+    QWidget* ok = handling->form()->okButton();
+    const QPoint d = disposed->mapTo(handling, QPoint(8, disposed->height() / 2));
+    const QPoint o = ok->mapTo(handling, ok->rect().center());
+    std::printf("handling window %dx%d: disposed at %d,%d, OK at %d,%d\n", handling->width(), handling->height(), d.x(),
+                d.y(), o.x(), o.y());
+    handling->hide();
 }
 
 TEST_F(EventPagesInWindow, TheHandlingWindowStartsHiddenAndOpensForAnAlarm)

@@ -52,6 +52,22 @@ void PYBellaPrivate::disconnectCard(PreviewEventWidget* card)
 
 void PYBellaPrivate::addWidgetInfo(const EventDBInfo& record)
 {
+    placeCard(record);
+    relayout();
+}
+
+void PYBellaPrivate::addWidgetInfos(const QList<const EventDBInfo*>& records)
+{
+    // Only the newest cards stay: older records of the batch would be replaced at once.
+    const int first = qMax(0, records.size() - kMaxCards);
+    for (int i = first; i < records.size(); ++i)
+        placeCard(*records[i]);
+    if (first < records.size())
+        relayout();
+}
+
+void PYBellaPrivate::placeCard(const EventDBInfo& record)
+{
     PreviewEventWidget* card = nullptr;
     {
         QMutexLocker lock(&m_lock);
@@ -69,7 +85,6 @@ void PYBellaPrivate::addWidgetInfo(const EventDBInfo& record)
     card->setEventInfo(record);
     card->unselect();
     connectCard(card);
-    relayout();
 }
 
 void PYBellaPrivate::removeCard(int id)

@@ -21,6 +21,8 @@ public:
     ~PYBellaPrivate() override;
 
     void addWidgetInfo(const EventDBInfo& record);
+    // Adds the records oldest first and lays the cards out once.
+    void addWidgetInfos(const QList<const EventDBInfo*>& records);
     void removeCard(int id);
     void deleteDeviceCards(int devId, bool remove);
     bool hasCard(const EventDBInfo& record) const;
@@ -50,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeCard(const EventDBInfo& record);
     void connectCard(PreviewEventWidget* card);
     void disconnectCard(PreviewEventWidget* card);
     // A copy of the record of the card that shows alarm id; false when no card does.

@@ -54,6 +54,7 @@ PYBellaWidget::PYBellaWidget(QWidget* parent) : QWidget(parent)
 }
 
 void PYBellaWidget::addCard(const EventDBInfo& record) { m_container->addWidgetInfo(record); }
+void PYBellaWidget::addCards(const QList<const EventDBInfo*>& records) { m_container->addWidgetInfos(records); }
 void PYBellaWidget::removeCard(const EventDBInfo& record) { m_container->removeCard(record.id); }
 void PYBellaWidget::deleteDeviceCards(int devId, bool remove) { m_container->deleteDeviceCards(devId, remove); }
 bool PYBellaWidget::hasCard(const EventDBInfo& record) const { return m_container->hasCard(record); }

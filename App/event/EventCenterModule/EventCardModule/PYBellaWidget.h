@@ -36,6 +36,7 @@ public:
     explicit PYBellaWidget(QWidget* parent = nullptr);
 
     void addCard(const EventDBInfo& record);
+    void addCards(const QList<const EventDBInfo*>& records);
     void removeCard(const EventDBInfo& record);
     void deleteDeviceCards(int devId, bool remove);
     bool hasCard(const EventDBInfo& record) const;
