@@ -17,7 +17,7 @@ entries=()
 pic() { # prefix alias size draw-args...
   local prefix=$1 alias=$2 size=$3; shift 3
   mkdir -p "$out/$prefix"
-  convert -size "$size" xc:none "$@" "PNG32:$out/$prefix/$alias.png"
+  convert -size "$size" xc:none "$@" -define png:exclude-chunks=date,time "PNG32:$out/$prefix/$alias.png"
   entries+=("$prefix|$alias|$out/$prefix/$alias.png")
 }
 
@@ -45,7 +45,7 @@ done
 
 # The card's placeholder picture, tab button and the checked tab's arrow, the play button.
 convert -size 320x180 gradient:"$DARK"-'#2a3850' -fill "$OFFLINE" -draw "roundrectangle 110,50 190,120 8,8" \
-  -draw "polygon 195,70 225,55 225,115 195,100" -fill "$LIGHT" -draw "circle 150,85 150,72" "PNG32:$out/alarm-test.png"
+  -draw "polygon 195,70 225,55 225,115 195,100" -fill "$LIGHT" -draw "circle 150,85 150,72" -define png:exclude-chunks=date,time "PNG32:$out/alarm-test.png"
 entries+=("event|alarm-test|$out/alarm-test.png")
 pic event tab 96x30 -fill '#2a3850' -draw "rectangle 0,0 95,29"
 pic event tab_hover 96x30 -fill '#34476a' -draw "rectangle 0,0 95,29"
@@ -54,7 +54,7 @@ pic event play 48x48 -fill '#00000080' -draw "circle 24,24 24,2" -fill "$WHITE" 
 
 # Card, form and table pictures.
 pic common gflag 16x18 -fill "$RECORD" -draw "polygon 3,2 14,5 3,9" -fill "$LIGHT" -draw "rectangle 2,1 3,17"
-pic common emailDown 100x25 -fill '#2a3850' -draw "roundrectangle 0,0 99,24 3,3" -fill "$WHITE" -draw "polygon 84,10 92,10 88,15"
+pic common emailDown 12x8 -fill "$WHITE" -draw "polygon 1,1 11,1 6,7"
 pic common add-address 16x16 -fill "$BLUE" -draw "circle 8,8 8,1" -fill "$WHITE" -draw "rectangle 7,4 8,12" -draw "rectangle 4,7 12,8"
 pic common capture 24x24 -fill "$LIGHT" -draw "roundrectangle 2,6 21,19 2,2" -draw "rectangle 8,3 15,6" -fill "$DARK" -draw "circle 12,12 12,8"
 pic common save 24x24 -fill "$LIGHT" -draw "rectangle 3,18 20,20" -draw "rectangle 10,3 13,13" -draw "polygon 6,11 17,11 12,16"

@@ -27,11 +27,13 @@ import run_alarm_path_under_xvfb as alarmpath  # noqa: E402
 SKIP = 77
 DEVICE_ID = alarmpath.DEVICE_ID
 ALARMS = 30
-# Positions in the 1920 x 1080 main window and the 800 x 500 handling window (printed by
-# event_test_event_pages_in_window, which lays the same widgets out offscreen).
+# Positions in the 1920 x 1080 main window and the 800 x 500 handling window: the tile, the
+# tab and OK as event_test_event_pages_in_window prints them (laid out offscreen); the
+# "Disposed" label as the X server's fonts place it (measured on 22_handling_window.png,
+# the offscreen fonts are taller).
 EVENT_CENTER_TILE = (584, 187)
 HISTORY_TAB = (557, 72)
-DISPOSED_RADIO = (654, 283)
+DISPOSED_RADIO = (690, 254)
 OK_BUTTON = (742, 482)
 LEVEL_COLOURS = {"green": "#34B133", "yellow": "#FAAC0C", "orange": "#FF6E00", "red": "#FE0000"}
 
@@ -66,20 +68,18 @@ class EventCentreRun(alarmpath.AlarmRun):
             args += ["-opaque", colour]
         args += ["-fill", "black", "+opaque", "white", "-scale", "1920x1!", "-depth", "8", "txt:" + mask]
         subprocess.run(args, check=True)
-        columns, inside = [], False
+        # Lit pixels less than 100 apart belong to one column of cards (the icon and the
+        # channel text of a card); the gaps between card columns are wider.
+        columns = []
         with open(mask) as f:
             for line in f:
-                if line.startswith("#"):
+                if line.startswith("#") or "#000000" in line:
                     continue
                 x = int(line.split(",")[0])
-                lit = "#000000" not in line
-                if lit and not inside:
-                    columns.append([x, x])
-                    inside = True
-                elif lit:
+                if columns and x - columns[-1][1] < 100:
                     columns[-1][1] = x
-                elif inside:
-                    inside = False
+                else:
+                    columns.append([x, x])
         return columns
 
     def colour_pixels(self, path, colour):

@@ -35,9 +35,12 @@ PreviewEventWidget::PreviewEventWidget(QWidget* parent) : QWidget(parent)
     m_markFlag->hide();
 
     m_update = new QPushButton(tr("Update"), this);
-    m_update->setFlat(true);
     m_handle = new QPushButton(tr("Handle"), this);
     m_mark = new QPushButton(tr("Mark"), this);
+    m_update->setFlat(true);
+    // Transparent over the card like Update (a native button face would be drawn black).
+    m_handle->setFlat(true);
+    m_mark->setFlat(true);
     m_more = new ZPicButton(this);
     m_more->setFixedSize(100, 25);
     m_more->setPicName(QStringLiteral(":/common/emailDown"));
