@@ -156,6 +156,21 @@ TEST_F(EventCentreTest, ABatchTheDatabaseRefusesIsKeptForTheNextTick)
     EXPECT_EQ(container(0)->cards().size(), 3);
 }
 
+TEST_F(EventCentreTest, TheBacklogIsBoundedAndDropsAreCounted)
+{
+    sqlite(QStringLiteral("alter table table_alarm rename to table_alarm_away;"));
+    const int extra = 5;
+    for (int i = 0; i < EventCenterWidget::kMaxBacklog + extra; ++i)
+        dispatch(7, 1, 3);
+    tick();
+    sqlite(QStringLiteral("alter table table_alarm_away rename to table_alarm;"));
+    EXPECT_EQ(page->pendingCount(), EventCenterWidget::kMaxBacklog);
+    EXPECT_EQ(page->droppedCount(), quint64(extra));
+    tick();
+    EXPECT_EQ(sqlite(QStringLiteral("select count(*) from table_alarm;")),
+              QStringList{QString::number(EventCenterWidget::kMaxBacklog)});
+}
+
 TEST_F(EventCentreTest, CardGridFollowsTheContainerWidth)
 {
     struct Case
