@@ -2,6 +2,9 @@
 
 #include "CCommon.h"
 #include "CDevManager.h"
+#include "ClearLogs.h"
+#include "SlaveManage.h"
+#include "preset/SqlPresetDatabase.h"
 #include "LogRecords.h"
 #include "PageRights.h"
 #include "SearchDeviceCount.h"
@@ -78,6 +81,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     connect(this, &MainWindow::signalAppInitFinished, CCommon::GetInstance(), &CCommon::signalAppInitFinished);
     connect(CCommon::GetInstance(), &CCommon::signalAppReboot, this, &MainWindow::onAppReboot);
     wirePlanViewTours();
+    // Sub-stations are known (and their stored passwords sealed) from the start.
+    SlaveManage::getInstance();
 }
 
 MainWindow::~MainWindow()
@@ -129,12 +134,23 @@ void MainWindow::showMainWidget()
         splash.show();
     prepareServices();
     step(tr("Loading Database..."), 0);
+    // Old operation-log rows go once per start; old alarm pictures every four hours.
+    ClearLogs::getInstance()->clearOldLogs();
     // The configuration database holds the workspace; a failure to open it only loses that.
     if (BaseDataDatabase::instance()->open(DatabaseFolder::resolve(QStringLiteral("basedata.db"))) != 0)
         qWarning() << "The configuration database basedata.db cannot be opened.";
     PlanViewDatabase::instance()->createTables();
+    {
+        // The preset tables exist before the PTZ panel and the preset cache read them.
+        SqlPresetDatabase presets;
+        if (presets.open()) {
+            presets.createTables();
+            presets.close();
+        }
+    }
     CCommon::GetInstance()->StartNoticeTimer();
     CCommon::GetInstance()->LoadPlanViews();
+    CCommon::GetInstance()->LoadPresetPoints();
 
     step(tr("Show main window"), 95);
     auto* layout = new QVBoxLayout(this);
