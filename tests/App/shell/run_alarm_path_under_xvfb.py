@@ -35,9 +35,10 @@ DEVICE_PORT = 8000
 DEVICE_PASSWORD = "dev-Pa55"
 SAMPLE_RATE = 22050  # espeak-ng's rate; the speech sink opens the audio device with it
 # Resident memory may move this much around a storm of 1,000 handled alarms once an earlier
-# storm of the same size has sized the program's pools (2 to 3 MB measured under the
-# sanitizers, where every allocation carries its red zones).
-RSS_BOUND_KB = 4 * 1024
+# storm of the same size has sized the program's pools (under 1 MB measured under the
+# sanitizers, even over 10,000 alarms). It bounds gross growth, such as a record kept for
+# every alarm; a single notice is too small to show here.
+RSS_BOUND_KB = 2 * 1024
 ALARMS = 1000
 WARM_UP_ALARMS = 1000
 # How long the program keeps a dispatched alarm notice for late receivers.

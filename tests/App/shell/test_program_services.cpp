@@ -16,6 +16,7 @@
 #include "services/RegistryAdapter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -149,6 +150,43 @@ TEST_F(ProgramServicesTest, HandledStoredAlarmLowersTheCounter)
     record.dealresult = 1002;
     ASSERT_TRUE(events->updateAlarm(&record, false));
     EXPECT_TRUE(textOf(bar, "normalButton").endsWith(QLatin1Char('0'))) << textOf(bar, "normalButton").toStdString();
+}
+
+TEST_F(ProgramServicesTest, AlarmMediaDeletesRemoveFilesOfTheProgramsFoldersOnly)
+{
+    const QSettings settings(QDir(folder->path()).filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+    const QString capture = settings.value(QStringLiteral("FilePath/capturefile")).toString();
+    const QString inside = QDir(capture).filePath(QStringLiteral("alarm-7.jpg"));
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("keep.jpg"));
+    for (const QString& path : {inside, outside}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+    }
+    SqlEventDatabase* events = SqlEventDatabase::instance();
+    EventDBInfo alarm;
+    alarm.alarmtype = alarm.alarmsubtype = 3;
+    alarm.alarmlevel = 1;
+    alarm.dev = 9;
+    alarm.chan = 1;
+    std::strcpy(alarm.alarmtime, "2026-01-02 03:04:05");
+    ASSERT_TRUE(events->addAlarm(&alarm));
+    const int alarmId = events->lastId(QStringLiteral("table_alarm"));
+    // One media row per alarm: its picture in the snapshot folder, its video elsewhere.
+    EventDBInfo media;
+    media.id = alarmId; // a media record names its alarm by the alarm's id
+    media.dev = 9;
+    std::strcpy(media.alarmtime, "2026-01-02 03:04:05");
+    std::strncpy(media.picture, inside.toUtf8().constData(), sizeof media.picture - 1);
+    std::strncpy(media.video, outside.toUtf8().constData(), sizeof media.video - 1);
+    ASSERT_TRUE(events->addAlarmMedia(&media));
+    EventDBInfo filter;
+    filter.dev = 9;
+    ASSERT_TRUE(events->deleteAlarmMedia(&filter));
+    // The rows go at once and the files a moment later; only the program's own folders lose one.
+    EXPECT_TRUE(shelltest::waitFor([&] { return !QFile::exists(inside); }, 10000)) << "the snapshot folder is a media root";
+    EXPECT_TRUE(QFile::exists(outside)) << "a file outside the program's folders stays";
 }
 
 // Runs last: the window's end takes the services down and the widgets back to their stand-ins.
