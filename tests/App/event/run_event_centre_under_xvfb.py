@@ -62,8 +62,9 @@ class EventCentreRun(alarmpath.AlarmRun):
         """The x ranges in which any level colour shows between the rows top and bottom."""
         mask = os.path.join(self.root, "mask.txt")
         args = ["convert", path, "-crop", "1920x%d+0+%d" % (bottom - top, top), "+repage"]
-        # Everything that is not one of the level colours turns black, the colours white.
-        args += ["-fill", "white"]
+        # Everything that is not one of the level colours turns black, the colours white
+        # (white text first turns black, so that only the colours stay lit).
+        args += ["-fill", "black", "-opaque", "#FFFFFF", "-fill", "white"]
         for colour in LEVEL_COLOURS.values():
             args += ["-opaque", colour]
         args += ["-fill", "black", "+opaque", "white", "-scale", "1920x1!", "-depth", "8", "txt:" + mask]

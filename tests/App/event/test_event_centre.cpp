@@ -16,6 +16,7 @@
 #include "alarm/SqlEventDatabase.h"
 
 #include <QAction>
+#include "buttons/ZPicButton.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -285,6 +286,8 @@ TEST_F(EventCentreTest, ACardWithoutAnIdOffersNoActions)
     r.id = 4;
     card.setEventInfo(r);
     EXPECT_TRUE(card.updateButton()->isEnabled());
+    // "More" (Ignore, Email) keeps its size beside the other buttons.
+    EXPECT_EQ(card.moreButton()->size(), QSize(100, 25));
 }
 
 TEST_F(EventCentreTest, CardIconShowsTheLevelColourAndTypeText)

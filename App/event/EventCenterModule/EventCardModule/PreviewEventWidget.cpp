@@ -42,11 +42,12 @@ PreviewEventWidget::PreviewEventWidget(QWidget* parent) : QWidget(parent)
     m_handle->setFlat(true);
     m_mark->setFlat(true);
     m_more = new ZPicButton(this);
-    m_more->setFixedSize(100, 25);
-    m_more->setPicName(QStringLiteral(":/common/emailDown"));
+    // The text first: a picture button without text takes the size of its picture.
     m_more->setText(tr("More"));
     m_more->setTextLabelVisible(true, QStringLiteral("QLabel{color:#ffffff;font-size:12px;background-color:transparent;}"));
+    m_more->setPicName(QStringLiteral(":/common/emailDown"));
     m_more->setTextPosition(1, 1, 130);
+    m_more->setFixedSize(100, 25);
     for (QPushButton* b : {m_update, m_handle, m_mark, static_cast<QPushButton*>(m_more)})
         b->setCursor(Qt::PointingHandCursor);
 

@@ -39,6 +39,7 @@ public:
     QPushButton* updateButton() const { return m_update; }
     QPushButton* handleButton() const { return m_handle; }
     QPushButton* markButton() const { return m_mark; }
+    ZPicButton* moreButton() const { return m_more; }
     QAction* ignoreAction() const { return m_ignoreAction; }
     QAction* emailAction() const { return m_emailAction; }
     QString iconPath() const { return m_iconPath; }
