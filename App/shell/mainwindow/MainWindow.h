@@ -166,11 +166,17 @@ public slots:
     // Hands an alarm to the handling window and shows it.
     void onSlotGotoHandleEvent(const EventDBInfo& record, bool showPop);
     void showEventHistory();
+    // The title bar's drag-out of page 7 or 9 (also for tests).
+    void dragOutPage(int code) { dragOutEventPage(code); }
 
 private:
     void buildEventPages();
     void afterPageShown(int code);
     void beforePageLeaves(int code);
+    // Page 7 or 9 in a frameless window of its own, and back into the page stack.
+    void dragOutEventPage(int code);
+    void redockEventPage(int code);
+    void closeEventPage(int code);
 
     EventCenterWidget* m_eventCenter = nullptr;
     EventDealwithMainWidget* m_eventHistory = nullptr;

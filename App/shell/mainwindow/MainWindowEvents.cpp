@@ -5,6 +5,7 @@
 #include "PageRights.h"
 #include "TitleWidget.h"
 #include "alarm/EventDBInfo.h"
+#include "CCommon.h"
 #include "dealwith/DealwithTabWidget.h"
 #include "history/EventDealwithMainWidget.h"
 
@@ -31,13 +32,62 @@ void MainWindow::buildEventPages()
     connect(m_eventHistory, &EventDealwithMainWidget::signalTurntoHandlePage, this, &MainWindow::onSlotGotoHandleEvent,
             Qt::QueuedConnection);
     connect(m_eventCenter, &EventCenterWidget::signalShowEventSearch, this, &MainWindow::showEventHistory);
-    connect(m_eventCenter, &EventCenterWidget::closeWindow, this, [this] { closePage(PageRights::EventCenter); });
-    connect(m_eventHistory, &EventDealwithMainWidget::closeWindow, this, [this] { closePage(PageRights::EventHistory); });
+    connect(m_eventCenter, &EventCenterWidget::closeWindow, this, [this] { closeEventPage(PageRights::EventCenter); });
+    connect(m_eventHistory, &EventDealwithMainWidget::closeWindow, this,
+            [this] { closeEventPage(PageRights::EventHistory); });
+    connect(m_eventCenter, &EventCenterWidget::returnToWidget, this, [this] { redockEventPage(PageRights::EventCenter); });
+    connect(m_eventHistory, &EventDealwithMainWidget::returnToWidget, this,
+            [this] { redockEventPage(PageRights::EventHistory); });
+    connect(m_title, &TitleWidget::eventCenterDragout, this, [this] { dragOutEventPage(PageRights::EventCenter); });
+    connect(m_title, &TitleWidget::eventProDragout, this, [this] { dragOutEventPage(PageRights::EventHistory); });
 
     connect(m_title, &TitleWidget::turnEventCenter, this, [this] { bringForward(PageRights::EventCenter); });
     connect(m_title, &TitleWidget::closeEventCenter, this, [this] { closePage(PageRights::EventCenter); });
     connect(m_title, &TitleWidget::turnEventPro, this, [this] { bringForward(PageRights::EventHistory); });
     connect(m_title, &TitleWidget::closeEventPro, this, [this] { closePage(PageRights::EventHistory); });
+}
+
+void MainWindow::dragOutEventPage(int code)
+{
+    QWidget* page = m_pages.value(code);
+    if (!page || !m_stack || isDetached(code) || m_stack->indexOf(page) < 0)
+        return;
+    beforePageLeaves(code);
+    m_title->removePageTab(code);
+    m_stack->removeWidget(page);
+    if (code == PageRights::EventCenter)
+        m_eventCenter->setDragOutOn();
+    else
+        m_eventHistory->setDragOutOn();
+    page->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    page->resize(1024, 768);
+    page->showNormal();
+    CCommon::CenterOnCursorScreen(page);
+    m_detached.insert(code, true);
+    afterPageShown(code);
+    showPage(PageRights::Home);
+}
+
+void MainWindow::redockEventPage(int code)
+{
+    QWidget* page = m_pages.value(code);
+    if (!page || !m_stack || !isDetached(code))
+        return;
+    page->setWindowFlags(Qt::SubWindow);
+    if (code == PageRights::EventCenter)
+        m_eventCenter->setDragOutOff();
+    else
+        m_eventHistory->setDragOutOff();
+    m_detached.insert(code, false);
+    showPage(code);
+}
+
+void MainWindow::closeEventPage(int code)
+{
+    if (isDetached(code)) {
+        redockEventPage(code);
+    }
+    closePage(code);
 }
 
 void MainWindow::showEventHistory()

@@ -150,6 +150,36 @@ TEST_F(EventPagesInWindow, HistoryShowsTodayAndResetsWhenItLeaves)
     EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::EventHistory));
 }
 
+TEST_F(EventPagesInWindow, EventPagesGoIntoWindowsOfTheirOwnAndBack)
+{
+    for (int code : {int(PageRights::EventCenter), int(PageRights::EventHistory)}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(window->openPageByCode(code));
+        window->dragOutPage(code);
+        QWidget* page = code == PageRights::EventCenter ? static_cast<QWidget*>(window->eventCenter())
+                                                        : static_cast<QWidget*>(window->eventHistory());
+        EXPECT_TRUE(window->isDetached(code));
+        EXPECT_TRUE(page->isWindow());
+        EXPECT_EQ(page->size(), QSize(1024, 768));
+        EXPECT_FALSE(window->titleWidget()->openCodes().contains(code));
+        if (code == PageRights::EventCenter)
+            emit window->eventCenter()->returnToWidget();
+        else
+            emit window->eventHistory()->returnToWidget();
+        EXPECT_FALSE(window->isDetached(code));
+        EXPECT_FALSE(page->isWindow());
+        EXPECT_EQ(window->currentPageCode(), code);
+        // Closing from the own window puts the page back and closes it.
+        window->dragOutPage(code);
+        if (code == PageRights::EventCenter)
+            emit window->eventCenter()->closeWindow();
+        else
+            emit window->eventHistory()->closeWindow();
+        EXPECT_FALSE(window->isDetached(code));
+        EXPECT_FALSE(window->titleWidget()->openCodes().contains(code));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
