@@ -5,6 +5,7 @@
 #include "AlarmSubscribeManage.h"
 #include "CCommon.h"
 #include "CDevManager.h"
+#include "CoreServices.h"
 #include "MessageCenter.h"
 #include "alarm/SqlEventDatabase.h"
 #include "bars/BottomWidget.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -189,6 +191,41 @@ TEST_F(ProgramServicesTest, AlarmMediaDeletesRemoveFilesOfTheProgramsFoldersOnly
     EXPECT_TRUE(QFile::exists(outside)) << "a file outside the program's folders stays";
 }
 
+TEST_F(ProgramServicesTest, RemovedDeviceTakesItsAlarmHistoryAlong)
+{
+    DeviceRecord device;
+    device.name = QStringLiteral("old camera");
+    device.ip = QStringLiteral("127.0.0.2");
+    device.port = 8000;
+    device.manufactory = 3;
+    device.videoInNum = 1;
+    CDevManager* registry = CDevManager::GetInstance();
+    device.deviceId = registry->GetNewDeviceId();
+    registry->AddDevice(device, true);
+    DeviceRecord added;
+    ASSERT_TRUE(registry->GetDeviceByIpPort(QStringLiteral("127.0.0.2"), 8000, added));
+    SqlEventDatabase* events = SqlEventDatabase::instance();
+    EventDBInfo alarm;
+    alarm.alarmtype = alarm.alarmsubtype = 3;
+    alarm.alarmlevel = 1;
+    alarm.dev = added.deviceId;
+    alarm.chan = 1;
+    std::strcpy(alarm.alarmtime, "2026-01-02 03:04:05");
+    ASSERT_TRUE(events->addAlarm(&alarm));
+    // Read back with the sqlite3 tool, as an operator's tool would see the file.
+    auto storedOf = [&](int deviceId) {
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {QDir(folder->path()).filePath(QStringLiteral("db_alarm.db")),
+                                               QStringLiteral("select count(*) from table_alarm where dev=%1").arg(deviceId)});
+        tool.waitForFinished();
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed().toInt();
+    };
+    ASSERT_GE(storedOf(added.deviceId), 1);
+    registry->DeleteDevice(added.deviceId, true);
+    EXPECT_EQ(storedOf(added.deviceId), 0) << "the event database's rows of the device went with it";
+    EXPECT_TRUE(static_cast<bool>(coreServices().showMessage)) << "the core's notices reach the message box";
+}
+
 // Runs last: the window's end takes the services down and the widgets back to their stand-ins.
 TEST_F(ProgramServicesTest, WindowEndReleasesEveryServiceAndTheWidgetsViews)
 {
@@ -198,6 +235,7 @@ TEST_F(ProgramServicesTest, WindowEndReleasesEveryServiceAndTheWidgetsViews)
     EXPECT_EQ(dynamic_cast<RegistryAdapter*>(svc::DeviceRegistry::instance()), nullptr);
     EXPECT_EQ(dynamic_cast<AlarmCenterAdapter*>(svc::AlarmCenter::instance()), nullptr);
     EXPECT_EQ(WidgetCoreServices::installed(), nullptr);
+    EXPECT_FALSE(static_cast<bool>(coreServices().deleteAlarmDataByDevice));
 }
 
 } // namespace
