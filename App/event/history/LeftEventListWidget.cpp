@@ -8,6 +8,7 @@
 #include "Theme.h"
 #include "alarm/SqlEventDatabase.h"
 #include "buttons/LayoutPushButton.h"
+#include "busy/BusyWidget.h"
 #include "common/EventPrompt.h"
 #include "common/EventTexts.h"
 #include "dialogs/ZMessageBox.h"
@@ -16,6 +17,8 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFileDialog>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -93,6 +96,8 @@ LeftEventListWidget::LeftEventListWidget(QWidget* parent) : QWidget(parent)
     m_pageLabel = new QLabel(bar);
     m_exportAll = new ZPressButton(bar);
     m_exportAll->setText(tr("Export All"));
+    m_busy = new BusyWidget(this);
+    m_busy->hide();
     m_exportPage = new ZPressButton(bar);
     m_exportPage->setText(tr("Export Page"));
     for (ZPressButton* b : {m_exportAll, m_exportPage}) {
@@ -467,7 +472,7 @@ void LeftEventListWidget::onSlotEventChanged(EventDBInfo e)
 void LeftEventListWidget::onClickedExportThisPage()
 {
     const bool all = sender() == m_exportAll;
-    if (!all && m_table->rowCount() == 0)
+    if (m_exporting || (!all && m_table->rowCount() == 0))
         return;
     QString chosen;
     if (fileChooser()) {
@@ -516,13 +521,35 @@ void LeftEventListWidget::exportRows(bool all, const QString& path)
         for (const EventDBInfo& r : records)
             rows << AlarmSheetExport::rowOf(r);
     }
-    QString error;
-    const bool written = AlarmSheetExport::write(path, rows, all ? 20 : 16, all, &error);
-    if (written)
-        EventPrompt::ask(tr("Succeed to export!"), ZMessageBox::Ok);
-    else
-        EventPrompt::ask(error, ZMessageBox::Ok);
-    emit exportFinished(path, written);
+    // The file is written on a worker while the busy indicator turns; the rows are plain
+    // texts by now, so the worker touches nothing of the page.
+    m_exporting = true;
+    m_exportAll->setEnabled(false);
+    m_exportPage->setEnabled(false);
+    m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+    m_busy->raise();
+    m_busy->show();
+    m_busy->startBusy(600000);
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, path] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        m_busy->stopBusy();
+        m_busy->hide();
+        m_exportAll->setEnabled(true);
+        m_exportPage->setEnabled(true);
+        m_exporting = false;
+        const bool written = error.isEmpty();
+        EventPrompt::ask(written ? tr("Succeed to export!") : error, ZMessageBox::Ok);
+        emit exportFinished(path, written);
+    });
+    const double height = all ? 20 : 16;
+    watcher->setFuture(QtConcurrent::run([rows, path, height, all]() {
+        QString error;
+        if (!AlarmSheetExport::write(path, rows, height, all, &error) && error.isEmpty())
+            error = QStringLiteral("Failed to export!");
+        return error;
+    }));
 }
 
 void LeftEventListWidget::resizeEvent(QResizeEvent* event)

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class BusyWidget;
 class EventGradeWidget;
 class LayoutPushButton;
 class QLabel;
@@ -48,6 +49,7 @@ public:
     ZPressButton* exportAllButton() const { return m_exportAll; }
     ZPressButton* exportPageButton() const { return m_exportPage; }
     EventGradeWidget* gradeCell(int row) const;
+    bool isExporting() const { return m_exporting; }
 
 signals:
     void signalTurntoHandlePage(const EventDBInfo& record, bool bShowPop);
@@ -99,4 +101,6 @@ private:
     QLabel* m_pageLabel = nullptr;
     ZPressButton* m_exportAll = nullptr;
     ZPressButton* m_exportPage = nullptr;
+    BusyWidget* m_busy = nullptr;
+    bool m_exporting = false;
 };

@@ -225,10 +225,14 @@ TEST_F(EventHistoryTest, ExportsWriteHeadersLevelsAndNewestFirst)
         const QString chosen = QDir(out.path()).filePath(all ? QStringLiteral("all.xlsx") : QStringLiteral("page"));
         LeftEventListWidget::setFileChooser([chosen] { return chosen; });
         prompts.clear();
+        QSignalSpy done(table.get(), &LeftEventListWidget::exportFinished);
         if (all)
             table->exportAllButton()->click();
         else
             table->exportPageButton()->click();
+        EXPECT_TRUE(table->isExporting()) << "written on a worker";
+        ASSERT_TRUE(shelltest::waitFor([&] { return done.count() == 1; }, 60000));
+        EXPECT_TRUE(done.at(0).at(1).toBool());
         const QString written = AlarmSheetExport::withExtension(chosen);
         ASSERT_TRUE(QFileInfo::exists(written)) << written.toStdString();
         EXPECT_FALSE(QFileInfo::exists(written + QStringLiteral(".xlsx")));
@@ -260,7 +264,10 @@ TEST_F(EventHistoryTest, AFailedSaveIsShown)
     insertRows(1, 1, 0);
     table->TopFixedMarkedAlarm();
     LeftEventListWidget::setFileChooser([] { return QStringLiteral("/nonexistent-folder/x.xlsx"); });
+    QSignalSpy done(table.get(), &LeftEventListWidget::exportFinished);
     table->exportPageButton()->click();
+    ASSERT_TRUE(shelltest::waitFor([&] { return done.count() == 1; }, 60000));
+    EXPECT_FALSE(done.at(0).at(1).toBool());
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Failed to export!")});
 }
 
