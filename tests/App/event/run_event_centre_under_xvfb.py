@@ -39,6 +39,14 @@ LEVEL_COLOURS = {"green": "#34B133", "yellow": "#FAAC0C", "orange": "#FF6E00", "
 
 
 class EventCentreRun(alarmpath.AlarmRun):
+    def db(self, name, statement):
+        # The program writes the alarm database while the test reads it: wait for its lock.
+        result = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", os.path.join(self.work, name), statement],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            harness.fail("sqlite3 %s: %s" % (name, result.stderr.strip()))
+        return result.stdout.strip()
+
     def seed(self):
         self.db("db_device.db", "insert into DeviceTable values (%d,'Gate','127.0.0.1',%d,'admin','%s',0,'',3,1,1,"
                 "'',4,0,0,0,0,'');" % (DEVICE_ID, alarmpath.DEVICE_PORT, alarmpath.DEVICE_PASSWORD))
@@ -123,7 +131,8 @@ class EventCentreRun(alarmpath.AlarmRun):
         self.control("alarm 127.0.0.1 videoloss 1 start")
         handling = harness.wait_for(lambda: self.window_of_size(proc.pid, 800, 500), 60, "the handling window")[1]
         self.shot("22_handling_window.png")
-        harness.wait_for(lambda: self.alarm_count() == str(ALARMS + 1), 60, "the video-loss alarm row")
+        harness.wait_for(lambda: self.db("db_alarm.db", "select count(*) from table_alarm where alarmtype=2") == "1", 60,
+                         "the video-loss alarm row")
         self.click(handling, *DISPOSED_RADIO)
         self.click(handling, *OK_BUTTON)
         row = harness.wait_for(
