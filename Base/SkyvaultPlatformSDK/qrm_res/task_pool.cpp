@@ -53,8 +53,11 @@ void resource::stop()
     }
     idle_cv_.notify_all();
     resource_thread_.stop();
-    if (step_)
-        while (step_->run(0) == 0) {}
+    {
+        bt::mutex_guard g(net::link_lock());
+        while (back_thread_.run_once() == 0) {}
+        back_thread_.flush_released();
+    }
     timer_.clear();
 }
 
@@ -149,7 +152,7 @@ void resource::run_resource()
 {
     bt::log_printf("skyvaultdvrsdk resource thread %u\n", bt::current_thread_id());
     while (resource_thread_.running()) {
-        if (step_ && step_->run(0) == 0) continue;  // more to deliver: no pause
+        if (back_thread_.run_once() == 0) continue;  // more to deliver: no pause
         {
             std::unique_lock<std::mutex> l(idle_m_);
             idle_cv_.wait_for(l, std::chrono::milliseconds(10), [this] { return !resource_thread_.running(); });

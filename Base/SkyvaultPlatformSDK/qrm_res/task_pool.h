@@ -14,6 +14,7 @@
 #include "bt/thread.h"
 #include "bt/tick.h"
 #include "bt/timer.h"
+#include "net/back_thread.h"
 
 namespace qrm_res {
 
@@ -47,10 +48,6 @@ protected:
 // Marker of classes that post tasks.
 class send_task_obj {};
 
-// Something the resource thread drives besides the timer (the callback pipeline). run()
-// answers 0 while more is waiting to be delivered.
-using resource_step = bt::heartbeat_body;
-
 class resource : public bt::thread_body {
 public:
     static constexpr size_t kHighLimit = 10000;
@@ -67,7 +64,8 @@ public:
     bool post_low(async_task* task);
 
     bt::complex_timer& timer() { return timer_; }
-    void set_step(resource_step* step) { step_ = step; }
+    // The callback thread of the RTSP and snapshot links, driven by the resource thread.
+    net::comm_back_thread& back_thread() { return back_thread_; }
     size_t high_size();
     size_t low_size();
     int busy() const { return busy_.load(); }
@@ -91,7 +89,7 @@ private:
     std::deque<async_task*> high_, low_;
     std::atomic<int> busy_{0};
     bt::tick_interval busy_report_{1000};
-    resource_step* step_ = nullptr;
+    net::comm_back_thread back_thread_;
     std::mutex idle_m_;
     std::condition_variable idle_cv_;
 };
