@@ -4,6 +4,7 @@ Serves one media file at rtsp://127.0.0.1:PORT/stream with the packetisation the
 optionally behind Basic, Digest or both authentication schemes. Prints "PORT n" once listening.
 """
 import argparse
+import ctypes
 import sys
 
 import gi
@@ -65,7 +66,13 @@ def main():
         if a.auth in ("digest", "both"):
             auth.add_digest(a.user, a.password, token)
             methods |= GstRtsp.RTSPAuthMethod.DIGEST
-        auth.set_supported_methods(GstRtsp.RTSPAuthMethod(int(methods)))
+        if a.auth == "both":
+            # The binding sees the method set as a plain enumeration; two schemes at once
+            # go through the C function.
+            lib = ctypes.CDLL("libgstrtspserver-1.0.so.0")
+            lib.gst_rtsp_auth_set_supported_methods(ctypes.c_void_p(hash(auth)), ctypes.c_int(int(methods)))
+        else:
+            auth.set_supported_methods(methods)
         server.set_auth(auth)
         perms = GstRtspServer.RTSPPermissions()
         perms.add_permission_for_role("user", "media.factory.access", True)
