@@ -25,6 +25,7 @@ uint64_t clock_us()
 }
 
 uint32_t system_tick() { return static_cast<uint32_t>(clock_us() / 1000u); }
+uint32_t real_tick() { return static_cast<uint32_t>(monotonic_us() / 1000u); }
 
 void set_clock_hook(clock_hook hook) { g_hook.store(hook, std::memory_order_release); }
 bool clock_hooked() { return g_hook.load(std::memory_order_acquire) != nullptr; }

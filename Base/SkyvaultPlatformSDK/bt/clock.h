@@ -12,6 +12,10 @@ uint32_t system_tick();
 // Microseconds of the monotonic clock.
 uint64_t clock_us();
 
+// The monotonic clock's milliseconds whatever a test installs: for pacing loops, never for
+// schedules.
+uint32_t real_tick();
+
 // Test hook: a function giving microseconds; null restores the real clock.
 using clock_hook = uint64_t (*)();
 void set_clock_hook(clock_hook hook);

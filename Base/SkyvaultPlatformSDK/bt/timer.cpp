@@ -4,7 +4,7 @@
 
 namespace bt {
 
-complex_timer::complex_timer() : throttle_(10) { lock_.use_mutex(); }
+complex_timer::complex_timer() : throttle_last_(real_tick()) { lock_.use_mutex(); }
 
 complex_timer::~complex_timer() { clear(); }
 
@@ -179,7 +179,11 @@ void complex_timer::on_expire(uint64_t now, uint64_t due, int32_t index)
 
 int complex_timer::run(intptr_t)
 {
-    if (!throttle_.expired()) return 1;
+    if (throttle_ms_) {
+        const uint32_t now_ms = real_tick();
+        if (now_ms - throttle_last_ < throttle_ms_) return 1;
+        throttle_last_ = now_ms;
+    }
     const uint64_t now = clock_us();
     {
         auto_lock guard(lock_);

@@ -38,7 +38,9 @@ public:
     void clear();
     // The heartbeat step; answers 1.
     int run(intptr_t argument = 0) override;
-    void set_throttle(uint32_t ms) { throttle_ = tick_interval(ms); }
+    // The least time between two expiry passes, on the real clock (a test clock that stands
+    // still must not stop the service). 0 runs every pass.
+    void set_throttle(uint32_t ms) { throttle_ms_ = ms; }
 
     size_t armed() ;
 
@@ -66,7 +68,8 @@ private:
     void on_expire(uint64_t now, uint64_t due, int32_t index);
 
     dyna_lock lock_;
-    tick_interval throttle_;
+    uint32_t throttle_ms_ = 10;
+    uint32_t throttle_last_ = 0;
     std::vector<slot> slots_;
     int32_t used_ = 0;
     int32_t in_use_head_ = -1;

@@ -30,6 +30,7 @@ struct timer_fixture : testing::Test {
     bt::manual_clock clock{uint64_t(1) << 40};
     bt::complex_timer service;
     recorder a, b;
+    timer_fixture() { service.set_throttle(0); }
     void step(uint32_t ms)
     {
         clock.advance_ms(ms);
@@ -37,12 +38,10 @@ struct timer_fixture : testing::Test {
     }
 };
 
-TEST_F(timer_fixture, ZeroDelayFiresOnNextRunAfterThrottle)
+TEST_F(timer_fixture, ZeroDelayFiresOnNextRun)
 {
     service.set_timer(&a, 1, 0, 42, nullptr);
-    service.run();  // throttle not yet expired
-    EXPECT_TRUE(a.fired.empty());
-    step(11);
+    service.run();
     ASSERT_EQ(a.fired.size(), 1u);
     EXPECT_EQ(a.fired[0].second, 42);
 }

@@ -563,6 +563,9 @@ void media_session::on_video_drop(video_frame_info& info)
     intptr_t user;
     {
         bt::mutex_guard g(lock_);
+        // The same millisecond time as delivered frames carry.
+        if (description_.video_clock) info.timestamp = static_cast<uint32_t>(uint64_t(info.timestamp) * 1000u / description_.video_clock);
+        if (info.payload_type >= 96 && info.payload_type <= 126) info.payload_type = description_.video_payload;
         last_activity_ = last_media_ = bt::get_tick();
         l = listener_.listener();
         user = listener_.user_value();
