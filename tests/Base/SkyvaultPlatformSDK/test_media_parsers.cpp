@@ -132,7 +132,7 @@ TEST(TextCodecs, PackBitsRoundTripsAndLimits)
 
 // Builds an H.264 SPS with the given fields (baseline unless the profile is high).
 std::vector<uint8_t> sps(uint32_t profile, uint32_t w_mbs_minus1, uint32_t h_units_minus1, bool frame_only, uint32_t crop_bottom,
-                         bool emulate)
+                         bool emulate, uint32_t level = 40, uint32_t sps_id = 0)
 {
     std::vector<bool> bits;
     auto put = [&](uint32_t v, int n) { for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1); };
@@ -145,8 +145,8 @@ std::vector<uint8_t> sps(uint32_t profile, uint32_t w_mbs_minus1, uint32_t h_uni
     };
     put(profile, 8);
     put(0, 8);
-    put(40, 8);
-    ue(0);
+    put(level, 8);
+    ue(sps_id);
     if (profile == 100) {
         ue(1);
         ue(0);
@@ -212,6 +212,36 @@ TEST(CodecReaders, H264SizeTable)
         EXPECT_EQ(w, r.ew);
         EXPECT_EQ(h, r.eh);
     }
+}
+
+TEST(CodecReaders, EmulationPreventionBeforeTheSizeFields)
+{
+    // Level 0 and id 255 put 00 00 01 right after the profile: an encoder writes 00 00 03 01.
+    const auto nal = sps(66, 119, 67, true, 4, true, 0, 255);
+    ASSERT_LT(remove_emulation_prevention(nal.data(), nal.size()).size(), nal.size());
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(h264_sps_size(nal.data(), nal.size(), w, h), 0);
+    EXPECT_EQ(w, 1920u);
+    EXPECT_EQ(h, 1080u);
+}
+
+TEST(CodecReaders, EncoderSpsWithEmulationPrevention)
+{
+    // An x264 SPS of a 1280x720 high-profile stream; its VUI timing holds 00 00 03 twice.
+    const std::vector<uint8_t> nal = {0x67, 0x64, 0x00, 0x1f, 0xac, 0xd9, 0x40, 0x50, 0x05, 0xbb, 0x01, 0x10, 0x00,
+                                      0x00, 0x03, 0x00, 0x10, 0x00, 0x00, 0x03, 0x03, 0x20, 0xf1, 0x83, 0x19, 0x60};
+    uint32_t w = 0, h = 0;
+    ASSERT_EQ(h264_sps_size(nal.data(), nal.size(), w, h), 0);
+    EXPECT_EQ(w, 1280u);
+    EXPECT_EQ(h, 720u);
+    EXPECT_EQ(remove_emulation_prevention(nal.data(), nal.size()).size(), nal.size() - 2);
+    std::vector<uint8_t> frame = {0, 0, 0, 1};
+    frame.insert(frame.end(), nal.begin(), nal.end());
+    frame.insert(frame.end(), {0, 0, 0, 1, 0x68, 0xeb, 0xe3, 0xcb, 0x22, 0xc0});
+    frame.resize(100, 0x11);
+    uint32_t res = 0;
+    ASSERT_EQ(video_size_from_frame(frame.data(), frame.size(), w, h, res), 0);
+    EXPECT_EQ(w, 1280u);
 }
 
 TEST(CodecReaders, EmulationPreventionAndShortInput)

@@ -2,6 +2,8 @@
 // garbage, a paused server, receiver reports and keep-alive requests on the test clock.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -214,8 +216,21 @@ TEST(RtspMangled, PausedServerGivesDisconnect4AndReceiverReportsMatchTheTable)
     finish(s);
 }
 
+// Makes de_DE.UTF-8 (decimal comma) available to this process when the system lacks it.
+bool german_locale()
+{
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return true;
+    char tmpl[] = "/tmp/skyvault_locale_XXXXXX";
+    if (!mkdtemp(tmpl)) return false;
+    if (std::system((std::string("localedef -i de_DE -f UTF-8 ") + tmpl + "/de_DE.UTF-8 >/dev/null 2>&1").c_str()) != 0) return false;
+    setenv("LOCPATH", tmpl, 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(RtspMangled, KeepAliveEvery30SecondsWhenPublicListsGetParameter)
 {
+    // PLAY's Range is written the same under a decimal-comma locale.
+    const bool german = german_locale();
     bt::manual_clock clock(uint64_t(1) << 45);
     stack st(server_args("none", 1400), {});
     session_owner o;
@@ -238,6 +253,13 @@ TEST(RtspMangled, KeepAliveEvery30SecondsWhenPublicListsGetParameter)
     }
     st.proxy_lines.wait_for("REQ GET_PARAMETER");
     EXPECT_TRUE(o.disconnects.empty());
+    EXPECT_EQ(st.proxy_lines.wait_for("RANGE"), "RANGE npt=0.000-");
+    if (german) {
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.3f", 0.0);
+        EXPECT_STREQ(probe, "0,000");
+    }
+    std::setlocale(LC_ALL, "C");
     finish(s);
     st.proxy_lines.wait_for("REQ TEARDOWN");
 }

@@ -37,7 +37,6 @@ void rtsp_parse::reset_all()
 {
     reset_request_ = false;
     buffer_.clear();
-    read_ = 0;
     mode_ = 0;
     multi_slice_ = false;
     prev_ts_ = 0;
@@ -115,18 +114,60 @@ void rtsp_parse::parse(const uint8_t* data, size_t length)
 {
     if (reset_request_) reset_all();
     if (!data || !length) return;
-    buffer_.insert(buffer_.end(), data, data + length);
+    if (buffer_.empty()) {
+        // Whole frames are processed in place; only an incomplete tail is kept.
+        view_ = data;
+        view_len_ = length;
+        read_ = 0;
+        run_view();
+        if (read_ < view_len_ && !reset_request_) buffer_.assign(view_ + read_, view_ + view_len_);
+    } else {
+        // Complete the buffered interleaved frame with just the bytes it lacks, then go on
+        // with the rest of the block in place.
+        size_t take = length;
+        if (buffer_[0] == '$' && buffer_.size() < 4) {
+            take = std::min(length, 4 - buffer_.size());
+        } else if (buffer_[0] == '$') {
+            const size_t frame = 4 + (size_t(buffer_[2]) << 8 | buffer_[3]);
+            take = std::min(length, frame > buffer_.size() ? frame - buffer_.size() : 0);
+        }
+        if (take < length) {
+            parse(data, take);
+            parse(data + take, length - take);
+            return;
+        }
+        buffer_.insert(buffer_.end(), data, data + length);
+        view_ = buffer_.data();
+        view_len_ = buffer_.size();
+        read_ = 0;
+        run_view();
+        if (reset_request_) {
+            buffer_.clear();
+        } else if (read_ >= buffer_.size()) {
+            buffer_.clear();
+        } else if (read_) {
+            buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(read_));
+        }
+    }
+    view_ = nullptr;
+    view_len_ = read_ = 0;
+    if (reset_request_) reset_all();
+}
+
+void rtsp_parse::run_view()
+{
     for (;;) {
-        const size_t avail = buffer_.size() - read_;
+        if (reset_request_) return;
+        const size_t avail = view_len_ - read_;
         if (!avail) break;
-        if (mode_ == 0) mode_ = buffer_[read_] == '$' ? 2 : 1;
+        if (mode_ == 0) mode_ = view_[read_] == '$' ? 2 : 1;
         if (mode_ == 2) {
             if (!parse_interleaved()) break;
             continue;
         }
         // RTSP text.
         if (avail < 4) break;
-        const uint8_t* p = buffer_.data() + read_;
+        const uint8_t* p = view_ + read_;
         if (!is_rtsp(p)) {
             resync();
             if (mode_ == 1) break;  // nothing to resynchronise on yet
@@ -157,24 +198,13 @@ void rtsp_parse::parse(const uint8_t* data, size_t length)
         read_ += consumed + body;
         mode_ = 0;
         if (listener_) listener_->on_rtsp_response(header, reinterpret_cast<const char*>(p + consumed), body);
-        if (reset_request_) {
-            reset_all();
-            return;
-        }
-    }
-    if (read_ == buffer_.size()) {
-        buffer_.clear();
-        read_ = 0;
-    } else if (read_ > 65536) {
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(read_));
-        read_ = 0;
     }
 }
 
 void rtsp_parse::resync()
 {
-    const uint8_t* p = buffer_.data() + read_;
-    const size_t avail = buffer_.size() - read_;
+    const uint8_t* p = view_ + read_;
+    const size_t avail = view_len_ - read_;
     long found = -1;
     for (size_t i = 1; i + 1 < avail; ++i) {
         if (p[i] == '$') {
@@ -195,7 +225,7 @@ void rtsp_parse::resync()
         read_ += static_cast<size_t>(found);
         mode_ = 0;
     } else if (avail > 4) {
-        read_ = buffer_.size();
+        read_ = view_len_;
         mode_ = 0;
     } else {
         mode_ = 1;  // wait for more bytes
@@ -204,9 +234,9 @@ void rtsp_parse::resync()
 
 bool rtsp_parse::parse_interleaved()
 {
-    const size_t avail = buffer_.size() - read_;
+    const size_t avail = view_len_ - read_;
     if (avail < 4) return false;
-    const uint8_t* p = buffer_.data() + read_;
+    const uint8_t* p = view_ + read_;
     const size_t len = be16(p + 2);
     if (avail < 4 + len) return false;
     const int channel = p[1];

@@ -69,7 +69,7 @@ public:
     uint32_t errors() const { return errors_; }
 
 private:
-    void parse_text();
+    void run_view();
     void resync();
     bool parse_interleaved();  // false: wait for more
     void on_frame(int channel, const uint8_t* frame, size_t length);
@@ -88,7 +88,9 @@ private:
 
     rtsp_parse_listener* listener_;
     bool reset_request_ = false;
-    std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> buffer_;  // bytes of an incomplete frame or response
+    const uint8_t* view_ = nullptr;  // what the loop reads: the caller's block or buffer_
+    size_t view_len_ = 0;
     size_t read_ = 0;
     int mode_ = 0;
 

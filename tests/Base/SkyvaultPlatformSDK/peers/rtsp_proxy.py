@@ -55,6 +55,8 @@ def client_to_server(c, s):
             lines = head.decode("latin-1").split("\r\n")
             say("REQ " + lines[0].split(" ")[0])
             for line in lines[1:]:
+                if line.lower().startswith("range:"):
+                    say("RANGE " + line.split(":", 1)[1].strip())
                 if line.lower().startswith("authorization:"):
                     say("AUTH " + line.split(":", 1)[1].strip().split(" ")[0])
             s.sendall(head)
