@@ -48,20 +48,58 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
+bool ParseAlarmKind(const std::string& text, uint32_t* kind)
+{
+    static const struct {
+        const char* name;
+        uint32_t kind;
+    } names[] = {{"input", kAlarmInput},         {"diskfull", kAlarmDiskFull},
+                 {"videoloss", kAlarmVideoLoss}, {"motion", kAlarmMotion},
+                 {"unformatted", kAlarmUnformatted}, {"diskerror", kAlarmDiskError},
+                 {"tampering", kAlarmTampering}, {"blind", kAlarmTampering}};
+    for (const auto& entry : names) {
+        if (text == entry.name) {
+            *kind = entry.kind;
+            return true;
+        }
+    }
+    long long number = 0;
+    if (!ToInt(text, 0, 9, &number))
+        return false;
+    *kind = static_cast<uint32_t>(number);
+    return true;
+}
+
 bool ParseTime(const std::string& text, HCSDK_Time* out)
 {
     unsigned y, mo, d, h, mi, s;
     char tail = 0;
     if (std::sscanf(text.c_str(), "%u-%u-%u %u:%u:%u%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
         return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+    const HCSDK_Time time{y, mo, d, h, mi, s};
+    if (!ValidTime(time))
         return false;
-    *out = HCSDK_Time{y, mo, d, h, mi, s};
+    *out = time;
     return true;
+}
+
+bool ValidTime(const HCSDK_Time& time)
+{
+    static const unsigned daysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (time.year < kFirstYear || time.year > kLastYear || time.month < 1 || time.month > 12 || time.day < 1 ||
+        time.hour > 23 || time.minute > 59 || time.second > 59)
+        return false;
+    const bool leap = (time.year % 4 == 0 && time.year % 100 != 0) || time.year % 400 == 0;
+    const unsigned days = time.month == 2 && !leap ? 28 : daysIn[time.month - 1];
+    return time.day <= days;
 }
 
 int64_t ToEpoch(const HCSDK_Time& time)
 {
+    // A time from outside (a device file, a caller's search window) may hold any field
+    // values: out of range they are no moment at all.
+    if (!ValidTime(time))
+        return -1;
     std::tm tm{};
     tm.tm_year = static_cast<int>(time.year) - 1900;
     tm.tm_mon = static_cast<int>(time.month) - 1;
@@ -139,6 +177,19 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
         else if (key == "alarm_outputs") ok = intValue(0, 96, &dev.alarmOutputs);
         else if (key == "frame_interval_ms") ok = intValue(0, 10000, &dev.frameIntervalMs);
         else if (key == "search_busy") ok = intValue(0, 1000000, &dev.searchBusy);
+        else if (key == "alarm_repeat_ms") ok = intValue(10, 600000, &dev.alarmRepeatMs);
+        else if (key == "alarm_schedule") {
+            const auto f = SplitFields(value);
+            ScheduledAlarm entry;
+            long long after, channel;
+            if (f.size() != 4 || !ToInt(f[0], 0, 86400000LL * 365, &after) || !ParseAlarmKind(f[1], &entry.kind) ||
+                !ToInt(f[2], 0, 1024, &channel) || (f[3] != "start" && f[3] != "end"))
+                return fail("alarm_schedule = after ms, kind, channel, start|end");
+            entry.afterMs = after;
+            entry.channel = static_cast<int32_t>(channel);
+            entry.start = f[3] == "start";
+            dev.schedule.push_back(entry);
+        }
         else if (key == "stream") dev.streamPath = (!value.empty() && value[0] == '/') ? value : FolderOf(path) + "/" + value;
         else if (key == "disk") {
             const auto f = SplitFields(value);

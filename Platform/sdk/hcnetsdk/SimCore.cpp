@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <netinet/in.h>
@@ -125,7 +126,26 @@ int Sdk::FindDevice(const char* address, uint16_t port) const
 
 void Sdk::Record(std::string line)
 {
+    if (!callLogPath.empty()) {
+        // Appended line by line so that a test outside the program can follow the calls.
+        if (std::FILE* file = std::fopen(callLogPath.c_str(), "a")) {
+            const auto now = std::chrono::system_clock::now();
+            const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+            const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+            std::tm tm{};
+            localtime_r(&seconds, &tm);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+            std::fprintf(file, "%s.%03d %s\n", stamp, static_cast<int>(millis), line.c_str());
+            std::fclose(file);
+        }
+    }
     callLog.push_back(std::move(line));
+    // A long run records without end: only the newest lines are kept, the oldest going a
+    // quarter of the log at a time.
+    constexpr std::size_t kCallLogLines = 4096;
+    if (callLog.size() > kCallLogLines)
+        callLog.erase(callLog.begin(), callLog.begin() + static_cast<std::ptrdiff_t>(callLog.size() - kCallLogLines * 3 / 4));
 }
 
 void Sdk::StartEvents()
@@ -224,6 +244,10 @@ HCSDK_API HCBOOL NET_DVR_Init(void)
     Sdk& sdk = Sdk::Get();
     {
         std::lock_guard<std::mutex> guard(sdk.mutex);
+        const char* logPath = std::getenv("ORVANE_HCNETSDK_CALLLOG");
+        if (!logPath || !*logPath)
+            logPath = std::getenv("ORVANE_HCNETSDK_CALL_LOG");
+        sdk.callLogPath = logPath ? logPath : "";
         if (sdk.devices.empty()) {
             if (const char* path = std::getenv("ORVANE_HCNETSDK_DEVICES")) {
                 std::vector<DeviceConfig> configs;
@@ -243,6 +267,7 @@ HCSDK_API HCBOOL NET_DVR_Init(void)
         sdk.initialised = true;
     }
     sdk.StartEvents();
+    StartDriver();
     Succeed();
     return 1;
 }
@@ -271,6 +296,7 @@ HCSDK_API HCBOOL NET_DVR_Cleanup(void)
         sdk.messageCallback = nullptr;
         sdk.initialised = false;
     }
+    StopDriver();
     for (auto& stream : streams)
         StopStream(stream);
     sdk.StopEvents();
@@ -467,11 +493,12 @@ HCSDK_API int32_t NET_DVR_StartListen_V30(const char* address, uint16_t port, HC
     if (!sdk.initialised)
         return Fail(HCSDK_ERR_NOT_INITIALISED), -1;
     // Devices push alarms to this address; simulated devices push in-process, but the
-    // port is taken as a real device would find it.
+    // port is taken as a real device would find it. Without an address only this machine
+    // can reach it: listening on every interface is asked for by naming 0.0.0.0.
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (address && *address && ::inet_pton(AF_INET, address, &addr.sin_addr) != 1)
         return Fail(HCSDK_ERR_PARAMETER), -1;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -483,8 +510,14 @@ HCSDK_API int32_t NET_DVR_StartListen_V30(const char* address, uint16_t port, HC
     }
     const int32_t handle = sdk.nextListener++;
     sdk.listeners[handle] = Listener{fd, fn, user};
+    // What was asked for and where the socket is bound.
+    sockaddr_in bound{};
+    socklen_t boundLength = sizeof bound;
+    char boundText[INET_ADDRSTRLEN] = "?";
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
+        ::inet_ntop(AF_INET, &bound.sin_addr, boundText, sizeof boundText);
     sdk.Record("NET_DVR_StartListen_V30 address=" + std::string(address ? address : "") + " port=" +
-               std::to_string(port));
+               std::to_string(port) + " bound=" + boundText + ":" + std::to_string(ntohs(bound.sin_port)));
     Succeed();
     return handle;
 }
@@ -613,11 +646,41 @@ HCSDK_API int32_t HCSIM_RaiseDeviceRecord(const char* address, uint16_t port, co
     const auto fn = sdk.messageCallback;
     void* user = sdk.messageUser;
     int32_t count = 0;
+    const Device& device = sdk.devices[static_cast<size_t>(index)];
     for (int32_t login : sdk.LoginsOf(static_cast<size_t>(index))) {
         HCSDK_Alarmer alarmer{};
+        alarmer.valid[0] = 1;
         alarmer.loginHandle = login;
+        std::snprintf(alarmer.serialNumber, sizeof alarmer.serialNumber, "%s", device.cfg.serial.c_str());
+        std::snprintf(alarmer.deviceAddress, sizeof alarmer.deviceAddress, "%s", device.cfg.address.c_str());
+        alarmer.linkPort = device.cfg.port;
         sdk.Post([alarmer, bytes, fn, user]() mutable {
             fn(HCSDK_COMM_DEVICE_RECORD, &alarmer, bytes->data(), static_cast<uint32_t>(bytes->size()), user);
+        });
+        ++count;
+    }
+    return count;
+}
+
+HCSDK_API int32_t HCSIM_PushFrom(const char* address, int32_t loginHandle, const HCSDK_AlarmInfo* alarm)
+{
+    if (!address || !alarm)
+        return -1;
+    Sdk& sdk = Sdk::Get();
+    std::lock_guard<std::mutex> guard(sdk.mutex);
+    HCSDK_Alarmer alarmer{};
+    alarmer.valid[0] = 1;
+    alarmer.loginHandle = loginHandle;
+    std::snprintf(alarmer.deviceAddress, sizeof alarmer.deviceAddress, "%s", address);
+    int32_t count = 0;
+    for (const auto& pair : sdk.listeners) {
+        const auto fn = pair.second.callback ? pair.second.callback : sdk.messageCallback;
+        void* user = pair.second.callback ? pair.second.user : sdk.messageUser;
+        if (!fn)
+            continue;
+        HCSDK_AlarmInfo info = *alarm;
+        sdk.Post([alarmer, info, fn, user]() mutable {
+            fn(HCSDK_COMM_ALARM, &alarmer, reinterpret_cast<char*>(&info), sizeof info, user);
         });
         ++count;
     }

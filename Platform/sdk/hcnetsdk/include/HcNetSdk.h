@@ -7,6 +7,31 @@
  *
  * The NET_DVR_ functions are what a device plug-in resolves by name; the HCSIM_ functions
  * drive the simulation (tests and benchmarks).
+ *
+ * Driving the simulated devices from outside the program (tests of the running program):
+ *   ORVANE_HCNETSDK_DEVICES   the device file, loaded by NET_DVR_Init.
+ *   ORVANE_HCNETSDK_CALLLOG   (also ORVANE_HCNETSDK_CALL_LOG) a file every recorded call is
+ *                             appended to, one line each: local time, then the call and its
+ *                             arguments; control commands are logged there too.
+ *   ORVANE_HCNETSDK_CONTROL   a FIFO (created when missing) read from NET_DVR_Init to
+ *                             NET_DVR_Cleanup, one command per line:
+ *     offline DEV                       the device stops answering (logins and streams fail)
+ *     online DEV                        it answers again
+ *     linklost DEV                      the connection breaks: a link-lost exception for every
+ *                                       login, and the device is off line until "online"
+ *     alarm DEV KIND CHANNEL start|end  an alarm goes on (sent at once and repeated every
+ *                                       alarm_repeat_ms while on, as devices do) or off;
+ *                                       CHANNEL and KIND may come in either order
+ *     event DEV TYPE CHANNEL PICTURE    an intelligent event of a vendor event type number
+ *                                       with a picture file, pushed as a device record
+ *                                       (HCSDK_EventRecord followed by the picture bytes)
+ *   DEV is the device's address, or "address:port" where two devices share one address.
+ *   KIND is motion, input, videoloss, tampering, diskfull, unformatted, diskerror or the
+ *   vendor alarm type number; CHANNEL is the video channel number for motion, videoloss and
+ *   tampering, the alarm input number (from 1) for input and the disk number (from 1) for
+ *   the disk kinds. A line that can not be carried out is logged with "refused" and why.
+ *   The device file may also hold an alarm schedule (see DeviceFile.h) that raises the same
+ *   alarms by itself.
  */
 #ifndef ORVANE_HCNETSDK_H
 #define ORVANE_HCNETSDK_H
@@ -202,6 +227,16 @@ typedef struct HCSDK_AlarmInfo {
     uint8_t reserved[3];
 } HCSDK_AlarmInfo;
 
+/* An intelligent event pushed with HCSDK_COMM_DEVICE_RECORD; the picture follows. */
+typedef struct HCSDK_EventRecord {
+    uint32_t size;          /* of this header */
+    uint32_t eventType;     /* 4, vendor event type */
+    int32_t channel;        /* 8 */
+    uint32_t pictureLength; /* 12 */
+    HCSDK_Time time;        /* 16 */
+    char serialNumber[48];  /* 40 */
+} HCSDK_EventRecord;
+
 /* Device work state. */
 typedef struct HCSDK_DiskState {
     uint32_t capacity; /* MB */
@@ -330,6 +365,9 @@ HCSDK_API int32_t HCSIM_LoadDeviceFile(const char* path, char* error, int32_t er
 HCSDK_API int32_t HCSIM_RaiseAlarm(const char* address, uint16_t port, const HCSDK_AlarmInfo* alarm);
 HCSDK_API int32_t HCSIM_RaiseDeviceRecord(const char* address, uint16_t port, const void* record,
                                           uint32_t length);
+/* A push reaching the listeners from any peer, claiming the given login handle: what a
+ * stranger on the network can send. The number of listeners it went to. */
+HCSDK_API int32_t HCSIM_PushFrom(const char* address, int32_t loginHandle, const HCSDK_AlarmInfo* alarm);
 /* Raises an exception for every login of the device; type HCSDK_EXCEPTION_LINK_LOST also
  * takes the device off line (logins and streams fail until HCSIM_SetOnline). */
 HCSDK_API int32_t HCSIM_RaiseException(const char* address, uint16_t port, uint32_t type, int32_t handle);
@@ -338,7 +376,8 @@ HCSDK_API int32_t HCSIM_SetOnline(const char* address, uint16_t port, int32_t on
 HCSDK_API int32_t HCSIM_SendDeviceAudio(int32_t talkHandle, const void* data, uint32_t length, uint8_t flag);
 /* Bytes the device received from the client on a talk (frames as sent). */
 HCSDK_API int32_t HCSIM_ReceivedTalkData(int32_t talkHandle, void* out, int32_t capacity);
-/* The recorded control calls, one line each, "\n"-separated; returns the full length. */
+/* The recorded control calls, one line each, "\n"-separated; returns the full length. Only
+ * the newest few thousand lines are kept. */
 HCSDK_API int32_t HCSIM_CallLog(char* out, int32_t capacity);
 HCSDK_API void HCSIM_ClearCallLog(void);
 /* The next call of the named function fails with the given error. */
@@ -363,6 +402,7 @@ HCSDK_STATIC_ASSERT(offsetof(HCSDK_FindData, fileType) == 185, "find data");
 HCSDK_STATIC_ASSERT(offsetof(HCSDK_AlarmInfo, channels) == 168, "alarm info");
 HCSDK_STATIC_ASSERT(offsetof(HCSDK_AlarmInfo, disks) == 232, "alarm info");
 HCSDK_STATIC_ASSERT(offsetof(HCSDK_Alarmer, loginHandle) == 8, "alarmer");
+HCSDK_STATIC_ASSERT(sizeof(HCSDK_EventRecord) == 88, "event record");
 HCSDK_STATIC_ASSERT(sizeof(HCSDK_ChannelState) == 892, "channel state");
 HCSDK_STATIC_ASSERT(sizeof(HCSDK_LogRecord) == 100, "log record");
 HCSDK_STATIC_ASSERT(sizeof(HCSDK_RecordPlan) == 508, "record plan");
