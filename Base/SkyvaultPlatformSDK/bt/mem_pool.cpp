@@ -143,42 +143,52 @@ void nolock_mem_pool::trim(block_chain* cache)
 
 bool nolock_mem_pool::take(block_chain& out)
 {
-    if (side_.size() > 2 && side_m_.try_lock()) {
-        bool got = false;
-        if (!side_.empty()) { out = side_.back(); side_.pop_back(); got = true; }
+    auto pop = [&](std::vector<block_chain>& list, std::atomic<size_t>& chains, bool counted) {
+        if (list.empty()) return false;
+        out = list.back();
+        list.pop_back();
+        chains.store(list.size());
+        if (counted) main_count_ -= out.count;
+        return true;
+    };
+    if (side_chains_.load() > 2 && side_m_.try_lock()) {
+        const bool got = pop(side_, side_chains_, false);
         side_m_.unlock();
         if (got) return true;
     }
-    if (!main_.empty() && main_m_.try_lock()) {
-        bool got = false;
-        if (!main_.empty()) { out = main_.back(); main_.pop_back(); main_count_ -= out.count; got = true; }
+    if (main_chains_.load() && main_m_.try_lock()) {
+        const bool got = pop(main_, main_chains_, true);
         main_m_.unlock();
         if (got) return true;
     }
-    {
+    if (side_chains_.load()) {
         mutex_guard g(side_m_);
-        if (!side_.empty()) { out = side_.back(); side_.pop_back(); return true; }
+        if (pop(side_, side_chains_, false)) return true;
     }
-    mutex_guard g(main_m_);
-    if (!main_.empty()) { out = main_.back(); main_.pop_back(); main_count_ -= out.count; return true; }
+    if (main_chains_.load()) {
+        mutex_guard g(main_m_);
+        if (pop(main_, main_chains_, true)) return true;
+    }
     return false;
 }
 
 void nolock_mem_pool::give(block_chain& c)
 {
     if (!c.count) return;
-    if (slab_count_ == 1 && main_count_ + c.count > cap_) {
+    if (slab_count_ == 1 && main_count_.load() + c.count > cap_) {
         free_chain_to_system(c);
         return;
     }
-    if (side_.size() <= 1 && side_m_.try_lock()) {
+    if (side_chains_.load() <= 1 && side_m_.try_lock()) {
         side_.push_back(c);
+        side_chains_.store(side_.size());
         side_m_.unlock();
         c = block_chain{};
         return;
     }
     if (main_m_.try_lock()) {
         main_.push_back(c);
+        main_chains_.store(main_.size());
         main_count_ += c.count;
         main_m_.unlock();
         c = block_chain{};
@@ -186,6 +196,7 @@ void nolock_mem_pool::give(block_chain& c)
     }
     mutex_guard g(side_m_);
     side_.push_back(c);
+    side_chains_.store(side_.size());
     c = block_chain{};
 }
 

@@ -5,6 +5,7 @@
 // A block is an 8-byte link word followed by the user area; the user area is 16-byte aligned,
 // so the stride is round_up(size + 8, 16). A slab of about 4 KiB is taken from the system at
 // once: slab_count = max(1, 4096 / stride), batch = max(slab_count, 10).
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -65,7 +66,9 @@ private:
     thread_local_ptr caches_;
     mutex main_m_, side_m_;
     std::vector<block_chain> main_, side_;
-    size_t main_count_ = 0;
+    // Looked at without the locks to choose a list; changed only under them.
+    std::atomic<size_t> main_chains_{0}, side_chains_{0};
+    std::atomic<size_t> main_count_{0};
     mutex slabs_m_;
     std::vector<void*> slabs_;  // multi-block slabs, freed when the pool itself goes
 };

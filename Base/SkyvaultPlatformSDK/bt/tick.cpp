@@ -10,11 +10,15 @@
 namespace bt {
 
 namespace {
-std::atomic<int32_t> g_utc_offset{compute_utc_offset()};
-}
+std::atomic<int32_t> g_utc_offset{0};
+std::atomic<bool> g_utc_offset_known{false};
+// The C library's time-zone state is not safe against concurrent conversions that reload it.
+std::mutex g_tz_m;
+}  // namespace
 
 int32_t compute_utc_offset()
 {
+    std::lock_guard<std::mutex> lock(g_tz_m);
     const time_t now = std::time(nullptr);
     tm local{}, utc{};
     localtime_r(&now, &local);
@@ -26,7 +30,14 @@ int32_t compute_utc_offset()
     return static_cast<int32_t>(a - b);
 }
 
-int32_t utc_offset() { return g_utc_offset.load(); }
+int32_t utc_offset()
+{
+    if (!g_utc_offset_known.load()) {
+        g_utc_offset.store(compute_utc_offset());
+        g_utc_offset_known.store(true);
+    }
+    return g_utc_offset.load();
+}
 
 global_resource::global_resource() : tick_(system_tick()), tick_thread_(this, 0) { tick_thread_.start(); }
 
@@ -47,7 +58,10 @@ void global_resource::run(intptr_t)
     std::unique_lock<std::mutex> lock(wait_m_);
     while (tick_thread_.running() && !stopping_) {
         tick_.store(system_tick(), std::memory_order_relaxed);
-        if (offset_check.expired()) g_utc_offset.store(compute_utc_offset());
+        if (offset_check.expired()) {
+            g_utc_offset.store(compute_utc_offset());
+            g_utc_offset_known.store(true);
+        }
         wait_cv_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping_; });
     }
 }
