@@ -34,13 +34,22 @@ std::string host_of(const std::string& url)
 
 sys::sys(const std::string& config_path) : config_(config_path), thread_(this, 0), dest_address_(htonl(INADDR_BROADCAST)) {}
 
-sys::~sys() { stop(); }
+sys::~sys()
+{
+    stop();
+    for (auto& a : adapters_)
+        if (a.link) a.link->release();
+}
 
 void sys::add_adapter(const std::string& name, const std::string& mac, const std::string& slave, net::comm_link* link)
 {
     bt::mutex_guard g(lock_);
     adapters_.push_back(adapter{name.substr(0, 15), mac.substr(0, 31), slave.substr(0, 15), link});
-    if (link) back_.attach_link(link, false, this, 0, nullptr);
+    if (link) {
+        link->add_ref();  // the engine's own reference, dropped when it goes
+        back_.attach_link(link, false, this, 0, nullptr);
+        attached_ = true;
+    }
 }
 
 void sys::set_destination(uint32_t address, uint16_t port)
@@ -62,8 +71,10 @@ void sys::stop()
     timer_.clear();
     {
         bt::mutex_guard g(lock_);
-        for (auto& a : adapters_)
-            if (a.link) net::comm_back_thread::detach_link(a.link);
+        if (attached_)
+            for (auto& a : adapters_)
+                if (a.link) net::comm_back_thread::detach_link(a.link);
+        attached_ = false;
     }
     while (back_.run_once() == 0) {}
     back_.flush_released();

@@ -102,6 +102,7 @@ private:
     config config_;
     bt::mutex lock_;
     bool resolving_ = false;
+    bool attached_ = false;
     std::vector<adapter> adapters_;
     std::map<std::string, camera> cameras_;
     std::map<std::string, peer> peers_;

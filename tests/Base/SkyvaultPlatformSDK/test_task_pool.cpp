@@ -14,7 +14,7 @@ namespace {
 struct gate {
     std::mutex m;
     std::condition_variable cv;
-    bool open = false;
+    int open = 0;  // blockers allowed through
     int entered = 0;
     std::vector<std::string> order;
 };
@@ -31,7 +31,8 @@ void wait_at_gate(void* arg, qrm_res::async_task*)
     std::unique_lock<std::mutex> l(g->m);
     ++g->entered;
     g->cv.notify_all();
-    g->cv.wait(l, [g] { return g->open; });
+    g->cv.wait(l, [g] { return g->open > 0; });
+    --g->open;
 }
 
 void record(void* arg, qrm_res::async_task* t)
@@ -102,8 +103,9 @@ TEST(TaskPool, HighRunsBeforeLowAndBlockedWorkersQueue)
     ASSERT_TRUE(post(&record, &log, 1, false));
     EXPECT_EQ(pool.high_size(), 1u);
     {
+        // One worker comes free: it takes the high task first, then the low one.
         std::lock_guard<std::mutex> l(blockers.m);
-        blockers.open = true;
+        blockers.open = 1;
     }
     blockers.cv.notify_all();
     {
@@ -112,6 +114,11 @@ TEST(TaskPool, HighRunsBeforeLowAndBlockedWorkersQueue)
     }
     EXPECT_EQ(log.order[0], "high");
     EXPECT_EQ(log.order[1], "low");
+    {
+        std::lock_guard<std::mutex> l(blockers.m);
+        blockers.open = 100;
+    }
+    blockers.cv.notify_all();
     pool.stop();
     // Started again after a stop.
     ASSERT_TRUE(pool.start());

@@ -4,6 +4,7 @@
 // H.264 and H.265 are depacketised (single units, fragmentation units, H.264 aggregation) into
 // Annex B frames; a frame broken by a lost packet is reported as dropped, none of its bytes
 // reach the next frame. Every length the peer sends is checked against the packet it came in.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -87,7 +88,7 @@ private:
     void store_parameter_set(const uint8_t* nal, size_t length);
 
     rtsp_parse_listener* listener_;
-    bool reset_request_ = false;
+    std::atomic<bool> reset_request_{false};  // set by the session on any thread
     std::vector<uint8_t> buffer_;  // bytes of an incomplete frame or response
     const uint8_t* view_ = nullptr;  // what the loop reads: the caller's block or buffer_
     size_t view_len_ = 0;

@@ -44,7 +44,7 @@ peer_process::peer_process(const std::vector<std::string>& args)
 
 peer_process::~peer_process() { stop(); }
 
-void peer_process::stop()
+void peer_process::terminate()
 {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
@@ -52,6 +52,11 @@ void peer_process::stop()
         waitpid(pid_, &status, 0);
         pid_ = -1;
     }
+}
+
+void peer_process::stop()
+{
+    terminate();
     if (out_fd_ >= 0) ::close(out_fd_);
     if (in_fd_ >= 0) ::close(in_fd_);
     out_fd_ = in_fd_ = -1;

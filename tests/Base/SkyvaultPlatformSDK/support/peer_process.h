@@ -23,6 +23,8 @@ public:
     // Writes one line to the peer's standard input.
     void write_line(const std::string& line);
     void stop();
+    // Ends the process but keeps the pipes open, for a reader thread still reading them.
+    void terminate();
 
 private:
     pid_t pid_ = -1;

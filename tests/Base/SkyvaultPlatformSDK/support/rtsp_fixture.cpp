@@ -125,7 +125,7 @@ line_collector::line_collector(peer_process& p) : p_(p)
 
 line_collector::~line_collector()
 {
-    p_.stop();
+    p_.terminate();  // the reader sees the end of output and returns
     t_.join();
 }
 
