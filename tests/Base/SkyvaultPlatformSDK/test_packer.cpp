@@ -8,6 +8,7 @@
 
 #include "framed_stream_parser.h"
 #include "onvif_sdk/media/qxav_packer.h"
+#include "onvif_sdk/media/rtsp_parse.h"
 #include "packet_memory/packet.h"
 
 namespace {
@@ -236,6 +237,60 @@ TEST(Packer, StreamReadsBackThroughThePlayerReader)
             EXPECT_EQ(frames[i].codec, i % 2 ? playcore::Codec::H265 : playcore::Codec::H264);
         }
     }
+}
+
+struct packing_listener : onvif_sdk::media::rtsp_parse_listener {
+    std::vector<uint8_t> stream;
+    int frames = 0;
+    void on_rtsp_response(httpp::response_header&, const char*, size_t) override {}
+    void on_video_data(onvif_sdk::media::video_frame_info&, const uint8_t*, size_t) override { ADD_FAILURE() << "plain bytes with packing on"; }
+    void on_audio_data(onvif_sdk::media::audio_frame_info&, const uint8_t*, size_t) override {}
+    void on_video_drop(onvif_sdk::media::video_frame_info&) override {}
+    void on_video_packet(onvif_sdk::media::video_frame_info& info, qxav_packer& packer) override
+    {
+        qxav_frame_info f;
+        f.second = uint8_t(info.non_key ? 1 : 0);
+        f.sequence = uint32_t(frames++);
+        CPacket* p = nullptr;
+        ASSERT_TRUE(packer.finish_video(f, &p));
+        const auto b = p->bytes();
+        stream.insert(stream.end(), b.begin(), b.end());
+        p->release();
+    }
+};
+
+std::vector<uint8_t> rtp_frame(uint16_t seq, uint32_t ts, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> p = {0x80, 0xE0, uint8_t(seq >> 8), uint8_t(seq), uint8_t(ts >> 24), uint8_t(ts >> 16), uint8_t(ts >> 8), uint8_t(ts), 1, 2, 3, 4};
+    p.insert(p.end(), payload.begin(), payload.end());
+    std::vector<uint8_t> f = {'$', 0, uint8_t(p.size() >> 8), uint8_t(p.size())};
+    f.insert(f.end(), p.begin(), p.end());
+    return f;
+}
+
+TEST(Packer, ParserWithPackingOnHandsFramesThePlayerReads)
+{
+    packing_listener l;
+    onvif_sdk::media::rtsp_parse parser(&l);
+    parser.set_pack(true);
+    std::vector<uint8_t> in;
+    const auto key = rtp_frame(1, 100, {0x65, 0x88, 0x01, 0x02});
+    const auto other = rtp_frame(2, 200, {0x41, 0x9A, 0x03});
+    in.insert(in.end(), key.begin(), key.end());
+    in.insert(in.end(), other.begin(), other.end());
+    parser.parse(in.data(), in.size());
+    ASSERT_EQ(l.frames, 2);
+    std::vector<std::vector<uint8_t>> got;
+    std::vector<bool> keys;
+    playcore::FramedStreamParser::parse(l.stream.data(), l.stream.size(), [&](const uint8_t* buf, const playcore::FramedVideoFrame& f) {
+        got.emplace_back(buf + f.offset, buf + f.offset + f.size);
+        keys.push_back(f.key);
+    });
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (std::vector<uint8_t>{0, 0, 0, 1, 0x65, 0x88, 0x01, 0x02}));
+    EXPECT_TRUE(keys[0]);
+    EXPECT_EQ(got[1], (std::vector<uint8_t>{0, 0, 0, 1, 0x41, 0x9A, 0x03}));
+    EXPECT_FALSE(keys[1]);
 }
 
 }  // namespace

@@ -538,6 +538,22 @@ void media_session::on_video_data(video_frame_info& info, const uint8_t* data, s
     if (l) l->on_video_frame(&info, data, length, user);
 }
 
+void media_session::on_video_packet(video_frame_info& info, qxav_packer& packer)
+{
+    media_listener* l;
+    intptr_t user;
+    {
+        bt::mutex_guard g(lock_);
+        if (description_.video_clock) info.timestamp = static_cast<uint32_t>(uint64_t(info.timestamp) * 1000u / description_.video_clock);
+        info.frame_rate = description_.video_frame_rate;
+        if (info.payload_type >= 96 && info.payload_type <= 126) info.payload_type = description_.video_payload;
+        l = listener_.listener();
+        user = listener_.user_value();
+        last_activity_ = last_media_ = bt::get_tick();
+    }
+    if (l) l->on_video_packet(&info, packer, user);
+}
+
 void media_session::on_audio_data(audio_frame_info& info, const uint8_t* data, size_t length)
 {
     media_listener* l;

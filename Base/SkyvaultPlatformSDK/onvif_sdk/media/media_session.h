@@ -29,6 +29,7 @@ public:
     virtual void on_video_frame(video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value) = 0;
     virtual void on_audio_frame(audio_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value) = 0;
     virtual void on_video_drop(video_frame_info*, intptr_t) {}
+    virtual void on_video_packet(video_frame_info*, qxav_packer&, intptr_t) {}
 };
 
 class media_session : public bt::tow_refer,
@@ -60,6 +61,9 @@ public:
     void on_video_data(video_frame_info& info, const uint8_t* data, size_t length) override;
     void on_audio_data(audio_frame_info& info, const uint8_t* data, size_t length) override;
     void on_video_drop(video_frame_info& info) override;
+    void on_video_packet(video_frame_info& info, qxav_packer& packer) override;
+    // Packing of video frames (off unless the device object switches it on).
+    void set_pack(bool on) { parser_.set_pack(on); }
 
     // The 64-byte receiver report for the parser's last sample.
     static void build_receiver_report(uint8_t out[64], uint8_t rtcp_channel, uint32_t own_ssrc, const receiver_stats& s);

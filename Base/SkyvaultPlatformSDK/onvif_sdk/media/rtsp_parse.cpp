@@ -582,6 +582,13 @@ void rtsp_parse::deliver()
         info.width = width_;
         info.height = height_;
     }
+    if (pack_) {
+        packer_.begin_video(info.non_key ? 1 : 0, static_cast<uint32_t>(len));
+        packer_.append_video(d, len);
+        if (listener_ && packer_.in_progress()) listener_->on_video_packet(info, packer_);
+        packer_.reset();
+        return;
+    }
     if (listener_) listener_->on_video_data(info, d, len);
 }
 

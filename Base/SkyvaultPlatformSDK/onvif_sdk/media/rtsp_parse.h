@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "httpp/http_header.h"
+#include "onvif_sdk/media/qxav_packer.h"
 #include "onvif_sdk/media/sdp.h"
 
 namespace onvif_sdk {
@@ -40,6 +41,9 @@ public:
     virtual void on_video_data(video_frame_info& info, const uint8_t* data, size_t length) = 0;
     virtual void on_audio_data(audio_frame_info& info, const uint8_t* data, size_t length) = 0;
     virtual void on_video_drop(video_frame_info& info) = 0;
+    // With packing on: the frame sits in the packer; the listener completes it with
+    // finish_video and owns the packet it gets.
+    virtual void on_video_packet(video_frame_info&, qxav_packer&) {}
     virtual void on_sender_report() {}
 };
 
@@ -63,6 +67,9 @@ public:
     void parse(const uint8_t* data, size_t length);
     void set_parameter_sets(const parameter_set* sets, uint32_t count);
     void set_h265(bool on) { h265_ = on; }
+    // Frames go through the packer (on_video_packet) instead of as plain bytes.
+    void set_pack(bool on) { pack_ = on; }
+    qxav_packer& packer() { return packer_; }
     void set_channels(int video_rtp, int video_rtcp, int audio_rtp, int audio_rtcp);
     void request_reset() { reset_request_ = true; }
     void reset_all();
@@ -117,6 +124,8 @@ private:
     int32_t payload_type_ = 0;
     std::vector<uint8_t> video_;
     bool h265_ = false;
+    bool pack_ = false;
+    qxav_packer packer_;
     std::vector<uint8_t> audio_;
     uint32_t width_ = 0, height_ = 0;
     int channels_[4] = {0, 1, 2, 3};
