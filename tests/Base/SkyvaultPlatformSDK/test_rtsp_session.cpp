@@ -16,6 +16,8 @@
 #include "onvif_sdk/media/media_session.h"
 #include "qrm_res/task_pool.h"
 #include "support/peer_process.h"
+#include "framed_stream_parser.h"
+#include "onvif_sdk/media/qxav_packer.h"
 
 namespace {
 
@@ -211,5 +213,69 @@ INSTANTIATE_TEST_SUITE_P(Failures, RtspFail,
                                          failure_row{"wrong_password_basic", "basic", "tcp", "wrong", 8},
                                          failure_row{"udp_only_server", "none", "udp", "secret", 1}),
                          [](const testing::TestParamInfo<failure_row>& i) { return std::string(i.param.name); });
+
+struct packing_owner : owner {
+    std::vector<uint8_t> packed;
+    int packets = 0;
+    void on_video_packet(onvif_sdk::media::video_frame_info* info, onvif_sdk::media::qxav_packer& packer, intptr_t) override
+    {
+        onvif_sdk::media::qxav_frame_info f;
+        f.codec = 0;
+        f.second = uint8_t(info->non_key ? 1 : 0);
+        f.third = uint8_t(info->frame_rate);
+        f.width = uint16_t(info->width);
+        f.height = uint16_t(info->height);
+        f.timestamp = info->timestamp;
+        packet_memory::CPacket* p = nullptr;
+        if (!packer.finish_video(f, &p)) return;
+        const auto b = p->bytes();
+        p->release();
+        std::lock_guard<std::mutex> l(m);
+        ++packets;
+        packed.insert(packed.end(), b.begin(), b.end());
+        cv.notify_all();
+    }
+};
+
+TEST(RtspPacked, PackedFramesReadBackThroughThePlayerReaderAndDecode)
+{
+    peer_process server({"rtsp_server.py", "--video", g_dir + "/v264.mkv", "--mtu", "300"});
+    ASSERT_TRUE(server.ok());
+    packing_owner o;
+    auto* s = new media_session;
+    s->set_pack(true);
+    s->set_listener(&o, 0, nullptr);
+    const std::string uri = "rtsp://127.0.0.1:" + std::to_string(server.port()) + "/stream";
+    s->open(uri.c_str(), "", "", 5000, 0);
+    o.wait([&] { return !o.connects.empty(); });
+    ASSERT_EQ(o.connects[0], 0);
+    constexpr int kFrames = 50;
+    o.wait([&] { return o.packets >= kFrames || !o.disconnects.empty(); });
+    s->close();
+    s->set_listener(nullptr, 0, nullptr);
+    s->release();
+    std::vector<uint8_t> annexb;
+    int keys = 0, frames = 0;
+    {
+        std::lock_guard<std::mutex> l(o.m);
+        playcore::FramedStreamParser::parse(o.packed.data(), o.packed.size(), [&](const uint8_t* buf, const playcore::FramedVideoFrame& f) {
+            annexb.insert(annexb.end(), buf + f.offset, buf + f.offset + f.size);
+            ++frames;
+            if (f.key) {
+                ++keys;
+                EXPECT_EQ(f.width, 320);
+                EXPECT_EQ(f.codec, playcore::Codec::H264);
+            }
+        });
+    }
+    ASSERT_GE(frames, kFrames);
+    EXPECT_EQ(keys, 5);  // one key frame in ten
+    const std::string got = g_dir + "/packed.h264";
+    {
+        std::ofstream f(got, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(annexb.data()), static_cast<std::streamsize>(annexb.size()));
+    }
+    EXPECT_EQ(framemd5(got, kFrames), framemd5(g_dir + "/v264.mkv", kFrames));
+}
 
 }  // namespace
