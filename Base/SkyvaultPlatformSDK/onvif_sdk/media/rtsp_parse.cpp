@@ -22,9 +22,16 @@ bool once_a_second(bt::tick_interval& limit)
 {
     return limit.expired();
 }
-bt::tick_interval g_error_limit{1000};
-bt::tick_interval g_resync_limit{1000};
-bt::tick_interval g_loss_limit{1000};
+// Built without reading the tick, so loading the library starts no tick thread.
+bt::tick_interval once_a_second_limit()
+{
+    bt::tick_interval t;
+    t.interval = 1000;
+    return t;
+}
+bt::tick_interval g_error_limit = once_a_second_limit();
+bt::tick_interval g_resync_limit = once_a_second_limit();
+bt::tick_interval g_loss_limit = once_a_second_limit();
 uint32_t g_losses = 0;
 
 bool is_rtsp(const uint8_t* p)
