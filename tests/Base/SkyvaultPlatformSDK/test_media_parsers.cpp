@@ -366,6 +366,35 @@ TEST(RtspParse, ExtensionResponsesGarbageAndRtcpBounds)
     }
 }
 
+TEST(RtspParse, StapAStoresParameterSetsAndDeliversEachSliceAlone)
+{
+    collect c;
+    rtsp_parse parser(&c);
+    const std::vector<uint8_t> sps = {0x67, 0x42, 0x00, 0x1E, 0x95};
+    const std::vector<uint8_t> pps = {0x68, 0xCE, 0x3C, 0x80};
+    const std::vector<uint8_t> idr = {0x65, 0x88, 0x84, 0x21};
+    const std::vector<uint8_t> p = {0x41, 0x9A, 0x02};
+    std::vector<uint8_t> stap = {0x18};
+    for (const auto* u : {&sps, &pps, &idr, &p}) {
+        stap.push_back(uint8_t(u->size() >> 8));
+        stap.push_back(uint8_t(u->size()));
+        stap.insert(stap.end(), u->begin(), u->end());
+    }
+    const auto f = rtp(1, 10, true, stap);
+    parser.parse(f.data(), f.size());
+    ASSERT_EQ(c.frames.size(), 2u);
+    std::vector<uint8_t> key = {0, 0, 0, 1};
+    key.insert(key.end(), sps.begin(), sps.end());
+    key.insert(key.end(), {0, 0, 0, 1});
+    key.insert(key.end(), pps.begin(), pps.end());
+    key.insert(key.end(), {0, 0, 0, 1});
+    key.insert(key.end(), idr.begin(), idr.end());
+    EXPECT_EQ(c.frames[0], key);
+    EXPECT_EQ(c.keys[0], 1);
+    EXPECT_EQ(c.frames[1], (std::vector<uint8_t>{0, 0, 0, 1, 0x41, 0x9A, 0x02}));
+    EXPECT_EQ(c.keys[1], 0);
+}
+
 TEST(RtspParse, BadLengthsFromThePeerAreRefused)
 {
     collect c;
