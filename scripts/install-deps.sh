@@ -26,6 +26,7 @@ PACKAGES=(
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi
   gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-bad clang
 )
 
 missing=()
