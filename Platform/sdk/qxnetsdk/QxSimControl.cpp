@@ -385,6 +385,9 @@ QXNET_API QXBOOL QXNET_SearchDevices(void* out, int32_t length, int32_t* returne
         std::snprintf(reinterpret_cast<char*>(entry), 16, "%s", device.cfg.address.c_str());
         Put32(entry, 16, device.cfg.port);
         std::snprintf(reinterpret_cast<char*>(entry) + 56, 40, "%s", device.cfg.serial.c_str());
+        // The type text a LAN search shows: decoders call themselves "NVD".
+        static const char* const kTypes[] = {"NVR", "IPC", "NVD", "FACE"};
+        std::snprintf(reinterpret_cast<char*>(entry) + 96, 8, "%s", kTypes[static_cast<int>(device.cfg.kind)]);
         ++n;
     }
     *returned = n * QXNET_SEARCH_ENTRY_SIZE;
@@ -555,11 +558,15 @@ QXNET_API QXBOOL QXNET_DownloadAlarmPicture(int32_t login, const void* request, 
     sdk.Record(device, std::string("DownloadAlarmPicture name=") + name);
     // The stored picture: a small JPEG-like block the test can recognise.
     auto bytes = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 'q', 'x', 0xFF, 0xD9});
-    sdk.Post([login, fn, user, bytes] {
+    const std::string pictureName = name;
+    sdk.Post([login, fn, user, bytes, pictureName] {
+        // Data pointer, length, a reserved word, the channel, the picture's name.
         uint8_t record[QXNET_ALARM_PICTURE_SIZE] = {};
         const uint8_t* data = bytes->data();
         std::memcpy(record, &data, sizeof data);
         Put32(record, 8, static_cast<int32_t>(bytes->size()));
+        Put32(record, 16, 0);
+        std::snprintf(reinterpret_cast<char*>(record) + 20, 256, "%s", pictureName.c_str());
         fn(login, record, user);
     });
     Succeed();

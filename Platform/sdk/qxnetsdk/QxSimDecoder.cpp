@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 namespace qxsim {
@@ -34,21 +35,26 @@ std::string Args(std::initializer_list<intptr_t> values)
     return text;
 }
 
-// The printable texts of a block (addresses, names), for the call log.
-std::string TextsOf(const void* block, size_t length)
+// The sources of a polling list (a count, then entries of 35,208 bytes: window index at 0,
+// channel index at 12, address at 28, port at 156), for the call log. Account texts of the
+// entries (user, password) are never written.
+std::string SourcesOf(const void* list)
 {
-    std::string texts;
-    const auto* bytes = static_cast<const uint8_t*>(block);
-    size_t i = 0;
-    while (i < length) {
-        size_t j = i;
-        while (j < length && bytes[j] >= 0x20 && bytes[j] < 0x7f)
-            ++j;
-        if (j - i >= 3 && j < length && bytes[j] == 0)
-            texts += " '" + std::string(reinterpret_cast<const char*>(bytes + i), j - i) + "'";
-        i = j + 1;
+    const auto* bytes = static_cast<const uint8_t*>(list);
+    int32_t count;
+    std::memcpy(&count, bytes, 4);
+    count = std::max(0, std::min(count, 36));
+    std::string text = " count=" + std::to_string(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* entry = bytes + 4 + static_cast<size_t>(i) * 35208;
+        int32_t channel, port;
+        std::memcpy(&channel, entry + 12, 4);
+        std::memcpy(&port, entry + 156, 4);
+        const char* address = reinterpret_cast<const char*>(entry + 28);
+        text += " source=" + std::string(address, strnlen(address, 127)) + ":" + std::to_string(port) +
+                "/" + std::to_string(channel);
     }
-    return texts;
+    return text;
 }
 
 } // namespace
@@ -279,7 +285,7 @@ QXNET_API QXBOOL QXNET_SetDecPlayByChannel(int32_t login, intptr_t channel, cons
     QXSIM_ENTER(0);
     if (!list)
         return Fail(QXNET_ERR_PARAMETER);
-    return Decoder(login, "SetDecPlayByChannel channel=" + std::to_string(channel) + TextsOf(list, 35208),
+    return Decoder(login, "SetDecPlayByChannel channel=" + std::to_string(channel) + SourcesOf(list),
                    QXSIM_KEEP(x, "play" + std::to_string(channel), 1));
 }
 
@@ -290,8 +296,7 @@ QXNET_API QXBOOL QXNET_SetDecPlayByList(int32_t login, intptr_t channel, const v
         return Fail(QXNET_ERR_PARAMETER);
     int32_t count;
     std::memcpy(&count, list, 4);
-    return Decoder(login, "SetDecPlayByList channel=" + std::to_string(channel) + " count=" + std::to_string(count) +
-                              TextsOf(list, 4 + static_cast<size_t>(std::max(0, std::min(count, 36))) * 35208),
+    return Decoder(login, "SetDecPlayByList channel=" + std::to_string(channel) + SourcesOf(list),
                    QXSIM_KEEP(x, "tour" + std::to_string(channel), count));
 }
 
