@@ -131,6 +131,25 @@ void StreamLoop(Stream* stream)
         file.open(stream->path, std::ios::binary | std::ios::trunc);
     const int32_t total = static_cast<int32_t>(SampleBytes(sample));
     while (!stream->stop) {
+        if (sample.frames.empty() && stream->kind != Stream::Kind::Live && !stream->finished) {
+            // A recording without pictures: the device knows no total, and ends at once.
+            stream->finished = true;
+            QXNET_PositionFn posFn = stream->posFn;
+            QXNET_TimeDownloadFn timeFn = stream->timeDownFn;
+            const intptr_t user = stream->posUser;
+            const QXNET_RecordFile entry = stream->file;
+            lock.unlock();
+            if (posFn) {
+                posFn(stream->handle, 0, 0, user);
+                posFn(stream->handle, 0, -1, user);
+            }
+            if (timeFn) {
+                timeFn(stream->handle, 0, 0, 0, entry, user);
+                timeFn(stream->handle, 0, -1, 0, entry, user);
+            }
+            lock.lock();
+            continue;
+        }
         const bool ready = (stream->dataFn || stream->kind == Stream::Kind::Download) && !stream->paused &&
                            !stream->finished && !sample.frames.empty();
         if (!ready) {
@@ -718,7 +737,8 @@ QXNET_API int32_t QXSIM_SendDeviceAudio(int32_t talkHandle, const void* pcm, int
     std::shared_ptr<Talk> talk;
     {
         std::lock_guard<std::mutex> guard(sdk.mutex);
-        auto it = sdk.talks.find(talkHandle);
+        // Handle 0: the talk that started last.
+        auto it = talkHandle == 0 && !sdk.talks.empty() ? std::prev(sdk.talks.end()) : sdk.talks.find(talkHandle);
         if (it == sdk.talks.end() || !pcm || length <= 0)
             return 0;
         talk = it->second;
@@ -735,7 +755,7 @@ QXNET_API int32_t QXSIM_ReceivedTalkData(int32_t talkHandle, void* out, int32_t 
 {
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    auto it = sdk.talks.find(talkHandle);
+    auto it = talkHandle == 0 && !sdk.talks.empty() ? std::prev(sdk.talks.end()) : sdk.talks.find(talkHandle);
     if (it == sdk.talks.end())
         return -1;
     const auto& received = it->second->received;

@@ -418,7 +418,8 @@ QXNET_API int32_t QXSIM_RaiseIntelliData(const char* address, uint16_t port, int
                                          int32_t length);
 /* Device link lost (the disconnect handler runs, the device goes off line) and back. */
 QXNET_API int32_t QXSIM_SetOnline(const char* address, uint16_t port, int32_t online);
-/* Device audio to a talk, and what the device decoded of the talk (16-bit PCM). */
+/* Device audio to a talk, and what the device decoded of the talk (16-bit PCM); talk handle 0
+ * names the talk that started last. */
 QXNET_API int32_t QXSIM_SendDeviceAudio(int32_t talkHandle, const void* pcm, int32_t length);
 QXNET_API int32_t QXSIM_ReceivedTalkData(int32_t talkHandle, void* out, int32_t capacity);
 /* A simulated device registers with a listener of this process (real TCP to address:port);
