@@ -296,10 +296,11 @@ SDK_EXPORT int32_t SDK_CreateNvrUser(int32_t loginHandle, const void* request)
     std::memcpy(&users, table.data(), 4);
     if (users < 1)
         return -1;
+    // The user record: rights at 4 (0: the least), name at 8, password at 40.
     std::vector<uint8_t> record(QXNET_USER_RECORD_SIZE, 0);
-    std::snprintf(reinterpret_cast<char*>(record.data()) + 8, 9, "%.8s", name);
-    std::memcpy(record.data() + 16, r + 16, 24); // the request's password bytes
-    // rights word 4 stays 0: the least rights
+    std::snprintf(reinterpret_cast<char*>(record.data()) + 8, 32, "%.31s", name);
+    std::memcpy(record.data() + 40, r + 16, 24); // the request's password bytes
+    record[40 + 24] = 0;
     return Sdk().QXNET_OperateUserInfo(loginHandle, operation == 0 ? 3 : 4, record.data(), nullptr, 1000) ? 0 : -1;
 }
 

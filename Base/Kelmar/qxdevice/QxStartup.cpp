@@ -123,6 +123,10 @@ SDK_EXPORT int32_t SDK_CleanUp(void)
 {
     QX_REQUIRE_SDK(0);
     StopListener();
+    {
+        std::lock_guard<kelmar::PluginLock> guard(Global().listenLock);
+        Global().initPort = 0;
+    }
     // The SDK stops its threads first, so no handler reaches the workers or the dispatcher
     // while they go.
     Sdk().QXNET_Cleanup();
@@ -189,7 +193,7 @@ SDK_EXPORT int32_t SDK_Login(int32_t hostId, const char* address, int32_t port, 
         Sdk().QXNET_Login(address, vendorPort, vendorUser, password, mode, extra, &reply, &error);
     if (handle <= 0) {
         const uint32_t last = static_cast<uint32_t>(LastError());
-        KLOG(LOG_FATAL, "QXNET_Login fail, error = %d, str = %s", error, kLoginTexts[last % 10]);
+        KLOG(LOG_FATAL, "QXNET_Login fail, error = %d, str = %s", error, kLoginTexts[(last & 0x7FFFFFFFu) % 10]);
         switch (last) {
         case 0x80000064u: return -9932;
         case 0x80000065u: return -9931;

@@ -397,6 +397,7 @@ QXNET_API int32_t QXNET_Login(const char* address, uint16_t port, const char* us
         return refuse(QXNET_ERR_NOT_INITIALISED);
     int index = -1;
     if (mode == QXNET_LOGIN_REGISTERED || mode == QXNET_LOGIN_LAST_REGISTERED) {
+        sdk.Record(nullptr, "Login mode=" + std::to_string(mode) + " user=" + (user ? user : ""));
         // Reached through a registration: the device must have registered first.
         const Registered* found = nullptr;
         for (const Registered& r : sdk.registered)
@@ -411,7 +412,8 @@ QXNET_API int32_t QXNET_Login(const char* address, uint16_t port, const char* us
     if (index < 0 || !sdk.devices[static_cast<size_t>(index)].online->load())
         return refuse(QXNET_ERR_NETWORK);
     Device& device = sdk.devices[static_cast<size_t>(index)];
-    sdk.Record(&device, "Login mode=" + std::to_string(mode) + " user=" + (user ? user : ""));
+    if (mode == QXNET_LOGIN_DIRECT)
+        sdk.Record(&device, "Login mode=" + std::to_string(mode) + " user=" + (user ? user : ""));
     if (device.cfg.locked)
         return refuse(QXNET_ERR_LOCKED);
     if (mode != QXNET_LOGIN_LAST_REGISTERED && (!user || device.cfg.user != user))
