@@ -76,6 +76,21 @@ public:
     int DecodeDeviceAccount(int handle, const void* account) override;
     int DecoderModifyNode(int handle, int action, intptr_t parameter, char* text256) override;
 
+    // The device face library (qx devices) and face servers (qx face devices).
+    int GetFaceLibs(int handle, void* libs, int capacity, int* count, int timeoutMs) override;
+    int AddFacePerson(int handle, const char* libraryId, const void* person, char* personIdOut,
+                      int personIdSize) override;
+    int ModifyFacePerson(int handle, const char* libraryId, const void* person) override;
+    int QueryFacePersons(int handle, const void* condition, void* persons, int capacity, int* count) override;
+    int AddFacePicture(int handle, const char* personId, const char* data, int length, void* pictureOut,
+                       int timeoutMs) override;
+    int DownloadFacePicture(int handle, const void* picture, char* path, int pathLength, int* size) override;
+    int DeleteFacePicture(int handle, const void* picture) override;
+    int SearchFaceRecords(int handle, void* condition, void* results, int maxCount, int* count) override;
+    int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
+    int FaceServerLogout(int id) override;
+    int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;
+
     // The login modes of DeviceLoginInfo::nAddingMode that change how the host logs in.
     static constexpr int32_t kAddingModeRegistered = 3;
 
@@ -107,6 +122,8 @@ private:
     void SendAlarmChanges(const std::vector<AlarmChange>& changes);
     void AgeLoop();
     static SDK_RegisterCallback RegisterTrampolineFn();
+    template <typename Call>
+    int WithFaceLibrary(int handle, Call call);
     void SendAlarmData(int kind, int handle, const void* payload, int size);
     // The session of a login handle whose plug-in carries the export; false otherwise.
     bool SessionOf(int handle, Session* out);

@@ -579,8 +579,22 @@ QXNET_API int32_t QXSIM_RaiseAlarmInfo(const char* address, uint16_t port, int32
     const int index = sdk.FindDevice(address, port);
     if (index < 0)
         return 0;
-    PostAlarmRecord(static_cast<size_t>(index),
-                    AlarmRecord(sdk.devices[static_cast<size_t>(index)], channel, action, type, eventName));
+    Device& device = sdk.devices[static_cast<size_t>(index)];
+    std::vector<uint8_t> record = AlarmRecord(device, channel, action, type, eventName);
+    if (type == 133 || type == 134) {
+        // A face match: the recognition record travels with the alarm and joins the history.
+        std::vector<uint8_t> face(QXNET_FACE_RECORD_SIZE, 0);
+        std::snprintf(reinterpret_cast<char*>(face.data()), 32, "rec-%d", device.faces.nextId++);
+        const int32_t similarity = type == 133 ? 92 : 35;
+        std::memcpy(face.data() + 32, &similarity, 4);
+        std::memcpy(face.data() + 36, record.data() + QXNET_ALARM_TIME, 24);
+        std::snprintf(reinterpret_cast<char*>(face.data()) + 60, 32, "%s", eventName ? eventName : "");
+        if (!device.faces.persons.empty())
+            std::memcpy(face.data() + 156, device.faces.persons.begin()->second.data(), 812);
+        std::memcpy(record.data() + QXNET_ALARM_FACE_BLOCK, face.data(), face.size());
+        device.faces.history.push_back(face);
+    }
+    PostAlarmRecord(static_cast<size_t>(index), std::move(record));
     return 1;
 }
 

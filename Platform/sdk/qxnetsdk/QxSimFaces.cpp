@@ -156,6 +156,16 @@ QXNET_API QXBOOL QXNET_FaceFindPerson(int32_t login, const void* condition, void
             std::memset(entry, 0, QXNET_FACE_FOUND_SIZE);
             std::snprintf(reinterpret_cast<char*>(entry), 32, "%s", device.faces.personGroup[pair.first].c_str());
             std::memcpy(entry + 64, pair.second.data(), 812);
+            // The person's face images: a count at 1068, the records from 1072.
+            int32_t faces = 0;
+            for (const auto& image : device.faces.imagePerson) {
+                if (image.second != pair.first || 1072 + (faces + 1) * QXNET_FACE_IMAGE_SIZE > QXNET_FACE_FOUND_SIZE)
+                    continue;
+                std::memcpy(entry + 1072 + faces * QXNET_FACE_IMAGE_SIZE, device.faces.images[image.first].data(),
+                            QXNET_FACE_IMAGE_SIZE);
+                ++faces;
+            }
+            std::memcpy(entry + 1068, &faces, 4);
             ++n;
         }
         *count = n;
@@ -174,6 +184,7 @@ QXNET_API QXBOOL QXNET_FaceAddImage(int32_t login, intptr_t a2, intptr_t, intptr
         const std::string id = NewId(device, "f");
         std::snprintf(reinterpret_cast<char*>(record.data()), 32, "%s", id.c_str());
         device.faces.images[id] = record;
+        device.faces.imagePerson[id] = person;
         if (image)
             std::memcpy(image, record.data(), QXNET_FACE_IMAGE_SIZE);
         return true;

@@ -37,6 +37,7 @@ struct FaceStore {
     std::map<std::string, std::vector<uint8_t>> persons;  // id -> 1004-byte record
     std::map<std::string, std::string> personGroup;
     std::map<std::string, std::vector<uint8_t>> images;   // id -> 212-byte record
+    std::map<std::string, std::string> imagePerson;
     std::vector<std::vector<uint8_t>> history;            // 3692-byte recognition records
     int32_t nextId = 1;
 };

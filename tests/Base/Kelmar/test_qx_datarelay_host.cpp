@@ -560,3 +560,52 @@ TEST_F(QxHostTest, LanSearchListsTheFamilysDevices)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QxHostTest, FaceDevicesServeTheirLibraryAndHistory)
+{
+    const char* const devices = R"([device]
+address = 127.0.0.9
+port = 37777
+user = admin
+password = face-pass
+kind = face
+channels = 1
+intelligent = 1
+)";
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", devices).c_str(), error, sizeof error));
+    int loginError = 0;
+    const int server = relay->FaceServerLogin("127.0.0.9", 37777, "admin", "face-pass", &loginError);
+    ASSERT_GE(server, 1) << loginError;
+    EXPECT_EQ(-9998, relay->FaceServerLogin("127.0.0.9", 37777, "admin", "wrong", &loginError));
+    std::vector<uint8_t> libs(8 * 716, 0);
+    int count = 8;
+    EXPECT_EQ(0, relay->FaceServerQueryLibs(server, 0, "", libs.data(), &count));
+    EXPECT_EQ(0, count);
+    // A face match with its picture: the comparison record travels as the event's block.
+    const std::vector<uint8_t> face = {0xFF, 0xD8, 7, 7, 0xFF, 0xD9};
+    ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.9", 37777, 0, 1, 133, "door"));
+    ASSERT_EQ(1, sim.Flush(5000));
+    ASSERT_TRUE(received.recorder.WaitFor([&] { return received.alarmData.size() >= 1; }));
+    ASSERT_EQ(1, sim.RaisePicture("127.0.0.9", 37777, 0, "door", 1, face.data(), int(face.size())));
+    ASSERT_EQ(1, sim.Flush(5000));
+    ASSERT_TRUE(received.recorder.WaitFor([&] { return received.alarmData.size() >= 2; }));
+    const auto data = received.Data();
+    ASSERT_EQ(DATARELAY_ALARM_EVENT_11, data[0].kind);
+    const auto* event = reinterpret_cast<const DatarelayAlarmEventA*>(data[0].bytes.data());
+    EXPECT_EQ(202, event->nEventCode);
+    EXPECT_EQ(DATARELAY_ALARM_PICTURE_16, data[1].kind);
+    EXPECT_EQ(face, data[1].picture);
+    // The history holds the match.
+    std::vector<uint8_t> condition(456, 0), results(10 * 1260, 0);
+    count = 0;
+    EXPECT_EQ(0, relay->SearchFaceRecords(server, condition.data(), results.data(), 10, &count));
+    EXPECT_EQ(1, count);
+    // Operations no qx export serves.
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->FaceServerStart(server));
+    EXPECT_EQ(0, relay->FaceServerLogout(server));
+}
+
+} // namespace

@@ -354,3 +354,140 @@ TEST_F(QxPluginTest, DecoderExports)
 }
 
 } // namespace
+
+namespace {
+
+const char* const kFaceDevices = R"([device]
+address = 127.0.0.9
+port = 37777
+user = admin
+password = face-pass
+kind = face
+channels = 1
+intelligent = 1
+)";
+
+class QxFaceTest : public QxPluginTest {
+protected:
+    void SetUp() override
+    {
+        char error[256] = {};
+        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", kFaceDevices).c_str(), error, sizeof error));
+        QxPluginTest::SetUp();
+        handle = Login("127.0.0.9", 37777, "face-pass");
+        ASSERT_GE(handle, 1);
+    }
+    void TearDown() override
+    {
+        QxPluginTest::TearDown();
+        char error[256] = {};
+        EXPECT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
+    }
+    template <typename Fn>
+    Fn Export(const char* name)
+    {
+        Fn fn = Optional<Fn>(name);
+        EXPECT_NE(nullptr, fn) << name;
+        return fn;
+    }
+    int32_t handle = 0;
+};
+
+TEST_F(QxFaceTest, GroupsPersonsAndFacesKeepWhatTheySet)
+{
+    auto addGroup = Export<SDK_FACE_AddGroup_Fn>("SDK_FACE_AddGroup");
+    auto getGroups = Export<SDK_FACE_GetAllGroups_Fn>("SDK_FACE_GetAllGroups");
+    auto addPerson = Export<SDK_FACE_AddPerson_Fn>("SDK_FACE_AddPerson");
+    auto addImage = Export<SDK_FACE_AddFaceImage_Fn>("SDK_FACE_AddFaceImage");
+    auto find = Export<SDK_FACE_GetPersonByCond_Fn>("SDK_FACE_GetPersonByCond");
+    std::vector<uint8_t> group(716, 0);
+    std::memcpy(group.data(), "caller-id", 9); // the device gives the id
+    std::snprintf(reinterpret_cast<char*>(group.data()) + 36, 32, "Staff");
+    ASSERT_EQ(0, addGroup(handle, reinterpret_cast<intptr_t>(group.data()), 0, 0));
+    const std::string groupId(reinterpret_cast<const char*>(group.data()));
+    EXPECT_NE("caller-id", groupId);
+    std::vector<uint8_t> groups(4 * 716, 0xEE);
+    int32_t count = -1;
+    EXPECT_EQ(-1, getGroups(handle, reinterpret_cast<intptr_t>(groups.data()), 0, reinterpret_cast<intptr_t>(&count), 0))
+        << "no room";
+    ASSERT_EQ(0, getGroups(handle, reinterpret_cast<intptr_t>(groups.data()), 4, reinterpret_cast<intptr_t>(&count), 0));
+    ASSERT_EQ(1, count);
+    EXPECT_STREQ("Staff", reinterpret_cast<const char*>(groups.data()) + 36);
+    EXPECT_EQ(0, groups[716]) << "the rest is cleared";
+
+    std::vector<uint8_t> person(812, 0);
+    std::snprintf(reinterpret_cast<char*>(person.data()) + 40, 32, "Li Wei");
+    ASSERT_EQ(0, addPerson(handle, reinterpret_cast<intptr_t>(groupId.c_str()), reinterpret_cast<intptr_t>(person.data()), 0, 0));
+    const std::string personId(reinterpret_cast<const char*>(person.data()));
+    // Six faces: the host's record holds four.
+    for (int i = 0; i < 6; ++i) {
+        std::vector<uint8_t> image(88, 0);
+        ASSERT_EQ(0, addImage(handle, reinterpret_cast<intptr_t>(personId.c_str()), 0, 0,
+                              reinterpret_cast<intptr_t>(image.data()), 0));
+        EXPECT_NE(0, image[0]);
+    }
+    std::vector<uint8_t> condition(300, 0);
+    std::vector<uint8_t> found(2 * 1232, 0);
+    count = -1;
+    ASSERT_EQ(0, find(handle, reinterpret_cast<intptr_t>(condition.data()), reinterpret_cast<intptr_t>(found.data()), 2,
+                      reinterpret_cast<intptr_t>(&count)));
+    ASSERT_EQ(1, count);
+    EXPECT_STREQ("Li Wei", reinterpret_cast<const char*>(found.data()) + 64 + 40);
+    int32_t faces = 0;
+    std::memcpy(&faces, found.data() + 876, 4);
+    EXPECT_EQ(4, faces);
+    EXPECT_NE(0, found[880 + 3 * 88]) << "the fourth face";
+}
+
+TEST_F(QxFaceTest, HistorySearchFetchesPagesUpToTheRoom)
+{
+    auto history = Export<SDK_FACE_SearchHistory_Fn>("SDK_FACE_SearchHistory");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.9", 37777, 0, 1, 133, "gate"));
+    ASSERT_EQ(1, sim.Flush(10000));
+    std::vector<uint8_t> condition(456, 0);
+    struct Case {
+        int32_t max;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{40, 40}, Case{200, 100}}) {
+        std::vector<uint8_t> out(static_cast<size_t>(c.max) * 1260, 0);
+        int32_t count = -1;
+        ASSERT_EQ(0, history(handle, reinterpret_cast<intptr_t>(condition.data()), reinterpret_cast<intptr_t>(out.data()),
+                             c.max, reinterpret_cast<intptr_t>(&count)));
+        EXPECT_EQ(c.expected, count);
+        EXPECT_EQ(0, std::strncmp(reinterpret_cast<const char*>(out.data()), "rec-", 4));
+        int32_t similarity = 0;
+        std::memcpy(&similarity, out.data() + 32, 4);
+        EXPECT_EQ(92, similarity);
+    }
+}
+
+struct Progress {
+    std::mutex mutex;
+    std::vector<std::pair<intptr_t, intptr_t>> exportUsers;
+    static void Export(int32_t, int32_t, int32_t, const char*, intptr_t fifth, intptr_t sixth)
+    {
+        std::lock_guard<std::mutex> guard(instance->mutex);
+        instance->exportUsers.push_back({fifth, sixth});
+    }
+    static Progress* instance;
+};
+Progress* Progress::instance = nullptr;
+
+TEST_F(QxFaceTest, ExportProgressRepeatsItsUserValue)
+{
+    auto exportData = Export<SDK_FACE_ExportData_Fn>("SDK_FACE_ExportData");
+    Progress progress;
+    Progress::instance = &progress;
+    std::vector<uint8_t> request(548, 0);
+    std::snprintf(reinterpret_cast<char*>(request.data()) + 32, 260, "/tmp/faces.zip");
+    EXPECT_GE(exportData(handle, reinterpret_cast<intptr_t>(request.data()), reinterpret_cast<intptr_t>(&Progress::Export), 77), 1);
+    ASSERT_EQ(1, sim.Flush(5000));
+    std::lock_guard<std::mutex> guard(progress.mutex);
+    ASSERT_EQ(2u, progress.exportUsers.size());
+    for (const auto& users : progress.exportUsers)
+        EXPECT_EQ(std::make_pair(intptr_t(77), intptr_t(77)), users);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// Face libraries: the device face library of a logged-in qx device (the face calls keyed by a
+// login handle) and face servers, which are qx face devices logged in by address. A face-server
+// operation with no export that fits it stays DATARELAY_ERR_NOT_SUPPORTED.
+#include "DatarelayHost.h"
+
+#include "PluginFamily.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kQxFamily = 1;
+constexpr int kFaceImageRecordSize = 88;
+
+intptr_t P(const void* pointer)
+{
+    return reinterpret_cast<intptr_t>(pointer);
+}
+
+} // namespace
+
+template <typename Call>
+int CDatarelayHost::WithFaceLibrary(int handle, Call call)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    return call(s.plugin->Sdk(), s.pluginLogin);
+}
+
+int CDatarelayHost::GetFaceLibs(int handle, void* libs, int capacity, int* count, int timeoutMs)
+{
+    if (!libs || capacity <= 0 || !count)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_GetAllGroups ? sdk.SDK_FACE_GetAllGroups(login, P(libs), capacity, P(count), timeoutMs)
+                                         : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::AddFacePerson(int handle, const char* libraryId, const void* person, char* personIdOut,
+                                  int personIdSize)
+{
+    if (!libraryId || !person)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        if (!sdk.SDK_FACE_AddPerson)
+            return static_cast<int>(DATARELAY_ERR_NOT_SUPPORTED);
+        // The plug-in writes the new id into the record: work on a copy of the caller's.
+        unsigned char record[812];
+        std::memcpy(record, person, sizeof record);
+        const int result = sdk.SDK_FACE_AddPerson(login, P(libraryId), P(record), 0, 0);
+        if (result == 0 && personIdOut && personIdSize > 0)
+            std::snprintf(personIdOut, static_cast<size_t>(personIdSize), "%.31s", reinterpret_cast<char*>(record));
+        return result;
+    });
+}
+
+int CDatarelayHost::ModifyFacePerson(int handle, const char* libraryId, const void* person)
+{
+    if (!person)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_ModifyPerson ? sdk.SDK_FACE_ModifyPerson(login, P(libraryId), P(person))
+                                         : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::QueryFacePersons(int handle, const void* condition, void* persons, int capacity, int* count)
+{
+    if (!condition || !persons || capacity <= 0 || !count)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_GetPersonByCond
+                   ? sdk.SDK_FACE_GetPersonByCond(login, P(condition), P(persons), capacity, P(count))
+                   : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::AddFacePicture(int handle, const char* personId, const char* data, int length, void* pictureOut,
+                                   int timeoutMs)
+{
+    if (!personId || !data || length <= 0)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_AddFaceImage
+                   ? sdk.SDK_FACE_AddFaceImage(login, P(personId), P(data), length, P(pictureOut), timeoutMs)
+                   : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::DownloadFacePicture(int handle, const void* picture, char* path, int pathLength, int* size)
+{
+    if (!picture || !path || pathLength <= 0)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        // The face image record opens with its id.
+        return sdk.SDK_FACE_GetFaceImage ? sdk.SDK_FACE_GetFaceImage(login, P(picture), P(path), pathLength, P(size))
+                                         : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::DeleteFacePicture(int handle, const void* picture)
+{
+    if (!picture)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        char id[33] = {};
+        std::memcpy(id, picture, 32);
+        static_assert(sizeof id - 1 < kFaceImageRecordSize, "the id lies in the record");
+        return sdk.SDK_FACE_DelFaceImage ? sdk.SDK_FACE_DelFaceImage(login, P(id)) : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::SearchFaceRecords(int handle, void* condition, void* results, int maxCount, int* count)
+{
+    if (!condition || !results || maxCount <= 0 || !count)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_SearchHistory ? sdk.SDK_FACE_SearchHistory(login, P(condition), P(results), maxCount, P(count))
+                                          : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+// ---- Face servers ----------------------------------------------------------------------------
+
+int CDatarelayHost::FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error)
+{
+    if (error)
+        *error = 0;
+    if (!address || !user || !password)
+        return DATARELAY_ERR_PARAM;
+    DeviceLoginInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.nIsLogin = 1;
+    std::snprintf(info.szAddress, sizeof info.szAddress, "%s", address);
+    info.nPort = port;
+    std::snprintf(info.szUser, sizeof info.szUser, "%s", user);
+    std::snprintf(info.szPassword, sizeof info.szPassword, "%s", password);
+    info.nManufactory = kQxFamily;
+    // A face server is a qx face device: its login is a device login, keyed by the same id.
+    return LoginDevice(&info, error);
+}
+
+int CDatarelayHost::FaceServerLogout(int id)
+{
+    int error = 0;
+    return LogoutDevice(id, &error);
+}
+
+int CDatarelayHost::FaceServerQueryLibs(int id, int, const char*, void* buffer, int* count)
+{
+    if (!buffer || !count)
+        return DATARELAY_ERR_PARAM;
+    const int capacity = *count > 0 ? *count : 64;
+    return GetFaceLibs(id, buffer, capacity, count, 5000);
+}
