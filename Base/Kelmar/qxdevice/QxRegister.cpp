@@ -26,11 +26,13 @@ int32_t OnQxRegister(int32_t, const char* address, int32_t port, int32_t status,
     std::memset(&info, 0, sizeof info);
     CopyBounded(info.familyTag, sizeof info.familyTag, "qx");
     CopyBounded(info.address, sizeof info.address, address);
-    CopyBounded(info.identity3, sizeof info.identity3, record->text2);
+    // The record is a value and three texts: the first text goes to 352, the second and third
+    // to 32 and 64.
+    CopyBounded(info.identity3, sizeof info.identity3, record->text1);
     info.port = port & 0xFFFF;
     if (status == 1) {
-        CopyBounded(info.identity1, sizeof info.identity1, record->text3);
-        CopyBounded(info.identity2, sizeof info.identity2, record->text1);
+        CopyBounded(info.identity1, sizeof info.identity1, record->text2);
+        CopyBounded(info.identity2, sizeof info.identity2, record->text3);
         info.registerValue = record->value;
     }
     info.state = status == -1 ? 1 : 0;

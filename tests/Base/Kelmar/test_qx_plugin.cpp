@@ -179,7 +179,8 @@ TEST_F(QxPluginTest, RegistrationAndLossRecords)
     const SDK_RegisterDeviceInfo& on = registered.records[0];
     EXPECT_STREQ("qx", on.familyTag);
     EXPECT_STREQ("127.0.0.1", on.address);
-    EXPECT_STREQ("QX-NVR-0009", on.identity2);
+    EXPECT_STREQ("QX-NVR-0009", on.identity3) << "the device's serial";
+    EXPECT_STREQ("127.0.0.1", on.identity1) << "the device's own address";
     EXPECT_EQ(0, on.state);
     const SDK_RegisterDeviceInfo& off = registered.records[1];
     EXPECT_EQ(1, off.state);
