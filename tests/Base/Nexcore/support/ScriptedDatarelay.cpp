@@ -2,6 +2,7 @@
 
 #include "IDatarelay.h"
 #include "LiveRelay.h"
+#include "DecoderRelay.h"
 #include "PlaybackRelay.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ const relaydouble::Device* SessionDevice(State& s, int handle)
     return nullptr;
 }
 
-class ScriptedDatarelay final : public PlaybackRelayBase {
+class ScriptedDatarelay final : public DecoderRelayBase {
 public:
     ~ScriptedDatarelay() override { Uninit(); }
 
@@ -401,6 +402,7 @@ void Reset()
     s.queryRecords.clear();
     s.queryResult = 0;
     s.faceTextResult = 0;
+    decoderdouble::Reset();
 }
 
 void AddDevice(const Device& device)
