@@ -112,6 +112,10 @@ void Sdk::Record(const Device* device, const std::string& line)
         std::ofstream out(device->cfg.callLog, std::ios::app);
         out << NowSeconds() << ' ' << text << '\n';
     }
+    if (!callLogFile.empty()) {
+        std::ofstream out(callLogFile, std::ios::app);
+        out << NowSeconds() << ' ' << text << '\n';
+    }
 }
 
 void Sdk::AddDevices(std::vector<DeviceConfig> configs)
@@ -316,8 +320,13 @@ QXNET_API QXBOOL QXNET_Init(QXNET_DisconnectFn fn, intptr_t user)
         sdk.disconnectFn = fn;
         sdk.disconnectUser = user;
         sdk.initialised = true;
+        const char* log = std::getenv("ORVANE_QXNETSDK_CALLLOG");
+        if (!log)
+            log = std::getenv("ORVANE_QXNETSDK_CALL_LOG");
+        sdk.callLogFile = log ? log : "";
     }
     sdk.StartEvents();
+    StartDriver();
     Succeed();
     return 1;
 }
@@ -346,6 +355,7 @@ QXNET_API QXBOOL QXNET_Cleanup(void)
         sdk.alarmFn = nullptr;
         sdk.initialised = false;
     }
+    StopDriver();
     for (auto& stream : streams)
         StopStream(stream);
     for (auto& listener : listeners)

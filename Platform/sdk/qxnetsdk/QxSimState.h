@@ -143,6 +143,7 @@ public:
     std::vector<Registered> registered;
     std::map<std::string, uint32_t> faults;
     std::vector<std::string> callLog;
+    std::string callLogFile; // every call, whatever device (ORVANE_QXNETSDK_CALLLOG)
     int32_t nextHandle = 1;
 
     QXNET_DisconnectFn disconnectFn = nullptr;
@@ -194,6 +195,9 @@ uint8_t EncodeALaw(int16_t sample);
 int16_t DecodeALaw(uint8_t value);
 // Raises what the device file's schedule holds up to now.
 void RunScheduleUpTo(int64_t now);
+// The control FIFO's reader (ORVANE_QXNETSDK_CONTROL), from QXNET_Init to QXNET_Cleanup.
+void StartDriver();
+void StopDriver();
 // Stops a registration listener's thread and closes its socket.
 void CloseListener(const std::shared_ptr<Listener>& listener);
 

@@ -8,6 +8,14 @@
  * registration listener is real TCP, and control calls are recorded (in memory and, when the
  * device file names one, in a call-log file).
  *
+ * Driving the simulated devices from outside the program (tests of the running program):
+ *   ORVANE_QXNETSDK_DEVICES   the device file, loaded by QXNET_Init.
+ *   ORVANE_QXNETSDK_CALLLOG   (also ORVANE_QXNETSDK_CALL_LOG) a file every recorded call is
+ *                             appended to, one line each: time, device, call, arguments.
+ *   ORVANE_QXNETSDK_CONTROL   a FIFO (created when missing) read from QXNET_Init to
+ *                             QXNET_Cleanup; its commands are listed in QxSimDriver.cpp
+ *                             (offline, online, linklost, alarm, event).
+ *
  * The QXNET_ functions are what a device plug-in or the configuration console resolves by
  * name; the QXSIM_ functions drive the simulation (tests and benchmarks).
  *
