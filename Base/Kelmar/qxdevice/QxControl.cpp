@@ -274,7 +274,8 @@ SDK_EXPORT int32_t SDK_SetNvrConfig(int32_t loginHandle, const void* config)
 }
 
 // Users are added or changed from the request alone, with the least rights: nothing is taken
-// from another user's record (the first record is the administrator's).
+// from another user's record (the first record is the administrator's). The request is the
+// account block: operation, 0, the name (16 bytes at 8), the password (from 24).
 SDK_EXPORT int32_t SDK_CreateNvrUser(int32_t loginHandle, const void* request)
 {
     if (!request)
@@ -285,9 +286,8 @@ SDK_EXPORT int32_t SDK_CreateNvrUser(int32_t loginHandle, const void* request)
     std::memcpy(&operation, r, 4);
     if (operation != 0 && operation != 1)
         return 0;
-    const char* name = nullptr;
-    std::memcpy(&name, r + 8, sizeof name);
-    if (!name)
+    const size_t nameLength = strnlen(reinterpret_cast<const char*>(r + 8), 16);
+    if (nameLength == 0)
         return -1;
     std::vector<uint8_t> table(QXNET_USER_TABLE_SIZE, 0);
     if (!Sdk().QXNET_QueryUserInfo(loginHandle, table.data(), 1000))
@@ -296,11 +296,10 @@ SDK_EXPORT int32_t SDK_CreateNvrUser(int32_t loginHandle, const void* request)
     std::memcpy(&users, table.data(), 4);
     if (users < 1)
         return -1;
-    // The user record: rights at 4 (0: the least), name at 8, password at 40.
+    // The user record: rights at 4 (0: the least), name at 8 (32 bytes), password at 40 (32).
     std::vector<uint8_t> record(QXNET_USER_RECORD_SIZE, 0);
-    std::snprintf(reinterpret_cast<char*>(record.data()) + 8, 32, "%.31s", name);
-    std::memcpy(record.data() + 40, r + 16, 24); // the request's password bytes
-    record[40 + 24] = 0;
+    std::memcpy(record.data() + 8, r + 8, nameLength);
+    std::memcpy(record.data() + 40, r + 24, strnlen(reinterpret_cast<const char*>(r + 24), 31));
     return Sdk().QXNET_OperateUserInfo(loginHandle, operation == 0 ? 3 : 4, record.data(), nullptr, 1000) ? 0 : -1;
 }
 

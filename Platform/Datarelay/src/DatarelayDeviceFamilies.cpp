@@ -220,3 +220,43 @@ int CDatarelayHost::DecoderModifyNode(int handle, int action, intptr_t parameter
         return DATARELAY_ERR_NO_SESSION;
     return s.plugin->Sdk().SDK_ControlDecodeNode(s.pluginLogin, action, parameter, reinterpret_cast<intptr_t>(text256));
 }
+
+int CDatarelayHost::DecoderQueryNode(int handle, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_SearchDecodeNode(s.pluginLogin, reinterpret_cast<intptr_t>(block), 0, 0);
+}
+
+int CDatarelayHost::DecoderQueryMonitorInfo(int handle, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_GetVideoOutCfg(s.pluginLogin, reinterpret_cast<intptr_t>(block));
+}
+
+int CDatarelayHost::DecoderSetVirtualMatrix(int handle, int value, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_SetVirtualMatrix(s.pluginLogin, value, reinterpret_cast<intptr_t>(block));
+}
+
+int CDatarelayHost::DecoderQueryVirtualMatrix(int handle, int value, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_GetVirtualMatrix(s.pluginLogin, value, reinterpret_cast<intptr_t>(block));
+}

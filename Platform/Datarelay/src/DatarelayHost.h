@@ -75,6 +75,10 @@ public:
     int DecodeDeviceSet(int handle, const void* sourceTable) override;
     int DecodeDeviceAccount(int handle, const void* account) override;
     int DecoderModifyNode(int handle, int action, intptr_t parameter, char* text256) override;
+    int DecoderQueryNode(int handle, void* block) override;
+    int DecoderQueryMonitorInfo(int handle, void* block) override;
+    int DecoderSetVirtualMatrix(int handle, int value, void* block) override;
+    int DecoderQueryVirtualMatrix(int handle, int value, void* block) override;
 
     // The device face library (qx devices) and face servers (qx face devices).
     int GetFaceLibs(int handle, void* libs, int capacity, int* count, int timeoutMs) override;

@@ -304,11 +304,10 @@ TEST_F(QxPluginTest, NewUsersGetTheLeastRights)
 {
     const int32_t handle = Login();
     ASSERT_GE(handle, 1);
-    const char name[9] = "operator";
-    uint8_t request[40] = {};
-    const char* pointer = name;
-    std::memcpy(request + 8, &pointer, sizeof pointer);
-    std::memcpy(request + 16, "secret12", 8);
+    // The account block: operation 0 (add), 0, the name, the password.
+    uint8_t request[912] = {};
+    std::memcpy(request + 8, "operator", 8);
+    std::memcpy(request + 24, "secret12", 8);
     ASSERT_EQ(0, api.SDK_CreateNvrUser(handle, request));
     const std::string log = sim.Log();
     EXPECT_NE(std::string::npos, log.find("OperateUserInfo operation=3 user=operator rights=0")) << log;

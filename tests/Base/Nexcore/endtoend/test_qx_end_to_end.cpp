@@ -278,3 +278,97 @@ TEST_F(QxEndToEnd, LanSearchFindsTheDecoderAndARegisteringDeviceIsAnnounced)
 }
 
 } // namespace
+
+namespace {
+
+// A qx decoder (device class 2) beside the recorder: what Nexcore's decoder requests tell it.
+class QxDecoderEndToEnd : public QxEndToEnd {
+protected:
+    static constexpr const char* kDecoderId = "61";
+    void SetUp() override
+    {
+        QxEndToEnd::SetUp();
+        Dorv_Proto_t login = LoginRecord(kDecoderId, "127.0.0.6", 37777, "dec-pass");
+        login.nParam8 = 2; // a decoder
+        ASSERT_EQ(0, Post(login).nParam2);
+        sim.ClearCallLog();
+    }
+    Dorv_Proto_t Decoder(int32_t code)
+    {
+        Dorv_Proto_t r = Record(code);
+        std::memset(r.szDevId, 0, sizeof r.szDevId);
+        std::strcpy(r.szDevId, kDecoderId);
+        return r;
+    }
+};
+
+TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
+{
+    // 1001: the four state queries, each answered with a result block.
+    const char* const queries[] = {"GetDecoderState", "GetDecChannelState 2", "GetDecPlayState 2", "GetDecTourState 2 0"};
+    for (int sub = 1; sub <= 4; ++sub) {
+        Dorv_Proto_t scene = Decoder(LOT_Decode_Scene);
+        scene.nParam2 = sub;
+        scene.nParam7 = 2;
+        const Dorv_Proto_t reply = Post(scene);
+        EXPECT_EQ(0, reply.nParam2) << sub;
+        EXPECT_NE(0, reply.nParam4) << sub;
+        EXPECT_NE(std::string::npos, sim.Log().find(queries[sub - 1])) << sim.Log();
+    }
+    // 1002: the split code opens the block.
+    std::vector<int32_t> split(33, 0);
+    split[0] = 6;
+    Dorv_Proto_t setSplit = Decoder(LOT_Decode_SetSplit);
+    setSplit.nParam4 = reinterpret_cast<intptr_t>(split.data());
+    setSplit.nParam7 = 1;
+    EXPECT_EQ(0, Post(setSplit).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("SetDecMode output=1 split=6"));
+    // 1003: a polling list naming the recorder's channel 0, then its control.
+    std::vector<uint8_t> list(1267620, 0);
+    const int32_t one = 1, port = 37777, channel = 0;
+    std::memcpy(list.data(), &one, 4);
+    std::strcpy(reinterpret_cast<char*>(list.data() + 4 + 28), "127.0.0.1");
+    std::memcpy(list.data() + 4 + 156, &port, 4);
+    std::memcpy(list.data() + 4 + 12, &channel, 4);
+    std::strcpy(reinterpret_cast<char*>(list.data() + 4 + 176), "qx-pass");
+    Dorv_Proto_t polling = Decoder(LOT_Decode_Polling);
+    polling.nParam2 = 6;
+    polling.nParam7 = 3;
+    polling.nParam4 = reinterpret_cast<intptr_t>(list.data());
+    EXPECT_EQ(0, Post(polling).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("SetDecPlayByList channel=3 count=1 source=127.0.0.1:37777/0"))
+        << sim.Log();
+    EXPECT_EQ(std::string::npos, sim.Log().find("qx-pass")) << "the source's password stays out of the log";
+    Dorv_Proto_t control = Decoder(LOT_Decode_Polling);
+    control.nParam2 = 7;
+    control.nParam7 = 3;
+    control.nParam8 = 1;
+    control.nParam4 = reinterpret_cast<intptr_t>(list.data());
+    EXPECT_EQ(0, Post(control).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("ControlDecPlay 3 1"));
+    // 1005: a node added, its text returned.
+    Dorv_Proto_t node = Decoder(LOT_Decode_ModifyNVDecoder);
+    node.nParam2 = 1;
+    node.nParam4 = 5;
+    const Dorv_Proto_t added = Post(node);
+    EXPECT_EQ(0, added.nParam2);
+    EXPECT_EQ(0, std::strncmp(added.szText, "node-", 5)) << added.szText;
+    // 1010 and 1011: the virtual matrix set and read back.
+    std::vector<uint8_t> matrix(600000, 0);
+    Dorv_Proto_t setMatrix = Decoder(LOT_Decode_SetVirtualMatrix);
+    setMatrix.nParam2 = 1;
+    setMatrix.nParam4 = reinterpret_cast<intptr_t>(matrix.data());
+    EXPECT_EQ(0, Post(setMatrix).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("SetVirtualMatrix 1"));
+    // The sub-station's channel table and account.
+    std::vector<uint8_t> table(14080, 0x11);
+    EXPECT_EQ(0, nexcore->DecodeDeviceSet(kDecoderId, table.data()));
+    EXPECT_NE(std::string::npos, sim.Log().find("SetNvrConfig"));
+    std::vector<uint8_t> account(912, 0);
+    std::strcpy(reinterpret_cast<char*>(account.data() + 8), "station2");
+    std::strcpy(reinterpret_cast<char*>(account.data() + 24), "st-pass");
+    EXPECT_EQ(0, nexcore->DecodeDeviceAccount(kDecoderId, account.data()));
+    EXPECT_NE(std::string::npos, sim.Log().find("OperateUserInfo operation=3 user=station2 rights=0")) << sim.Log();
+}
+
+} // namespace
