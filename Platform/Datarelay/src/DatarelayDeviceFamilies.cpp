@@ -156,11 +156,6 @@ int CDatarelayHost::StopRegisterServer()
     return plugin->Sdk().SDK_StopReverseServer();
 }
 
-bool CDatarelayHost::SessionOf(int handle, Session* out)
-{
-    return Find(m_sessions, handle, out);
-}
-
 int CDatarelayHost::DecoderQueryScene(int handle, int subCommand, int valueA, int valueB, void* block)
 {
     Session s;

@@ -205,6 +205,12 @@ bool CDatarelayHost::Take(std::map<int, Entry>& table, int handle, Entry* out)
     return true;
 }
 
+// Defined beside the table helpers it uses, which other files can not instantiate.
+bool CDatarelayHost::SessionOf(int handle, Session* out)
+{
+    return Find(m_sessions, handle, out);
+}
+
 int CDatarelayHost::LoginDevice(const DeviceLoginInfo* info, int* error)
 {
     if (error)

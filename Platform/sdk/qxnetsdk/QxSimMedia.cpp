@@ -17,14 +17,25 @@ void Put32(uint8_t* p, uint32_t v)
     std::memcpy(p, &v, 4);
 }
 
+// The packed time word of a moment (UTC). Broken down by hand: the C library's breakdown takes
+// a process-wide lock, which every stream thread would meet once a picture.
 uint32_t PackTime(int64_t seconds)
 {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    return (static_cast<uint32_t>((tm.tm_year + 1900 - 2000) & 63) << 26) | (static_cast<uint32_t>(tm.tm_mon + 1) << 22) |
-           (static_cast<uint32_t>(tm.tm_mday) << 17) | (static_cast<uint32_t>(tm.tm_hour) << 12) |
-           (static_cast<uint32_t>(tm.tm_min) << 6) | static_cast<uint32_t>(tm.tm_sec);
+    const int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const int64_t rest = seconds - days * 86400;
+    // Civil date from days since 1970-01-01 (proleptic Gregorian).
+    const int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return (static_cast<uint32_t>((year - 2000) & 63) << 26) | (static_cast<uint32_t>(month) << 22) |
+           (static_cast<uint32_t>(day) << 17) | (static_cast<uint32_t>(rest / 3600) << 12) |
+           (static_cast<uint32_t>(rest / 60 % 60) << 6) | static_cast<uint32_t>(rest % 60);
 }
 
 // NAL unit type and whether it is a coded picture / a key picture.
@@ -87,30 +98,41 @@ std::shared_ptr<const Sample> LoadSample(const StreamSource& source)
 std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
                                 int64_t seconds)
 {
+    std::vector<uint8_t> frame;
+    BuildFrameInto(&frame, payload, length, key, h265, sequence, seconds);
+    return frame;
+}
+
+void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
+                    uint32_t sequence, int64_t seconds)
+{
     const size_t extension = key ? 4 : 0; // the codec item of key pictures
     const size_t total = 24 + extension + length + 8;
-    std::vector<uint8_t> frame(total, 0);
-    uint8_t* f = frame.data();
-    std::memcpy(f, "QXAV", 4);
-    f[4] = key ? 0xFD : 0xFC;
-    Put32(f + 8, sequence);
-    Put32(f + 12, static_cast<uint32_t>(total));
-    Put32(f + 16, PackTime(seconds));
-    f[22] = static_cast<uint8_t>(extension);
+    uint8_t head[28] = {};
+    std::memcpy(head, "QXAV", 4);
+    head[4] = key ? 0xFD : 0xFC;
+    Put32(head + 8, sequence);
+    Put32(head + 12, static_cast<uint32_t>(total));
+    Put32(head + 16, PackTime(seconds));
+    head[22] = static_cast<uint8_t>(extension);
     unsigned sum = 0;
     for (int i = 0; i < 23; ++i)
-        sum += f[i];
-    f[23] = static_cast<uint8_t>(sum);
+        sum += head[i];
+    head[23] = static_cast<uint8_t>(sum);
     if (key) {
-        f[24] = 0x81;
-        f[25] = 0xFF;
-        f[26] = h265 ? 12 : 2;
-        f[27] = 25;
+        head[24] = 0x81;
+        head[25] = 0xFF;
+        head[26] = h265 ? 12 : 2;
+        head[27] = 25;
     }
-    std::memcpy(f + 24 + extension, payload, length);
-    std::memcpy(f + total - 8, "qxav", 4);
-    Put32(f + total - 4, static_cast<uint32_t>(total));
-    return frame;
+    uint8_t tail[8];
+    std::memcpy(tail, "qxav", 4);
+    Put32(tail + 4, static_cast<uint32_t>(total));
+    // The stream's own buffer is reused: its capacity stays from frame to frame.
+    out->clear();
+    out->insert(out->end(), head, head + 24 + extension);
+    out->insert(out->end(), payload, payload + length);
+    out->insert(out->end(), tail, tail + 8);
 }
 
 namespace {
@@ -130,6 +152,7 @@ void StreamLoop(Stream* stream)
     if (stream->kind == Stream::Kind::Download)
         file.open(stream->path, std::ios::binary | std::ios::trunc);
     const int32_t total = static_cast<int32_t>(SampleBytes(sample));
+    std::vector<uint8_t> frame;
     while (!stream->stop) {
         if (sample.frames.empty() && stream->kind != Stream::Kind::Live && !stream->finished) {
             // A recording without pictures: the device knows no total, and ends at once.
@@ -186,8 +209,8 @@ void StreamLoop(Stream* stream)
         const int64_t seconds = stream->kind == Stream::Kind::Live
                                     ? NowSeconds()
                                     : stream->startSeconds + static_cast<int64_t>(index) * 40 / 1000;
-        const std::vector<uint8_t> frame = BuildFrame(sample.bytes.data() + source.offset, source.length, source.key,
-                                                      sample.h265, stream->sequence++, seconds);
+        BuildFrameInto(&frame, sample.bytes.data() + source.offset, source.length, source.key, sample.h265,
+                       stream->sequence++, seconds);
         QXNET_RealDataFn dataFn = stream->dataFn;
         const intptr_t dataUser = stream->dataUser;
         QXNET_PositionFn posFn = stream->posFn;

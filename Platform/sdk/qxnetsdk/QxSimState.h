@@ -190,6 +190,8 @@ std::shared_ptr<const Sample> LoadSample(const StreamSource& source);
 // The "QXAV" frame of one coded picture.
 std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
                                 int64_t seconds);
+void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
+                    uint32_t sequence, int64_t seconds);
 // G.711 A-law, the talk's wire format.
 uint8_t EncodeALaw(int16_t sample);
 int16_t DecodeALaw(uint8_t value);
