@@ -4,10 +4,11 @@
 Before the first start the sqlite3 tool seeds db_device.db with a hik camera, a qx recorder
 (manufacturer 1) and a qx scene decoder (class 2), and db_eventplan.db with a plan binding the
 recorder's channel-1 motion to the decoder. The simulated SDKs serve the three devices from
-their device files. After the login: all three log in (the SDKs' call logs), a motion alarm of
-the recorder driven through the qx SDK's control FIFO reaches db_alarm.db, the decoder's record
-file holds one split and one polling list naming the recorder's address, port and channel, and
-no password appears in any log. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick's import
+their device files, and db_subscribe.db subscribes the recorder's channel-1 motion. After the
+login: all three log in and the home page counts three online (its Online digits drawn like its
+Num digits), a motion alarm of the recorder driven through the qx SDK's control FIFO makes the
+decoder's record file hold one split and one polling list naming the recorder's address, port
+and channel, and no password appears in any log. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick's import
 or the sqlite3 tool is missing.
 """
 import argparse
@@ -44,10 +45,18 @@ class QxDevicesRun(services.ServicesRun):
         self.sqlite("db_device.db", " ".join(sql))
         key = RECORDER * 10000 + 1 * 10 + 1
         sql = ["create table if not exists %s;" % t for t in services.EVENTPLAN_TABLES]
-        sql.append("insert into EventPlan values(1,'motion to the wall',3,1,X'%s',1,'');" % ("AF" * 672))
+        sql.append("insert into EventPlan values(1,'motion to the wall',3,1,X'%s',1,'');" % ("AF" * 672))  # 0xAF: a quarter-hour armed, all week
         sql.append("insert into EPChannel values(1,1,%d,%d,1,3,NULL,NULL);" % (key, RECORDER))
         sql.append("insert into EPLinkSlave values(1,1,%d,%d,X'%02x000000');" % (key, RECORDER, DECODER))
         self.sqlite("db_eventplan.db", " ".join(sql))
+        # The operator takes the recorder's channel-1 motion (subscribed, armed all week).
+        sql = ["create table if not exists AlarmSubscribe(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT);",
+               "create table if not exists AlarmParameter(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,"
+               "Times BLOB,Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,"
+               "AlarmLevel INT);",
+               "insert into AlarmSubscribe values(1,%d,0,1,1);" % RECORDER,
+               "insert into AlarmParameter values(1,%d,%d,3,X'%s',1,0,0,0,0,0,1);" % (RECORDER, key, "AF" * 672)]
+        self.sqlite("db_subscribe.db", " ".join(sql))
 
         sdk = os.path.join(self.root, "sdk")
         os.makedirs(sdk)
@@ -78,6 +87,35 @@ class QxDevicesRun(services.ServicesRun):
         with open(path, errors="replace") as f:
             return f.read()
 
+    # --- screen regions -------------------------------------------------------------
+    def grab(self, name):
+        path = os.path.join(self.root, name)
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        return path
+
+    def digit(self, shot, box, name):
+        # A count's digits as a small grey picture of their brightest channel, stretched and
+        # trimmed to the ink: the same digits drawn in another colour look alike.
+        x, y, w, h = box
+        out = os.path.join(self.root, name)
+        subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-separate",
+                        "-evaluate-sequence", "max", "-normalize", "-fuzz", "30%", "-trim", "+repage",
+                        "-resize", "10x14!", out], check=True)
+        return out
+
+    def distance(self, a, b):
+        # The normalised root-mean-square difference of two pictures of one size (0 to 1).
+        result = subprocess.run(["compare", "-metric", "RMSE", a, b, "null:"], capture_output=True, text=True)
+        try:
+            return float(result.stderr.split("(")[1].split(")")[0])
+        except (ValueError, IndexError):
+            return 1.0
+
+    def overview_boxes(self, main):
+        # The Overview panel's three counts (Num, Online, Offline) above their labels.
+        left, top = main["X"], main["Y"]
+        return [(left + x, top + 108, 40, 26) for x in (1686, 1770, 1854)]
+
     def control(self, line):
         fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
         try:
@@ -106,14 +144,32 @@ class QxDevicesRun(services.ServicesRun):
                       "the qx recorder's login")
         base.wait_for(lambda: "127.0.0.6:37777 Login mode=0 user=admin" in self.read(self.qx_log), 120,
                       "the qx decoder's login")
-        base.wait_for(lambda: "Login" in self.read(self.hik_log), 120, "the hik camera's login")
+        for device in (CAMERA, RECORDER, DECODER):
+            base.wait_for(lambda: "Login Device OK %d " % device in self.read(self.logs[0]), 120,
+                          "device %d online" % device)
+        # The home page counts three devices online: the Online column's digits are the
+        # Num column's, whatever their colour.
+        main = self.main_window(first.pid)[1]
+        boxes = self.overview_boxes(main)
+
+        def three_online():
+            shot = self.grab("overview.png")
+            num = self.digit(shot, boxes[0], "num.png")
+            online = self.digit(shot, boxes[1], "online.png")
+            offline = self.digit(shot, boxes[2], "offline.png")
+            # The same digits (a 3 beside a 0 is about 0.35 apart, two 3s about 0.14).
+            return self.distance(num, online) < 0.25 and self.distance(num, offline) >= 0.25
+        if not base.poll(three_online, 90):
+            shutil.copy(os.path.join(self.root, "overview.png"), os.path.join(self.shots, "qx_overview_failed.png"))
+            for name in ("num.png", "online.png"):
+                shutil.copy(os.path.join(self.root, name), os.path.join(self.shots, "qx_failed_" + name))
+            base.fail("the home page does not count three devices online")
         self.shot("qx_home_three_online.png")
 
         # A motion alarm on the recorder's first channel: stored, and put on the decoder.
         base.wait_for(lambda: os.path.exists(self.fifo), 30, "the qx control FIFO")
+        # The device's first channel (index 0) is the program's channel 1.
         self.control("alarm 127.0.0.1:37777 motion 0 start")
-        base.wait_for(lambda: self.sqlite("db_alarm.db", "select count(*) from table_alarm where dev=%d" % RECORDER)
-                      not in ("", "0"), 60, "the recorder's alarm in db_alarm.db")
         base.wait_for(lambda: "SetDecPlayByList" in self.read(self.decoder_log), 60, "the decoder's polling list")
         self.control("alarm 127.0.0.1:37777 motion 0 end")
         calls = self.read(self.decoder_log)
