@@ -202,10 +202,12 @@ void MainWindow::showMainWidget()
     showPage(PageRights::Home);
 
     step(QString(), 99);
+    // The splash closes before the window shows (waiting for the window to appear first
+    // would hold both on screen for a second).
+    if (withSplash)
+        splash.close();
     if (QScreen* screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
-    if (withSplash)
-        splash.finish(this);
     show();
     restoreWorkspace();
     m_jobs = new WorkspaceJobs(

@@ -4,6 +4,7 @@
 #include "AlarmSubscribeManage.h"
 #include "CCommon.h"
 #include "CDevManager.h"
+#include "CFaceManager.h"
 #include "ClearLogs.h"
 #include "EventPlanDataTransferStation.h"
 #include "EventPlanManage.h"
@@ -19,6 +20,7 @@
 #include "SqlEmapDatabase.h"
 #include "SqlLogDatabase.h"
 #include "StorageFolders.h"
+#include "TvWallManage.h"
 #include "alarm/SqlEventDatabase.h"
 #include "basedata/BaseDataDatabase.h"
 #include "planview/PlanViewDatabase.h"
@@ -111,6 +113,9 @@ void MainWindow::releaseServices()
     NvdDataManager::destroyInstance();
     ClearLogs::destroyInstance();
     SlaveManage::destroyInstance();
+    // Made on first use by the TV-wall and face pages; they go with the pages' services.
+    TvWallManage::destroyInstance();
+    CFaceManager::destroyInstance();
     // Later core managers are released here, in the reverse of their start.
     GateGuardService::destroyInstance();
     PlanViewDatabase::release();

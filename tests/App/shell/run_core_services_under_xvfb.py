@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The program's start-up services under a private Xvfb display, on a fresh program folder.
 
-Before the first start the sqlite3 tool seeds db_log.db with operation-log rows on both sides
+A simulated hik device (the hcnetsdk stand-in's device file) is registered in db_device.db and
+logs in during the run. Before the first start the sqlite3 tool seeds db_log.db with operation-log rows on both sides
 of the 7-day keep period (and one whose time is no date), and db_substation.db with a
 sub-station whose password is stored in clear. After the first run and the login: the old log
 rows are gone and the others stay, db_eventplan.db and db_substation.db hold their tables, the
@@ -19,6 +20,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_program_under_xvfb as base  # noqa: E402
 
 SUBSTATION_PASSWORD = "Clear-Sub-Pw1"
+HIK_PASSWORD = "Hik-Pw-12"
+DEVICE_TABLE = ("CREATE TABLE IF NOT EXISTS DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),ip VARCHAR(256),"
+                "port INTEGER,user VARCHAR(64),passwd VARCHAR(64),myGroup INTEGER,seqNum VARCHAR(64),"
+                "manufactory INTEGER,addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),videoInNum INTEGER,"
+                "videoOutNum INTEGER,alarmInNum INTEGER,alarmOutNum INTEGER,saveAlarmVideo INTEGER,"
+                "FYUsername VARCHAR(64))")
 EVENTPLAN_TABLES = [
     "EventPlan(ID INTEGER PRIMARY KEY NOT NULL,Name VARCHAR(255),AlarmType INTEGER,Level INTEGER,Time BLOB,"
     "Active INTEGER,Description VARCHAR(255))",
@@ -68,6 +75,16 @@ class ServicesRun(base.Run):
         self.sqlite("db_substation.db", " ".join(sql))
         self.set_config("system", "logkeep", 0)
 
+        # One hik camera of the SDK stand-in, registered with no channels yet: its login
+        # reports four, which the registry stores.
+        devices = os.path.join(self.root, "hik_devices.ini")
+        with open(devices, "w") as f:
+            f.write("[device]\naddress = 127.0.0.1\nport = 8000\nuser = admin\npassword = %s\n"
+                    "serial = DS-SIM-0001\nanalog_channels = 4\n" % HIK_PASSWORD)
+        self.env["ORVANE_HCNETSDK_DEVICES"] = devices
+        self.sqlite("db_device.db", DEVICE_TABLE + "; insert into DeviceTable values(1,'Gate','127.0.0.1',8000,"
+                    "'admin','%s',0,'',3,1,1,'DS-2CD',0,0,0,0,0,'');" % HIK_PASSWORD)
+
     def schema(self, name):
         lines = self.sqlite(name, ".schema").splitlines()
         return [line[len("CREATE TABLE "):-1] if line.startswith("CREATE TABLE ") else line for line in lines]
@@ -88,6 +105,10 @@ class ServicesRun(base.Run):
         self.login_with_kept_password(first, "the login dialog")
         base.wait_for(lambda: self.main_window(first.pid), 90, "the main window")
         self.shot("services_main_home.png")
+
+        # The simulated camera logged in: the registry stored the channels it reported.
+        base.wait_for(lambda: self.sqlite("db_device.db", "select videoInNum from DeviceTable where deviceId=1") == "4",
+                      90, "the hik camera's login")
 
         # The log purge ran once during the start-up.
         remaining = base.wait_for(

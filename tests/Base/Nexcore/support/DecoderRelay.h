@@ -4,7 +4,7 @@
 // transport derives from DecoderRelayBase.
 #pragma once
 
-#include "PlaybackRelay.h"
+#include "FaceServerRelay.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ std::vector<Operation> OperationsNamed(const std::string& name);
 
 }  // namespace decoderdouble
 
-class DecoderRelayBase : public PlaybackRelayBase {
+class DecoderRelayBase : public FaceServerRelayBase {
 public:
     int DecoderQueryScene(int handle, int subCommand, int valueA, int valueB, void* block) override;
     int DecoderSetSplit(int handle, int output, void* splitBlock) override;
