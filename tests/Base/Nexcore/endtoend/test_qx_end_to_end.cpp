@@ -372,3 +372,46 @@ TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
 }
 
 } // namespace
+
+namespace {
+
+// A qx face device as a face server: logged in by Nexcore's face-compare side (908), its
+// libraries listed (911), logged out (909).
+TEST_F(QxEndToEnd, FaceServerLogsInListsItsLibrariesAndLogsOut)
+{
+    const char* const devices = R"([device]
+address = 127.0.0.9
+port = 37777
+user = admin
+password = face-pass
+kind = face
+channels = 1
+intelligent = 1
+)";
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", devices).c_str(), error, sizeof error));
+    Dorv_Proto_t login = Record(LOT_FaceCompare_Request908);
+    std::memset(login.szDevId, 0, sizeof login.szDevId);
+    std::strcpy(login.szDevId, "127.0.0.9");
+    login.nParam2 = 37777;
+    std::strcpy(login.szText, "admin");
+    std::strcpy(login.byExtra, "face-pass");
+    const Dorv_Proto_t in = Post(login);
+    ASSERT_EQ(0, in.nParam2);
+    const int32_t id = static_cast<int32_t>(in.nParam7);
+    EXPECT_GE(id, 1);
+    std::vector<uint8_t> libs(16 * 716, 0);
+    Dorv_Proto_t list = Record(LOT_FaceCompare_Request911);
+    list.nParam2 = 0;
+    list.nParam3 = 16;
+    list.nParam4 = reinterpret_cast<intptr_t>(libs.data());
+    list.nParam7 = id;
+    const Dorv_Proto_t listed = Post(list);
+    EXPECT_EQ(0, listed.nParam2);
+    EXPECT_EQ(0, listed.nParam3) << "a new face device has no library";
+    Dorv_Proto_t logout = Record(LOT_FaceCompare_Request909);
+    logout.nParam7 = id;
+    EXPECT_EQ(0, Post(logout).nParam2);
+}
+
+} // namespace
