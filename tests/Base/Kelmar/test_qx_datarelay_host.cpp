@@ -449,7 +449,7 @@ TEST_F(QxHostTest, RecordSearchPlaybackSeekAndTheEnd)
     std::memcpy(condition.data + 80, &from, 8);
     std::memcpy(condition.data + 88, &to, 8);
     std::vector<RecordFileDescriptor> results(100);
-    int count = 0;
+    int count = 100; // the room
     ASSERT_EQ(1, relay->SearchRecordFiles(handle, 0, 0, condition, nullptr, results.data(), &count));
     ASSERT_EQ(1, count);
     // The file id names the channel, drive, cluster and size, then the times in seconds.

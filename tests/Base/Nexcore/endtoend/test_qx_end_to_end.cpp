@@ -157,6 +157,14 @@ TEST_F(QxEndToEnd, PlaybackByTimeWithPauseAndSeek)
                 return true;
         return false;
     })) << "no end of playback";
+    std::vector<int64_t> times;
+    for (const Dorv_Proto_t& n : host.WithCode(LOT_Playback_PlayTimeNotice))
+        if (n.nParam7 == kWindow && n.nParam2 != 100 && n.nParam8 > 0)
+            times.push_back(n.nParam8);
+    ASSERT_GE(times.size(), 2u) << "no play times";
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i], times[i - 1]) << "play times go back at " << i;
+    EXPECT_GT(times.back(), times.front()) << "play times do not rise";
     Dorv_Proto_t stop = Record(LOT_Playback_StopPlayback);
     stop.nParam7 = kWindow;
     EXPECT_EQ(0, Post(stop).nParam2);
