@@ -15,6 +15,7 @@
 //   schedule = seconds after loading, channel, message | info, type[, action]
 //              (message: a QXNET_MSG_ type as decimal; info: an alarm-information type)
 //   json = the device's JSON configuration text (the arming switch)
+//   overcount = 1: a faulty device that reports more records and disks than it wrote
 #pragma once
 
 #include "QxNetSdk.h"
@@ -67,6 +68,7 @@ struct DeviceConfig {
     std::string callLog;
     std::vector<ScheduledAlarm> schedule;
     std::string json = "{\"DefenceAreaEnalbe\":true}";
+    bool overcount = false;
 };
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);

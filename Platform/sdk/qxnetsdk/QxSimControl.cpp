@@ -75,7 +75,7 @@ QXNET_API QXBOOL QXNET_QueryDevState(int32_t login, int32_t kind, void* out, int
             if (length < 3076)
                 return Fail(QXNET_ERR_BUFFER_SMALL);
             if (device.cfg.kind == DeviceKind::Recorder) {
-                Put32(out, 0, 1);
+                Put32(out, 0, device.cfg.overcount ? 1000 : 1);
                 Put32(out, 4, 2000000);  // capacity MB
                 Put32(out, 8, 1500000);  // free MB
                 static_cast<uint8_t*>(out)[12] = 0;

@@ -627,7 +627,7 @@ QXNET_API QXBOOL QXNET_QueryRecordFile(int32_t login, const QXNET_RecordQuery* q
         f.startCluster = rec.cluster;
         f.recordType = rec.type;
     }
-    *count = found;
+    *count = found + (device->cfg.overcount ? 40 : 0);
     sdk.Record(device, "QueryRecordFile channel=" + std::to_string(query->channel) + " type=" +
                            std::to_string(query->type) + " found=" + std::to_string(found));
     Succeed();

@@ -491,3 +491,36 @@ TEST_F(QxFaceTest, ExportProgressRepeatsItsUserValue)
 }
 
 } // namespace
+
+namespace {
+
+// A faulty device that says it wrote more than it did: the counts stay within the caller's room.
+TEST_F(QxPluginTest, CountsFromTheDeviceAreClampedToTheRoom)
+{
+    const char* const devices = R"([device]
+address = 127.0.0.7
+port = 37777
+user = admin
+password = p
+kind = recorder
+channels = 1
+overcount = 1
+recording = 0, 1, 2024-05-01 08:00:00, 2024-05-01 09:00:00, 5000, 0, 1200
+recording = 0, 1, 2024-05-01 09:00:00, 2024-05-01 10:00:00, 5000, 0, 1300
+)";
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faulty.txt", devices).c_str(), error, sizeof error));
+    const int32_t handle = Login("127.0.0.7", 37777, "p");
+    ASSERT_GE(handle, 1);
+    SDK_Time start{28, 2024, 5, 1, 7, 0, 0}, end{28, 2024, 5, 1, 11, 0, 0};
+    std::vector<SDK_RecordFile> files(1);
+    int32_t count = -1;
+    EXPECT_EQ(0, api.SDK_QueryRecordFile(handle, 0, 0, &start, &end, 1, files.data(), &count, 0, 0, 0, nullptr, 0));
+    EXPECT_EQ(1, count);
+    SDK_DiskInfo disks{};
+    EXPECT_EQ(0, api.SDK_GetDiskInfo(handle, &disks));
+    EXPECT_EQ(33, disks.count) << "no more disks than the record holds";
+    ASSERT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
+}
+
+} // namespace
