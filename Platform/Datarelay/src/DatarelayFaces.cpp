@@ -5,12 +5,19 @@
 
 #include "PluginFamily.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int kQxFamily = 1;
 constexpr int kFaceImageRecordSize = 88;
+// A device face group, and the face-server library record it is reported as.
+constexpr size_t kFaceGroupBytes = 716;
+constexpr size_t kFaceLibraryBytes = 268;
+constexpr size_t kFaceLibraryNameAt = 64;
 
 intptr_t P(const void* pointer)
 {
@@ -150,8 +157,25 @@ int CDatarelayHost::FaceServerLogout(int id)
 
 int CDatarelayHost::FaceServerQueryLibs(int id, int, const char*, void* buffer, int* count)
 {
-    if (!buffer || !count)
+    if (!buffer || !count || *count <= 0)
         return DATARELAY_ERR_PARAM;
-    const int capacity = *count > 0 ? *count : 64;
-    return GetFaceLibs(id, buffer, capacity, count, 5000);
+    // The device's groups (716 bytes each) become the face-server library records the caller
+    // gave room for: the id at 0, the name at kLibraryNameAt.
+    const int capacity = *count;
+    std::vector<unsigned char> groups(static_cast<size_t>(capacity) * kFaceGroupBytes, 0);
+    int found = 0;
+    const int result = GetFaceLibs(id, groups.data(), capacity, &found, 5000);
+    if (result < 0)
+        return result;
+    found = std::max(0, std::min(found, capacity));
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::memset(out, 0, static_cast<size_t>(found) * kFaceLibraryBytes);
+    for (int i = 0; i < found; ++i) {
+        const unsigned char* g = groups.data() + static_cast<size_t>(i) * kFaceGroupBytes;
+        unsigned char* l = out + static_cast<size_t>(i) * kFaceLibraryBytes;
+        std::memcpy(l, g, strnlen(reinterpret_cast<const char*>(g), 31));
+        std::memcpy(l + kFaceLibraryNameAt, g + 36, strnlen(reinterpret_cast<const char*>(g + 36), 31));
+    }
+    *count = found;
+    return result;
 }

@@ -202,6 +202,8 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             alarm.type = static_cast<int32_t>(type);
             alarm.action = static_cast<int32_t>(action);
             dev.schedule.push_back(alarm);
+        } else if (key == "face_group") {
+            dev.faceGroups.push_back(value.substr(0, 31));
         } else if (key == "overcount") {
             dev.overcount = value == "1";
         } else if (key == "json") {

@@ -15,6 +15,7 @@
 //   schedule = seconds after loading, channel, message | info, type[, action]
 //              (message: a QXNET_MSG_ type as decimal; info: an alarm-information type)
 //   json = the device's JSON configuration text (the arming switch)
+//   face_group = name of a face library the device holds from the start (repeatable)
 //   overcount = 1: a faulty device that reports more records and disks than it wrote
 #pragma once
 
@@ -69,6 +70,7 @@ struct DeviceConfig {
     std::vector<ScheduledAlarm> schedule;
     std::string json = "{\"DefenceAreaEnalbe\":true}";
     bool overcount = false;
+    std::vector<std::string> faceGroups;
 };
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);

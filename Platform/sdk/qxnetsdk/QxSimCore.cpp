@@ -136,6 +136,13 @@ void Sdk::AddDevices(std::vector<DeviceConfig> configs)
         std::snprintf(reinterpret_cast<char*>(admin.data()) + 8, 32, "%s", device.cfg.user.c_str());
         std::snprintf(reinterpret_cast<char*>(admin.data()) + 40, 32, "%s", device.cfg.password.c_str());
         device.users.push_back(admin);
+        for (const std::string& name : device.cfg.faceGroups) {
+            std::vector<uint8_t> group(QXNET_FACE_GROUP_SIZE, 0);
+            const std::string id = "g" + std::to_string(device.faces.nextId++);
+            std::snprintf(reinterpret_cast<char*>(group.data()), 32, "%s", id.c_str());
+            std::snprintf(reinterpret_cast<char*>(group.data()) + 36, 32, "%s", name.c_str());
+            device.faces.groups[id] = group;
+        }
         devices.push_back(std::move(device));
     }
 }

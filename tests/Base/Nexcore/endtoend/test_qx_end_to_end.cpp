@@ -395,6 +395,8 @@ password = face-pass
 kind = face
 channels = 1
 intelligent = 1
+face_group = Staff
+face_group = Visitors
 )";
     char error[256] = {};
     ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", devices).c_str(), error, sizeof error));
@@ -408,7 +410,8 @@ intelligent = 1
     ASSERT_EQ(0, in.nParam2);
     const int32_t id = static_cast<int32_t>(in.nParam7);
     EXPECT_GE(id, 1);
-    std::vector<uint8_t> libs(16 * 716, 0);
+    // Library records of 268 bytes, the name at 64: the room for 16 and not a byte more.
+    std::vector<uint8_t> libs(16 * 268, 0);
     Dorv_Proto_t list = Record(LOT_FaceCompare_Request911);
     list.nParam2 = 0;
     list.nParam3 = 16;
@@ -416,7 +419,9 @@ intelligent = 1
     list.nParam7 = id;
     const Dorv_Proto_t listed = Post(list);
     EXPECT_EQ(0, listed.nParam2);
-    EXPECT_EQ(0, listed.nParam3) << "a new face device has no library";
+    ASSERT_EQ(2, listed.nParam3);
+    EXPECT_STREQ("Staff", reinterpret_cast<const char*>(libs.data()) + 64);
+    EXPECT_STREQ("Visitors", reinterpret_cast<const char*>(libs.data()) + 268 + 64);
     Dorv_Proto_t logout = Record(LOT_FaceCompare_Request909);
     logout.nParam7 = id;
     EXPECT_EQ(0, Post(logout).nParam2);
