@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -18,6 +19,10 @@ constexpr int kFaceImageRecordSize = 88;
 constexpr size_t kFaceGroupBytes = 716;
 constexpr size_t kFaceLibraryBytes = 268;
 constexpr size_t kFaceLibraryNameAt = 64;
+// The comparison record of the device's history, and the face-server history record.
+constexpr size_t kFaceCompareBytes = 1260;
+constexpr size_t kFaceHistoryBytes = 6512;
+constexpr size_t kFaceHistoryConditionBytes = 456;
 
 intptr_t P(const void* pointer)
 {
@@ -178,4 +183,62 @@ int CDatarelayHost::FaceServerQueryLibs(int id, int, const char*, void* buffer, 
     }
     *count = found;
     return result;
+}
+
+// A face server's history (kind 2) from a qx face device: its recognition history, each
+// 1,260-byte comparison record reported as a face-server history record (the record id as the
+// key at 0, channel at 64, the alarm kind at 68: 202 for a match). The query holds the kind
+// wanted at 4, the begin and end times at 8 and 16, and the room at 60.
+int CDatarelayHost::QueryRecords(int handle, int, int kind, RecordQuery query, int*, void* records, int* count)
+{
+    if (!records || !count)
+        return DATARELAY_ERR_PARAM;
+    *count = 0;
+    if (kind != 2)
+        return DATARELAY_ERR_NOT_SUPPORTED;
+    int32_t capacity = 0, wanted = 0;
+    int64_t begin = 0, end = 0;
+    std::memcpy(&wanted, query.data + 4, 4);
+    std::memcpy(&begin, query.data + 8, 8);
+    std::memcpy(&end, query.data + 16, 8);
+    std::memcpy(&capacity, query.data + 60, 4);
+    if (capacity <= 0)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        if (!sdk.SDK_FACE_SearchHistory)
+            return static_cast<int>(DATARELAY_ERR_NOT_SUPPORTED);
+        // The host condition of the history search: the time range as two time records.
+        unsigned char condition[kFaceHistoryConditionBytes] = {};
+        auto putTime = [&](size_t at, int64_t seconds) {
+            const std::time_t t = static_cast<std::time_t>(seconds);
+            std::tm local{};
+            localtime_r(&t, &local);
+            const int32_t fields[7] = {28, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                       local.tm_hour, local.tm_min, local.tm_sec};
+            std::memcpy(condition + at, fields, sizeof fields);
+        };
+        putTime(8, begin);
+        putTime(36, end);
+        const int32_t mode = wanted == 202 ? 1 : wanted == 206 ? 2 : 0;
+        std::memcpy(condition + 176, &mode, 4);
+        std::vector<unsigned char> results(static_cast<size_t>(capacity) * kFaceCompareBytes, 0);
+        int32_t found = 0;
+        const int result =
+            sdk.SDK_FACE_SearchHistory(login, P(condition), P(results.data()), capacity, P(&found));
+        if (result < 0)
+            return result;
+        found = std::max(0, std::min(found, capacity));
+        auto* out = static_cast<unsigned char*>(records);
+        for (int32_t i = 0; i < found; ++i) {
+            const unsigned char* r = results.data() + static_cast<size_t>(i) * kFaceCompareBytes;
+            unsigned char* h = out + static_cast<size_t>(i) * kFaceHistoryBytes;
+            std::memset(h, 0, kFaceHistoryBytes);
+            std::memcpy(h, r, strnlen(reinterpret_cast<const char*>(r), 31));
+            const int32_t channel = 0, alarmKind = wanted == 206 ? 206 : 202;
+            std::memcpy(h + 64, &channel, 4);
+            std::memcpy(h + 68, &alarmKind, 4);
+        }
+        *count = found;
+        return found;
+    });
 }

@@ -96,6 +96,8 @@ public:
     int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
     int FaceServerLogout(int id) override;
     int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;
+    int QueryRecords(int handle, int channel, int kind, RecordQuery query, int* sequence, void* records,
+                     int* count) override;
 
     // The login modes of DeviceLoginInfo::nAddingMode that change how the host logs in.
     static constexpr int32_t kAddingModeRegistered = 3;

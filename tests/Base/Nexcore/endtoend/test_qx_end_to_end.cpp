@@ -422,6 +422,23 @@ face_group = Visitors
     ASSERT_EQ(2, listed.nParam3);
     EXPECT_STREQ("Staff", reinterpret_cast<const char*>(libs.data()) + 64);
     EXPECT_STREQ("Visitors", reinterpret_cast<const char*>(libs.data()) + 268 + 64);
+    // 806: the server's history holds its face match, reported as a match (153).
+    ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.9", 37777, 0, 1, 133, "door"));
+    ASSERT_EQ(1, sim.Flush(5000));
+    Dorv_Proto_t history = Record(LOT_Alarm_FaceRequest806);
+    history.nParam2 = 153 << 16;
+    history.nParam3 = 10 << 16;
+    history.nParam7 = 0;
+    history.nParam8 = 0x7FFFFFFF;
+    history.llValue2 = id;
+    const Dorv_Proto_t found = Post(history);
+    ASSERT_EQ(0, found.nParam2);
+    ASSERT_EQ(1, found.llValue2);
+    ASSERT_NE(0, found.nParam4);
+    int32_t kind = 0;
+    std::memcpy(&kind, reinterpret_cast<const uint8_t*>(found.nParam4) + 68, 4);
+    EXPECT_EQ(153, kind);
+    std::free(reinterpret_cast<void*>(found.nParam4));
     Dorv_Proto_t logout = Record(LOT_FaceCompare_Request909);
     logout.nParam7 = id;
     EXPECT_EQ(0, Post(logout).nParam2);
