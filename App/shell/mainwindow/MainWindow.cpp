@@ -172,6 +172,7 @@ void MainWindow::showMainWidget()
     m_resourceManage = new ResourceManege(m_stack);
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
+    buildEventPages();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -308,6 +309,7 @@ void MainWindow::showPage(int code)
         m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     showOnlyPage(page);
+    afterPageShown(code);
 }
 
 void MainWindow::showOnlyPage(QWidget* page)
@@ -325,6 +327,7 @@ void MainWindow::closePage(int code)
     QWidget* page = m_pages.value(code);
     if (!page || code == PageRights::Home || !m_stack)
         return;
+    beforePageLeaves(code);
     m_stack->removeWidget(page);
     page->hide();
     m_title->removePageTab(code);
