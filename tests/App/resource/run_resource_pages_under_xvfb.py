@@ -26,6 +26,7 @@ class ResourceRun(shell.Run):
     def __init__(self, args):
         super().__init__(args)
         self.env["ORVANE_HCNETSDK_DEVICES"] = os.path.abspath(args.devices)
+        self.env["ORVANE_QXNETSDK_DEVICES"] = os.path.join(HERE, "data", "qx_devices.txt")
         self.env["QT_MESSAGE_PATTERN"] = "%{message} %{backtrace depth=14 separator=\"|\"}"
 
     def device_rows(self, statement):
@@ -161,6 +162,17 @@ class ResourceRun(shell.Run):
         self.wait_for_text("Number: 2", 1730, 95, 190, 28, 10, "the search count")
         self.shot("r07_search.png")
         self.click(self.main, 1710, 109)  # clear the search
+
+        # "Automatic Search" finds the simulated qx recorder on the LAN.
+        self.click(self.main, 86, 108)
+        search = wait_for(lambda: self.window_of_size(proc.pid, 770, 420), 30, "the LAN search dialog")
+        self.wait_active(search)
+        g = search[1]
+        self.wait_for_text("Search Device Number: 1", g["X"] + 560, g["Y"] + 105, 210, 30, 30, "the found qx recorder")
+        self.wait_for_text("192.168.1.80", g["X"] + 10, g["Y"] + 185, 760, 35, 10, "the recorder's row")
+        self.shot("r07b_lan_search.png")
+        self.click(g, 471, 398)  # "Cancel"
+        wait_for(lambda: not self.window_of_size(proc.pid, 770, 420), 20, "the LAN search dialog to close")
 
         # Renaming keeps the row's place and updates the database.
         self.click(self.main, 1778, 185)  # the modify button of row 1
