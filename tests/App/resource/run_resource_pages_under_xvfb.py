@@ -18,6 +18,7 @@ import run_program_under_xvfb as shell  # noqa: E402
 
 SKIP = 77
 HIK_PASSWORD = "Hik-Pa55word"
+QX_PASSWORD = "Qx-Pa55word"
 fail = shell.fail
 wait_for = shell.wait_for
 
@@ -263,6 +264,36 @@ class ResourceRun(shell.Run):
         wait_for(lambda: self.device_rows("select count(*) from DeviceTable") == "1", 10, "the device row to go")
         self.wait_for_text("", 0, 170, 1920, 70, 10, "the row to leave the table", absent="Wrong")
         self.shot("r18_device_deleted.png")
+
+        # The found qx recorder added with one account: stored, logged in, the default account sealed.
+        self.click(self.main, 86, 108)
+        search = wait_for(lambda: self.window_of_size(proc.pid, 770, 420), 30, "the LAN search dialog")
+        self.wait_active(search)
+        g = search[1]
+        self.wait_for_text("192.168.1.80", g["X"] + 10, g["Y"] + 185, 760, 35, 30, "the recorder's row")
+        self.click(g, 29, 202)  # its check box
+        self.click(g, 298, 398)  # "Add"
+        login = wait_for(lambda: self.window_of_size(proc.pid, 350, 225), 30, "the login information dialog")
+        self.wait_active(login)
+        self.click(login[1], 205, 71)
+        self.tool("xdotool", "type", "--delay", "20", "admin")
+        self.click(login[1], 202, 112)
+        self.tool("xdotool", "type", "--delay", "20", QX_PASSWORD)
+        self.shot("r18b_login_information.png")
+        self.click(login[1], 104, 203)  # "OK"
+        wait_for(lambda: not self.window_of_size(proc.pid, 770, 420), 20, "the LAN search dialog to close")
+        row_sql = "select name, port, manufactory, addingMode, user from DeviceTable where ip='192.168.1.80'"
+        if not shell.poll(lambda: self.device_rows(row_sql) == "192.168.1.80|37777|1|1|admin", 10):
+            fail("unexpected row of the found recorder: " + self.device_rows(row_sql))
+        self.wait_for_text("Online", 1420, 200, 300, 40, 30, "the found recorder's row to read Online")
+        self.shot("r18c_found_recorder_online.png")
+        with open(os.path.join(self.work, "config.ini"), errors="replace") as f:
+            config = f.read()
+        if "admin" not in config or QX_PASSWORD in config:
+            fail("the default device account is not stored sealed in config.ini")
+        dump = self.tool("sqlite3", os.path.join(self.work, "db_device.db"), ".dump")
+        if not dump or QX_PASSWORD in dump:
+            fail("the found recorder's password is stored in clear text")
 
         if len(open(self.logs[-1], errors="replace").read()[log_mark:].split("null pixmap")) > 1:
             fail("a picture of the resource pages is missing (null pixmap in the log)")
