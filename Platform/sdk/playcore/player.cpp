@@ -103,6 +103,7 @@ bool Player::openStream(const uint8_t* header, size_t headerLength, uint32_t buf
                                       : std::clamp<size_t>(bufferSize, kMinSourceCapacity, kMaxSourceCapacity);
     source_.clear();
     sourceBytes_ = 0;
+    streamRefused_ = false;
     frameRate_ = hints.frameRate > 0 ? hints.frameRate : kDefaultFrameRate;
     mode_ = Mode::Stream;
     playing_ = paused_ = stepping_ = atEnd_ = false;
@@ -118,6 +119,7 @@ bool Player::inputData(const uint8_t* data, size_t length) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (mode_ != Mode::Stream) return fail(kErrOrder);
         if (!data || length == 0) return fail(kErrParam);
+        if (streamRefused_) return fail(kErrStreamHeader);
         // A single buffer larger than the whole source buffer is still taken when the buffer
         // is empty, so that a big key frame can never block a stream for good.
         if (sourceBytes_ > 0 && sourceBytes_ + length > sourceCapacity_) return fail(kErrBufferFull);
@@ -421,6 +423,7 @@ bool Player::resetSourceBuffer() {
     source_.clear();
     sourceBytes_ = 0;
     dropDemuxState_ = true;
+    streamRefused_ = false;  // the caller starts the stream afresh
     return ok();
 }
 
@@ -432,6 +435,7 @@ bool Player::resetBuffer(int type) {
         source_.clear();
         sourceBytes_ = 0;
         dropDemuxState_ = true;
+        streamRefused_ = false;
     }
     // Pictures are drawn as they leave the decoder and there is no audio: nothing else waits.
     return ok();
@@ -603,7 +607,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     FramedStreamParser framed;
     std::unique_ptr<AccessUnitSplitter> annexB;
     Framing framing = Framing::Unknown;
-    std::vector<uint8_t> undecided;
+    FramingSearch undecided;
     std::map<uintptr_t, std::unique_ptr<VideoSink>> sinks;
     std::vector<uint8_t> yv12;
     uint32_t nextIndex = 0;
@@ -744,6 +748,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             dropDemuxState_ = false;
             framed.reset();
             annexB->reset();
+            if (framing == Framing::Unknown) undecided.reset();
         }
         if (regionsChanged_ && !playing_) {
             regionsChanged_ = false;
@@ -801,15 +806,19 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             lock.unlock();
             if (framing == Framing::Unknown) {
                 // Damaged first bytes: gather until the data tell how they are framed.
-                undecided.insert(undecided.end(), chunk.begin(), chunk.end());
-                framing = findFraming(undecided.data(), undecided.size(), false);
+                framing = undecided.add(chunk.data(), chunk.size());
                 if (framing == Framing::Unknown) {
                     lock.lock();
+                    if (undecided.gaveUp()) {
+                        // Nothing this port can play: the caller learns it from its next input.
+                        streamRefused_ = true;
+                        source_.clear();
+                        sourceBytes_ = 0;
+                    }
                     continue;
                 }
-                chunk.swap(undecided);
-                undecided.clear();
-                undecided.shrink_to_fit();
+                chunk.swap(undecided.bytes());
+                undecided.reset();
             }
             if (framing == Framing::Qxav) {
                 framed.feed(chunk.data(), chunk.size(), [&](const uint8_t* buf, const FramedVideoFrame& f) {

@@ -164,6 +164,9 @@ private:
     size_t sourceBytes_ = 0;
     size_t sourceCapacity_ = 0;
     bool dropDemuxState_ = false;
+    // The stream did not tell its framing within the bytes a port holds for it: input is
+    // refused with a stream error until the source buffer is reset or the stream reopened.
+    bool streamRefused_ = false;
 
     bool playing_ = false;
     bool paused_ = false;

@@ -434,6 +434,33 @@ TEST_F(PlayerCore, RecordingWritesTheStreamAsFed) {
     EXPECT_EQ(testmedia::readFile(path), expected);
 }
 
+TEST_F(PlayerCore, AStreamThatNeverTellsItsFramingIsRefusedWithAStreamErrorAndCanStartAfresh) {
+    auto player = newPlayer();
+    Collector got;
+    player->setDecodeCallback(got.callback());
+    ASSERT_TRUE(player->openStream(nullptr, 0, 0));
+    ASSERT_TRUE(player->play(0));
+    // Chunks with neither a framed header nor a start code, far past what a port holds.
+    const std::vector<uint8_t> junk(64 * 1024, 0x7E);
+    int taken = 0;
+    ASSERT_TRUE(waitFor([&] {
+        while (player->inputData(junk.data(), junk.size())) ++taken;
+        return player->lastError() == kErrStreamHeader;
+    })) << "still taking input after " << taken << " chunks";
+    EXPECT_LE(static_cast<size_t>(taken) * junk.size(), kMaxUndecidedBytes + (4u << 20));
+    EXPECT_EQ(player->sourceBufferRemain(), 0u);
+    EXPECT_EQ(got.count(), 0u);
+
+    // A reset source buffer takes a good stream again, and it plays.
+    ASSERT_TRUE(player->resetSourceBuffer());
+    feed(*player, testmedia::readFile(g_media->h264.path));
+    const auto eos = testmedia::endOfStream(VideoCodec::H264);
+    feed(*player, eos);
+    ASSERT_TRUE(waitFor([&] { return got.count() == g_media->md5264.size(); })) << got.count();
+    std::lock_guard<std::mutex> lock(got.mutex);
+    EXPECT_EQ(got.md5s, g_media->md5264);
+}
+
 TEST_F(PlayerCore, GarbageAndCutStreamsAreSurvivedAndTheGoodPicturesStillCome) {
     std::mt19937 random(20240315);
     std::vector<uint8_t> garbage(20000);
