@@ -604,6 +604,7 @@ int Player::value(int key) const {
 // The worker: everything that decodes, draws or calls back happens here.
 void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     VideoDecoder decoder;
+    Yuv420Converter converter;
     FramedStreamParser framed;
     std::unique_ptr<AccessUnitSplitter> annexB;
     Framing framing = Framing::Unknown;
@@ -715,7 +716,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         const uint32_t index = outIndex++;
         if (skipUntil >= 0 && index < static_cast<uint64_t>(skipUntil)) return;
         skipUntil = -1;
-        FramePtr picture = toYuv420(frame);
+        FramePtr picture = converter.convert(frame);
         if (!picture) return;
         held.push_back({index, frame->pts, std::move(picture)});
         showHeld();

@@ -38,8 +38,11 @@ public:
     explicit MemorySink(uintptr_t window) : window_(window) {}
     bool present(const AVFrame* f) override {
         const int w = f->width, h = f->height, cw = (w + 1) / 2, ch = (h + 1) / 2;
-        std::vector<uint8_t> bytes(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
-        uint8_t* dst = bytes.data();
+        // The picture goes into the buffer the window held two pictures ago (swapped out
+        // below): no picture-sized allocation once the size has settled, and readers take
+        // the lock only for the swap.
+        spare_.resize(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
+        uint8_t* dst = spare_.data();
         const int widths[3] = {w, cw, cw}, heights[3] = {h, ch, ch};
         for (int p = 0; p < 3; ++p)
             for (int y = 0; y < heights[p]; ++y, dst += widths[p])
@@ -48,13 +51,14 @@ public:
         MemoryFrame& m = memoryFrames()[window_];
         m.width = w;
         m.height = h;
-        m.i420.swap(bytes);
+        m.i420.swap(spare_);
         ++m.presented;
         return true;
     }
 
 private:
     uintptr_t window_;
+    std::vector<uint8_t> spare_;
 };
 
 class SdlSink : public VideoSink {

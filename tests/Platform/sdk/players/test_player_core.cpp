@@ -12,6 +12,12 @@
 #include <set>
 #include <thread>
 
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include "picture.h"
 #include "player.h"
 #include "port_table.h"
 #include "video_sink.h"
@@ -432,6 +438,48 @@ TEST_F(PlayerCore, RecordingWritesTheStreamAsFed) {
     std::vector<uint8_t> expected = header;
     expected.insert(expected.end(), data.begin(), data.end());
     EXPECT_EQ(testmedia::readFile(path), expected);
+}
+
+// A picture of the given format filled with a pattern that moves with `seed`.
+FramePtr patternFrame(int format, int seed) {
+    AVFrame* f = av_frame_alloc();
+    f->format = format;
+    f->width = 64;
+    f->height = 48;
+    EXPECT_EQ(av_frame_get_buffer(f, 0), 0);
+    const int chromaHeight = format == AV_PIX_FMT_YUV420P ? 24 : 48;
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < (p == 0 ? 48 : chromaHeight); ++y)
+            for (int x = 0; x < f->linesize[p]; ++x)
+                f->data[p][y * f->linesize[p] + x] = static_cast<uint8_t>(x * 3 + y * 5 + p * 40 + seed);
+    return FramePtr(f, [](AVFrame* p) { av_frame_free(&p); });
+}
+
+TEST(PictureConversion, FourTwoZeroPassesAsItIsAndOtherFormatsReuseTheirPictures) {
+    Yuv420Converter converter;
+    const FramePtr planar = patternFrame(AV_PIX_FMT_YUV420P, 1);
+    const FramePtr passed = converter.convert(planar.get());
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(passed->data[0], planar->data[0]);  // the decoder's planes, not a copy
+    EXPECT_EQ(converter.conversions(), 0u);
+
+    // A stream of 4:4:4 pictures while the port keeps the last one: each converted exactly as
+    // a one-off conversion does, into a few pictures used again and again.
+    FramePtr kept;
+    std::vector<uint8_t> got, want;
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        const FramePtr full = patternFrame(AV_PIX_FMT_YUV444P, i);
+        const FramePtr converted = converter.convert(full.get());
+        const FramePtr once = toYuv420(full.get());
+        ASSERT_TRUE(converted && once);
+        copyToYv12(converted.get(), &got);
+        copyToYv12(once.get(), &want);
+        ASSERT_EQ(got, want);
+        kept = converted;
+    }
+    EXPECT_EQ(converter.conversions(), 100u);
+    EXPECT_LE(converter.allocations(), 2u);
 }
 
 TEST_F(PlayerCore, AStreamThatNeverTellsItsFramingIsRefusedWithAStreamErrorAndCanStartAfresh) {
