@@ -11,7 +11,7 @@
 // manager, plug-in, decoding and drawing together, per picture drawn),
 // cpu_ms_per_stream_picture (the same per picture of the device stream, for all windows
 // together), ffmpeg_ms_per_picture (`ffmpeg -threads 1 -benchmark` decoding the same sample,
-// user and system time per picture, in the same run), ratio_to_ffmpeg (cpu_ms_per_picture /
+// user and system time per picture over the sample played four times, in the same run), ratio_to_ffmpeg (cpu_ms_per_picture /
 // ffmpeg_ms_per_picture) and, for X11 windows, xserver_cpu_ms_per_picture (the Xvfb server's
 // CPU time per picture drawn, which the process time does not hold).
 #include "INexcore.h"
@@ -96,7 +96,7 @@ double FfmpegMsPerPicture()
     static const double ms = [] {
         double best = 0;
         for (int run = 0; run < 3; ++run) {
-            const std::string text = ReadCommand("ffmpeg -nostdin -hide_banner -threads 1 -benchmark -i '" +
+            const std::string text = ReadCommand("ffmpeg -nostdin -hide_banner -threads 1 -benchmark -stream_loop 3 -i '" +
                                                  SamplePath() + "' -f null - 2>&1");
             const std::size_t at = text.find("bench: utime=");
             const std::size_t frameAt = text.rfind("frame=");

@@ -61,11 +61,12 @@ FramePtr Yuv420Converter::convert(const AVFrame* frame) {
                                    frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
                                    nullptr);
     if (!scaler_) return nullptr;
-    // A pooled picture only this converter holds is free to be written again; the port keeps
-    // its last picture and the windows draw the one before, so a few cover a stream.
+    // A pooled picture nobody else holds (neither the pointer nor a reference to its planes)
+    // is free to be written again; the port keeps its last picture and memory windows the one
+    // they show, so a few cover a stream.
     FramePtr out;
     for (auto it = pool_.begin(); it != pool_.end();) {
-        if (it->use_count() != 1) {
+        if (it->use_count() != 1 || !av_frame_is_writable(it->get())) {
             ++it;
         } else if ((*it)->width != frame->width || (*it)->height != frame->height) {
             it = pool_.erase(it);

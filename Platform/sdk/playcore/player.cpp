@@ -358,6 +358,11 @@ int Player::frameRate() const {
     return frameRate_;
 }
 
+Player::DecoderThreads Player::decoderThreads() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return decoderThreads_;
+}
+
 bool Player::isPaused() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return paused_;
@@ -619,7 +624,13 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto live = [&] { return generation_ == generation; };
     const bool isFile = file != nullptr;
-    const bool frameThreads = isFile || openMode_ == 1;
+    // Record files decode with frame threads for the most pictures per second; mode 0 streams
+    // with slice threads (each picture out as soon as it is decoded); mode 1 streams on one
+    // thread, the least CPU per picture, until the source backs up: then with frame threads
+    // from the next key picture on.
+    using Threads = VideoDecoder::Threads;
+    Threads threads = isFile ? Threads::Frames : openMode_ == 0 ? Threads::Slices : Threads::One;
+    bool backedUp = false;
     Codec codec = hints_.codec;
     annexB = std::make_unique<AccessUnitSplitter>(codec);
 
@@ -722,16 +733,27 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         showHeld();
     };
 
-    auto decodeUnit = [&](const uint8_t* data, size_t size, Codec unitCodec, int64_t tag) {
+    auto decodeUnit = [&](const uint8_t* data, size_t size, Codec unitCodec, int64_t tag, bool key) {
         if (unitCodec == Codec::Unknown) unitCodec = codec != Codec::Unknown ? codec : detectAnnexBCodec(data, size);
         if (unitCodec == Codec::Unknown) return;
+        if (backedUp && key && threads == Threads::One) {
+            // Everything before the key picture comes out of the one-thread decoder first.
+            threads = Threads::Frames;
+            decoder.drain(onPicture);
+            decoder.close();
+        }
         if (!decoder.isOpen() || decoder.codec() != unitCodec) {
             codec = unitCodec;
-            if (!decoder.open(unitCodec, frameThreads)) {
-                std::lock_guard<std::mutex> l(mutex_);
+            const bool opened = decoder.open(unitCodec, threads);
+            std::lock_guard<std::mutex> l(mutex_);
+            if (!opened) {
                 lastError_ = kErrDecoder;
+                decoderThreads_ = DecoderThreads::None;
                 return;
             }
+            decoderThreads_ = threads == Threads::One      ? DecoderThreads::One
+                              : threads == Threads::Slices ? DecoderThreads::Slices
+                                                           : DecoderThreads::Frames;
         }
         decoder.decode(data, size, tag, onPicture);
     };
@@ -804,6 +826,8 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             std::vector<uint8_t> chunk = std::move(source_.front());
             source_.pop_front();
             sourceBytes_ -= chunk.size();
+            // More than half the source buffer still waiting: one thread does not keep up.
+            if (sourceBytes_ > sourceCapacity_ / 2) backedUp = true;
             lock.unlock();
             if (framing == Framing::Unknown) {
                 // Damaged first bytes: gather until the data tell how they are framed.
@@ -823,11 +847,11 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             }
             if (framing == Framing::Qxav) {
                 framed.feed(chunk.data(), chunk.size(), [&](const uint8_t* buf, const FramedVideoFrame& f) {
-                    decodeUnit(buf + f.offset, f.size, f.codec, f.packedTime);
+                    decodeUnit(buf + f.offset, f.size, f.codec, f.packedTime, f.key);
                 });
             } else {
-                annexB->feed(chunk.data(), chunk.size(), [&](const uint8_t* data, size_t size, bool, Codec c) {
-                    decodeUnit(data, size, c, 0);
+                annexB->feed(chunk.data(), chunk.size(), [&](const uint8_t* data, size_t size, bool key, Codec c) {
+                    decodeUnit(data, size, c, 0, key);
                 });
             }
             lock.lock();
@@ -859,7 +883,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         const IndexedFrame unit = file->frames()[nextIndex++];
         const int64_t tag = nextIndex - 1;
         lock.unlock();
-        decodeUnit(file->data() + unit.offset, unit.size, file->codec(), tag);
+        decodeUnit(file->data() + unit.offset, unit.size, file->codec(), tag, unit.key);
         lock.lock();
     }
     lock.unlock();

@@ -91,6 +91,10 @@ public:
     int speedSteps() const;
     int frameRate() const;
     bool isPaused() const;
+    // How the port's decoder runs: a mode 1 stream starts on one thread and takes frame
+    // threads once its source backs up.
+    enum class DecoderThreads { None, One, Slices, Frames };
+    DecoderThreads decoderThreads() const;
 
     void setDecodeCallback(PictureCallback cb);
     void setDisplayCallback(PictureCallback cb);
@@ -185,6 +189,7 @@ private:
     uint32_t currentTime_ = 0;
     int frameRate_ = 0;
     FramePtr lastPicture_;
+    DecoderThreads decoderThreads_ = DecoderThreads::None;
 
     PictureCallback decodeCb_;
     PictureCallback displayCb_;

@@ -465,8 +465,8 @@ TEST(PictureConversion, FourTwoZeroPassesAsItIsAndOtherFormatsReuseTheirPictures
 
     // A stream of 4:4:4 pictures while the port keeps the last one: each converted exactly as
     // a one-off conversion does, into a few pictures used again and again.
-    FramePtr kept;
-    std::vector<uint8_t> got, want;
+    FramePtr kept, shown;
+    std::vector<uint8_t> got, want, shownBytes;
     for (int i = 0; i < 100; ++i) {
         SCOPED_TRACE(i);
         const FramePtr full = patternFrame(AV_PIX_FMT_YUV444P, i);
@@ -476,10 +476,71 @@ TEST(PictureConversion, FourTwoZeroPassesAsItIsAndOtherFormatsReuseTheirPictures
         copyToYv12(converted.get(), &got);
         copyToYv12(once.get(), &want);
         ASSERT_EQ(got, want);
+        // A window holds a reference to the planes of the picture before: it stays as it was.
+        if (shown) {
+            copyToYv12(shown.get(), &got);
+            ASSERT_EQ(got, shownBytes);
+        }
+        if (kept) {
+            shown = referenceFrame(kept.get());
+            copyToYv12(shown.get(), &shownBytes);
+        }
         kept = converted;
     }
     EXPECT_EQ(converter.conversions(), 100u);
-    EXPECT_LE(converter.allocations(), 2u);
+    EXPECT_LE(converter.allocations(), 3u);
+}
+
+TEST_F(PlayerCore, AStreamDecodesOnOneThreadUntilItsSourceBacksUpAndThenWithFrameThreads) {
+    const std::vector<uint8_t> sample = testmedia::readFile(g_media->h264.path);
+    const auto eos = testmedia::endOfStream(VideoCodec::H264);
+    // The smallest source buffer a port takes (256 KiB); more than half of it waiting counts
+    // as backed up. Whole samples, one after another, fill more than that half.
+    const size_t capacity = 256u << 10;
+    std::vector<uint8_t> stream;
+    std::vector<std::string> expected;
+    while (stream.size() <= capacity * 5 / 8) {
+        stream.insert(stream.end(), sample.begin(), sample.end());
+        expected.insert(expected.end(), g_media->md5264.begin(), g_media->md5264.end());
+    }
+    ASSERT_LT(stream.size(), capacity) << "the sample is too big for this case";
+
+    struct Case {
+        const char* name;
+        bool backedUp;
+        Player::DecoderThreads expected;
+    };
+    for (const Case& c : {Case{"fed as fast as it decodes", false, Player::DecoderThreads::One},
+                          Case{"fed faster than it decodes", true, Player::DecoderThreads::Frames}}) {
+        SCOPED_TRACE(c.name);
+        auto player = newPlayer();
+        Collector got;
+        player->setDecodeCallback(got.callback());
+        ASSERT_TRUE(player->setStreamOpenMode(1));
+        ASSERT_TRUE(player->openStream(nullptr, 0, static_cast<uint32_t>(capacity)));
+        if (c.backedUp) {
+            // Everything waits in the source buffer before the port plays.
+            for (size_t at = 0; at < stream.size(); at += 4096)
+                ASSERT_TRUE(player->inputData(stream.data() + at, std::min<size_t>(4096, stream.size() - at)));
+            ASSERT_TRUE(player->play(0));
+        } else {
+            ASSERT_TRUE(player->play(0));
+            for (size_t at = 0; at < stream.size(); at += 4096) {
+                ASSERT_TRUE(player->inputData(stream.data() + at, std::min<size_t>(4096, stream.size() - at)));
+                ASSERT_TRUE(waitFor([&] { return player->sourceBufferRemain() == 0; }));
+            }
+        }
+        feed(*player, eos);
+        // Frame threads hold pictures back until more data comes: the stream once more.
+        if (c.backedUp) feed(*player, stream);
+        ASSERT_TRUE(waitFor([&] { return got.count() >= expected.size(); })) << got.count();
+        EXPECT_EQ(player->decoderThreads(), c.expected);
+        ASSERT_TRUE(player->closeStream());
+        std::lock_guard<std::mutex> lock(got.mutex);
+        // The same pictures either way.
+        EXPECT_EQ(std::vector<std::string>(got.md5s.begin(), got.md5s.begin() + static_cast<long>(expected.size())),
+                  expected);
+    }
 }
 
 TEST_F(PlayerCore, AStreamThatNeverTellsItsFramingIsRefusedWithAStreamErrorAndCanStartAfresh) {
@@ -505,6 +566,7 @@ TEST_F(PlayerCore, AStreamThatNeverTellsItsFramingIsRefusedWithAStreamErrorAndCa
     const auto eos = testmedia::endOfStream(VideoCodec::H264);
     feed(*player, eos);
     ASSERT_TRUE(waitFor([&] { return got.count() == g_media->md5264.size(); })) << got.count();
+    ASSERT_TRUE(player->closeStream());
     std::lock_guard<std::mutex> lock(got.mutex);
     EXPECT_EQ(got.md5s, g_media->md5264);
 }
