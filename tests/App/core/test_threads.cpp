@@ -128,10 +128,15 @@ TEST(CustomTimerTest, ReleaseBeforeDestructionIsSafe)
 {
     auto* timer = new CustomTimer();
     timer->start(10);
+    int interval = 0;
+    EXPECT_TRUE(timer->runningInterval(interval));
+    EXPECT_EQ(interval, 10);
     timer->stop();
     timer->release();
+    // The release deletes the timer on its own thread: it answers no more once that ran.
+    EXPECT_TRUE(waitFor([&] { return !timer->runningInterval(interval); }));
+    // Deleting the owner then neither deletes the timer again nor calls into it.
     delete timer;
-    SUCCEED();
 }
 
 }  // namespace
