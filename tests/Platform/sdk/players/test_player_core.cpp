@@ -69,10 +69,8 @@ public:
         testmedia::run("mkdir -p '" + d + "/a' '" + d + "/b' '" + d + "/c'");
         g_media->h264 = testmedia::makeSample(d + "/a", VideoCodec::H264, 320, 240, 50);
         g_media->md5264 = testmedia::frameMd5s(g_media->h264);
-        if (testmedia::haveEncoder("libx265")) {
-            g_media->h265 = testmedia::makeSample(d + "/b", VideoCodec::H265, 320, 240, 50);
-            g_media->md5265 = testmedia::frameMd5s(g_media->h265);
-        }
+        g_media->h265 = testmedia::makeSample(d + "/b", VideoCodec::H265, 320, 240, 50);
+        g_media->md5265 = testmedia::frameMd5s(g_media->h265);
         g_media->bars = testmedia::makeSample(d + "/c", VideoCodec::H264, 320, 240, 10, "smptebars");
         g_media->md5bars = testmedia::frameMd5s(g_media->bars);
     }
@@ -133,10 +131,8 @@ TEST_F(PlayerCore, LiveStreamsDecodeToFfmpegsPicturesOnTheWorkerThread) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.sample->path.empty()) {
-            std::printf("skipped %s: ffmpeg has no encoder for it\n", c.name);
-            continue;
-        }
+        // Debian's ffmpeg encodes both codecs: a missing sample is a broken test set-up.
+        ASSERT_FALSE(c.sample->path.empty()) << "ffmpeg could not encode the sample";
         auto player = newPlayer();
         Collector got;
         player->setDecodeCallback(got.callback());

@@ -28,10 +28,8 @@ public:
         g_samples = new Samples;
         g_samples->h264 = testmedia::makeSample(g_samples->dir.path() + "", VideoCodec::H264, 320, 240, 40);
         testmedia::TempDir* d = &g_samples->dir;
-        if (testmedia::haveEncoder("libx265")) {
-            testmedia::run("mkdir -p '" + d->file("hevc") + "'");
-            g_samples->h265 = testmedia::makeSample(d->file("hevc"), VideoCodec::H265, 320, 240, 40);
-        }
+        testmedia::run("mkdir -p '" + d->file("hevc") + "'");
+        g_samples->h265 = testmedia::makeSample(d->file("hevc"), VideoCodec::H265, 320, 240, 40);
     }
     static void TearDownTestSuite() {
         delete g_samples;
@@ -42,18 +40,14 @@ protected:
     const testmedia::Sample& sample() {
         return GetParam() == VideoCodec::H264 ? g_samples->h264 : g_samples->h265;
     }
-    bool skipWithoutSample() {
-        if (!sample().path.empty()) return false;
-        return true;
-    }
 };
 
 std::string codecName(const ::testing::TestParamInfo<VideoCodec>& info) {
     return info.param == VideoCodec::H264 ? "H264" : "H265";
 }
 
-#define REQUIRE_SAMPLE()                                                              \
-    if (skipWithoutSample()) GTEST_SKIP() << "ffmpeg cannot encode this codec here"
+// Debian's ffmpeg encodes both codecs: a missing sample is a broken test set-up.
+#define REQUIRE_SAMPLE() ASSERT_FALSE(sample().path.empty()) << "ffmpeg could not encode the sample"
 
 TEST_P(StreamParsing, AccessUnitsAreThePacketsFfprobeFinds) {
     REQUIRE_SAMPLE();
