@@ -19,7 +19,7 @@ import tempfile
 import time
 import uuid
 
-from screenshot_regions import changed, look
+from screenshot_regions import centred_text_match, changed, look
 
 PASSWORD = "Xv-Pa55!word"
 REFUSAL = "Another program instance is already running"
@@ -379,6 +379,15 @@ class Run:
         if (chinese_login["X"], chinese_login["Y"]) == (english_login["X"], english_login["Y"]):
             # The same dialog in the same place: its texts, now in Chinese, changed.
             self.shot_changed("08_login_zh_CN.png", english, chinese_login, "the login dialog's texts in Chinese", 0.002)
+        # The login button shows its Chinese text in CJK glyphs (boxes for glyphs the font
+        # lacks, or the English text, do not match a rendering of it).
+        button = (chinese_login["X"] + 238, chinese_login["Y"] + 379, 337, 32)
+        glyphs = centred_text_match(chinese, *button, "\u767b\u5f55")
+        english_glyphs = centred_text_match(english, *button, "\u767b\u5f55")
+        print("the Chinese login button: %.3f like its text, the English one %.3f" % (glyphs, english_glyphs),
+              flush=True)
+        if glyphs < 0.6 or glyphs < english_glyphs + 0.2:
+            fail("the Chinese login button does not show its CJK text (%.3f)" % glyphs)
         parser = configparser.RawConfigParser()
         parser.optionxform = str
         parser.read(os.path.join(self.work, "config.ini"))
