@@ -125,9 +125,12 @@ public:
                     return false;
                 }
             }
+            // Shrunk to half or less (a tile of a grid), two-tap filtering samples no more of the
+            // picture than the nearest pixel does, at twice the cost.
+            const bool halfOrLess = surface->w * 2 <= f->width && surface->h * 2 <= f->height;
             scaler_ = sws_getCachedContext(scaler_, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                           surface->w, surface->h, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr,
-                                           nullptr, nullptr);
+                                           surface->w, surface->h, AV_PIX_FMT_YUV420P,
+                                           halfOrLess ? SWS_POINT : SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
             if (!scaler_) return false;
             sws_scale(scaler_, f->data, f->linesize, 0, f->height, scaled_->data, scaled_->linesize);
             source = scaled_.get();
