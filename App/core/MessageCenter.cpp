@@ -27,6 +27,11 @@ MessageCenter* MessageCenter::getInstance()
     return instancePtr;
 }
 
+bool MessageCenter::hasInstance()
+{
+    return instancePtr != nullptr;
+}
+
 void MessageCenter::destroyInstance()
 {
     delete instancePtr;
@@ -98,6 +103,11 @@ bool MessageCenter::isSoundEnabled() const
 void MessageCenter::setPopupEnabled(bool enabled)
 {
     popupEnabled = enabled;
+}
+
+bool MessageCenter::isPopupEnabled() const
+{
+    return popupEnabled;
 }
 
 void MessageCenter::onSlotDispatchAlarmMessage()

@@ -22,6 +22,8 @@ class MessageCenter : public QObject
 public:
     static MessageCenter* getInstance();
     static void destroyInstance();
+    // Whether the centre exists (a dispatcher that outlives it has nothing to unregister from).
+    static bool hasInstance();
 
     // Starts the one-second dispatch unless it runs.
     void start();
@@ -36,6 +38,8 @@ public:
     void setSoundEnabled(bool enabled);
     bool isSoundEnabled() const;
     void setPopupEnabled(bool enabled);
+    bool isPopupEnabled() const;
+    bool isRunning() const { return dispatchTimer.isActive(); }
 
     // Handles one alarm: the dispatchers, then speech and mail as subscribed.
     void dispatchAlarmMessage(DEVICENOTICE* notice);

@@ -2,6 +2,9 @@
 
 #include "CCommon.h"
 #include "CDevManager.h"
+#include "ClearLogs.h"
+#include "SlaveManage.h"
+#include "preset/SqlPresetDatabase.h"
 #include "LogRecords.h"
 #include "PageRights.h"
 #include "SearchDeviceCount.h"
@@ -27,6 +30,8 @@
 #include "home/HomeWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
+#include "FacadeAlarmNotifier.h"
+#include "services/ProgramServices.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -76,6 +81,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     connect(this, &MainWindow::signalAppInitFinished, CCommon::GetInstance(), &CCommon::signalAppInitFinished);
     connect(CCommon::GetInstance(), &CCommon::signalAppReboot, this, &MainWindow::onAppReboot);
     wirePlanViewTours();
+    // Sub-stations are known (and their stored passwords sealed) from the start.
+    SlaveManage::getInstance();
 }
 
 MainWindow::~MainWindow()
@@ -83,17 +90,15 @@ MainWindow::~MainWindow()
     // A signed-in cloud account is signed out before the core facade goes.
     if (m_title && m_title->loginWindow())
         m_title->loginWindow()->logoutCloudAccount();
+    // The jobs end their pass and their threads are joined before anything they use goes.
     if (m_jobs)
         m_jobs->stop();
-    // Pages first (they listen to the managers), then the managers, the core facade last.
+    // Pages first (they listen to the managers), then the widgets' views of the core.
     delete m_stack;
     m_stack = nullptr;
-    SearchDeviceCount::destroyInstance();
-    CDevManager::DestroyInstance();
-    PlanViewDatabase::release();
-    CCommon::DestroyInstance();
-    SqlLogDatabase::release();
-    BaseDataDatabase::release();
+    if (m_services)
+        m_services->uninstall();
+    releaseServices();
     if (instance == this)
         orvane::setMainWindow(nullptr);
 }
@@ -127,16 +132,25 @@ void MainWindow::showMainWidget()
     };
     if (withSplash)
         splash.show();
-    StorageFolders::prepare(GlobalDataCenter::settingsFile(), ProgramDir::path());
+    prepareServices();
     step(tr("Loading Database..."), 0);
-    CDevManager::GetInstance();
-    SqlLogDatabase::instance();
+    // Old operation-log rows go once per start; old alarm pictures every four hours.
+    ClearLogs::getInstance()->clearOldLogs();
     // The configuration database holds the workspace; a failure to open it only loses that.
     if (BaseDataDatabase::instance()->open(DatabaseFolder::resolve(QStringLiteral("basedata.db"))) != 0)
         qWarning() << "The configuration database basedata.db cannot be opened.";
     PlanViewDatabase::instance()->createTables();
+    {
+        // The preset tables exist before the PTZ panel and the preset cache read them.
+        SqlPresetDatabase presets;
+        if (presets.open()) {
+            presets.createTables();
+            presets.close();
+        }
+    }
     CCommon::GetInstance()->StartNoticeTimer();
     CCommon::GetInstance()->LoadPlanViews();
+    CCommon::GetInstance()->LoadPresetPoints();
 
     step(tr("Show main window"), 95);
     auto* layout = new QVBoxLayout(this);
@@ -188,10 +202,12 @@ void MainWindow::showMainWidget()
     showPage(PageRights::Home);
 
     step(QString(), 99);
+    // The splash closes before the window shows (waiting for the window to appear first
+    // would hold both on screen for a second).
+    if (withSplash)
+        splash.close();
     if (QScreen* screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
-    if (withSplash)
-        splash.finish(this);
     show();
     restoreWorkspace();
     m_jobs = new WorkspaceJobs(

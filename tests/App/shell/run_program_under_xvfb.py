@@ -19,7 +19,9 @@ import tempfile
 import time
 import uuid
 
-from screenshot_regions import centred_text_match, changed, look
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import program_folder  # noqa: E402
+from screenshot_regions import centred_text_match, changed, look  # noqa: E402
 
 PASSWORD = "Xv-Pa55!word"
 REFUSAL = "Another program instance is already running"
@@ -89,12 +91,12 @@ class Display:
 
 class Run:
     def __init__(self, args):
-        self.program = args.program
         self.shots = args.shots
         self.root = tempfile.mkdtemp(prefix="orvane-xvfb-")
+        # A fresh program folder exactly as the build makes it; the program keeps its
+        # settings and databases there, as it does for a newcomer.
         self.work = os.path.join(self.root, "work")
-        os.makedirs(os.path.join(self.work, "Theme"))
-        shutil.copy(args.theme, os.path.join(self.work, "Theme", "tc.ini"))
+        self.program, self.shipped = program_folder.make(args.program, self.work)
         runtime = os.path.join(self.root, "run")
         os.makedirs(runtime, mode=0o700)
         self.key = "orvane-xvfb-" + uuid.uuid4().hex
@@ -302,6 +304,12 @@ class Run:
         # this build besides home): its tab joins the title bar.
         main = self.main_window(first.pid)[1]
         home = self.shot_painted("03_main_home.png", main, "the main window with the home page")
+        # Every picture of the start-up exists: Qt names each one that does not.
+        with open(self.logs[0], errors="replace") as f:
+            started = f.read()
+        for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
+            if warning in started:
+                fail("start-up printed a missing-picture warning: " + warning)
         self.click(main, 1729, 930)
         version = self.shot_changed("03b_version_page.png", home, main, "the version page in place of the home page")
         self.shot_painted("03b_version_page.png", main, "the main window with the version page")
@@ -311,7 +319,7 @@ class Run:
             fail("the user table holds a clear password")
         for name in os.listdir(self.work):
             path = os.path.join(self.work, name)
-            if os.path.isfile(path):
+            if name not in self.shipped and os.path.isfile(path):
                 with open(path, "rb") as f:
                     if PASSWORD.encode() in f.read():
                         fail("clear password in " + name)
@@ -410,7 +418,6 @@ class Run:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3"):

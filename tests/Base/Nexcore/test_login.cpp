@@ -1,4 +1,5 @@
 // Logging devices in, changing and removing them.
+#include "DecoderRelay.h"
 #include "NexcoreHarness.h"
 
 #include <chrono>
@@ -130,7 +131,8 @@ TEST_F(Login, DecoderLogsInAsClassTwo)
     EXPECT_EQ(reply.record.nParam2, 0);
     EXPECT_EQ(Online("10001"), 1);
     const char account[912] = {};
-    EXPECT_LT(nexcore->DecodeDeviceAccount("10001", account), 0) << "the transport refuses it, not Nexcore";
+    EXPECT_EQ(nexcore->DecodeDeviceAccount("10001", account), 0) << "it reaches the transport";
+    EXPECT_EQ(decoderdouble::OperationsNamed("DeviceAccount").size(), 1u);
     EXPECT_EQ(nexcore->DecodeDeviceAccount("10001", nullptr), -1);
     EXPECT_EQ(nexcore->DecodeDeviceAccount("4711", account), -1);
 }
