@@ -49,8 +49,8 @@ SUBSTATION_TABLES = [
 
 class ServicesRun(base.Run):
     def sqlite(self, name, statement):
-        # The program may hold the database's write lock a moment: wait for it.
-        result = subprocess.run(["sqlite3", "-cmd", ".timeout 5000", os.path.join(self.work, name), statement],
+        # The running program writes these databases too: a read waits for its write to end.
+        result = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", os.path.join(self.work, name), statement],
                                 capture_output=True, text=True)
         if result.returncode != 0:
             base.fail("sqlite3 on %s: %s" % (name, result.stderr.strip()))
