@@ -164,6 +164,10 @@ class Run:
         self.tool("xdotool", "mousemove", str(geometry["X"] + x), str(geometry["Y"] + y), "click", "1")
 
     def shot(self, name):
+        time.sleep(1.0)  # let the last paint land (shot_painted and shot_changed wait for it instead)
+        return self.grab(name)
+
+    def grab(self, name):
         path = os.path.join(self.shots, name)
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         if os.path.getsize(path) == 0:
@@ -177,7 +181,7 @@ class Run:
         seen = None
         end = time.monotonic() + 60
         while True:
-            path = self.shot(name)
+            path = self.grab(name)
             seen = look(path, geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"])
             if seen.ink >= least_ink and max(seen.mean) >= 10:
                 print("%s: %s" % (what, seen), flush=True)
@@ -191,7 +195,7 @@ class Run:
     def shot_changed(self, name, before, geometry, what, least=0.01):
         end = time.monotonic() + 60
         while True:
-            path = self.shot(name)
+            path = self.grab(name)
             share = changed(before, path, geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"])
             if share >= least:
                 print("%s: %.4f of the pixels changed" % (what, share), flush=True)
