@@ -67,6 +67,10 @@ void* trampoline(void* p) {
     return result;
 }
 
+// Child processes the tests start (ffmpeg, helper programs) start without this preload: it
+// would bring ThreadSanitizer's runtime into programs not built for it.
+__attribute__((constructor)) void forgetPreload() { unsetenv("LD_PRELOAD"); }
+
 }  // namespace
 
 extern "C" int pthread_create(pthread_t* id, const pthread_attr_t* attr, void* (*routine)(void*), void* arg) {
