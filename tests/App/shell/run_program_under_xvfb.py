@@ -68,7 +68,7 @@ class Display:
             proc = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket_path = "/tmp/.X11-unix/X%d" % number
-            if poll(lambda: proc.poll() is not None or os.path.exists(socket_path), 30) and proc.poll() is None:
+            if poll(lambda: proc.poll() is not None or os.path.exists(socket_path), 90) and proc.poll() is None:
                 self.proc = proc
                 self.name = ":%d" % number
                 return
