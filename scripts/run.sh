@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and starts the main program.
+# Installs what is missing, builds the main program with the libraries, plug-ins and data
+# files it loads (no tests, no benchmarks) and starts it from its folder.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-build_dir="$root/build/release"
-"$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_dir="$root/build/program"
+"$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF
 program="$build_dir/bin/Orvane"
 if [ -x "$program" ]; then
   exec "$program" "$@"
 fi
-echo "Everything is built in $build_dir/bin; the main program Orvane does not exist yet."
+echo "The program is built in $build_dir/bin, but the main program Orvane is missing."
+exit 1

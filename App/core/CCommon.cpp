@@ -156,6 +156,10 @@ CCommon::CCommon()
     noticeTimer = new CustomTimer(this);
     connect(noticeTimer, &CustomTimer::TimeOut, this, &CCommon::onNoticeTimer);
     connect(this, &CCommon::signalSynchroTime, this, &CCommon::DevVerifyTime);
+    // Relayed records may cross threads in queued connections.
+    qRegisterMetaType<EventDBInfo>("EventDBInfo");
+    qRegisterMetaType<QuarrowDev>("QuarrowDev");
+    qRegisterMetaType<QList<LoginVantorDeviceInfo>>("QList<LoginVantorDeviceInfo>");
 
     InitNexcore();
     nexcore = nexcoreFactory() ? nexcoreFactory()() : CreateNexcore();

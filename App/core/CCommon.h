@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "CoreDeviceRecord.h"
+#include "CoreRelayRecords.h"
+#include "alarm/EventDBInfo.h"
 #include "planview/PlanViewRecords.h"
 
 class CustomTimer;
@@ -26,7 +28,6 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 class QWidget;
-struct EventDBInfo;
 
 // The main program's one facade over Nexcore: it creates and owns the INexcore object,
 // turns the pages' requests into message records, and brings Nexcore's replies and
@@ -235,6 +236,11 @@ public:
     void RemoveNoticedPlayTime(intptr_t hWnd);
     void ClearNoticedPlayTimes();
     int GetVisitorAlarmDevice() const;
+    // A stored alarm changed (the event database calls this after updating its row): the
+    // event pages learn of it and the level counters follow.
+    void NotifyEventUpdated(EventDBInfo* record, bool levelRaised);
+    // An alarm of the record's level arrived: the level counters go up by one.
+    void UpdateLevelStatistic(const EventDBInfo& record);
     static int MakeChannelKey(int deviceId, int channel, int type);
     static void SplitChannelKey(int key, int& deviceId, int& channel, int& type);
     static QString FromGbk(const QByteArray& text);
@@ -254,10 +260,12 @@ public:
 
 signals:
     void signalExitApp();
+    void signalRefreshVantorLoginStatus(QList<LoginVantorDeviceInfo> devices);
     void signalPtz3dSit(bool on);
     void signalAppInitFinished();
     void signalAppReboot();
     void signalDeviceNotice(void* notice);
+    void signalRegisterDeviceNotice(QuarrowDev device);
     void addNewViewSuccessSignal(int id);
     void delPlanViewSignal(int id);
     void modifyPlanviewSuccessSignal(int id);
@@ -271,6 +279,11 @@ signals:
     void fullScreenSignal(bool full);
     void closePlayback(int deviceId, int waynum);
     void closeVolume();
+    void signalEventChanged(EventDBInfo info);
+    // Connected directly: the receiver that shows a card for the alarm sets exist.
+    void signalCheckEventCardExist(EventDBInfo& info, bool& exist);
+    // level 1 notice, 2 normal, 3 important, 4 alarm; count is the signed step.
+    void signalUpdateLevelStatistic(int level, int count);
     void signalEmapChanged();
     void signalRefreshVantorLoginInfo(bool tologin);
     void signalTvWallEnable();

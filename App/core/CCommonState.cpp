@@ -177,3 +177,26 @@ void CCommon::CenterOnCursorScreen(QWidget* widget)
     const int dy = std::max(0, area.height() - widget->height());
     widget->move(area.left() + dx / 2, area.top() + dy / 2);
 }
+
+void CCommon::NotifyEventUpdated(EventDBInfo* record, bool levelRaised)
+{
+    if (!record)
+        return;
+    bool exists = false;
+    emit signalCheckEventCardExist(*record, exists);
+    // Only an alarm that a card still shows is counted, so nothing else moves the counters.
+    if (!exists)
+        return;
+    if (record->dealresult == 1001 || record->dealresult == 1002) {
+        emit signalUpdateLevelStatistic(record->alarmlevel, -1);
+    } else if (levelRaised) {
+        emit signalUpdateLevelStatistic(record->alarmlevel - 1, -1);
+        emit signalUpdateLevelStatistic(record->alarmlevel, 1);
+    }
+    emit signalEventChanged(*record);
+}
+
+void CCommon::UpdateLevelStatistic(const EventDBInfo& record)
+{
+    emit signalUpdateLevelStatistic(record.alarmlevel, 1);
+}

@@ -100,6 +100,11 @@ void MessageCenter::setPopupEnabled(bool enabled)
     popupEnabled = enabled;
 }
 
+bool MessageCenter::isPopupEnabled() const
+{
+    return popupEnabled;
+}
+
 void MessageCenter::onSlotDispatchAlarmMessage()
 {
     QList<DEVICENOTICE*> notices;

@@ -36,6 +36,8 @@ public:
     void setSoundEnabled(bool enabled);
     bool isSoundEnabled() const;
     void setPopupEnabled(bool enabled);
+    bool isPopupEnabled() const;
+    bool isRunning() const { return dispatchTimer.isActive(); }
 
     // Handles one alarm: the dispatchers, then speech and mail as subscribed.
     void dispatchAlarmMessage(DEVICENOTICE* notice);

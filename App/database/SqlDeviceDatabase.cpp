@@ -182,13 +182,17 @@ void SqlDeviceDatabase::loadDeviceRows(const QString &sql, const QVariantList &v
     }
     // One record reused for every row: an entry that existed loses its run-time fields.
     DeviceRecord r;
+    QList<QPair<int, QString>> clearRows; // legacy rows that still hold the password in clear
     while (query.next()) {
         r.deviceId = query.value(0).toInt();
         r.name = query.value(1).toString();
         r.ip = query.value(2).toString();
         r.port = query.value(3).toInt();
         r.user = query.value(4).toString();
-        r.passwd = reveal(query.value(5).toString());
+        const QString storedPassword = query.value(5).toString();
+        r.passwd = reveal(storedPassword);
+        if (!storedPassword.isEmpty() && !SecretBox::isProtected(storedPassword))
+            clearRows.append({r.deviceId, storedPassword});
         r.myGroup = query.value(6).toInt();
         r.seqNum = query.value(7).toString();
         r.manufactory = query.value(8).toInt();
@@ -205,6 +209,26 @@ void SqlDeviceDatabase::loadDeviceRows(const QString &sql, const QVariantList &v
         if (skipCloud && r.addingMode == 2)
             continue;
         devices[r.deviceId] = r;
+    }
+    query.finish();
+    sealClearPasswords(clearRows);
+}
+
+void SqlDeviceDatabase::sealClearPasswords(const QList<QPair<int, QString>> &rows)
+{
+    // A password an older version stored in clear is written back protected the first time
+    // it is read, so the file never keeps it readable.
+    for (const auto &row : rows) {
+        QString sealed;
+        if (!protect(row.second, &sealed, "loadDevices"))
+            continue;
+        QSqlQuery update(m_connection.handle());
+        update.prepare(QStringLiteral("UPDATE DeviceTable SET passwd=? WHERE deviceId=? AND passwd=?"));
+        update.addBindValue(sealed);
+        update.addBindValue(row.first);
+        update.addBindValue(row.second);
+        if (!update.exec())
+            SqlDebug::queryFailed("loadDevices", update);
     }
 }
 

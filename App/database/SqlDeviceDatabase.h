@@ -7,6 +7,7 @@
 #include "SqlConnection.h"
 
 #include <QMap>
+#include <QPair>
 #include <QStringList>
 #include <QVariantList>
 
@@ -50,6 +51,7 @@ private:
     ~SqlDeviceDatabase();
 
     void loadDeviceRows(const QString &sql, const QVariantList &values, bool skipCloud, QMap<int, DeviceRecord> &devices);
+    void sealClearPasswords(const QList<QPair<int, QString>> &rows);
     int maxId(const char *where, const QString &sql, int seen);
 
     SqlConnection m_connection;

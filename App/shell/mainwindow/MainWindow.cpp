@@ -30,6 +30,8 @@
 #include "RealMonitorWidget.h"
 #include "LiveMonitorPage.h"
 #include "LiveScreenManager.h"
+#include "FacadeAlarmNotifier.h"
+#include "services/ProgramServices.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -86,9 +88,10 @@ MainWindow::~MainWindow()
     // A signed-in cloud account is signed out before the core facade goes.
     if (m_title && m_title->loginWindow())
         m_title->loginWindow()->logoutCloudAccount();
+    // The jobs end their pass and their threads are joined before anything they use goes.
     if (m_jobs)
         m_jobs->stop();
-    // Pages first (they listen to the managers), then the managers, the core facade last.
+    // Pages first (they listen to the managers), then the widgets' views of the core.
     // The Monitor pages go before the stack (a page in a window of its own is not in it):
     // their grids stop every player while the facade still exists, and nothing keeps a
     // pointer to them afterwards.
@@ -100,12 +103,9 @@ MainWindow::~MainWindow()
     LiveScreenManager::destroyInstance();
     delete m_stack;
     m_stack = nullptr;
-    SearchDeviceCount::destroyInstance();
-    CDevManager::DestroyInstance();
-    PlanViewDatabase::release();
-    CCommon::DestroyInstance();
-    SqlLogDatabase::release();
-    BaseDataDatabase::release();
+    if (m_services)
+        m_services->uninstall();
+    releaseServices();
     if (instance == this)
         orvane::setMainWindow(nullptr);
 }
@@ -139,10 +139,8 @@ void MainWindow::showMainWidget()
     };
     if (withSplash)
         splash.show();
-    StorageFolders::prepare(GlobalDataCenter::settingsFile(), ProgramDir::path());
+    prepareServices();
     step(tr("Loading Database..."), 0);
-    CDevManager::GetInstance();
-    SqlLogDatabase::instance();
     // The configuration database holds the workspace; a failure to open it only loses that.
     if (BaseDataDatabase::instance()->open(DatabaseFolder::resolve(QStringLiteral("basedata.db"))) != 0)
         qWarning() << "The configuration database basedata.db cannot be opened.";

@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 
+class FacadeAlarmNotifier;
 class HomeWidget;
 class LiveMonitorPage;
 class MonitorPage;
+class ProgramServices;
 class RealMonitorWidget;
 class QStackedWidget;
 class TitleWidget;
@@ -34,6 +36,12 @@ public:
 
     // Builds the pages and managers, shows the window and announces the end of start-up.
     void showMainWidget();
+    // The first step of start-up: the core managers and databases, the storage folders of
+    // the FilePath settings, then the pages' language. Each service is made only once.
+    void prepareServices();
+    // The end of a run: the managers and databases go in a fixed order, each thread joined,
+    // the core facade last. Skips what was never made.
+    static void releaseServices();
 
     // Opens the page of a code through the rights gate; false when refused or absent.
     bool openPageByCode(int code);
@@ -129,6 +137,10 @@ private:
     HomeWidget* m_home = nullptr;
     VersionWidget* m_version = nullptr;
     WorkspaceJobs* m_jobs = nullptr;
+    // The widget library's views of the core (installed by prepareServices) and the
+    // event database's line to the facade.
+    std::unique_ptr<ProgramServices> m_services;
+    std::unique_ptr<FacadeAlarmNotifier> m_alarmNotifier;
     QMap<int, QWidget*> m_pages;
     QMap<int, bool> m_closable;
     QMap<int, bool> m_detached;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/MessageDispatcher.h"
+#include "MessageDispatcher.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -63,7 +63,8 @@ enum ProtoResult_t : int32_t {
     PROTO_ERR_PARAM = static_cast<int32_t>(0x81000005u),       // bad argument
     PROTO_ERR_NO_DEVICE = static_cast<int32_t>(0x81000006u),   // device or object not registered
     PROTO_ERR_OFFLINE = static_cast<int32_t>(0x81000009u),     // device not logged in
-    PROTO_ERR_NOT_STARTED = static_cast<int32_t>(0x8100000au)  // nothing running to stop
+    PROTO_ERR_NOT_STARTED = static_cast<int32_t>(0x8100000au), // nothing running to stop
+    PROTO_ERR_INCOMPLETE = static_cast<int32_t>(0x8100000bu)   // a result was cut short (more exists)
 };
 
 // Message codes. R: request (its reply has the same code); N: notice raised by Nexcore.

@@ -1,6 +1,7 @@
 #include "CAlarmChannel.h"
 
 #include "AlarmTypeMap.h"
+#include "CMPlay.h"
 #include "IDatarelay.h"
 #include "Nexcore.h"
 #include "ProtoRecord.h"
@@ -32,6 +33,12 @@ CAlarmChannel::~CAlarmChannel()
     m_stop.store(true);
     Wake();
     StopThread();
+    {
+        // The store's reader ends before the player it feeds is closed.
+        std::lock_guard<std::mutex> lock(m_storeMutex);
+        m_store.reset();
+    }
+    ClosePlayer();
     std::lock_guard<std::mutex> lock(m_resultMutex);
     for (auto& entry : m_results)
         delete[] entry.second;
@@ -122,7 +129,14 @@ void CAlarmChannel::run()
     // timing; with nothing held the channel waits to be woken.
     while (!m_stop.load()) {
         WorkStep();
-        const bool holding = PendingCount() > 0 || DeliveredCount() > 0;
+        bool playing;
+        {
+            std::lock_guard<std::mutex> lock(m_playerMutex);
+            playing = m_player != nullptr;
+        }
+        // A clip in a window needs its play time reported; idle waits are long for a
+        // channel without items or clip.
+        const bool holding = PendingCount() > 0 || DeliveredCount() > 0 || playing;
         std::unique_lock<std::mutex> lock(m_wakeMutex);
         if (holding)
             m_wakeUp.wait_for(lock, std::chrono::milliseconds(100), [&] { return m_woken || m_stop.load(); });
@@ -130,6 +144,16 @@ void CAlarmChannel::run()
             m_wakeUp.wait(lock, [&] { return m_woken || m_stop.load(); });
         m_woken = false;
     }
+}
+
+IntelligentAlarmItem* CAlarmChannel::TakePendingAlarm(int32_t key, unsigned char take)
+{
+    IntelligentAlarmItem* found = nullptr;
+    WithPendingAlarm(key, take != 0, [&](IntelligentAlarmItem& item) {
+        found = &item;
+        return true;
+    });
+    return found;
 }
 
 bool CAlarmChannel::WithPendingAlarm(int32_t key, bool take, const std::function<bool(IntelligentAlarmItem&)>& fn)
@@ -246,6 +270,7 @@ int CAlarmChannel::WorkStep()
             }
         }
     }
+    ReportPlayTime();
     return 0;
 }
 
@@ -276,6 +301,61 @@ int CAlarmChannel::WriteAlarmVideoData(const char* address, int32_t port, int32_
     return m_store->WriteVideoData(flag, time, data, size);
 }
 
+CMPlay* CAlarmChannel::TakePlayer()
+{
+    std::lock_guard<std::mutex> lock(m_playerMutex);
+    if (m_player)
+        m_player->AddRef();
+    return m_player;
+}
+
+void CAlarmChannel::ForgetPlayerIfGone(CMPlay* player)
+{
+    std::lock_guard<std::mutex> lock(m_playerMutex);
+    if (player->Release() < 1 && m_player == player)
+        m_player = nullptr;
+}
+
+void CAlarmChannel::ClosePlayer()
+{
+    CMPlay* own = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_playerMutex);
+        own = m_player;
+        m_player = nullptr;
+    }
+    if (!own)
+        return;
+    own->CloseStream();
+    own->Release();
+}
+
+void CAlarmChannel::ReportPlayTime()
+{
+    CMPlay* player = TakePlayer();
+    if (!player)
+        return;
+    const int64_t t = player->GetCurrentTime();
+    NexWindowHandle window = 0;
+    bool report = false;
+    {
+        std::lock_guard<std::mutex> lock(m_storeMutex);
+        if (t > 0 && t > m_lastPlayTime && m_playState != 0) {
+            m_lastPlayTime = t;
+            window = m_window;
+            report = true;
+        }
+    }
+    ForgetPlayerIfGone(player);
+    if (!report || !m_owner.IsInitialised())
+        return;
+    ProtoRecord notice;
+    MakeProto(notice, LOT_Playback_PlayTimeNotice, 0, 1, PROTO_CATEGORY_HOST, PROTO_CATEGORY_PLAYBACK, 0);
+    notice.proto.nParam7 = window;
+    notice.proto.nParam8 = static_cast<int32_t>(t);
+    m_owner.SendProto(notice);
+}
+
 int CAlarmChannel::StartAlarmVideo(const char* address, int32_t port, AlarmVideoReadCallback callback,
                                    NexWindowHandle window, const char* clipBlock)
 {
@@ -287,16 +367,48 @@ int CAlarmChannel::StartAlarmVideo(const char* address, int32_t port, AlarmVideo
     std::lock_guard<std::mutex> lock(m_storeMutex);
     if (!m_store)
         m_store = std::make_unique<CStorageWriteRead>();
+    // A clip already shown ends before the next one opens.
+    if (CMPlay* player = TakePlayer()) {
+        player->CloseStream();
+        ForgetPlayerIfGone(player);
+    }
+    {
+        std::lock_guard<std::mutex> playerLock(m_playerMutex);
+        if (!m_player) {
+            m_player = new (std::nothrow) CMPlay(m_owner, m_manufactory);
+            if (m_player)
+                m_player->AddRef();
+        }
+    }
+    CMPlay* player = TakePlayer();
+    if (!player) {
+        m_store->StopAlarmVideo();
+        m_playState = 0;
+        m_window = 0;
+        m_lastPlayTime = 0;
+        return -1;
+    }
     qDebug() << "----CAlarmChannel::StartAlarmVideo----" << (address ? address : "") << port << m_channelIndex << window
              << start << end;
-    // A clip is shown through the player wrapper, which this build does not hold: no player
-    // can be made, so the start fails as when the player manager refuses one.
-    (void)callback;
-    m_store->StopAlarmVideo();
-    m_playState = 0;
-    m_window = 0;
+    m_window = window;
+    m_playState = 1;
     m_lastPlayTime = 0;
-    return -1;
+    player->SetWindow(window);
+    const int opened = player->OpenStream(window, 1, 2097152, 2);
+    ForgetPlayerIfGone(player);
+    if (opened < 0) {
+        m_store->StopAlarmVideo();
+        ClosePlayer();
+        m_playState = 0;
+        m_window = 0;
+        m_lastPlayTime = 0;
+        return -1;
+    }
+    if (address && port > 0)
+        m_store->SetDevice(address, port, m_channelIndex);
+    m_store->SetReadCallback(callback, &m_owner);
+    Wake();
+    return m_store->StartAlarmVideo(start, end, m_owner.AlarmVideoPath().c_str());
 }
 
 int CAlarmChannel::StopAlarmVideo()
@@ -304,6 +416,7 @@ int CAlarmChannel::StopAlarmVideo()
     std::lock_guard<std::mutex> lock(m_storeMutex);
     if (m_store)
         m_store->StopAlarmVideo();
+    ClosePlayer();
     m_playState = 0;
     m_window = 0;
     m_lastPlayTime = 0;
@@ -313,16 +426,33 @@ int CAlarmChannel::StopAlarmVideo()
 int CAlarmChannel::PauseAlarmVideo(int32_t* state)
 {
     std::lock_guard<std::mutex> lock(m_storeMutex);
-    // Without a player the state is only reported.
+    CMPlay* player = TakePlayer();
+    if (!player) {
+        if (state)
+            *state = m_playState;
+        return 0;
+    }
+    const bool pause = state && *state > 0;
+    player->Pause(pause ? 1 : 0);
+    ForgetPlayerIfGone(player);
+    m_playState = pause ? 2 : 1;
     if (state)
         *state = m_playState;
     return 0;
 }
 
-int CAlarmChannel::InputAlarmVideoData(int64_t /*time*/, const void* /*data*/, int32_t /*size*/)
+int CAlarmChannel::InputAlarmVideoData(int64_t /*time*/, const void* data, int32_t size)
 {
     // The end-of-clip call, and any record while no player is open, is done with.
-    return 0;
+    if (!data || size < 1)
+        return 0;
+    CMPlay* player = TakePlayer();
+    if (!player)
+        return 0;
+    const int r = player->InputData(data, size, 0);
+    ForgetPlayerIfGone(player);
+    // A player that did not take the record gets it offered again.
+    return r < 0 ? 1 : 0;
 }
 
 bool CAlarmChannel::ShowsAlarmVideoIn(NexWindowHandle window) const

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class CMPlay;
 class Nexcore;
 struct RecordQuery;
 
@@ -44,6 +45,11 @@ public:
     // Runs fn on the item, if found, under the lock that keeps it alive; fn's result, or
     // false when there is no such item.
     bool WithPendingAlarm(int32_t key, bool take, const std::function<bool(IntelligentAlarmItem&)>& fn);
+    // The first pending item with that key, or null. With take it moves to the delivered list
+    // (not yet marked), where it stays until kHoldSeconds after MarkDelivered; without take
+    // it stays pending and may be delivered by the work step at any time, so such a caller
+    // reads it only through WithPendingAlarm.
+    IntelligentAlarmItem* TakePendingAlarm(int32_t key, unsigned char take);
     // Marks a taken item delivered now; it is freed kHoldSeconds later.
     void MarkDelivered(IntelligentAlarmItem* item, const std::function<void(IntelligentAlarmItem&)>& fill);
     std::size_t PendingCount() const;
@@ -77,6 +83,13 @@ protected:
 
 private:
     void Wake();
+    // The clip player with one more reference for the caller, or null.
+    CMPlay* TakePlayer();
+    // Drops the caller's reference; forgets the player when that was its last.
+    void ForgetPlayerIfGone(CMPlay* player);
+    // Closes the clip's player and drops the channel's own reference.
+    void ClosePlayer();
+    void ReportPlayTime();
 
     int SetFlag(int32_t& flag, int32_t value, const char* timeText);
     void SendOverdue(IntelligentAlarmItem& item);
@@ -104,9 +117,14 @@ private:
     std::condition_variable m_wakeUp;
     bool m_woken = false;
 
+    // The store and the clip state. The store's reader feeds the player through
+    // InputAlarmVideoData without this lock, so a stop never waits on a feeding thread.
     mutable std::mutex m_storeMutex;
     std::unique_ptr<CStorageWriteRead> m_store;
     NexWindowHandle m_window = 0;
     int32_t m_playState = 0;
     int64_t m_lastPlayTime = 0;
+    // The clip's player; the channel holds one reference while it is set.
+    mutable std::mutex m_playerMutex;
+    CMPlay* m_player = nullptr;
 };

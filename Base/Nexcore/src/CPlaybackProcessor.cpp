@@ -292,13 +292,20 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     const auto lastEnd = [&](int count) { return recordattr::EndTime(raw.get() + (count - 1) * recordattr::kSize); };
 
     bool ok = sendPage(n);
+    bool capped = false;
     int64_t askedFrom = start;
     while (ok && n >= kPageRecords) {
         const int64_t next = lastEnd(n) + 1;
         // A page that does not move past the one before it (a device that ignores the start
-        // time) ends the search, and so does the cap on kept pages.
-        if (next <= 0 || next >= end || next <= askedFrom || pb->KeptPages() >= CPlaybackChannel::kMaxKeptPages)
+        // time) ends the search.
+        if (next <= 0 || next >= end || next <= askedFrom)
             break;
+        // So does the cap on kept pages, but the device has more: the caller must not take
+        // the list for the whole range.
+        if (pb->KeptPages() >= CPlaybackChannel::kMaxKeptPages) {
+            capped = true;
+            break;
+        }
         askedFrom = next;
         std::memset(raw.get(), 0, kPageRecords * recordattr::kSize);
         recordattr::SetConditionStart(condition, next);
@@ -310,7 +317,7 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     if (!ok)
         return fail(PROTO_ERR_CREATE);
 
-    ProtoRecord closing = searchReply(PROTO_OK);
+    ProtoRecord closing = searchReply(capped ? PROTO_ERR_INCOMPLETE : PROTO_OK);
     closing.proto.llValue2 = 0;
     closing.proto.nParam4 = 0;
     Send(request, closing);

@@ -48,6 +48,28 @@ std::string FolderOf(const std::string& path)
 
 } // namespace
 
+bool ParseAlarmKind(const std::string& text, uint32_t* kind)
+{
+    static const struct {
+        const char* name;
+        uint32_t kind;
+    } names[] = {{"input", kAlarmInput},         {"diskfull", kAlarmDiskFull},
+                 {"videoloss", kAlarmVideoLoss}, {"motion", kAlarmMotion},
+                 {"unformatted", kAlarmUnformatted}, {"diskerror", kAlarmDiskError},
+                 {"tampering", kAlarmTampering}, {"blind", kAlarmTampering}};
+    for (const auto& entry : names) {
+        if (text == entry.name) {
+            *kind = entry.kind;
+            return true;
+        }
+    }
+    long long number = 0;
+    if (!ToInt(text, 0, 9, &number))
+        return false;
+    *kind = static_cast<uint32_t>(number);
+    return true;
+}
+
 bool ParseTime(const std::string& text, HCSDK_Time* out)
 {
     unsigned y, mo, d, h, mi, s;
@@ -139,6 +161,19 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
         else if (key == "alarm_outputs") ok = intValue(0, 96, &dev.alarmOutputs);
         else if (key == "frame_interval_ms") ok = intValue(0, 10000, &dev.frameIntervalMs);
         else if (key == "search_busy") ok = intValue(0, 1000000, &dev.searchBusy);
+        else if (key == "alarm_repeat_ms") ok = intValue(10, 600000, &dev.alarmRepeatMs);
+        else if (key == "alarm_schedule") {
+            const auto f = SplitFields(value);
+            ScheduledAlarm entry;
+            long long after, channel;
+            if (f.size() != 4 || !ToInt(f[0], 0, 86400000LL * 365, &after) || !ParseAlarmKind(f[1], &entry.kind) ||
+                !ToInt(f[2], 0, 1024, &channel) || (f[3] != "start" && f[3] != "end"))
+                return fail("alarm_schedule = after ms, kind, channel, start|end");
+            entry.afterMs = after;
+            entry.channel = static_cast<int32_t>(channel);
+            entry.start = f[3] == "start";
+            dev.schedule.push_back(entry);
+        }
         else if (key == "stream") dev.streamPath = (!value.empty() && value[0] == '/') ? value : FolderOf(path) + "/" + value;
         else if (key == "disk") {
             const auto f = SplitFields(value);

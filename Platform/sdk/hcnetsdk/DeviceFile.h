@@ -10,6 +10,9 @@
 //               (times "YYYY-MM-DD HH:MM:SS", local time)
 //   search_busy = how many "still searching" answers precede each found recording
 //   log = time, major type, minor type, text
+//   alarm_repeat_ms = how often a device repeats an alarm that is on (default 1000)
+//   alarm_schedule = after ms, kind, channel, start|end  (repeatable; ms after the SDK started;
+//               kinds as the control FIFO takes them, see HcNetSdk.h)
 #pragma once
 
 #include "HcNetSdk.h"
@@ -42,6 +45,24 @@ struct Disk {
     uint32_t state = 0;
 };
 
+// Alarm kinds of the device, by the vendor's alarm type numbers.
+enum AlarmKind : uint32_t {
+    kAlarmInput = 0,
+    kAlarmDiskFull = 1,
+    kAlarmVideoLoss = 2,
+    kAlarmMotion = 3,
+    kAlarmUnformatted = 4,
+    kAlarmDiskError = 5,
+    kAlarmTampering = 6
+};
+
+struct ScheduledAlarm {
+    int64_t afterMs = 0;
+    uint32_t kind = kAlarmMotion;
+    int32_t channel = 1;
+    bool start = true;
+};
+
 struct DeviceConfig {
     std::string address;
     uint16_t port = 8000;
@@ -61,10 +82,15 @@ struct DeviceConfig {
     std::vector<Recording> recordings;
     int32_t searchBusy = 0;
     std::vector<LogEntry> logs;
+    int32_t alarmRepeatMs = 1000;
+    std::vector<ScheduledAlarm> schedule;
 };
 
 // Parses a device file; false with a message naming the line on any error.
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);
+// An alarm kind by name ("motion", "input", "videoloss", "diskfull", "unformatted",
+// "diskerror", "tampering") or by its number.
+bool ParseAlarmKind(const std::string& text, uint32_t* kind);
 bool ParseTime(const std::string& text, HCSDK_Time* out);
 // Seconds since 1970 of a local time, and back.
 int64_t ToEpoch(const HCSDK_Time& time);

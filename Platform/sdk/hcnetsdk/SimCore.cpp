@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <netinet/in.h>
@@ -125,6 +126,20 @@ int Sdk::FindDevice(const char* address, uint16_t port) const
 
 void Sdk::Record(std::string line)
 {
+    if (!callLogPath.empty()) {
+        // Appended line by line so that a test outside the program can follow the calls.
+        if (std::FILE* file = std::fopen(callLogPath.c_str(), "a")) {
+            const auto now = std::chrono::system_clock::now();
+            const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+            const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+            std::tm tm{};
+            localtime_r(&seconds, &tm);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+            std::fprintf(file, "%s.%03d %s\n", stamp, static_cast<int>(millis), line.c_str());
+            std::fclose(file);
+        }
+    }
     callLog.push_back(std::move(line));
 }
 
@@ -224,6 +239,10 @@ HCSDK_API HCBOOL NET_DVR_Init(void)
     Sdk& sdk = Sdk::Get();
     {
         std::lock_guard<std::mutex> guard(sdk.mutex);
+        const char* logPath = std::getenv("ORVANE_HCNETSDK_CALLLOG");
+        if (!logPath || !*logPath)
+            logPath = std::getenv("ORVANE_HCNETSDK_CALL_LOG");
+        sdk.callLogPath = logPath ? logPath : "";
         if (sdk.devices.empty()) {
             if (const char* path = std::getenv("ORVANE_HCNETSDK_DEVICES")) {
                 std::vector<DeviceConfig> configs;
@@ -243,6 +262,7 @@ HCSDK_API HCBOOL NET_DVR_Init(void)
         sdk.initialised = true;
     }
     sdk.StartEvents();
+    StartDriver();
     Succeed();
     return 1;
 }
@@ -271,6 +291,7 @@ HCSDK_API HCBOOL NET_DVR_Cleanup(void)
         sdk.messageCallback = nullptr;
         sdk.initialised = false;
     }
+    StopDriver();
     for (auto& stream : streams)
         StopStream(stream);
     sdk.StopEvents();

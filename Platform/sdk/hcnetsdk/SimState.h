@@ -112,6 +112,7 @@ public:
     std::map<int32_t, int32_t> alarmChannels; // alarm handle -> login
     std::map<std::string, uint32_t> faults;
     std::vector<std::string> callLog;
+    std::string callLogPath; // a file every recorded line is also appended to, or empty
     int32_t nextLogin = 0, nextStream = 0, nextTalk = 0, nextFind = 0, nextListener = 0, nextAlarm = 0;
 
     HCSDK_ExceptionCallback exceptionCallback = nullptr;
@@ -161,6 +162,11 @@ HCBOOL EndHandle(Table& table, int32_t handle)
     Succeed();
     return 1;
 }
+
+// The thread that reads the control FIFO and raises the alarms that are on or scheduled;
+// started by NET_DVR_Init when the environment names a FIFO or a device has a schedule.
+void StartDriver();
+void StopDriver();
 
 void StartStream(const std::shared_ptr<Stream>& stream);
 void StopStream(const std::shared_ptr<Stream>& stream);

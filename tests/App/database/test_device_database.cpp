@@ -184,6 +184,33 @@ TEST_F(DeviceDatabaseTest, SeededRowsWithLegacyAndForeignPasswords)
     EXPECT_EQ(again[5].passwd, QStringLiteral("legacy-clear"));
 }
 
+TEST_F(DeviceDatabaseTest, LegacyClearPasswordIsSealedOnFirstLoad)
+{
+    SqlDeviceDatabase::instance();
+    SqlDeviceDatabase::release();
+    const QString foreign = QStringLiteral("$orvsec1$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA==");
+    seed(QStringLiteral("insert into DeviceTable values (5,'old','10.0.0.1',80,'admin','legacy-clear',0,'',1,1,0,'',1,0,0,0,0,'');"
+                        "insert into DeviceTable values (6,'foreign','h',80,'u','%1',0,'',1,1,0,'',0,0,0,0,0,'');"
+                        "insert into DeviceTable values (7,'none','h',80,'u','',0,'',1,1,0,'',0,0,0,0,0,'');")
+             .arg(foreign));
+    SqlDeviceDatabase *db = SqlDeviceDatabase::instance();
+    QMap<int, DeviceRecord> map;
+    db->loadDevices(map);
+    EXPECT_EQ(map[5].passwd, QStringLiteral("legacy-clear"));
+    // Read once, and the file no longer holds the password in clear: no later write needed.
+    const QString stored = tool(QStringLiteral("select passwd from DeviceTable where deviceId=5"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("$orvsec1$"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("legacy-clear")));
+    EXPECT_EQ(tool(QStringLiteral("select passwd from DeviceTable where deviceId=6")), foreign)
+        << "a value this key cannot open is left as it is";
+    EXPECT_EQ(tool(QStringLiteral("select passwd from DeviceTable where deviceId=7")), QString());
+    QMap<int, DeviceRecord> again;
+    db->loadDevices(again);
+    EXPECT_EQ(again[5].passwd, QStringLiteral("legacy-clear"));
+    EXPECT_EQ(tool(QStringLiteral("select passwd from DeviceTable where deviceId=5")), stored)
+        << "sealed once, not again on every load";
+}
+
 TEST_F(DeviceDatabaseTest, WithoutAKeyNoPasswordIsWrittenInClear)
 {
     SqlDeviceDatabase *db = SqlDeviceDatabase::instance();

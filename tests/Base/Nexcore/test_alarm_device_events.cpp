@@ -294,8 +294,8 @@ TEST_F(AlarmEvents, AlarmVideoRequestsAnswerWithTheirFields)
         {LOT_Alarm_StartAlarmVideo, "", 1, PROTO_ERR_PARAM, "start without a device"},
         {LOT_Alarm_StartAlarmVideo, "42", -1, PROTO_ERR_PARAM, "start on a negative channel"},
         {LOT_Alarm_StartAlarmVideo, "77", 1, PROTO_ERR_NO_DEVICE, "start on an unknown device"},
-        // No player can be opened in this build, so a clip fails to start.
-        {LOT_Alarm_StartAlarmVideo, "42", 1, PROTO_ERR_FAILED, "start of a clip"},
+        // The clip's player opens on the window; the store then reads the clip.
+        {LOT_Alarm_StartAlarmVideo, "42", 1, PROTO_OK, "start of a clip"},
         {LOT_Alarm_StopAlarmVideo, "42", 1, PROTO_OK, "stop once the channel exists"},
         {LOT_Alarm_StopAlarmVideo, "", 1, PROTO_ERR_PARAM, "stop without a device"},
         {LOT_Alarm_StopAlarmVideo, "42", -2, PROTO_ERR_PARAM, "stop on a negative channel"},

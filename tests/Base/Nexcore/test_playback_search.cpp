@@ -104,6 +104,11 @@ TEST_F(PlaybackSearch, KeptPagesAreCapped)
     EXPECT_EQ(pages.back().count, 0);
     EXPECT_EQ(pages.size() - 1, 1000u);
     EXPECT_EQ(pbdouble::SearchStarts().size(), 1000u);
+    // The closing reply says the list is cut short, so the page never shows it as the
+    // range's whole content.
+    EXPECT_EQ(pages.back().result, PROTO_ERR_INCOMPLETE);
+    for (std::size_t i = 0; i + 1 < pages.size(); ++i)
+        ASSERT_EQ(pages[i].result, PROTO_OK) << "page " << i;
 }
 
 TEST_F(PlaybackSearch, RefusalsAndFailures)

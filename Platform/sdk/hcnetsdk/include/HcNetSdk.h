@@ -7,6 +7,31 @@
  *
  * The NET_DVR_ functions are what a device plug-in resolves by name; the HCSIM_ functions
  * drive the simulation (tests and benchmarks).
+ *
+ * Driving the simulated devices from outside the program (tests of the running program):
+ *   ORVANE_HCNETSDK_DEVICES   the device file, loaded by NET_DVR_Init.
+ *   ORVANE_HCNETSDK_CALLLOG   (also ORVANE_HCNETSDK_CALL_LOG) a file every recorded call is
+ *                             appended to, one line each: local time, then the call and its
+ *                             arguments; control commands are logged there too.
+ *   ORVANE_HCNETSDK_CONTROL   a FIFO (created when missing) read from NET_DVR_Init to
+ *                             NET_DVR_Cleanup, one command per line:
+ *     offline DEV                       the device stops answering (logins and streams fail)
+ *     online DEV                        it answers again
+ *     linklost DEV                      the connection breaks: a link-lost exception for every
+ *                                       login, and the device is off line until "online"
+ *     alarm DEV KIND CHANNEL start|end  an alarm goes on (sent at once and repeated every
+ *                                       alarm_repeat_ms while on, as devices do) or off;
+ *                                       CHANNEL and KIND may come in either order
+ *     event DEV TYPE CHANNEL PICTURE    an intelligent event of a vendor event type number
+ *                                       with a picture file, pushed as a device record
+ *                                       (HCSDK_EventRecord followed by the picture bytes)
+ *   DEV is the device's address, or "address:port" where two devices share one address.
+ *   KIND is motion, input, videoloss, tampering, diskfull, unformatted, diskerror or the
+ *   vendor alarm type number; CHANNEL is the video channel number for motion, videoloss and
+ *   tampering, the alarm input number (from 1) for input and the disk number (from 1) for
+ *   the disk kinds. A line that can not be carried out is logged with "refused" and why.
+ *   The device file may also hold an alarm schedule (see DeviceFile.h) that raises the same
+ *   alarms by itself.
  */
 #ifndef ORVANE_HCNETSDK_H
 #define ORVANE_HCNETSDK_H
@@ -202,6 +227,16 @@ typedef struct HCSDK_AlarmInfo {
     uint8_t reserved[3];
 } HCSDK_AlarmInfo;
 
+/* An intelligent event pushed with HCSDK_COMM_DEVICE_RECORD; the picture follows. */
+typedef struct HCSDK_EventRecord {
+    uint32_t size;          /* of this header */
+    uint32_t eventType;     /* 4, vendor event type */
+    int32_t channel;        /* 8 */
+    uint32_t pictureLength; /* 12 */
+    HCSDK_Time time;        /* 16 */
+    char serialNumber[48];  /* 40 */
+} HCSDK_EventRecord;
+
 /* Device work state. */
 typedef struct HCSDK_DiskState {
     uint32_t capacity; /* MB */
@@ -363,6 +398,7 @@ HCSDK_STATIC_ASSERT(offsetof(HCSDK_FindData, fileType) == 185, "find data");
 HCSDK_STATIC_ASSERT(offsetof(HCSDK_AlarmInfo, channels) == 168, "alarm info");
 HCSDK_STATIC_ASSERT(offsetof(HCSDK_AlarmInfo, disks) == 232, "alarm info");
 HCSDK_STATIC_ASSERT(offsetof(HCSDK_Alarmer, loginHandle) == 8, "alarmer");
+HCSDK_STATIC_ASSERT(sizeof(HCSDK_EventRecord) == 88, "event record");
 HCSDK_STATIC_ASSERT(sizeof(HCSDK_ChannelState) == 892, "channel state");
 HCSDK_STATIC_ASSERT(sizeof(HCSDK_LogRecord) == 100, "log record");
 HCSDK_STATIC_ASSERT(sizeof(HCSDK_RecordPlan) == 508, "record plan");

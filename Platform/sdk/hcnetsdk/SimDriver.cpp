@@ -1,0 +1,369 @@
+// Driving the simulated devices from outside the program: the control FIFO, alarms that a
+// device repeats while they are on, and the alarm schedule of the device file.
+#include "SimState.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hcsim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kMaxPicture = 16 * 1024 * 1024;
+
+struct ActiveAlarm {
+    std::string address;
+    uint16_t port = 0;
+    uint32_t kind = 0;
+    int32_t channel = 0;
+    int32_t repeatMs = 1000;
+    Clock::time_point next;
+};
+
+struct PendingEntry {
+    std::string address;
+    uint16_t port = 0;
+    ScheduledAlarm alarm;
+    Clock::time_point due;
+};
+
+class Driver {
+public:
+    explicit Driver(std::string fifoPath) : fifoPath_(std::move(fifoPath)) {}
+    ~Driver() { Stop(); }
+
+    bool Start(std::vector<PendingEntry> schedule)
+    {
+        schedule_ = std::move(schedule);
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        if (!fifoPath_.empty()) {
+            if (::mkfifo(fifoPath_.c_str(), 0600) != 0 && errno != EEXIST)
+                Log("refused control FIFO " + fifoPath_ + ": " + std::strerror(errno));
+            // Opened for reading and writing so that a writer closing it never ends the reads.
+            fifo_ = ::open(fifoPath_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fifo_ < 0)
+                Log("refused control FIFO " + fifoPath_ + ": " + std::strerror(errno));
+        }
+        thread_ = std::thread(&Driver::Run, this);
+        return true;
+    }
+
+    void Stop()
+    {
+        if (thread_.joinable()) {
+            const char byte = 1;
+            if (::write(wake_[1], &byte, 1) < 0) {
+                // The pipe is ours and empty; a failed write leaves nothing to do.
+            }
+            thread_.join();
+        }
+        for (int* fd : {&fifo_, &wake_[0], &wake_[1]}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+private:
+    static void Log(const std::string& line)
+    {
+        Sdk& sdk = Sdk::Get();
+        std::lock_guard<std::mutex> guard(sdk.mutex);
+        sdk.Record("control " + line);
+    }
+
+    void Run()
+    {
+        std::string pending;
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            RaiseDue(now);
+            int timeout = -1;
+            auto consider = [&](Clock::time_point due) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+                const int wait = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(ms, 60000)));
+                timeout = timeout < 0 ? wait : std::min(timeout, wait);
+            };
+            for (const auto& alarm : active_)
+                consider(alarm.next);
+            for (const auto& entry : schedule_)
+                consider(entry.due);
+            pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fifo_, POLLIN, 0}};
+            const int count = ::poll(fds, fifo_ >= 0 ? 2 : 1, timeout);
+            if (count < 0 && errno != EINTR)
+                return;
+            if (fds[0].revents)
+                return;
+            if (fifo_ >= 0 && (fds[1].revents & POLLIN)) {
+                char buffer[4096];
+                const ssize_t n = ::read(fifo_, buffer, sizeof buffer);
+                if (n > 0)
+                    pending.append(buffer, static_cast<size_t>(n));
+                size_t end;
+                while ((end = pending.find('\n')) != std::string::npos) {
+                    const std::string line = pending.substr(0, end);
+                    pending.erase(0, end + 1);
+                    Execute(line);
+                }
+                if (pending.size() > 65536)
+                    pending.clear(); // a line that never ends is not a command
+            }
+        }
+    }
+
+    void RaiseDue(Clock::time_point now)
+    {
+        std::vector<PendingEntry> due;
+        for (auto it = schedule_.begin(); it != schedule_.end();) {
+            if (it->due <= now) {
+                due.push_back(*it);
+                it = schedule_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Entries due together keep the order of the device file.
+        for (const PendingEntry& entry : due)
+            SwitchAlarm(entry.address, entry.port, entry.alarm.kind, entry.alarm.channel, entry.alarm.start, now,
+                        "schedule");
+        for (auto& alarm : active_) {
+            if (alarm.next > now)
+                continue;
+            Raise(alarm);
+            alarm.next = now + std::chrono::milliseconds(alarm.repeatMs);
+        }
+    }
+
+    // The device a command names: its address, or "address:port".
+    static bool FindDevice(const std::string& name, std::string* address, uint16_t* port, int32_t* repeatMs,
+                           std::string* serial)
+    {
+        Sdk& sdk = Sdk::Get();
+        std::lock_guard<std::mutex> guard(sdk.mutex);
+        std::string wantedAddress = name;
+        long wantedPort = -1;
+        const auto colon = name.rfind(':');
+        if (colon != std::string::npos) {
+            wantedAddress = name.substr(0, colon);
+            char* end = nullptr;
+            wantedPort = std::strtol(name.c_str() + colon + 1, &end, 10);
+            if (*end != '\0')
+                return false;
+        }
+        for (const Device& device : sdk.devices) {
+            if (device.cfg.address != wantedAddress || (wantedPort >= 0 && device.cfg.port != wantedPort))
+                continue;
+            *address = device.cfg.address;
+            *port = device.cfg.port;
+            if (repeatMs)
+                *repeatMs = device.cfg.alarmRepeatMs;
+            if (serial)
+                *serial = device.cfg.serial;
+            return true;
+        }
+        return false;
+    }
+
+    static bool IsNumber(const std::string& text)
+    {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    void Execute(const std::string& line)
+    {
+        std::istringstream in(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        if (words.empty())
+            return;
+        auto refuse = [&](const std::string& why) { Log("refused \"" + line + "\": " + why); };
+        std::string address;
+        uint16_t port = 0;
+        int32_t repeatMs = 1000;
+        std::string serial;
+        if (words.size() < 2 || !FindDevice(words[1], &address, &port, &repeatMs, &serial))
+            return refuse("no such device");
+        const std::string& verb = words[0];
+        if ((verb == "offline" || verb == "online") && words.size() == 2) {
+            HCSIM_SetOnline(address.c_str(), port, verb == "online");
+            Log(line);
+        } else if (verb == "linklost" && words.size() == 2) {
+            HCSIM_RaiseException(address.c_str(), port, HCSDK_EXCEPTION_LINK_LOST, -1);
+            Log(line);
+        } else if (verb == "alarm" && words.size() == 5 && (words[4] == "start" || words[4] == "end")) {
+            // CHANNEL and KIND are taken in either order: a kind is a word or a small number.
+            std::string kindText = words[2], channelText = words[3];
+            if (IsNumber(words[2]) && !IsNumber(words[3]))
+                std::swap(kindText, channelText);
+            uint32_t kind = 0;
+            if (!ParseAlarmKind(kindText, &kind))
+                return refuse("unknown alarm kind");
+            if (!IsNumber(channelText) || channelText.size() > 4)
+                return refuse("bad channel");
+            const int32_t channel = std::atoi(channelText.c_str());
+            if (!ChannelFits(address, port, kind, channel))
+                return refuse("no such channel");
+            Log(line);
+            SwitchAlarm(address, port, kind, channel, words[4] == "start", Clock::now(), nullptr);
+        } else if (verb == "event" && words.size() == 5) {
+            std::string typeText = words[2], channelText = words[3];
+            if (!IsNumber(typeText) || !IsNumber(channelText) || typeText.size() > 9 || channelText.size() > 4)
+                return refuse("event DEV TYPE CHANNEL PICTURE takes numbers");
+            std::ifstream file(words[4], std::ios::binary);
+            if (!file)
+                return refuse("picture can not be read");
+            std::vector<char> picture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (picture.size() > kMaxPicture)
+                return refuse("picture too large");
+            HCSDK_EventRecord header{};
+            header.size = sizeof header;
+            header.eventType = static_cast<uint32_t>(std::strtoul(typeText.c_str(), nullptr, 10));
+            header.channel = std::atoi(channelText.c_str());
+            header.pictureLength = static_cast<uint32_t>(picture.size());
+            header.time = FromEpoch(static_cast<int64_t>(std::time(nullptr)));
+            std::snprintf(header.serialNumber, sizeof header.serialNumber, "%s", serial.c_str());
+            std::vector<char> record(sizeof header + picture.size());
+            std::memcpy(record.data(), &header, sizeof header);
+            if (!picture.empty())
+                std::memcpy(record.data() + sizeof header, picture.data(), picture.size());
+            Log(line);
+            HCSIM_RaiseDeviceRecord(address.c_str(), port, record.data(), static_cast<uint32_t>(record.size()));
+        } else {
+            refuse("unknown command");
+        }
+    }
+
+    static bool ChannelFits(const std::string& address, uint16_t port, uint32_t kind, int32_t channel)
+    {
+        Sdk& sdk = Sdk::Get();
+        std::lock_guard<std::mutex> guard(sdk.mutex);
+        const int index = sdk.FindDevice(address.c_str(), port);
+        if (index < 0)
+            return false;
+        const Device& device = sdk.devices[static_cast<size_t>(index)];
+        switch (kind) {
+        case kAlarmInput: return channel >= 1 && channel <= 16;
+        case kAlarmDiskFull:
+        case kAlarmUnformatted:
+        case kAlarmDiskError: return channel >= 1 && channel <= 33;
+        default: return device.ValidChannel(channel) && device.ChannelIndex(channel) < 64;
+        }
+    }
+
+    void SwitchAlarm(const std::string& address, uint16_t port, uint32_t kind, int32_t channel, bool on,
+                     Clock::time_point now, const char* source)
+    {
+        auto same = [&](const ActiveAlarm& a) {
+            return a.address == address && a.port == port && a.kind == kind && a.channel == channel;
+        };
+        active_.erase(std::remove_if(active_.begin(), active_.end(), same), active_.end());
+        if (source)
+            Log(std::string(source) + " alarm " + address + " " + std::to_string(kind) + " " +
+                std::to_string(channel) + (on ? " start" : " end"));
+        if (!on)
+            return;
+        ActiveAlarm alarm;
+        alarm.address = address;
+        alarm.port = port;
+        alarm.kind = kind;
+        alarm.channel = channel;
+        int32_t repeatMs = 1000;
+        std::string unused;
+        uint16_t unusedPort = 0;
+        std::string unusedAddress;
+        if (FindDevice(address + ":" + std::to_string(port), &unusedAddress, &unusedPort, &repeatMs, &unused))
+            alarm.repeatMs = repeatMs;
+        Raise(alarm);
+        alarm.next = now + std::chrono::milliseconds(alarm.repeatMs);
+        active_.push_back(alarm);
+    }
+
+    // One alarm message as the device sends it; nothing while the device is off line.
+    static void Raise(const ActiveAlarm& alarm)
+    {
+        HCSDK_AlarmInfo info{};
+        info.alarmType = alarm.kind;
+        {
+            Sdk& sdk = Sdk::Get();
+            std::lock_guard<std::mutex> guard(sdk.mutex);
+            const int index = sdk.FindDevice(alarm.address.c_str(), alarm.port);
+            if (index < 0 || !*sdk.devices[static_cast<size_t>(index)].online)
+                return;
+            const Device& device = sdk.devices[static_cast<size_t>(index)];
+            switch (alarm.kind) {
+            case kAlarmInput: info.alarmInputNumber = static_cast<uint32_t>(alarm.channel - 1); break;
+            case kAlarmDiskFull:
+            case kAlarmUnformatted:
+            case kAlarmDiskError: info.disks[alarm.channel - 1] = 1; break;
+            default: {
+                const int32_t slot = device.ChannelIndex(alarm.channel);
+                if (slot >= 0 && slot < 64)
+                    info.channels[slot] = 1;
+                break;
+            }
+            }
+        }
+        HCSIM_RaiseAlarm(alarm.address.c_str(), alarm.port, &info);
+    }
+
+    std::string fifoPath_;
+    int fifo_ = -1;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+    std::vector<ActiveAlarm> active_;
+    std::vector<PendingEntry> schedule_;
+};
+
+std::mutex g_driverMutex;
+std::unique_ptr<Driver> g_driver;
+
+} // namespace
+
+void StartDriver()
+{
+    std::lock_guard<std::mutex> guard(g_driverMutex);
+    if (g_driver)
+        return;
+    const char* fifo = std::getenv("ORVANE_HCNETSDK_CONTROL");
+    std::vector<PendingEntry> schedule;
+    const Clock::time_point start = Clock::now();
+    {
+        Sdk& sdk = Sdk::Get();
+        std::lock_guard<std::mutex> sdkGuard(sdk.mutex);
+        for (const Device& device : sdk.devices)
+            for (const ScheduledAlarm& alarm : device.cfg.schedule)
+                schedule.push_back(
+                    PendingEntry{device.cfg.address, device.cfg.port, alarm, start + std::chrono::milliseconds(alarm.afterMs)});
+    }
+    if ((!fifo || !*fifo) && schedule.empty())
+        return;
+    auto driver = std::make_unique<Driver>(fifo ? fifo : "");
+    if (driver->Start(std::move(schedule)))
+        g_driver = std::move(driver);
+}
+
+void StopDriver()
+{
+    std::unique_ptr<Driver> driver;
+    {
+        std::lock_guard<std::mutex> guard(g_driverMutex);
+        driver = std::move(g_driver);
+    }
+    driver.reset();
+}
+
+} // namespace hcsim
