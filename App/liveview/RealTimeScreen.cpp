@@ -272,7 +272,7 @@ void RealTimeScreen::takeAllItems(bool)
         delete item;
 }
 
-void RealTimeScreen::relayout()
+void RealTimeScreen::relayout(bool selectFirst)
 {
     if (m_screenNum < 1 || m_screenNum > 64 || m_screenNum > m_screenList.size() || m_screenList.isEmpty())
         return;
@@ -304,7 +304,7 @@ void RealTimeScreen::relayout()
         m_gridLayout->setRowStretch(i, 1);
         m_gridLayout->setColumnStretch(i, 1);
     }
-    if (m_selectedWnd != m_screenList.first()->getIndex())
+    if (selectFirst && m_selectedWnd != m_screenList.first()->getIndex())
         setSelectedWnd(m_screenList.first()->getIndex());
 }
 
@@ -618,8 +618,9 @@ void RealTimeScreen::mouseReleaseEvent(QMouseEvent* event)
     target->setIndex(source->getIndex());
     source->setIndex(targetIndex);
     m_screenList.swapItemsAt(sourcePos, targetPos);
+    // The source stays selected at its new place.
     m_selectedWnd = targetIndex;
-    relayout();
+    relayout(false);
 }
 
 void RealTimeScreen::mouseMoveEvent(QMouseEvent* event)

@@ -82,6 +82,9 @@ public:
     void stopDeviceWindows(int deviceId, bool keepRegistration);
     void setWndNotice(int index, int kind, bool visible);
     QString fluxText() const;
+    // "Main: 512Kb/s ( 1920*1080 )": the stream type, its rate and the picture size; empty
+    // for a stream type other than 0 and 1.
+    static QString fluxLabelText(int streamType, long long bytesPerSecond, int width, int height);
 
     // ---- playing channels ----
     void pvPlay(PLAYDATA record, long recordTime, bool record_);
@@ -217,7 +220,8 @@ protected:
 private:
     friend struct RealTimeScreenTestAccess;
     void addWindows(int count);
-    void relayout();
+    // Lays the windows out by list position; selectFirst makes the first one selected.
+    void relayout(bool selectFirst = true);
     void takeAllItems(bool deleteItems);
     void markBusy(SingleScreen* w);
     void markIdle(SingleScreen* w);

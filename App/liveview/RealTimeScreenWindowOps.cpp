@@ -276,6 +276,14 @@ void RealTimeScreen::switchStreamSlot()
         switchStream(m_ctrlBarWnd, w);
 }
 
+QString RealTimeScreen::fluxLabelText(int streamType, long long bytesPerSecond, int width, int height)
+{
+    if (streamType != 0 && streamType != 1)
+        return QString();
+    return (streamType == 0 ? tr("Main: ") : tr("Sub: ")) + QStringLiteral("%1Kb/s").arg(bytesPerSecond * 8 / 1024)
+           + QStringLiteral(" ( %1*%2 )").arg(width).arg(height);
+}
+
 QString RealTimeScreen::fluxText() const
 {
     return m_fluxInfo_label->text();
@@ -301,10 +309,7 @@ void RealTimeScreen::onSlotShowFlux(int show)
     int type = -1, flux = 0, width = 0, height = 0;
     CCommon::GetInstance()->GetStreamFlux(pd.hwd, pd.deviceId, pd.wayNum, &type, &flux);
     CCommon::GetInstance()->GetPictureSize(pd.hwd, m_playbackMode, &width, &height);
-    QString text;
-    if (type == 0 || type == 1)
-        text = (type == 0 ? tr("Main: ") : tr("Sub: ")) + QStringLiteral("%1Kb/s").arg(static_cast<long long>(flux) * 8 / 1024)
-               + QStringLiteral(" ( %1*%2 )").arg(width).arg(height);
+    const QString text = fluxLabelText(type, flux, width, height);
     m_fluxInfo_label->move(w->geometry().topLeft());
     m_fluxInfo_label->setText(text);
     m_fluxInfo_label->show();
