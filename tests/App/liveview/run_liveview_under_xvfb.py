@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Scripted run of Orvane's live view under a private Xvfb display.
+
+Two simulated hik devices (the SDK stand-in's device file, samples of two colours made by
+ffmpeg, 36 channels each, all in one group) are registered by a fixture program over the
+persistence layer. The program is started, the administrator is created and logs in, and
+the live view is driven with xdotool: the "Realtime Video" tile, playing channels by double
+click and by drag, the split buttons, maximise, full screen, capture, record, talk and
+sound notices, a group drop, a plan view tour, "Save Viewer", the resume after a restart,
+and a device taken off line through the stand-in's control FIFO. Checks read screenshots,
+the stand-in's call log, the databases (sqlite3) and the media files (ffprobe).
+Exit code 77 (skipped) when a tool is missing.
+"""
+import argparse
+import glob
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+SHELL = os.path.join(HERE, "..", "shell", "run_program_under_xvfb.py")
+spec = importlib.util.spec_from_file_location("shellrun", SHELL)
+shellrun = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(shellrun)
+fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
+
+FRAME = (38, 196, 234)           # the selected window's frame
+D1_COLOUR = (0xC0, 0x28, 0x18)   # red-brown sample of device 1
+D2_COLOUR = (0x18, 0x40, 0xC0)   # blue sample of device 2
+D2_NAME = "二号摄像机"
+
+
+def make_sample(path, colour, size):
+    w, h = size
+    graph = ("color=c=0x%02X%02X%02X:s=%dx%d:r=25:d=2[bg];color=c=white:s=%dx%d:r=25:d=2[box];"
+             "[bg][box]overlay=x='mod(t*%d,%d)':y=%d" % (colour + (w, h, w // 16, w // 16, w // 3, w - w // 16, h // 3)))
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", graph,
+                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "25", "-bf", "0", "-f", "h264", path], check=True)
+
+
+class Image:
+    """A screenshot as RGB rows (PPM read through ImageMagick's convert)."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
+        parts = data.split(b"\n", 3)
+        self.w, self.h = (int(v) for v in parts[1].split())
+        self.pixels = parts[3]
+
+    def at(self, x, y):
+        i = 3 * (y * self.w + x)
+        return tuple(self.pixels[i:i + 3])
+
+    def box_of(self, colour, region=None):
+        x0, y0, x1, y1 = region or (0, 0, self.w, self.h)
+        xs, ys = [], []
+        for y in range(y0, y1, 1):
+            row = 3 * y * self.w
+            for x in range(x0, x1, 1):
+                i = row + 3 * x
+                if tuple(self.pixels[i:i + 3]) == colour:
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return min(xs), min(ys), max(xs), max(ys)
+
+    def share_near(self, colour, region, tolerance=40):
+        x0, y0, x1, y1 = region
+        near = total = 0
+        for y in range(y0, y1, 4):
+            for x in range(x0, x1, 4):
+                p = self.at(x, y)
+                total += 1
+                if all(abs(p[k] - colour[k]) <= tolerance for k in range(3)):
+                    near += 1
+        return near / max(1, total)
+
+    def differs(self, other, region):
+        x0, y0, x1, y1 = region
+        changed = 0
+        for y in range(y0, y1, 2):
+            for x in range(x0, x1, 2):
+                if self.at(x, y) != other.at(x, y):
+                    changed += 1
+        return changed
+
+
+class LiveRun(shellrun.Run):
+    def __init__(self, args):
+        super().__init__(args)
+        self.register = args.register
+        self.devices = os.path.join(self.root, "devices")
+        os.makedirs(self.devices)
+        self.calllog = os.path.join(self.root, "calls.log")
+        self.fifo = os.path.join(self.root, "control.fifo")
+        self.env.update({"ORVANE_HCNETSDK_DEVICES": os.path.join(self.devices, "devices.txt"),
+                         "ORVANE_HCNETSDK_CALLLOG": self.calllog, "ORVANE_HCNETSDK_CONTROL": self.fifo,
+                         "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:0", "LANG": "C.UTF-8"})
+        self.n_shot = 0
+
+    def prepare_devices(self):
+        make_sample(os.path.join(self.devices, "d1_main.h264"), D1_COLOUR, (640, 360))
+        make_sample(os.path.join(self.devices, "d1_sub.h264"), D1_COLOUR, (352, 288))
+        make_sample(os.path.join(self.devices, "d2_main.h264"), D2_COLOUR, (640, 360))
+        make_sample(os.path.join(self.devices, "d2_sub.h264"), D2_COLOUR, (352, 288))
+        with open(self.env["ORVANE_HCNETSDK_DEVICES"], "w") as f:
+            for n, port in ((1, 8101), (2, 8102)):
+                f.write("[device]\naddress = 127.0.0.1\nport = %d\nuser = admin\npassword = pw-%d\n"
+                        "serial = SIM-%d\nanalog_channels = 36\nfirst_analog = 1\n"
+                        "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n\n"
+                        % (port, n, n, n, n))
+        env = dict(self.env)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        out = subprocess.run([self.register, self.work, "Cameras", "1:D1:8101:36:pw-1",
+                              "2:%s:8102:36:pw-2" % D2_NAME], env=env, capture_output=True, text=True)
+        if out.returncode != 0:
+            fail("registering the devices: " + out.stdout + out.stderr)
+
+    def log_has(self, needle):
+        if not self.logs:
+            return False
+        with open(self.logs[-1], errors="replace") as f:
+            return needle in f.read()
+
+    def calls(self, needle):
+        if not os.path.exists(self.calllog):
+            return []
+        with open(self.calllog, errors="replace") as f:
+            return [line for line in f if needle in line]
+
+    def grab(self, name):
+        self.n_shot += 1
+        path = os.path.join(self.shots, "%02d_%s.png" % (self.n_shot, name))
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        print("screenshot " + path, flush=True)
+        return Image(path)
+
+    def key(self, *keys):
+        self.tool("xdotool", "key", *keys)
+
+    def move_click(self, x, y, button="1", double=False):
+        args = ["xdotool", "mousemove", "--sync", str(x), str(y), "click"]
+        if double:
+            args += ["--repeat", "2", "--delay", "80"]
+        args.append(button)
+        self.tool(*args)
+
+    def first_login(self):
+        proc = self.start("first")
+        found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
+        g = found[1]
+        self.click(g, 350 + 122, 235 + 16)
+        self.tool("xdotool", "type", "--delay", "30", "admin")
+        self.click(g, 350 + 100, 283 + 16)
+        self.tool("xdotool", "type", "--delay", "30", shellrun.PASSWORD)
+        self.click(g, 350 + 100, 331 + 16)
+        self.tool("xdotool", "type", "--delay", "30", shellrun.PASSWORD)
+        self.click(g, 350 + 122, 388 + 16)
+        wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        self.login_with_kept_password(proc, "the login dialog")
+        wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        return proc
+
+    def explore(self):
+        self.prepare_devices()
+        proc = self.first_login()
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 90,
+                 "both devices' logins")
+        self.grab("home")
+        main = self.main_window(proc.pid)[1]
+        print("main", main)
+        self.move_click(188, 186)
+        time.sleep(3)
+        self.grab("monitor1")
+        self.move_click(1668, 138)
+        time.sleep(1)
+        self.move_click(1688, 155)
+        time.sleep(1)
+        self.move_click(1770, 173, double=True)
+        time.sleep(4)
+        self.grab("played1")
+        self.tool("xdotool", "mousemove", "--sync", "1770", "400", "click", "--repeat", "12", "--delay", "50", "5")
+        time.sleep(1)
+        self.grab("tree2")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--register", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--explore", action="store_true")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    run = LiveRun(args)
+    try:
+        if args.explore:
+            run.explore()
+        else:
+            run.run_live()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        if not args.explore or os.environ.get("LIVEVIEW_KEEP") != "1":
+            run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
