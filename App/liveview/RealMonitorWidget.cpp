@@ -49,7 +49,6 @@ RealMonitorWidget::RealMonitorWidget(QWidget* parent) : DropShadowWidget(parent)
     m_returnButton->setToolTip(tr("Return"));
     m_iconLabel = new QLabel(this);
     m_iconLabel->setGeometry(5, 5, 30, 30);
-    m_iconLabel->setPixmap(QPixmap(QStringLiteral(":/toolWidget/yuan-monitor")).scaled(30, 30));
     m_titleLabel = new QLabel(tr("Monitor"), this);
     m_titleLabel->setGeometry(50, 5, 80, 35);
     m_titleLabel->setStyleSheet(QStringLiteral("QLabel{color:white;background:transparent;border:none;}"));
@@ -134,6 +133,12 @@ void RealMonitorWidget::layoutTitleBar()
         return;
     }
     m_mainLayout->setContentsMargins(0, 40, 0, 0);
+    // The title band's picture belongs to the shell's set, loaded by the time a page leaves.
+    if (!m_iconLabel->pixmap() || m_iconLabel->pixmap()->isNull()) {
+        const QPixmap icon(QStringLiteral(":/toolWidget/yuan-monitor"));
+        if (!icon.isNull())
+            m_iconLabel->setPixmap(icon.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
     const int W = width();
     m_closeButton->move(W - m_closeButton->width(), 0);
     m_maxButton->move(W - m_closeButton->width() - m_maxButton->width(), 0);

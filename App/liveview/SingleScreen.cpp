@@ -462,6 +462,8 @@ void SingleScreen::sendShowSignalCtrlBarSlot()
 
 void SingleScreen::interruptStream()
 {
+    qDebug() << "Stream interrupted in window" << m_index << "of monitor" << m_monitorId << "device" << m_playData.deviceId
+             << "channel" << m_playData.wayNum;
     if (m_live)
         CCommon::GetInstance()->StopRealPlay(getWndHandle(), m_playData.bitType, m_playData.wayNum, m_playData.deviceId, false);
     else

@@ -189,6 +189,117 @@ class LiveRun(shellrun.Run):
         self.grab("tree2")
 
 
+
+# Screen places of the Monitor page at 1920 x 1080 (the main window fills the screen).
+TILE_REALTIME = (188, 186)
+GRID = (4, 54, 1652, 994)             # the window grid
+TREE_LOCAL = (1668, 138)
+TREE_GROUP = (1688, 155)
+TREE_ROW0 = 173                       # the first channel row; rows are 18 pixels apart
+TREE_X = 1770
+SPLIT_Y = 1014
+SPLIT_X = {n: 708 + 27 * i for i, n in enumerate((1, 4, 6, 8, 9, 16, 25, 36, 64))}
+FULLSCREEN_BUTTON = (1630, 1014)
+SAVE_VIEW_BUTTON = (28, 1014)
+
+
+def cells(n):
+    """Window rectangles of a square split of n windows over the grid."""
+    d = int(round(n ** 0.5))
+    x0, y0, x1, y1 = GRID
+    w, h = (x1 - x0) / d, (y1 - y0) / d
+    return [(int(x0 + (i % d) * w), int(y0 + (i // d) * h), int(x0 + (i % d + 1) * w), int(y0 + (i // d + 1) * h))
+            for i in range(n)]
+
+
+def inner(rect, margin=12):
+    x0, y0, x1, y1 = rect
+    return x0 + margin, y0 + margin, x1 - margin, y1 - margin
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+class Checks(LiveRun):
+    def check(self, name):
+        print("CHECK %s: ok" % name, flush=True)
+
+    def playing(self, rect, colour, what):
+        """Two screenshots 1 s apart differ inside the rectangle, which shows the colour."""
+        first = self.grab(what + "_a")
+        time.sleep(1.0)
+        second = self.grab(what + "_b")
+        area = inner(rect)
+        if first.differs(second, area) == 0:
+            fail(what + ": the picture does not move")
+        share = second.share_near(colour, area)
+        if share < 0.5:
+            fail("%s: %.0f %% of the window shows the sample's colour" % (what, 100 * share))
+
+    def wait_playing(self, rect, colour, what, timeout=30):
+        def ok():
+            img = self.grab(what + "_wait")
+            return img.share_near(colour, inner(rect)) >= 0.5
+        wait_for(ok, timeout, what)
+        self.playing(rect, colour, what)
+
+    def drag(self, start, end):
+        self.tool("xdotool", "mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1")
+        x, y = start
+        for i in range(1, 21):
+            nx = start[0] + (end[0] - start[0]) * i // 20
+            ny = start[1] + (end[1] - start[1]) * i // 20
+            self.tool("xdotool", "mousemove", "--sync", str(nx), str(ny))
+            time.sleep(0.03)
+        time.sleep(0.3)
+        self.tool("xdotool", "mouseup", "1")
+
+    def menu(self, window_point, downs):
+        """Right click on a window and choose the entry `downs` steps down the menu."""
+        self.tool("xdotool", "mousemove", "--sync", str(window_point[0]), str(window_point[1]), "click", "3")
+        time.sleep(0.8)
+        for _ in range(downs):
+            self.key("Down")
+        self.key("Return")
+        time.sleep(0.5)
+
+    def run_live(self):
+        self.prepare_devices()
+        capture = os.path.join(self.root, "capture")
+        video = os.path.join(self.root, "video")
+        self.set_config("FilePath", "capturefile", capture)
+        self.set_config("FilePath", "videofile", video)
+        self.set_config("system", "initialpage", 1)
+        self.set_config("system", "resumelastreal", 1)
+        proc = self.first_login()
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 90,
+                 "both devices' logins")
+
+        # The tile opens Monitor 1: four windows, window 1 framed.
+        self.move_click(*TILE_REALTIME)
+        def framed():
+            img = self.grab("monitor1")
+            return img.box_of(FRAME, GRID)
+        box = wait_for(framed, 30, "the framed window 1")
+        w1 = cells(4)[0]
+        if abs(box[0] - w1[0]) > 6 or abs(box[1] - w1[1]) > 6 or abs(box[2] - w1[2]) > 8 or abs(box[3] - w1[3]) > 8:
+            fail("window 1's frame is at %s, expected about %s" % (box, w1))
+        self.check("tile opens Monitor 1 with window 1 framed")
+
+        # D1 C1 by double click, D2 C1 dragged onto window 4.
+        self.move_click(*TREE_LOCAL)
+        time.sleep(0.5)
+        self.move_click(*TREE_GROUP)
+        time.sleep(0.5)
+        self.move_click(TREE_X, TREE_ROW0, double=True)
+        self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_window1")
+        self.check("double click plays D1 C1 in window 1")
+        self.drag((TREE_X, TREE_ROW0 + 36 * 18), centre(cells(4)[3]))
+        self.wait_playing(cells(4)[3], D2_COLOUR, "d2c1_window4")
+        self.check("drag plays D2 C1 in window 4")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -201,7 +312,7 @@ def main():
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool, flush=True)
             return SKIP
-    run = LiveRun(args)
+    run = Checks(args)
     try:
         if args.explore:
             run.explore()
