@@ -299,6 +299,182 @@ class Checks(LiveRun):
         self.wait_playing(cells(4)[3], D2_COLOUR, "d2c1_window4")
         self.check("drag plays D2 C1 in window 4")
 
+        self.run_splits_and_streams(proc)
+        self.run_capture_and_record(proc)
+        self.run_talk_and_sound(proc)
+        self.run_group_drop_and_save(proc)
+        proc = self.run_restart_and_resume(proc)
+        self.run_offline(proc)
+        print("PASS", flush=True)
+
+    def probe(self, path, *entries):
+        out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                              "stream=" + ",".join(entries), "-of", "default=noprint_wrappers=1", path],
+                             capture_output=True, text=True)
+        values = {}
+        for line in out.stdout.splitlines():
+            k, _, v = line.partition("=")
+            values[k] = v
+        return values
+
+    def run_capture_and_record(self, proc):
+        capture = os.path.join(self.root, "capture")
+        video = os.path.join(self.root, "video")
+        w1 = cells(9)[0]
+        self.menu(centre(w1), 5)  # Capture
+        pictures = wait_for(lambda: glob.glob(os.path.join(capture, "**", "*.bmp"), recursive=True), 20, "the picture")
+        info = self.probe(pictures[0], "width", "height")
+        if (info.get("width"), info.get("height")) not in (("640", "360"), ("352", "288")):
+            fail("the picture is %sx%s" % (info.get("width"), info.get("height")))
+        if Image(pictures[0]).share_near(D1_COLOUR, (8, 8, int(info["width"]) - 8, int(info["height"]) - 8)) < 0.5:
+            fail("the picture does not show the sample's colour")
+        self.check("capture writes a BMP of the sample's size and colours (%sx%s)" % (info["width"], info["height"]))
+
+        self.menu(centre(w1), 6)  # Open Record
+        wait_for(lambda: glob.glob(os.path.join(video, "**", "*.dav"), recursive=True), 20, "the recording file")
+        time.sleep(5)
+        self.menu(centre(w1), 6)  # Close Record
+        time.sleep(2)
+        files = glob.glob(os.path.join(video, "**", "*.dav"), recursive=True)
+        info = self.probe(files[0], "codec_name", "width", "height", "nb_read_frames")
+        frames = int(info.get("nb_read_frames", "0") or 0)
+        if info.get("codec_name") != "h264" or info.get("width") not in ("640", "352") or not 75 <= frames <= 250:
+            fail("the recording reads as %s" % info)
+        self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
+
+    def run_talk_and_sound(self, proc):
+        w1, w4 = cells(9)[0], cells(9)[3]
+        self.menu(centre(w1), 10)  # Open Talkback
+        wait_for(lambda: self.calls("StartVoiceCom") or self.calls("VoiceCom") or self.log_has("701"), 20, "the talk")
+        time.sleep(1.5)
+        self.menu(centre(w4), 10)  # talk on window 4: refused
+        found = wait_for(lambda: self.box(proc.pid), 20, "the talk notice")
+        self.grab("talk_notice")
+        self.tool("xdotool", "windowactivate", "--sync", found[0])
+        self.key("Return")
+        wait_for(lambda: not self.box(proc.pid), 20, "the talk notice to close")
+        # The sound button of window 4's control bar: hover the bottom band, then click.
+        x1, y1 = w4[2], w4[3]
+        self.tool("xdotool", "mousemove", "--sync", str(x1 - 100), str(y1 - 8))
+        time.sleep(1.0)
+        self.tool("xdotool", "mousemove", "--sync", str(x1 - 90), str(y1 - 9))
+        time.sleep(1.0)
+        self.move_click(x1 - 10 - 11 - 1, y1 - 12)
+        found = wait_for(lambda: self.box(proc.pid), 20, "the audio notice")
+        self.grab("audio_notice")
+        self.tool("xdotool", "windowactivate", "--sync", found[0])
+        self.key("Return")
+        wait_for(lambda: not self.box(proc.pid), 20, "the audio notice to close")
+        self.menu(centre(w1), 10)  # Close Talkback
+        self.check("with talk on in window 1, talk and sound on window 4 show their notices")
+
+    def run_group_drop_and_save(self, proc):
+        w1 = cells(9)[0]
+        self.menu(centre(w1), 2)  # Stop All Play
+        time.sleep(1.5)
+        before = len(self.realplays())
+        self.drag((TREE_X - 40, TREE_GROUP[1]), centre(w1))
+        wait_for(lambda: len(self.realplays()) - before >= 64, 60, "64 opens")
+        time.sleep(2)
+        opened = self.realplays()[before:]
+        if len(opened) != 64 or any("stream=sub" not in l for l in opened):
+            fail("the group drop opened %d streams, %d of them sub" % (len(opened), sum("stream=sub" in l for l in opened)))
+        img = self.grab("group64")
+        if img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) < 0.4 or img.share_near(D2_COLOUR, inner(cells(64)[63], 3)) < 0.4:
+            fail("the 8 x 8 split does not show both devices")
+        self.check("the group drop gives an 8x8 split and exactly 64 sub-stream opens")
+
+        self.move_click(*SAVE_VIEW_BUTTON)
+        dialog = wait_for(lambda: self.window_of_size(proc.pid, 240, 120), 20, "the Add View dialog")
+        g = dialog[1]
+        self.click(g, 25 + 40, 75 + 11)
+        db = os.path.join(self.work, "db_viewplan.db")
+        wait_for(lambda: self.tool("sqlite3", db, "select count(*) from PlanViewTable") == "1", 20, "the plan-view row")
+        row = self.tool("sqlite3", db, "select name, wndNum, switch from PlanViewTable")
+        binds = self.tool("sqlite3", db, "select count(*), min(playTime), max(playTime) from ChannelBindTable")
+        if row != "View Plan_00001|64|0" or binds != "64|20|20":
+            fail("Save Viewer stored %r and %r" % (row, binds))
+        self.check("Save Viewer rows read back with sqlite3 (%s; %s)" % (row, binds))
+
+    def run_restart_and_resume(self, proc):
+        # The workspace job stores the open page and its windows every 5 seconds.
+        base = os.path.join(self.work, "basedata.db")
+        wait_for(lambda: self.tool("sqlite3", base, "select count(*) from realplayinfo where realplayWidget = 3 and deviceId > 0")
+                 == "64", 30, "the stored windows")
+        self.end(proc)
+        before = len(self.realplays())
+        second = self.start("second")
+        self.login_with_kept_password(second, "the login after the restart")
+        wait_for(lambda: self.main_window(second.pid), 90, "the main window after the restart")
+        wait_for(lambda: len(self.realplays()) - before >= 64, 90, "the resumed windows")
+        img = self.grab("resumed")
+        if img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) < 0.4:
+            wait_for(lambda: self.grab("resumed_wait").share_near(D1_COLOUR, inner(cells(64)[0], 3)) >= 0.4, 30,
+                     "window 1 playing after the restart")
+        self.check("a restart with system/resumelastreal 1 reopens the saved windows")
+        return second
+
+    def run_offline(self, proc):
+        started = time.monotonic()
+        with open(self.fifo, "w") as f:
+            f.write("offline 127.0.0.1:8101\n")
+        wait_for(lambda: self.log_has("Stream interrupted in window"), 10, "Stream Interrupt! in D1's windows")
+        self.grab("offline")
+        self.check("D1 off line shows Stream Interrupt! after %.1f s" % (time.monotonic() - started))
+
+    def window1_in(self, n):
+        x0, y0, x1, y1 = GRID
+        if n == 1:
+            return GRID
+        if n == 6:
+            return (x0, y0, x0 + (x1 - x0) * 2 // 3, y0 + (y1 - y0) * 2 // 3)
+        if n == 8:
+            return (x0, y0, x0 + (x1 - x0) * 3 // 4, y0 + (y1 - y0) * 3 // 4)
+        return cells(n)[0]
+
+    def realplays(self):
+        return self.calls("RealPlay ")
+
+    def run_splits_and_streams(self, proc):
+        for n in (1, 4, 6, 8, 9, 16, 25, 36, 64):
+            self.move_click(SPLIT_X[n], SPLIT_Y)
+            time.sleep(1.5)
+            img = self.grab("split%d" % n)
+            if img.share_near(D1_COLOUR, inner(self.window1_in(n), 4)) < 0.5:
+                fail("window 1 does not play in the split of %d" % n)
+            if n in (4, 9, 16, 25, 36, 64) and img.share_near(D2_COLOUR, inner(cells(n)[3], 2)) < 0.5:
+                fail("window 4 does not play in the split of %d" % n)
+        self.check("each split button gives its layout with windows 1 and 4 playing")
+
+        self.move_click(SPLIT_X[9], SPLIT_Y)
+        time.sleep(1.5)
+        w1 = cells(9)[0]
+        before = len(self.realplays())
+        # Restore, maximise, restore: main -> sub -> main -> sub for window 1 (channel 1).
+        for step, stream in (("maximise", None), ("restore", "sub"), ("maximise", "main"), ("restore", "sub")):
+            target = centre(w1) if step == "maximise" else centre(GRID)
+            self.move_click(target[0], target[1], double=True)
+            time.sleep(1.5)
+            if stream:
+                wait_for(lambda: any("channel=1 " in l and "stream=" + stream in l for l in self.realplays()[before:]),
+                         20, "a %s-stream open on %s" % (stream, step))
+                before = len(self.realplays())
+        self.check("maximise and restore in a 9-split switch the stream main <-> sub")
+
+        self.move_click(*FULLSCREEN_BUTTON)
+        time.sleep(2)
+        img = self.grab("fullscreen")
+        full_w1 = (0, 0, 1920 // 3, 1080 // 3)
+        if img.share_near(D1_COLOUR, inner(full_w1, 8)) < 0.5:
+            fail("full screen does not show window 1's video in the top third")
+        self.playing(full_w1, D1_COLOUR, "fullscreen_video")
+        self.key("Escape")
+        time.sleep(2)
+        img = self.grab("fullscreen_left")
+        if img.share_near(D1_COLOUR, inner(cells(9)[0], 4)) < 0.5:
+            fail("Escape did not bring the grid back")
+        self.check("full screen covers the screen with the video going on; Escape returns")
+
 
 def main():
     parser = argparse.ArgumentParser()
