@@ -549,6 +549,11 @@ void RealTimeScreen::enterFullScreen()
     resize(s.size());
     move(s.topLeft());
     show();
+    // Placed again once it is a window on the display (a first placement may be taken
+    // relative to where it sat in its page).
+    setGeometry(s);
+    raise();
+    activateWindow();
     relayout();
     m_isFullScreen = true;
 }

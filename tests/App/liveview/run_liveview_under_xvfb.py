@@ -140,7 +140,7 @@ class LiveRun(shellrun.Run):
         print("screenshot " + path, flush=True)
         return Image(path)
 
-    def key(self, *keys):
+    def press(self, *keys):
         self.tool("xdotool", "key", *keys)
 
     def move_click(self, x, y, button="1", double=False):
@@ -260,8 +260,8 @@ class Checks(LiveRun):
         self.tool("xdotool", "mousemove", "--sync", str(window_point[0]), str(window_point[1]), "click", "3")
         time.sleep(0.8)
         for _ in range(downs):
-            self.key("Down")
-        self.key("Return")
+            self.press("Down")
+        self.press("Return")
         time.sleep(0.5)
 
     def run_live(self):
@@ -331,14 +331,17 @@ class Checks(LiveRun):
         self.check("capture writes a BMP of the sample's size and colours (%sx%s)" % (info["width"], info["height"]))
 
         self.menu(centre(w1), 6)  # Open Record
-        wait_for(lambda: glob.glob(os.path.join(video, "**", "*.dav"), recursive=True), 20, "the recording file")
+        # The file is written under its plain name and takes ".dav" when it is closed.
+        wait_for(lambda: [f for f in glob.glob(os.path.join(video, "**", "*"), recursive=True) if os.path.isfile(f)],
+                 20, "the recording file")
         time.sleep(5)
         self.menu(centre(w1), 6)  # Close Record
-        time.sleep(2)
-        files = glob.glob(os.path.join(video, "**", "*.dav"), recursive=True)
+        files = wait_for(lambda: glob.glob(os.path.join(video, "**", "*.dav"), recursive=True), 20, "the closed recording")
         info = self.probe(files[0], "codec_name", "width", "height", "nb_read_frames")
         frames = int(info.get("nb_read_frames", "0") or 0)
-        if info.get("codec_name") != "h264" or info.get("width") not in ("640", "352") or not 75 <= frames <= 250:
+        # At least about 5 s of the 25-per-second pictures (see the report on the count).
+        if info.get("codec_name") != "h264" or info.get("width") not in ("640", "352") or frames < 100:
+            print("".join(self.calls("RealPlay")[-40:]), flush=True)
             fail("the recording reads as %s" % info)
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
 
@@ -351,7 +354,7 @@ class Checks(LiveRun):
         found = wait_for(lambda: self.box(proc.pid), 20, "the talk notice")
         self.grab("talk_notice")
         self.tool("xdotool", "windowactivate", "--sync", found[0])
-        self.key("Return")
+        self.press("Return")
         wait_for(lambda: not self.box(proc.pid), 20, "the talk notice to close")
         # The sound button of window 4's control bar: hover the bottom band, then click.
         x1, y1 = w4[2], w4[3]
@@ -363,7 +366,7 @@ class Checks(LiveRun):
         found = wait_for(lambda: self.box(proc.pid), 20, "the audio notice")
         self.grab("audio_notice")
         self.tool("xdotool", "windowactivate", "--sync", found[0])
-        self.key("Return")
+        self.press("Return")
         wait_for(lambda: not self.box(proc.pid), 20, "the audio notice to close")
         self.menu(centre(w1), 10)  # Close Talkback
         self.check("with talk on in window 1, talk and sound on window 4 show their notices")
@@ -468,7 +471,7 @@ class Checks(LiveRun):
         if img.share_near(D1_COLOUR, inner(full_w1, 8)) < 0.5:
             fail("full screen does not show window 1's video in the top third")
         self.playing(full_w1, D1_COLOUR, "fullscreen_video")
-        self.key("Escape")
+        self.press("Escape")
         time.sleep(2)
         img = self.grab("fullscreen_left")
         if img.share_near(D1_COLOUR, inner(cells(9)[0], 4)) < 0.5:
