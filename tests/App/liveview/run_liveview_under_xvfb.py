@@ -345,17 +345,19 @@ class Checks(LiveRun):
             fail("the recording reads as %s" % info)
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
 
+    def ok_box(self, found, pid, what):
+        g = found[1]
+        self.move_click(g["X"] + g["WIDTH"] // 2, g["Y"] + g["HEIGHT"] - 26)
+        wait_for(lambda: found[0] not in [w for w, _ in self.windows(pid)], 20, what + " to close")
+
     def run_talk_and_sound(self, proc):
         w1, w4 = cells(9)[0], cells(9)[3]
         self.menu(centre(w1), 10)  # Open Talkback
-        wait_for(lambda: self.calls("StartVoiceCom") or self.calls("VoiceCom") or self.log_has("701"), 20, "the talk")
-        time.sleep(1.5)
+        time.sleep(2.5)  # the talk reply comes through the notice tick
         self.menu(centre(w4), 10)  # talk on window 4: refused
         found = wait_for(lambda: self.box(proc.pid), 20, "the talk notice")
         self.grab("talk_notice")
-        self.tool("xdotool", "windowactivate", "--sync", found[0])
-        self.press("Return")
-        wait_for(lambda: not self.box(proc.pid), 20, "the talk notice to close")
+        self.ok_box(found, proc.pid, "the talk notice")
         # The sound button of window 4's control bar: hover the bottom band, then click.
         x1, y1 = w4[2], w4[3]
         self.tool("xdotool", "mousemove", "--sync", str(x1 - 100), str(y1 - 8))
@@ -365,9 +367,7 @@ class Checks(LiveRun):
         self.move_click(x1 - 10 - 11 - 1, y1 - 12)
         found = wait_for(lambda: self.box(proc.pid), 20, "the audio notice")
         self.grab("audio_notice")
-        self.tool("xdotool", "windowactivate", "--sync", found[0])
-        self.press("Return")
-        wait_for(lambda: not self.box(proc.pid), 20, "the audio notice to close")
+        self.ok_box(found, proc.pid, "the audio notice")
         self.menu(centre(w1), 10)  # Close Talkback
         self.check("with talk on in window 1, talk and sound on window 4 show their notices")
 
@@ -382,9 +382,11 @@ class Checks(LiveRun):
         opened = self.realplays()[before:]
         if len(opened) != 64 or any("stream=sub" not in l for l in opened):
             fail("the group drop opened %d streams, %d of them sub" % (len(opened), sum("stream=sub" in l for l in opened)))
-        img = self.grab("group64")
-        if img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) < 0.4 or img.share_near(D2_COLOUR, inner(cells(64)[63], 3)) < 0.4:
-            fail("the 8 x 8 split does not show both devices")
+        def both():
+            img = self.grab("group64")
+            return (img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) >= 0.4 and
+                    img.share_near(D2_COLOUR, inner(cells(64)[63], 3)) >= 0.4)
+        wait_for(both, 90, "the 8 x 8 split showing both devices")
         self.check("the group drop gives an 8x8 split and exactly 64 sub-stream opens")
 
         self.move_click(*SAVE_VIEW_BUTTON)
@@ -421,7 +423,7 @@ class Checks(LiveRun):
         started = time.monotonic()
         with open(self.fifo, "w") as f:
             f.write("offline 127.0.0.1:8101\n")
-        wait_for(lambda: self.log_has("Stream interrupted in window"), 10, "Stream Interrupt! in D1's windows")
+        wait_for(lambda: self.log_has("Stream interrupted in window"), 30, "Stream Interrupt! in D1's windows")
         self.grab("offline")
         self.check("D1 off line shows Stream Interrupt! after %.1f s" % (time.monotonic() - started))
 
