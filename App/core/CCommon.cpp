@@ -215,8 +215,21 @@ void CCommon::setUpStoreFolders()
         const QByteArray face = folders[2].toUtf8();
         nexcore->SetStoragePaths(pic.constData(), video.constData(), face.constData());
 
-        const int64_t keepSize = settings.value(QStringLiteral("system/keepsize"), QStringLiteral("0")).toInt();
-        const int64_t picKeepSize = settings.value(QStringLiteral("system/Pickeepsize"), QStringLiteral("5")).toInt();
+        // A negative size would switch the quota off: refused with a log line, the default kept.
+        auto keepSizeSetting = [&settings](const QString& key, int64_t fallback) {
+            const int64_t value = settings.value(key, QString::number(fallback)).toInt();
+            if (value >= 0) {
+                return value;
+            }
+            qWarning().noquote() << QStringLiteral("config.ini %1 = %2 refused: a keep size is never negative; "
+                                                   "the default %3 is kept")
+                                        .arg(key)
+                                        .arg(value)
+                                        .arg(fallback);
+            return fallback;
+        };
+        const int64_t keepSize = keepSizeSetting(QStringLiteral("system/keepsize"), 0);
+        const int64_t picKeepSize = keepSizeSetting(QStringLiteral("system/Pickeepsize"), 5);
         const int policy = settings.value(QStringLiteral("system/overwritingPolicy"), QStringLiteral("5")).toInt();
         // The settings are in gibibytes; Nexcore takes bytes.
         nexcore->InitSpaceSize(policy, keepSize * (int64_t(1) << 30), picKeepSize * (int64_t(1) << 30));

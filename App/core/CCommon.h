@@ -20,6 +20,7 @@
 #include "CoreRelayRecords.h"
 #include "alarm/EventDBInfo.h"
 #include "planview/PlanViewRecords.h"
+#include "preset/PresetRecords.h"
 
 class CustomTimer;
 class ILiveMonitorPage;
@@ -161,6 +162,54 @@ public:
     static QStringList FindDeviceFiles(const QString& folder, const QString& prefix, int kind);
     // A device search whose reply never came stops blocking later searches after this.
     static constexpr int kSearchTimeoutSeconds = 60;
+
+    // ---- decoders and TV walls: posted commands (GUI thread) ------------------------------------
+    // node: a value or a block address (nothing is posted for 0 where noted); master: the
+    // caller's tag, copied into the reply's nParam1; sync: the post's synchronous flag.
+    void EnableNVDecoderNode(int value, intptr_t node, const QString& text, int master, int sync);
+    void ModifyNVDecoder(int action, intptr_t value, const QString& text1, const QString& text2, int master, int sync);
+    void QueryNVDecoder(intptr_t node, const QString& text, int master, int sync);
+    void QueryNVDecoderNodeState(intptr_t node, const QString& text, int master, int sync);
+    void QueryNVDecoderNodeWindows(int value, intptr_t node, const QString& text, int master, int sync);
+    void DecoderSyncScene(int a, int b, int deviceId);
+    void DecoderQueryScene(int a, int b, int deviceId);
+    void DecoderFullScreen(int a, int window, int deviceId);
+    void DecoderSetScene(int a, int windowCount, int deviceId, bool nearest);
+    void DecoderSetPolling(intptr_t value, int deviceId, int a, int b);
+    void DecoderStartPolling(intptr_t value, int deviceId);
+    void DecoderStopWindow(int a, int b, int deviceId);
+    void DecoderStopAll(int deviceId);
+    void DecoderWindowControl(int command, intptr_t node, int a, int b, const QString& text1, const QString& text2,
+                              int master, int sync);
+    void DecoderWindowState(int window, const QString& text1, const QString& text2, int master, int sync);
+    void DecoderPlayChannel(int value, int channel, intptr_t node, const QString& text1, const QString& text2,
+                            int master, int sync);
+    void DecoderClearWindows(int value, intptr_t node, const QString& text1, const QString& text2, int master,
+                             int sync);
+    void DecoderSendScene(int value, int b, int a, intptr_t node, const QString& text1, const QString& text2,
+                          int master, int sync);
+    // The split code that asks a decoder for windowCount windows: the exact supported count,
+    // or with nearest the smallest supported split that holds them (0: none).
+    static int SplitCodeOf(int windowCount, bool nearest);
+    // A sub-station's account (flag 0 or 1) and channel table, handed to its decoder object.
+    int DecodeDeviceAccount0(int deviceId, const QString& name, const QString& password);
+    int DecodeDeviceAccount1(int deviceId, const QString& name, const QString& password);
+    int DecodeDeviceSet(int deviceId, const void* table);
+    // The 912-byte account block: flag, 0, name (16 bytes), password (888 bytes), both UTF-8
+    // cut at a character boundary and NUL-padded.
+    static QByteArray AccountBlock(int flag, const QString& name, const QString& password);
+    void SetWallMode(int mode) { wallMode = mode; }
+    int GetWallMode() const { return wallMode; }
+
+    // ---- preset points: the cached list (GUI thread) --------------------------------------------
+    void LoadPresetPoints();
+    void AddPresetPoint(const PresetPointRecord& record);
+    void RemovePresetPoint(int presetPointId);
+    // Leaves out unchanged when no entry has that number; the last match wins.
+    void GetPresetPoint(PresetPointRecord& out, int presetPointId);
+    void GetPresetPointsOfChannel(QList<PresetPointRecord>& out, int deviceId, int channel);
+    int GetMaxPresetPointId() const;
+    bool HasPresetPoint(const QString& name, int presetPointId) const;
 
     // ---- plan views: the cached list (GUI thread) --------------------------------------------
     bool LoadPlanViews();
@@ -362,6 +411,8 @@ private:
     QMap<int, QList<ChannelBindRecord>> monitorBindings[kMonitorCount];
     QMutex monitorLocks[kMonitorCount];
     bool planViewEditing = false;
+    int wallMode = 0;
+    QList<PresetPointRecord> presetPoints;
 
     friend class CCommonTestAccess;
 };

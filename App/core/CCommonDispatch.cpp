@@ -445,6 +445,17 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nHandle = static_cast<intptr_t>(r.nParam7);
         n->nValue = static_cast<int32_t>(r.nParam8);
         break;
+    case LOT_FaceCompare_Request905:
+        // The two result arrays Nexcore hands out belong to the receiver; nothing in them is
+        // read here (the comparison gives no results), so they go at once.
+        n->nSubId = r.nMsgId;
+        n->nResult = status(r);
+        n->nCount = r.nParam3;
+        if (r.nParam2 == PROTO_OK) {
+            freeNexcoreBlock(addressOf(r.nParam5));
+            freeNexcoreBlock(reinterpret_cast<void*>(static_cast<intptr_t>(r.llValue2)));
+        }
+        break;
     case 921:
     case 922:
     case 923:

@@ -441,7 +441,7 @@ void CDevManager::DeleteDevice(int deviceId, bool deleteAlarmData)
     CCommon::GetInstance()->LogoutDevice(deviceId, record.devclass);
     const CoreServices& services = coreServices();
     if (services.dropSubStationLinks) {
-        services.dropSubStationLinks(deviceId);
+        services.dropSubStationLinks(deviceId, record.videoInNum);
     }
     if (record.devclass != kDecoderClass) {
         if (services.dropDeviceSubscriptions) {

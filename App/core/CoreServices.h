@@ -21,8 +21,9 @@ struct CoreServices
     // Message centre: pending alarms of this device are no longer dispatched (filled by
     // MessageCenter while it exists).
     std::function<void(int deviceId)> setIgnoredDevice;
-    // Sub-stations: a removed device's channel links go.
-    std::function<void(int deviceId)> dropSubStationLinks;
+    // Sub-stations: a removed device's video channels (1 to videoChannels) leave every
+    // sub-station (filled by SlaveManage while it exists).
+    std::function<void(int deviceId, int videoChannels)> dropSubStationLinks;
     // Plan views: a removed device leaves every monitor and plan-view binding.
     std::function<void(int deviceId)> removeDeviceFromAllBindings;
     // Plan-view database: a removed device's channel bindings go.

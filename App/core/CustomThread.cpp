@@ -1,5 +1,7 @@
 #include "CustomThread.h"
 
+#include "ThreadSignalStack.h"
+
 CustomThread::CustomThread(QObject* parent)
     : QThread(parent)
 {
@@ -38,6 +40,7 @@ bool CustomThread::stopThread()
 
 void CustomThread::run()
 {
+    orvane::EnsureThreadSignalStack();
     if (m_function) {
         m_function(m_argument);
     }

@@ -1,13 +1,21 @@
 #include "EventPlanManage.h"
 
 #include "AlarmTypeTable.h"
+#include "CCommon.h"
 #include "CDevManager.h"
+#include "DeviceNotice.h"
+#include "MessageCenter.h"
+#include "eventplan/SqlEventPlanDatabase.h"
 
 #include <QCoreApplication>
+
+#include <cstring>
 
 namespace {
 
 EventPlanManage* instancePtr = nullptr;
+// The disarm schedule lives for the whole run, all zero at start.
+WeekSchedule g_disarmSchedule = WeekSchedule::allDisarmed();
 
 // Alarm types that belong to a whole device rather than to one channel.
 bool isDeviceLevelType(int alarmType)
@@ -31,9 +39,89 @@ void EventPlanManage::destroyInstance()
     instancePtr = nullptr;
 }
 
-EventPlanManage::EventPlanManage() = default;
+EventPlanManage::EventPlanManage()
+{
+    loadAll();
+    MessageCenter::getInstance()->registerDispatcher(this);
+    CCommon::GetInstance()->ConnectNoticeReceiver(this, &EventPlanManage::onSlotReceiveNoticeFunc);
+}
 
-EventPlanManage::~EventPlanManage() = default;
+EventPlanManage::~EventPlanManage()
+{
+    if (MessageCenter::hasInstance())
+        MessageCenter::getInstance()->unregisterDispatcher(this);
+}
+
+void EventPlanManage::loadAll()
+{
+    SqlEventPlanDatabase db;
+    db.open();
+    db.loadAll(m_tables);
+    db.close();
+}
+
+void EventPlanManage::getDisarmSchedule(WeekSchedule& out) const
+{
+    out = g_disarmSchedule;
+}
+
+void EventPlanManage::setDisarmSchedule(const WeekSchedule& schedule)
+{
+    g_disarmSchedule = schedule;
+}
+
+void EventPlanManage::onSceneChanged(int, const QString&) {}
+
+void EventPlanManage::onSlotReceiveNoticeFunc(void* notice)
+{
+    // Nothing to do with a general notice; the reference rule is kept all the same.
+    if (auto* n = static_cast<DEVICENOTICE*>(notice)) {
+        n->AddRef();
+        n->Release();
+    }
+}
+
+int EventPlanManage::planIdFor(int deviceId, int channel, int alarmType) const
+{
+    // The first binding decides, even when its plan is switched off. A device-offline alarm
+    // matches every channel of its device.
+    for (const EPChannelRecord& b : m_tables.bindings) {
+        if (b.DeviceId == deviceId && b.AlarmType == alarmType && (alarmType == 22 || b.Num == channel))
+            return b.parentSN;
+    }
+    return -1;
+}
+
+void EventPlanManage::dispatchMessage(DEVICENOTICE* notice)
+{
+    if (!notice)
+        return;
+    bool isNumber = false;
+    const int deviceId = notice->strDevId.toInt(&isNumber, 10);
+    if (!isNumber)
+        return;
+    const int planId = planIdFor(deviceId, notice->nChannel, notice->nSubId);
+    if (planId == -1)
+        return;
+    const EventPlanRecord* plan = nullptr;
+    for (const EventPlanRecord& p : m_tables.plans) {
+        if (p.ID != planId)
+            continue;
+        if (p.Active == 0)
+            return;
+        plan = &p;  // the last row with the id counts
+    }
+    if (!plan)
+        return;
+    WeekSchedule schedule;
+    static_assert(sizeof schedule.quarters == sizeof plan->Time, "one schedule layout");
+    std::memcpy(schedule.quarters, plan->Time, sizeof schedule.quarters);
+    // The alarm's own date decides the weekday, not the computer's.
+    if (!schedule.isArmedAt(notice->strTime))
+        return;
+    runDecoderLinks(planId);
+    runTvWallLinks(planId);
+}
 
 void EventPlanManage::fillNames()
 {

@@ -27,6 +27,11 @@ MessageCenter* MessageCenter::getInstance()
     return instancePtr;
 }
 
+bool MessageCenter::hasInstance()
+{
+    return instancePtr != nullptr;
+}
+
 void MessageCenter::destroyInstance()
 {
     delete instancePtr;

@@ -22,6 +22,8 @@ class MessageCenter : public QObject
 public:
     static MessageCenter* getInstance();
     static void destroyInstance();
+    // Whether the centre exists (a dispatcher that outlives it has nothing to unregister from).
+    static bool hasInstance();
 
     // Starts the one-second dispatch unless it runs.
     void start();

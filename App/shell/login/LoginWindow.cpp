@@ -33,6 +33,25 @@ const char kFieldStyle[] =
 const char kBoxStyle[] = "QCheckBox{color:#ffffff;font-size:14px;}QCheckBox::indicator:unchecked{image:url(:/common/"
                          "checkbox);}QCheckBox::indicator:checked{image:url(:/common/checkbox_checked);}";
 const char kLabelStyle[] = "color:#ffffff;font-size:16px;";
+// What the password field holds while it stands for the kept password: shown as dots like a
+// typed one, never the password itself.
+const QString kKeptPlaceholder = QStringLiteral("\u25cf\u25cf\u25cf\u25cf\u25cf\u25cf\u25cf\u25cf");
+
+// Keys that change a line edit's text (and so end the kept password's use).
+bool EditsText(const QKeyEvent* key)
+{
+    if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
+        key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+        return true;
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    return !key->text().isEmpty() && key->text().at(0).isPrint();
+}
 
 int storedLanguage()
 {
@@ -126,6 +145,11 @@ LoginWindow::LoginWindow(QWidget* parent) : QDialog(parent), m_configPath(LoginC
     m_langBox->blockSignals(false);
 
     connect(m_userEdit, &QLineEdit::textChanged, this, &LoginWindow::usernameTextChanged, Qt::QueuedConnection);
+    // The kept password belongs to the kept name: another name typed drops it.
+    connect(m_userEdit, &QLineEdit::textEdited, this, [this] {
+        if (m_usingKept)
+            forgetKeptPassword();
+    });
     connect(m_userEdit, &QLineEdit::cursorPositionChanged, this, &LoginWindow::posChanged, Qt::QueuedConnection);
     connect(m_passEdit, &QLineEdit::cursorPositionChanged, this, &LoginWindow::posChanged);
     connect(m_closeButton, &QPushButton::clicked, this, &LoginWindow::closeWindow, Qt::QueuedConnection);
@@ -191,7 +215,8 @@ int LoginWindow::loadLoginConfig()
         for (int i = 0; i < count; ++i) {
             if (SqlRecordText::text(users[i].name) == data.name) {
                 m_userEdit->setText(data.name);
-                m_passEdit->setText(data.password);
+                if (!data.password.isEmpty())
+                    useKeptPassword(data.password);
                 break;
             }
         }
@@ -202,6 +227,32 @@ int LoginWindow::loadLoginConfig()
     if (m_autoBox->isChecked() && !m_userEdit->text().isEmpty())
         return loginRightNow();
     return 0;
+}
+
+void LoginWindow::useKeptPassword(const QString& password)
+{
+    m_keptPassword = password;
+    m_usingKept = true;
+    m_passEdit->setEchoMode(QLineEdit::Password);
+    m_passEdit->setText(kKeptPlaceholder);
+    m_showPassAction->setIcon(QIcon(QStringLiteral(":/sysButton/invisible")));
+    m_showPassAction->setEnabled(false);
+    m_showPassAction->setVisible(false);
+}
+
+void LoginWindow::forgetKeptPassword()
+{
+    m_keptPassword.fill(QChar(0));
+    m_keptPassword.clear();
+    m_usingKept = false;
+    m_passEdit->clear();
+    m_showPassAction->setEnabled(true);
+    m_showPassAction->setVisible(true);
+}
+
+QString LoginWindow::enteredPassword() const
+{
+    return m_usingKept ? m_keptPassword : m_passEdit->text();
 }
 
 int LoginWindow::loginRightNow()
@@ -224,13 +275,14 @@ int LoginWindow::loginRightNow()
     }
 
     SqlLogDatabase* db = SqlLogDatabase::instance();
-    const LoginCheckResult result = LoginCheck::check(*db, m_userEdit->text(), m_passEdit->text());
+    const QString password = enteredPassword();
+    const LoginCheckResult result = LoginCheck::check(*db, m_userEdit->text(), password);
     if (result.outcome == LoginCheckResult::Accepted) {
-        LoginConfig::write(m_configPath, m_keepBox->isChecked(), m_autoBox->isChecked(), result.storedName,
-                           m_passEdit->text(), box());
-        CCommon::GetInstance()->SetLoginUser(m_userEdit->text(), m_passEdit->text(), result.right);
+        LoginConfig::write(m_configPath, m_keepBox->isChecked(), m_autoBox->isChecked(), result.storedName, password,
+                           box());
+        CCommon::GetInstance()->SetLoginUser(m_userEdit->text(), password, result.right);
         LoginCheck::logLogin(*db, m_userEdit->text(), tr("user %1 succeed to login system!").arg(m_userEdit->text()));
-        m_passEdit->clear(); // no clear password stays in the dialog
+        forgetKeptPassword(); // no clear password stays in the dialog
         m_checking = false;
         accept();
         close();
@@ -240,12 +292,11 @@ int LoginWindow::loginRightNow()
     m_loginButton->setText(tr("Login"));
     m_loginButton->setEnabled(true);
     m_checking = false;
+    forgetKeptPassword();
     if (result.outcome == LoginCheckResult::UnknownName) {
         m_userEdit->clear();
-        m_passEdit->clear();
         ZMessageBox::showMessage(tr("UserName is invalid!"), ZMessageBox::Ok);
     } else {
-        m_passEdit->clear();
         ZMessageBox::showMessage(tr("PassWord is invalid!"), ZMessageBox::Ok);
     }
     return 0;
@@ -301,6 +352,8 @@ void LoginWindow::rememberChangedSlot(int state)
 
 void LoginWindow::onSlotShowPasswordPressed()
 {
+    if (m_usingKept)
+        return; // the placeholder hides nothing worth showing, and the kept password stays hidden
     if (m_passEdit->echoMode() == QLineEdit::Password) {
         m_passEdit->setEchoMode(QLineEdit::Normal);
         m_showPassAction->setIcon(QIcon(QStringLiteral(":/sysButton/visible")));
@@ -337,6 +390,9 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
             loginRightNow();
             return true;
         }
+        // Typing into the field that stands for the kept password starts a new password.
+        if (watched == m_passEdit && m_usingKept && EditsText(key))
+            forgetKeptPassword();
     }
     if ((watched == m_userLabel || watched == m_passLabel) &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||

@@ -35,6 +35,9 @@ public:
     QCheckBox* autoBox() const { return m_autoBox; }
     QPushButton* loginButton() const { return m_loginButton; }
     QComboBox* languageBox() const { return m_langBox; }
+    QAction* showPasswordAction() const { return m_showPassAction; }
+    // Whether the field stands for the kept password rather than holding a typed one.
+    bool usesKeptPassword() const { return m_usingKept; }
     bool checkRunning() const { return m_checking; }
     int checksStarted() const { return m_checksStarted; }
 
@@ -68,6 +71,13 @@ protected:
 private:
     void translateTexts();
     SecretBox& box();
+    // The kept password goes into a member, never into the field: the field gets a
+    // placeholder of the same look and the eye is off, so nobody at the console can read it.
+    void useKeptPassword(const QString& password);
+    // Drops the kept password (the user edits the field or the name); the field is emptied.
+    void forgetKeptPassword();
+    // The password to check: the kept one or what was typed.
+    QString enteredPassword() const;
 
     PushButton* m_closeButton = nullptr;
     PushButton* m_minButton = nullptr;
@@ -86,6 +96,8 @@ private:
     QPoint m_pressWindow;
     QString m_configPath;
     SecretBox* m_box = nullptr;
+    QString m_keptPassword;
+    bool m_usingKept = false;
     bool m_checking = false;
     int m_checksStarted = 0;
 };

@@ -2,6 +2,9 @@
 
 #include "CCommon.h"
 #include "CDevManager.h"
+#include "ClearLogs.h"
+#include "SlaveManage.h"
+#include "preset/SqlPresetDatabase.h"
 #include "LogRecords.h"
 #include "PageRights.h"
 #include "SearchDeviceCount.h"
@@ -81,6 +84,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     connect(this, &MainWindow::signalAppInitFinished, CCommon::GetInstance(), &CCommon::signalAppInitFinished);
     connect(CCommon::GetInstance(), &CCommon::signalAppReboot, this, &MainWindow::onAppReboot);
     wirePlanViewTours();
+    // Sub-stations are known (and their stored passwords sealed) from the start.
+    SlaveManage::getInstance();
 }
 
 MainWindow::~MainWindow()
@@ -141,12 +146,23 @@ void MainWindow::showMainWidget()
         splash.show();
     prepareServices();
     step(tr("Loading Database..."), 0);
+    // Old operation-log rows go once per start; old alarm pictures every four hours.
+    ClearLogs::getInstance()->clearOldLogs();
     // The configuration database holds the workspace; a failure to open it only loses that.
     if (BaseDataDatabase::instance()->open(DatabaseFolder::resolve(QStringLiteral("basedata.db"))) != 0)
         qWarning() << "The configuration database basedata.db cannot be opened.";
     PlanViewDatabase::instance()->createTables();
+    {
+        // The preset tables exist before the PTZ panel and the preset cache read them.
+        SqlPresetDatabase presets;
+        if (presets.open()) {
+            presets.createTables();
+            presets.close();
+        }
+    }
     CCommon::GetInstance()->StartNoticeTimer();
     CCommon::GetInstance()->LoadPlanViews();
+    CCommon::GetInstance()->LoadPresetPoints();
 
     step(tr("Show main window"), 95);
     auto* layout = new QVBoxLayout(this);
@@ -199,10 +215,12 @@ void MainWindow::showMainWidget()
     showPage(PageRights::Home);
 
     step(QString(), 99);
+    // The splash closes before the window shows (waiting for the window to appear first
+    // would hold both on screen for a second).
+    if (withSplash)
+        splash.close();
     if (QScreen* screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
-    if (withSplash)
-        splash.finish(this);
     show();
     restoreWorkspace();
     m_jobs = new WorkspaceJobs(

@@ -4,18 +4,23 @@
 #include "AlarmSubscribeManage.h"
 #include "CCommon.h"
 #include "CDevManager.h"
+#include "CFaceManager.h"
+#include "ClearLogs.h"
 #include "EventPlanDataTransferStation.h"
 #include "EventPlanManage.h"
 #include "FacadeAlarmNotifier.h"
 #include "GateGuardService.h"
 #include "GlobalDataCenter.h"
 #include "MessageCenter.h"
+#include "NvdDataManager.h"
 #include "OPDealWith.h"
 #include "ProgramDir.h"
 #include "SearchDeviceCount.h"
+#include "SlaveManage.h"
 #include "SqlEmapDatabase.h"
 #include "SqlLogDatabase.h"
 #include "StorageFolders.h"
+#include "TvWallManage.h"
 #include "alarm/SqlEventDatabase.h"
 #include "basedata/BaseDataDatabase.h"
 #include "planview/PlanViewDatabase.h"
@@ -63,6 +68,11 @@ void MainWindow::prepareServices()
     if (!center->isRunning())
         center->start();
     GlobalDataCenter::getInstance();
+    // The decoder-node registry follows decoders from their first login on.
+    NvdDataManager::getInstance();
+    // The event plans are read and their dispatcher registered before any device logs in
+    // (the event-plan page, when it exists, only finds the manager there).
+    EventPlanManage::getInstance();
     // Later core managers join here, after the settings and before the folders.
 
     // Handled alarms reach the level counters and the event pages; media deletes stay
@@ -101,6 +111,12 @@ void MainWindow::releaseServices()
     EventPlanManage::destroyInstance();
     EventPlanDataTransferStation::destroyInstance();
     AlarmSubscribeManage::destroyInstance();
+    NvdDataManager::destroyInstance();
+    ClearLogs::destroyInstance();
+    SlaveManage::destroyInstance();
+    // Made on first use by the TV-wall and face pages; they go with the pages' services.
+    TvWallManage::destroyInstance();
+    CFaceManager::destroyInstance();
     // Later core managers are released here, in the reverse of their start.
     GateGuardService::destroyInstance();
     PlanViewDatabase::release();

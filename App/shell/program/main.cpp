@@ -14,6 +14,7 @@
 #include "mainwindow/VqEventObject.h"
 #include "records/ShellRecords.h"
 #include "resources/CoreResources.h"
+#include "startup/BacktraceLibrary.h"
 #include "startup/CrashFilter.h"
 #include "startup/FileLog.h"
 #include "startup/QuitSignals.h"
@@ -29,7 +30,6 @@
 #include <QPointer>
 #include <QThread>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -87,10 +87,9 @@ int main(int argc, char* argv[])
 
     CrashFilter::install(workDir);
 
-    // Loading is all the backtrace library needs; a failure costs only the line.
-    const QByteArray backtracePath = QFile::encodeName(QDir(programDir).filePath(QStringLiteral("libbacktrace.so")));
-    void* backtraceModule = ::dlopen(backtracePath.constData(), RTLD_NOW | RTLD_LOCAL);
-    const QString backtraceError = backtraceModule ? QString() : QString::fromLocal8Bit(::dlerror());
+    // Loading is all the backtrace library needs; a failure costs only the line. It stays
+    // loaded to the end: the crash filter's handler may run on its signal stack until then.
+    const QString backtraceError = BacktraceLibrary::load(programDir);
 
     int exitCode = 0;
     bool restart = false;
@@ -101,7 +100,7 @@ int main(int argc, char* argv[])
         FileLog::setFolder(workDir);
         FileLog::installIfEnabled(
             StartupFiles::readIntSetting(QStringLiteral("config.ini"), QStringLiteral("system/logging")));
-        if (!backtraceModule)
+        if (!backtraceError.isEmpty())
             qDebug().noquote() << QStringLiteral("加载libbacktrace.so失败！") << backtraceError;
 
         orvane::ensureCoreResources();
@@ -191,7 +190,5 @@ int main(int argc, char* argv[])
                 QApplication::translate("main", "The program could not be started again. Please start it yourself."),
                 ZMessageBox::Ok);
     }
-    if (backtraceModule)
-        ::dlclose(backtraceModule);
     return 0;
 }

@@ -8,6 +8,7 @@ static void registerShellResources()
 {
     Q_INIT_RESOURCE(shell);
     Q_INIT_RESOURCE(shell_title);
+    Q_INIT_RESOURCE(shell_skins);
 }
 
 namespace orvane {

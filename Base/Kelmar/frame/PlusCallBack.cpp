@@ -51,25 +51,46 @@ PlusCallBack::~PlusCallBack()
 
 void PlusCallBack::SetDisconnectCallback(SDK_DisconnectCallback fn, void* user)
 {
+    std::lock_guard<PluginLock> guard(callbacksLock_);
     disconnectCallback_ = fn;
     disconnectUser_ = user;
 }
 
 void PlusCallBack::SetMessageCallback(SDK_MessageCallback fn, void* user)
 {
+    std::lock_guard<PluginLock> guard(callbacksLock_);
     messageCallback_ = fn;
     messageUser_ = user;
 }
 
 void PlusCallBack::SetIntelligentCallbacks(SDK_IMessageCallback first, SDK_IMessageCallback second)
 {
+    std::lock_guard<PluginLock> guard(callbacksLock_);
     intelligentFirst_ = first;
     intelligentSecond_ = second;
 }
 
 void PlusCallBack::SetVideoCallback(SDK_VideoDataCallback fn)
 {
+    std::lock_guard<PluginLock> guard(callbacksLock_);
     videoCallback_ = fn;
+}
+
+bool PlusCallBack::HasMessageCallback()
+{
+    return Message().callback != nullptr;
+}
+
+PlusCallBack::MessageTarget PlusCallBack::Message()
+{
+    std::lock_guard<PluginLock> guard(callbacksLock_);
+    return MessageTarget{messageCallback_, messageUser_};
+}
+
+PlusCallBack::DisconnectTarget PlusCallBack::Disconnect()
+{
+    std::lock_guard<PluginLock> guard(callbacksLock_);
+    return DisconnectTarget{disconnectCallback_, disconnectUser_};
 }
 
 void PlusCallBack::RegisterLoginCallback(int32_t loginHandle, SDK_LoginCallback fn, void* user)
@@ -96,6 +117,15 @@ int32_t PlusCallBack::HostIdOf(int32_t loginHandle)
     std::lock_guard<PluginLock> guard(loginsLock_);
     auto it = logins_.find(loginHandle);
     return it == logins_.end() ? -1 : it->second->hostId;
+}
+
+bool PlusCallBack::IsLoginFrom(int32_t loginHandle, const char* address)
+{
+    if (!address || !*address)
+        return false;
+    std::lock_guard<PluginLock> guard(loginsLock_);
+    auto it = logins_.find(loginHandle);
+    return it != logins_.end() && std::strncmp(it->second->address, address, sizeof it->second->address) == 0;
 }
 
 int32_t PlusCallBack::GetLoginInfo(int32_t loginHandle, LoginInfo* out)
@@ -273,8 +303,8 @@ bool PlusCallBack::DispatchMessage(int32_t kind, int32_t loginHandle, const void
 {
     if (kind == 0)
         return true;
-    SDK_MessageCallback callback = messageCallback_;
-    if (!callback)
+    const MessageTarget message = Message();
+    if (!message.callback)
         return false;
     const int32_t hostId = HostIdOf(loginHandle);
     if (hostId <= 0)
@@ -293,10 +323,14 @@ bool PlusCallBack::DispatchMessage(int32_t kind, int32_t loginHandle, const void
     if (hasEntry && !entry.callback)
         return true; // the host silenced this login
     if (hasEntry && kind == SDK_ALARM_VENDOR_RECORD) {
-        entry.callback(9, buffer, messageUser_);
+        // The login callback has no length argument: it gets a record that carries the
+        // vendor's bytes with their length, and the user value registered with it.
+        const SDK_StreamRecord record{static_cast<int32_t>(sizeof(SDK_StreamRecord)), hostId, kind,
+                                      static_cast<const uint8_t*>(buffer), length};
+        entry.callback(9, &record, entry.user);
         return true;
     }
-    callback(kind, hostId, buffer, length, 0, messageUser_);
+    message.callback(kind, hostId, buffer, length, 0, message.user);
     return true;
 }
 
@@ -306,7 +340,8 @@ void PlusCallBack::OnDisconnect(int32_t loginHandle)
     const int32_t hostId = HostIdOf(loginHandle);
     if (hostId <= 0)
         return;
-    SDK_DisconnectCallback callback = disconnectCallback_;
+    const DisconnectTarget disconnect = Disconnect();
+    SDK_DisconnectCallback callback = disconnect.callback;
     bool hasEntry = false;
     LoginCallbackEntry entry;
     {
@@ -320,7 +355,7 @@ void PlusCallBack::OnDisconnect(int32_t loginHandle)
     if (!callback)
         return;
     if (!hasEntry)
-        callback(hostId, 0, disconnectUser_);
+        callback(hostId, 0, disconnect.user);
     else if (entry.callback)
         callback(hostId, reinterpret_cast<intptr_t>(entry.callback), entry.user);
 }
@@ -404,46 +439,54 @@ int32_t PlusCallBack::OnTalkData(int32_t talkHandle, const uint8_t* buffer, int3
     return entry.callback(entry.hostHandle, buffer, length, entry.user);
 }
 
-void PlusCallBack::ReportAged(const LoginInfo& info, int32_t kind, const uint8_t* flags, int32_t length)
-{
-    SDK_MessageCallback callback = messageCallback_;
-    if (!callback)
-        return;
-    const int32_t hostId = HostIdOf(info.loginHandle);
-    if (hostId <= 0 || !ReportAllowed(info.loginHandle))
-        return;
-    callback(kind, hostId, flags, length, 0, messageUser_);
-}
-
 void PlusCallBack::AgeAlarms(int64_t now)
 {
-    std::lock_guard<PluginLock> guard(loginsLock_);
-    auto expire = [now](uint8_t* flags, int64_t* stamps, int count) {
-        bool cleared = false;
-        for (int i = 0; i < count; ++i) {
-            if (flags[i] && now - stamps[i] > kAlarmExpirySeconds) {
-                flags[i] = 0;
-                stamps[i] = 0;
-                cleared = true;
-            }
-        }
-        return cleared;
+    // The reports are gathered under the logins lock and made after it is released: a host
+    // callback that logs a device in or out, or waits for a thread that does, cannot deadlock
+    // against the vendor threads that need the same lock.
+    struct Report {
+        int32_t kind;
+        int32_t hostId;
+        std::vector<uint8_t> flags;
     };
-    for (auto& pair : logins_) {
-        LoginInfo& info = *pair.second;
-        if (expire(info.alarmInput, info.alarmInputStamp, kAlarmInputs))
-            ReportAged(info, SDK_ALARM_INPUT, info.alarmInput, kAlarmInputs);
-        if (expire(info.videoLost, info.videoLostStamp, kAlarmChannels))
-            ReportAged(info, SDK_ALARM_VIDEO_LOST, info.videoLost, kAlarmChannels);
-        if (expire(info.blind, info.blindStamp, kAlarmChannels))
-            ReportAged(info, SDK_ALARM_BLIND, info.blind, kAlarmChannels);
-        if (expire(info.motion, info.motionStamp, kAlarmChannels))
-            ReportAged(info, SDK_ALARM_MOTION, info.motion, kAlarmChannels);
-        if (expire(&info.diskFull, &info.diskFullStamp, 1))
-            ReportAged(info, SDK_ALARM_DISK_FULL, &info.diskFull, 1);
-        if (expire(&info.diskError, &info.diskErrorStamp, 1))
-            ReportAged(info, SDK_ALARM_DISK_ERROR, &info.diskError, 1);
+    std::vector<Report> reports;
+    const MessageTarget message = Message();
+    {
+        std::lock_guard<PluginLock> guard(loginsLock_);
+        auto expire = [now](uint8_t* flags, int64_t* stamps, int count) {
+            bool cleared = false;
+            for (int i = 0; i < count; ++i) {
+                if (flags[i] && now - stamps[i] > kAlarmExpirySeconds) {
+                    flags[i] = 0;
+                    stamps[i] = 0;
+                    cleared = true;
+                }
+            }
+            return cleared;
+        };
+        for (auto& pair : logins_) {
+            LoginInfo& info = *pair.second;
+            auto report = [&](int32_t kind, const uint8_t* flags, int count) {
+                if (!message.callback || info.hostId <= 0 || !ReportAllowed(info.loginHandle))
+                    return;
+                reports.push_back(Report{kind, info.hostId, std::vector<uint8_t>(flags, flags + count)});
+            };
+            if (expire(info.alarmInput, info.alarmInputStamp, kAlarmInputs))
+                report(SDK_ALARM_INPUT, info.alarmInput, kAlarmInputs);
+            if (expire(info.videoLost, info.videoLostStamp, kAlarmChannels))
+                report(SDK_ALARM_VIDEO_LOST, info.videoLost, kAlarmChannels);
+            if (expire(info.blind, info.blindStamp, kAlarmChannels))
+                report(SDK_ALARM_BLIND, info.blind, kAlarmChannels);
+            if (expire(info.motion, info.motionStamp, kAlarmChannels))
+                report(SDK_ALARM_MOTION, info.motion, kAlarmChannels);
+            if (expire(&info.diskFull, &info.diskFullStamp, 1))
+                report(SDK_ALARM_DISK_FULL, &info.diskFull, 1);
+            if (expire(&info.diskError, &info.diskErrorStamp, 1))
+                report(SDK_ALARM_DISK_ERROR, &info.diskError, 1);
+        }
     }
+    for (const Report& r : reports)
+        message.callback(r.kind, r.hostId, r.flags.data(), static_cast<int32_t>(r.flags.size()), 0, message.user);
 }
 
 int32_t PlusCallBack::Run()

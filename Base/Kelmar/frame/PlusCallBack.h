@@ -105,18 +105,21 @@ public:
 
     ~PlusCallBack() override;
 
-    // Registration: plain stores, made by the host before the traffic they serve.
+    // Registration. Vendor threads read the callbacks while the host may set them again, so
+    // each callback is published with its user value as one pair under callbacksLock_.
     void SetDisconnectCallback(SDK_DisconnectCallback fn, void* user);
     void SetMessageCallback(SDK_MessageCallback fn, void* user);
     void SetIntelligentCallbacks(SDK_IMessageCallback first, SDK_IMessageCallback second);
     void SetVideoCallback(SDK_VideoDataCallback fn);
-    bool HasMessageCallback() const { return messageCallback_ != nullptr; }
+    bool HasMessageCallback();
 
     void RegisterLoginCallback(int32_t loginHandle, SDK_LoginCallback fn, void* user);
     void AddLogin(const LoginInfo& info);
     void RemoveLogin(int32_t loginHandle);
     int32_t HostIdOf(int32_t loginHandle);
     int32_t GetLoginInfo(int32_t loginHandle, LoginInfo* out);
+    // Whether the login exists and was made to this address.
+    bool IsLoginFrom(int32_t loginHandle, const char* address);
     void UpdateAlarmState(int32_t loginHandle, int32_t kind, const uint8_t* flags, int32_t length);
 
     LiveEntry* AddLive(int32_t hostHandle, int32_t realPlayHandle, SDK_LiveDataCallback plainFn,
@@ -151,8 +154,19 @@ private:
 
     // Looks up the login-callback filter: true when reports for the login may go out.
     bool ReportAllowed(int32_t loginHandle);
-    void ReportAged(const LoginInfo& info, int32_t kind, const uint8_t* flags, int32_t length);
 
+    struct MessageTarget {
+        SDK_MessageCallback callback = nullptr;
+        void* user = nullptr;
+    };
+    struct DisconnectTarget {
+        SDK_DisconnectCallback callback = nullptr;
+        void* user = nullptr;
+    };
+    MessageTarget Message();
+    DisconnectTarget Disconnect();
+
+    PluginLock callbacksLock_; // the callback fields below
     SDK_DisconnectCallback disconnectCallback_ = nullptr;
     void* disconnectUser_ = nullptr;
     SDK_MessageCallback messageCallback_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ThreadBase.h"
 
+#include "ThreadSignalStack.h"
+
 #include <chrono>
 #include <cstdio>
 #include <sys/syscall.h>
@@ -68,6 +70,7 @@ bool ThreadBase::SleepFor(int ms)
 
 void ThreadBase::Procedure()
 {
+    orvane::EnsureThreadSignalStack();
     threadId_ = static_cast<int32_t>(::syscall(SYS_gettid));
     while (!stopRequested_.load()) {
         const int32_t result = Run();

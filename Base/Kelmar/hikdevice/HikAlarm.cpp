@@ -81,9 +81,25 @@ void OnAlarm(int32_t loginHandle, const uint8_t* record, uint32_t length)
     dispatcher->DispatchMessage(kind, loginHandle, buffer, bufferLength);
 }
 
+// A push counts only when it names a device logged in through this plug-in and comes from
+// that device's address: anyone who reaches the listener can send one.
+bool FromLoggedInDevice(const HCSDK_Alarmer* alarmer)
+{
+    if (!alarmer || alarmer->loginHandle < 0)
+        return false;
+    char address[sizeof alarmer->deviceAddress + 1] = {};
+    std::memcpy(address, alarmer->deviceAddress, sizeof alarmer->deviceAddress);
+    PlusCallBack* dispatcher = PlusCallBack::Existing();
+    return dispatcher && dispatcher->IsLoginFrom(alarmer->loginHandle, address);
+}
+
 HCBOOL MessageHandler(int32_t command, HCSDK_Alarmer* alarmer, char* alarmInfo, uint32_t length, void*)
 {
-    const int32_t loginHandle = alarmer ? alarmer->loginHandle : -1;
+    if (!FromLoggedInDevice(alarmer)) {
+        KLOG(LOG_ERROR, "OnMessage drops message %d from a sender that is no logged-in device.", command);
+        return 1;
+    }
+    const int32_t loginHandle = alarmer->loginHandle;
     if (command == HCSDK_COMM_ALARM) {
         OnAlarm(loginHandle, reinterpret_cast<const uint8_t*>(alarmInfo), length);
     } else if (command == HCSDK_COMM_DEVICE_RECORD) {
@@ -95,11 +111,12 @@ HCBOOL MessageHandler(int32_t command, HCSDK_Alarmer* alarmer, char* alarmInfo, 
     return 1;
 }
 
-// Where the alarm listener binds: ORVANE_HIKDEVICE_ALARM_LISTEN="address:port"; all local
-// addresses on port 7200 when unset.
+// Where the alarm listener binds: ORVANE_HIKDEVICE_ALARM_LISTEN="address:port"; the loopback
+// address on port 7200 when unset or when no address is given, so that the listener is not
+// open to the network until an address is configured.
 void ListenAddress(std::string* address, uint16_t* port)
 {
-    address->clear();
+    *address = "127.0.0.1";
     *port = 7200;
     const char* setting = std::getenv("ORVANE_HIKDEVICE_ALARM_LISTEN");
     if (!setting || !*setting)
@@ -110,7 +127,8 @@ void ListenAddress(std::string* address, uint16_t* port)
         *address = text;
         return;
     }
-    *address = text.substr(0, colon);
+    if (colon > 0)
+        *address = text.substr(0, colon);
     const long value = std::strtol(text.c_str() + colon + 1, nullptr, 10);
     if (value >= 0 && value <= 65535)
         *port = static_cast<uint16_t>(value);

@@ -30,10 +30,12 @@ bool LoadApi()
     std::lock_guard<std::mutex> guard(g_loadMutex);
     if (g_loaded)
         return true;
-    // Never unloaded: vendor threads may run until the process ends.
-    void* library = ::dlopen((OwnFolder() + "libhcnetsdk.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        library = ::dlopen("libhcnetsdk.so", RTLD_NOW | RTLD_LOCAL);
+    // From the folder this plug-in was loaded from (the program folder) and nowhere else: a
+    // bare name would let the library search path or any library of that name already in
+    // the process stand in for the vendor SDK. Never unloaded: vendor threads may run until
+    // the process ends.
+    const std::string folder = OwnFolder();
+    void* library = folder.empty() ? nullptr : ::dlopen((folder + "libhcnetsdk.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         KLOG(kelmar::LOG_FATAL, "load libhcnetsdk.so fail: %s", ::dlerror());
         return false;

@@ -2,7 +2,13 @@
 #include "KelmarPlugin.h"
 
 SDK_EXPORT int32_t SDK_SetNetLevel(int32_t) { return 0; }
-SDK_EXPORT int32_t SDK_GetNetDevInfo(SDK_NetDevInfo*, int32_t*, int32_t) { return 0; }
+// hikdevice searches for no devices: success with none found, which the count must say.
+SDK_EXPORT int32_t SDK_GetNetDevInfo(SDK_NetDevInfo*, int32_t* count, int32_t)
+{
+    if (count)
+        *count = 0;
+    return 0;
+}
 SDK_EXPORT int32_t SDK_GetNetChlInfo(int32_t, void*) { return -1; }
 SDK_EXPORT int32_t SDK_SetRealPlayDataCallBack(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return 0; }
 SDK_EXPORT int32_t SDK_DownByFile(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { return -1; }

@@ -272,6 +272,8 @@ typedef struct SDK_DevConfig {
 typedef void (*SDK_DisconnectCallback)(int32_t hostId, intptr_t value, void* user);
 typedef void (*SDK_MessageCallback)(int32_t kind, int32_t hostId, const void* buffer, int32_t length,
                                     int32_t reserved, void* user);
+/* Code 9: a vendor record of the login; buffer is an SDK_StreamRecord (size 32, host id,
+ * data type 18, the record's bytes and length), valid during the call. */
 typedef void (*SDK_LoginCallback)(int32_t code, const void* buffer, void* user);
 typedef void (*SDK_LiveDataCallback)(int32_t hostHandle, int32_t dataType, const uint8_t* buffer,
                                      int32_t length, int32_t reserved, void* user);

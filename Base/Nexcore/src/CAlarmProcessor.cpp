@@ -1,5 +1,7 @@
 #include "CAlarmProcessor.h"
 
+#include "CFaceCompare.h"
+
 #include "AlarmPathGuard.h"
 #include "AlarmTypeMap.h"
 #include "CAlarmChannel.h"
@@ -13,6 +15,7 @@
 
 #include <QDebug>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -386,8 +389,23 @@ void CAlarmProcessor::HandleDeviceAlarm(const int32_t* words, const char* text)
             device->SetLinkHandle(handle);
         return;
     }
-    if (subKind == 25)
-        return;  // face servers are not known to this library: no device to report for
+    if (subKind == 25) {
+        // A face server's event: its text names the camera, which the face-server login knows
+        // as a device address and port; the notice names that device by its id.
+        char address[256] = {};
+        int32_t port = 0, extra = 0, cameraChannel = 0;
+        m_owner.FaceCompare().LookupCamera(eventText.c_str(), address, &port, &extra, &cameraChannel);
+        Ref<CDevice> device(center.FindDeviceByAddress(address, port));
+        if (!device)
+            return;
+        ProtoRecord notice;
+        MakeProto(notice, LOT_Alarm_DeviceAlarm, 0, subKind, PROTO_CATEGORY_HOST, PROTO_CATEGORY_ALARM, 0);
+        notice.proto.nParam3 = state;
+        notice.proto.nParam7 = std::atoi(device->DeviceId().c_str());
+        CopyText(notice.proto.szText, sizeof(notice.proto.szText), LocalTimeText().c_str());
+        m_owner.SendProto(notice);
+        return;
+    }
 
     Ref<CDevice> device(subKind == 23 ? center.FindDeviceByLinkHandle(handle) : center.FindDeviceByLoginHandle(handle));
     if (!device)
@@ -472,13 +490,24 @@ void CAlarmProcessor::OnAlarmData(int kind, int handle, const void* payload, int
     }
     if (channel < 0 || eventId < 0)
         return;
-    // Kinds 28 and 29 name a face server; no face server is known to this library.
-    if (kind == 28 || kind == 29)
-        return;
-
     CDataCenter& center = m_owner.DataCenter();
-    Ref<CDevice> device(kind >= 22 && kind <= 25 ? center.FindDeviceByLinkHandle(handle)
-                                                 : center.FindDeviceByLoginHandle(handle));
+    CDevice* found = nullptr;
+    if (kind == 28 || kind == 29) {
+        // Kinds 28 and 29 come from a face server: the camera it names is a local device.
+        const std::size_t at = kind == 28 ? offsetof(DatarelayAlarmEventA, szServerName)
+                                          : offsetof(DatarelayAlarmPicture, szServerName);
+        if (static_cast<std::size_t>(size) <= at)
+            return;
+        char key[65] = {};
+        CopyText(key, sizeof key, static_cast<const char*>(payload) + at, std::min<std::size_t>(64, size - at));
+        char address[256] = {};
+        int32_t port = 0, extra = 0, cameraChannel = 0;
+        m_owner.FaceCompare().LookupCamera(key, address, &port, &extra, &cameraChannel);
+        found = center.FindDeviceByAddress(address, port);
+    } else {
+        found = kind >= 22 && kind <= 25 ? center.FindDeviceByLinkHandle(handle) : center.FindDeviceByLoginHandle(handle);
+    }
+    Ref<CDevice> device(found);
     if (!device)
         return;
     Ref<CAlarmChannel> alarm(AlarmChannelOf(*device.p, channel, true, false));

@@ -34,10 +34,11 @@ public:
     std::string WriteAlarmPicture(int32_t index, const char* captureTime, const std::string& model, int32_t channel,
                                   const std::string& name, const void* data, int32_t size);
 
-private:
     // The device's alarm channel with one reference, created when create is set; null when
-    // missing or not creatable.
+    // missing or not creatable (the face-server binding of 914 uses it too).
     CAlarmChannel* AlarmChannelOf(CDevice& device, int32_t channel, bool create, bool withModel);
+
+private:
     void HandleDeviceAlarm(const int32_t* words, const char* text);
     int HandleAlarmOut(ProtoRecord& request);
     int QueryAlarmRecords(ProtoRecord& request);

@@ -69,9 +69,10 @@ int32_t CBufferEx::Write(const void* payload, int32_t length, int32_t tag1, int3
     return length;
 }
 
-int32_t CBufferEx::Read(void* dest, int32_t* length, int32_t* tag1, int32_t* tag2, uint32_t* tag3, int32_t* fill)
+int32_t CBufferEx::Read(void* dest, int32_t capacity, int32_t* length, int32_t* tag1, int32_t* tag2, uint32_t* tag3,
+                        int32_t* fill)
 {
-    if (!dest || !length || !tag1 || !tag2 || !tag3 || !fill)
+    if (!dest || capacity < 0 || !length || !tag1 || !tag2 || !tag3 || !fill)
         return -1;
     QMutexLocker lock(&m_mutex);
     if (!m_storage)
@@ -82,6 +83,8 @@ int32_t CBufferEx::Read(void* dest, int32_t* length, int32_t* tag1, int32_t* tag
     CopyOut(m_readPos, header, kHeaderBytes);
     const uint32_t n = header[0];
     *length = static_cast<int32_t>(n);
+    if (n > static_cast<uint32_t>(capacity))
+        return kTooLarge;
     *tag1 = static_cast<int32_t>(header[1]);
     *tag2 = static_cast<int32_t>(header[2]);
     *tag3 = header[3];

@@ -25,8 +25,13 @@ public:
     // no storage. fill gets the level before this write.
     int32_t Write(const void* payload, int32_t length, int32_t tag1, int32_t tag2, uint32_t tag3, int32_t* fill);
     // The length read, 0 when no record waits (outputs untouched), -1 for bad arguments or no
-    // storage. dest must hold the record's payload; fill gets the level after the read.
-    int32_t Read(void* dest, int32_t* length, int32_t* tag1, int32_t* tag2, uint32_t* tag3, int32_t* fill);
+    // storage, kTooLarge when the next record is longer than capacity: it stays in the ring,
+    // length gets its size and nothing is written to dest. fill gets the level after the read.
+    // The size is checked under the ring's lock, so a writer or a Clear between a caller's
+    // look at the next length and this read cannot make it write past dest.
+    static constexpr int32_t kTooLarge = -2;
+    int32_t Read(void* dest, int32_t capacity, int32_t* length, int32_t* tag1, int32_t* tag2, uint32_t* tag3,
+                 int32_t* fill);
     bool Clear();
     // Payload length of the next record, 0 when none waits; lets a reader with a bounded
     // destination leave a record that would not fit for later.

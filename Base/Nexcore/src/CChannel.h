@@ -30,6 +30,11 @@ public:
     void AddWindow(NexWindowHandle window);
     void RemoveWindow(NexWindowHandle window);
 
+    // A face server's camera bound to this (alarm) channel: flag 1, its key and the login id;
+    // flag 0 clears it.
+    void SetFaceServerBinding(int32_t flag, const char* key, int32_t loginId);
+    int32_t FaceServerFlag() const;
+
 protected:
     int32_t m_firstValue = 0;
     int32_t m_channelIndex = 0;
@@ -38,6 +43,10 @@ protected:
     int32_t m_values[3] = {};
     char m_thirdText[64] = {};
     int32_t m_lastValue = 0;
+    mutable std::mutex m_faceServerMutex;
+    int32_t m_faceServerFlag = 0;
+    char m_faceServerKey[64] = {};
+    int32_t m_faceServerLogin = 0;
 
 private:
     mutable std::mutex m_windowMutex;

@@ -373,7 +373,10 @@ void CDataCenter::FillLoginReply(ProtoRecord& reply, const ProtoRecord& request,
     reply.proto.nParam3 = request.proto.nParam3;
     CopyField(reply.proto.szDevId, sizeof(reply.proto.szDevId), request.proto.szDevId, sizeof(request.proto.szDevId));
     CopyField(reply.proto.byExtra, sizeof(reply.proto.byExtra), request.proto.byExtra, sizeof(request.proto.byExtra));
-    reply.proto.nParam5 = reinterpret_cast<intptr_t>(s.channelInfo);
+    // The reply carries its own copy of the channel names: a modify or logout handled before
+    // the reply is delivered frees the device's buffers. It is freed once delivered.
+    int32_t copied = 0;
+    reply.proto.nParam5 = reinterpret_cast<intptr_t>(device.CopyChannelInfo(&copied));
     reply.proto.nParam6 = s.value2;
     reply.proto.nParam7 = s.channelCount;
     reply.proto.nParam8 = s.secondCount;

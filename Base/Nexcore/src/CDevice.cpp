@@ -3,7 +3,9 @@
 #include "Nexcore.h"
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -48,6 +50,23 @@ DeviceSnapshot CDevice::Snapshot() const
     s.alarmVideoAbility = m_alarmVideoAbility;
     s.channelInfo = m_channelInfo;
     return s;
+}
+
+void* CDevice::CopyChannelInfo(int32_t* count) const
+{
+    *count = 0;
+    std::lock_guard<std::mutex> lock(m_infoMutex);
+    if (!m_channelInfo || m_channelCount < 1)
+        return nullptr;
+    // As many records as the reply's channel count says, the ones never filled left empty.
+    const std::size_t records = static_cast<std::size_t>(m_channelCount);
+    const std::size_t held = std::min(records, m_channelInfoCapacity / DATARELAY_CHANNEL_INFO_SIZE);
+    void* copy = std::calloc(records, DATARELAY_CHANNEL_INFO_SIZE);
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy, m_channelInfo, held * DATARELAY_CHANNEL_INFO_SIZE);
+    *count = static_cast<int32_t>(records);
+    return copy;
 }
 
 std::string CDevice::DeviceId() const

@@ -66,6 +66,9 @@ public:
     virtual int DecodeDeviceAccount(const void* /*account*/) { return -1; }
 
     DeviceSnapshot Snapshot() const;
+    // A malloc'd copy of the channel information records (count of them), nullptr when none is
+    // loaded. A reply hands it to the main program, so it must not depend on this device living.
+    void* CopyChannelInfo(int32_t* count) const;
     std::string DeviceId() const;
     int32_t LoginHandle() const;
     int32_t LinkHandle() const;

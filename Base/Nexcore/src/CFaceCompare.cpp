@@ -1,26 +1,651 @@
 #include "CFaceCompare.h"
 
+#include "CAlarmChannel.h"
+#include "CAlarmProcessor.h"
+#include "CDataCenter.h"
+#include "CDevice.h"
+#include "CFaceCompareChannel.h"
+#include "CFaceServerUser.h"
+#include "CountedRef.h"
+#include "FaceRecords.h"
 #include "Nexcore.h"
+#include "TextUtil.h"
+
+#include <QDebug>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace FaceRecords;
+
+namespace {
+
+void Terminate(char* field, std::size_t size)
+{
+    field[size - 1] = '\0';
+}
+
+template <std::size_t N>
+void Echo(char (&to)[N], const char (&from)[N])
+{
+    std::memcpy(to, from, N);
+}
+
+}  // namespace
+
+CFaceCompare::~CFaceCompare()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_channelMutex);
+        for (CFaceCompareChannel* c : m_channels)
+            c->Release();
+        m_channels.clear();
+    }
+    std::lock_guard<std::mutex> lock(m_loginMutex);
+    for (CFaceServerUser* u : m_logins)
+        u->Release();
+    m_logins.clear();
+}
+
+CFaceCompareChannel* CFaceCompare::FindChannel(int32_t key)
+{
+    std::lock_guard<std::mutex> lock(m_channelMutex);
+    for (CFaceCompareChannel* c : m_channels) {
+        if (c->Key() == key) {
+            c->AddRef();
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+CFaceServerUser* CFaceCompare::FindLogin(int32_t loginId)
+{
+    std::lock_guard<std::mutex> lock(m_loginMutex);
+    for (CFaceServerUser* u : m_logins) {
+        if (u->LoginId() == loginId) {
+            u->AddRef();
+            return u;
+        }
+    }
+    return nullptr;
+}
+
+int CFaceCompare::LookupCamera(const char* key, char* addressOut, int32_t* portOut, int32_t* extraOut,
+                               int32_t* channelOut)
+{
+    if (!addressOut)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_loginMutex);
+    if (!m_logins.empty())
+        m_logins.front()->FindCamera(key, addressOut, portOut, extraOut, channelOut);
+    return 0;
+}
+
+CFaceCompareChannel* CFaceCompare::FindOrMakeChannel(int32_t key)
+{
+    if (CFaceCompareChannel* found = FindChannel(key))
+        return found;
+    auto* channel = new (std::nothrow) CFaceCompareChannel(key, m_owner);
+    if (!channel)
+        return nullptr;
+    channel->AddRef();  // the registry's
+    channel->AddRef();  // the handler's
+    std::lock_guard<std::mutex> lock(m_channelMutex);
+    m_channels.push_back(channel);
+    return channel;
+}
+
+int CFaceCompare::Reply(ProtoRecord& reply, int32_t result)
+{
+    reply.proto.nParam2 = result;
+    m_owner.SendProto(reply);
+    return result == PROTO_OK ? 0 : -1;
+}
 
 int CFaceCompare::handleMessage(ProtoRecord& record)
 {
-    const int32_t code = record.proto.nMsgId;
-    if (code < LOT_Alarm_FaceRequest806 || code > LOT_FaceCompare_Request920)
-        return -1;
-
-    ProtoRecord reply;
-    switch (code) {
-    case LOT_Alarm_FaceRequest806:
-        // The login id travels in the low 32 bits of llValue2; no login is registered.
-        MakeReply(reply, record, PROTO_ERR_NO_DEVICE);
-        reply.proto.llValue1 = record.proto.llValue2;
-        return m_owner.SendProto(reply);
-    case LOT_Alarm_FaceRequest808:
-        // The block of an earlier 806 reply is freed only by the login that made it.
-        MakeReply(reply, record, PROTO_ERR_NO_DEVICE);
-        reply.proto.nParam7 = record.proto.nParam7;
-        return m_owner.SendProto(reply);
-    default:
-        return 0;
+    switch (record.proto.nMsgId) {
+    case LOT_Alarm_FaceRequest806: return OnHistory(record);
+    case LOT_Alarm_FaceRequest808: return OnReleaseHistory(record);
+    case LOT_FaceCompare_Request901: return OnNotSupported(record);
+    case LOT_FaceCompare_Request902: return OnOpenChannel(record);
+    case LOT_FaceCompare_Request903: return OnSetList(record);
+    case LOT_FaceCompare_Request904: return OnSetParams(record);
+    case LOT_FaceCompare_Request905: return OnCompare(record);
+    case LOT_FaceCompare_Request906: return OnSearchByPicture(record);
+    case LOT_FaceCompare_Request907: return OnChannelSearch(record);
+    case LOT_FaceCompare_Request908: return OnLogin(record);
+    case LOT_FaceCompare_Request909: return OnLogout(record);
+    case LOT_FaceCompare_Request910: return OnQueryList(record);
+    case LOT_FaceCompare_Request911:
+    case LOT_FaceCompare_Request912:
+    case LOT_FaceCompare_Request913: return OnQueryLists(record);
+    case LOT_FaceCompare_Request914: return OnAddCamera(record);
+    case LOT_FaceCompare_Request915: return OnPutCamera(record);
+    case LOT_FaceCompare_Request916: return OnRemoveCamera(record);
+    case LOT_FaceCompare_Request917: return OnListCameras(record);
+    case LOT_FaceCompare_Request918:
+    case LOT_FaceCompare_Request919: return OnTextCommand(record);
+    case LOT_FaceCompare_Request920: return OnCounters(record);
+    default: return -1;
     }
+}
+
+// --- channel family -----------------------------------------------------------------------
+
+int CFaceCompare::OnNotSupported(ProtoRecord& request)
+{
+    Terminate(request.proto.byExtra, sizeof request.proto.byExtra);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    Echo(reply.proto.byExtra, request.proto.byExtra);
+    return Reply(reply, PROTO_ERR_FAILED);
+}
+
+int CFaceCompare::OnOpenChannel(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam2;
+    if (q.nParam2 < 0 || q.nParam3 <= 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    CountedRef<CFaceCompareChannel> channel(FindOrMakeChannel(q.nParam2));
+    if (!channel)
+        return Reply(reply, PROTO_ERR_CREATE);
+    channel->SetSlots(q.nParam3);
+    channel.reset();
+    return Reply(reply, PROTO_OK);
+}
+
+int CFaceCompare::OnSetList(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam2;
+    reply.proto.nParam4 = q.nParam4;
+    reply.proto.nParam7 = q.nParam3;
+    CountedRef<CFaceCompareChannel> channel(q.nParam4 ? FindChannel(q.nParam3) : nullptr);
+    if (!channel)
+        return Reply(reply, PROTO_ERR_PARAM);
+    const int result = channel->SetList(q.nParam2, q.nParam4);
+    channel.reset();
+    // The channel's own result, the one exception to the result codes.
+    reply.proto.nParam2 = result;
+    m_owner.SendProto(reply);
+    return result;
+}
+
+int CFaceCompare::OnSetParams(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam4 = q.nParam4;
+    reply.proto.nParam5 = q.nParam5;
+    reply.proto.nParam7 = q.nParam2;
+    reply.proto.nParam8 = q.nParam3;
+    reply.proto.llValue1 = static_cast<int32_t>(q.nParam7);
+    CountedRef<CFaceCompareChannel> channel(q.nParam4 && q.nParam5 ? FindChannel(q.nParam3) : nullptr);
+    if (!channel)
+        return Reply(reply, PROTO_ERR_PARAM);
+    reply.proto.nParam3 = channel->SetParams(q.nParam2, q.nParam4, q.nParam3, q.nParam5);
+    channel.reset();
+    return Reply(reply, PROTO_OK);
+}
+
+int CFaceCompare::OnCompare(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam4 = q.nParam4;
+    reply.proto.nParam7 = q.nParam2;
+    reply.proto.nParam8 = q.nParam8;
+    CountedRef<CFaceCompareChannel> channel(q.nParam4 ? FindChannel(q.nParam3) : nullptr);
+    if (!channel || q.nParam3 <= 0 || q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    const int32_t n = q.nParam3 < channel->SlotCount() ? q.nParam3 : channel->SlotCount();
+    // Allocated with the allocator the main program frees with; never a null address.
+    auto* first = static_cast<int32_t*>(std::calloc(static_cast<std::size_t>(n > 0 ? n : 1), sizeof(int32_t)));
+    auto* second = static_cast<int32_t*>(std::calloc(static_cast<std::size_t>(n > 0 ? n : 1), sizeof(int32_t)));
+    if (!first || !second) {
+        std::free(first);
+        std::free(second);
+        return Reply(reply, PROTO_ERR_CREATE);
+    }
+    int32_t count = 0;
+    channel->Compare(q.nParam2, q.nParam4, n, static_cast<int32_t>(q.nParam7), first, second, &count);
+    channel.reset();
+    reply.proto.nParam3 = count;
+    reply.proto.nParam5 = reinterpret_cast<intptr_t>(second);
+    // The first array's address needs the record's 64-bit field here (nParam6 holds 32 bits).
+    reply.proto.llValue2 = static_cast<int64_t>(reinterpret_cast<intptr_t>(first));
+    return Reply(reply, PROTO_OK);
+}
+
+int CFaceCompare::OnChannelSearch(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szDevId, sizeof q.szDevId);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam7 = q.nParam2;
+    Echo(reply.proto.szDevId, q.szDevId);
+    if (q.nParam2 <= 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    CountedRef<CFaceCompareChannel> channel(FindOrMakeChannel(q.nParam2));
+    if (!channel)
+        return Reply(reply, PROTO_ERR_CREATE);
+    void* buffer = std::calloc(kHitCapacity, kHitBytes);
+    if (!buffer)
+        return Reply(reply, PROTO_ERR_CREATE);
+    const int length = static_cast<int>(q.nParam7);
+    const void* picture = length != 0 ? reinterpret_cast<const void*>(q.nParam4) : static_cast<const void*>(q.szDevId);
+    reply.proto.nParam3 = channel->SearchPicture(picture, length, kHitCapacity, buffer);
+    channel.reset();
+    reply.proto.nParam4 = reinterpret_cast<intptr_t>(buffer);
+    return Reply(reply, PROTO_OK);
+}
+
+// --- face-server family -------------------------------------------------------------------
+
+int CFaceCompare::OnLogin(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szDevId, sizeof q.szDevId);
+    Terminate(q.szText, sizeof q.szText);
+    Terminate(q.byExtra, sizeof q.byExtra);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam2;
+    Echo(reply.proto.szDevId, q.szDevId);
+    Echo(reply.proto.szText, q.szText);
+    // The password is not echoed, and no copy of it stays in the request.
+    auto answer = [&](int32_t result) {
+        std::memset(q.byExtra, 0, sizeof q.byExtra);
+        return Reply(reply, result);
+    };
+    if (q.nParam2 <= 0)
+        return answer(PROTO_ERR_PARAM);
+    auto* login = new (std::nothrow) CFaceServerUser(m_owner);
+    if (!login)
+        return answer(PROTO_ERR_CREATE);
+    login->AddRef();
+    const int id = login->Login(q.szDevId, q.nParam2, q.szText, q.byExtra);
+    if (id < 0) {
+        login->Release();
+        return answer(PROTO_ERR_FAILED);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_loginMutex);
+        m_logins.push_back(login);
+    }
+    reply.proto.nParam7 = id;
+    return answer(PROTO_OK);
+}
+
+int CFaceCompare::OnLogout(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam7 = q.nParam7;
+    if (q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    const int32_t id = static_cast<int32_t>(q.nParam7);
+    CFaceServerUser* login = FindLogin(id);
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    {
+        std::lock_guard<std::mutex> lock(m_loginMutex);
+        for (auto it = m_logins.begin(); it != m_logins.end(); ++it) {
+            if (*it == login) {
+                m_logins.erase(it);
+                login->Release();  // the registry's
+                break;
+            }
+        }
+    }
+    const int r = login->Logout(id);
+    login->Release();
+    return Reply(reply, r < 0 ? PROTO_ERR_FAILED : PROTO_OK);
+}
+
+int CFaceCompare::OnSearchByPicture(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szDevId, sizeof q.szDevId);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam8 = q.nParam8;
+    if (q.nParam2 <= 0 || !q.nParam4 || q.nParam7 <= 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    CountedRef<CFaceServerUser> login(FindLogin(q.nParam8));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    void* buffer = std::calloc(kHitCapacity, kHitBytes);
+    if (!buffer)
+        return Reply(reply, PROTO_ERR_CREATE);
+    const int hits = login->SearchByPicture(q.nParam8, reinterpret_cast<const void*>(q.nParam4),
+                                            static_cast<int>(q.nParam7), buffer, q.nParam2);
+    login.reset();
+    Echo(reply.proto.szDevId, q.szDevId);
+    if (hits <= 0)
+        return Reply(reply, PROTO_ERR_FAILED);
+    reply.proto.nParam3 = hits;
+    reply.proto.nParam4 = reinterpret_cast<intptr_t>(buffer);
+    return Reply(reply, PROTO_OK);
+}
+
+int CFaceCompare::OnQueryList(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam2;
+    reply.proto.nParam4 = q.nParam4;
+    reply.proto.nParam7 = q.nParam7;
+    if (q.nParam2 <= 0 || !q.nParam4 || q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    CountedRef<CFaceServerUser> login(FindLogin(static_cast<int32_t>(q.nParam7)));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    int32_t count = q.nParam2;
+    const int r = login->QueryList(static_cast<int32_t>(q.nParam7), reinterpret_cast<void*>(q.nParam4), &count);
+    if (r < 0)
+        return Reply(reply, PROTO_ERR_FAILED);
+    reply.proto.nParam3 = count;
+    return Reply(reply, PROTO_OK);
+}
+
+int CFaceCompare::OnQueryLists(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szDevId, sizeof q.szDevId);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam3;
+    reply.proto.nParam4 = q.nParam4;
+    reply.proto.nParam7 = q.nParam7;
+    reply.proto.nParam8 = q.nParam2;
+    Echo(reply.proto.szDevId, q.szDevId);
+    if (q.nParam2 < 0 || q.nParam3 < 0 || !q.nParam4 || q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    const int32_t id = static_cast<int32_t>(q.nParam7);
+    CountedRef<CFaceServerUser> login(FindLogin(id));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    int32_t count = q.nParam3;
+    void* buffer = reinterpret_cast<void*>(q.nParam4);
+    int r;
+    if (q.nMsgId == LOT_FaceCompare_Request911)
+        r = login->QueryFaceLibs(id, q.nParam2, q.szDevId, buffer, &count);
+    else if (q.nMsgId == LOT_FaceCompare_Request912)
+        r = login->QueryListB(id, q.nParam2, q.szDevId, buffer, &count);
+    else
+        r = login->QueryListC(id, q.nParam2, q.szDevId, buffer, &count);
+    if (r < 0)
+        return Reply(reply, PROTO_ERR_FAILED);
+    reply.proto.nParam3 = count;
+    return Reply(reply, PROTO_OK);
+}
+
+int CFaceCompare::OnAddCamera(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szDevId, sizeof q.szDevId);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam2;
+    reply.proto.nParam4 = q.nParam4;
+    reply.proto.nParam7 = q.nParam7;
+    Echo(reply.proto.szDevId, q.szDevId);
+    if (q.nParam2 < 0 || !q.nParam4 || q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    const int32_t id = static_cast<int32_t>(q.nParam7);
+    CountedRef<CFaceServerUser> login(FindLogin(id));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    auto* record = reinterpret_cast<unsigned char*>(q.nParam4);
+    if (q.nParam2 == 1) {
+        // Binds a local alarm channel to the face server's camera.
+        char address[kCameraAddressBytes + 1] = {};
+        CopyText(address, sizeof address, reinterpret_cast<const char*>(record + kCameraAddressAt), kCameraAddressBytes);
+        CountedRef<CDevice> device(m_owner.DataCenter().FindDeviceByAddress(address, Word(record, kCameraPortAt)));
+        if (!device)
+            return Reply(reply, PROTO_ERR_NO_DEVICE);
+        char handle[64];
+        std::snprintf(handle, sizeof handle, "%ld", static_cast<long>(device->LoginHandle()));
+        std::memset(record + kCameraKeyAt, 0, kCameraKeyWritten);
+        CopyText(reinterpret_cast<char*>(record + kCameraKeyAt), kCameraKeyWritten, handle);
+        CountedRef<CAlarmChannel> alarm(
+            m_owner.AlarmProcessor().AlarmChannelOf(*device.get(), Word(record, kCameraChannelAt), true, false));
+        if (!alarm)
+            return Reply(reply, PROTO_ERR_NO_DEVICE);
+        alarm->SetFaceServerBinding(1, q.szDevId, id);
+        CopyText(reply.proto.szText, sizeof reply.proto.szText, device->DeviceId().c_str());
+    } else {
+        const int r = login->AddCamera(id, record, q.nParam2, q.szDevId);
+        if (r < 0)
+            return Reply(reply, PROTO_ERR_FAILED);
+        std::memcpy(reply.proto.szText, record, sizeof reply.proto.szText);
+    }
+    reply.proto.nParam3 = q.nParam3;
+    reply.proto.nParam8 = q.nParam2;
+    return Reply(reply, PROTO_OK);
+}
+
+int CFaceCompare::OnPutCamera(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam4 = q.nParam4;
+    reply.proto.nParam7 = q.nParam7;
+    if (!q.nParam4 || q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    CountedRef<CFaceServerUser> login(FindLogin(static_cast<int32_t>(q.nParam7)));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    const int r = login->PutCamera(static_cast<int32_t>(q.nParam7), reinterpret_cast<unsigned char*>(q.nParam4));
+    return Reply(reply, r < 0 ? PROTO_ERR_FAILED : PROTO_OK);
+}
+
+int CFaceCompare::OnRemoveCamera(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szDevId, sizeof q.szDevId);
+    Terminate(q.szText, sizeof q.szText);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam2;
+    reply.proto.nParam7 = q.nParam7;
+    Echo(reply.proto.szDevId, q.szDevId);
+    Echo(reply.proto.szText, q.szText);
+    if (q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    const int32_t id = static_cast<int32_t>(q.nParam7);
+    CountedRef<CFaceServerUser> login(FindLogin(id));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    if (q.nParam2 == 1) {
+        reply.proto.nParam8 = q.nParam8;
+        reply.proto.llValue1 = q.nParam3;
+        CountedRef<CDevice> device(m_owner.DataCenter().FindDeviceByAddress(q.szDevId, q.nParam3));
+        if (!device)
+            return Reply(reply, PROTO_ERR_NO_DEVICE);
+        CountedRef<CAlarmChannel> alarm(m_owner.AlarmProcessor().AlarmChannelOf(*device.get(), q.nParam8, false, false));
+        if (!alarm)
+            return Reply(reply, PROTO_ERR_NO_DEVICE);
+        if (alarm->FaceServerFlag() == 0)
+            return Reply(reply, PROTO_ERR_FAILED);
+        alarm->SetFaceServerBinding(0, "", 0);
+        return Reply(reply, PROTO_OK);
+    }
+    const int r = login->RemoveCamera(id, q.szDevId, q.szText);
+    return Reply(reply, r < 0 ? PROTO_ERR_FAILED : PROTO_OK);
+}
+
+int CFaceCompare::OnListCameras(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szDevId, sizeof q.szDevId);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam2;
+    reply.proto.nParam4 = q.nParam4;
+    reply.proto.nParam7 = q.nParam7;
+    if (q.nParam2 < 0 || !q.nParam4 || q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    CountedRef<CFaceServerUser> login(FindLogin(static_cast<int32_t>(q.nParam7)));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    int32_t count = q.nParam2;
+    if (login->ListCameras(&count, reinterpret_cast<unsigned char*>(q.nParam4)) < 0)
+        return Reply(reply, PROTO_ERR_FAILED);
+    reply.proto.nParam3 = count;
+    return Reply(reply, PROTO_OK);
+}
+
+int CFaceCompare::OnTextCommand(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szDevId, sizeof q.szDevId);
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam7 = q.nParam7;
+    Echo(reply.proto.szDevId, q.szDevId);
+    if (q.nParam7 < 0)
+        return Reply(reply, PROTO_ERR_PARAM);
+    const int32_t id = static_cast<int32_t>(q.nParam7);
+    CountedRef<CFaceServerUser> login(FindLogin(id));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    const int r = q.nMsgId == LOT_FaceCompare_Request918 ? login->TextCommandA(id, q.szDevId)
+                                                         : login->TextCommandB(id, q.szDevId);
+    return Reply(reply, r < 0 ? PROTO_ERR_FAILED : PROTO_OK);
+}
+
+int CFaceCompare::OnCounters(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.llValue1 = static_cast<int32_t>(q.nParam7);
+    const int32_t id = static_cast<int32_t>(q.nParam7);
+    CountedRef<CFaceServerUser> login(FindLogin(id));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    int a = 0, b = 0, c = 0;
+    if (login->GetCounters(id, &a, &b, &c) < 0)
+        return Reply(reply, PROTO_ERR_FAILED);
+    reply.proto.nParam3 = a;
+    reply.proto.nParam7 = b;
+    reply.proto.nParam8 = c;
+    return Reply(reply, PROTO_OK);
+}
+
+// --- history alarms -------------------------------------------------------------------------
+
+int CFaceCompare::OnHistory(ProtoRecord& request)
+{
+    Dorv_Proto_t& q = request.proto;
+    Terminate(q.szText, sizeof q.szText);
+    int32_t sequence = m_owner.NextSequence();
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam3 = q.nParam3;
+    reply.proto.nParam7 = q.nParam7;
+    reply.proto.nParam8 = q.nParam8;
+    reply.proto.llValue1 = q.llValue2;
+    const int32_t id = static_cast<int32_t>(q.llValue2 & 0xFFFFFFFF);
+    CountedRef<CFaceServerUser> login(FindLogin(id));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+
+    const int32_t wantedType = (q.nParam2 >> 16) & 0xFFFF;
+    const int32_t capacity = (q.nParam3 >> 16) & 0xFFFF;
+    RecordQuery query{};
+    const int32_t valueA = q.nParam2 & 0xFFFF;
+    const int32_t kind = wantedType == 153 ? 202 : wantedType == 155 ? 206 : 0;
+    const int64_t begin = static_cast<int32_t>(q.nParam7);
+    const int64_t end = q.nParam8;
+    const int32_t valueB = q.nParam3 & 0xFFFF;
+    std::memcpy(query.data, &valueA, 4);
+    std::memcpy(query.data + 4, &kind, 4);
+    std::memcpy(query.data + 8, &begin, 8);
+    std::memcpy(query.data + 16, &end, 8);
+    CopyText(reinterpret_cast<char*>(query.data + 24), 32, q.szText, sizeof q.szText);
+    std::memcpy(query.data + 56, &valueB, 4);
+    std::memcpy(query.data + 60, &capacity, 4);
+
+    const std::size_t bytes = kHistoryRecordBytes * static_cast<std::size_t>(capacity > 0 ? capacity : 1);
+    auto* block = static_cast<unsigned char*>(std::calloc(1, bytes));
+    if (!block)
+        return Reply(reply, PROTO_ERR_CREATE);
+    int count = login->QueryHistory(id, &query, block, &sequence);
+    if (count <= 0) {
+        std::free(block);
+        return Reply(reply, PROTO_ERR_FAILED);
+    }
+    // The transport writes at most the capacity the query named; a larger count is not
+    // believed.
+    if (count > capacity)
+        count = capacity;
+    if (count <= 0) {
+        std::free(block);
+        return Reply(reply, PROTO_ERR_FAILED);
+    }
+    qDebug() << "----CFaceCompare::QueryHistoryAlarmEx----" << count;
+    auto* copy = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!copy) {
+        std::free(block);
+        return Reply(reply, PROTO_ERR_CREATE);
+    }
+    std::memcpy(copy, block, bytes);
+    std::free(block);
+    qDebug() << "----CFaceCompare::QueryHistoryAlarmEx----copy" << capacity;
+    for (int32_t i = 0; i < capacity; ++i) {
+        unsigned char* r = copy + kHistoryRecordBytes * static_cast<std::size_t>(i);
+        const int32_t alarmKind = Word(r, kHistoryKindAt);
+        if (alarmKind == 202)
+            SetWord(r, kHistoryKindAt, 153);
+        else if (alarmKind == 206)
+            SetWord(r, kHistoryKindAt, 155);
+        char key[65] = {};
+        CopyText(key, sizeof key, reinterpret_cast<const char*>(r), 64);
+        char address[kCameraAddressBytes] = {};
+        int32_t port = 0, extra = 0, channel = 0;
+        login->FindCamera(key, address, &port, &extra, &channel);
+        CountedRef<CDevice> device(m_owner.DataCenter().FindDeviceByAddress(address, port));
+        if (device) {
+            std::memset(r, 0, 64);
+            CopyText(reinterpret_cast<char*>(r), 64, device->DeviceId().c_str());
+            SetWord(r, kHistoryChannelAt, channel);
+        }
+    }
+    qDebug() << "----CFaceCompare::QueryHistoryAlarmEx----write";
+    login.reset();
+    reply.proto.nParam4 = reinterpret_cast<intptr_t>(copy);
+    reply.proto.llValue2 = count;
+    Echo(reply.proto.szText, q.szText);
+    const int result = Reply(reply, PROTO_OK);
+    qDebug() << "----CFaceCompare::QueryHistoryAlarmEx----send";
+    return result;
+}
+
+int CFaceCompare::OnReleaseHistory(ProtoRecord& request)
+{
+    const Dorv_Proto_t& q = request.proto;
+    ProtoRecord reply;
+    MakeReply(reply, request, 0);
+    reply.proto.nParam7 = q.nParam7;
+    CountedRef<CFaceServerUser> login(FindLogin(static_cast<int32_t>(q.nParam7)));
+    if (!login)
+        return Reply(reply, PROTO_ERR_NO_DEVICE);
+    std::free(reinterpret_cast<void*>(q.nParam4));
+    return Reply(reply, PROTO_OK);
 }

@@ -1,5 +1,7 @@
 #include "CMsgOutput.h"
 
+#include "ThreadSignalStack.h"
+
 #include <cstdlib>
 
 namespace {
@@ -12,6 +14,16 @@ void ReleaseUndeliveredMemory(const ProtoRecord& record)
     const bool handsOutSearch = code == LOT_DataCenter_SearchDevice || code == LOT_DataCenter_SearchCloudDevice;
     if (handsOutSearch && record.nDstCategory == PROTO_CATEGORY_HOST && record.proto.nParam4 != 0)
         std::free(reinterpret_cast<void*>(record.proto.nParam4));
+}
+
+// A login or modify reply carries its own malloc'd copy of the channel names, valid while the
+// main program's callback runs (it copies what it keeps); freed once the record is handled.
+void ReleaseDeliveredMemory(const ProtoRecord& record)
+{
+    const int32_t code = record.proto.nMsgId;
+    const bool carriesNames = code == LOT_DataCenter_LoginDevice || code == LOT_DataCenter_ModifyDevice;
+    if (carriesNames && record.nDstCategory == PROTO_CATEGORY_HOST && record.proto.nParam5 != 0)
+        std::free(reinterpret_cast<void*>(record.proto.nParam5));
 }
 
 }  // namespace
@@ -29,6 +41,7 @@ bool CMsgOutput::processNext()
     if (!record)
         return false;
     handleMessage(*record);
+    ReleaseDeliveredMemory(*record);
     return true;
 }
 
@@ -43,6 +56,7 @@ int CMsgOutput::postMessage(const ProtoRecord& record)
         return 0;
     ProtoRecord copy = record;
     handleMessage(copy);
+    ReleaseDeliveredMemory(record);
     return 0;
 }
 
@@ -58,12 +72,15 @@ void CMsgOutput::stopAndJoin()
     m_queue.setStopped(true);
     if (QThread::currentThread() != this)
         wait();
-    while (std::unique_ptr<ProtoRecord> record = m_queue.tryTake())
+    while (std::unique_ptr<ProtoRecord> record = m_queue.tryTake()) {
         ReleaseUndeliveredMemory(*record);
+        ReleaseDeliveredMemory(*record);
+    }
 }
 
 void CMsgOutput::run()
 {
+    orvane::EnsureThreadSignalStack();
     while (m_queue.waitForWork())
         processNext();
     m_queue.setStopped(true);

@@ -1,5 +1,7 @@
 #include "CMsgReceiver.h"
 
+#include "ThreadSignalStack.h"
+
 CMsgReceiver::CMsgReceiver(bool stopped) : m_queue(stopped) {}
 
 CMsgReceiver::~CMsgReceiver()
@@ -48,6 +50,7 @@ void CMsgReceiver::stopAndJoin()
 
 void CMsgReceiver::run()
 {
+    orvane::EnsureThreadSignalStack();
     // One record at a time, in arrival order; the thread sleeps while the queue is empty.
     while (m_queue.waitForWork())
         processNext();

@@ -120,7 +120,7 @@ int CPlaybackChannel::SearchRecords(int loginHandle, const unsigned char* condit
         return -1;
     RecordSearchCondition cond;
     std::memcpy(cond.data, condition, sizeof(cond.data));
-    int count = 0;
+    int count = kSearchCapacity;  // the room of results, in descriptors
     const int r = relay->SearchRecordFiles(loginHandle, m_channelIndex, key, cond, sequence,
                                            reinterpret_cast<RecordFileDescriptor*>(results), &count);
     if (r < 0)
@@ -255,9 +255,11 @@ int CPlaybackChannel::StopPlayback(int32_t* sequence)
         player->CloseStream();
         player->Release();
     }
-    m_ring.Clear();
     {
+        // Under the frame lock: a Gather in progress never sees the ring emptied and refilled
+        // between its look at the next record and its read.
         std::lock_guard<std::mutex> lock(m_frameMutex);
+        m_ring.Clear();
         m_pending = 0;
     }
     m_flux.Reset();
@@ -339,7 +341,8 @@ void CPlaybackChannel::Gather()
             break;
         int32_t length = 0, tag1 = 0, tag2 = 0;
         uint32_t tag3 = 0;
-        const int32_t got = m_ring.Read(m_frame.get() + m_pending, &length, &tag1, &tag2, &tag3, &fill);
+        const int32_t got =
+            m_ring.Read(m_frame.get() + m_pending, kFrameBytes - m_pending, &length, &tag1, &tag2, &tag3, &fill);
         if (got <= 0)
             break;
         m_pending += got;
@@ -606,9 +609,11 @@ int CPlaybackChannel::SyncPlayback(int32_t* sequence, int32_t value)
     IDatarelay* relay = m_owner.Relay();
     if (handle < 0 || !relay)
         return -1;
-    m_ring.Clear();
     {
+        // Under the frame lock: a Gather in progress never sees the ring emptied and refilled
+        // between its look at the next record and its read.
         std::lock_guard<std::mutex> lock(m_frameMutex);
+        m_ring.Clear();
         m_pending = 0;
     }
     return relay->SyncPlayback(handle, sequence, 0, 0, -1, static_cast<int64_t>(value));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,8 +125,16 @@ void CStorageSpaceManage::InitSpaceSize(int policy, const char* videoRoot, const
     if (picture.size() > kMaxRoot)
         picture.resize(kMaxRoot);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_videoKeepSize = videoKeepSize;
-    m_pictureKeepSize = pictureKeepSize;
+    // A negative size would pass the unsigned comparison of WorkStep as a huge limit and turn
+    // the quota off: refused, the size held before stays.
+    if (videoKeepSize < 0)
+        qWarning() << "alarm video keep size" << videoKeepSize << "refused: negative; kept" << m_videoKeepSize;
+    else
+        m_videoKeepSize = videoKeepSize;
+    if (pictureKeepSize < 0)
+        qWarning() << "alarm picture keep size" << pictureKeepSize << "refused: negative; kept" << m_pictureKeepSize;
+    else
+        m_pictureKeepSize = pictureKeepSize;
     m_videoUsage = GetFolderSize(video);
     m_pictureUsage = GetFolderSize(picture);
     m_policy = policy;
@@ -208,26 +217,72 @@ int64_t CStorageSpaceManage::GetFolderSize(const std::string& folder)
     return total;
 }
 
-int64_t CStorageSpaceManage::RemoveFolder(const std::string& folder)
+namespace {
+
+// Names in the open folder, "." and ".." left out.
+std::vector<std::string> ListAt(int folderFd)
 {
-    if (!IsRealFolder(folder))
+    std::vector<std::string> names;
+    const int fd = ::dup(folderFd);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Removes the folder name inside the open parent with all it holds; the bytes of the regular
+// files removed. Every step goes through the descriptor of the folder it works in and opens
+// with O_NOFOLLOW, so a folder swapped for a link after it was looked at is never entered: a
+// link is removed itself, never what it names.
+int64_t RemoveFolderAt(int parentFd, const std::string& name)
+{
+    const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // Whatever stands there now is no folder: a link or file in its place is left alone.
         return 0;
+    }
     int64_t removed = 0;
-    for (const std::string& name : List(folder)) {
-        const std::string path = folder + "/" + name;
+    for (const std::string& entry : ListAt(fd)) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0)
+        if (::fstatat(fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
-            removed += RemoveFolder(path);
-        } else {
-            // Files and symbolic links alike: a link is removed itself, never what it names.
-            if (S_ISREG(st.st_mode))
-                removed += st.st_size;
-            ::unlink(path.c_str());
+            removed += RemoveFolderAt(fd, entry);
+        } else if (::unlinkat(fd, entry.c_str(), 0) == 0 && S_ISREG(st.st_mode)) {
+            removed += st.st_size;
         }
     }
-    ::rmdir(folder.c_str());
+    ::close(fd);
+    ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
+    return removed;
+}
+
+}  // namespace
+
+int64_t CStorageSpaceManage::RemoveFolder(const std::string& folder)
+{
+    const std::size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 >= folder.size())
+        return 0;
+    const std::string parent = slash == 0 ? std::string("/") : folder.substr(0, slash);
+    const std::string name = folder.substr(slash + 1);
+    if (name == "." || name == "..")
+        return 0;
+    const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return 0;
+    const int64_t removed = RemoveFolderAt(parentFd, name);
+    ::close(parentFd);
     return removed;
 }
 

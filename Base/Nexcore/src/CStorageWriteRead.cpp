@@ -12,7 +12,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,9 +27,27 @@ bool FolderExists(const char* path)
     return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool MakeFolder(const char* path)
+// Appends to an hour file, never through a symbolic link: the folders were checked to lie
+// under the root, and the file itself must not name a place elsewhere.
+std::size_t AppendNoFollow(const char* path, const unsigned char* data, std::size_t size)
 {
-    return FolderExists(path) || ::mkdir(path, 0755) == 0 || errno == EEXIST;
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return 0;
+    struct stat st {};
+    std::size_t written = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        while (written < size) {
+            const ssize_t n = ::write(fd, data + written, size - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            written += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return written;
 }
 
 void PutLe(unsigned char* at, uint64_t value, int bytes)
@@ -117,10 +137,14 @@ std::string Number(const char* format, int value)
     return text;
 }
 
+std::string DayName(const std::tm& local)
+{
+    return Number("%04d", local.tm_year + 1900) + Number("%02d", local.tm_mon + 1) + Number("%02d", local.tm_mday);
+}
+
 std::string DayFolder(const std::string& root, const std::tm& local)
 {
-    return root + "/" + Number("%04d", local.tm_year + 1900) + Number("%02d", local.tm_mon + 1) +
-           Number("%02d", local.tm_mday);
+    return root + "/" + DayName(local);
 }
 
 }  // namespace
@@ -143,12 +167,13 @@ int CStorageWriteRead::MakeFilePath(int64_t time, char* out, std::size_t capacit
     std::tm local{};
     if (!localtime_r(&t, &local))
         return -1;
-    const std::string device = alarmpath::CleanComponent(m_address);
-    const std::string day = DayFolder(m_root, local);
-    const std::string deviceFolder = day + "/" + device + "_" + std::to_string(m_port);
-    const std::string channelFolder = deviceFolder + "/" + Number("%03d", m_channel);
-    if (channelFolder.size() >= capacity || !MakeFolder(day.c_str()) || !MakeFolder(deviceFolder.c_str()) ||
-        !MakeFolder(channelFolder.c_str()))
+    // Each level is made inside the root and refused when something else (a file, a link
+    // leading elsewhere) stands in its place.
+    const std::string levels[3] = {DayName(local),
+                                   alarmpath::CleanComponent(m_address) + "_" + std::to_string(m_port),
+                                   Number("%03d", m_channel)};
+    const std::string channelFolder = alarmpath::MakeFolderUnder(m_root, levels, 3);
+    if (channelFolder.empty() || channelFolder.size() >= capacity)
         return -1;
     BuildPath(local, out, capacity);
     return local.tm_min == 59 ? 1 : 0;
@@ -165,12 +190,9 @@ int CStorageWriteRead::Flush(bool endOfVideo)
     auto append = [&](const char* file) {
         if (m_used <= 0)
             return;
-        if (FILE* f = std::fopen(file, "ab")) {
-            const std::size_t written = std::fwrite(m_writeBuffer, 1, static_cast<std::size_t>(m_used), f);
-            std::fclose(f);
-            if (written > 0)
-                CStorageSpaceManage::Instance().AddVideoBytes(static_cast<int64_t>(written));
-        }
+        const std::size_t written = AppendNoFollow(file, m_writeBuffer, static_cast<std::size_t>(m_used));
+        if (written > 0)
+            CStorageSpaceManage::Instance().AddVideoBytes(static_cast<int64_t>(written));
     };
     append(path);
     if (where == 1 && MakeFilePath(m_newestTime + 70, path, sizeof(path)) >= 0)
@@ -232,9 +254,13 @@ int CStorageWriteRead::ReadVideoData(int64_t clipStart, int64_t clipEnd, int64_t
             return -1;
         BuildPath(local, path, sizeof(path));
     }
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!f) {
+        if (fd >= 0)
+            ::close(fd);
         return -1;
+    }
     auto endClip = [&]() {
         std::fclose(f);
         m_readPosition = 0;

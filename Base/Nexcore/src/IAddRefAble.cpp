@@ -1,5 +1,7 @@
 #include "IAddRefAble.h"
 
+#include "ThreadSignalStack.h"
+
 IAddRefAble::~IAddRefAble()
 {
     StopThread();
@@ -33,6 +35,7 @@ int IAddRefAble::RefCount() const
 
 void IAddRefAble::run()
 {
+    orvane::EnsureThreadSignalStack();
     while (!m_stop.load()) {
         WorkStep();
         QThread::msleep(1);

@@ -8,7 +8,8 @@
 #include "CVoiceTalkProcessor.h"
 #include "CRealMonitorProcessor.h"
 #include "CStorageSpaceManage.h"
-#include "StubProcessors.h"
+#include "CAlarmProcessor.h"
+#include "CDecodeControl.h"
 #include "TextUtil.h"
 
 #include <QDebug>

@@ -117,6 +117,10 @@ public:
     IDatarelay* Relay() const { return m_relay.load(); }
     IDorvMPlayer* PlayerManager() const { return m_playerManager.load(); }
     CDataCenter& DataCenter() const { return *m_dataCenter; }
+    CAlarmProcessor& AlarmProcessor() const { return *m_alarm; }
+    CFaceCompare& FaceCompare() const { return *m_faceCompare; }
+    // The request serial that face-server queries pass to the transport.
+    int32_t NextSequence() { return m_sequence.fetch_add(1) + 1; }
     bool IsInitialised() const { return m_initialised.load(); }
     std::string AlarmPicturePath() const { std::lock_guard<std::mutex> l(m_pathMutex); return m_alarmPicturePath; }
     std::string AlarmVideoPath() const { std::lock_guard<std::mutex> l(m_pathMutex); return m_alarmVideoPath; }
@@ -162,6 +166,7 @@ private:
                              int size, void* user);
 
     std::atomic<bool> m_initialised{false};
+    std::atomic<int32_t> m_sequence{0};
     std::mutex m_callbackMutex;
     NexcoreNoticeCallback m_hostCallback = nullptr;
     void* m_hostUser = nullptr;

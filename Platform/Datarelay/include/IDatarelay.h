@@ -201,6 +201,8 @@ public:
     /* 10 */ virtual int StopRealpaly(int /*realPlayHandle*/, int* /*error*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
 
     // Recordings. sequence points to the caller's request number and is passed on unchanged.
+    // SearchRecordFiles: count holds, on entry, how many descriptors results has room for (at
+    // least 1), and on return how many were written; never more than that room.
     /* 11 */ virtual int SearchRecordFiles(int /*handle*/, int /*channel*/, int /*key*/,
                                            RecordSearchCondition /*condition*/, int* /*sequence*/,
                                            RecordFileDescriptor* /*results*/, int* /*count*/) { return DATARELAY_ERR_NOT_SUPPORTED; }

@@ -117,6 +117,7 @@ int CDatarelayHost::Uninit()
     m_streamEvent = nullptr;
     m_streamUser = nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_closedContexts.clear();
     m_liveContexts.clear();
     m_deviceEvent = nullptr;
     m_alarmData = nullptr;
@@ -298,9 +299,15 @@ int CDatarelayHost::StartRealPlay(int handle, RealplayParam param, int* error)
     {
         // Registered first: the plug-in's first buffer may arrive before SDK_RealPlay_V30 returns.
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_liveContexts.push_back(std::make_unique<LiveContext>());
-        context = m_liveContexts.back().get();
+        if (!m_closedContexts.empty()) {
+            context = m_closedContexts.back();
+            m_closedContexts.pop_back();
+        } else {
+            m_liveContexts.push_back(std::make_unique<LiveContext>());
+            context = m_liveContexts.back().get();
+        }
         context->host = this;
+        context->open = true;
         m_streams[playHandle] = Stream{handle, session.plugin, -1, context};
     }
     const PluginExports& sdk = session.plugin->Sdk();
@@ -309,6 +316,7 @@ int CDatarelayHost::StartRealPlay(int handle, RealplayParam param, int* error)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (pluginHandle < 0) {
         context->open = false;
+        m_closedContexts.push_back(context);
         m_streams.erase(playHandle);
         if (error)
             *error = sdk.SDK_GetLastError();
@@ -330,6 +338,7 @@ int CDatarelayHost::StopRealpaly(int realPlayHandle, int* error)
             return DATARELAY_ERR_NO_SESSION;
         stream = it->second;
         stream.context->open = false;
+        m_closedContexts.push_back(stream.context);
         m_streams.erase(it);
     }
     const int result = stream.plugin->Sdk().SDK_StopRealPlay(stream.pluginHandle, stream.pluginHandle);
@@ -588,8 +597,11 @@ void PlaybackTrampoline(int32_t kind, const void* record, void* user)
 int CDatarelayHost::SearchRecordFiles(int handle, int channel, int, RecordSearchCondition condition, int*,
                                       RecordFileDescriptor* results, int* count)
 {
-    if (!results || !count)
+    if (!results || !count || *count < 1)
         return DATARELAY_ERR_PARAM;
+    // The caller's room, and no more than a device answers at once.
+    constexpr int kDeviceMost = 100;
+    const int kRoom = std::min(*count, kDeviceMost);
     *count = 0;
     Session session;
     if (!Find(m_sessions, handle, &session))
@@ -600,7 +612,6 @@ int CDatarelayHost::SearchRecordFiles(int handle, int channel, int, RecordSearch
     const SDK_Time end = ToSdkTime(Read<int64_t>(c, 88));
     char card[65] = {};
     std::memcpy(card, c + 96, 64);
-    constexpr int kRoom = 100; // the caller's room for descriptors
     std::vector<SDK_RecordFile> files(kRoom);
     int32_t found = 0;
     const int result = session.plugin->Sdk().SDK_QueryRecordFile(session.pluginLogin, channel, type, &start, &end, kRoom,

@@ -54,7 +54,9 @@ public:
     void OnLiveStream(const SDK_StreamRecord& record);
 
     // What the plug-in hands back with every live buffer: the stream path needs no lookup.
-    // Contexts live until Uninit, since a plug-in may deliver a late buffer after a stop.
+    // Contexts live until Uninit, since a plug-in may deliver a late buffer after a stop; a
+    // closed one is taken again by the next live stream (a late buffer names its old handle,
+    // which no longer routes anywhere), so there are never more than streams at one time.
     struct LiveContext {
         CDatarelayHost* host = nullptr;
         std::atomic<bool> open{true};
@@ -104,6 +106,17 @@ private:
     std::map<int, Stream> m_talks;                            // by talk handle (the host's)
     std::map<int, Stream> m_playbacks;                        // by play handle (the host's)
     std::vector<std::unique_ptr<LiveContext>> m_liveContexts;
+    std::vector<LiveContext*> m_closedContexts; // of m_liveContexts, free to be taken again
+
+public:
+    // How many live contexts exist (for tests of the bound above).
+    std::size_t LiveContextCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_liveContexts.size();
+    }
+
+private:
     std::atomic<int> m_nextHandle{1};
     AlarmTracker m_alarms;
 

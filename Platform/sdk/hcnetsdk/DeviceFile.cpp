@@ -76,14 +76,30 @@ bool ParseTime(const std::string& text, HCSDK_Time* out)
     char tail = 0;
     if (std::sscanf(text.c_str(), "%u-%u-%u %u:%u:%u%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
         return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+    const HCSDK_Time time{y, mo, d, h, mi, s};
+    if (!ValidTime(time))
         return false;
-    *out = HCSDK_Time{y, mo, d, h, mi, s};
+    *out = time;
     return true;
+}
+
+bool ValidTime(const HCSDK_Time& time)
+{
+    static const unsigned daysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (time.year < kFirstYear || time.year > kLastYear || time.month < 1 || time.month > 12 || time.day < 1 ||
+        time.hour > 23 || time.minute > 59 || time.second > 59)
+        return false;
+    const bool leap = (time.year % 4 == 0 && time.year % 100 != 0) || time.year % 400 == 0;
+    const unsigned days = time.month == 2 && !leap ? 28 : daysIn[time.month - 1];
+    return time.day <= days;
 }
 
 int64_t ToEpoch(const HCSDK_Time& time)
 {
+    // A time from outside (a device file, a caller's search window) may hold any field
+    // values: out of range they are no moment at all.
+    if (!ValidTime(time))
+        return -1;
     std::tm tm{};
     tm.tm_year = static_cast<int>(time.year) - 1900;
     tm.tm_mon = static_cast<int>(time.month) - 1;

@@ -98,4 +98,11 @@ bool ParseTime(const std::string& text, HCSDK_Time* out);
 int64_t ToEpoch(const HCSDK_Time& time);
 HCSDK_Time FromEpoch(int64_t seconds);
 
+// Times from outside (a device file, a caller's search window or clock) may hold any field
+// values: ParseTime and SetDVRConfig take only valid ones, and ToEpoch gives -1 for the rest.
+constexpr unsigned kFirstYear = 1970;
+constexpr unsigned kLastYear = 9999;
+// Whether every field is in range (years kFirstYear to kLastYear) and the day is in its month.
+bool ValidTime(const HCSDK_Time& time);
+
 } // namespace hcsim

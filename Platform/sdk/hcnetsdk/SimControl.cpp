@@ -251,8 +251,7 @@ HCSDK_API HCBOOL NET_DVR_SetDVRConfig(int32_t loginHandle, uint32_t command, int
     if (command == HCSDK_CFG_SET_TIME) {
         HCSDK_Time time;
         std::memcpy(&time, buffer, sizeof time);
-        if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31 || time.hour > 23 ||
-            time.minute > 59 || time.second > 59)
+        if (!ValidTime(time))
             return Fail(HCSDK_ERR_PARAMETER);
         device->clockOffset = ToEpoch(time) - static_cast<int64_t>(std::time(nullptr));
     } else {

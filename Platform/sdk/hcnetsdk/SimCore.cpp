@@ -141,6 +141,11 @@ void Sdk::Record(std::string line)
         }
     }
     callLog.push_back(std::move(line));
+    // A long run records without end: only the newest lines are kept, the oldest going a
+    // quarter of the log at a time.
+    constexpr std::size_t kCallLogLines = 4096;
+    if (callLog.size() > kCallLogLines)
+        callLog.erase(callLog.begin(), callLog.begin() + static_cast<std::ptrdiff_t>(callLog.size() - kCallLogLines * 3 / 4));
 }
 
 void Sdk::StartEvents()
@@ -414,6 +419,8 @@ HCSDK_API int32_t NET_DVR_Login_V30(const char* address, uint16_t port, const ch
     }
     const int32_t handle = sdk.nextLogin++;
     sdk.logins[handle] = Login{handle, static_cast<size_t>(index), -1};
+    sdk.Record("NET_DVR_Login_V30 device=" + sdk.devices[static_cast<size_t>(index)].cfg.address + ":" +
+               std::to_string(sdk.devices[static_cast<size_t>(index)].cfg.port) + " login=" + std::to_string(handle));
     Succeed();
     return handle;
 }
@@ -500,11 +507,12 @@ HCSDK_API int32_t NET_DVR_StartListen_V30(const char* address, uint16_t port, HC
     if (!sdk.initialised)
         return Fail(HCSDK_ERR_NOT_INITIALISED), -1;
     // Devices push alarms to this address; simulated devices push in-process, but the
-    // port is taken as a real device would find it.
+    // port is taken as a real device would find it. Without an address only this machine
+    // can reach it: listening on every interface is asked for by naming 0.0.0.0.
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (address && *address && ::inet_pton(AF_INET, address, &addr.sin_addr) != 1)
         return Fail(HCSDK_ERR_PARAMETER), -1;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -516,8 +524,14 @@ HCSDK_API int32_t NET_DVR_StartListen_V30(const char* address, uint16_t port, HC
     }
     const int32_t handle = sdk.nextListener++;
     sdk.listeners[handle] = Listener{fd, fn, user};
+    // What was asked for and where the socket is bound.
+    sockaddr_in bound{};
+    socklen_t boundLength = sizeof bound;
+    char boundText[INET_ADDRSTRLEN] = "?";
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) == 0)
+        ::inet_ntop(AF_INET, &bound.sin_addr, boundText, sizeof boundText);
     sdk.Record("NET_DVR_StartListen_V30 address=" + std::string(address ? address : "") + " port=" +
-               std::to_string(port));
+               std::to_string(port) + " bound=" + boundText + ":" + std::to_string(ntohs(bound.sin_port)));
     Succeed();
     return handle;
 }
@@ -545,6 +559,7 @@ HCSDK_API int32_t NET_DVR_SetupAlarmChan_V30(int32_t loginHandle)
         return -1;
     const int32_t handle = sdk.nextAlarm++;
     sdk.alarmChannels[handle] = loginHandle;
+    sdk.Record("NET_DVR_SetupAlarmChan_V30 login=" + std::to_string(loginHandle) + " alarm=" + std::to_string(handle));
     Succeed();
     return handle;
 }
@@ -646,11 +661,41 @@ HCSDK_API int32_t HCSIM_RaiseDeviceRecord(const char* address, uint16_t port, co
     const auto fn = sdk.messageCallback;
     void* user = sdk.messageUser;
     int32_t count = 0;
+    const Device& device = sdk.devices[static_cast<size_t>(index)];
     for (int32_t login : sdk.LoginsOf(static_cast<size_t>(index))) {
         HCSDK_Alarmer alarmer{};
+        alarmer.valid[0] = 1;
         alarmer.loginHandle = login;
+        std::snprintf(alarmer.serialNumber, sizeof alarmer.serialNumber, "%s", device.cfg.serial.c_str());
+        std::snprintf(alarmer.deviceAddress, sizeof alarmer.deviceAddress, "%s", device.cfg.address.c_str());
+        alarmer.linkPort = device.cfg.port;
         sdk.Post([alarmer, bytes, fn, user]() mutable {
             fn(HCSDK_COMM_DEVICE_RECORD, &alarmer, bytes->data(), static_cast<uint32_t>(bytes->size()), user);
+        });
+        ++count;
+    }
+    return count;
+}
+
+HCSDK_API int32_t HCSIM_PushFrom(const char* address, int32_t loginHandle, const HCSDK_AlarmInfo* alarm)
+{
+    if (!address || !alarm)
+        return -1;
+    Sdk& sdk = Sdk::Get();
+    std::lock_guard<std::mutex> guard(sdk.mutex);
+    HCSDK_Alarmer alarmer{};
+    alarmer.valid[0] = 1;
+    alarmer.loginHandle = loginHandle;
+    std::snprintf(alarmer.deviceAddress, sizeof alarmer.deviceAddress, "%s", address);
+    int32_t count = 0;
+    for (const auto& pair : sdk.listeners) {
+        const auto fn = pair.second.callback ? pair.second.callback : sdk.messageCallback;
+        void* user = pair.second.callback ? pair.second.user : sdk.messageUser;
+        if (!fn)
+            continue;
+        HCSDK_AlarmInfo info = *alarm;
+        sdk.Post([alarmer, info, fn, user]() mutable {
+            fn(HCSDK_COMM_ALARM, &alarmer, reinterpret_cast<char*>(&info), sizeof info, user);
         });
         ++count;
     }

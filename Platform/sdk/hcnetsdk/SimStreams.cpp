@@ -415,7 +415,7 @@ HCSDK_API int32_t NET_DVR_PlayBackByTime(int32_t loginHandle, int32_t channel, c
                                          const HCSDK_Time* end, void*)
 {
     HCSIM_ENTER(-1);
-    if (!start || !end || ToEpoch(*start) > ToEpoch(*end))
+    if (!start || !end || !ValidTime(*start) || !ValidTime(*end) || ToEpoch(*start) > ToEpoch(*end))
         return Fail(HCSDK_ERR_PARAMETER), -1;
     return StartPlayback(loginHandle, nullptr, channel, start, end);
 }

@@ -27,8 +27,9 @@ public:
         int64_t from = 0;
         std::memcpy(&from, condition.data + 80, 8);
         int first = from <= kDayStart ? 0 : static_cast<int>((from - kDayStart + kSpacing - 1) / kSpacing);
+        const int room = *count < 100 ? *count : 100;
         int n = 0;
-        for (int i = first; i < kRecordings && n < 100; ++i, ++n) {
+        for (int i = first; i < kRecordings && n < room; ++i, ++n) {
             unsigned char* d = results[n].data;
             std::memset(d, 0, DATARELAY_RECORD_FILE_SIZE);
             const int64_t start = kDayStart + i * kSpacing;

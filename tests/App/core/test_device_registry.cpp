@@ -204,7 +204,7 @@ TEST_F(DeviceRegistryTest, DeleteRemovesRowsGroupsChannelsAndTellsTheOtherStores
     services.deleteChannelBindsByDevice = [&](int id) { calls.append("binds " + QString::number(id)); };
     services.deletePresetDataByDevice = [&](int id) { calls.append("presets " + QString::number(id)); };
     services.removeDeviceFromAllBindings = [&](int id) { calls.append("bindings " + QString::number(id)); };
-    services.dropSubStationLinks = [&](int id) { calls.append("substations " + QString::number(id)); };
+    services.dropSubStationLinks = [&](int id, int) { calls.append("substations " + QString::number(id)); };
     services.dropGroupSubscriptions = [&](int id) { calls.append("group " + QString::number(id)); };
 
     registry->AddDevice(device(1, "Cam", 5, 2, 0), true);

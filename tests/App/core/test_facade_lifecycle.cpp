@@ -51,4 +51,24 @@ TEST_F(ConfiguredLimitsTest, SpaceLimitsAreTakenInGibibytes)
     EXPECT_EQ(recorder->spacePicture, 1LL << 30);
 }
 
+class NegativeLimitsTest : public CoreFixture
+{
+protected:
+    void beforeFacade() override
+    {
+        QSettings settings(programDir.filePath("config.ini"), QSettings::IniFormat);
+        settings.setValue("system/keepsize", -2);
+        settings.setValue("system/Pickeepsize", -1);
+        settings.setValue("system/overwritingPolicy", 0);
+    }
+};
+
+// A negative keep size would switch the quota off: the defaults are kept instead.
+TEST_F(NegativeLimitsTest, NegativeSpaceLimitsAreRefusedForTheDefaults)
+{
+    EXPECT_EQ(recorder->spacePolicy, 0);
+    EXPECT_EQ(recorder->spaceVideo, 0);
+    EXPECT_EQ(recorder->spacePicture, 5LL << 30);
+}
+
 }  // namespace

@@ -17,6 +17,9 @@ import tempfile
 import time
 import uuid
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import program_folder  # noqa: E402
+
 SKIP = 77
 PASSWORD = "Xv-Pa55!word"
 REFUSAL = "Another program instance is already running"
@@ -87,12 +90,12 @@ class Display:
 
 class Run:
     def __init__(self, args):
-        self.program = args.program
         self.shots = args.shots
         self.root = tempfile.mkdtemp(prefix="orvane-xvfb-")
+        # A fresh program folder exactly as the build makes it; the program keeps its
+        # settings and databases there, as it does for a newcomer.
         self.work = os.path.join(self.root, "work")
-        os.makedirs(os.path.join(self.work, "Theme"))
-        shutil.copy(args.theme, os.path.join(self.work, "Theme", "tc.ini"))
+        self.program, self.shipped = program_folder.make(args.program, self.work)
         runtime = os.path.join(self.root, "run")
         os.makedirs(runtime, mode=0o700)
         self.key = "orvane-xvfb-" + uuid.uuid4().hex
@@ -258,6 +261,12 @@ class Run:
         wait_for(lambda: self.sql("select count(*) from table_log where type=1001") == "1", 60, "the login entry")
         wait_for(lambda: self.main_window(first.pid), 90, "the main window")
         self.shot("03_main_home.png")
+        # Every picture of the start-up exists: Qt names each one that does not.
+        with open(self.logs[0], errors="replace") as f:
+            started = f.read()
+        for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
+            if warning in started:
+                fail("start-up printed a missing-picture warning: " + warning)
         # The version page through the home page's "Version Info" tool (the one page of
         # this build besides home): its tab joins the title bar.
         main = self.main_window(first.pid)[1]
@@ -269,7 +278,7 @@ class Run:
             fail("the user table holds a clear password")
         for name in os.listdir(self.work):
             path = os.path.join(self.work, name)
-            if os.path.isfile(path):
+            if name not in self.shipped and os.path.isfile(path):
                 with open(path, "rb") as f:
                     if PASSWORD.encode() in f.read():
                         fail("clear password in " + name)
@@ -352,7 +361,6 @@ class Run:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "sqlite3"):

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QSettings>
+#include <QAction>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -238,16 +240,58 @@ TEST_F(LoginDialog, AutoLoginLogsInWithoutTheDialog)
     EXPECT_TRUE(shelltest::waitFor([&] { return dialog.isNull(); })) << "the dialog deletes itself after the login";
 }
 
-TEST_F(LoginDialog, KeepPasswordFillsBothFieldsAndShowsTheDialog)
+// A kept password fills the name and stands behind a placeholder in the password field: the
+// field never holds it, the eye that shows a password is off, and logging in uses it.
+TEST_F(LoginDialog, KeepPasswordFillsTheNameAndLogsInWithoutShowingThePassword)
 {
     ASSERT_TRUE(LoginConfig::write(path, true, false, QStringLiteral("admin"), QStringLiteral("Adm1n!"), *box));
-    std::unique_ptr<LoginWindow> dialog(makeDialog());
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    QPointer<LoginWindow> dialog(makeDialog());
     EXPECT_EQ(dialog->loadLoginConfig(), 0);
     EXPECT_TRUE(dialog->keepBox()->isChecked());
     EXPECT_FALSE(dialog->autoBox()->isChecked());
     EXPECT_EQ(dialog->userField()->text(), QStringLiteral("admin"));
-    EXPECT_EQ(dialog->passwordField()->text(), QStringLiteral("Adm1n!"));
+    EXPECT_TRUE(dialog->usesKeptPassword());
+    EXPECT_FALSE(dialog->passwordField()->text().isEmpty()) << "the field shows that a password is there";
+    EXPECT_FALSE(dialog->passwordField()->text().contains(QStringLiteral("Adm1n!")));
+    EXPECT_EQ(dialog->passwordField()->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(dialog->showPasswordAction()->isEnabled());
+    EXPECT_FALSE(dialog->showPasswordAction()->isVisible());
+    dialog->showPasswordAction()->trigger(); // even when triggered anyway
+    EXPECT_EQ(dialog->passwordField()->echoMode(), QLineEdit::Password);
+
+    EXPECT_EQ(dialog->loginRightNow(), 1) << "the check uses the kept password";
+    EXPECT_EQ(CCommon::GetInstance()->GetCurrentUserName(), QStringLiteral("admin"));
+    EXPECT_TRUE(LoginConfig::read(path, *box).password == QStringLiteral("Adm1n!")) << "kept again";
+    EXPECT_TRUE(shelltest::waitFor([&] { return dialog.isNull(); }));
+}
+
+// Typing into the field, or another name, drops the kept password: the field starts empty,
+// the eye comes back and only what is typed counts.
+TEST_F(LoginDialog, TypingReplacesTheKeptPassword)
+{
+    struct Case
+    {
+        const char* what;
+        bool inPasswordField;
+    };
+    for (const Case& c : {Case{"a key in the password field", true}, Case{"another name", false}}) {
+        ASSERT_TRUE(LoginConfig::write(path, true, false, QStringLiteral("admin"), QStringLiteral("Adm1n!"), *box));
+        std::unique_ptr<LoginWindow> dialog(makeDialog());
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_EQ(dialog->loadLoginConfig(), 0) << c.what;
+        ASSERT_TRUE(dialog->usesKeptPassword()) << c.what;
+        if (c.inPasswordField) {
+            QTest::keyClick(dialog->passwordField(), Qt::Key_X);
+            EXPECT_EQ(dialog->passwordField()->text(), QStringLiteral("x")) << c.what;
+        } else {
+            QTest::keyClick(dialog->userField(), Qt::Key_Z);
+            EXPECT_TRUE(dialog->passwordField()->text().isEmpty()) << c.what;
+        }
+        EXPECT_FALSE(dialog->usesKeptPassword()) << c.what;
+        EXPECT_TRUE(dialog->showPasswordAction()->isEnabled()) << c.what;
+        dialog->showPasswordAction()->trigger();
+        EXPECT_EQ(dialog->passwordField()->echoMode(), QLineEdit::Normal) << c.what << ": a typed one may be shown";
+    }
 }
 
 TEST_F(LoginDialog, NamesThatNoUserHasAndCodesWithoutKeep)

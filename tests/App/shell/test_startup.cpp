@@ -6,6 +6,9 @@
 #include "language/LanguageManage.h"
 #include "records/PlayData.h"
 #include "records/ShellRecords.h"
+#include "CustomThread.h"
+#include "ThreadSignalStack.h"
+#include "startup/BacktraceLibrary.h"
 #include "startup/CrashFilter.h"
 #include "startup/FileLog.h"
 #include "startup/SingleInstance.h"
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <dlfcn.h>
 #include <cstring>
 
 #include <signal.h>
@@ -149,6 +154,87 @@ TEST(CrashDump, AFatalSignalLeavesOnePrivateDump)
     EXPECT_TRUE(text.startsWith(QStringLiteral("signal %1 ").arg(SIGSEGV))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("backtrace:\n")));
     EXPECT_GT(text.count(QLatin1Char('\n')), 3) << "frames follow";
+}
+
+// Recursion until the stack runs out; the volatile page keeps every frame.
+volatile int g_stopRecursion = 0;
+int ExhaustStack(int depth)
+{
+    volatile char page[4096];
+    page[0] = static_cast<char>(depth);
+    if (g_stopRecursion)
+        return page[0];
+    return ExhaustStack(depth + 1) + page[0];
+}
+
+// The process runs without the sanitizer's own signal stack on this thread, as a plain
+// build does, unless the stack in place is one the program made.
+void DropForeignSignalStack()
+{
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
+        current.ss_size != orvane::kThreadSignalStackBytes) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+    }
+}
+
+// Waits for the child; the dump it left, or "" when there is none.
+QString DumpOfCrashedChild(pid_t child, const QString& folder)
+{
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    const QStringList dumps = QDir(folder).entryList({QStringLiteral("*.dmp")}, QDir::Files);
+    return dumps.size() == 1 ? readAll(QDir(folder).filePath(dumps[0])) : QString();
+}
+
+// The backtrace library's signal stack stays mapped however often it is closed: a stack
+// overflow after that still ends in a dump.
+TEST(CrashDump, AStackOverflowAfterTheBacktraceLibraryIsClosedStillLeavesADump)
+{
+    QTemporaryDir dir;
+    const QString folder = QCoreApplication::applicationDirPath();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DropForeignSignalStack();
+        if (!BacktraceLibrary::load(folder).isEmpty())
+            ::_exit(4);
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("libbacktrace.so")));
+        if (void* again = ::dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD)) {
+            ::dlclose(again);
+            ::dlclose(again);  // the load's own reference too
+        }
+        CrashFilter::install(dir.path());
+        ExhaustStack(0);
+        ::_exit(3);
+    }
+    const QString text = DumpOfCrashedChild(child, dir.path());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("signal %1 ").arg(SIGSEGV))) << text.toStdString();
+}
+
+// A worker thread of the program has a signal stack of its own: its stack overflow ends in a
+// dump too.
+TEST(CrashDump, AWorkerThreadThatOverflowsItsStackLeavesADump)
+{
+    QTemporaryDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CrashFilter::install(dir.path());
+        CustomThread worker;
+        worker.setFunction([](void*) {
+            DropForeignSignalStack();
+            ExhaustStack(0);
+        }, nullptr);
+        worker.startThread();
+        worker.stopThread();
+        ::_exit(3);
+    }
+    const QString text = DumpOfCrashedChild(child, dir.path());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("signal %1 ").arg(SIGSEGV))) << text.toStdString();
 }
 
 QString uniqueKey()

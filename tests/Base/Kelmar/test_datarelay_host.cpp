@@ -1,6 +1,7 @@
 // Datarelay as the host of the device plug-ins: it loads hikdevice by manufacturer kind and
 // turns its callbacks into the device-event and alarm-data callbacks that Nexcore registers.
 #include "AlarmTracker.h"
+#include "DatarelayHost.h"
 #include "HikTestBed.h"
 #include "IDatarelay.h"
 #include "TestClock.h"
@@ -173,6 +174,13 @@ TEST_F(DatarelayHostTest, LoginsByManufacturerKind)
     EXPECT_EQ(DATARELAY_ERR_NO_SESSION, relay->GetDeviceInfo(handle, &error, model, &channels, &inputs, serial, &v3, &v1, &v2));
 }
 
+// The host object behind the interface; its type information stays inside the library, so
+// the sanitizer's check of the dynamic type is left out here.
+__attribute__((no_sanitize("vptr"))) std::size_t LiveContextsOf(IDatarelay* relay)
+{
+    return static_cast<CDatarelayHost*>(relay)->LiveContextCount();
+}
+
 TEST_F(DatarelayHostTest, LiveStreamReachesTheDeviceEventCallback)
 {
     int error = 0;
@@ -211,6 +219,14 @@ TEST_F(DatarelayHostTest, LiveStreamReachesTheDeviceEventCallback)
     }
     EXPECT_GE(CountDecodedFrames(path), 50);
     EXPECT_EQ(DATARELAY_ERR_NO_SESSION, relay->StartRealPlay(999, param, &error));
+
+    // Starting and stopping again and again keeps one context, not one per start.
+    for (int i = 0; i < 20; ++i) {
+        const int again = relay->StartRealPlay(handle, param, &error);
+        ASSERT_GE(again, 1);
+        ASSERT_EQ(0, relay->StopRealpaly(again, &error));
+    }
+    EXPECT_EQ(1u, LiveContextsOf(relay));
 }
 
 TEST_F(DatarelayHostTest, AlarmStartsAndDerivedEndsAndTheDeviceDropping)
@@ -316,8 +332,22 @@ TEST_F(DatarelayHostTest, RecordSearchAndPlayback)
     std::memcpy(condition.data + 68, &type, 4);
     std::memcpy(condition.data + 80, &from, 8);
     std::memcpy(condition.data + 88, &to, 8);
+    int sequence = 1;
+    {
+        // The caller's room is honoured: one descriptor asked for, one written, the next
+        // untouched; no room at all is refused.
+        std::vector<RecordFileDescriptor> room(2);
+        std::memset(room[1].data, 0x5A, sizeof room[1].data);
+        int count = 1;
+        ASSERT_EQ(1, relay->SearchRecordFiles(handle, 0, 0, condition, &sequence, room.data(), &count));
+        EXPECT_EQ(1, count);
+        EXPECT_EQ(std::vector<unsigned char>(sizeof room[1].data, 0x5A),
+                  std::vector<unsigned char>(room[1].data, room[1].data + sizeof room[1].data));
+        count = 0;
+        EXPECT_EQ(DATARELAY_ERR_PARAM, relay->SearchRecordFiles(handle, 0, 0, condition, &sequence, room.data(), &count));
+    }
     std::vector<RecordFileDescriptor> results(100);
-    int count = -1, sequence = 1;
+    int count = static_cast<int>(results.size());
     ASSERT_EQ(2, relay->SearchRecordFiles(handle, 0, 0, condition, &sequence, results.data(), &count));
     ASSERT_EQ(2, count);
     int64_t start = 0, end = 0;

@@ -5,12 +5,15 @@
 #include "PlusCallBack.h"
 #include "TestClock.h"
 #include "ThreadBase.h"
+#include "ThreadSignalStack.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -69,6 +72,30 @@ TEST(ThreadBase, StepResultsPaceEndAndRestart)
     EXPECT_TRUE(WaitUntil([&] { return ending.steps.load() >= 4; }));
     ending.Stop();
     EXPECT_TRUE(ending.Terminate()) << "idle: nothing to do";
+}
+
+// The plug-in's worker thread has a signal stack of its own, where the host's crash handler can
+// still run after a stack overflow.
+TEST(ThreadBase, TheWorkerThreadHasItsOwnSignalStack)
+{
+    class StackProbe : public ThreadBase {
+    public:
+        StackProbe() : ThreadBase(0) {}
+        ~StackProbe() override { Stop(); }
+        int32_t Run() override
+        {
+            stack_t current{};
+            ::sigaltstack(nullptr, &current);
+            bytes = current.ss_flags & SS_DISABLE ? 0 : current.ss_size;
+            done = true;
+            return -1;
+        }
+        std::atomic<std::size_t> bytes{0};
+        std::atomic<bool> done{false};
+    } probe;
+    ASSERT_TRUE(probe.Start());
+    ASSERT_TRUE(WaitUntil([&] { return probe.done.load(); }));
+    EXPECT_EQ(orvane::kThreadSignalStackBytes, probe.bytes.load());
 }
 
 TEST(Logger, OnlyLevelFourPrintsAndOnlyWithSwitchTwo)
@@ -192,6 +219,70 @@ TEST_F(Dispatcher, MessageAndDisconnectRoutingFollowsTheLoginCallbacks)
 
     d->SetMessageCallback(nullptr, nullptr);
     EXPECT_FALSE(d->DispatchMessage(2, 1, flags, 16));
+}
+
+// A vendor record for a login with its own callback reaches that callback with the record's
+// length and the user value registered with it, never the message callback's.
+TEST_F(Dispatcher, VendorRecordsReachTheLoginCallbackWithLengthAndItsUserValue)
+{
+    Login(2, 20);
+    static struct Seen {
+        int32_t code = -1;
+        SDK_StreamRecord record{};
+        std::vector<uint8_t> bytes;
+        int calls = 0;
+        int foreignUser = 0;
+    } seen;
+    d->RegisterLoginCallback(2, [](int32_t code, const void* buffer, void* user) {
+        if (user != &seen) {
+            ++seen.foreignUser;
+            return;
+        }
+        auto* s = &seen;
+        ++s->calls;
+        s->code = code;
+        s->record = *static_cast<const SDK_StreamRecord*>(buffer);
+        s->bytes.assign(s->record.data, s->record.data + s->record.length);
+    }, &seen);
+    const uint8_t record[24] = {7, 8, 9};
+    d->DispatchMessage(SDK_ALARM_VENDOR_RECORD, 2, record, sizeof record);
+    EXPECT_EQ(0, seen.foreignUser) << "another user value came";
+    ASSERT_EQ(1, seen.calls) << "the registered user value came back";
+    EXPECT_EQ(9, seen.code);
+    EXPECT_EQ(20, seen.record.hostHandle);
+    EXPECT_EQ(SDK_ALARM_VENDOR_RECORD, seen.record.dataType);
+    EXPECT_EQ(24, seen.record.length);
+    EXPECT_EQ(std::vector<uint8_t>(record, record + 24), seen.bytes);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// The ageing reports are made with no dispatcher lock held: a host callback that waits for
+// another thread using the login table (a login, a logout, an alarm of a vendor thread) goes on.
+TEST_F(Dispatcher, AgeingReportsAreMadeOutsideTheLoginLock)
+{
+    Login(1, 10);
+    const int64_t t0 = 1'700'000'000;
+    testclock::Set(t0);
+    uint8_t input[16] = {};
+    input[1] = 1;
+    d->UpdateAlarmState(1, SDK_ALARM_INPUT, input, 16);
+    struct Probe {
+        PlusCallBack* d;
+        std::vector<int32_t> seenByOtherThread;
+        int reports = 0;
+        std::future<int32_t> other; // kept past the callback: its end waits for the thread
+    } probe{d, {}, 0, {}};
+    d->SetMessageCallback([](int32_t, int32_t, const void*, int32_t, int32_t, void* user) {
+        auto* p = static_cast<Probe*>(user);
+        ++p->reports;
+        p->other = std::async(std::launch::async, [p] { return p->d->HostIdOf(1); });
+        // Generous: with the lock held here the other thread could not finish at all.
+        if (p->other.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+            p->seenByOtherThread.push_back(p->other.get());
+    }, &probe);
+    d->AgeAlarms(t0 + 6);
+    ASSERT_EQ(1, probe.reports);
+    EXPECT_EQ(std::vector<int32_t>{10}, probe.seenByOtherThread);
 }
 
 TEST_F(Dispatcher, AlarmFlagsAgeOutAfterFiveSeconds)

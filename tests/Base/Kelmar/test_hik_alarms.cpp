@@ -2,7 +2,9 @@
 // plug-in's ageing against a clock the test drives.
 #include "HikFixture.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -211,6 +213,51 @@ TEST_F(HikAlarmTest, UnregisteredLoginsReachNobody)
     std::lock_guard<std::mutex> guard(events.recorder.Mutex());
     EXPECT_TRUE(events.messages.empty());
     EXPECT_TRUE(events.disconnects.empty());
+}
+
+// Anyone who reaches the listener can push: only pushes naming a login of this plug-in and
+// coming from that device's address reach the host.
+TEST_F(HikAlarmTest, PushesFromOtherThanTheLoggedInDeviceAreDropped)
+{
+    const int32_t login = LoginMain(14);
+    const HCSDK_AlarmInfo alarm = Alarm(3, {0});
+    struct Case {
+        const char* what;
+        const char* from;
+        int32_t login;
+    } const strangers[] = {{"another address claiming the login", "10.1.2.3", login},
+                           {"the device's address with a login never made", kMainAddress, login + 1000},
+                           {"no login at all", kMainAddress, -1},
+                           {"an empty address", "", login}};
+    for (const Case& c : strangers) {
+        ASSERT_EQ(1, sim.PushFrom(c.from, c.login, &alarm)) << c.what;
+        ASSERT_EQ(0, sim.Flush(5000));
+        EXPECT_EQ(0u, CountOf(SDK_ALARM_MOTION)) << c.what;
+    }
+    ASSERT_EQ(1, sim.PushFrom(kMainAddress, login, &alarm));
+    ASSERT_EQ(0, sim.Flush(5000));
+    ASSERT_EQ(1u, CountOf(SDK_ALARM_MOTION));
+    EXPECT_EQ(14, Last(SDK_ALARM_MOTION).hostId);
+}
+
+// With no address configured the listener binds the loopback address, never every interface.
+TEST(HikListener, ListensOnTheLoopbackUntilAnAddressIsConfigured)
+{
+    const char* kept = std::getenv("ORVANE_HIKDEVICE_ALARM_LISTEN");
+    const std::string before = kept ? kept : "";
+    ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", ":0", 1);  // a port, no address
+    PluginApi api = LoadPlugin("libhikdevice.so");
+    SimApi sim = LoadSim();
+    ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
+    sim.ClearCallLog();
+    ASSERT_EQ(0, api.SDK_SetMessageCallBack([](int32_t, int32_t, const void*, int32_t, int32_t, void*) {}, nullptr));
+    const std::string log = sim.Log();
+    EXPECT_NE(std::string::npos, log.find("NET_DVR_StartListen_V30 address=127.0.0.1 port=0 bound=127.0.0.1:")) << log;
+    EXPECT_EQ(0, api.SDK_CleanUp());
+    if (kept)
+        ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", before.c_str(), 1);
+    else
+        ::unsetenv("ORVANE_HIKDEVICE_ALARM_LISTEN");
 }
 
 TEST(HikListener, AFailedListenerKeepsAlarmsFromTheHost)

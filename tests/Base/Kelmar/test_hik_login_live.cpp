@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <set>
 
@@ -224,6 +225,15 @@ TEST_F(HikLoginTest, CaptureRebootAndResolve)
     EXPECT_EQ(SDK_ERR_RESOLVE, api.SDK_GetDVRIPByResolveSvr("127.0.0.1", 7071, "", 0, "NOPE", 4, address));
 }
 
+// A search that reports success says how many devices it found, here none.
+TEST_F(HikLoginTest, DeviceSearchReportsItsCount)
+{
+    SDK_NetDevInfo list[2]{};
+    int32_t count = 2;
+    EXPECT_EQ(0, api.SDK_GetNetDevInfo(list, &count, 0));
+    EXPECT_EQ(0, count);
+}
+
 TEST_F(HikLoginTest, ConstantExports)
 {
     struct Case {
@@ -267,6 +277,31 @@ TEST_F(HikLoginTest, ConstantExports)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.actual) << c.name;
+}
+
+// The vendor library is loaded from the plug-in's own folder only: a copy of the plug-in in a
+// folder without one does not start, even while a library of that name is in the process.
+TEST(HikSdkLoading, TheVendorLibraryComesFromThePluginFolderOnly)
+{
+    SimApi sim = LoadSim(); // libhcnetsdk.so is in the process from here on
+    TempDir elsewhere;
+    const std::string copy = elsewhere.Path() + "/libhikdevice.so";
+    {
+        std::ifstream in(ProgramFolder() + "libhikdevice.so", std::ios::binary);
+        std::ofstream out(copy, std::ios::binary);
+        out << in.rdbuf();
+        ASSERT_TRUE(out.good());
+    }
+    void* library = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, library) << ::dlerror();
+    auto init = reinterpret_cast<SDK_Init_Fn>(::dlsym(library, "SDK_Init"));
+    auto cleanUp = reinterpret_cast<SDK_CleanUp_Fn>(::dlsym(library, "SDK_CleanUp"));
+    ASSERT_NE(nullptr, init);
+    ASSERT_NE(nullptr, cleanUp);
+    const int32_t started = init(nullptr, 0, nullptr);
+    EXPECT_EQ(SDK_ERR_STARTUP, started) << "no libhcnetsdk.so beside the copy";
+    if (started == 0)
+        cleanUp();
 }
 
 } // namespace

@@ -9,18 +9,35 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
 struct Notices {
     Recorder recorder;
     std::vector<Dorv_Proto_t> records;
+    std::vector<std::string> firstChannelNames; // one per record, from a login reply's block
 
     static void Callback(const Dorv_Proto_t* record, void* user)
     {
         auto* self = static_cast<Notices*>(user);
-        const Dorv_Proto_t copy = *record; // the record is valid only during the call
-        self->recorder.Add([&] { self->records.push_back(copy); });
+        const Dorv_Proto_t copy = *record; // the record and its blocks are valid only during the call
+        std::string firstName;
+        if (record->nMsgId == LOT_DataCenter_LoginDevice && record->nParam5 && record->nParam7 > 0)
+            firstName.assign(reinterpret_cast<const char*>(record->nParam5), strnlen(reinterpret_cast<const char*>(record->nParam5), 64));
+        self->recorder.Add([&] {
+            self->records.push_back(copy);
+            self->firstChannelNames.push_back(firstName);
+        });
+    }
+
+    std::string FirstChannelName(int32_t code, int32_t tag)
+    {
+        std::lock_guard<std::mutex> guard(recorder.Mutex());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].nMsgId == code && records[i].nParam1 == tag)
+                return firstChannelNames[i];
+        return {};
     }
 
     bool Wait(const std::function<bool(const Dorv_Proto_t&)>& match, Dorv_Proto_t* out)
@@ -120,7 +137,7 @@ TEST_F(NexcoreEndToEnd, LoginIsAnsweredOnlineAndTheDropReachesTheNoticePath)
     EXPECT_EQ(2, reply.nParam7) << "the device's channels";
     EXPECT_EQ(2, reply.nParam8) << "its alarm inputs";
     ASSERT_NE(0, reply.nParam5) << "the channel-name block";
-    EXPECT_STREQ("Camera 01", reinterpret_cast<const char*>(reply.nParam5));
+    EXPECT_EQ("Camera 01", notices.FirstChannelName(LOT_DataCenter_LoginDevice, 2));
     int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
     ASSERT_EQ(0, nexcore->GetDeviceState("17", &online, &live, &playback, &recording, &talk));
     EXPECT_EQ(1, online);

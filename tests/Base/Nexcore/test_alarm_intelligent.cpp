@@ -1,6 +1,7 @@
 // Intelligent alarm events and their pictures: the event-code tables, the picture files under
 // the alarm-picture root, and notices 804, 811 and 1021.
 #include "AlarmPayloads.h"
+#include "FaceServerRelay.h"
 #include "NexcoreHarness.h"
 
 #include <QDir>
@@ -473,6 +474,43 @@ TEST_F(IntelligentAlarms, EventWhosePictureNeverComesIsDeliveredAfterTenSeconds)
             EXPECT_STREQ(r.szText, "");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A face server's event and picture (kinds 28 and 29) name its camera; the camera the
+// face-server login knows as this device's address and port makes them an 804 of the device.
+TEST_F(IntelligentAlarms, FaceServerEventOfABoundCameraIsTheDevicesAlarm)
+{
+    LoginDevice("IPC");
+    facedouble::SetCameras({{"cam-a", "127.0.0.1", 8000, 1, 0}});
+    Dorv_Proto_t login = MakeRecord(LOT_FaceCompare_Request908, NextTag());
+    SetText(login.szDevId, sizeof login.szDevId, "10.3.3.3");
+    login.nParam2 = 7000;
+    ASSERT_EQ(Request(login).record.nParam2, PROTO_OK);
+
+    DatarelayAlarmEventA event = EventA(202, 1, 77);
+    std::strncpy(event.szServerName, "cam-a", sizeof event.szServerName - 1);
+    ASSERT_TRUE(relaydouble::RaiseAlarmData(28, 0, Bytes(event)));
+    const std::vector<unsigned char> jpeg = Jpeg(77);
+    DatarelayAlarmPicture picture = Picture(1, 77, 1, jpeg);
+    std::strncpy(picture.szServerName, "cam-a", sizeof picture.szServerName - 1);
+    RaisePicture(picture, 29);
+    const std::vector<Notice> notices = Delivered(LOT_Alarm_IntelligentAlarm);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_STREQ(notices[0].record.szDevId, "42");
+
+    // A camera the server does not know raises nothing.
+    sink.Clear();
+    DatarelayAlarmEventA unknown = EventA(202, 1, 78);
+    std::strncpy(unknown.szServerName, "cam-x", sizeof unknown.szServerName - 1);
+    ASSERT_TRUE(relaydouble::RaiseAlarmData(28, 0, Bytes(unknown)));
+    DatarelayAlarmPicture unknownPicture = Picture(1, 78, 1, jpeg);
+    std::strncpy(unknownPicture.szServerName, "cam-x", sizeof unknownPicture.szServerName - 1);
+    RaisePicture(unknownPicture, 29);
+    EXPECT_TRUE(Delivered(LOT_Alarm_IntelligentAlarm).empty());
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Logging devices in, changing and removing them.
+#include "DecoderRelay.h"
 #include "NexcoreHarness.h"
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 using namespace nextest;
 
@@ -127,7 +131,8 @@ TEST_F(Login, DecoderLogsInAsClassTwo)
     EXPECT_EQ(reply.record.nParam2, 0);
     EXPECT_EQ(Online("10001"), 1);
     const char account[912] = {};
-    EXPECT_LT(nexcore->DecodeDeviceAccount("10001", account), 0) << "the transport refuses it, not Nexcore";
+    EXPECT_EQ(nexcore->DecodeDeviceAccount("10001", account), 0) << "it reaches the transport";
+    EXPECT_EQ(decoderdouble::OperationsNamed("DeviceAccount").size(), 1u);
     EXPECT_EQ(nexcore->DecodeDeviceAccount("10001", nullptr), -1);
     EXPECT_EQ(nexcore->DecodeDeviceAccount("4711", account), -1);
 }
@@ -203,6 +208,59 @@ TEST_F(Login, LogoutRemovesTheDevice)
         EXPECT_EQ(relaydouble::GetCounters().logout, logoutsBefore + 1) << c.what;
         EXPECT_EQ(relaydouble::SessionOf("127.0.0.1", 8000), 0) << c.what;
     }
+}
+
+// A login reply waits in the queue to the main program while a logout removes the device: the
+// channel names it carries are its own copy, still readable when it is delivered.
+TEST_F(Login, QueuedLoginReplyKeepsItsChannelNamesAfterTheDeviceIsLoggedOut)
+{
+    for (const char* address : {"127.0.0.1", "127.0.0.2", "127.0.0.3"})
+        relaydouble::AddDevice(ScriptedDevice(address, 8000));
+    const int32_t firstTag = NextTag();
+    // Opened on every way out, so that a failed step never leaves the queue held.
+    struct Gate {
+        std::promise<void> promise;
+        bool open = false;
+        void Open()
+        {
+            if (!open)
+                promise.set_value();
+            open = true;
+        }
+        ~Gate() { Open(); }
+    } gate;
+    std::shared_future<void> opened = gate.promise.get_future().share();
+    sink.SetHook([firstTag, opened](const Dorv_Proto_t& record) {
+        if (record.nMsgId == LOT_DataCenter_LoginDevice && record.nParam1 == firstTag)
+            opened.wait();  // holds every later notice in the queue
+    });
+
+    Dorv_Proto_t first = MakeLogin("127.0.0.1", 8000, "admin", "secret", "1", firstTag);
+    ASSERT_EQ(nexcore->PostMsg(&first, 0), 0);
+    ASSERT_TRUE(sink.WaitForReply(LOT_DataCenter_LoginDevice, firstTag));
+    const int32_t queuedTag = NextTag();
+    Dorv_Proto_t queuedLogin = MakeLogin("127.0.0.2", 8000, "admin", "secret", "2", queuedTag);
+    Dorv_Proto_t logout = MakeRecord(LOT_DataCenter_LogoutDevice, NextTag());
+    logout.nParam2 = 1;
+    SetText(logout.szText, sizeof(logout.szText), "2");
+    // Requests are handled in order: once the third device logs in, the second is gone.
+    Dorv_Proto_t marker = MakeLogin("127.0.0.3", 8000, "admin", "secret", "3", NextTag());
+    for (Dorv_Proto_t* r : {&queuedLogin, &logout, &marker})
+        ASSERT_EQ(nexcore->PostMsg(r, 0), 0);
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (relaydouble::GetCounters().login < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(relaydouble::GetCounters().login, 3);
+    ASSERT_EQ(relaydouble::GetCounters().logout, 1);
+    ASSERT_EQ(Online("2"), -1);
+
+    gate.Open();
+    Notice reply;
+    ASSERT_TRUE(sink.WaitForReply(LOT_DataCenter_LoginDevice, queuedTag, &reply));
+    ASSERT_EQ(reply.record.nParam2, 0);
+    ASSERT_EQ(reply.channelNames.size(), 4u * DATARELAY_CHANNEL_INFO_SIZE);
+    EXPECT_STREQ(reply.channelNames.data(), "127.0.0.2/ch0");
+    EXPECT_STREQ(reply.channelNames.data() + 3 * DATARELAY_CHANNEL_INFO_SIZE, "127.0.0.2/ch3");
 }
 
 TEST_F(Login, LogoutRefusals)

@@ -77,8 +77,8 @@ TEST(RecordLayout, AlarmTypeRangeEndsWhereItsBlocksEnd)
 
 using WidenedFields = NexcoreTest;
 
-// The login reply hands out the address of the device's channel information in nParam5; on
-// 64 bit it must arrive whole and point at the records the transport filled.
+// The login reply hands out the address of its copy of the device's channel information in
+// nParam5; on 64 bit it must arrive whole and point at the records the transport filled.
 TEST_F(WidenedFields, LoginReplyCarriesAWholeChannelInformationAddress)
 {
     relaydouble::Device device = ScriptedDevice("127.0.0.1", 8000);
@@ -87,8 +87,9 @@ TEST_F(WidenedFields, LoginReplyCarriesAWholeChannelInformationAddress)
     const Notice reply = Request(MakeLogin("127.0.0.1", 8000, "admin", "secret", "7", NextTag()));
     ASSERT_EQ(reply.record.nParam2, 0);
     ASSERT_EQ(reply.record.nParam7, 3);
-    const auto* info = reinterpret_cast<const char*>(reply.record.nParam5);
-    ASSERT_NE(info, nullptr);
+    ASSERT_NE(reply.record.nParam5, 0);
+    ASSERT_EQ(reply.channelNames.size(), 3u * DATARELAY_CHANNEL_INFO_SIZE);
+    const char* info = reply.channelNames.data();
     EXPECT_STREQ(info, "127.0.0.1/ch0");
     EXPECT_STREQ(info + 2 * DATARELAY_CHANNEL_INFO_SIZE, "127.0.0.1/ch2");
 }

@@ -37,8 +37,8 @@ TEST_F(Routing, EachCodeIsAnsweredByTheProcessorThatKnowsIt)
         {604, false, 0},                                        // PTZ range, no handler
         {LOT_VoiceTalk_StartTalk, true, PROTO_ERR_PARAM},       // voice talk: no device id
         {LOT_Alarm_ControlAlarmOut, true, PROTO_ERR_NO_DEVICE},  // alarm output of no device
-        {LOT_Decode_Polling, false, 0},
-        {LOT_FaceCompare_Request901, false, 0},
+        {LOT_Decode_Polling, true, PROTO_ERR_PARAM},            // decoder: no device id
+        {LOT_FaceCompare_Request901, true, PROTO_ERR_FAILED},   // face compare: not supported
         {LOT_DataCenter_DeviceAction, true, PROTO_ERR_PARAM},   // data centre, in its own range
         {LOT_DataCenter_UpgradeDevice, true, PROTO_ERR_PARAM},  // decoder range, data centre acts
         {LOT_DataCenter_CancelUpgradeDevice, true, PROTO_ERR_PARAM},

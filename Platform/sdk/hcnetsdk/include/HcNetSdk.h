@@ -365,6 +365,9 @@ HCSDK_API int32_t HCSIM_LoadDeviceFile(const char* path, char* error, int32_t er
 HCSDK_API int32_t HCSIM_RaiseAlarm(const char* address, uint16_t port, const HCSDK_AlarmInfo* alarm);
 HCSDK_API int32_t HCSIM_RaiseDeviceRecord(const char* address, uint16_t port, const void* record,
                                           uint32_t length);
+/* A push reaching the listeners from any peer, claiming the given login handle: what a
+ * stranger on the network can send. The number of listeners it went to. */
+HCSDK_API int32_t HCSIM_PushFrom(const char* address, int32_t loginHandle, const HCSDK_AlarmInfo* alarm);
 /* Raises an exception for every login of the device; type HCSDK_EXCEPTION_LINK_LOST also
  * takes the device off line (logins and streams fail until HCSIM_SetOnline). */
 HCSDK_API int32_t HCSIM_RaiseException(const char* address, uint16_t port, uint32_t type, int32_t handle);
@@ -373,7 +376,8 @@ HCSDK_API int32_t HCSIM_SetOnline(const char* address, uint16_t port, int32_t on
 HCSDK_API int32_t HCSIM_SendDeviceAudio(int32_t talkHandle, const void* data, uint32_t length, uint8_t flag);
 /* Bytes the device received from the client on a talk (frames as sent). */
 HCSDK_API int32_t HCSIM_ReceivedTalkData(int32_t talkHandle, void* out, int32_t capacity);
-/* The recorded control calls, one line each, "\n"-separated; returns the full length. */
+/* The recorded control calls, one line each, "\n"-separated; returns the full length. Only
+ * the newest few thousand lines are kept. */
 HCSDK_API int32_t HCSIM_CallLog(char* out, int32_t capacity);
 HCSDK_API void HCSIM_ClearCallLog(void);
 /* The next call of the named function fails with the given error. */

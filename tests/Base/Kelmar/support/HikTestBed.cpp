@@ -113,6 +113,7 @@ SimApi LoadSim()
     };
     get(api.LoadDeviceFile, "HCSIM_LoadDeviceFile");
     get(api.RaiseAlarm, "HCSIM_RaiseAlarm");
+    get(api.PushFrom, "HCSIM_PushFrom");
     get(api.RaiseDeviceRecord, "HCSIM_RaiseDeviceRecord");
     get(api.RaiseException, "HCSIM_RaiseException");
     get(api.SetOnline, "HCSIM_SetOnline");

@@ -22,6 +22,7 @@ struct PluginApi {
 struct SimApi {
     decltype(&HCSIM_LoadDeviceFile) LoadDeviceFile = nullptr;
     decltype(&HCSIM_RaiseAlarm) RaiseAlarm = nullptr;
+    decltype(&HCSIM_PushFrom) PushFrom = nullptr;
     decltype(&HCSIM_RaiseDeviceRecord) RaiseDeviceRecord = nullptr;
     decltype(&HCSIM_RaiseException) RaiseException = nullptr;
     decltype(&HCSIM_SetOnline) SetOnline = nullptr;

@@ -145,6 +145,42 @@ TEST_F(AlarmVideoStore, RecordsReachTheirHourFileExactlyWhenTheVideoEnds)
     EXPECT_EQ(store.WriteVideoData(1, 0, nullptr, 0), -1) << "ending again with nothing buffered";
 }
 
+// Device bytes are appended only to files and folders inside the root: a link standing for
+// the hour file or for a folder of the path is never followed.
+TEST_F(AlarmVideoStore, LinksInThePathAreNeverFollowed)
+{
+    const int64_t t0 = LocalTime(2026, 5, 6, 13, 20, 0);
+    const QString outside = dir.path() + "/outside";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    {
+        QFile keep(outside + "/keep.dav");
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("precious");
+    }
+    const std::vector<unsigned char> data = Payload(1, 40);
+    struct Case {
+        const char* what;
+        QString link;    // made a link to target before the write
+        QString target;
+        int channel;
+    };
+    const QString hour = HourFile(t0, 1);
+    const QString channelFolder = QFileInfo(HourFile(t0, 2)).path();
+    const Case cases[] = {{"the hour file is a link", hour, outside + "/keep.dav", 1},
+                          {"the channel folder is a link", channelFolder, outside, 2}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.link).path())) << c.what;
+        ASSERT_TRUE(QFile::link(c.target, c.link)) << c.what;
+        store.SetDevice("10.0.0.5", 8000, c.channel);
+        store.WriteVideoData(0, t0, data.data(), 40);
+        store.WriteVideoData(1, 0, nullptr, 0);
+        QFile keep(outside + "/keep.dav");
+        ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keep.readAll(), QByteArray("precious")) << c.what;
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"keep.dav"}) << c.what;
+    }
+}
+
 TEST_F(AlarmVideoStore, WritesOutOfOrderOrMalformedAreRefused)
 {
     const int64_t t0 = LocalTime(2026, 5, 6, 10, 0, 30);

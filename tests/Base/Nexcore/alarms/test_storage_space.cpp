@@ -185,6 +185,19 @@ TEST_F(StorageSpace, OtherPoliciesAndUnsetKeepSizesDoNothing)
     }
 }
 
+// A negative keep size would pass the unsigned comparison as a huge limit: it is refused and
+// the size held before goes on working.
+TEST_F(StorageSpace, NegativeKeepSizesAreRefusedAndTheKeptSizesStay)
+{
+    WriteFile(video + "/20260101/a_1/000/10.dav", 100);
+    WriteFile(pictures + "/IPC/20260101/000/a.jpg", 100);
+    Init(0, 10, 10);
+    manager.InitSpaceSize(0, video.toUtf8().constData(), pictures.toUtf8().constData(), -1, -5);
+    manager.WorkStep();
+    EXPECT_FALSE(Exists("video/20260101"));
+    EXPECT_FALSE(Exists("pictures/IPC/20260101"));
+}
+
 TEST_F(StorageSpace, OnlyTodaysFolderLeftIsRemovedToo)
 {
     const std::time_t now = std::time(nullptr);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -34,7 +35,7 @@ ReadBack Read(CBufferEx& ring, std::size_t room = 4096)
 {
     ReadBack r;
     r.payload.resize(room);
-    r.result = ring.Read(r.payload.data(), &r.length, &r.t1, &r.t2, &r.t3, &r.fill);
+    r.result = ring.Read(r.payload.data(), static_cast<int32_t>(room), &r.length, &r.t1, &r.t2, &r.t3, &r.fill);
     r.payload.resize(r.result > 0 ? static_cast<std::size_t>(r.result) : 0);
     return r;
 }
@@ -54,12 +55,39 @@ TEST(StreamRing, RefusesBadArgumentsAndMissingStorage)
     int32_t length, t1, t2;
     uint32_t t3;
     uint8_t dest[8];
-    EXPECT_EQ(ring.Read(nullptr, &length, &t1, &t2, &t3, &fill), -1);
-    EXPECT_EQ(ring.Read(dest, &length, &t1, &t2, &t3, nullptr), -1);
+    EXPECT_EQ(ring.Read(nullptr, 8, &length, &t1, &t2, &t3, &fill), -1);
+    EXPECT_EQ(ring.Read(dest, 8, &length, &t1, &t2, &t3, nullptr), -1);
     // Nothing waiting: 0 and the outputs untouched.
     length = 77;
-    EXPECT_EQ(ring.Read(dest, &length, &t1, &t2, &t3, &fill), 0);
+    EXPECT_EQ(ring.Read(dest, 8, &length, &t1, &t2, &t3, &fill), 0);
     EXPECT_EQ(length, 77);
+}
+
+// The reader's room is checked against the record under the ring's lock: a record longer than
+// the destination stays in the ring (its size reported) and nothing is written past the end.
+TEST(StreamRing, RecordLongerThanTheDestinationStaysAndIsNeverCopied)
+{
+    CBufferEx ring;
+    ASSERT_TRUE(ring.Init(4096));
+    int32_t fill = -1;
+    const std::vector<uint8_t> record = Pattern(200, 3);
+    ASSERT_EQ(ring.Write(record.data(), 200, 4, 5, 6, &fill), 200);
+
+    // An exactly sized heap block, so that a byte written past it is caught.
+    std::unique_ptr<uint8_t[]> small(new uint8_t[50]);
+    std::memset(small.get(), 0xAB, 50);
+    int32_t length = -1, t1 = 0, t2 = 0;
+    uint32_t t3 = 0;
+    EXPECT_EQ(ring.Read(small.get(), 50, &length, &t1, &t2, &t3, &fill), CBufferEx::kTooLarge);
+    EXPECT_EQ(length, 200);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(small[static_cast<std::size_t>(i)], 0xAB) << i;
+    EXPECT_EQ(ring.Read(small.get(), -1, &length, &t1, &t2, &t3, &fill), -1);
+
+    // With room enough the same record comes out whole.
+    const ReadBack whole = Read(ring, 200);
+    EXPECT_EQ(whole.result, 200);
+    EXPECT_EQ(whole.payload, record);
 }
 
 TEST(StreamRing, RecordThatFillsTheFreeSpaceExactlyFitsAndOneByteMoreDoesNot)

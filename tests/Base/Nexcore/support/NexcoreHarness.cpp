@@ -8,9 +8,16 @@ void NoticeSink::Callback(const Dorv_Proto_t* record, void* user)
 {
     auto* sink = static_cast<NoticeSink*>(user);
     std::function<void(const Dorv_Proto_t&)> hook;
+    Notice notice{*record, std::this_thread::get_id(), {}};
+    const bool carriesNames =
+        record->nMsgId == LOT_DataCenter_LoginDevice || record->nMsgId == LOT_DataCenter_ModifyDevice;
+    if (carriesNames && record->nParam5 != 0 && record->nParam7 > 0) {
+        const auto* names = reinterpret_cast<const char*>(record->nParam5);
+        notice.channelNames.assign(names, names + static_cast<std::size_t>(record->nParam7) * DATARELAY_CHANNEL_INFO_SIZE);
+    }
     {
         std::lock_guard<std::mutex> lock(sink->m_mutex);
-        sink->m_notices.push_back({*record, std::this_thread::get_id()});
+        sink->m_notices.push_back(std::move(notice));
         hook = sink->m_hook;
     }
     sink->m_changed.notify_all();

@@ -24,6 +24,9 @@ constexpr std::chrono::seconds kGenerousWait(20);
 struct Notice {
     Dorv_Proto_t record;
     std::thread::id thread;
+    // A login or modify reply's channel names, copied inside the callback as the main program
+    // does: the block is only valid while the callback runs.
+    std::vector<char> channelNames;
 };
 
 // Collects every record the notice callback receives, with the thread it arrived on.

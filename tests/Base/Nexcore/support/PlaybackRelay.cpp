@@ -180,9 +180,12 @@ int PlaybackRelayBase::SearchRecordFiles(int handle, int, int, RecordSearchCondi
     const int64_t from = Int64At(condition.data, 80);
     const int64_t to = Int64At(condition.data, 88);
     s.searchStarts.push_back(from);
+    if (!count || *count < 1)
+        return -1;
+    const int room = std::min(*count, 100);
     int n = 0;
     for (const pbdouble::Recording& r : s.recordings) {
-        if (n == 100)
+        if (n == room)
             break;
         if (!s.ignoreStart && r.start < from)
             continue;

@@ -2,6 +2,7 @@
 
 #include "IDatarelay.h"
 #include "LiveRelay.h"
+#include "DecoderRelay.h"
 #include "PlaybackRelay.h"
 
 #include <algorithm>
@@ -68,6 +69,7 @@ struct State {
     relaydouble::AlarmCalls alarmCalls;
     std::vector<std::vector<unsigned char>> queryRecords;
     int queryResult = 0;
+    int queryCountOverride = -1;
     int faceTextResult = 0;
 };
 
@@ -120,7 +122,7 @@ const relaydouble::Device* SessionDevice(State& s, int handle)
     return nullptr;
 }
 
-class ScriptedDatarelay final : public PlaybackRelayBase {
+class ScriptedDatarelay final : public DecoderRelayBase {
 public:
     ~ScriptedDatarelay() override { Uninit(); }
 
@@ -345,7 +347,7 @@ public:
             std::memcpy(static_cast<unsigned char*>(records) + static_cast<std::size_t>(i) * relaydouble::kAlarmRecordSize,
                         s.queryRecords[i].data(), relaydouble::kAlarmRecordSize);
         if (count)
-            *count = n;
+            *count = s.queryCountOverride >= 0 ? s.queryCountOverride : n;
         return 0;
     }
 
@@ -401,6 +403,9 @@ void Reset()
     s.queryRecords.clear();
     s.queryResult = 0;
     s.faceTextResult = 0;
+    decoderdouble::Reset();
+    facedouble::Reset();
+    s.queryCountOverride = -1;
 }
 
 void AddDevice(const Device& device)
@@ -611,6 +616,13 @@ void SetQueryRecords(int result, const std::vector<std::vector<unsigned char>>& 
     s.queryRecords = records;
     for (auto& r : s.queryRecords)
         r.resize(kAlarmRecordSize, 0);
+}
+
+void SetQueryCountOverride(int count)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.queryCountOverride = count;
 }
 
 void SetFaceTextResult(int result)

@@ -102,6 +102,8 @@ bool RaiseAlarmVideo(int handle, int flag, int channel, const std::string& timeT
 // failure when result is negative.
 void SetQueryRecords(int result, const std::vector<std::vector<unsigned char>>& records);
 void SetFaceTextResult(int result);
+// The record count the history queries report, whatever they wrote (negative: the true count).
+void SetQueryCountOverride(int count);
 AlarmCalls GetAlarmCalls();
 
 }  // namespace relaydouble

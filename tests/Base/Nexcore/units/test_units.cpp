@@ -1,9 +1,12 @@
 // Reference counting, bounded texts and the queue thread of Nexcore.
 #include "CMsgReceiver.h"
+#include "ThreadSignalStack.h"
 #include "IAddRefAble.h"
 #include "TextUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -115,9 +118,12 @@ public:
         }
         if (record.proto.nParam2 > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(record.proto.nParam2));
+        stack_t signalStack{};
+        ::sigaltstack(nullptr, &signalStack);
         std::lock_guard<std::mutex> lock(mutex);
         codes.push_back(record.proto.nMsgId);
         threads.push_back(std::this_thread::get_id());
+        signalStackBytes.push_back(signalStack.ss_flags & SS_DISABLE ? 0 : signalStack.ss_size);
         changed.notify_all();
         return record.proto.nMsgId + 1;
     }
@@ -140,6 +146,7 @@ public:
     bool gateOpen = false;
     std::vector<int32_t> codes;
     std::vector<std::thread::id> threads;
+    std::vector<std::size_t> signalStackBytes;
 };
 
 ProtoRecord Record(int32_t code, int32_t sync, int32_t sleepMs = 0)
@@ -188,6 +195,18 @@ TEST(QueueThread, RunningReceiverKeepsOrderAndAnswersSynchronousRecordsAtOnce)
     ASSERT_EQ(queued.size(), 50u);
     for (std::size_t i = 0; i < queued.size(); ++i)
         EXPECT_EQ(queued[i], static_cast<int32_t>(i) + 1);
+}
+
+// The queue thread has a signal stack of its own, where the crash filter's handler can still
+// run after a stack overflow.
+TEST(QueueThread, TheQueueThreadHasItsOwnSignalStack)
+{
+    Recorder receiver(false);
+    receiver.startQueue();
+    receiver.postMessage(Record(5, 0));
+    ASSERT_TRUE(receiver.WaitForCount(1));
+    std::lock_guard<std::mutex> lock(receiver.mutex);
+    EXPECT_EQ(receiver.signalStackBytes[0], orvane::kThreadSignalStackBytes);
 }
 
 TEST(QueueThread, StopWaitsForTheThreadAndDropsWhatIsLeft)

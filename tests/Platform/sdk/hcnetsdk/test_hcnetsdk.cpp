@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cmath>
@@ -101,6 +103,16 @@ TEST(SimDeviceFile, BadFilesAreRefusedWithTheLine)
         {"[device]\naddress = a\njust words\n", ":3: expected key = value"},
         {"[device]\nport = 8000\n", "a device without address"},
         {"[device]\naddress = a\nlog = 2024-01-01 00:00:00, 1\n", ":3: log ="},
+        // Dates with fields no calendar has, among them a year past a signed 32-bit count.
+        {"[device]\naddress = a\nrecording = 1, 0, 2147483648-01-01 00:00:00, 2024-01-01 01:00:00, x, 1\n",
+         ":3: recording ="},
+        {"[device]\naddress = a\nrecording = 1, 0, 2024-02-30 00:00:00, 2024-03-01 01:00:00, x, 1\n",
+         ":3: recording ="},
+        {"[device]\naddress = a\nrecording = 1, 0, 2023-02-29 00:00:00, 2023-03-01 01:00:00, x, 1\n",
+         ":3: recording ="},
+        {"[device]\naddress = a\nrecording = 1, 0, 0-01-01 00:00:00, 2024-03-01 01:00:00, x, 1\n",
+         ":3: recording ="},
+        {"[device]\naddress = a\nlog = 4294967295-01-01 00:00:00, 1, 2, x\n", ":3: log ="},
     };
     for (const Case& c : cases) {
         const std::string path = folder.Write("bad.txt", c.text);
@@ -450,6 +462,33 @@ TEST_F(SimTest, ListenerBindsTheGivenAddressAndReportsAPortInUse)
     EXPECT_EQ(static_cast<uint32_t>(HCSDK_ERR_BIND), NET_DVR_GetLastError());
     EXPECT_EQ(-1, NET_DVR_StartListen_V30("not an address", 0, nullptr, nullptr));
     ::close(fd);
+}
+
+// The call log keeps the newest lines only: a long run does not grow it without end.
+TEST_F(SimTest, TheCallLogKeepsTheNewestLinesOnly)
+{
+    char address[16] = {};
+    for (int i = 0; i < 20000; ++i)
+        NET_DVR_GetDVRIPByResolveSvr("resolver", static_cast<uint16_t>(i % 60000), nullptr, 0, "none", 4, address);
+    NET_DVR_GetDVRIPByResolveSvr("last-call", 1, nullptr, 0, "none", 4, address);
+    const int32_t length = HCSIM_CallLog(nullptr, 0);
+    std::vector<char> log(static_cast<size_t>(length) + 1);
+    HCSIM_CallLog(log.data(), int32_t(log.size()));
+    const std::string text(log.data());
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 4096);
+    EXPECT_NE(std::string::npos, text.find("server=last-call:1\n"));
+}
+
+// Without an address the listener is reachable from this machine only.
+TEST_F(SimTest, ListenerWithoutAnAddressBindsTheLoopbackOnly)
+{
+    HCSIM_ClearCallLog();
+    const int32_t listener = NET_DVR_StartListen_V30(nullptr, 0, nullptr, nullptr);
+    ASSERT_GE(listener, 0);
+    std::vector<char> log(4096);
+    HCSIM_CallLog(log.data(), int32_t(log.size()));
+    EXPECT_NE(std::string::npos, std::string(log.data()).find("bound=127.0.0.1:")) << log.data();
+    EXPECT_TRUE(NET_DVR_StopListen_V30(listener));
 }
 
 TEST(SimCodec, FramesKeepTheirSizesAndCarryTheSignal)

@@ -1,0 +1,289 @@
+#include "TvWallManage.h"
+
+#include "SqlDebug.h"
+#include "SqlStatement.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cstring>
+
+namespace {
+
+TvWallManage* instancePtr = nullptr;
+
+template <size_t N>
+void putText(char (&field)[N], const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::memset(field, 0, N);
+    int n = qMin(bytes.size(), static_cast<int>(N) - 1);
+    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
+}
+
+void readWall(const QSqlQuery& q, TvWallRecord& r)
+{
+    r.id = q.value(0).toInt();
+    putText(r.name, q.value(1).toString());
+    r.tvsize = q.value(2).toInt();
+    r.row = q.value(3).toInt();
+    r.col = q.value(4).toInt();
+    r.active = q.value(5).toInt();
+    putText(r.note, q.value(6).toString());
+    r.master = q.value(7).toInt();
+}
+
+void readDecoding(const QSqlQuery& q, DecodingRecord& r)
+{
+    r.id = q.value(0).toInt();
+    r.tvSN = q.value(1).toInt();
+    r.deviceid = q.value(2).toInt();
+    r.channel = q.value(3).toInt();
+    putText(r.decodeid, q.value(4).toString());
+    r.planviewid = q.value(5).toInt();
+    r.screen = q.value(6).toInt();
+    r.row = q.value(7).toInt();
+    r.col = q.value(8).toInt();
+    putText(r.screenID, q.value(9).toString());
+}
+
+void readScreen(const QSqlQuery& q, VirtualScreenRecord& r)
+{
+    r.id = q.value(0).toInt();
+    putText(r.name, q.value(1).toString());
+    putText(r.screenID, q.value(2).toString());
+    r.tvSN = q.value(3).toInt();
+    r.left = q.value(4).toInt();
+    r.top = q.value(5).toInt();
+    r.right = q.value(6).toInt();
+    r.bottom = q.value(7).toInt();
+    putText(r.bgColor, q.value(8).toString());
+    putText(r.bgImage, q.value(9).toString());
+}
+
+void readGrid(const QSqlQuery& q, GridItemRecord& r)
+{
+    r.id = q.value(0).toInt();
+    r.tvSN = q.value(1).toInt();
+    r.row = q.value(2).toInt();
+    r.col = q.value(3).toInt();
+    r.rowSpan = q.value(4).toInt();
+    r.colSpan = q.value(5).toInt();
+    r.indxx = q.value(6).toInt();
+    putText(r.screenID, q.value(7).toString());
+    r.show = q.value(8).toInt();
+}
+
+template <typename Record, typename Read>
+void readAll(SqlConnection& c, const char* table, QList<Record>& out, Read read)
+{
+    SqlStatement::select(c, table, QStringLiteral("select * from %1").arg(QLatin1String(table)), {}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            Record r;
+            read(q, r);
+            out.append(r);
+        }
+        return true;
+    });
+}
+
+template <typename Record, typename Read>
+void readArray(SqlConnection& c, const char* table, int wallId, Record*& out, int& count, Read read)
+{
+    out = nullptr;
+    count = 0;
+    QList<Record> rows;
+    // The wall id is bound, never spliced into the statement.
+    SqlStatement::select(c, table, QStringLiteral("select * from %1 where tvSN=?").arg(QLatin1String(table)), {wallId},
+                         [&](QSqlQuery& q) {
+                             while (q.next()) {
+                                 Record r;
+                                 read(q, r);
+                                 rows.append(r);
+                             }
+                             return true;
+                         });
+    if (rows.isEmpty())
+        return;
+    out = new Record[static_cast<size_t>(rows.size())];
+    for (int i = 0; i < rows.size(); ++i)
+        out[i] = rows[i];
+    count = rows.size();
+}
+
+}  // namespace
+
+TvWallManage* TvWallManage::getInstance()
+{
+    if (!instancePtr)
+        instancePtr = new TvWallManage();
+    return instancePtr;
+}
+
+void TvWallManage::destroyInstance()
+{
+    delete instancePtr;
+    instancePtr = nullptr;
+}
+
+TvWallManage::TvWallManage() : m_db(QStringLiteral("tvwall"), QStringLiteral("db_tvwall.db"))
+{
+    loadAll();
+}
+
+TvWallManage::~TvWallManage()
+{
+    m_db.remove();
+}
+
+QStringList TvWallManage::tableStatements()
+{
+    return {
+        QStringLiteral("create table if not exists tvwall(id INTEGER PRIMARY KEY NOT NULL,name VARCHAR(255),"
+                       "tvsize INTEGER,row INTEGER,col INTEGER,active INTEGER,note VARCHAR(255),master INTEGER)"),
+        QStringLiteral("create table if not exists decoding(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
+                       "deviceid INTEGER,channel INTEGER,decodeid VARCHAR(64),planviewid INTEGER,screen INTEGER,"
+                       "row INTEGER,col INTEGER,screenID VARCHAR(48) NOT NULL)"),
+        QStringLiteral("create table if not exists virtualScreen(id INTEGER PRIMARY KEY NOT NULL,name VARCHAR(128),"
+                       "screenID VARCHAR(48) NOT NULL,tvSN INTEGER NOT NULL,left INTEGER,top INTEGER,right INTEGER,"
+                       "bottom INTEGER,bgColor VARCHAR(64),bgImage VARCHAR(240) )"),
+        QStringLiteral("create table if not exists gridItem(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
+                       "row INTEGER,col INTEGER,rowSpan INTEGER,colSpan INTEGER,indxx INTEGER,screenID VARCHAR(48) "
+                       "NOT NULL,show INTEGER)"),
+        QStringLiteral("create table if not exists taskPlan(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
+                       "screenID VARCHAR(48) NOT NULL,week INTEGER NOT NULL,task1view INTEGER,task1timestart "
+                       "VARCHAR(48),task1timestop VARCHAR(48),task2view INTEGER,task2timestart VARCHAR(48),"
+                       "task2timestop VARCHAR(48),task3view INTEGER,task3timestart VARCHAR(48),task3timestop "
+                       "VARCHAR(48),task4view INTEGER,task4timestart VARCHAR(48),task4timestop VARCHAR(48))"),
+    };
+}
+
+int TvWallManage::openDatabase()
+{
+    if (m_db.isOpen())
+        return 0;
+    if (!m_db.open())
+        return 0;
+    static const char* const kNames[] = {"tvwall", "decoding", "virtualScreen", "gridItem", "taskPlan"};
+    const QStringList statements = tableStatements();
+    for (int i = 0; i < statements.size(); ++i) {
+        if (!SqlStatement::exec(m_db, kNames[i], statements[i], {})) {
+            if (i >= 2)
+                SqlDebug::line(QStringLiteral("create %1-----").arg(QLatin1String(kNames[i])));
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void TvWallManage::loadAll()
+{
+    openDatabase();
+    m_walls.clear();
+    m_decodings.clear();
+    m_screens.clear();
+    readAll(m_db, "tvwall", m_walls, readWall);
+    readAll(m_db, "decoding", m_decodings, readDecoding);
+    readAll(m_db, "virtualScreen", m_screens, readScreen);
+}
+
+int TvWallManage::getTvWalls(QList<TvWallRecord>& out) const
+{
+    out.append(m_walls);
+    return m_walls.size();
+}
+
+bool TvWallManage::getTvWall(int wallId, TvWallRecord& out) const
+{
+    for (const TvWallRecord& w : m_walls) {
+        if (w.id == wallId) {
+            out = w;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TvWallManage::getDecodings(int wallId, QList<DecodingRecord>& out) const
+{
+    for (const DecodingRecord& d : m_decodings) {
+        if (d.tvSN == wallId)
+            out.append(d);
+    }
+    return out.size();
+}
+
+int TvWallManage::getVirtualScreens(int wallId, QList<VirtualScreenRecord>& out) const
+{
+    for (const VirtualScreenRecord& s : m_screens) {
+        if (s.tvSN == wallId)
+            out.append(s);
+    }
+    return out.size();
+}
+
+VirtualScreenRecord& TvWallManage::getVirtualScreen(VirtualScreenRecord& out, int wallId, const QString& screenId) const
+{
+    out = VirtualScreenRecord();
+    const QByteArray id = screenId.toUtf8();
+    for (const VirtualScreenRecord& s : m_screens) {
+        if (s.tvSN == wallId && id == QByteArray(s.screenID))
+            out = s;
+    }
+    return out;
+}
+
+void TvWallManage::queryGridItems(int wallId, GridItemRecord*& out, int& count)
+{
+    readArray(m_db, "gridItem", wallId, out, count, readGrid);
+}
+
+void TvWallManage::queryVirtualScreens(int wallId, VirtualScreenRecord*& out, int& count)
+{
+    readArray(m_db, "virtualScreen", wallId, out, count, readScreen);
+}
+
+void TvWallManage::queryVirtualScreen(int wallId, const QString& screenId, VirtualScreenRecord& out)
+{
+    SqlStatement::select(m_db, "queryVirtualScreen", QStringLiteral("select * from virtualScreen where tvSN=? and screenID=?"),
+                         {wallId, screenId}, [&](QSqlQuery& q) {
+                             if (q.next())
+                                 readScreen(q, out);
+                             return true;
+                         });
+}
+
+int TvWallManage::deleteTvWall(int decoderId)
+{
+    int wallId = 0;
+    for (int i = m_walls.size() - 1; i >= 0; --i) {
+        if (m_walls[i].master == decoderId) {
+            if (wallId == 0)
+                wallId = m_walls[i].id;  // the last one in list order
+            m_walls.removeAt(i);
+        }
+    }
+    for (int i = 0; i < m_decodings.size();) {
+        if (m_decodings[i].deviceid == decoderId) {
+            if (wallId <= 0 && m_decodings[i].tvSN > 0)
+                wallId = m_decodings[i].tvSN;
+            m_decodings.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    for (int i = m_screens.size() - 1; i >= 0; --i) {
+        if (m_screens[i].tvSN == wallId)
+            m_screens.removeAt(i);
+    }
+    if (wallId > 0) {
+        for (const char* sql : {"delete from tvwall where ID=:pid", "delete from decoding where tvSN=:pid",
+                                "delete from gridItem where tvSN=:pid", "delete from virtualScreen where tvSN=:pid",
+                                "delete from taskPlan where tvSN=:pid"})
+            SqlStatement::exec(m_db, "deleteTvWall", QString::fromLatin1(sql), {wallId});
+        loadAll();
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "CFaceCompareChannel.h"
+
+#include "Nexcore.h"
+
+CFaceCompareChannel::CFaceCompareChannel(int32_t key, Nexcore& owner) : m_owner(owner), m_key(key) {}
+
+void CFaceCompareChannel::SetSlots(int32_t count)
+{
+    m_slots.reset(new int32_t[static_cast<std::size_t>(count)]());
+    m_slotCount = count;
+}
+
+int CFaceCompareChannel::SearchPicture(const void* picture, int length, int count, void* buffer)
+{
+    if (!picture || !buffer)
+        return -1;
+    IDatarelay* relay = m_owner.Relay();
+    const int r = relay ? relay->SearchPicture(picture, length, count, buffer) : -1;
+    // The channel owns the buffer from here on, whatever the search gave.
+    m_pending.Add(2, buffer);
+    return r < 0 ? -1 : r;
+}

@@ -1,0 +1,155 @@
+// The decoder-node registry against the real Nexcore over the scripted transport: the three
+// blocks a decoder reports, refreshed at login and dropped when it goes offline, replies meant
+// for others left alone, and decoders found by a LAN search.
+#include "DecoderFamilies.h"
+#include "DecoderRelay.h"
+#include "NvdDataManager.h"
+#include "RecordText.h"
+#include "support/CoreFixture.h"
+
+#include <QSignalSpy>
+
+#include <cstring>
+
+namespace {
+
+class DecoderNodesTest : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        common->StartNoticeTimer();
+    }
+    void TearDown() override
+    {
+        NvdDataManager::destroyInstance();
+        CoreFixture::TearDown();
+    }
+    static std::vector<unsigned char> pattern(unsigned char first, size_t n = 64)
+    {
+        std::vector<unsigned char> b(n);
+        for (size_t i = 0; i < n; ++i)
+            b[i] = static_cast<unsigned char>(first + i);
+        return b;
+    }
+    // A decoder in the registry, logged in to the scripted transport.
+    void loginDecoder(int id, int port)
+    {
+        relaydouble::Device d;
+        d.address = "10.2.2.2";
+        d.port = port;
+        d.user = "admin";
+        d.password = "pw";
+        relaydouble::AddDevice(d);
+        DeviceRecord r;
+        r.deviceId = id;
+        r.name = QStringLiteral("wall%1").arg(id);
+        r.ip = "10.2.2.2";
+        r.port = port;
+        r.user = "admin";
+        r.passwd = "pw";
+        r.devclass = 2;
+        r.devstyle = QStringLiteral("NVD-3216");
+        r.manufactory = 1;
+        r.addingMode = 1;
+        CDevManager::GetInstance()->AddDevice(r, true);
+        // The registry follows logins once the program's start-up has finished; its login
+        // timer then logs the decoder in.
+        emit common->signalAppInitFinished();
+        ASSERT_TRUE(waitFor([&] { return CDevManager::GetInstance()->IsDeviceOnline(id); }, 15000));
+    }
+};
+
+TEST_F(DecoderNodesTest, ThreeBlocksFollowTheDecodersLogin)
+{
+    decoderdouble::Answer node;
+    node.block = pattern(1);
+    decoderdouble::SetAnswer("QueryNode", node);
+    decoderdouble::Answer monitor;
+    monitor.block = pattern(50);
+    decoderdouble::SetAnswer("QueryMonitorInfo", monitor);
+    decoderdouble::Answer screens;
+    screens.block = pattern(100);
+    decoderdouble::SetAnswer("QueryVirtualMatrix", screens);
+    NvdDataManager* m = NvdDataManager::getInstance();
+    QSignalSpy virtualInfo(m, &NvdDataManager::signalRefreshVirtualInfo);
+    QSignalSpy monitorInfo(m, &NvdDataManager::signalRefreshMonitorInfo);
+    loginDecoder(31, 9300);
+    ASSERT_TRUE(waitFor([&] { return virtualInfo.count() >= 1 && monitorInfo.count() >= 1; }, 15000));
+    QList<NvdDataManager::Item> nodes, monitors, screensOut;
+    m->getNodeInfo(nodes, 31);
+    m->getMonitorInfo(monitors, 31);
+    m->getNodes(screensOut, 0);
+    ASSERT_EQ(nodes.size(), 1);
+    ASSERT_EQ(monitors.size(), 1);
+    ASSERT_EQ(screensOut.size(), 1);
+    EXPECT_EQ(nodes[0].block.size(), static_cast<int>(DecoderFamilies::kNodeInfoBytes));
+    EXPECT_EQ(static_cast<unsigned char>(nodes[0].block[0]), 1);
+    EXPECT_EQ(static_cast<unsigned char>(monitors[0].block[1]), 51);
+    EXPECT_EQ(screensOut[0].block.size(), static_cast<int>(DecoderFamilies::kVirtualScreenBytes));
+    EXPECT_EQ(static_cast<unsigned char>(screensOut[0].block[63]), 163);
+    ASSERT_NE(m->getNode("31"), nullptr);
+    EXPECT_EQ(m->getNode("32"), nullptr);
+    // The queries went to the decoder with its login handle.
+    EXPECT_FALSE(decoderdouble::OperationsNamed("QueryNode").empty());
+
+    // Offline: its blocks go.
+    DeviceRecord r;
+    CDevManager::GetInstance()->GetDeviceInfo(31, r);
+    Dorv_Proto_t offline{};
+    offline.nMsgId = LOT_Alarm_DeviceAlarm;
+    offline.nParam2 = 22;
+    offline.nParam3 = 1;
+    RecordText::put(offline.szDevId, QStringLiteral("31"));
+    deliver(offline);
+    ASSERT_TRUE(waitFor([&] {
+        QList<NvdDataManager::Item> left;
+        m->getNodes(left, 31);
+        return left.isEmpty();
+    }));
+}
+
+TEST_F(DecoderNodesTest, RepliesForOthersAndSearchResults)
+{
+    NvdDataManager* m = NvdDataManager::getInstance();
+    // A reply tagged for someone else: not taken, its buffer left to its owner.
+    static unsigned char foreign[64] = {9};
+    Dorv_Proto_t reply{};
+    reply.nMsgId = LOT_Decode_QueryNVDecoder;
+    reply.nParam1 = 1;
+    reply.nParam4 = reinterpret_cast<intptr_t>(foreign);
+    RecordText::put(reply.szDevId, QStringLiteral("31"));
+    deliver(reply);
+
+    // A LAN search: the type text counts in any letter case.
+    const int count = 3;
+    auto* entries = static_cast<char*>(allocNexcoreBlock(count * DecoderFamilies::kSearchEntryBytes));
+    std::memset(entries, 0, count * DecoderFamilies::kSearchEntryBytes);
+    const char* types[count] = {"DS-nvd-9", "IPC-1", "NVD-3216"};
+    for (int i = 0; i < count; ++i)
+        std::strcpy(entries + i * DecoderFamilies::kSearchEntryBytes + DecoderFamilies::kSearchEntryTypeAt, types[i]);
+    Dorv_Proto_t search{};
+    search.nMsgId = LOT_DataCenter_SearchDevice;
+    search.nParam7 = count;
+    search.nParam4 = reinterpret_cast<intptr_t>(entries);
+    deliver(search);
+    QList<QByteArray> found;
+    ASSERT_TRUE(waitFor([&] {
+        m->getFoundDecoders(found);
+        return found.size() == 2;
+    }));
+    int32_t first = 0;
+    std::memcpy(&first, found[0].constData(), 4);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(QByteArray(found[0].constData() + DecoderFamilies::kSearchEntryTypeAt), "DS-nvd-9");
+    QList<NvdDataManager::Item> nodes;
+    m->getNodeInfo(nodes, 0);
+    EXPECT_TRUE(nodes.isEmpty());
+    EXPECT_EQ(foreign[0], 9);
+    m->clearDevice(0);
+    m->getFoundDecoders(found);
+    EXPECT_TRUE(found.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The face-compare processor against the scripted face server: the channel messages, the
+// face-server logins and requests, the history alarms, and a face-server alarm of a bound
+// camera reaching the host as an alarm of the local device.
+#include "AlarmPayloads.h"
+#include "FaceServerRelay.h"
+#include "NexcoreHarness.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace nextest;
+
+namespace {
+
+constexpr std::size_t kCameraBytes = 720;
+constexpr std::size_t kHitBytes = 1080;
+constexpr std::size_t kRecordBytes = 6512;
+
+class FaceCompare : public NexcoreTest {
+protected:
+    // A face-server login; its id.
+    int32_t LoginServer(const std::string& address = "10.3.3.3", int port = 7000)
+    {
+        Dorv_Proto_t r = MakeRecord(LOT_FaceCompare_Request908, NextTag());
+        SetText(r.szDevId, sizeof r.szDevId, address);
+        SetText(r.szText, sizeof r.szText, "face");
+        SetText(r.byExtra, sizeof r.byExtra, "facepw");
+        r.nParam2 = port;
+        const Notice reply = Request(r);
+        EXPECT_EQ(reply.record.nParam2, PROTO_OK);
+        return static_cast<int32_t>(reply.record.nParam7);
+    }
+    Dorv_Proto_t ForLogin(int32_t code, int32_t id)
+    {
+        Dorv_Proto_t r = MakeRecord(code, NextTag());
+        r.nParam7 = id;
+        return r;
+    }
+};
+
+TEST_F(FaceCompare, ChannelMessages)
+{
+    int32_t block[4] = {};
+    // Without a 902 for channel 1, 903 and 905 refuse, still carrying the sender's block.
+    for (int32_t code : {LOT_FaceCompare_Request903, LOT_FaceCompare_Request905}) {
+        Dorv_Proto_t r = MakeRecord(code, NextTag());
+        r.nParam3 = 1;
+        r.nParam4 = reinterpret_cast<intptr_t>(block);
+        const Notice reply = Request(r);
+        EXPECT_EQ(reply.record.nParam2, PROTO_ERR_PARAM) << code;
+        EXPECT_EQ(reply.record.nParam4, reinterpret_cast<intptr_t>(block)) << code;
+    }
+    for (int slots : {3, 2}) {
+        Dorv_Proto_t open = MakeRecord(LOT_FaceCompare_Request902, NextTag());
+        open.nParam2 = 1;
+        open.nParam3 = slots;
+        const Notice reply = Request(open);
+        EXPECT_EQ(reply.record.nParam2, PROTO_OK);
+        EXPECT_EQ(reply.record.nParam3, 1);
+    }
+    Dorv_Proto_t setList = MakeRecord(LOT_FaceCompare_Request903, NextTag());
+    setList.nParam3 = 1;
+    setList.nParam4 = reinterpret_cast<intptr_t>(block);
+    EXPECT_EQ(Request(setList).record.nParam2, -1) << "the channel's own result";
+
+    // Channel 5 with two slots; 905 names the channel and the result bound with one number.
+    Dorv_Proto_t open5 = MakeRecord(LOT_FaceCompare_Request902, NextTag());
+    open5.nParam2 = 5;
+    open5.nParam3 = 2;
+    EXPECT_EQ(Request(open5).record.nParam2, PROTO_OK);
+    Dorv_Proto_t compare = MakeRecord(LOT_FaceCompare_Request905, NextTag());
+    compare.nParam3 = 5;  // more than the channel's two slots
+    compare.nParam4 = reinterpret_cast<intptr_t>(block);
+    compare.nParam8 = 1;
+    const Notice compared = Request(compare);
+    EXPECT_EQ(compared.record.nParam2, PROTO_OK);
+    EXPECT_EQ(compared.record.nParam3, 0);
+    EXPECT_EQ(compared.record.nParam8, 1);
+    ASSERT_NE(compared.record.nParam5, 0);
+    ASSERT_NE(compared.record.llValue2, 0);
+    // The receiver owns both arrays.
+    std::free(reinterpret_cast<void*>(compared.record.nParam5));
+    std::free(reinterpret_cast<void*>(static_cast<intptr_t>(compared.record.llValue2)));
+
+    // 907 makes channel 4 and reuses it; the result buffer stays the library's.
+    for (int i = 0; i < 2; ++i) {
+        Dorv_Proto_t search = MakeRecord(LOT_FaceCompare_Request907, NextTag());
+        search.nParam2 = 4;
+        SetText(search.szDevId, sizeof search.szDevId, "/pics/a.jpg");
+        const Notice reply = Request(search);
+        EXPECT_EQ(reply.record.nParam2, PROTO_OK);
+        EXPECT_EQ(reply.record.nParam3, 2);
+        EXPECT_NE(reply.record.nParam4, 0);
+        EXPECT_STREQ(reply.record.szDevId, "/pics/a.jpg");
+    }
+    // Ids outside the processor's table get no reply.
+    for (int32_t code : {921, 922, 923}) {  // (807 belongs to the alarm processor)
+        EXPECT_TRUE(RepliesTo(MakeRecord(code, NextTag())).empty()) << code;
+    }
+}
+
+TEST_F(FaceCompare, LoginsAndTheirRequests)
+{
+    facedouble::SetCameras({{"cam-a", "10.0.0.5", 8000, 2, 9}, {"cam-b", "10.0.0.6", 8000, 1, 0}});
+    facedouble::SetCounters(4, 5, 6);
+    const int32_t first = LoginServer();
+    const int32_t second = LoginServer();
+    EXPECT_EQ(first, 500);
+    EXPECT_EQ(second, 501) << "each login is a new one";
+    ASSERT_EQ(facedouble::Logins().size(), 2u);
+    EXPECT_EQ(facedouble::Logins()[0].password, "facepw");
+
+    // The reply does not echo the password.
+    Dorv_Proto_t login = MakeRecord(LOT_FaceCompare_Request908, NextTag());
+    SetText(login.szDevId, sizeof login.szDevId, "10.3.3.3");
+    SetText(login.byExtra, sizeof login.byExtra, "facepw");
+    login.nParam2 = 7000;
+    const Notice loginReply = Request(login);
+    EXPECT_EQ(loginReply.record.byExtra[0], '\0');
+    EXPECT_STREQ(loginReply.record.szDevId, "10.3.3.3");
+    EXPECT_EQ(loginReply.record.nParam3, 7000);
+
+    // 917: capacity 0 fails; a larger capacity gets the cache.
+    std::vector<unsigned char> cameras(kCameraBytes * 8);
+    Dorv_Proto_t list = ForLogin(LOT_FaceCompare_Request917, first);
+    list.nParam4 = reinterpret_cast<intptr_t>(cameras.data());
+    EXPECT_EQ(Request(list).record.nParam2, PROTO_ERR_FAILED);
+    list.nParam1 = NextTag();
+    list.nParam2 = 8;
+    const Notice listed = Request(list);
+    EXPECT_EQ(listed.record.nParam2, PROTO_OK);
+    EXPECT_EQ(listed.record.nParam3, 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(cameras.data() + kCameraBytes), "cam-b");
+
+    // 920: the second counter in nParam7, the login id in llValue1.
+    const Notice counters = Request(ForLogin(LOT_FaceCompare_Request920, first));
+    EXPECT_EQ(counters.record.nParam3, 4);
+    EXPECT_EQ(counters.record.nParam7, 5);
+    EXPECT_EQ(counters.record.nParam8, 6);
+    EXPECT_EQ(counters.record.llValue1, first);
+
+    // 911: the count Datarelay gives, the kind echoed in nParam8.
+    facedouble::SetLibraries({"vip", "staff", "visitors"}, {});
+    std::vector<unsigned char> libs(268 * 4);
+    Dorv_Proto_t libraries = ForLogin(LOT_FaceCompare_Request911, first);
+    libraries.nParam2 = 3;
+    libraries.nParam3 = 4;
+    libraries.nParam4 = reinterpret_cast<intptr_t>(libs.data());
+    const Notice libReply = Request(libraries);
+    EXPECT_EQ(libReply.record.nParam3, 3);
+    EXPECT_EQ(libReply.record.nParam8, 3);
+
+    // A request for a login nobody has.
+    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_Request918, 999)).record.nParam2, PROTO_ERR_NO_DEVICE);
+    // Logout ends the login even when the server refuses.
+    facedouble::Fail("Logout", -3);
+    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_Request909, second)).record.nParam2, PROTO_ERR_FAILED);
+    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_Request918, second)).record.nParam2, PROTO_ERR_NO_DEVICE);
+    // A refused login leaves nothing behind.
+    facedouble::Fail("Login", -7);
+    Dorv_Proto_t refused = MakeRecord(LOT_FaceCompare_Request908, NextTag());
+    SetText(refused.szDevId, sizeof refused.szDevId, "10.3.3.4");
+    refused.nParam2 = 7000;
+    EXPECT_EQ(Request(refused).record.nParam2, PROTO_ERR_FAILED);
+}
+
+TEST_F(FaceCompare, PictureSearchCountsHitsAboveTheThreshold)
+{
+    const int32_t id = LoginServer();
+    unsigned char picture[100] = {1};
+    auto search = [&](int threshold) {
+        Dorv_Proto_t r = MakeRecord(LOT_FaceCompare_Request906, NextTag());
+        r.nParam2 = threshold;
+        r.nParam4 = reinterpret_cast<intptr_t>(picture);
+        r.nParam7 = sizeof picture;
+        r.nParam8 = id;
+        return Request(r);
+    };
+    facedouble::SetLibraries({"a", "b", "c", "d", "e", "f", "g"}, {10, 90, 95, 20, 91, 92, 93});
+    EXPECT_EQ(search(99).record.nParam2, PROTO_ERR_FAILED) << "no hit is a failure";
+    const Notice found = search(80);
+    EXPECT_EQ(found.record.nParam2, PROTO_OK);
+    EXPECT_EQ(found.record.nParam3, 5) << "stops at five";
+    const auto* hits = reinterpret_cast<const unsigned char*>(found.record.nParam4);
+    EXPECT_STREQ(reinterpret_cast<const char*>(hits + 504), "b");
+    EXPECT_STREQ(reinterpret_cast<const char*>(hits + kHitBytes * 4 + 504), "g");
+}
+
+// A camera bound in mode 1 is an alarm channel of the local device; its face-server alarm
+// reaches the host as an alarm of that device.
+TEST_F(FaceCompare, BoundCameraAlarmsAsTheLocalDevice)
+{
+    LoginOk("10.0.0.5", 8000, "42");
+    facedouble::SetCameras({{"cam-a", "10.0.0.5", 8000, 2, 9}});
+    const int32_t id = LoginServer();
+
+    std::vector<unsigned char> record = facedouble::CameraRecord({"", "10.0.0.9", 8000, 1, 0});
+    Dorv_Proto_t bind = ForLogin(LOT_FaceCompare_Request914, id);
+    bind.nParam2 = 1;
+    bind.nParam4 = reinterpret_cast<intptr_t>(record.data());
+    SetText(bind.szDevId, sizeof bind.szDevId, "cam-a");
+    EXPECT_EQ(Request(bind).record.nParam2, PROTO_ERR_NO_DEVICE) << "no device has that address";
+
+    record = facedouble::CameraRecord({"", "10.0.0.5", 8000, 2, 0});
+    bind.nParam1 = NextTag();
+    bind.nParam4 = reinterpret_cast<intptr_t>(record.data());
+    const Notice bound = Request(bind);
+    EXPECT_EQ(bound.record.nParam2, PROTO_OK);
+    EXPECT_STREQ(bound.record.szText, "42");
+    EXPECT_EQ(std::atoi(reinterpret_cast<const char*>(record.data())),
+              relaydouble::SessionOf("10.0.0.5", 8000)) << "the key names the login handle";
+
+    // Unbinding a channel never bound fails; the bound one unbinds.
+    Dorv_Proto_t unbind = ForLogin(LOT_FaceCompare_Request916, id);
+    unbind.nParam2 = 1;
+    unbind.nParam3 = 8000;
+    unbind.nParam8 = 3;
+    SetText(unbind.szDevId, sizeof unbind.szDevId, "10.0.0.5");
+    EXPECT_EQ(Request(unbind).record.nParam2, PROTO_ERR_NO_DEVICE) << "no alarm channel 3";
+
+    // Mode 2 for a cached camera only binds.
+    std::vector<unsigned char> cached = facedouble::CameraRecord({"", "10.0.0.5", 8000, 2, 0});
+    Dorv_Proto_t add = ForLogin(LOT_FaceCompare_Request914, id);
+    add.nParam2 = 2;
+    add.nParam4 = reinterpret_cast<intptr_t>(cached.data());
+    SetText(add.szDevId, sizeof add.szDevId, "group");
+    EXPECT_EQ(Request(add).record.nParam2, PROTO_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(cached.data()), "cam-a");
+    const auto calls = facedouble::Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "AddCamera"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "BindCamera"), 1);
+
+    // The face server's event names camera "cam-a": an 801 of device 42.
+    sink.Clear();
+    ASSERT_TRUE(relaydouble::RaiseEvent(DATARELAY_EVENT_ALARM, alarmtest::AlarmWords(0, 0, 25, 1, 0, "cam-a")));
+    relaydouble::WaitEventsDelivered();
+    ASSERT_TRUE(sink.WaitFor([](const std::vector<Notice>& all) {
+        for (const Notice& n : all) {
+            if (n.record.nMsgId == LOT_Alarm_DeviceAlarm)
+                return true;
+        }
+        return false;
+    }));
+    const Notice alarm = sink.WithCode(LOT_Alarm_DeviceAlarm).front();
+    EXPECT_EQ(alarm.record.nParam2, 25);
+    EXPECT_EQ(alarm.record.nParam3, 1);
+    EXPECT_EQ(alarm.record.nParam7, 42);
+    EXPECT_STREQ(alarm.record.szDevId, "");
+    // An unknown camera raises nothing.
+    sink.Clear();
+    ASSERT_TRUE(relaydouble::RaiseEvent(DATARELAY_EVENT_ALARM, alarmtest::AlarmWords(0, 0, 25, 1, 0, "cam-x")));
+    relaydouble::WaitEventsDelivered();
+    EXPECT_TRUE(sink.WithCode(LOT_Alarm_DeviceAlarm).empty());
+}
+
+std::vector<unsigned char> HistoryRecord(const std::string& key, int kind)
+{
+    std::vector<unsigned char> r(kRecordBytes, 0);
+    std::memcpy(r.data(), key.data(), key.size());
+    std::memcpy(r.data() + 68, &kind, 4);
+    return r;
+}
+
+TEST_F(FaceCompare, HistoryAlarms)
+{
+    LoginOk("10.0.0.5", 8000, "42");
+    facedouble::SetCameras({{"cam-a", "10.0.0.5", 8000, 3, 0}});
+    const int32_t id = LoginServer();
+    auto query = [&](int capacity) {
+        Dorv_Proto_t r = MakeRecord(LOT_Alarm_FaceRequest806, NextTag());
+        r.nParam2 = (155 << 16) | 7;
+        r.nParam3 = (capacity << 16) | 2;
+        r.nParam7 = 100;
+        r.nParam8 = 200;
+        r.llValue2 = id;
+        return Request(r);
+    };
+    relaydouble::SetQueryRecords(0, {});
+    const Notice none = query(4);
+    EXPECT_EQ(none.record.nParam2, PROTO_ERR_FAILED);
+    EXPECT_EQ(none.record.nParam4, 0);
+
+    relaydouble::SetQueryRecords(0, {HistoryRecord("cam-a", 206), HistoryRecord("cam-z", 202)});
+    const Notice found = query(4);
+    ASSERT_EQ(found.record.nParam2, PROTO_OK);
+    EXPECT_EQ(found.record.llValue2, 2);
+    EXPECT_EQ(found.record.llValue1, id);
+    const auto* records = reinterpret_cast<const unsigned char*>(found.record.nParam4);
+    int32_t channel = 0, kind = 0;
+    std::memcpy(&channel, records + 64, 4);
+    std::memcpy(&kind, records + 68, 4);
+    EXPECT_STREQ(reinterpret_cast<const char*>(records), "42");
+    EXPECT_EQ(channel, 3);
+    EXPECT_EQ(kind, 155);
+    EXPECT_STREQ(reinterpret_cast<const char*>(records + kRecordBytes), "cam-z") << "an unknown camera keeps its key";
+    std::memcpy(&kind, records + kRecordBytes + 68, 4);
+    EXPECT_EQ(kind, 153);
+    const auto calls = relaydouble::GetAlarmCalls();
+    int32_t capacityAsked = 0;
+    std::memcpy(&capacityAsked, calls.lastQuery.data() + 60, 4);
+    EXPECT_EQ(capacityAsked, 4);
+
+    Dorv_Proto_t release = ForLogin(LOT_Alarm_FaceRequest808, id);
+    release.nParam4 = found.record.nParam4;
+    EXPECT_EQ(Request(release).record.nParam2, PROTO_OK);
+
+    // A transport that reports more records than the query's capacity: the count is clamped.
+    relaydouble::SetQueryRecords(0, {HistoryRecord("cam-a", 206), HistoryRecord("cam-a", 206)});
+    relaydouble::SetQueryCountOverride(900);
+    const Notice clamped = query(2);
+    EXPECT_EQ(clamped.record.llValue2, 2);
+    Dorv_Proto_t releaseClamped = ForLogin(LOT_Alarm_FaceRequest808, id);
+    releaseClamped.nParam4 = clamped.record.nParam4;
+    Request(releaseClamped);
+    relaydouble::SetQueryCountOverride(-1);
+
+    // After the logout nothing is freed for that login.
+    Request(ForLogin(LOT_FaceCompare_Request909, id));
+    Dorv_Proto_t late = ForLogin(LOT_Alarm_FaceRequest808, id);
+    EXPECT_EQ(Request(late).record.nParam2, PROTO_ERR_NO_DEVICE);
+}
+
+}  // namespace
