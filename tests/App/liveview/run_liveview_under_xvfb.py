@@ -305,6 +305,14 @@ class Checks(LiveRun):
         self.run_group_drop_and_save(proc)
         proc = self.run_restart_and_resume(proc)
         self.run_offline(proc)
+        # Every picture the live view showed exists: Qt names each one that does not.
+        for log in self.logs:
+            with open(log, errors="replace") as f:
+                text = f.read()
+            for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
+                if warning in text:
+                    fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+        self.check("no missing-picture warning in the run")
         print("PASS", flush=True)
 
     def probe(self, path, *entries):
@@ -485,7 +493,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--register", required=True)
-    parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
