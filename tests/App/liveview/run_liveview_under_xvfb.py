@@ -304,6 +304,7 @@ class Checks(LiveRun):
         self.run_talk_and_sound(proc)
         self.run_group_drop_and_save(proc)
         proc = self.run_restart_and_resume(proc)
+        self.run_tour(proc)
         self.run_offline(proc)
         # Every picture the live view showed exists: Qt names each one that does not.
         for log in self.logs:
@@ -415,6 +416,16 @@ class Checks(LiveRun):
         wait_for(lambda: self.tool("sqlite3", base, "select count(*) from realplayinfo where realplayWidget = 3 and deviceId > 0")
                  == "64", 30, "the stored windows")
         self.end(proc)
+        # A plan view stored directly in its tables while the program is down: window 1
+        # tours D1's channels 2 and 3, three seconds each.
+        db = os.path.join(self.work, "db_viewplan.db")
+        self.tool("sqlite3", db, "insert into PlanViewTable (planviewId, name, wndNum, switch, demo, cuspid, tvSN) "
+                  "values (2, 'Tour', 4, 0, '', 0, 0)")
+        for channel in (2, 3):
+            self.tool("sqlite3", db, "insert into ChannelBindTable (wndIndex, deviceId, groupid, waynum, planViewId, "
+                      "frameType, playTime, tvSN, screenId) values (1, 1, 1, %d, 2, 0, 3, 0, 0)" % channel)
+        if self.tool("sqlite3", db, "select count(*) from ChannelBindTable where planViewId = 2") != "2":
+            fail("the plan view to tour could not be stored")
         before = len(self.realplays())
         second = self.start("second")
         self.login_with_kept_password(second, "the login after the restart")
@@ -426,6 +437,38 @@ class Checks(LiveRun):
                      "window 1 playing after the restart")
         self.check("a restart with system/resumelastreal 1 reopens the saved windows")
         return second
+
+    def run_tour(self, proc):
+        self.move_click(117, SPLIT_Y)        # the plan-view list
+        time.sleep(1)
+        self.press("Down")
+        self.press("Return")
+        time.sleep(0.5)
+        before = len(self.realplays())
+        self.move_click(200, SPLIT_Y + 4)    # the tour button
+        def toured():
+            opened = [l for l in self.realplays()[before:] if "login=0" in l]
+            order = [("channel=2 " in l and 2) or ("channel=3 " in l and 3) for l in opened]
+            return order.count(2) >= 2 and order.count(3) >= 1
+        wait_for(toured, 40, "window 1 switching between channels 2 and 3")
+        self.grab("touring")
+        self.move_click(200, SPLIT_Y + 4)    # the tour stops
+        time.sleep(1)
+        stopped_at = len(self.realplays())
+        time.sleep(7)
+        if len(self.realplays()) != stopped_at:
+            fail("the tour went on after it was stopped")
+        self.check("a plan view stored with sqlite3 tours (window 1 changes channel at its play time) and stops")
+        # Back to the two devices' first channels for the last step.
+        self.move_click(SPLIT_X[4], SPLIT_Y)
+        time.sleep(1)
+        self.move_click(centre(cells(4)[0])[0], centre(cells(4)[0])[1])
+        self.move_click(TREE_LOCAL[0], TREE_LOCAL[1])
+        time.sleep(0.5)
+        self.move_click(*TREE_GROUP)
+        time.sleep(0.5)
+        self.move_click(TREE_X, TREE_ROW0, double=True)
+        self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_after_tour")
 
     def run_offline(self, proc):
         started = time.monotonic()
