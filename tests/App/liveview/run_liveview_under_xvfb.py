@@ -313,7 +313,11 @@ class Checks(LiveRun):
             for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
                 if warning in text:
                     fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
-        self.check("no missing-picture warning in the run")
+            # The grids stop their players before their windows go (the first run ended
+            # with 64 windows playing): no drawing into a window that is gone.
+            if "BadWindow" in text or "BadDrawable" in text:
+                fail("%s shows a drawing into a destroyed window" % os.path.basename(log))
+        self.check("no missing-picture warning and no drawing into a destroyed window in the run")
         print("PASS", flush=True)
 
     def probe(self, path, *entries):
