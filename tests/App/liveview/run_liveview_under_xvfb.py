@@ -510,15 +510,29 @@ class Checks(LiveRun):
         time.sleep(1.5)
         w1 = cells(9)[0]
         before = len(self.realplays())
-        # Restore, maximise, restore: main -> sub -> main -> sub for window 1 (channel 1).
+        # Maximise, restore, maximise, restore: window 1 (D1, main) -> sub -> main -> sub. The
+        # login handles of the two devices are not known, so the opens are told by channel:
+        # the second maximise's main-stream open and the last restore's sub-stream open can
+        # only be window 1's (window 4 stays in the sub stream after the first restore).
+        def maximised():
+            return self.grab("maximised").share_near(D1_COLOUR, inner(GRID, 40)) >= 0.6
+        def restored():
+            img = self.grab("restored")
+            return img.share_near(D2_COLOUR, inner(cells(9)[3], 4)) >= 0.5
         for step, stream in (("maximise", None), ("restore", "sub"), ("maximise", "main"), ("restore", "sub")):
-            target = centre(w1) if step == "maximise" else centre(GRID)
-            self.move_click(target[0], target[1], double=True)
-            time.sleep(1.5)
+            shown = maximised if step == "maximise" else restored
+            for attempt in range(3):
+                target = centre(w1) if step == "maximise" else centre(GRID)
+                self.move_click(target[0], target[1], double=True)
+                if poll(shown, 10):
+                    break
+            else:
+                fail("the double click did not %s window 1" % step)
             if stream:
-                wait_for(lambda: any("channel=1 " in l and "stream=" + stream in l for l in self.realplays()[before:]),
-                         20, "a %s-stream open on %s" % (stream, step))
+                wait_for(lambda: any("channel=1 " in l and "stream=" + stream in l
+                                     for l in self.realplays()[before:]), 20, "a %s-stream open on %s" % (stream, step))
                 before = len(self.realplays())
+            time.sleep(1.2)  # past the maximise guard
         self.check("maximise and restore in a 9-split switch the stream main <-> sub")
 
         self.move_click(*FULLSCREEN_BUTTON)
