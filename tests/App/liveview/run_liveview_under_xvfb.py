@@ -92,7 +92,13 @@ class Image:
 
 class LiveRun(shellrun.Run):
     def __init__(self, args):
+        # A parent folder of this run's own: the shared machine's other runs tidy their
+        # "orvane-xvfb-*" folders in the temporary folder by name.
+        import tempfile
+        self.parent = tempfile.mkdtemp(prefix="orvane-liveview-")
+        tempfile.tempdir = self.parent
         super().__init__(args)
+        tempfile.tempdir = None
         self.register = args.register
         self.devices = os.path.join(self.root, "devices")
         os.makedirs(self.devices)
@@ -570,12 +576,14 @@ def main():
     except SystemExit:
         for log in run.logs:
             print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print(f.read()[-6000:], flush=True)
         raise
     finally:
         if not args.explore or os.environ.get("LIVEVIEW_KEEP") != "1":
             run.cleanup()
+            shutil.rmtree(run.parent, ignore_errors=True)
     return 0
 
 
