@@ -365,9 +365,21 @@ class Checks(LiveRun):
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
 
     def ok_box(self, found, pid, what):
-        g = found[1]
-        self.move_click(g["X"] + g["WIDTH"] // 2, g["Y"] + g["HEIGHT"] - 26)
-        wait_for(lambda: found[0] not in [w for w, _ in self.windows(pid)], 20, what + " to close")
+        gone = lambda: found[0] not in [w for w, _ in self.windows(pid)]
+        for attempt in range(4):
+            # The box may still be settling when first found: its place is read again.
+            now = [g for w, g in self.windows(pid) if w == found[0]]
+            if not now:
+                return
+            g = now[0]
+            self.move_click(g["X"] + g["WIDTH"] // 2, g["Y"] + g["HEIGHT"] - 26)
+            if poll(gone, 5):
+                return
+            self.tool("xdotool", "windowactivate", "--sync", found[0])
+            self.press("Return")
+            if poll(gone, 5):
+                return
+        fail(what + " did not close")
 
     def run_talk_and_sound(self, proc):
         w1, w4 = cells(9)[0], cells(9)[3]
