@@ -426,10 +426,15 @@ class Checks(LiveRun):
         self.click(g, 25 + 40, 75 + 11)
         db = os.path.join(self.work, "db_viewplan.db")
         wait_for(lambda: self.tool("sqlite3", db, "select count(*) from PlanViewTable") == "1", 20, "the plan-view row")
-        row = self.tool("sqlite3", db, "select name, wndNum, switch from PlanViewTable")
-        binds = self.tool("sqlite3", db, "select count(*), min(playTime), max(playTime) from ChannelBindTable")
-        if row != "View Plan_00001|64|0" or binds != "64|20|20":
-            fail("Save Viewer stored %r and %r" % (row, binds))
+        # Read while the program may still write (a locked file reads as nothing): asked again.
+        found = {}
+        def stored():
+            found["row"] = self.tool("sqlite3", db, "select name, wndNum, switch from PlanViewTable")
+            found["binds"] = self.tool("sqlite3", db, "select count(*), min(playTime), max(playTime) from ChannelBindTable")
+            return found["row"] == "View Plan_00001|64|0" and found["binds"] == "64|20|20"
+        if not poll(stored, 20):
+            fail("Save Viewer stored %r and %r" % (found.get("row"), found.get("binds")))
+        row, binds = found["row"], found["binds"]
         self.check("Save Viewer rows read back with sqlite3 (%s; %s)" % (row, binds))
 
     def run_restart_and_resume(self, proc):
