@@ -474,7 +474,9 @@ class Checks(LiveRun):
         before = len(self.realplays())
         self.move_click(200, SPLIT_Y + 4)    # the tour button
         def toured():
-            opened = [l for l in self.realplays()[before:] if "login=0" in l]
+            # Only window 1 tours, so the opens of channels 2 and 3 are its own (the devices'
+            # login handles are not known in advance).
+            opened = self.realplays()[before:]
             order = [("channel=2 " in l and 2) or ("channel=3 " in l and 3) for l in opened]
             return order.count(2) >= 2 and order.count(3) >= 1
         wait_for(toured, 40, "window 1 switching between channels 2 and 3")
