@@ -523,12 +523,14 @@ class Checks(LiveRun):
     def run_splits_and_streams(self, proc):
         for n in (1, 4, 6, 8, 9, 16, 25, 36, 64):
             self.move_click(SPLIT_X[n], SPLIT_Y)
-            time.sleep(1.5)
-            img = self.grab("split%d" % n)
-            if img.share_near(D1_COLOUR, inner(self.window1_in(n), 4)) < 0.5:
-                fail("window 1 does not play in the split of %d" % n)
-            if n in (4, 9, 16, 25, 36, 64) and img.share_near(D2_COLOUR, inner(cells(n)[3], 2)) < 0.5:
-                fail("window 4 does not play in the split of %d" % n)
+            # The players follow their windows' new sizes within a few pictures.
+            def laid_out():
+                img = self.grab("split%d" % n)
+                w1 = img.share_near(D1_COLOUR, inner(self.window1_in(n), 4)) >= 0.5
+                w4 = n not in (4, 9, 16, 25, 36, 64) or img.share_near(D2_COLOUR, inner(cells(n)[3], 2)) >= 0.5
+                return w1 and w4
+            if not poll(laid_out, 15):
+                fail("windows 1 and 4 do not both play in the split of %d" % n)
         self.check("each split button gives its layout with windows 1 and 4 playing")
 
         self.move_click(SPLIT_X[9], SPLIT_Y)
