@@ -365,13 +365,16 @@ class Checks(LiveRun):
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
 
     def ok_box(self, found, pid, what):
-        gone = lambda: found[0] not in [w for w, _ in self.windows(pid)]
-        for attempt in range(4):
+        # Every notice box of the process is answered (a refusal may come twice when a
+        # click reaches the button's neighbour first).
+        gone = lambda: not self.box(pid)
+        for attempt in range(6):
             # The box may still be settling when first found: its place is read again.
-            now = [g for w, g in self.windows(pid) if w == found[0]]
+            now = self.box(pid)
             if not now:
                 return
-            g = now[0]
+            g = now[1]
+            found = now
             self.move_click(g["X"] + g["WIDTH"] // 2, g["Y"] + g["HEIGHT"] - 26)
             if poll(gone, 5):
                 return
