@@ -382,7 +382,8 @@ class Checks(LiveRun):
             self.press("Return")
             if poll(gone, 5):
                 return
-        fail(what + " did not close")
+        self.grab("box_left_open")
+        fail(what + " did not close; windows of the program: %s" % self.windows(pid))
 
     def run_talk_and_sound(self, proc):
         w1, w4 = cells(9)[0], cells(9)[3]
