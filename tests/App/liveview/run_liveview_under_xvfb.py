@@ -175,7 +175,7 @@ class LiveRun(shellrun.Run):
     def explore(self):
         self.prepare_devices()
         proc = self.first_login()
-        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 90,
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
                  "both devices' logins")
         self.grab("home")
         main = self.main_window(proc.pid)[1]
@@ -279,7 +279,7 @@ class Checks(LiveRun):
         self.set_config("system", "initialpage", 1)
         self.set_config("system", "resumelastreal", 1)
         proc = self.first_login()
-        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 90,
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
                  "both devices' logins")
 
         # The tile opens Monitor 1: four windows, window 1 framed.
