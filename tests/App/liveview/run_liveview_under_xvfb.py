@@ -364,17 +364,25 @@ class Checks(LiveRun):
             fail("the recording reads as %s" % info)
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
 
+    def ids(self, pid):
+        return {w for w, _ in self.windows(pid)}
+
+    def new_box(self, pid, known):
+        # A notice box is a new, narrow window (native child windows of the page are
+        # listed too, so a size alone does not tell the box).
+        for w, g in self.windows(pid):
+            if w not in known and g["WIDTH"] < 700:
+                return w, g
+        return None
+
     def ok_box(self, found, pid, what):
-        # Every notice box of the process is answered (a refusal may come twice when a
-        # click reaches the button's neighbour first).
-        gone = lambda: not self.box(pid)
+        gone = lambda: found[0] not in self.ids(pid)
         for attempt in range(6):
             # The box may still be settling when first found: its place is read again.
-            now = self.box(pid)
+            now = [g for w, g in self.windows(pid) if w == found[0]]
             if not now:
                 return
-            g = now[1]
-            found = now
+            g = now[0]
             self.move_click(g["X"] + g["WIDTH"] // 2, g["Y"] + g["HEIGHT"] - 26)
             if poll(gone, 5):
                 return
@@ -389,8 +397,9 @@ class Checks(LiveRun):
         w1, w4 = cells(9)[0], cells(9)[3]
         self.menu(centre(w1), 10)  # Open Talkback
         time.sleep(2.5)  # the talk reply comes through the notice tick
+        known = self.ids(proc.pid)
         self.menu(centre(w4), 10)  # talk on window 4: refused
-        found = wait_for(lambda: self.box(proc.pid), 20, "the talk notice")
+        found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the talk notice")
         self.grab("talk_notice")
         self.ok_box(found, proc.pid, "the talk notice")
         # The sound button of window 4's control bar: hover the bottom band, then click.
@@ -399,8 +408,9 @@ class Checks(LiveRun):
         time.sleep(1.0)
         self.tool("xdotool", "mousemove", "--sync", str(x1 - 90), str(y1 - 9))
         time.sleep(1.0)
+        known = self.ids(proc.pid)
         self.move_click(x1 - 10 - 11 - 1, y1 - 12)
-        found = wait_for(lambda: self.box(proc.pid), 20, "the audio notice")
+        found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the audio notice")
         self.grab("audio_notice")
         self.ok_box(found, proc.pid, "the audio notice")
         self.menu(centre(w1), 10)  # Close Talkback
