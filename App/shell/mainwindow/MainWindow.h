@@ -9,10 +9,15 @@
 #include <functional>
 #include <memory>
 
+class DealwithTabWidget;
+class EventCenterWidget;
+class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
+struct EventDBInfo;
 class HomeWidget;
 class LiveMonitorPage;
 class MonitorPage;
+class ResourceManege;
 class ProgramServices;
 class RealMonitorWidget;
 class QStackedWidget;
@@ -68,6 +73,7 @@ public:
     int currentPageCode() const;
     TitleWidget* titleWidget() const { return m_title; }
     HomeWidget* homeWidget() const { return m_home; }
+    ResourceManege* resourceManage() const { return m_resourceManage; }
     QString rightsNotice() const { return m_rightsNotice; }
     // The user's rights as the gate reads them (normally from the core facade).
     void setRightsSource(std::function<int()> source) { m_rightsSource = std::move(source); }
@@ -99,6 +105,13 @@ public slots:
     void showEventCenter();
     void showPlanConfig();
     void showResourceManage();
+    // The resource management page (page 11): its window's close and return requests,
+    // the title bar's close, and the drag out into a window of its own.
+    void closeResManage_widget();
+    void returnResManage();
+    void closeResourceManage();
+    void showResManage_widget();
+    void showRegisterBasicSetupDlg();
     void showEventPlanConfig();
     void showUserManageDlg();
     void showBasicSetupDlg();
@@ -136,6 +149,8 @@ private:
     QStackedWidget* m_stack = nullptr;
     HomeWidget* m_home = nullptr;
     VersionWidget* m_version = nullptr;
+    ResourceManege* m_resourceManage = nullptr;
+    void redockResourceManage();
     WorkspaceJobs* m_jobs = nullptr;
     // The widget library's views of the core (installed by prepareServices) and the
     // event database's line to the facade.
@@ -149,6 +164,37 @@ private:
     bool m_dragging = false;
     QPoint m_dragOffset;
     bool m_initialised = false;
+
+    // ---- Event centre, history and the alarm handling window (MainWindowEvents.cpp) ----
+public:
+    EventCenterWidget* eventCenter() const { return m_eventCenter; }
+    EventDealwithMainWidget* eventHistory() const { return m_eventHistory; }
+    DealwithTabWidget* dealwithWindow() const { return m_dealwith; }
+
+signals:
+    // A handled or ignored alarm of this device channel, for the e-map views.
+    void SetEmapItemDealAlarm(int dev, int channel);
+
+public slots:
+    // Hands an alarm to the handling window and shows it.
+    void onSlotGotoHandleEvent(const EventDBInfo& record, bool showPop);
+    void showEventHistory();
+    // The title bar's drag-out of page 7 or 9 (also for tests).
+    void dragOutPage(int code) { dragOutEventPage(code); }
+
+private:
+    void buildEventPages();
+    void afterPageShown(int code);
+    void beforePageLeaves(int code);
+    // Page 7 or 9 in a frameless window of its own, and back into the page stack.
+    void dragOutEventPage(int code);
+    void redockEventPage(int code);
+    void closeEventPage(int code);
+
+    EventCenterWidget* m_eventCenter = nullptr;
+    EventDealwithMainWidget* m_eventHistory = nullptr;
+    DealwithTabWidget* m_dealwith = nullptr;
+    // ---- end of event pages ----
 
     // ---- Plan-view play and tours on the Monitor pages (MainWindowPlanViews.cpp) ----
 public:
