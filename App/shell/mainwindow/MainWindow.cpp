@@ -32,6 +32,7 @@
 #include "MainWindowAccess.h"
 #include "RealMonitorWidget.h"
 #include "LiveMonitorPage.h"
+#include "QueryRecordWidget.h"
 #include "LiveScreenManager.h"
 #include "FacadeAlarmNotifier.h"
 #include "services/ProgramServices.h"
@@ -181,6 +182,7 @@ void MainWindow::showMainWidget()
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
     createMonitorPages();
+    createPlaybackPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -424,7 +426,11 @@ void MainWindow::redock(int code)
     m_stack->addWidget(m_version);
     m_detached.insert(code, false);
 }
-void MainWindow::showPlayback() { openPageByCode(PageRights::Playback); }
+void MainWindow::showPlayback()
+{
+    if (openPageByCode(PageRights::Playback) && m_queryRecord && !isDetached(PageRights::Playback))
+        m_queryRecord->resetRealControlBar();
+}
 void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }
 void MainWindow::showPlanConfig() { openPageByCode(PageRights::PlanConfig); }
 void MainWindow::showResourceManage() { openPageByCode(PageRights::ResourceManage); }
@@ -446,6 +452,8 @@ void MainWindow::onKeyOperation(int operation)
     case 7: lockScreen(); break;
     case 8: logout(); break;
     default:
+        if (playbackKeyOperation(operation))
+            break;
         // 0, 6 and 10 act on the grids of the Monitor and playback pages, which this
         // build does not have; 9 does nothing by design.
         break;
@@ -475,6 +483,7 @@ void MainWindow::closeApp()
     writeOpLog(OpLogShutdown, tr("user %1 succeed to shutdown the app!").arg(CCommon::GetInstance()->GetCurrentUserName()));
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    stopPlaybackWindows();
     emit signalExitApp();
     close();
     QCoreApplication::exit(0);
