@@ -25,7 +25,10 @@
 
 namespace {
 PlaybackWidget* g_instance = nullptr;
+PlaybackWidget::StatusSource g_statusSource;
 }
+
+void PlaybackWidget::setStatusSource(StatusSource source) { g_statusSource = std::move(source); }
 
 PlaybackWidget* PlaybackWidget::instance() { return g_instance; }
 
@@ -173,6 +176,8 @@ int PlaybackWidget::currentTab() const { return m_tabWidget->currentIndex(); }
 PlaybackWidget::Status PlaybackWidget::playStatus(int kind, intptr_t hwnd) const
 {
     Status s;
+    if (hwnd > 0 && g_statusSource)
+        return g_statusSource(kind, hwnd);
     if (hwnd > 0)
         CCommon::GetInstance()->GetPlayStatus(kind, hwnd, &s.playing, &s.paused, &s.stepping, &s.rate, &s.sound,
                                              &s.stream);

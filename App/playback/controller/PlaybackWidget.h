@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class BusyWidget;
 class DeviceVideoWidget;
 class LocalInfoWidget;
@@ -49,6 +51,16 @@ public:
 
     // The controller the time line's names column asks for a window's channel.
     static PlaybackWidget* instance();
+
+    // The six status values of a window's player, all 0 when it has none.
+    struct Status {
+        int playing = 0, paused = 0, stepping = 0, rate = 0, sound = 0, stream = 0;
+        bool isPlaying() const { return playing > 0 || paused > 0 || stepping > 0; }
+    };
+    // Tests answer the player status themselves (the players need pictures on a screen);
+    // an empty function asks the facade again.
+    using StatusSource = std::function<Status(int kind, intptr_t hwnd)>;
+    static void setStatusSource(StatusSource source);
 
     RealTimeMonitor* monitor() const { return m_realTimeMonitor; }
     VqTimeLineWidget* timeLine() const { return m_timeLineWidget; }
@@ -148,11 +160,6 @@ protected:
 private:
     void initConnections();
     int currentTab() const;
-    // The six status values of a window's player, all 0 when it has none.
-    struct Status {
-        int playing = 0, paused = 0, stepping = 0, rate = 0, sound = 0, stream = 0;
-        bool isPlaying() const { return playing > 0 || paused > 0 || stepping > 0; }
-    };
     Status playStatus(int kind, intptr_t hwnd) const;
     WindowBindInfo binding(int window) const { return m_windowBindMap.value(window); }
     bool isDeviceOnline(int deviceId) const;
