@@ -1,3 +1,4 @@
+#include "PlaybackResources.h"
 #include "PlaybackWidget.h"
 
 #include "CCommon.h"
@@ -35,6 +36,7 @@ PlaybackWidget* PlaybackWidget::instance() { return g_instance; }
 PlaybackWidget::PlaybackWidget(QWidget* parent) : QWidget(parent)
 {
     g_instance = this;
+    playback::ensureResources();
     searchcond::registerType();
     m_searchDay = QDateTime::currentDateTime();
     m_playTime = QDateTime(QDate::currentDate(), QTime(0, 0));

@@ -1,3 +1,4 @@
+#include "PlaybackResources.h"
 #include "QueryRecordWidget.h"
 
 #include "PlaybackWidget.h"
@@ -11,6 +12,7 @@
 
 QueryRecordWidget::QueryRecordWidget(QWidget* parent) : DropShadowWidget(parent)
 {
+    playback::ensureResources();
     setMinimumSize(352, 288);
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     Theme* theme = Theme::instance();

@@ -1,3 +1,4 @@
+#include "PlaybackResources.h"
 #include "ContentTitleWidget.h"
 
 #include "Theme.h"
@@ -10,6 +11,7 @@
 
 ContentTitleWidget::ContentTitleWidget(QWidget* parent) : QWidget(parent)
 {
+    playback::ensureResources();
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

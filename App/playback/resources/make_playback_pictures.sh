@@ -32,14 +32,14 @@ collapse() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "circle 10,10 10,4"
 left() { A=(-fill "$1" -draw "polygon 4,11 12,4 12,18" -draw "rectangle 12,9 20,13"); }
 right() { A=(-fill "$1" -draw "polygon 20,11 12,4 12,18" -draw "rectangle 4,9 12,13"); }
 mark() { A=(-fill "$1" -draw "rectangle 6,3 8,20" -draw "polygon 8,3 19,7 8,11"); }
-cut() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "circle 7,16 7,13" -draw "circle 17,16 17,13" -draw "line 9,14 17,3" -draw "line 15,14 7,3"); }
+scissors() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "circle 7,16 7,13" -draw "circle 17,16 17,13" -draw "line 9,14 17,3" -draw "line 15,14 7,3"); }
 save() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "line 12,3 12,14" -draw "polyline 7,10 12,15 17,10" -draw "line 5,19 19,19"); }
 states axis-expand expand
 states axis-collapse collapse
 states axis-left left
 states axis-right right
 states topmost mark
-states jianqie cut
+states jianqie scissors
 states cunchu save
 
 # Section-title arrows (16 x 16).

@@ -1,3 +1,4 @@
+#include "PlaybackResources.h"
 #include "ChannelWindowWidget.h"
 
 #include "PlaybackNotice.h"
@@ -26,6 +27,7 @@ constexpr int kBarHeight = kRowCount * kRowPitch + 8; // 1,124 pixels
 
 ChannelWindowWidget::ChannelWindowWidget(QWidget* parent) : QWidget(parent)
 {
+    playback::ensureResources();
     setContentsMargins(0, 0, 0, 0);
     setFixedHeight(kBarHeight);
     setCursor(Qt::ArrowCursor);

@@ -1,3 +1,4 @@
+#include "PlaybackResources.h"
 #include "VqTimeLineWidget.h"
 
 #include "CCommon.h"
@@ -25,6 +26,7 @@ const char* kPictureButtonStyle =
 
 OperatorToolwidget::OperatorToolwidget(QWidget* parent) : QWidget(parent)
 {
+    playback::ensureResources();
     m_layout = new QHBoxLayout(this);
     m_layout->setSpacing(1);
     m_layout->setContentsMargins(1, 1, 1, 1);
@@ -115,6 +117,7 @@ void OperatorToolwidget::mousePressEvent(QMouseEvent* event) { QWidget::mouseMov
 
 VqTimeLineWidget::VqTimeLineWidget(QWidget* parent) : QWidget(parent)
 {
+    playback::ensureResources();
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(1, 1, 1, 1);

@@ -7,6 +7,7 @@
 #include "TimeScale.h"
 #include "VqTimeLineWidget.h"
 #include "WindowLogInfoWidget.h"
+#include "picturebuttons/PushButton.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -256,4 +257,14 @@ TEST_F(TimeLineTest, TheBarsAreDrawnInTheRecordColourWhereTheRulerPutsTheTimes)
     }
     const int x12 = static_cast<int>(ruler()->timeToX(QDateTime(kDay, QTime(12, 0))));
     EXPECT_NE(image.pixelColor(x12, y), green);
+}
+
+TEST_F(TimeLineTest, TheToolBarsPicturesAreThere)
+{
+    for (const char* name : {":/iconButton/axis-expand", ":/iconButton/axis-collapse", ":/iconButton/axis-left",
+                             ":/iconButton/axis-right", ":/iconButton/topmost", ":/iconButton/jianqie",
+                             ":/iconButton/cunchu", ":/common/cut-open", ":/common/cut-down",
+                             ":/playbackCtrlBar/play", ":/skin_sysButton/dragreturn"})
+        EXPECT_FALSE(QPixmap(QString::fromLatin1(name)).isNull()) << name;
+    EXPECT_GT(line->toolBar()->zoomInButton()->width(), 0);
 }
