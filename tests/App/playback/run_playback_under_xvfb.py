@@ -79,6 +79,11 @@ class PlaybackRun(liverun.LiveRun):
         self.move_click(1709, 149)
         time.sleep(1)
         self.grab("tree")
+        self.move_click(1747, 167)
+        time.sleep(0.5)
+        self.move_click(1800, 1046)
+        time.sleep(5)
+        self.grab("searched")
         print("explore done", flush=True)
 
 
