@@ -48,6 +48,8 @@ void PlaybackWidget::onSlotPagePrevDay()
 
 void PlaybackWidget::distributeDay(const QDate& day, bool showNotices)
 {
+    m_shownRecordDay = day;
+    const recordday::DayWindow dayBounds(day);
     QMap<int, QList<RecordAttribute*>> perWindow;
     for (auto it = m_recordMap.begin(); it != m_recordMap.end(); ++it) {
         int deviceId = 0, channel = 0, window = 0;
@@ -58,7 +60,7 @@ void PlaybackWidget::distributeDay(const QDate& day, bool showNotices)
         QList<RecordAttribute*>& list = perWindow[window];
         for (RecordAttribute& r : it.value()) {
             // A recording across midnight belongs to both days it covers.
-            if (recordday::coversDay(r, day))
+            if (dayBounds.covers(r.startTime, r.endTime))
                 list.append(&r);
         }
         if (showNotices)

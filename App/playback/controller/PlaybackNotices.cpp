@@ -5,6 +5,7 @@
 #include "CDevManager.h"
 #include "DeviceNotice.h"
 #include "PlaybackKeys.h"
+#include "RecordSegment.h"
 #include "RealTimeMonitor.h"
 #include "SingleScreen.h"
 #include "VqTimeLineWidget.h"
@@ -105,13 +106,34 @@ void PlaybackWidget::handleRecordSearchResult(DEVICENOTICE* notice)
         // The records belong to the notice: copies are kept, the notice's block is left alone.
         const auto* records = static_cast<const RecordAttribute*>(notice->pData);
         QList<RecordAttribute>& list = m_recordMap[key];
+        const int before = list.size();
         for (int i = 0; i < notice->nCount; ++i) {
             RecordAttribute copy = records[i];
             if (copy.startTime < static_cast<int64_t>(m_searchCond.startTime))
                 copy.startTime = m_searchCond.startTime;
             list.append(copy);
         }
-        onSlotRefreshPlaybackRecord();
+        QList<const RecordAttribute*> fresh;
+        for (int i = before; i < list.size(); ++i)
+            fresh.append(&list.at(i));
+        const QDate from = QDateTime::fromSecsSinceEpoch(m_searchCond.startTime).date();
+        const QDate to = QDateTime::fromSecsSinceEpoch(m_searchCond.stopTime).date();
+        const QDate earliest = recordday::firstDayWithRecords(fresh, from, to);
+        if (!m_shownRecordDay.isValid() || (earliest.isValid() && earliest < m_shownRecordDay)) {
+            onSlotRefreshPlaybackRecord();
+            return;
+        }
+        // The shown day stays: only this window's row takes the page's recordings of it.
+        const recordday::DayWindow day(m_shownRecordDay);
+        QList<RecordAttribute*> onDay;
+        for (int i = before; i < list.size(); ++i) {
+            if (day.covers(list.at(i).startTime, list.at(i).endTime))
+                onDay.append(&list[i]);
+        }
+        if (!onDay.isEmpty()) {
+            m_timeLineWidget->appendTimeLineRecord(window, onDay);
+            m_realTimeMonitor->showNoticeMessage(window, 2, 0);
+        }
         return;
     }
     waiting->searchState = 1;
@@ -121,7 +143,10 @@ void PlaybackWidget::handleRecordSearchResult(DEVICENOTICE* notice)
         m_nPendingSearches = 0;
     }
     CCommon::GetInstance()->CloseRecordSearch(devId, channel, 0);
-    onSlotRefreshPlaybackRecord();
+    // The rows already hold what the pages brought; the records are laid out again only
+    // while no day with records was found yet.
+    if (!m_shownRecordDay.isValid())
+        onSlotRefreshPlaybackRecord();
     m_realTimeMonitor->showNoticeMessage(window, 1, m_recordMap.value(key).size() < 1);
 }
 

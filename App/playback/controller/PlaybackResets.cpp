@@ -13,6 +13,7 @@ void PlaybackWidget::resetWindowBindInfomation(int winId)
 {
     if (winId < 1) {
         m_recordMap.clear();
+        m_shownRecordDay = QDate();
         resetWindowNoticeInfomation();
         m_windowBindMap.clear();
         emit resetTimeLineSearchLogInfo(0);

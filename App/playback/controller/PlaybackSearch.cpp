@@ -35,6 +35,7 @@ void PlaybackWidget::onSlotSearchRecord(QVariant v)
     m_realTimeMonitor->resetBackgroundPictures();
     m_busyWidget->startBusy(15000);
     m_searchCond = searchcond::fromVariant(v);
+    m_shownRecordDay = QDate();
     m_timeLineWidget->setMarkMode(false);
     if (m_searchCond.searchType == 0) {
         const int n = m_searchCond.channelList.size();
@@ -123,6 +124,7 @@ void PlaybackWidget::onSlotRefreshPlaybackRecord()
             all.append(&r);
     }
     QDate day = recordday::firstDayWithRecords(all, from, to);
+    m_shownRecordDay = day;
     if (day.isValid()) {
         m_timeLineWidget->setDayText(day.toString(QStringLiteral("yyyy-MM-dd")));
         m_searchDay.setDate(day);

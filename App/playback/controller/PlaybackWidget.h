@@ -194,6 +194,9 @@ private:
     int m_nSelectedRow = -1;
     RecordSearchCond m_searchCond;
     QDateTime m_searchDay;
+    // The day whose recordings the rows show since the last distribution; invalid until
+    // one found any.
+    QDate m_shownRecordDay;
     QDateTime m_synchTime;
     QTimer m_playTimeTimer;
     QDateTime m_lastPlayTime;

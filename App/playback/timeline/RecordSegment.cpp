@@ -4,6 +4,27 @@
 
 namespace recordday {
 
+DayWindow::DayWindow(const QDate& day) : m_day(day)
+{
+    if (!day.isValid())
+        return;
+    m_valid = true;
+    m_start = QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
+    m_end = QDateTime(day.addDays(1), QTime(0, 0)).toSecsSinceEpoch() - 1;
+    m_plain = m_end - m_start + 1 == 86400;
+}
+
+bool DayWindow::clip(qint64 start, qint64 end, RecordSegment& out) const
+{
+    if (!m_plain)
+        return clipToDay(start, end, m_day, out);
+    if (!m_valid || end < start || end < m_start || start > m_end)
+        return false;
+    out.startSecond = static_cast<int>(qMax(start, m_start) - m_start);
+    out.endSecond = static_cast<int>(qMin(end, m_end) - m_start);
+    return true;
+}
+
 bool clipToDay(qint64 start, qint64 end, const QDate& day, RecordSegment& out)
 {
     if (!day.isValid() || end < start)
@@ -27,21 +48,25 @@ bool clipToDay(qint64 start, qint64 end, const QDate& day, RecordSegment& out)
 
 bool coversDay(const RecordAttribute& record, const QDate& day)
 {
-    RecordSegment unused;
-    return clipToDay(record.startTime, record.endTime, day, unused);
+    return DayWindow(day).covers(record.startTime, record.endTime);
 }
 
 QDate firstDayWithRecords(const QList<const RecordAttribute*>& records, const QDate& from, const QDate& to)
 {
     if (!from.isValid() || !to.isValid())
         return QDate();
-    for (QDate d = from; d <= to; d = d.addDays(1)) {
-        for (const RecordAttribute* r : records) {
-            if (r && coversDay(*r, d))
-                return d;
-        }
+    // The earliest day any recording reaches, no earlier than `from`.
+    QDate first;
+    const qint64 rangeStart = QDateTime(from, QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 rangeEnd = QDateTime(to.addDays(1), QTime(0, 0)).toSecsSinceEpoch() - 1;
+    for (const RecordAttribute* r : records) {
+        if (!r || r->endTime < rangeStart || r->startTime > rangeEnd || r->endTime < r->startTime)
+            continue;
+        const QDate d = r->startTime <= rangeStart ? from : QDateTime::fromSecsSinceEpoch(r->startTime).date();
+        if (!first.isValid() || d < first)
+            first = d;
     }
-    return QDate();
+    return first;
 }
 
 } // namespace recordday

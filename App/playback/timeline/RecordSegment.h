@@ -15,6 +15,22 @@ struct RecordSegment {
 };
 
 namespace recordday {
+// One day's bounds, worked out once for many recordings.
+class DayWindow
+{
+public:
+    explicit DayWindow(const QDate& day);
+    bool clip(qint64 start, qint64 end, RecordSegment& out) const;
+    bool covers(qint64 start, qint64 end) const { return m_valid && end >= m_start && start <= m_end; }
+
+private:
+    QDate m_day;
+    qint64 m_start = 0;
+    qint64 m_end = -1;
+    bool m_valid = false;
+    bool m_plain = false; // 86,400 seconds long: seconds of the day by subtraction
+};
+
 // The part of [start, end] (seconds since 1970, read as local time) that lies on `day`;
 // false when the recording does not touch that day.
 bool clipToDay(qint64 start, qint64 end, const QDate& day, RecordSegment& out);

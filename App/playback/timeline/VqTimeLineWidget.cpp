@@ -199,6 +199,11 @@ void VqTimeLineWidget::refreshTimeLineRecord(int row, QList<RecordAttribute*>& r
     m_rowsWidget->refreshTimeLineRecord(row, records);
 }
 
+void VqTimeLineWidget::appendTimeLineRecord(int row, const QList<RecordAttribute*>& records)
+{
+    m_rowsWidget->appendTimeLineRecords(row, records);
+}
+
 void VqTimeLineWidget::onSlotGetTimeSelected(QDateTime& tm)
 {
     m_rowsWidget->onSlotGetTimeSelected(tm);

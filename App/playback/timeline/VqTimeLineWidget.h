@@ -125,6 +125,7 @@ public slots:
     void onSlotWheelAxis(double notches);
     void scrollBarToValue(const QDateTime& pos);
     void refreshTimeLineRecord(int row, QList<RecordAttribute*>& records);
+    void appendTimeLineRecord(int row, const QList<RecordAttribute*>& records);
     void onSlotGetTimeSelected(QDateTime& tm);
     void onSlotGetFirstTimeSelected(QDateTime& tm, int row);
 

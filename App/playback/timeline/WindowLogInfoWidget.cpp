@@ -181,10 +181,15 @@ int WindowLogInfoWidget::verticalPosition() const { return m_leftScrollArea->ver
 void WindowLogInfoWidget::refreshTimeLineRecord(int row, QList<RecordAttribute*>& records)
 {
     m_channelWidget->resetSearchLogInfo(row);
-    const QDate day = m_channelWidget->day();
+    appendTimeLineRecords(row, records);
+}
+
+void WindowLogInfoWidget::appendTimeLineRecords(int row, const QList<RecordAttribute*>& records)
+{
+    const recordday::DayWindow day(m_channelWidget->day());
     for (const RecordAttribute* r : records) {
         RecordSegment segment;
-        if (r && recordday::clipToDay(r->startTime, r->endTime, day, segment)) {
+        if (r && day.clip(r->startTime, r->endTime, segment)) {
             segment.row = row;
             m_channelWidget->appendRecord(row, segment);
         }

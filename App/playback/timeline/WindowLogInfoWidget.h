@@ -59,6 +59,8 @@ public:
     void selectRow(int row);
     int verticalPosition() const;
     void refreshTimeLineRecord(int row, QList<RecordAttribute*>& records);
+    // Adds recordings to a row's segments, keeping those it has.
+    void appendTimeLineRecords(int row, const QList<RecordAttribute*>& records);
     void setMarkMode(bool on);
     void setCutMode(bool on);
     void showPlayLine(bool on);
