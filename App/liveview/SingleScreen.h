@@ -88,7 +88,14 @@ public:
     void setPlanViewData(const QList<ChannelBindRecord>& bindings) override;
     void stopPlanView() override;
     bool isPlanViewListEmpty() const override { return m_planViewBinds.isEmpty(); }
-    void setPlanViewFlag(bool driven) override { m_planViewDriven = driven; }
+    // A window a tour is handed to may rotate again: the close of all video that precedes
+    // every tour has stopped its rotation, and nothing else would allow it.
+    void setPlanViewFlag(bool driven) override
+    {
+        m_planViewDriven = driven;
+        if (driven)
+            m_rotationAllowed = true;
+    }
     void repaintWindow() override { repaint(); }
     bool isRotationAllowed() const { return m_rotationAllowed; }
     void setRotationAllowed(bool on) { m_rotationAllowed = on; }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -55,5 +56,15 @@ void QuitSignals::onReadable()
     char buffer[16];
     while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
     }
+    quitWhenLooping();
+}
+
+void QuitSignals::quitWhenLooping()
+{
+    // Ends every event loop that runs now. A signal that arrives during start-up may find
+    // none (the main window's preparation processes events itself) or only a dialog's, and
+    // the main loop starts after it: the request stays and ends each loop that comes, until
+    // the run is over.
     QCoreApplication::exit(0);
+    QTimer::singleShot(200, this, &QuitSignals::quitWhenLooping);
 }

@@ -17,5 +17,6 @@ public:
 
 private:
     void onReadable();
+    void quitWhenLooping();
     QSocketNotifier* m_notifier = nullptr;
 };

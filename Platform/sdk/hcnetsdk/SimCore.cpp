@@ -419,6 +419,8 @@ HCSDK_API int32_t NET_DVR_Login_V30(const char* address, uint16_t port, const ch
     }
     const int32_t handle = sdk.nextLogin++;
     sdk.logins[handle] = Login{handle, static_cast<size_t>(index), -1};
+    sdk.Record("NET_DVR_Login_V30 device=" + sdk.devices[static_cast<size_t>(index)].cfg.address + ":" +
+               std::to_string(sdk.devices[static_cast<size_t>(index)].cfg.port) + " login=" + std::to_string(handle));
     Succeed();
     return handle;
 }
@@ -557,6 +559,7 @@ HCSDK_API int32_t NET_DVR_SetupAlarmChan_V30(int32_t loginHandle)
         return -1;
     const int32_t handle = sdk.nextAlarm++;
     sdk.alarmChannels[handle] = loginHandle;
+    sdk.Record("NET_DVR_SetupAlarmChan_V30 login=" + std::to_string(loginHandle) + " alarm=" + std::to_string(handle));
     Succeed();
     return handle;
 }

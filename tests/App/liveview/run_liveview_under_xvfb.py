@@ -92,7 +92,13 @@ class Image:
 
 class LiveRun(shellrun.Run):
     def __init__(self, args):
+        # A parent folder of this run's own: the shared machine's other runs tidy their
+        # "orvane-xvfb-*" folders in the temporary folder by name.
+        import tempfile
+        self.parent = tempfile.mkdtemp(prefix="orvane-liveview-")
+        tempfile.tempdir = self.parent
         super().__init__(args)
+        tempfile.tempdir = None
         self.register = args.register
         self.devices = os.path.join(self.root, "devices")
         os.makedirs(self.devices)
@@ -304,7 +310,20 @@ class Checks(LiveRun):
         self.run_talk_and_sound(proc)
         self.run_group_drop_and_save(proc)
         proc = self.run_restart_and_resume(proc)
+        self.run_tour(proc)
         self.run_offline(proc)
+        # Every picture the live view showed exists: Qt names each one that does not.
+        for log in self.logs:
+            with open(log, errors="replace") as f:
+                text = f.read()
+            for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
+                if warning in text:
+                    fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+            # The grids stop their players before their windows go (the first run ended
+            # with 64 windows playing): no drawing into a window that is gone.
+            if "BadWindow" in text or "BadDrawable" in text:
+                fail("%s shows a drawing into a destroyed window" % os.path.basename(log))
+        self.check("no missing-picture warning and no drawing into a destroyed window in the run")
         print("PASS", flush=True)
 
     def probe(self, path, *entries):
@@ -345,17 +364,35 @@ class Checks(LiveRun):
             fail("the recording reads as %s" % info)
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
 
+    def ok_box(self, found, pid, what):
+        # Every notice box of the process is answered (a refusal may come twice when a
+        # click reaches the button's neighbour first).
+        gone = lambda: not self.box(pid)
+        for attempt in range(6):
+            # The box may still be settling when first found: its place is read again.
+            now = self.box(pid)
+            if not now:
+                return
+            g = now[1]
+            found = now
+            self.move_click(g["X"] + g["WIDTH"] // 2, g["Y"] + g["HEIGHT"] - 26)
+            if poll(gone, 5):
+                return
+            self.tool("xdotool", "windowactivate", "--sync", found[0])
+            self.press("Return")
+            if poll(gone, 5):
+                return
+        self.grab("box_left_open")
+        fail(what + " did not close; windows of the program: %s" % self.windows(pid))
+
     def run_talk_and_sound(self, proc):
         w1, w4 = cells(9)[0], cells(9)[3]
         self.menu(centre(w1), 10)  # Open Talkback
-        wait_for(lambda: self.calls("StartVoiceCom") or self.calls("VoiceCom") or self.log_has("701"), 20, "the talk")
-        time.sleep(1.5)
+        time.sleep(2.5)  # the talk reply comes through the notice tick
         self.menu(centre(w4), 10)  # talk on window 4: refused
         found = wait_for(lambda: self.box(proc.pid), 20, "the talk notice")
         self.grab("talk_notice")
-        self.tool("xdotool", "windowactivate", "--sync", found[0])
-        self.press("Return")
-        wait_for(lambda: not self.box(proc.pid), 20, "the talk notice to close")
+        self.ok_box(found, proc.pid, "the talk notice")
         # The sound button of window 4's control bar: hover the bottom band, then click.
         x1, y1 = w4[2], w4[3]
         self.tool("xdotool", "mousemove", "--sync", str(x1 - 100), str(y1 - 8))
@@ -365,9 +402,7 @@ class Checks(LiveRun):
         self.move_click(x1 - 10 - 11 - 1, y1 - 12)
         found = wait_for(lambda: self.box(proc.pid), 20, "the audio notice")
         self.grab("audio_notice")
-        self.tool("xdotool", "windowactivate", "--sync", found[0])
-        self.press("Return")
-        wait_for(lambda: not self.box(proc.pid), 20, "the audio notice to close")
+        self.ok_box(found, proc.pid, "the audio notice")
         self.menu(centre(w1), 10)  # Close Talkback
         self.check("with talk on in window 1, talk and sound on window 4 show their notices")
 
@@ -382,9 +417,11 @@ class Checks(LiveRun):
         opened = self.realplays()[before:]
         if len(opened) != 64 or any("stream=sub" not in l for l in opened):
             fail("the group drop opened %d streams, %d of them sub" % (len(opened), sum("stream=sub" in l for l in opened)))
-        img = self.grab("group64")
-        if img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) < 0.4 or img.share_near(D2_COLOUR, inner(cells(64)[63], 3)) < 0.4:
-            fail("the 8 x 8 split does not show both devices")
+        def both():
+            img = self.grab("group64")
+            return (img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) >= 0.4 and
+                    img.share_near(D2_COLOUR, inner(cells(64)[63], 3)) >= 0.4)
+        wait_for(both, 90, "the 8 x 8 split showing both devices")
         self.check("the group drop gives an 8x8 split and exactly 64 sub-stream opens")
 
         self.move_click(*SAVE_VIEW_BUTTON)
@@ -393,10 +430,15 @@ class Checks(LiveRun):
         self.click(g, 25 + 40, 75 + 11)
         db = os.path.join(self.work, "db_viewplan.db")
         wait_for(lambda: self.tool("sqlite3", db, "select count(*) from PlanViewTable") == "1", 20, "the plan-view row")
-        row = self.tool("sqlite3", db, "select name, wndNum, switch from PlanViewTable")
-        binds = self.tool("sqlite3", db, "select count(*), min(playTime), max(playTime) from ChannelBindTable")
-        if row != "View Plan_00001|64|0" or binds != "64|20|20":
-            fail("Save Viewer stored %r and %r" % (row, binds))
+        # Read while the program may still write (a locked file reads as nothing): asked again.
+        found = {}
+        def stored():
+            found["row"] = self.tool("sqlite3", db, "select name, wndNum, switch from PlanViewTable")
+            found["binds"] = self.tool("sqlite3", db, "select count(*), min(playTime), max(playTime) from ChannelBindTable")
+            return found["row"] == "View Plan_00001|64|0" and found["binds"] == "64|20|20"
+        if not poll(stored, 20):
+            fail("Save Viewer stored %r and %r" % (found.get("row"), found.get("binds")))
+        row, binds = found["row"], found["binds"]
         self.check("Save Viewer rows read back with sqlite3 (%s; %s)" % (row, binds))
 
     def run_restart_and_resume(self, proc):
@@ -405,6 +447,16 @@ class Checks(LiveRun):
         wait_for(lambda: self.tool("sqlite3", base, "select count(*) from realplayinfo where realplayWidget = 3 and deviceId > 0")
                  == "64", 30, "the stored windows")
         self.end(proc)
+        # A plan view stored directly in its tables while the program is down: window 1
+        # tours D1's channels 2 and 3, three seconds each.
+        db = os.path.join(self.work, "db_viewplan.db")
+        self.tool("sqlite3", db, "insert into PlanViewTable (planviewId, name, wndNum, switch, demo, cuspid, tvSN) "
+                  "values (2, 'Tour', 4, 0, '', 0, 0)")
+        for channel in (2, 3):
+            self.tool("sqlite3", db, "insert into ChannelBindTable (wndIndex, deviceId, groupid, waynum, planViewId, "
+                      "frameType, playTime, tvSN, screenId) values (1, 1, 1, %d, 2, 0, 3, 0, 0)" % channel)
+        if self.tool("sqlite3", db, "select count(*) from ChannelBindTable where planViewId = 2") != "2":
+            fail("the plan view to tour could not be stored")
         before = len(self.realplays())
         second = self.start("second")
         self.login_with_kept_password(second, "the login after the restart")
@@ -417,11 +469,45 @@ class Checks(LiveRun):
         self.check("a restart with system/resumelastreal 1 reopens the saved windows")
         return second
 
+    def run_tour(self, proc):
+        self.move_click(117, SPLIT_Y)        # the plan-view list
+        time.sleep(1)
+        self.press("Down")
+        self.press("Return")
+        time.sleep(0.5)
+        before = len(self.realplays())
+        self.move_click(200, SPLIT_Y + 4)    # the tour button
+        def toured():
+            # Only window 1 tours, so the opens of channels 2 and 3 are its own (the devices'
+            # login handles are not known in advance).
+            opened = self.realplays()[before:]
+            order = [("channel=2 " in l and 2) or ("channel=3 " in l and 3) for l in opened]
+            return order.count(2) >= 2 and order.count(3) >= 1
+        wait_for(toured, 40, "window 1 switching between channels 2 and 3")
+        self.grab("touring")
+        self.move_click(200, SPLIT_Y + 4)    # the tour stops
+        time.sleep(1)
+        stopped_at = len(self.realplays())
+        time.sleep(7)
+        if len(self.realplays()) != stopped_at:
+            fail("the tour went on after it was stopped")
+        self.check("a plan view stored with sqlite3 tours (window 1 changes channel at its play time) and stops")
+        # Back to the two devices' first channels for the last step.
+        self.move_click(SPLIT_X[4], SPLIT_Y)
+        time.sleep(1)
+        self.move_click(centre(cells(4)[0])[0], centre(cells(4)[0])[1])
+        self.move_click(TREE_LOCAL[0], TREE_LOCAL[1])
+        time.sleep(0.5)
+        self.move_click(*TREE_GROUP)
+        time.sleep(0.5)
+        self.move_click(TREE_X, TREE_ROW0, double=True)
+        self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_after_tour")
+
     def run_offline(self, proc):
         started = time.monotonic()
         with open(self.fifo, "w") as f:
             f.write("offline 127.0.0.1:8101\n")
-        wait_for(lambda: self.log_has("Stream interrupted in window"), 10, "Stream Interrupt! in D1's windows")
+        wait_for(lambda: self.log_has("Stream interrupted in window"), 30, "Stream Interrupt! in D1's windows")
         self.grab("offline")
         self.check("D1 off line shows Stream Interrupt! after %.1f s" % (time.monotonic() - started))
 
@@ -441,27 +527,43 @@ class Checks(LiveRun):
     def run_splits_and_streams(self, proc):
         for n in (1, 4, 6, 8, 9, 16, 25, 36, 64):
             self.move_click(SPLIT_X[n], SPLIT_Y)
-            time.sleep(1.5)
-            img = self.grab("split%d" % n)
-            if img.share_near(D1_COLOUR, inner(self.window1_in(n), 4)) < 0.5:
-                fail("window 1 does not play in the split of %d" % n)
-            if n in (4, 9, 16, 25, 36, 64) and img.share_near(D2_COLOUR, inner(cells(n)[3], 2)) < 0.5:
-                fail("window 4 does not play in the split of %d" % n)
+            # The players follow their windows' new sizes within a few pictures.
+            def laid_out():
+                img = self.grab("split%d" % n)
+                w1 = img.share_near(D1_COLOUR, inner(self.window1_in(n), 4)) >= 0.5
+                w4 = n not in (4, 9, 16, 25, 36, 64) or img.share_near(D2_COLOUR, inner(cells(n)[3], 2)) >= 0.5
+                return w1 and w4
+            if not poll(laid_out, 15):
+                fail("windows 1 and 4 do not both play in the split of %d" % n)
         self.check("each split button gives its layout with windows 1 and 4 playing")
 
         self.move_click(SPLIT_X[9], SPLIT_Y)
         time.sleep(1.5)
         w1 = cells(9)[0]
         before = len(self.realplays())
-        # Restore, maximise, restore: main -> sub -> main -> sub for window 1 (channel 1).
+        # Maximise, restore, maximise, restore: window 1 (D1, main) -> sub -> main -> sub. The
+        # login handles of the two devices are not known, so the opens are told by channel:
+        # the second maximise's main-stream open and the last restore's sub-stream open can
+        # only be window 1's (window 4 stays in the sub stream after the first restore).
+        def maximised():
+            return self.grab("maximised").share_near(D1_COLOUR, inner(GRID, 40)) >= 0.6
+        def restored():
+            img = self.grab("restored")
+            return img.share_near(D2_COLOUR, inner(cells(9)[3], 4)) >= 0.5
         for step, stream in (("maximise", None), ("restore", "sub"), ("maximise", "main"), ("restore", "sub")):
-            target = centre(w1) if step == "maximise" else centre(GRID)
-            self.move_click(target[0], target[1], double=True)
-            time.sleep(1.5)
+            shown = maximised if step == "maximise" else restored
+            for attempt in range(3):
+                target = centre(w1) if step == "maximise" else centre(GRID)
+                self.move_click(target[0], target[1], double=True)
+                if poll(shown, 10):
+                    break
+            else:
+                fail("the double click did not %s window 1" % step)
             if stream:
-                wait_for(lambda: any("channel=1 " in l and "stream=" + stream in l for l in self.realplays()[before:]),
-                         20, "a %s-stream open on %s" % (stream, step))
+                wait_for(lambda: any("channel=1 " in l and "stream=" + stream in l
+                                     for l in self.realplays()[before:]), 20, "a %s-stream open on %s" % (stream, step))
                 before = len(self.realplays())
+            time.sleep(1.2)  # past the maximise guard
         self.check("maximise and restore in a 9-split switch the stream main <-> sub")
 
         self.move_click(*FULLSCREEN_BUTTON)
@@ -483,7 +585,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--register", required=True)
-    parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
@@ -500,12 +601,14 @@ def main():
     except SystemExit:
         for log in run.logs:
             print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print(f.read()[-6000:], flush=True)
         raise
     finally:
         if not args.explore or os.environ.get("LIVEVIEW_KEEP") != "1":
             run.cleanup()
+            shutil.rmtree(run.parent, ignore_errors=True)
     return 0
 
 

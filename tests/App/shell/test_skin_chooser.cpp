@@ -121,6 +121,7 @@ TEST_F(SkinChooser, CustomSkinsAreAddedPreviewedSavedAndDeleted)
     EXPECT_FALSE(QFile::exists(skin + QStringLiteral("/red.png")));
     chooser.deleteSkinAt(4);
     EXPECT_EQ(chooser.list()->count(), 4);
+    EXPECT_FALSE(Theme::instance()->isDefaultSkin()) << "the built-in skin 4 is shown";
     EXPECT_EQ(Theme::instance()->skinPath(), QStringLiteral(":/skin/skin_4")) << "the last row is in use";
     EXPECT_FALSE(Theme::instance()->skinPixmap(false).isNull());
     EXPECT_EQ(saved(), QStringLiteral(":/skin/skin_1"));

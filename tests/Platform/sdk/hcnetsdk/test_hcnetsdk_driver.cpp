@@ -194,11 +194,11 @@ TEST_F(DriverTest, OfflineOnlineAndLinkLost)
         }));
     }
     EXPECT_EQ(-1, NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", &info));
-    // Each line of the file starts with the local time.
+    // Each line of the file starts with the local time; the fixture's login came first.
     std::ifstream in(callLog);
     std::string first;
     ASSERT_TRUE(std::getline(in, first));
-    EXPECT_TRUE(std::regex_search(first, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} control )"))) << first;
+    EXPECT_TRUE(std::regex_search(first, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} NET_DVR_Login_V30 device=127\.0\.0\.1:8100 )"))) << first;
 }
 
 TEST_F(DriverTest, EventCarriesThePicture)

@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""The alarm path of the running program Orvane under a private Xvfb display.
+
+A fresh program folder as the build makes it; a simulated hik device (the hik SDK stand-in's
+device file) seeded into the device database with the sqlite3 tool, with a subscription of
+its first channel that speaks and mails, and the mail settings pointing at aiosmtpd on
+127.0.0.1. The program starts, the operator logs in, the device logs in by itself, and its
+control FIFO raises a motion alarm: the program speaks it (the SDL disk audio driver writes
+the speech, sox finds it non-silent) and mails it (aiosmtpd receives it). Then the device
+raises 1,000 more alarms on two subscribed channels: once they are handled and their grace
+time has passed, the program's resident memory is back within a small bound of where it
+was before them (read from /proc), so no alarm notice stays behind.
+
+Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick's import, sqlite3, sox or aiosmtpd is
+missing.
+"""
+import argparse
+import email
+import email.policy
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_program_under_xvfb as harness  # noqa: E402
+
+SKIP = 77
+DEVICE_ID = 7
+DEVICE_PORT = 8000
+DEVICE_PASSWORD = "dev-Pa55"
+SAMPLE_RATE = 22050  # espeak-ng's rate; the speech sink opens the audio device with it
+# Resident memory may move this much around a storm of 1,000 handled alarms once an earlier
+# storm of the same size has sized the program's pools (under 1 MB measured under the
+# sanitizers, even over 10,000 alarms). It bounds gross growth, such as a record kept for
+# every alarm; a single notice is too small to show here.
+RSS_BOUND_KB = 2 * 1024
+ALARMS = 1000
+WARM_UP_ALARMS = 1000
+# How long the program keeps a dispatched alarm notice for late receivers.
+GRACE_SECONDS = 35
+ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class MailSink:
+    """aiosmtpd on 127.0.0.1; every message's subject, kept in arrival order."""
+
+    def __init__(self):
+        from aiosmtpd.controller import Controller
+        self.subjects = []
+        self.lock = threading.Lock()
+        sink = self
+
+        class Handler:
+            async def handle_DATA(self, server, session, envelope):
+                message = email.message_from_bytes(envelope.content, policy=email.policy.default)
+                with sink.lock:
+                    sink.subjects.append(str(message["subject"] or ""))
+                return "250 OK"
+
+        self.port = free_port()
+        self.controller = Controller(Handler(), hostname="127.0.0.1", port=self.port)
+        self.controller.start()
+
+    def received(self):
+        with self.lock:
+            return list(self.subjects)
+
+    def stop(self):
+        self.controller.stop()
+
+
+class AlarmRun(harness.Run):
+    def __init__(self, args):
+        super().__init__(args)
+        self.fifo = os.path.join(self.root, "hik-control")
+        self.calls = os.path.join(self.root, "hik-calls.log")
+        self.speech = os.path.join(self.root, "speech.raw")
+        devices = os.path.join(self.root, "hik-devices.txt")
+        with open(devices, "w") as f:
+            f.write("[device]\naddress = 127.0.0.1\nport = %d\nuser = admin\npassword = %s\n"
+                    "serial = SIM-ALARM\nanalog_channels = 4\nfirst_analog = 1\nalarm_repeat_ms = 600000\n"
+                    % (DEVICE_PORT, DEVICE_PASSWORD))
+        self.env.update({
+            "ORVANE_HCNETSDK_DEVICES": devices, "ORVANE_HCNETSDK_CONTROL": self.fifo,
+            "ORVANE_HCNETSDK_CALLLOG": self.calls,
+            "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:%d" % free_port(),
+            "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.speech, "SDL_DISKAUDIODELAY": "1",
+            # Freed memory is reused at once, so resident memory tells what is still held.
+            "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0:quarantine_size_mb=1:malloc_context_size=5",
+        })
+        self.mail = MailSink()
+
+    def db(self, name, statement):
+        result = subprocess.run(["sqlite3", os.path.join(self.work, name), statement], capture_output=True, text=True)
+        if result.returncode != 0:
+            harness.fail("sqlite3 %s: %s" % (name, result.stderr.strip()))
+        return result.stdout.strip()
+
+    def call_log(self):
+        try:
+            with open(self.calls, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def control(self, *lines):
+        # The SDK creates the FIFO when it starts and keeps it open for reading, so opening
+        # it never blocks; a write waits while the FIFO is full.
+        fd = os.open(self.fifo, os.O_WRONLY)
+        try:
+            data = "".join(line + "\n" for line in lines).encode()
+            while data:
+                data = data[os.write(fd, data):]
+        finally:
+            os.close(fd)
+
+    def rss_kb(self, pid):
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    def settled_rss(self, pid, what):
+        """Resident memory once the grace time of the last alarm notices has passed and it has
+        stopped moving for five samples a second apart."""
+        last, steady = -1, 0
+        start = time.monotonic()
+        end = start + GRACE_SECONDS + 180
+        while time.monotonic() < end:
+            now = self.rss_kb(pid)
+            steady = steady + 1 if last >= 0 and abs(now - last) < 256 else 0
+            if steady >= 5 and time.monotonic() - start > GRACE_SECONDS:
+                return now
+            last = now
+            time.sleep(1.0)
+        harness.fail("resident memory did not settle " + what)
+
+    def speech_rms(self):
+        if not os.path.exists(self.speech) or os.path.getsize(self.speech) < SAMPLE_RATE:
+            return 0.0
+        wav = os.path.join(self.root, "speech.wav")
+        subprocess.run(["sox", "-t", "raw", "-r", str(SAMPLE_RATE), "-e", "signed", "-b", "16", "-c", "1",
+                        self.speech, wav], check=True, capture_output=True)
+        stat = subprocess.run(["sox", wav, "-n", "stat"], capture_output=True, text=True).stderr
+        for line in stat.splitlines():
+            if line.startswith("RMS     amplitude"):
+                return float(line.split()[-1])
+        return 0.0
+
+    def first_run_and_login(self):
+        proc = self.start("first")
+        found = harness.wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
+        geometry = found[1]
+        self.click(geometry, 350 + 122, 235 + 16)
+        self.tool("xdotool", "type", "--delay", "30", "admin")
+        self.click(geometry, 350 + 100, 283 + 16)
+        self.tool("xdotool", "type", "--delay", "30", harness.PASSWORD)
+        self.click(geometry, 350 + 100, 331 + 16)
+        self.tool("xdotool", "type", "--delay", "30", harness.PASSWORD)
+        self.click(geometry, 350 + 122, 388 + 16)
+        harness.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        self.login_with_kept_password(proc, "the login dialog")
+        harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        return proc
+
+    def seed(self):
+        # The device, as the resource page would have added it: a hik device (maker 3) whose
+        # password an older version kept in clear.
+        self.db("db_device.db", "insert into DeviceTable values (%d,'Gate','127.0.0.1',%d,'admin','%s',0,'',3,1,1,"
+                "'',4,0,0,0,0,'');" % (DEVICE_ID, DEVICE_PORT, DEVICE_PASSWORD))
+        # Channel 1 speaks and mails its motion alarms; channels 2 and 3 are subscribed without
+        # actions, so their alarms are accepted, dispatched and released.
+        rows = []
+        for channel, sound, mail in ((1, 1, 1), (2, 0, 0), (3, 0, 0)):
+            key = DEVICE_ID * 10000 + channel * 10 + 1
+            rows.append("insert into AlarmSubscribe values (1,%d,0,%d,1);" % (DEVICE_ID, channel))
+            rows.append("insert into AlarmParameter values (1,%d,%d,3,%s,1,%d,0,%d,0,0,0);"
+                        % (DEVICE_ID, key, ARMED_WEEK, sound, mail))
+        self.db("db_subscribe.db", "".join(rows))
+        self.db("basedata.db", "delete from emailconfig; insert into emailconfig values (1,'Orvane','127.0.0.1',"
+                "'guard@example.test','',%d,'vms@example.test','','Orvane',5);" % self.mail.port)
+
+    def run(self):
+        first = self.first_run_and_login()
+        self.end(first)
+        for name in ("db_device.db", "db_subscribe.db", "basedata.db"):
+            if not os.path.exists(os.path.join(self.work, name)):
+                harness.fail(name + " was not made by the first run")
+        self.seed()
+
+        proc = self.start("alarms")
+        self.login_with_kept_password(proc, "the login dialog")
+        harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        harness.wait_for(lambda: "NET_DVR_SetupAlarmChan_V30" in self.call_log(), 120,
+                         "the device to log in and arm its alarms")
+        sealed = self.db("db_device.db", "select passwd from DeviceTable where deviceId=%d" % DEVICE_ID)
+        if not sealed.startswith("$orvsec1$"):
+            harness.fail("the device password is still kept in clear")
+        self.shot("10_alarm_path_before.png")
+
+        # One motion alarm on channel 1: spoken and mailed.
+        self.control("alarm 127.0.0.1 motion 1 start")
+        subjects = harness.wait_for(lambda: self.mail.received(), 120, "the alarm mail")
+        if "Motion" not in subjects[0]:
+            harness.fail("unexpected alarm mail subject: " + subjects[0])
+        rms = harness.wait_for(lambda: self.speech_rms() > 0.01 and self.speech_rms(), 120, "the spoken alarm")
+        print("alarm mail %r, speech RMS %.3f" % (subjects[0], rms), flush=True)
+        self.control("alarm 127.0.0.1 motion 1 end")
+        self.shot("11_alarm_path_after.png")
+
+        # Alarms that come and go: each message of a channel ends the other's alarm, so every
+        # command below is one accepted alarm start.
+        def storm(count, tag):
+            lines = []
+            for i in range(count):
+                channel = 2 + i % 2
+                lines += ["alarm 127.0.0.1 motion %d start" % channel, "alarm 127.0.0.1 motion %d end" % channel]
+            self.control(*lines)
+            last = "control alarm 127.0.0.1 motion %d end" % (2 + (count - 1) % 2)
+            harness.wait_for(lambda: self.call_log().count(last) >= tag, 120, "the device to raise the alarms")
+
+        # The first storm brings the program's pools to the size alarms need; the second must
+        # find its memory there again.
+        storm(WARM_UP_ALARMS, 1)
+        before = self.settled_rss(proc.pid, "after the first alarms")
+        storm(ALARMS, 2)
+        after = self.settled_rss(proc.pid, "after %d alarms" % ALARMS)
+        print("resident memory %d kB before, %d kB after %d alarms" % (before, after, ALARMS), flush=True)
+        if after - before > RSS_BOUND_KB:
+            harness.fail("resident memory grew by %d kB over %d alarms" % (after - before, ALARMS))
+        if proc.poll() is not None:
+            harness.fail("the program ended during the alarms")
+        self.end(proc)
+        print("PASS", flush=True)
+
+    def cleanup(self):
+        self.mail.stop()
+        super().cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "sox"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    try:
+        import aiosmtpd  # noqa: F401
+    except ImportError:
+        print("SKIP: aiosmtpd is not installed", flush=True)
+        return SKIP
+    run = AlarmRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        print("---- hik calls", flush=True)
+        print(run.call_log()[-3000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    sys.exit(main())
