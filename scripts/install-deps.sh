@@ -18,12 +18,15 @@ PACKAGES=(
   # the player libraries talk to the host's X11 windows (also pulled in by libsdl2-dev)
   libx11-dev libxcb1-dev
   fonts-wqy-microhei
+  # the generator of the event history's initials table (uconv: Han-Latin transliteration)
+  icu-devtools
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox
+  xvfb xauth xdotool imagemagick tesseract-ocr sqlite3 ffmpeg openssl binutils sox
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi
   gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-bad clang
 )
 
 missing=()

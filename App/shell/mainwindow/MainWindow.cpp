@@ -183,6 +183,7 @@ void MainWindow::showMainWidget()
     addPage(PageRights::Version, m_version, true);
     createMonitorPages();
     createPlaybackPage();
+    buildEventPages();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -344,6 +345,7 @@ void MainWindow::showPage(int code)
         m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     showOnlyPage(page);
+    afterPageShown(code);
 }
 
 void MainWindow::showOnlyPage(QWidget* page)
@@ -361,6 +363,7 @@ void MainWindow::closePage(int code)
     QWidget* page = m_pages.value(code);
     if (!page || code == PageRights::Home || !m_stack)
         return;
+    beforePageLeaves(code);
     m_stack->removeWidget(page);
     page->hide();
     m_title->removePageTab(code);

@@ -67,5 +67,7 @@ void AlarmCenterAdapter::registerDispatcher(MessageDispatcher* dispatcher)
 void AlarmCenterAdapter::unregisterDispatcher(MessageDispatcher* dispatcher)
 {
     svc::AlarmCenter::unregisterDispatcher(dispatcher);
-    MessageCenter::getInstance()->unregisterDispatcher(dispatcher);
+    // A bar that goes after the centre has nothing to leave (and must not bring it back).
+    if (MessageCenter::hasInstance())
+        MessageCenter::getInstance()->unregisterDispatcher(dispatcher);
 }

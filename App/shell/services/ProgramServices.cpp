@@ -1,6 +1,7 @@
 #include "ProgramServices.h"
 
 #include "AlarmCenterAdapter.h"
+#include "CoreHooks.h"
 #include "RegistryAdapter.h"
 #include "SmallAdapters.h"
 
@@ -27,12 +28,14 @@ void ProgramServices::install()
     svc::AlarmLinks::setInstance(m_alarmLinks.get());
     PlanViewSource::install(m_planViews.get());
     PlanViewStore::install(m_planViewStore.get());
+    CoreHooks::install();
 }
 
 void ProgramServices::uninstall()
 {
     if (!m_registry)
         return;
+    CoreHooks::uninstall();
     PlanViewStore::install(nullptr);
     PlanViewSource::install(nullptr);
     svc::AlarmLinks::setInstance(nullptr);

@@ -10,7 +10,8 @@ class RegistryAdapter;
 class SettingsAdapter;
 
 // Hands the widget library the program's real core objects: the device registry, the alarm
-// side, the settings, the alarm links and the plan views. Installed once the core managers
+// side, the settings, the alarm links and the plan views; and fills the core's entries into
+// the program's databases and message box (CoreHooks). Installed once the core managers
 // exist (the main window's service start) and taken back before they go, so no widget ever
 // reaches a manager that is gone.
 class ProgramServices

@@ -588,25 +588,26 @@ void CAlarmProcessor::HandlePicture(int kind, CDevice& device, CAlarmChannel& al
     });
     if (!found)
         return;
-    alarm.WithPendingAlarm(picture.nEventId, true, [&](IntelligentAlarmItem& item) {
-        taken = &item;
+    // Taken, the item waits on the delivered list, unmarked, until it is marked below.
+    taken = alarm.TakePendingAlarm(picture.nEventId, 1);
+    if (taken) {
+        const IntelligentAlarmItem& item = *taken;
         const int32_t type = MapAlarmType(item.dataKind, item.eventCode);
-        if (type <= 0)
-            return true;
-        MakeProto(notice, LOT_Alarm_IntelligentAlarm, 0, type, PROTO_CATEGORY_HOST, PROTO_CATEGORY_ALARM, 0);
-        Dorv_Proto_t& p = notice.proto;
-        p.nParam3 = item.ItemCount();
-        p.nParam4 = reinterpret_cast<intptr_t>(item.ItemAddress());
-        p.nParam5 = reinterpret_cast<intptr_t>(item.BlockAddress());
-        p.nParam7 = item.channel;
-        p.nParam8 = item.key;
-        p.llValue1 = item.referenceValue;
-        CopyText(p.szDevId, 65, s.deviceId.c_str());
-        CopyText(p.szText, 64, item.Text());
-        CopyText(p.byExtra, sizeof(p.byExtra), path.c_str());
-        send = true;
-        return true;
-    });
+        if (type > 0) {
+            MakeProto(notice, LOT_Alarm_IntelligentAlarm, 0, type, PROTO_CATEGORY_HOST, PROTO_CATEGORY_ALARM, 0);
+            Dorv_Proto_t& p = notice.proto;
+            p.nParam3 = item.ItemCount();
+            p.nParam4 = reinterpret_cast<intptr_t>(item.ItemAddress());
+            p.nParam5 = reinterpret_cast<intptr_t>(item.BlockAddress());
+            p.nParam7 = item.channel;
+            p.nParam8 = item.key;
+            p.llValue1 = item.referenceValue;
+            CopyText(p.szDevId, 65, s.deviceId.c_str());
+            CopyText(p.szText, 64, item.Text());
+            CopyText(p.byExtra, sizeof(p.byExtra), path.c_str());
+            send = true;
+        }
+    }
     if (!taken)
         return;
     if (send)

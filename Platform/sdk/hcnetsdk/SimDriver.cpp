@@ -43,7 +43,8 @@ struct PendingEntry {
 
 class Driver {
 public:
-    explicit Driver(std::string fifoPath) : fifoPath_(std::move(fifoPath)) {}
+    // manualClock: the schedule runs on a clock that only "advance MS" moves.
+    Driver(std::string fifoPath, bool manualClock) : fifoPath_(std::move(fifoPath)), manualClock_(manualClock) {}
     ~Driver() { Stop(); }
 
     bool Start(std::vector<PendingEntry> schedule)
@@ -101,8 +102,9 @@ private:
             };
             for (const auto& alarm : active_)
                 consider(alarm.next);
-            for (const auto& entry : schedule_)
-                consider(entry.due);
+            if (!manualClock_)
+                for (const auto& entry : schedule_)
+                    consider(entry.due);
             pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fifo_, POLLIN, 0}};
             const int count = ::poll(fds, fifo_ >= 0 ? 2 : 1, timeout);
             if (count < 0 && errno != EINTR)
@@ -130,7 +132,7 @@ private:
     {
         std::vector<PendingEntry> due;
         for (auto it = schedule_.begin(); it != schedule_.end();) {
-            if (it->due <= now) {
+            if (manualClock_ ? it->alarm.afterMs <= manualMs_ : it->due <= now) {
                 due.push_back(*it);
                 it = schedule_.erase(it);
             } else {
@@ -191,6 +193,17 @@ private:
         if (words.empty())
             return;
         auto refuse = [&](const std::string& why) { Log("refused \"" + line + "\": " + why); };
+        if (words[0] == "advance") {
+            // Moves the schedule's clock when the test runs it by hand.
+            if (!manualClock_)
+                return refuse("the schedule runs on the real clock");
+            if (words.size() != 2 || !IsNumber(words[1]) || words[1].size() > 9)
+                return refuse("advance MS takes milliseconds");
+            manualMs_ += std::atoll(words[1].c_str());
+            Log(line);
+            RaiseDue(Clock::now());
+            return;
+        }
         std::string address;
         uint16_t port = 0;
         int32_t repeatMs = 1000;
@@ -321,6 +334,8 @@ private:
     }
 
     std::string fifoPath_;
+    bool manualClock_ = false;
+    int64_t manualMs_ = 0;
     int fifo_ = -1;
     int wake_[2] = {-1, -1};
     std::thread thread_;
@@ -351,7 +366,8 @@ void StartDriver()
     }
     if ((!fifo || !*fifo) && schedule.empty())
         return;
-    auto driver = std::make_unique<Driver>(fifo ? fifo : "");
+    const char* clock = std::getenv("ORVANE_HCNETSDK_SCHEDULE_CLOCK");
+    auto driver = std::make_unique<Driver>(fifo ? fifo : "", clock && std::string(clock) == "manual");
     if (driver->Start(std::move(schedule)))
         g_driver = std::move(driver);
 }

@@ -5,6 +5,7 @@
 #include "AlarmSubscribeManage.h"
 #include "CCommon.h"
 #include "CDevManager.h"
+#include "CoreServices.h"
 #include "MessageCenter.h"
 #include "alarm/SqlEventDatabase.h"
 #include "bars/BottomWidget.h"
@@ -16,6 +17,8 @@
 #include "services/RegistryAdapter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -151,6 +154,78 @@ TEST_F(ProgramServicesTest, HandledStoredAlarmLowersTheCounter)
     EXPECT_TRUE(textOf(bar, "normalButton").endsWith(QLatin1Char('0'))) << textOf(bar, "normalButton").toStdString();
 }
 
+TEST_F(ProgramServicesTest, AlarmMediaDeletesRemoveFilesOfTheProgramsFoldersOnly)
+{
+    const QSettings settings(QDir(folder->path()).filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+    const QString capture = settings.value(QStringLiteral("FilePath/capturefile")).toString();
+    const QString inside = QDir(capture).filePath(QStringLiteral("alarm-7.jpg"));
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("keep.jpg"));
+    for (const QString& path : {inside, outside}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+    }
+    SqlEventDatabase* events = SqlEventDatabase::instance();
+    EventDBInfo alarm;
+    alarm.alarmtype = alarm.alarmsubtype = 3;
+    alarm.alarmlevel = 1;
+    alarm.dev = 9;
+    alarm.chan = 1;
+    std::strcpy(alarm.alarmtime, "2026-01-02 03:04:05");
+    ASSERT_TRUE(events->addAlarm(&alarm));
+    const int alarmId = events->lastId(QStringLiteral("table_alarm"));
+    // One media row per alarm: its picture in the snapshot folder, its video elsewhere.
+    EventDBInfo media;
+    media.id = alarmId; // a media record names its alarm by the alarm's id
+    media.dev = 9;
+    std::strcpy(media.alarmtime, "2026-01-02 03:04:05");
+    std::strncpy(media.picture, inside.toUtf8().constData(), sizeof media.picture - 1);
+    std::strncpy(media.video, outside.toUtf8().constData(), sizeof media.video - 1);
+    ASSERT_TRUE(events->addAlarmMedia(&media));
+    EventDBInfo filter;
+    filter.dev = 9;
+    ASSERT_TRUE(events->deleteAlarmMedia(&filter));
+    // The rows go at once and the files a moment later; only the program's own folders lose one.
+    EXPECT_TRUE(shelltest::waitFor([&] { return !QFile::exists(inside); }, 10000)) << "the snapshot folder is a media root";
+    EXPECT_TRUE(QFile::exists(outside)) << "a file outside the program's folders stays";
+}
+
+TEST_F(ProgramServicesTest, RemovedDeviceTakesItsAlarmHistoryAlong)
+{
+    DeviceRecord device;
+    device.name = QStringLiteral("old camera");
+    device.ip = QStringLiteral("127.0.0.2");
+    device.port = 8000;
+    device.manufactory = 3;
+    device.videoInNum = 1;
+    CDevManager* registry = CDevManager::GetInstance();
+    device.deviceId = registry->GetNewDeviceId();
+    registry->AddDevice(device, true);
+    DeviceRecord added;
+    ASSERT_TRUE(registry->GetDeviceByIpPort(QStringLiteral("127.0.0.2"), 8000, added));
+    SqlEventDatabase* events = SqlEventDatabase::instance();
+    EventDBInfo alarm;
+    alarm.alarmtype = alarm.alarmsubtype = 3;
+    alarm.alarmlevel = 1;
+    alarm.dev = added.deviceId;
+    alarm.chan = 1;
+    std::strcpy(alarm.alarmtime, "2026-01-02 03:04:05");
+    ASSERT_TRUE(events->addAlarm(&alarm));
+    // Read back with the sqlite3 tool, as an operator's tool would see the file.
+    auto storedOf = [&](int deviceId) {
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {QDir(folder->path()).filePath(QStringLiteral("db_alarm.db")),
+                                               QStringLiteral("select count(*) from table_alarm where dev=%1").arg(deviceId)});
+        tool.waitForFinished();
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed().toInt();
+    };
+    ASSERT_GE(storedOf(added.deviceId), 1);
+    registry->DeleteDevice(added.deviceId, true);
+    EXPECT_EQ(storedOf(added.deviceId), 0) << "the event database's rows of the device went with it";
+    EXPECT_TRUE(static_cast<bool>(coreServices().showMessage)) << "the core's notices reach the message box";
+}
+
 // Runs last: the window's end takes the services down and the widgets back to their stand-ins.
 TEST_F(ProgramServicesTest, WindowEndReleasesEveryServiceAndTheWidgetsViews)
 {
@@ -160,6 +235,7 @@ TEST_F(ProgramServicesTest, WindowEndReleasesEveryServiceAndTheWidgetsViews)
     EXPECT_EQ(dynamic_cast<RegistryAdapter*>(svc::DeviceRegistry::instance()), nullptr);
     EXPECT_EQ(dynamic_cast<AlarmCenterAdapter*>(svc::AlarmCenter::instance()), nullptr);
     EXPECT_EQ(WidgetCoreServices::installed(), nullptr);
+    EXPECT_FALSE(static_cast<bool>(coreServices().deleteAlarmDataByDevice));
 }
 
 } // namespace

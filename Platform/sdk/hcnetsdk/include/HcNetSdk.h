@@ -31,7 +31,8 @@
  *   tampering, the alarm input number (from 1) for input and the disk number (from 1) for
  *   the disk kinds. A line that can not be carried out is logged with "refused" and why.
  *   The device file may also hold an alarm schedule (see DeviceFile.h) that raises the same
- *   alarms by itself.
+ *   alarms by itself, counted from NET_DVR_Init. With ORVANE_HCNETSDK_SCHEDULE_CLOCK=manual
+ *   the schedule's clock stands still until the FIFO command "advance MS" moves it.
  */
 #ifndef ORVANE_HCNETSDK_H
 #define ORVANE_HCNETSDK_H

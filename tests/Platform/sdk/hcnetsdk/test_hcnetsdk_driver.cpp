@@ -93,7 +93,8 @@ protected:
         std::ofstream(folder + "/devices.txt") << "[device]\naddress = 127.0.0.1\nport = 8100\nuser = admin\n"
                                                   "password = pw\nanalog_channels = 4\nalarm_repeat_ms = 20\n"
                                                   "alarm_schedule = 0, motion, 4, start\n"
-                                                  "alarm_schedule = 0, motion, 4, end\n";
+                                                  "alarm_schedule = 0, motion, 4, end\n"
+                                                  "alarm_schedule = 3600000, videoloss, 1, start\n";
         char error[256] = {};
         ASSERT_EQ(0, HCSIM_LoadDeviceFile((folder + "/devices.txt").c_str(), error, sizeof error)) << error;
         ASSERT_TRUE(NET_DVR_Init());
@@ -123,13 +124,19 @@ protected:
 
     // Waits for a line of the call-log file that holds `text`; the file is how a test of the
     // running program follows the device, so it is read the same way here.
+    // The file as it is now.
+    bool LogHoldsNow(const std::string& text) const
+    {
+        std::ifstream in(callLog);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str().find(text) != std::string::npos;
+    }
+
     bool LogHas(const std::string& text)
     {
         for (int i = 0; i < 2000; ++i) {
-            std::ifstream in(callLog);
-            std::stringstream all;
-            all << in.rdbuf();
-            if (all.str().find(text) != std::string::npos)
+            if (LogHoldsNow(text))
                 return true;
             std::this_thread::yield();
             ::usleep(10000);
@@ -173,6 +180,41 @@ TEST_F(DriverTest, ScheduleRaisesTheAlarmOfTheDeviceFile)
 {
     EXPECT_TRUE(LogHas("control schedule alarm 127.0.0.1 3 4 start"));
     EXPECT_TRUE(LogHas("control schedule alarm 127.0.0.1 3 4 end"));
+}
+
+// The schedule on a clock the test moves: nothing is due until the clock reaches it.
+class ManualClockTest : public DriverTest {
+protected:
+    void SetUp() override
+    {
+        ::setenv("ORVANE_HCNETSDK_SCHEDULE_CLOCK", "manual", 1);
+        DriverTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DriverTest::TearDown();
+        ::unsetenv("ORVANE_HCNETSDK_SCHEDULE_CLOCK");
+    }
+};
+
+TEST_F(ManualClockTest, ScheduleWaitsForTheClockItIsGiven)
+{
+    // What is due at 0 ms goes at once; the entry an hour on waits for the clock.
+    EXPECT_TRUE(LogHas("control schedule alarm 127.0.0.1 3 4 start"));
+    Send("advance 1000");
+    ASSERT_TRUE(LogHas("control advance 1000"));
+    // Commands run in order, so the first advance is fully handled once it is logged.
+    EXPECT_FALSE(LogHoldsNow("control schedule alarm 127.0.0.1 2 1 start")) << "due in an hour, not now";
+    Send("advance 3599000");
+    EXPECT_TRUE(LogHas("control schedule alarm 127.0.0.1 2 1 start"));
+    Send("advance soon");
+    EXPECT_TRUE(LogHas("refused \"advance soon\""));
+}
+
+TEST_F(DriverTest, AdvanceIsRefusedOnTheRealClock)
+{
+    Send("advance 100");
+    EXPECT_TRUE(LogHas("refused \"advance 100\": the schedule runs on the real clock"));
 }
 
 TEST_F(DriverTest, OfflineOnlineAndLinkLost)
