@@ -297,7 +297,7 @@ void CCommon::OnNexcoreNotice(const Dorv_Proto_t* received, void* /*user*/)
     case LOT_Playback_PlayTimeNotice: {
         const intptr_t handle = static_cast<intptr_t>(r.nParam7);
         // The 64-bit time when the record carries it, else the 32-bit word.
-        const int64_t playTime = r.llValue2 > 0 ? r.llValue2 : static_cast<int64_t>(static_cast<uint32_t>(r.nParam8));
+        const int64_t playTime = r.llValue2 > 0 ? r.llValue2 : static_cast<int64_t>(r.nParam8);
         if (self && handle >= 1 && playTime > 0) {
             QMutexLocker lock(&self->noticedPlayTimeLock);
             self->noticedPlayTimes[handle] = playTime;

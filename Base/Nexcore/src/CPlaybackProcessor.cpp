@@ -501,7 +501,7 @@ int CPlaybackProcessor::SyncPlayback(ProtoRecord& request)
     }
     int32_t serial = NextSerial();
     // The play time in 64 bits (llValue2); a request that carries none gives the 32-bit word.
-    const int64_t playTime = p.llValue2 > 0 ? p.llValue2 : static_cast<int64_t>(static_cast<uint32_t>(p.nParam8));
+    const int64_t playTime = p.llValue2 > 0 ? p.llValue2 : static_cast<int64_t>(p.nParam8);
     const int r = pb->SyncPlayback(&serial, playTime);
     reply(r < 0 ? PROTO_ERR_FAILED : r);
     return r < 0 ? -1 : 0;
