@@ -5,6 +5,8 @@
 #include "CDevManager.h"
 #include "ChannelWindowWidget.h"
 #include "DeviceVideoWidget.h"
+#include "PlayControlSlider.h"
+#include "tabwidget/TabWidget.h"
 #include "SingleScreen.h"
 #include "WindowLogInfoWidget.h"
 #include "busy/BusyWidget.h"
@@ -301,4 +303,33 @@ TEST_F(PlaybackFixture, DoubleClickedTimeStartsTheWindowByTime)
     replyTo(503, 1, grid()->getWndHandle(1));
     EXPECT_TRUE(grid()->getSingleScreen(1)->isPlaybackPlaying());
     EXPECT_TRUE(line()->rows()->bars()->isPlayLineShown());
+}
+
+TEST_F(PlaybackFixture, TheVolumeAsksTheBoundDeviceForSound)
+{
+    search({{3, 2}}, secs(D, QTime(0, 0)), secs(D, QTime(23, 59, 59)));
+    grid()->setSelectedWnd(1);
+    playing({grid()->getWndHandle(1)});
+    page->onSlotVolumnChanged(40);
+    // The facade checks the device named before it asks Nexcore: device 3 is on line.
+    EXPECT_EQ(recorder->openSoundDevices(), QStringList{QStringLiteral("3")});
+}
+
+TEST_F(PlaybackFixture, TheLocalTickShowsTimePlayedAsElapsedAndLengthAsEnd)
+{
+    page->tabs()->setCurrentIndex(1);
+    grid()->setSelectedWnd(1);
+    const intptr_t hwnd = grid()->getWndHandle(1);
+    PlaybackWidget::setStatusSource([hwnd](int kind, intptr_t h) {
+        PlaybackWidget::Status s;
+        if (kind == 2 && h == hwnd) {
+            s.playing = 1;
+            s.rate = 25;
+        }
+        return s;
+    });
+    recorder->scriptFileTimes(12, 100);
+    page->onSlotPlayTimeUpdate();
+    EXPECT_EQ(grid()->progressSlider()->currentTimeText(), QStringLiteral("00:00:12"));
+    EXPECT_EQ(grid()->progressSlider()->totalTimeText(), QStringLiteral("00:01:40"));
 }
