@@ -23,6 +23,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox
+  # locale sources: the ONVIF tests compile de_DE to prove texts ignore the decimal comma
+  locales zlib1g-dev
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi
   gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
