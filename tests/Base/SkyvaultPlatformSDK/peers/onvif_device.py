@@ -212,6 +212,61 @@ class Device:
     def SetSystemDateAndTime(self, req):
         return '<tds:SetSystemDateAndTimeResponse/>'
 
+    # PTZ: one node with presets, tours and auxiliary commands; presets kept in memory.
+    presets = None
+
+    def _presets(self):
+        if self.presets is None:
+            self.presets = {"1": "Home", "2": "Gate"}
+        return self.presets
+
+    def GetConfiguration(self, req):
+        return ('<tptz:GetConfigurationResponse><tptz:PTZConfiguration token="PTZConf_1">'
+                '<tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken>'
+                '</tptz:PTZConfiguration></tptz:GetConfigurationResponse>')
+
+    def GetNode(self, req):
+        aux = "".join("<tt:AuxiliaryCommands>%s</tt:AuxiliaryCommands>" % a for a in config.aux.split(",") if a)
+        return ('<tptz:GetNodeResponse><tptz:PTZNode token="Node_1"><tt:Name>node</tt:Name>'
+                '<tt:SupportedPTZSpaces><tt:ContinuousPanTiltVelocitySpace><tt:URI>http://www.onvif.org/ver10/tptz/'
+                'PanTiltSpaces/VelocityGenericSpace</tt:URI><tt:XRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max></tt:XRange>'
+                '<tt:YRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max></tt:YRange></tt:ContinuousPanTiltVelocitySpace>'
+                '</tt:SupportedPTZSpaces><tt:MaximumNumberOfPresets>128</tt:MaximumNumberOfPresets>'
+                '<tt:HomeSupported>true</tt:HomeSupported>%s<tt:Extension><tt:SupportedPresetTour>'
+                '<tt:MaximumNumberOfPresetTours>4</tt:MaximumNumberOfPresetTours></tt:SupportedPresetTour>'
+                '</tt:Extension></tptz:PTZNode></tptz:GetNodeResponse>' % aux)
+
+    def ContinuousMove(self, req):
+        return '<tptz:ContinuousMoveResponse/>'
+
+    def Stop(self, req):
+        return '<tptz:StopResponse/>'
+
+    def AbsoluteMove(self, req):
+        return '<tptz:AbsoluteMoveResponse/>'
+
+    def GetPresets(self, req):
+        items = "".join('<tptz:Preset token="%s"><tt:Name>%s</tt:Name></tptz:Preset>' % (t, n)
+                        for t, n in sorted(self._presets().items()))
+        return '<tptz:GetPresetsResponse>%s<tptz:Preset><tt:Name>untokened</tt:Name></tptz:Preset></tptz:GetPresetsResponse>' % items
+
+    def SetPreset(self, req):
+        fields = {local(c.tag): (c.text or "") for c in req}
+        token = fields.get("PresetToken") or str(max([int(t) for t in self._presets()] + [0]) + 1)
+        self._presets()[token] = fields.get("PresetName", "")
+        return '<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>' % token
+
+    def RemovePreset(self, req):
+        token = next((c.text for c in req if local(c.tag) == "PresetToken"), "")
+        self._presets().pop(token, None)
+        return '<tptz:RemovePresetResponse/>'
+
+    def GotoPreset(self, req):
+        return '<tptz:GotoPresetResponse/>'
+
+    def SendAuxiliaryCommand(self, req):
+        return '<tptz:SendAuxiliaryCommandResponse><tptz:AuxiliaryResponse>ok</tptz:AuxiliaryResponse></tptz:SendAuxiliaryCommandResponse>'
+
 
 def request_detail(op, body_el):
     """key=value texts of the request that the tests read back."""
@@ -219,10 +274,15 @@ def request_detail(op, body_el):
     for el in body_el.iter():
         name = local(el.tag)
         if name in ("PanTilt", "Zoom"):
-            for k in ("x", "y", "space"):
-                if el.get(k) is not None and k != "space":
-                    out.append("%s.%s=%s" % (name, k, el.get(k)))
-        elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year"):
+            parent = "Position" if any(local(p.tag) == "Position" and el in list(p) for p in body_el.iter()) else ""
+            prefix = (parent + ".") if parent else ""
+            for k in ("x", "y"):
+                if el.get(k) is not None:
+                    out.append("%s%s.%s=%s" % (prefix, name, k, el.get(k)))
+            if el.text and el.text.strip():
+                out.append("%s=%s" % (name, el.text.strip()))
+        elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year", "PresetName",
+                      "AuxiliaryData", "NodeToken", "PTZConfigurationToken"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
@@ -338,6 +398,8 @@ def main():
     p.add_argument("--tz-seconds", type=int, default=28800)
     p.add_argument("--xaddr-host", default="127.0.0.1")
     p.add_argument("--manufacturer", default="Orvtest")
+    p.add_argument("--aux", default="vnd:WiperControl|Off,tt:Wiper|On,vnd:IRLamp|Auto",
+                   help="the PTZ node's auxiliary commands, comma-separated")
     config = p.parse_args()
     srv = Server(("127.0.0.1", 0), Handler)
     srv.device = Device(srv.server_address[1])
