@@ -212,6 +212,53 @@ class Device:
     def SetSystemDateAndTime(self, req):
         return '<tds:SetSystemDateAndTimeResponse/>'
 
+    # Media: profiles as cameras send them (H265 in Media 1, BitrateMode, vendor extensions).
+    def _profile(self, i):
+        encodings = ["H265", "H264", "JPEG"]
+        enc = encodings[(i - 1) % 3]
+        source_token = "" if enc == "JPEG" else "VideoSource_1"
+        rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>5</tt:EncodingInterval>"
+                if enc == "JPEG" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
+        h264 = ("<tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"
+                if enc == "H264" else "")
+        mode = "<tt:BitrateMode>VBR</tt:BitrateMode>" if enc == "H264" else ""
+        return ('<trt:Profiles token="Profile_%d" fixed="true"><tt:Name>p%d</tt:Name>'
+                '<tt:VideoSourceConfiguration token="VSC_1"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
+                '<tt:SourceToken>%s</tt:SourceToken><tt:Bounds x="0" y="0" width="1920" height="1080"/>'
+                '</tt:VideoSourceConfiguration>'
+                '<tt:VideoEncoderConfiguration token="VEC_%d"><tt:Name>enc%d</tt:Name><tt:UseCount>1</tt:UseCount>'
+                '<tt:Encoding>%s</tt:Encoding><tt:Resolution><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height></tt:Resolution>'
+                '<tt:Quality>4</tt:Quality><tt:RateControl>%s<tt:BitrateLimit>%d</tt:BitrateLimit></tt:RateControl>%s'
+                '<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.0.%d</tt:IPv4Address></tt:Address>'
+                '<tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
+                '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
+                '<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
+                '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>'
+                '</trt:Profiles>' % (i, i, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
+                                      rate, 4096 // i, h264, i, mode))
+
+    def GetProfiles(self, req):
+        return '<trt:GetProfilesResponse>%s</trt:GetProfilesResponse>' % "".join(
+            self._profile(i) for i in range(1, config.profiles + 1))
+
+    def GetStreamUri(self, req):
+        token = next((c.text for c in req if local(c.tag) == "ProfileToken"), "")
+        return ('<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>%s/%s</tt:Uri>'
+                '<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false</tt:InvalidAfterReboot>'
+                '<tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetStreamUriResponse>' % (config.stream_base, token))
+
+    def GetSnapshotUri(self, req):
+        token = next((c.text for c in req if local(c.tag) == "ProfileToken"), "")
+        return ('<trt:GetSnapshotUriResponse><trt:MediaUri><tt:Uri>http://10.9.8.7:8081/snap/%s.jpg</tt:Uri>'
+                '<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false</tt:InvalidAfterReboot>'
+                '<tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetSnapshotUriResponse>' % token)
+
+    def SetSynchronizationPoint(self, req):
+        return '<trt:SetSynchronizationPointResponse/>'
+
+    def AddPTZConfiguration(self, req):
+        return '<trt:AddPTZConfigurationResponse/>'
+
     # PTZ: one node with presets, tours and auxiliary commands; presets kept in memory.
     presets = None
 
@@ -398,6 +445,9 @@ def main():
     p.add_argument("--tz-seconds", type=int, default=28800)
     p.add_argument("--xaddr-host", default="127.0.0.1")
     p.add_argument("--manufacturer", default="Orvtest")
+    p.add_argument("--profiles", type=int, default=3)
+    p.add_argument("--stream-base", default="rtsp://10.9.8.7:554/stream",
+                   help="stream addresses are this plus '/' and the profile token")
     p.add_argument("--aux", default="vnd:WiperControl|Off,tt:Wiper|On,vnd:IRLamp|Auto",
                    help="the PTZ node's auxiliary commands, comma-separated")
     config = p.parse_args()
