@@ -27,7 +27,7 @@ struct media_fixture {
 
 TEST(OnvifMediaOperator, ProfilesAndTheirEncoderRecords)
 {
-    media_fixture f({"--xaddr-host", "10.0.0.5"});
+    media_fixture f({"--xaddr-host", "10.0.0.5", "--empty-source-token"});
     std::vector<profile_info> profiles;
     ASSERT_EQ(f.media.get_profiles(profiles), result_ok);
     ASSERT_EQ(profiles.size(), 3u);

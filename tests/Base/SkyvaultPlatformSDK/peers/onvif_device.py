@@ -13,6 +13,8 @@ Commands on standard input (one per line, answered with "OK"):
   http OP STATUS                       the next OP answers a bare HTTP status
   skew SECONDS                         moves the device clock
   password TEXT                        changes the expected password
+  fail OP                              every OP answers HTTP 500 until "heal OP"
+  heal OP
 """
 import argparse
 import base64
@@ -48,6 +50,7 @@ NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
 UNAUTHENTICATED = {"GetSystemDateAndTime"}
 
 state_lock = threading.Lock()
+failing = set()       # operations that answer HTTP 500 until healed
 pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
 config = None
 print_lock = threading.Lock()
@@ -216,7 +219,7 @@ class Device:
     def _profile(self, i):
         encodings = ["H265", "H264", "JPEG"]
         enc = encodings[(i - 1) % 3]
-        source_token = "" if enc == "JPEG" else "VideoSource_1"
+        source_token = "" if (enc == "JPEG" and config.empty_source_token) else "VideoSource_1"
         rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>5</tt:EncodingInterval>"
                 if enc == "JPEG" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
         h264 = ("<tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"
@@ -384,6 +387,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
         with state_lock:
             forced = pending.pop(op, None)
+            if forced is None and op in failing:
+                forced = ("http", "500")
         if forced:
             if forced[0] == "http":
                 self.reply(int(forced[1]), "")
@@ -427,6 +432,10 @@ def commands():
                 pending[words[1]] = ("http", words[2])
             elif words[0] == "skew":
                 config.skew = float(words[1])
+            elif words[0] == "fail":
+                failing.add(words[1])
+            elif words[0] == "heal":
+                failing.discard(words[1])
             elif words[0] == "password":
                 config.password = words[1]
         say("OK")
@@ -446,6 +455,7 @@ def main():
     p.add_argument("--xaddr-host", default="127.0.0.1")
     p.add_argument("--manufacturer", default="Orvtest")
     p.add_argument("--profiles", type=int, default=3)
+    p.add_argument("--empty-source-token", action="store_true", help="the JPEG profiles name no SourceToken")
     p.add_argument("--stream-base", default="rtsp://10.9.8.7:554/stream",
                    help="stream addresses are this plus '/' and the profile token")
     p.add_argument("--aux", default="vnd:WiperControl|Off,tt:Wiper|On,vnd:IRLamp|Auto",
