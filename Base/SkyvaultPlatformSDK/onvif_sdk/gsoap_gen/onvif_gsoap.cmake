@@ -69,5 +69,9 @@ set_target_properties(onvif_gsoap_objects PROPERTIES POSITION_INDEPENDENT_CODE O
 target_compile_options(onvif_gsoap_objects PUBLIC ${GSOAPSSL_CFLAGS_OTHER})
 target_include_directories(onvif_gsoap_objects SYSTEM PUBLIC "${_gen_out}/src" ${_gsoap_plugin}
   ${GSOAPSSL_INCLUDE_DIRS})
-target_link_libraries(onvif_gsoap_objects PUBLIC ${GSOAPSSL_LINK_LIBRARIES} OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+# libgsoapssl++ calls back into the generated serializers; a program that links the SDK's
+# static library without using SOAP pulls none of them, so the library is linked only where
+# something uses it.
+target_link_libraries(onvif_gsoap_objects PUBLIC "-Wl,--push-state,--as-needed" ${GSOAPSSL_LINK_LIBRARIES}
+  "-Wl,--pop-state" OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 set(ORVANE_ONVIF_GSOAP_DIR "${_gen_out}/src")
