@@ -13,6 +13,7 @@ Commands on standard input (one per line, answered with "OK"):
   http OP STATUS                       the next OP answers a bare HTTP status
   skew SECONDS                         moves the device clock
   password TEXT                        changes the expected password
+  event TOPIC SOURCE STATE             queues a notification for the pull point
   fail OP                              every OP answers HTTP 500 until "heal OP"
   heal OP
 """
@@ -22,6 +23,8 @@ import hashlib
 import http.server
 import os
 import re
+import select
+import socket
 import socketserver
 import sys
 import threading
@@ -50,10 +53,13 @@ NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
 UNAUTHENTICATED = {"GetSystemDateAndTime"}
 
 state_lock = threading.Lock()
+events = []           # queued notifications: (topic, source, state)
+events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
 pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
 config = None
 print_lock = threading.Lock()
+current = threading.local()   # the request handler of this thread
 
 
 def say(line):
@@ -215,6 +221,41 @@ class Device:
     def SetSystemDateAndTime(self, req):
         return '<tds:SetSystemDateAndTimeResponse/>'
 
+    # Events: one pull point; PullMessages waits for queued notifications up to its Timeout.
+    def CreatePullPointSubscription(self, req):
+        return ('<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference><wsa5:Address>'
+                '%s/onvif/pullpoint/1</wsa5:Address></tev:SubscriptionReference>'
+                '<wsnt:CurrentTime>2026-01-02T03:04:05Z</wsnt:CurrentTime>'
+                '<wsnt:TerminationTime>2026-01-02T03:05:05Z</wsnt:TerminationTime>'
+                '</tev:CreatePullPointSubscriptionResponse>' % self.base())
+
+    def PullMessages(self, req):
+        fields = {local(c.tag): (c.text or "") for c in req}
+        m = re.match(r"PT(\d+(?:\.\d+)?)S", fields.get("Timeout", ""))
+        wait = float(m.group(1)) if m else 10.0
+        limit = int(fields.get("MessageLimit", "10") or 10)
+        deadline = time.time() + wait
+        with state_lock:
+            while not events and time.time() < deadline:
+                if current.handler.peer_gone():
+                    return ""   # the client gave up: leave the queue to the next pull
+                events_ready.wait(min(0.2, max(0.0, deadline - time.time())))
+            if current.handler.peer_gone():
+                return ""
+            taken = events[:limit]
+            del events[:limit]
+        items = "".join(
+            '<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
+            '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
+            '<tt:Source><tt:SimpleItem Name="Source" Value="%s"/></tt:Source>'
+            '<tt:Data><tt:SimpleItem Name="State" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
+            '</wsnt:NotificationMessage>' % t for t in taken)
+        return ('<tev:PullMessagesResponse><tev:CurrentTime>2026-01-02T03:04:05Z</tev:CurrentTime>'
+                '<tev:TerminationTime>2026-01-02T03:05:05Z</tev:TerminationTime>%s</tev:PullMessagesResponse>' % items)
+
+    def Unsubscribe(self, req):
+        return '<wsnt:UnsubscribeResponse/>'
+
     # Media: profiles as cameras send them (H265 in Media 1, BitrateMode, vendor extensions).
     def _profile(self, i):
         encodings = ["H265", "H264", "JPEG"]
@@ -344,6 +385,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def peer_gone(self):
+        readable, _, _ = select.select([self.connection], [], [], 0)
+        if not readable:
+            return False
+        try:
+            return self.connection.recv(1, socket.MSG_PEEK) == b""
+        except OSError:
+            return True
+
     def reply(self, status, text, extra=None):
         data = text.encode()
         self.send_response(status)
@@ -352,9 +402,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         for k, v in (extra or {}).items():
             self.send_header(k, v)
-        self.end_headers()
-        self.wfile.write(data)
         self.close_connection = True
+        try:
+            self.end_headers()
+            self.wfile.write(data)
+        except (BrokenPipeError, ConnectionResetError):
+            pass   # the client gave up on this request
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -410,6 +463,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if handler is None:
             self.reply(400, fault12("env:Sender", ["ter:ActionNotSupported"]))
             return
+        current.handler = self
         self.reply(200, envelope(handler(req)))
 
 
@@ -432,6 +486,9 @@ def commands():
                 pending[words[1]] = ("http", words[2])
             elif words[0] == "skew":
                 config.skew = float(words[1])
+            elif words[0] == "event":
+                events.append((words[1], words[2], words[3]))
+                events_ready.notify_all()
             elif words[0] == "fail":
                 failing.add(words[1])
             elif words[0] == "heal":
