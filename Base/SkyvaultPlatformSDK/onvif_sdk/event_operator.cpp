@@ -20,6 +20,8 @@ void add_addressing(struct soap* context, const char* to, const char* action)
 
 constexpr const char* pull_action = "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest";
 constexpr const char* unsubscribe_action = "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest";
+constexpr const char* subscribe_action = "http://docs.oasis-open.org/wsn/bw-2/NotificationProducer/SubscribeRequest";
+constexpr const char* renew_action = "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest";
 constexpr const char* create_action =
     "http://www.onvif.org/ver10/events/wsdl/EventPortType/CreatePullPointSubscriptionRequest";
 
@@ -122,6 +124,62 @@ int32_t event_operator::pull_unsubscribe(const char* address)
         return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
     });
     return result_ok;
+}
+
+std::string consumer_address(const std::string& bind_address, int port)
+{
+    return "http://" + bind_address + ":" + std::to_string(port) + "/onvif_notify_server";
+}
+
+int32_t event_operator::subscribe(const char* consumer, const char* termination, std::string& address)
+{
+    const int32_t ready = ensure_events_address();
+    if (ready != result_ok)
+        return ready;
+    PullPointSubscriptionBindingProxy proxy;
+    _wsnt__Subscribe request;
+    std::string initial = termination != nullptr ? termination : "PT0S";
+    if (initial != "PT0S")
+        request.InitialTerminationTime = &initial;
+    _wsnt__SubscribeResponse answer;
+    const int32_t rc = csoap::run_call(proxy, events_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        request.ConsumerReference.Address = soap_strdup(p.soap, consumer != nullptr ? consumer : "");
+        return p.Subscribe(events_address_.c_str(), subscribe_action, &request, answer);
+    });
+    if (rc != result_ok)
+        return rc;
+    if (answer.SubscriptionReference.Address == nullptr || answer.SubscriptionReference.Address[0] == '\0')
+        return result_failed;
+    std::string found = answer.SubscriptionReference.Address;
+    device_.fix_service_address(found);
+    address = found;
+    return result_ok;
+}
+
+int32_t event_operator::renew(const char* address, const char* termination)
+{
+    PullPointSubscriptionBindingProxy proxy;
+    const std::string to = address != nullptr ? address : "";
+    _wsnt__Renew request;
+    std::string when = termination != nullptr ? termination : "PT59S";
+    request.TerminationTime = &when;
+    _wsnt__RenewResponse answer;
+    return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing(p.soap, to.c_str(), renew_action);
+        return p.Renew(to.c_str(), renew_action, &request, answer);
+    });
+}
+
+int32_t event_operator::unsubscribe(const char* address)
+{
+    PullPointSubscriptionBindingProxy proxy;
+    const std::string to = address != nullptr ? address : "";
+    _wsnt__Unsubscribe request;
+    _wsnt__UnsubscribeResponse answer;
+    return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing(p.soap, to.c_str(), unsubscribe_action);
+        return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
+    });
 }
 
 }  // namespace onvif_sdk

@@ -18,6 +18,9 @@ namespace onvif_sdk {
 
 class device_operator;
 
+// "http://<address>:<port>/onvif_notify_server": where the listener really listens.
+std::string consumer_address(const std::string& bind_address, int port);
+
 class event_operator {
 public:
     explicit event_operator(device_operator& device) : device_(device) {}
@@ -35,6 +38,12 @@ public:
     // thread closes it.
     void abort_pull();
     int32_t pull_unsubscribe(const char* address);
+
+    // Push mode: the camera sends Notify to the consumer address (the notification listener's
+    // own bound address and port, consumer_address below).
+    int32_t subscribe(const char* consumer, const char* termination, std::string& address);
+    int32_t renew(const char* address, const char* termination);
+    int32_t unsubscribe(const char* address);
 
 private:
     device_operator& device_;

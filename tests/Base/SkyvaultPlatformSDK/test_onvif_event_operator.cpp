@@ -78,3 +78,33 @@ TEST(OnvifEventOperator, AbortedPullReturnsAtOnceAndOnlyOnePullRuns)
 }
 
 }  // namespace
+
+namespace {
+
+// Push mode: the consumer address sent is where the listener really listens, and the
+// subscription's own address (host of the login) takes Renew and Unsubscribe.
+TEST(OnvifEventOperator, SubscribeRenewUnsubscribe)
+{
+    event_fixture f;
+    const std::string consumer = consumer_address("127.0.0.1", 39090);
+    EXPECT_EQ(consumer, "http://127.0.0.1:39090/onvif_notify_server");
+    std::string address;
+    ASSERT_EQ(f.events.subscribe(consumer.c_str(), "PT59S", address), result_ok);
+    EXPECT_EQ(address, "http://127.0.0.1:" + std::to_string(f.device.port()) + "/onvif/subscription/7");
+    auto r = f.device.wait_for("Subscribe");
+    EXPECT_EQ(r.fields.at("Address"), consumer);
+    EXPECT_EQ(r.fields.at("InitialTerminationTime"), "PT59S");
+
+    ASSERT_EQ(f.events.renew(address.c_str(), "PT59S"), result_ok);
+    r = f.device.wait_for("Renew");
+    EXPECT_EQ(r.path, "/onvif/subscription/7");
+    EXPECT_EQ(r.fields.at("To"), address);
+    ASSERT_EQ(f.events.unsubscribe(address.c_str()), result_ok);
+    EXPECT_EQ(f.device.wait_for("Unsubscribe").path, "/onvif/subscription/7");
+
+    // "PT0S" asks for no termination time at all.
+    ASSERT_EQ(f.events.subscribe(consumer.c_str(), "PT0S", address), result_ok);
+    EXPECT_EQ(f.device.wait_for("Subscribe").fields.count("InitialTerminationTime"), 0u);
+}
+
+}  // namespace

@@ -256,6 +256,13 @@ class Device:
     def Unsubscribe(self, req):
         return '<wsnt:UnsubscribeResponse/>'
 
+    def Subscribe(self, req):
+        return ('<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa5:Address>%s/onvif/subscription/7'
+                '</wsa5:Address></wsnt:SubscriptionReference></wsnt:SubscribeResponse>' % self.base())
+
+    def Renew(self, req):
+        return '<wsnt:RenewResponse><wsnt:TerminationTime>2026-01-02T03:05:05Z</wsnt:TerminationTime></wsnt:RenewResponse>'
+
     # Media: profiles as cameras send them (H265 in Media 1, BitrateMode, vendor extensions).
     def _profile(self, i):
         encodings = ["H265", "H264", "JPEG"]
@@ -373,7 +380,8 @@ def request_detail(op, body_el):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
         elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year", "PresetName",
-                      "AuxiliaryData", "NodeToken", "PTZConfigurationToken"):
+                      "AuxiliaryData", "NodeToken", "PTZConfigurationToken", "Address",
+                      "InitialTerminationTime", "TerminationTime"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
@@ -436,6 +444,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             words.append("created=" + created)
         words.append("path=" + self.path)
         words.extend(request_detail(op, req))
+        if header is not None:
+            for el in header.iter():
+                if local(el.tag) == "To" and el.text:
+                    words.append("To=" + el.text.strip())
         say(" ".join(words))
 
         with state_lock:
