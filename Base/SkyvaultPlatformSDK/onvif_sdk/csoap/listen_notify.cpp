@@ -202,27 +202,11 @@ void listen_notify::serve_connection(int socket, uint32_t key)
     context->transfer_timeout = options_.transfer_timeout_seconds;
     context->recv_maxlength = options_.max_body_bytes;
     context->maxlevel = options_.max_depth;
-    __tev__Notify request;
-    soap_default___tev__Notify(context, &request);
-    bool read = false;
-    if (soap_begin_recv(context) == SOAP_OK) {
-        if (std::strcmp(context->path, notify_path) != 0) {
-            soap_send_empty_response(context, 404);
-        } else if (soap_envelope_begin_in(context) == SOAP_OK && soap_recv_header(context) == SOAP_OK
-                   && soap_body_begin_in(context) == SOAP_OK) {
-            soap_get___tev__Notify(context, &request, "-tev:Notify", nullptr);
-            if (context->error == SOAP_TAG_MISMATCH && context->level == 2)
-                context->error = SOAP_OK;
-            read = context->error == SOAP_OK && soap_body_end_in(context) == SOAP_OK
-                   && soap_envelope_end_in(context) == SOAP_OK && soap_end_recv(context) == SOAP_OK;
-        }
-    }
+    std::vector<event_message> messages;
+    const bool read = read_notify_request(context, notify_path, messages);
     if (read) {
         // Answer before closing, so the camera does not count the push as failed.
         soap_send_empty_response(context, 202);
-        std::vector<event_message> messages;
-        if (request.wsnt__Notify != nullptr)
-            read_notifications(request.wsnt__Notify->NotificationMessage, messages);
         dispatch(key, messages);
     } else {
         ++failed_reads_;

@@ -1,5 +1,7 @@
 #include "onvif_sdk/csoap/read_notification.h"
 
+#include <cstring>
+
 #include "soapH.h"
 
 namespace onvif_sdk {
@@ -56,6 +58,30 @@ void read_notifications(const std::vector<wsnt__NotificationMessageHolderType*>&
         read_notification(*holder, message);
         out.push_back(std::move(message));
     }
+}
+
+bool read_notify_request(struct soap* context, const char* path, std::vector<event_message>& out)
+{
+    __tev__Notify request;
+    soap_default___tev__Notify(context, &request);
+    if (soap_begin_recv(context) != SOAP_OK)
+        return false;
+    if (path != nullptr && std::strcmp(context->path, path) != 0) {
+        soap_send_empty_response(context, 404);
+        return false;
+    }
+    if (soap_envelope_begin_in(context) != SOAP_OK || soap_recv_header(context) != SOAP_OK
+        || soap_body_begin_in(context) != SOAP_OK)
+        return false;
+    soap_get___tev__Notify(context, &request, "-tev:Notify", nullptr);
+    if (context->error == SOAP_TAG_MISMATCH && context->level == 2)
+        context->error = SOAP_OK;
+    if (context->error != SOAP_OK || soap_body_end_in(context) != SOAP_OK || soap_envelope_end_in(context) != SOAP_OK
+        || soap_end_recv(context) != SOAP_OK)
+        return false;
+    if (request.wsnt__Notify != nullptr)
+        read_notifications(request.wsnt__Notify->NotificationMessage, out);
+    return true;
 }
 
 }  // namespace csoap
