@@ -30,6 +30,10 @@
 #include "home/HomeWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
+#include "RealMonitorWidget.h"
+#include "LiveMonitorPage.h"
+#include "LiveScreenManager.h"
+#include "window/ResourceManege.h"
 #include "FacadeAlarmNotifier.h"
 #include "services/ProgramServices.h"
 
@@ -94,6 +98,15 @@ MainWindow::~MainWindow()
     if (m_jobs)
         m_jobs->stop();
     // Pages first (they listen to the managers), then the widgets' views of the core.
+    // The Monitor pages go before the stack (a page in a window of its own is not in it):
+    // their grids stop every player while the facade still exists, and nothing keeps a
+    // pointer to them afterwards.
+    for (int n = 1; n <= kMonitorPageCount; ++n) {
+        CCommon::GetInstance()->SetMonitorPage(n - 1, nullptr);
+        delete m_realMonitors[n - 1];
+        m_realMonitors[n - 1] = nullptr;
+    }
+    LiveScreenManager::destroyInstance();
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
@@ -168,6 +181,10 @@ void MainWindow::showMainWidget()
     m_version->hide();
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
+    createMonitorPages();
+    m_resourceManage = new ResourceManege(m_stack);
+    m_resourceManage->hide();
+    addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
     m_home->content()->setAvailablePages(availablePages());
 
@@ -195,6 +212,13 @@ void MainWindow::showMainWidget()
     connect(m_home, &HomeWidget::showVersionSetupDlg, this, &MainWindow::showVersionSetupDlg);
     connect(m_home, &HomeWidget::showopLogDlg, this, &MainWindow::showopLogDlg);
     connect(m_home, &HomeWidget::showEmap, this, &MainWindow::onSlotShowEmap);
+    connect(m_title, &TitleWidget::turnResManage, this, &MainWindow::returnResManage);
+    connect(m_title, &TitleWidget::closeResManage, this, &MainWindow::closeResourceManage);
+    connect(m_title, &TitleWidget::resManageDragout, this, &MainWindow::showResManage_widget);
+    connect(m_resourceManage, &ResourceManege::closeWindow, this, &MainWindow::closeResManage_widget);
+    connect(m_resourceManage, &ResourceManege::returnToWidget, this, &MainWindow::returnResManage);
+    connect(m_resourceManage, &ResourceManege::signalRegisterEnableResource, this,
+            &MainWindow::showRegisterBasicSetupDlg);
     connect(m_version, &VersionWidget::closeWindow, this, &MainWindow::closeVersionInfo);
     connect(m_version, &VersionWidget::returnToWidget, this, &MainWindow::returnVersionManage);
     connect(this, &MainWindow::signalTranslateLanguage, m_home->content(), &ContentWidget::translateLanguage);
@@ -219,6 +243,16 @@ void MainWindow::showMainWidget()
                     now.openPages.append(code);
             }
             now.currentPage = currentPageCode();
+            for (int n = 1; n <= kMonitorPageCount; ++n) {
+                RealMonitorWidget* page = realMonitor(n);
+                if (!page || !isMonitorOpen(n))
+                    continue;
+                QMap<int, PLAYDATA> windows;
+                page->getPlayingWndMap(windows);
+                now.playingWindows.insert(PageRights::Monitor1 + n - 1, windows);
+                if (now.currentPage == PageRights::Monitor1 + n - 1)
+                    now.monitorSplit = page->getScreenNum();
+            }
             return now;
         },
         GlobalDataCenter::settingsFile(), this);
@@ -237,8 +271,26 @@ void MainWindow::restoreWorkspace()
     QList<int> open;
     int count = 0;
     db->getOpenModules(open, count);
-    for (int code : WorkspaceJobs::pagesToRestore(settings->getInitialPage(), open, db->getLastPage()))
-        openPageByCode(code);
+    const int initial = settings->getInitialPage();
+    int resumePage = 0;
+    if (initial == 1) {
+        // The Monitor pages of the last run, the one shown last in front.
+        const int lastMonitor = db->getLastMonitorPage();
+        if (lastMonitor >= PageRights::Monitor1 && lastMonitor <= PageRights::Monitor4) {
+            for (int code : open) {
+                if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4 && code != lastMonitor)
+                    openPageByCode(code);
+            }
+            openPageByCode(lastMonitor);
+            resumePage = lastMonitor;
+        }
+    } else {
+        for (int code : WorkspaceJobs::pagesToRestore(initial, open, db->getLastPage()))
+            openPageByCode(code);
+        if (initial == 2)
+            resumePage = db->getLastPage();
+    }
+    resumeLiveVideo(resumePage);
 }
 
 void MainWindow::addPage(int code, QWidget* page, bool closable)
@@ -281,6 +333,10 @@ bool MainWindow::openPageByCode(int code)
     }
     if (!m_pages.contains(code) || !m_stack)
         return false; // the page is not part of this build
+    if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4) {
+        openMonitor(code - PageRights::Monitor1 + 1);
+        return true;
+    }
     showPage(code);
     return true;
 }
@@ -382,11 +438,64 @@ void MainWindow::redock(int code)
     m_stack->addWidget(m_version);
     m_detached.insert(code, false);
 }
-void MainWindow::showReal() { openPageByCode(PageRights::Monitor1); }
 void MainWindow::showPlayback() { openPageByCode(PageRights::Playback); }
 void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }
 void MainWindow::showPlanConfig() { openPageByCode(PageRights::PlanConfig); }
 void MainWindow::showResourceManage() { openPageByCode(PageRights::ResourceManage); }
+
+void MainWindow::showResManage_widget()
+{
+    if (!m_resourceManage || !m_stack || isDetached(PageRights::ResourceManage))
+        return;
+    m_title->removePageTab(PageRights::ResourceManage);
+    m_stack->removeWidget(m_resourceManage);
+    m_resourceManage->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    m_resourceManage->showMaxState();
+    m_resourceManage->resize(1024, 768);
+    m_resourceManage->showNormal();
+    CCommon::CenterOnCursorScreen(m_resourceManage);
+    m_detached.insert(PageRights::ResourceManage, true);
+    showPage(PageRights::Home);
+}
+
+void MainWindow::redockResourceManage()
+{
+    if (!isDetached(PageRights::ResourceManage) || !m_resourceManage || !m_stack)
+        return;
+    m_resourceManage->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
+    m_resourceManage->showNormalState();
+    m_stack->addWidget(m_resourceManage);
+    m_detached.insert(PageRights::ResourceManage, false);
+}
+
+void MainWindow::closeResManage_widget()
+{
+    redockResourceManage();
+    closeResourceManage();
+}
+
+void MainWindow::returnResManage()
+{
+    if (isDetached(PageRights::ResourceManage)) {
+        redockResourceManage();
+        m_title->openPageTab(PageRights::ResourceManage);
+    }
+    bringForward(PageRights::ResourceManage);
+}
+
+void MainWindow::closeResourceManage()
+{
+    if (!m_resourceManage)
+        return;
+    m_resourceManage->refreshPages();
+    closePage(PageRights::ResourceManage);
+}
+
+void MainWindow::showRegisterBasicSetupDlg()
+{
+    // The system setup page opens on its registration-server page once it is built.
+    openPageByCode(PageRights::SystemSetup);
+}
 void MainWindow::showEventPlanConfig() { openPageByCode(PageRights::EventPlan); }
 void MainWindow::showUserManageDlg() { openPageByCode(PageRights::UserManage); }
 void MainWindow::showBasicSetupDlg() { openPageByCode(PageRights::SystemSetup); }

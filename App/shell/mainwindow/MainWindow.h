@@ -15,8 +15,11 @@ class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
 struct EventDBInfo;
 class HomeWidget;
+class LiveMonitorPage;
 class MonitorPage;
+class ResourceManege;
 class ProgramServices;
+class RealMonitorWidget;
 class QStackedWidget;
 class TitleWidget;
 class VersionWidget;
@@ -70,6 +73,7 @@ public:
     int currentPageCode() const;
     TitleWidget* titleWidget() const { return m_title; }
     HomeWidget* homeWidget() const { return m_home; }
+    ResourceManege* resourceManage() const { return m_resourceManage; }
     QString rightsNotice() const { return m_rightsNotice; }
     // The user's rights as the gate reads them (normally from the core facade).
     void setRightsSource(std::function<int()> source) { m_rightsSource = std::move(source); }
@@ -101,6 +105,13 @@ public slots:
     void showEventCenter();
     void showPlanConfig();
     void showResourceManage();
+    // The resource management page (page 11): its window's close and return requests,
+    // the title bar's close, and the drag out into a window of its own.
+    void closeResManage_widget();
+    void returnResManage();
+    void closeResourceManage();
+    void showResManage_widget();
+    void showRegisterBasicSetupDlg();
     void showEventPlanConfig();
     void showUserManageDlg();
     void showBasicSetupDlg();
@@ -138,6 +149,8 @@ private:
     QStackedWidget* m_stack = nullptr;
     HomeWidget* m_home = nullptr;
     VersionWidget* m_version = nullptr;
+    ResourceManege* m_resourceManage = nullptr;
+    void redockResourceManage();
     WorkspaceJobs* m_jobs = nullptr;
     // The widget library's views of the core (installed by prepareServices) and the
     // event database's line to the facade.
@@ -236,4 +249,38 @@ private:
     PlanViewTourCall m_startTour;
     PlanViewTourCall m_stopTour;
     // ---- end of plan-view play and tours ----
+
+    // ---- the four Monitor pages (MainWindowMonitors.cpp) ----
+public:
+    // Monitor page n (1 to 4), null before start-up built them.
+    RealMonitorWidget* realMonitor(int n) const;
+    bool isMonitorOpen(int n) const { return n >= 1 && n <= kMonitorPageCount && m_monitorOpen[n - 1]; }
+
+public slots:
+    void returnReal1();
+    void returnReal2();
+    void returnReal3();
+    void returnReal4();
+    void showRealmonitor_widget1();
+    void showRealmonitor_widget2();
+    void showRealmonitor_widget3();
+    void showRealmonitor_widget4();
+    void closeReal1_widget();
+    void closeReal2_widget();
+    void closeReal3_widget();
+    void closeReal4_widget();
+
+private:
+    void createMonitorPages();
+    void openMonitor(int n);
+    void returnReal(int n);
+    void detachMonitor(int n);
+    void closeMonitorPage(int n);
+    void resumeLiveVideo(int pageCode);
+
+    RealMonitorWidget* m_realMonitors[kMonitorPageCount] = {};
+    std::unique_ptr<LiveMonitorPage> m_liveMonitorPages[kMonitorPageCount];
+    bool m_monitorOpen[kMonitorPageCount] = {};
+    int m_lastMonitor = 0;
+    // ---- end of the Monitor pages ----
 };
