@@ -104,6 +104,20 @@ TEST(OnvifDeviceOperator, FaultTableAsTheDeviceAnswers)
     EXPECT_EQ(f.op.SystemReboot(), result_ok);
 }
 
+// A reply larger than any camera sends is refused, not read into memory.
+TEST(OnvifDeviceOperator, RepliesAreBoundedInSize)
+{
+    operator_fixture f;
+    f.device.command("bloat 5000000 1");
+    std::string brand = "unchanged", serial;
+    EXPECT_NE(f.op.GetDeviceInformation(brand, serial), result_ok);
+    EXPECT_EQ(brand, "unchanged");
+    brand.clear();
+    f.device.command("bloat 1000 10");   // a modest vendor extension is fine
+    EXPECT_EQ(f.op.GetDeviceInformation(brand, serial), result_ok);
+    EXPECT_EQ(brand, "Orvtest");
+}
+
 TEST(OnvifDeviceOperator, UnreachableDeviceIsCodeFour)
 {
     device_operator op;

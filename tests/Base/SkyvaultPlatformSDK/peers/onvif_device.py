@@ -14,6 +14,8 @@ Commands on standard input (one per line, answered with "OK"):
   skew SECONDS                         moves the device clock
   password TEXT                        changes the expected password
   event TOPIC SOURCE STATE             queues a notification for the pull point
+  bloat BYTES DEPTH                    the next GetDeviceInformation carries a vendor element of
+                                       BYTES characters nested DEPTH levels deep
   fail OP                              every OP answers HTTP 500 until "heal OP"
   heal OP
 """
@@ -193,7 +195,11 @@ class Device:
                 % (tz, date_time_xml("UTCDateTime", now), date_time_xml("LocalDateTime", now + config.tz_seconds)))
 
     def GetDeviceInformation(self, req):
-        return ('<tds:GetDeviceInformationResponse><tds:Manufacturer>%s</tds:Manufacturer><tds:Model>OT-1</tds:Model>'
+        size, depth = config.bloat
+        config.bloat = (0, 0)
+        extra = ("<vnd:x>" * depth) + ("y" * size) + ("</vnd:x>" * depth) if (size or depth) else ""
+        return ('<tds:GetDeviceInformationResponse>' + extra + ''
+                '<tds:Manufacturer>%s</tds:Manufacturer><tds:Model>OT-1</tds:Model>'
                 '<tds:FirmwareVersion>1.0</tds:FirmwareVersion><tds:SerialNumber>SN0001</tds:SerialNumber>'
                 '<tds:HardwareId>1</tds:HardwareId></tds:GetDeviceInformationResponse>' % config.manufacturer)
 
@@ -501,6 +507,8 @@ def commands():
             elif words[0] == "event":
                 events.append((words[1], words[2], words[3]))
                 events_ready.notify_all()
+            elif words[0] == "bloat":
+                config.bloat = (int(words[1]), int(words[2]))
             elif words[0] == "fail":
                 failing.add(words[1])
             elif words[0] == "heal":
@@ -530,6 +538,7 @@ def main():
     p.add_argument("--aux", default="vnd:WiperControl|Off,tt:Wiper|On,vnd:IRLamp|Auto",
                    help="the PTZ node's auxiliary commands, comma-separated")
     config = p.parse_args()
+    config.bloat = (0, 0)
     srv = Server(("127.0.0.1", 0), Handler)
     srv.device = Device(srv.server_address[1])
     say("PORT %d" % srv.server_address[1])
