@@ -169,6 +169,7 @@ void MainWindow::showMainWidget()
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
     buildEventPages();
+    buildEventPlanPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -425,6 +426,8 @@ void MainWindow::writeOpLog(int type, const QString& text)
 
 void MainWindow::closeApp()
 {
+    if (!mayLeaveEventPlan())
+        return;
     if (ask(tr("Exit the program?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
     if (m_jobs) {
@@ -441,6 +444,8 @@ void MainWindow::closeApp()
 
 void MainWindow::logout()
 {
+    if (!mayLeaveEventPlan())
+        return;
     if (ask(tr("Logout current user?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
     LoginConfig::markLoggedOut(LoginConfig::defaultPath());
