@@ -25,7 +25,7 @@ EventDrawerButton::EventDrawerButton(int mainType, const QString& name, int mode
     , m_open(QStringLiteral(":/deviceTree/open"))
 {
     setFixedHeight(28);
-    setStyleSheet(QStringLiteral("QPushButton{background-color:rgba(%1);border:none;border-style:solid;}"
+    setStyleSheet(QStringLiteral("QPushButton{background-color:rgb(%1);border:none;border-style:solid;}"
                                  "QLabel{color:#ffffff}")
                       .arg(rgb(Theme::instance()->labelBgColor())));
     m_stack = new QStackedWidget(this);

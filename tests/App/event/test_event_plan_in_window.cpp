@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 using namespace eventtest;
@@ -90,6 +92,10 @@ TEST_F(EventPlanInWindow, TheTileOpensTheLoadedPage)
         QCoreApplication::sendEvent(tile, &release);
         if (window->currentPageCode() == PageRights::EventPlan) {
             opened = true;
+            // The running-program test clicks the tile here.
+            const QPoint at = tile->mapTo(window, centre);
+            std::printf("event plan tile at %d,%d of a %dx%d window\n", at.x(), at.y(), window->width(),
+                        window->height());
             break;
         }
     }
