@@ -1,5 +1,6 @@
 #include "video_sink.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -91,7 +92,7 @@ AVPixelFormat surfaceFormat(Uint32 format) {
 // size, into the window's own surface, which SDL puts on the screen.
 class SdlSink : public VideoSink {
 public:
-    explicit SdlSink(SDL_Window* window) : window_(window) {}
+    SdlSink(SDL_Window* window, uintptr_t handle) : window_(window), handle_(handle) {}
     ~SdlSink() override {
         sws_freeContext(scaler_);
         sws_freeContext(converter_);
@@ -99,6 +100,7 @@ public:
         SDL_DestroyWindow(window_);  // a foreign window: SDL lets the X window live
     }
     bool present(const AVFrame* f) override {
+        followHostSize();
         SDL_Surface* surface;
         {
             std::lock_guard<std::mutex> lock(sdlLock());
@@ -147,7 +149,28 @@ public:
     }
 
 private:
+    // The host resizes its window at will (splits, maximising, full screen); SDL does not
+    // always learn it for a foreign window, and its surface would keep the old size. A few
+    // times a second the size is asked; on a change SDL is told, so the next surface fits.
+    void followHostSize() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastSizeCheck_ < std::chrono::milliseconds(200)) return;
+        lastSizeCheck_ = now;
+        int w = 0, h = 0;
+        if (!x11WindowSize(handle_, &w, &h) || w <= 0 || h <= 0) return;
+        if (w == hostWidth_ && h == hostHeight_) return;
+        const bool first = hostWidth_ == 0;
+        hostWidth_ = w;
+        hostHeight_ = h;
+        if (first) return;
+        std::lock_guard<std::mutex> lock(sdlLock());
+        SDL_SetWindowSize(window_, w, h);
+    }
+
     SDL_Window* window_;
+    uintptr_t handle_;
+    std::chrono::steady_clock::time_point lastSizeCheck_{};
+    int hostWidth_ = 0, hostHeight_ = 0;
     SwsContext* scaler_ = nullptr;
     SwsContext* converter_ = nullptr;
     FramePtr scaled_;  // the picture at the window's size, kept while the size stays
@@ -191,7 +214,7 @@ std::unique_ptr<VideoSink> createVideoSink(uintptr_t window) {
         std::lock_guard<std::mutex> lock(sdlLock());
         if (initSdlVideoLocked()) {
             SDL_Window* w = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));
-            if (w) return std::make_unique<SdlSink>(w);
+            if (w) return std::make_unique<SdlSink>(w, window);
         }
     }
     return std::make_unique<MemorySink>(window);
