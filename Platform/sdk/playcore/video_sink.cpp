@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -141,9 +142,15 @@ public:
                                           static_cast<AVPixelFormat>(source->format), surface->w, surface->h, format,
                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!converter_) return false;
-        uint8_t* dst[4] = {static_cast<uint8_t*>(surface->pixels), nullptr, nullptr, nullptr};
+        // libswscale's vector code may write a little past the end of a line, which past the
+        // last line of SDL's surface is someone else's memory: it converts into a kept buffer
+        // with room to spare, copied into the surface whole.
+        const size_t bytes = static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+        if (converted_.size() < bytes + kConversionSlack) converted_.resize(bytes + kConversionSlack);
+        uint8_t* dst[4] = {converted_.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {surface->pitch, 0, 0, 0};
         sws_scale(converter_, source->data, source->linesize, 0, source->height, dst, dstStride);
+        std::memcpy(surface->pixels, converted_.data(), bytes);
         std::lock_guard<std::mutex> lock(sdlLock());
         return SDL_UpdateWindowSurface(window_) == 0;
     }
@@ -174,6 +181,8 @@ private:
     SwsContext* scaler_ = nullptr;
     SwsContext* converter_ = nullptr;
     FramePtr scaled_;  // the picture at the window's size, kept while the size stays
+    static constexpr size_t kConversionSlack = 256;
+    std::vector<uint8_t> converted_;  // the converted picture, kept for the next one
 };
 
 // Xlib ends the process on an error it has no handler for. A host window that vanishes while

@@ -533,3 +533,48 @@ TEST(SimCodec, FramesKeepTheirSizesAndCarryTheSignal)
 }
 
 } // namespace
+
+TEST_F(SimTest, PlaybackByTimeCarriesTheRecordingsClockInFramedPictures)
+{
+    const int32_t login = Login();
+    const HCSDK_Time start{2024, 5, 1, 8, 30, 0}, end{2024, 5, 1, 8, 40, 0};
+    const int32_t handle = NET_DVR_PlayBackByTime(login, 1, &start, &end, nullptr);
+    ASSERT_GE(handle, 0);
+    Collected collected;
+    ASSERT_TRUE(NET_DVR_SetPlayDataCallBack(handle, Collect, &collected));
+    ASSERT_TRUE(NET_DVR_PlayBackControl(handle, HCSDK_PLAY_START, 0, nullptr));
+    {
+        // The header, then one frame per picture (the parameter sets go with the first).
+        std::unique_lock<std::mutex> lock(collected.mutex);
+        ASSERT_TRUE(collected.cv.wait_for(lock, std::chrono::seconds(10), [&] { return collected.items.size() >= 4; }));
+    }
+    EXPECT_TRUE(NET_DVR_StopPlayBack(handle));
+    std::lock_guard<std::mutex> guard(collected.mutex);
+    const uint32_t wanted = 0u | (30u << 6) | (8u << 12) | (1u << 17) | (5u << 22) | (24u << 26);
+    for (size_t i = 1; i < 4; ++i) {
+        const std::vector<uint8_t>& f = collected.items[i].second;
+        ASSERT_GE(f.size(), 36u);
+        EXPECT_EQ(0, std::memcmp(f.data(), "QXAV", 4));
+        unsigned sum = 0;
+        for (int k = 0; k < 23; ++k)
+            sum += f[k];
+        EXPECT_EQ(static_cast<uint8_t>(sum), f[23]);
+        const uint32_t total = f[12] | (f[13] << 8) | (f[14] << 16) | (uint32_t(f[15]) << 24);
+        EXPECT_EQ(total, f.size());
+        const uint32_t word = f[16] | (f[17] << 8) | (f[18] << 16) | (uint32_t(f[19]) << 24);
+        EXPECT_EQ(word, wanted) << i; // three pictures 1 ms apart: all in the first second
+    }
+    EXPECT_EQ(0xFD, collected.items[1].second[4]) << "the first picture carries the parameter sets";
+    // A playback by name sends the plain units as before.
+    const int32_t byName = NET_DVR_PlayBackByName(login, "rec_a", nullptr);
+    ASSERT_GE(byName, 0);
+    Collected plain;
+    ASSERT_TRUE(NET_DVR_SetPlayDataCallBack(byName, Collect, &plain));
+    ASSERT_TRUE(NET_DVR_PlayBackControl(byName, HCSDK_PLAY_START, 0, nullptr));
+    {
+        std::unique_lock<std::mutex> lock(plain.mutex);
+        ASSERT_TRUE(plain.cv.wait_for(lock, std::chrono::seconds(10), [&] { return plain.items.size() >= 2; }));
+        EXPECT_NE(0, std::memcmp(plain.items[1].second.data(), "QXAV", 4));
+    }
+    EXPECT_TRUE(NET_DVR_StopPlayBack(byName));
+}
