@@ -5,6 +5,7 @@
 static void initEventPictures()
 {
     Q_INIT_RESOURCE(event_pictures);
+    Q_INIT_RESOURCE(eventplan_pictures);
 }
 
 void initEventResources()

@@ -188,6 +188,7 @@ void MainWindow::showMainWidget()
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
+    buildEventPlanPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -542,6 +543,8 @@ void MainWindow::writeOpLog(int type, const QString& text)
 
 void MainWindow::closeApp()
 {
+    if (!mayLeaveEventPlan())
+        return;
     if (ask(tr("Exit the program?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
     if (m_jobs) {
@@ -559,6 +562,8 @@ void MainWindow::closeApp()
 
 void MainWindow::logout()
 {
+    if (!mayLeaveEventPlan())
+        return;
     if (ask(tr("Logout current user?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
     LoginConfig::markLoggedOut(LoginConfig::defaultPath());

@@ -11,6 +11,7 @@
 
 class DealwithTabWidget;
 class EventCenterWidget;
+class EventPlanWidget;
 class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
 struct EventDBInfo;
@@ -196,6 +197,23 @@ private:
     EventDealwithMainWidget* m_eventHistory = nullptr;
     DealwithTabWidget* m_dealwith = nullptr;
     // ---- end of event pages ----
+
+    // ---- Event plan page, page 12 (MainWindowEventPlan.cpp) ----
+public:
+    EventPlanWidget* eventPlanPage() const { return m_eventPlan; }
+    // The title bar's close of page 12: ret 1 when the page went, 0 when the operator kept it.
+    void closeEventPlanConfig(int& ret);
+
+private:
+    void buildEventPlanPage();
+    void afterEventPlanShown();
+    // True when the page holds no unsaved edits or the operator lets them go.
+    bool mayLeaveEventPlan();
+    void dragOutEventPlan();
+    void redockEventPlan();
+
+    EventPlanWidget* m_eventPlan = nullptr;
+    // ---- end of event plan page ----
 
     // ---- Plan-view play and tours on the Monitor pages (MainWindowPlanViews.cpp) ----
 public:

@@ -99,6 +99,8 @@ void MainWindow::afterPageShown(int code)
 {
     if (code == PageRights::EventHistory && m_eventHistory)
         m_eventHistory->searchTodayEvents();
+    if (code == PageRights::EventPlan)
+        afterEventPlanShown();
 }
 
 void MainWindow::beforePageLeaves(int code)

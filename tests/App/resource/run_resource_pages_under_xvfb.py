@@ -229,7 +229,8 @@ class ResourceRun(shell.Run):
                  "the group row to go")
         wait_for(lambda: self.device_rows("select count(*) from ChannelTable where myGroup=%s" % group_id) == "0", 10,
                  "the group's channel rows to go")
-        self.wait_for_text("Please select a group first", 900, 640, 400, 40, 10, "the emptied channel view")
+        # The hint stands under its picture (":/eventplanNew/nodata").
+        self.wait_for_text("Please select a group first", 900, 675, 400, 50, 10, "the emptied channel view")
         self.click(self.main, 210, 108)  # "Modify Group"
         box = wait_for(lambda: self.box(proc.pid), 10, "the modify refusal")
         self.shot("r15_modify_refused.png")

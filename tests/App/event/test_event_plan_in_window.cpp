@@ -1,0 +1,150 @@
+// The event plan page in the main window: its tile opens it loaded from the committed
+// subscriptions, and unsaved edits are never left, closed, exited or logged out of
+// without the operator's consent.
+#include "support/EventTestSupport.h"
+#include "support/ShellTestSupport.h"
+
+#include "CCommon.h"
+#include "EventPlanDataTransferStation.h"
+#include "dialogs/ZMessageBox.h"
+#include "eventplan/EventPlanSteps.h"
+#include "eventplan/EventPlanWidget.h"
+#include "home/HomeWidget.h"
+#include "home/SkinButtons.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/PageRights.h"
+#include "mainwindow/TitleWidget.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+using namespace eventtest;
+
+namespace {
+
+class EventPlanInWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = shelltest::makeMainWindowFolder();
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
+        window = new MainWindow;
+        window->showMainWidget();
+    }
+    static void TearDownTestSuite()
+    {
+        MainWindow::setPrompt({});
+        delete window;
+        window = nullptr;
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        prompts.clear();
+        MainWindow::setPrompt([this](const QString& text, int buttons) {
+            prompts << text;
+            return (buttons & ZMessageBox::Yes) ? answer : int(ZMessageBox::Ok);
+        });
+    }
+    static EventPlanDataTransferStation* store() { return EventPlanDataTransferStation::getInstance(); }
+    void editChannel()
+    {
+        TreeNodeData node;
+        node.nodeType = 1;
+        node.deviceId = 9;
+        node.channel = 1;
+        window->eventPlanPage()->onSlotItemSelected(node);
+        store()->setCurrentAlarmType(3);
+        store()->setItemFlag(true, 0);
+    }
+
+    static QTemporaryDir* folder;
+    static MainWindow* window;
+    QStringList prompts;
+    int answer = ZMessageBox::No;
+};
+QTemporaryDir* EventPlanInWindow::folder = nullptr;
+MainWindow* EventPlanInWindow::window = nullptr;
+
+TEST_F(EventPlanInWindow, TheTileOpensTheLoadedPage)
+{
+    subscribe(5, 2, 3, 3, true);
+    EXPECT_TRUE(window->availablePages().contains(PageRights::EventPlan));
+    ASSERT_TRUE(window->eventPlanPage());
+    window->resize(1920, 1080);
+    window->openPageByCode(PageRights::Home);
+    QCoreApplication::processEvents();
+    bool opened = false;
+    for (SkinButtonWidget* tile : window->homeWidget()->findChildren<SkinButtonWidget*>()) {
+        window->openPageByCode(PageRights::Home);
+        const QPoint centre = tile->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tile, &press);
+        QCoreApplication::sendEvent(tile, &release);
+        if (window->currentPageCode() == PageRights::EventPlan) {
+            opened = true;
+            // The running-program test clicks the tile here.
+            const QPoint at = tile->mapTo(window, centre);
+            std::printf("event plan tile at %d,%d of a %dx%d window\n", at.x(), at.y(), window->width(),
+                        window->height());
+            break;
+        }
+    }
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::EventPlan));
+    const EventPlanChannelData loaded = store()->planMap().value(CCommon::MakeChannelKey(5, 2, 1));
+    ASSERT_TRUE(loaded.items.value(3));
+    EXPECT_EQ(loaded.items.value(3)->AlarmLevel, 3);
+    EXPECT_EQ(loaded.State, -1);
+    int ret = -1;
+    window->closeEventPlanConfig(ret);
+    EXPECT_EQ(ret, 1) << "nothing edited: closes without asking";
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
+TEST_F(EventPlanInWindow, UnsavedEditsAskBeforeTheyAreLeft)
+{
+    ASSERT_TRUE(window->openPageByCode(PageRights::EventPlan));
+    editChannel();
+    ASSERT_FALSE(window->eventPlanPage()->isSaved());
+
+    // Closing the tab, exiting and logging out all ask; No keeps the page and the edits.
+    answer = ZMessageBox::No;
+    window->titleWidget()->closeEventPlan_clicked();
+    EXPECT_EQ(prompts.value(0), "Make sure to close without save alarm data?");
+    EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::EventPlan));
+    QSignalSpy exited(window, &MainWindow::signalExitApp);
+    QSignalSpy loggedOut(window, &MainWindow::MainWidgetLogout);
+    window->closeApp();
+    window->logout();
+    EXPECT_EQ(prompts.size(), 3);
+    EXPECT_EQ(prompts.count("Make sure to close without save alarm data?"), 3);
+    EXPECT_EQ(exited.count(), 0);
+    EXPECT_EQ(loggedOut.count(), 0);
+    EXPECT_FALSE(store()->planMap().isEmpty());
+
+    // Yes drops the edits and the page.
+    answer = ZMessageBox::Yes;
+    int ret = 0;
+    window->closeEventPlanConfig(ret);
+    EXPECT_EQ(ret, 1);
+    EXPECT_TRUE(window->eventPlanPage()->isSaved());
+    EXPECT_TRUE(store()->planMap().isEmpty());
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::EventPlan));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}

@@ -1,0 +1,507 @@
+// The event plan page and its parts offscreen: the event type drawer, the notification
+// switches with and without mail settings, the linked-video table, the copy dialogs, the
+// page's checks and a save that fails on one channel.
+#include "support/EventTestSupport.h"
+#include "support/ShellTestSupport.h"
+
+#include "AlarmSubscribeManage.h"
+#include "CCommon.h"
+#include "CDevManager.h"
+#include "EventPlanDataTransferStation.h"
+#include "basedata/BaseDataDatabase.h"
+#include "services/ProgramServices.h"
+#include "common/EventPrompt.h"
+#include "devicetree/CSearchTree.h"
+#include "dialogs/ZMessageBox.h"
+#include "eventplan/CopyDeviceWidget.h"
+#include "eventplan/CopyPlanWidget.h"
+#include "eventplan/EventDrawer.h"
+#include "eventplan/EventDrawerParts.h"
+#include "eventplan/EventPlanSteps.h"
+#include "eventplan/EventPlanWidget.h"
+#include "eventplan/LevelAndTimeWidget.h"
+#include "eventplan/LinkVideoTable.h"
+#include "eventplan/LinkVideoWidget.h"
+#include "eventplan/NotificationWidget.h"
+#include "eventplan/SelectLinkChannelWidget.h"
+#include "picturebuttons/SwitchButton.h"
+#include "picturebuttons/ZPressButton.h"
+#include "smallinput/SearchButton.h"
+#include "tablecells/CheckBox.h"
+#include "tablecells/SpinBox.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+using namespace eventtest;
+
+namespace {
+
+class EventPlanWidgetsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = prepareProgram();
+        // Each device is the group of its own three channels.
+        for (int device : {21, 22}) {
+            DeviceRecord d;
+            d.deviceId = device;
+            d.name = QStringLiteral("Cam%1").arg(device);
+            d.ip = QStringLiteral("127.0.0.1");
+            d.port = 8000 + device;
+            d.devclass = 1;
+            d.addingMode = 1;
+            d.myGroup = device;
+            d.videoInNum = 3;
+            CDevManager::GetInstance()->AddDevice(d, true);
+        }
+        // The device trees read the registry through the program's services.
+        services = new ProgramServices();
+        services->install();
+    }
+    static void TearDownTestSuite()
+    {
+        services->uninstall();
+        delete services;
+        services = nullptr;
+        releaseProgram(folder);
+    }
+    void SetUp() override
+    {
+        prompts.clear();
+        answer = ZMessageBox::Yes;
+        EventPrompt::setAnswerer([this](const QString& text, int buttons) {
+            prompts << text;
+            return (buttons & ZMessageBox::Yes) ? answer : int(ZMessageBox::Ok);
+        });
+        store()->clear();
+    }
+    void TearDown() override
+    {
+        EventPrompt::setAnswerer({});
+        NotificationWidget::setMailSettingsDialog({});
+        LinkVideoWidget::setPickerRunner({});
+        EventPlanWidget::setDialogRunner({});
+    }
+    static EventPlanDataTransferStation* store() { return EventPlanDataTransferStation::getInstance(); }
+    static void select(int device, int channel, int alarmType)
+    {
+        store()->setCurrentChannel(CCommon::MakeChannelKey(device, channel, 1));
+        store()->setCurrentAlarmType(alarmType);
+    }
+    static ChannelRecord linked(int device, int way, bool live, bool record, int minutes)
+    {
+        ChannelRecord c;
+        c.myGroup = 4;
+        c.myDevice = device;
+        c.waynum = way;
+        c.style = 1;
+        c.runFlagA = live;
+        c.runFlagB = record;
+        c.runValue = minutes;
+        return c;
+    }
+
+    static QTemporaryDir* folder;
+    static ProgramServices* services;
+    QStringList prompts;
+    int answer = ZMessageBox::Yes;
+};
+QTemporaryDir* EventPlanWidgetsTest::folder = nullptr;
+ProgramServices* EventPlanWidgetsTest::services = nullptr;
+
+// ---- drawer -------------------------------------------------------------------------------
+
+TEST_F(EventPlanWidgetsTest, SelectionDrawerPicksTypesAndOpensGroups)
+{
+    EventDrawer drawer(nullptr, 1);
+    for (int position = 0; position < EventDrawer::kGroupCount; ++position) {
+        EXPECT_TRUE(drawer.panel(position)->isHidden());
+        drawer.header(position)->click();
+        EXPECT_FALSE(drawer.panel(position)->isHidden());
+        EXPECT_TRUE(drawer.header(position)->expanded());
+        drawer.header(position)->click();
+        EXPECT_TRUE(drawer.panel(position)->isHidden());
+    }
+    EXPECT_EQ(drawer.header(7)->mainType(), 280);
+    QSignalSpy picked(&drawer, &EventDrawer::signalAlarmClicked);
+    drawer.alarmButton(3)->click();
+    drawer.alarmButton(281)->click();
+    EXPECT_FALSE(drawer.alarmButton(3)->selectedLook());
+    EXPECT_TRUE(drawer.alarmButton(281)->selectedLook());
+    EXPECT_EQ(store()->currentAlarmType(), 281);
+    drawer.alarmButton(281)->click();
+    EXPECT_TRUE(drawer.alarmButton(281)->selectedLook());
+    EXPECT_EQ(picked.count(), 3);
+    EXPECT_EQ(drawer.alarmButton(1), nullptr) << "a group head is no alarm type of the list";
+    EXPECT_EQ(drawer.alarmButton(155), nullptr);
+}
+
+TEST_F(EventPlanWidgetsTest, SelectionDrawerMarksAndFiltersSubscribedTypes)
+{
+    EventDrawer drawer(nullptr, 1);
+    select(21, 1, 3);
+    drawer.SlotShowSubcribedLabel(Qt::Checked);
+    for (int position = 0; position < EventDrawer::kGroupCount; ++position) {
+        EXPECT_TRUE(drawer.panel(position)->isHidden());
+        EXPECT_FALSE(drawer.header(position)->arrowVisible());
+    }
+    drawer.SlotShowSubcribedLabel(Qt::Unchecked);
+    EXPECT_TRUE(drawer.header(0)->arrowVisible());
+    EXPECT_TRUE(drawer.panel(0)->isHidden()) << "groups stay closed";
+
+    store()->setItemFlag(true, 0);
+    select(21, 1, 52);
+    store()->setItemFlag(false, 0);
+    drawer.setSubscribedMark(true, 3);
+    EXPECT_TRUE(drawer.alarmButton(3)->markVisible());
+    drawer.SlotShowSubcribedLabel(Qt::Checked);
+    EXPECT_FALSE(drawer.panel(0)->isHidden());
+    EXPECT_FALSE(drawer.alarmButton(3)->isHidden());
+    EXPECT_TRUE(drawer.alarmButton(2)->isHidden());
+    EXPECT_TRUE(drawer.panel(drawer.positionOf(52))->isHidden()) << "an unsubscribed item shows no group";
+    drawer.resetDrawer();
+    EXPECT_FALSE(drawer.alarmButton(3)->markVisible());
+    EXPECT_EQ(drawer.selectedAlarmType(), 0);
+}
+
+TEST_F(EventPlanWidgetsTest, CheckListDrawerTicksGroupsAndTypes)
+{
+    EventDrawer drawer(nullptr, 2);
+    EventDrawerButton* general = drawer.header(0);
+    general->checkBox()->innerCheckBox()->click();
+    EXPECT_EQ(general->checkState(), Qt::Checked);
+    EXPECT_EQ(drawer.checkedAlarmTypes(), (QList<int>{2, 3, 4, 5, 20, 21, 22}));
+    drawer.alarmButton(4)->checkBox()->innerCheckBox()->click();
+    EXPECT_EQ(general->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(drawer.checkedAlarmTypes(), (QList<int>{2, 3, 5, 20, 21, 22}));
+    general->checkBox()->innerCheckBox()->click();
+    EXPECT_EQ(general->checkState(), Qt::Checked) << "a partly checked group takes all on a click";
+    EXPECT_EQ(drawer.checkedAlarmTypes().size(), 7);
+    general->checkBox()->innerCheckBox()->click();
+    EXPECT_TRUE(drawer.checkedAlarmTypes().isEmpty());
+    drawer.alarmButton(281)->checkBox()->innerCheckBox()->click();
+    drawer.alarmButton(282)->checkBox()->innerCheckBox()->click();
+    EXPECT_EQ(drawer.header(7)->checkState(), Qt::Checked);
+    EXPECT_EQ(drawer.checkedAlarmTypes(), (QList<int>{281, 282}));
+    drawer.resetDrawer();
+    EXPECT_TRUE(drawer.checkedAlarmTypes().isEmpty());
+}
+
+// ---- notification, level ------------------------------------------------------------------
+
+TEST_F(EventPlanWidgetsTest, SendMailWithoutSettingsAsksForThemAndCancelLeavesItOff)
+{
+    ASSERT_TRUE(sqlite(QStringLiteral("select 1;")).size() == 1);
+    int opened = 0;
+    int result = -1;
+    NotificationWidget::setMailSettingsDialog([&] {
+        ++opened;
+        return result;
+    });
+    NotificationWidget page;
+    select(21, 1, 3);
+    page.switchOf(3)->clickedSlot();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(page.switchState(3));
+    const EventPlanItemPtr item = store()->currentItem();
+    EXPECT_TRUE(!item || !item->SendMail);
+
+    result = 1;
+    page.switchOf(3)->clickedSlot();
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(store()->currentItem()->SendMail);
+
+    // With settings stored the dialog never opens.
+    EmailConfigRecord config{};
+    std::strcpy(config.mailHost, "127.0.0.1");
+    config.mailPort = 2525;
+    std::strcpy(config.mailSender, "vms@example.test");
+    std::strcpy(config.mailReceiver, "guard@example.test");
+    ASSERT_EQ(BaseDataDatabase::instance()->setEmailConfig(config), 0);
+    select(21, 2, 3);
+    NotificationWidget other;
+    other.switchOf(3)->clickedSlot();
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(store()->currentItem()->SendMail);
+    EXPECT_FALSE(store()->currentItem()->Subscribed);
+
+    other.switchOf(4)->clickedSlot();
+    EXPECT_TRUE(store()->currentItem()->AlarmPop);
+    EventPlanItemPtr shown = EventPlanItemPtr::create();
+    shown->AlarmSound = true;
+    other.loadItem(shown);
+    EXPECT_TRUE(other.switchState(1));
+    EXPECT_FALSE(other.switchState(4));
+    EXPECT_TRUE(store()->currentItem()->AlarmPop) << "loading writes nothing";
+    other.resetItem();
+    EXPECT_TRUE(store()->currentItem()->AlarmPop);
+}
+
+TEST_F(EventPlanWidgetsTest, LevelListWritesTheLevelAndResetWritesNothing)
+{
+    LevelAndTimeWidget tab;
+    select(21, 1, 4);
+    tab.levelList()->setCurrentIndex(3);
+    ASSERT_TRUE(store()->currentItem());
+    EXPECT_EQ(store()->currentItem()->AlarmLevel, 3);
+    EXPECT_FALSE(store()->currentItem()->Subscribed);
+    tab.resetItem();
+    EXPECT_EQ(tab.levelList()->currentIndex(), 0);
+    EXPECT_EQ(store()->currentItem()->AlarmLevel, 3);
+}
+
+// ---- linked video -------------------------------------------------------------------------
+
+TEST_F(EventPlanWidgetsTest, LinkTableAddsEditsFiltersAndDeletes)
+{
+    select(21, 1, 3);
+    LinkVideoWidget tab;
+    tab.resize(900, 400);
+    tab.resetItem();
+    EXPECT_TRUE(tab.emptyHintShown());
+    EXPECT_EQ(tab.countLabel()->text(), "Number: 0");
+
+    LinkVideoWidget::setPickerRunner([](SelectLinkChannelWidget* picker) {
+        picker->choiceTree()->setChannelChecked(21, 2, 1, true);
+        picker->choiceTree()->setChannelChecked(22, 3, 1, true);
+        picker->SlotShiftIn();
+        return 1;
+    });
+    tab.SlotAddLink();
+    LinkVideoTable* table = tab.table();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(tab.countLabel()->text(), "Number: 2");
+    EXPECT_FALSE(tab.emptyHintShown());
+    EventPlanItemPtr item = store()->currentItem();
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->linkVideos.size(), 2);
+    const int second = CCommon::MakeChannelKey(22, 3, 1);
+    EXPECT_TRUE(item->linkVideos[second].runFlagA);
+    EXPECT_FALSE(item->linkVideos[second].runFlagB);
+    EXPECT_EQ(item->linkVideos[second].runValue, 1);
+
+    table->addLinkRow(linked(22, 3, true, false, 1));
+    EXPECT_EQ(table->rowCount(), 2) << "a listed channel is not added twice";
+
+    // Live, record and duration of the second row.
+    qobject_cast<CheckBox*>(table->cellWidget(1, 2))->innerCheckBox()->click();
+    qobject_cast<CheckBox*>(table->cellWidget(1, 3))->innerCheckBox()->click();
+    auto* duration = qobject_cast<SpinBox*>(table->cellWidget(1, 4));
+    duration->setValue(0);
+    EXPECT_EQ(duration->value(), 1) << "at least one minute";
+    duration->setValue(6);
+    item = store()->currentItem();
+    EXPECT_FALSE(item->linkVideos[second].runFlagA);
+    EXPECT_TRUE(item->linkVideos[second].runFlagB);
+    EXPECT_EQ(item->linkVideos[second].runValue, 6);
+
+    // Search by name.
+    tab.searchEdit()->setText(QStringLiteral("Cam22"));
+    tab.searchSlot(true);
+    EXPECT_EQ(tab.countLabel()->text(), "Number: 1");
+    EXPECT_TRUE(table->isRowHidden(0));
+    tab.searchEdit()->setText(QStringLiteral("nothing"));
+    tab.searchSlot(true);
+    EXPECT_EQ(tab.countLabel()->text(), "Number: 0");
+    tab.searchSlot(false);
+    EXPECT_EQ(tab.countLabel()->text(), "Number: 2");
+    EXPECT_FALSE(table->isRowHidden(0));
+    tab.searchEdit()->setText(QStringLiteral("  "));
+    tab.searchSlot(true);
+    EXPECT_EQ(prompts.takeLast(), "The key can't be NULL!");
+
+    // Delete: nothing checked, then the first row by its box, then the last by its button.
+    tab.SlotDelLink();
+    EXPECT_EQ(prompts.takeLast(), "Please check a channel first!");
+    qobject_cast<CheckBox*>(table->cellWidget(0, 0))->innerCheckBox()->click();
+    answer = ZMessageBox::No;
+    tab.SlotDelLink();
+    EXPECT_EQ(table->rowCount(), 2);
+    answer = ZMessageBox::Yes;
+    tab.SlotDelLink();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(store()->currentItem()->linkVideos.keys(), QList<int>{second});
+    EXPECT_EQ(store()->currentItem()->linkVideos[second].runValue, 6) << "the kept link keeps its settings";
+    // The remaining row now reports row 0.
+    qobject_cast<CheckBox*>(table->cellWidget(0, 2))->innerCheckBox()->click();
+    EXPECT_TRUE(store()->currentItem()->linkVideos[second].runFlagA);
+    table->delChannelSlot(second);
+    EXPECT_EQ(table->rowCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tab.emptyHintShown());
+    EXPECT_TRUE(store()->currentItem()->linkVideos.isEmpty());
+    tab.SlotDelLink();
+    EXPECT_EQ(prompts.takeLast(), "There is no channel to delete!");
+}
+
+TEST_F(EventPlanWidgetsTest, LinkPickerHidesLinkedChannelsAndRefusesAnEmptyChoice)
+{
+    SelectLinkChannelWidget picker;
+    picker.hideLinkedChannel(CCommon::MakeChannelKey(21, 1, 1));
+    QSignalSpy finished(&picker, &QDialog::finished);
+    picker.okButton()->click();
+    EXPECT_EQ(prompts.takeLast(), "Please Select a channel first!");
+    EXPECT_EQ(finished.count(), 0);
+    answer = ZMessageBox::No;
+    emit picker.signalClose();
+    EXPECT_EQ(prompts.takeLast(), "Are you sure to cancel without save?");
+    EXPECT_EQ(finished.count(), 0);
+    picker.choiceTree()->setChannelChecked(21, 3, 1, true);
+    picker.SlotShiftIn();
+    const QMap<int, ChannelRecord> chosen = picker.selectedChannels();
+    ASSERT_EQ(chosen.keys(), QList<int>{CCommon::MakeChannelKey(21, 3, 1)});
+    EXPECT_TRUE(chosen.first().runFlagA);
+    EXPECT_EQ(chosen.first().runValue, 1);
+}
+
+// ---- copy dialogs and the page ------------------------------------------------------------
+
+TEST_F(EventPlanWidgetsTest, CopyDialogsRefuseAnEmptyChoiceAndAskOnlyWhenCopyingToDevices)
+{
+    select(21, 2, 3);
+    CopyDeviceWidget devices;
+    EXPECT_EQ(devices.channelText(), "Current Channel: Cam21-channel2");
+    EXPECT_EQ(devices.eventText(), "Current Event: Motion Detect");
+    QSignalSpy devicesDone(&devices, &QDialog::finished);
+    devices.okButton()->click();
+    EXPECT_EQ(prompts.takeLast(), "Please Select a alarm first!");
+    devices.deviceTree()->setChannelChecked(22, 1, 1, true);
+    devices.SlotShiftIn();
+    devices.deviceTree()->setChannelChecked(22, 1, 1, true);
+    devices.SlotShiftIn();
+    EXPECT_EQ(devices.selectedChannels(), QList<int>{CCommon::MakeChannelKey(22, 1, 1)}) << "shifted in once";
+    answer = ZMessageBox::No;
+    devices.cancelButton()->click();
+    EXPECT_EQ(prompts.takeLast(), "Are you sure to cancel without save?");
+    EXPECT_EQ(devicesDone.count(), 0);
+    devices.okButton()->click();
+    EXPECT_EQ(devices.result(), 1);
+
+    CopyPlanWidget plan;
+    QSignalSpy planDone(&plan, &QDialog::finished);
+    plan.okButton()->click();
+    EXPECT_EQ(prompts.takeLast(), "Please Select a alarm first!");
+    EXPECT_EQ(planDone.count(), 0);
+    plan.cancelButton()->click();
+    EXPECT_TRUE(prompts.isEmpty()) << "no question on Cancel";
+    EXPECT_EQ(plan.result(), -1);
+}
+
+TEST_F(EventPlanWidgetsTest, PageChecksBeforeCopyingAndCopiesToOtherEvents)
+{
+    EventPlanWidget page;
+    page.resize(1420, 670);
+    EXPECT_TRUE(page.planStep()->maskVisible());
+    page.onSlotCopyDev();
+    EXPECT_EQ(prompts.takeLast(), "Please select a Channel first!");
+    TreeNodeData node;
+    node.nodeType = 1;
+    node.deviceId = 21;
+    node.channel = 3;
+    page.onSlotItemSelected(node);
+    EXPECT_FALSE(page.isSaved());
+    EXPECT_FALSE(page.planStep()->maskVisible());
+    EXPECT_TRUE(page.configStep()->placeholderShown());
+    page.onSlotCopyPlan();
+    EXPECT_EQ(prompts.takeLast(), "Please select a alarm first!");
+    store()->setCurrentAlarmType(1);
+    page.onSlotCopyDev();
+    EXPECT_EQ(prompts.takeLast(), "Can't copy the main alarm type");
+
+    // Choosing motion shows an empty, unsubscribed item and creates nothing.
+    page.planStep()->drawer()->alarmButton(3)->click();
+    EXPECT_FALSE(page.configStep()->placeholderShown());
+    EXPECT_FALSE(page.configStep()->switchState());
+    EXPECT_TRUE(store()->planMap().isEmpty());
+    page.configStep()->subscriptionSwitch()->clickedSlot();
+    EXPECT_TRUE(store()->currentItem()->Subscribed);
+    EXPECT_TRUE(page.planStep()->drawer()->alarmButton(3)->markVisible());
+
+    EventPlanWidget::setDialogRunner([](QDialog* dialog) {
+        auto* plan = qobject_cast<CopyPlanWidget*>(dialog);
+        if (!plan) {
+            return -1;
+        }
+        EXPECT_EQ(plan->channelText(), "Current Channel: Cam21-3");
+        plan->drawer()->alarmButton(2)->checkBox()->innerCheckBox()->click();
+        plan->drawer()->alarmButton(4)->checkBox()->innerCheckBox()->click();
+        return 1;
+    });
+    page.onSlotCopyPlan();
+    EXPECT_EQ(prompts.takeLast(), "Copy Successful!");
+    EXPECT_TRUE(page.planStep()->drawer()->alarmButton(4)->markVisible());
+    EXPECT_TRUE(page.copyPlanDialog()->selectedAlarmTypes().isEmpty()) << "the next use starts unchecked";
+    EXPECT_FALSE(page.isSaved()) << "copying is no save";
+
+    // Cancelling the device copy copies nothing and says nothing.
+    page.onSlotCopyDev();
+    EXPECT_TRUE(prompts.isEmpty());
+
+    page.discardChanges();
+    EXPECT_TRUE(page.isSaved());
+    EXPECT_TRUE(page.planStep()->maskVisible());
+    EXPECT_TRUE(store()->planMap().isEmpty());
+}
+
+TEST_F(EventPlanWidgetsTest, SaveReportsTheFailedChannelAndKeepsThePageOpen)
+{
+    EventPlanWidget page;
+    TreeNodeData node;
+    node.nodeType = 1;
+    node.deviceId = 22;
+    node.channel = 2;
+    page.onSlotItemSelected(node);
+    store()->setCurrentAlarmType(3);
+    store()->setItemFlag(true, 0);
+    const QString file = QDir(folder->path()).filePath(QStringLiteral("db_subscribe.db"));
+    AlarmSubscribeManage::getInstance();
+    auto run = [&](const QString& sql) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file, sql});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    run(QStringLiteral("create trigger refuse before insert on AlarmParameter when new.ChanID = 220021 "
+                       "begin select raise(abort, 'refused'); end;"));
+    QSignalSpy closed(&page, &EventPlanWidget::closeWindow);
+    QSignalSpy finished(&page, &EventPlanWidget::saveFinished);
+    page.onSlotSaveAlarmData();
+    EXPECT_TRUE(page.coverShown());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished[0][0].toBool());
+    EXPECT_EQ(prompts.takeLast(), "Save alarm data failed for: Cam22-channel2");
+    EXPECT_FALSE(page.isSaved());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_FALSE(page.coverShown());
+
+    run(QStringLiteral("drop trigger refuse;"));
+    page.onSlotSaveAlarmData();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished[1][0].toBool());
+    EXPECT_EQ(prompts.takeLast(), "Save alarm data successful!");
+    EXPECT_TRUE(page.isSaved());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(run(QStringLiteral("select ChanID,AlarmType,Subscribed,length(Times) from AlarmParameter where ChanID=220021;")),
+              "220021|3|1|672");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}
