@@ -30,6 +30,9 @@
 #include "home/HomeWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
+#include "RealMonitorWidget.h"
+#include "LiveMonitorPage.h"
+#include "LiveScreenManager.h"
 #include "FacadeAlarmNotifier.h"
 #include "services/ProgramServices.h"
 
@@ -94,6 +97,15 @@ MainWindow::~MainWindow()
     if (m_jobs)
         m_jobs->stop();
     // Pages first (they listen to the managers), then the widgets' views of the core.
+    // The Monitor pages go before the stack (a page in a window of its own is not in it):
+    // their grids stop every player while the facade still exists, and nothing keeps a
+    // pointer to them afterwards.
+    for (int n = 1; n <= kMonitorPageCount; ++n) {
+        CCommon::GetInstance()->SetMonitorPage(n - 1, nullptr);
+        delete m_realMonitors[n - 1];
+        m_realMonitors[n - 1] = nullptr;
+    }
+    LiveScreenManager::destroyInstance();
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
@@ -168,6 +180,7 @@ void MainWindow::showMainWidget()
     m_version->hide();
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
+    createMonitorPages();
     buildEventPages();
     m_home->content()->setAvailablePages(availablePages());
 
@@ -219,6 +232,16 @@ void MainWindow::showMainWidget()
                     now.openPages.append(code);
             }
             now.currentPage = currentPageCode();
+            for (int n = 1; n <= kMonitorPageCount; ++n) {
+                RealMonitorWidget* page = realMonitor(n);
+                if (!page || !isMonitorOpen(n))
+                    continue;
+                QMap<int, PLAYDATA> windows;
+                page->getPlayingWndMap(windows);
+                now.playingWindows.insert(PageRights::Monitor1 + n - 1, windows);
+                if (now.currentPage == PageRights::Monitor1 + n - 1)
+                    now.monitorSplit = page->getScreenNum();
+            }
             return now;
         },
         GlobalDataCenter::settingsFile(), this);
@@ -237,8 +260,26 @@ void MainWindow::restoreWorkspace()
     QList<int> open;
     int count = 0;
     db->getOpenModules(open, count);
-    for (int code : WorkspaceJobs::pagesToRestore(settings->getInitialPage(), open, db->getLastPage()))
-        openPageByCode(code);
+    const int initial = settings->getInitialPage();
+    int resumePage = 0;
+    if (initial == 1) {
+        // The Monitor pages of the last run, the one shown last in front.
+        const int lastMonitor = db->getLastMonitorPage();
+        if (lastMonitor >= PageRights::Monitor1 && lastMonitor <= PageRights::Monitor4) {
+            for (int code : open) {
+                if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4 && code != lastMonitor)
+                    openPageByCode(code);
+            }
+            openPageByCode(lastMonitor);
+            resumePage = lastMonitor;
+        }
+    } else {
+        for (int code : WorkspaceJobs::pagesToRestore(initial, open, db->getLastPage()))
+            openPageByCode(code);
+        if (initial == 2)
+            resumePage = db->getLastPage();
+    }
+    resumeLiveVideo(resumePage);
 }
 
 void MainWindow::addPage(int code, QWidget* page, bool closable)
@@ -281,6 +322,10 @@ bool MainWindow::openPageByCode(int code)
     }
     if (!m_pages.contains(code) || !m_stack)
         return false; // the page is not part of this build
+    if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4) {
+        openMonitor(code - PageRights::Monitor1 + 1);
+        return true;
+    }
     showPage(code);
     return true;
 }
@@ -382,7 +427,6 @@ void MainWindow::redock(int code)
     m_stack->addWidget(m_version);
     m_detached.insert(code, false);
 }
-void MainWindow::showReal() { openPageByCode(PageRights::Monitor1); }
 void MainWindow::showPlayback() { openPageByCode(PageRights::Playback); }
 void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }
 void MainWindow::showPlanConfig() { openPageByCode(PageRights::PlanConfig); }

@@ -34,6 +34,9 @@ struct Device {
     std::map<std::pair<uint32_t, int32_t>, std::vector<uint8_t>> config;
     std::shared_ptr<const std::vector<uint8_t>> sample;
     std::shared_ptr<const std::vector<NalUnit>> nals;
+    // The sub stream's sample; null when the device file names none (the main one serves).
+    std::shared_ptr<const std::vector<uint8_t>> subSample;
+    std::shared_ptr<const std::vector<NalUnit>> subNals;
 
     bool ValidChannel(int32_t channel) const;
     int32_t ChannelIndex(int32_t channel) const; // 0-based over analog then IP, -1 if none

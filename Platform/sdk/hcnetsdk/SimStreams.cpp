@@ -105,7 +105,7 @@ void StreamLoop(Stream* stream)
     }
 }
 
-std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, bool playback)
+std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, bool playback, bool sub = false)
 {
     auto stream = std::make_shared<Stream>();
     const Login* entry = sdk.FindLogin(login);
@@ -115,8 +115,11 @@ std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, bool playback)
     stream->online = sdk.devices[entry->device].online;
     stream->playback = playback;
     const Device& device = sdk.devices[entry->device];
-    stream->sample = device.sample ? device.sample : std::make_shared<const std::vector<uint8_t>>();
-    stream->nals = device.nals ? device.nals : std::make_shared<const std::vector<NalUnit>>();
+    const bool ownSub = sub && device.subSample && device.subNals;
+    const auto& sample = ownSub ? device.subSample : device.sample;
+    const auto& nals = ownSub ? device.subNals : device.nals;
+    stream->sample = sample ? sample : std::make_shared<const std::vector<uint8_t>>();
+    stream->nals = nals ? nals : std::make_shared<const std::vector<NalUnit>>();
     stream->intervalMs = device.cfg.frameIntervalMs;
     sdk.streams[stream->handle] = stream;
     return stream;
@@ -146,7 +149,7 @@ int32_t StartLive(int32_t loginHandle, int32_t channel, bool sub, HCSDK_DataCall
             return -1;
         if (!device->ValidChannel(channel))
             return Fail(HCSDK_ERR_CHANNEL), -1;
-        stream = NewStream(sdk, loginHandle, false);
+        stream = NewStream(sdk, loginHandle, false, sub);
         stream->callback = fn;
         stream->user = user;
         sdk.Record("RealPlay login=" + std::to_string(loginHandle) + " channel=" + std::to_string(channel) +

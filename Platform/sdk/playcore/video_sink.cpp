@@ -1,5 +1,6 @@
 #include "video_sink.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -59,7 +60,7 @@ private:
 
 class SdlSink : public VideoSink {
 public:
-    explicit SdlSink(SDL_Window* window) : window_(window) {}
+    SdlSink(SDL_Window* window, uintptr_t handle) : window_(window), handle_(handle) {}
     ~SdlSink() override {
         std::lock_guard<std::mutex> lock(sdlLock());
         if (texture_) SDL_DestroyTexture(texture_);
@@ -67,6 +68,7 @@ public:
         SDL_DestroyWindow(window_);  // a foreign window: SDL lets the X window live
     }
     bool present(const AVFrame* f) override {
+        followHostSize();
         std::lock_guard<std::mutex> lock(sdlLock());
         SDL_PumpEvents();  // picks up size changes of the host's window
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -89,7 +91,32 @@ public:
     }
 
 private:
+    // The host resizes its window at will (splits, maximising, full screen); SDL does not
+    // always learn it for a foreign window, and its renderer would keep drawing the old
+    // size. A few times a second the size is asked; on a change the renderer is made anew.
+    void followHostSize() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastSizeCheck_ < std::chrono::milliseconds(200)) return;
+        lastSizeCheck_ = now;
+        int w = 0, h = 0;
+        if (!x11WindowSize(handle_, &w, &h) || w <= 0 || h <= 0) return;
+        if (w == hostWidth_ && h == hostHeight_) return;
+        const bool first = hostWidth_ == 0;
+        hostWidth_ = w;
+        hostHeight_ = h;
+        if (first) return;
+        std::lock_guard<std::mutex> lock(sdlLock());
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        SDL_SetWindowSize(window_, w, h);
+    }
+
     SDL_Window* window_;
+    uintptr_t handle_;
+    std::chrono::steady_clock::time_point lastSizeCheck_{};
+    int hostWidth_ = 0, hostHeight_ = 0;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
@@ -130,7 +157,7 @@ std::unique_ptr<VideoSink> createVideoSink(uintptr_t window) {
         std::lock_guard<std::mutex> lock(sdlLock());
         if (initSdlVideoLocked()) {
             SDL_Window* w = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));
-            if (w) return std::make_unique<SdlSink>(w);
+            if (w) return std::make_unique<SdlSink>(w, window);
         }
     }
     return std::make_unique<MemorySink>(window);

@@ -235,6 +235,48 @@ TEST_F(SimTest, LiveStreamOpensWithTheHeaderAndLoopsUnits)
     EXPECT_EQ(-1, NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr));
 }
 
+// A device with a sub-stream sample serves it to sub-stream opens and the main sample to
+// main-stream opens; a device without one serves its main sample to both.
+TEST(SimSubStream, SubStreamOpensPlayTheirOwnSample)
+{
+    Folder folder;
+    folder.Write("sample.h264", FakeStream());
+    const unsigned char sub[] = {0, 0, 0, 1, 0x67, 9, 0, 0, 0, 1, 0x68, 9, 9, 9, 9, 9, 0, 0, 1, 0x65, 9, 9};
+    folder.Write("sub.h264", std::string(reinterpret_cast<const char*>(sub), sizeof sub));
+    std::string text = kDevice;
+    text += "sub_stream = sub.h264\n";
+    const std::string path = folder.Write("devices.txt", text);
+    char error[256] = {};
+    ASSERT_EQ(0, HCSIM_LoadDeviceFile(path.c_str(), error, sizeof error)) << error;
+    ASSERT_TRUE(NET_DVR_Init());
+    HCSDK_DeviceInfo info{};
+    const int32_t login = NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", &info);
+    ASSERT_GE(login, 0);
+    struct Case {
+        uint32_t streamType;
+        std::vector<size_t> sizes;
+    };
+    const Case cases[] = {{0, {8, 6, 7, 6, 5}}, {1, {6, 10, 6}}};
+    for (const Case& c : cases) {
+        HCSDK_PreviewInfo preview{};
+        preview.channel = 1;
+        preview.streamType = c.streamType;
+        Collected collected;
+        const int32_t handle = NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr);
+        ASSERT_GE(handle, 0) << c.streamType;
+        ASSERT_TRUE(NET_DVR_SetRealDataCallBack(handle, Collect, &collected));
+        {
+            std::unique_lock<std::mutex> lock(collected.mutex);
+            ASSERT_TRUE(collected.cv.wait_for(lock, std::chrono::seconds(10),
+                                              [&] { return collected.items.size() > c.sizes.size(); }));
+        }
+        ASSERT_TRUE(NET_DVR_StopRealPlay(handle));
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            EXPECT_EQ(c.sizes[i], collected.items[i + 1].second.size()) << "stream " << c.streamType << " unit " << i;
+    }
+    NET_DVR_Cleanup();
+}
+
 // Arrival times of the pictures (coded slices) of a live stream whose receiver spends
 // `busy` on each of them.
 struct SlowReceiver {
