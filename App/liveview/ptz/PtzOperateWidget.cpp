@@ -3,6 +3,7 @@
 #include "CCommon.h"
 #include "PresetPointWidget.h"
 #include "PtzBasicWidget.h"
+#include "PtzLineScanWidget.h"
 #include "PtzResources.h"
 #include "Theme.h"
 #include "iisQuarrowTaskPanelScheme.h"
@@ -43,8 +44,8 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     m_taskPanel = new iisTaskPanel(this);
     m_preset = new PresetPointWidget(this);
     auto* cruise = new QWidget(this);
-    auto* lineScan = new QWidget(this);
-    lineScan->setFixedHeight(55);
+    m_lineScan = new PtzLineScanWidget(this);
+    m_lineScan->setFixedHeight(55);
     auto* track = new QWidget(this);
     m_mouse = new PushButton(this);
     m_mouse->setPicName(QStringLiteral(":/ptz/mouse"));
@@ -53,7 +54,7 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     m_mouse->setFixedSize(QPixmap(QStringLiteral(":/ptz/mouse")).size());
 
     const QString content = rgbSheet(theme->contentColor());
-    for (QWidget* w : {static_cast<QWidget*>(m_preset), cruise, lineScan, track})
+    for (QWidget* w : {static_cast<QWidget*>(m_preset), cruise, static_cast<QWidget*>(m_lineScan), track})
         w->setStyleSheet(content);
 
     const char* titles[] = {QT_TR_NOOP("Preset Point"), QT_TR_NOOP("Point Patrol"), QT_TR_NOOP("Linear Scan"),
@@ -83,7 +84,7 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
         boxes[i]->foldMe(i != 0);
     boxes[0]->groupLayout()->addWidget(m_preset);
     boxes[1]->groupLayout()->addWidget(cruise);
-    boxes[2]->groupLayout()->addWidget(lineScan);
+    boxes[2]->groupLayout()->addWidget(m_lineScan);
     boxes[3]->groupLayout()->addWidget(track);
     boxes[4]->groupLayout()->addWidget(m_mouse, 0, Qt::AlignTop | Qt::AlignHCenter);
 
@@ -125,6 +126,7 @@ void PtzOperateWidget::presetPointMsgSlot(int channelId)
     m_channel = channel;
     m_basic->setChannel(deviceId, channel);
     m_preset->setChannel(deviceId, channel);
+    m_lineScan->setChannel(deviceId, channel);
 }
 
 void PtzOperateWidget::paintEvent(QPaintEvent* event)

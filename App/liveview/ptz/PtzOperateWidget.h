@@ -4,6 +4,7 @@
 
 class PresetPointWidget;
 class PtzBasicWidget;
+class PtzLineScanWidget;
 class PushButton;
 class QVBoxLayout;
 class iisTaskBox;
@@ -25,6 +26,7 @@ public:
     int channel() const { return m_channel; }
     PtzBasicWidget* basicBlock() const { return m_basic; }
     PresetPointWidget* presetList() const { return m_preset; }
+    PtzLineScanWidget* lineScan() const { return m_lineScan; }
     PushButton* mouseToggle() const { return m_mouse; }
     iisTaskPanel* taskPanel() const { return m_taskPanel; }
     QList<iisTaskBox*> boxes() const;
@@ -44,6 +46,7 @@ private:
     PtzBasicWidget* m_basic = nullptr;
     iisTaskPanel* m_taskPanel = nullptr;
     PresetPointWidget* m_preset = nullptr;
+    PtzLineScanWidget* m_lineScan = nullptr;
     PushButton* m_mouse = nullptr;
     int m_deviceId = 0;
     int m_channel = 0;

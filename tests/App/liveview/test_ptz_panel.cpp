@@ -8,6 +8,7 @@
 #include "PTZStatusButton.h"
 #include "PresetPointWidget.h"
 #include "PtzBasicWidget.h"
+#include "PtzLineScanWidget.h"
 #include "PtzNotice.h"
 #include "PtzOperateWidget.h"
 #include "SqlLogDatabase.h"
@@ -19,6 +20,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -412,4 +414,42 @@ TEST_F(PtzPanel, FourPanelsDestroyedInAnyOrder)
             }
         }
     }
+}
+
+// Line scan: bounds and start as the wrapper sees them; the stop goes to the channel the
+// scan started on; a start that sent nothing leaves the buttons as they were.
+TEST_F(PtzPanel, LineScanRequestsAndItsStopChannel)
+{
+    constexpr int kScan = 609;
+    makePanel();
+    PtzLineScanWidget* scan = panel->lineScan();
+    scan->onSlotStartLineScan(); // nothing selected
+    EXPECT_EQ(QStringList{QStringLiteral("not ptz selected!")}, notices());
+
+    setLive(kDevice, kChannel, false);
+    select(kDevice, kChannel);
+    scan->onSlotStartLineScan();
+    EXPECT_TRUE(posted(kScan).empty());
+    EXPECT_FALSE(scan->stopButton()->isVisibleTo(scan)) << "nothing was sent, nothing runs";
+
+    setLive(kDevice, kChannel, true);
+    setLive(4, 2, true);
+    scan->onSlotMakeLeftBound();
+    scan->onSlotMakeRightBound();
+    scan->onSlotStartLineScan();
+    EXPECT_TRUE(scan->stopButton()->isVisibleTo(scan));
+    EXPECT_FALSE(scan->startButton()->isVisibleTo(scan));
+    select(4, 2);
+    scan->onSlotStopLineScan();
+    const auto sent = posted(kScan);
+    ASSERT_EQ(4u, sent.size());
+    const struct { int command; int param7; const char* device; int channel; } expected[] = {
+        {51, 0, "3", kChannel - 1}, {52, 0, "3", kChannel - 1}, {53, 0, "3", kChannel - 1}, {53, 1, "3", kChannel - 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(expected[i].command, sent[i].nParam2) << i;
+        EXPECT_EQ(expected[i].param7, sent[i].nParam7) << i;
+        EXPECT_STREQ(expected[i].device, sent[i].szDevId) << i;
+        EXPECT_EQ(expected[i].channel, sent[i].nParam3) << i;
+    }
+    EXPECT_TRUE(scan->startButton()->isVisibleTo(scan));
 }

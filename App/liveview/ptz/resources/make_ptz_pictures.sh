@@ -60,6 +60,21 @@ pic step_axis_two 180x20 -stroke "$LIGHT" -strokewidth 1 -draw "line 10,2 170,2"
 pic step_axis 180x6 -fill "$MID" -draw "rectangle 10,2 170,4"
 pic step_cursor 14x14 -fill "$BLUE" -stroke "$WHITE" -strokewidth 1 -draw "polygon 7,13 1,3 13,3"
 
+# Line scan (23 x 23): left and right bound brackets, start triangle, stop square.
+bound() { pic "$1" 23x23 -fill none -stroke "$2" -strokewidth 2 -draw "line $3,4 $3,19" -draw "line 5,11 18,11" -fill "$2" -stroke none -draw "polygon $4"; }
+bound bound-left "$LIGHT" 4 "5,11 10,7 10,15"; bound bound-left_hover "$WHITE" 4 "5,11 10,7 10,15"
+bound bound-right "$LIGHT" 19 "18,11 13,7 13,15"; bound bound-right_hover "$WHITE" 19 "18,11 13,7 13,15"
+pic start 24x24 -fill "$MID" -draw "circle 12,12 12,2" -fill "$LIGHT" -draw "polygon 9,6 9,18 18,12"
+pic start_hover 24x24 -fill "$MID" -draw "circle 12,12 12,2" -fill "$WHITE" -draw "polygon 9,6 9,18 18,12"
+pic stop 23x23 -fill "$MID" -draw "circle 11,11 11,1" -fill "$WHITE" -draw "rectangle 7,7 15,15"
+
+# Track locus: record start/stop (19 x 19), row run/stop (13 x 13), row delete (16 x 16).
+pic record-start 19x19 -fill "$MID" -draw "circle 9,9 9,0" -fill '#ff5252' -draw "circle 9,9 9,5"
+pic record-stop 19x19 -fill "$MID" -draw "circle 9,9 9,0" -fill '#ff5252' -draw "rectangle 5,5 13,13"
+pic small-start 13x13 -fill "$LIGHT" -draw "polygon 3,1 3,12 12,6"
+pic small-stop 13x13 -fill "$LIGHT" -draw "rectangle 2,2 10,10"
+pic delete 16x16 -stroke "$LIGHT" -strokewidth 2 -draw "line 3,3 13,13" -draw "line 13,3 3,13"
+
 # Mouse toggle (32 x 32).
 pic mouse 32x32 -fill none -stroke "$WHITE" -strokewidth 2 -draw "roundrectangle 9,4 23,28 7,7" -draw "line 16,4 16,13" -draw "line 9,13 23,13"
 
