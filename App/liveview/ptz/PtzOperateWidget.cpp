@@ -4,6 +4,7 @@
 #include "PresetPointWidget.h"
 #include "PtzBasicWidget.h"
 #include "PtzLineScanWidget.h"
+#include "TrackLocusWidget.h"
 #include "PtzResources.h"
 #include "Theme.h"
 #include "iisQuarrowTaskPanelScheme.h"
@@ -46,7 +47,7 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     auto* cruise = new QWidget(this);
     m_lineScan = new PtzLineScanWidget(this);
     m_lineScan->setFixedHeight(55);
-    auto* track = new QWidget(this);
+    m_track = new TrackLocusWidget(this);
     m_mouse = new PushButton(this);
     m_mouse->setPicName(QStringLiteral(":/ptz/mouse"));
     m_mouse->setCheckable(true);
@@ -54,7 +55,7 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     m_mouse->setFixedSize(QPixmap(QStringLiteral(":/ptz/mouse")).size());
 
     const QString content = rgbSheet(theme->contentColor());
-    for (QWidget* w : {static_cast<QWidget*>(m_preset), cruise, static_cast<QWidget*>(m_lineScan), track})
+    for (QWidget* w : {static_cast<QWidget*>(m_preset), cruise, static_cast<QWidget*>(m_lineScan), static_cast<QWidget*>(m_track)})
         w->setStyleSheet(content);
 
     const char* titles[] = {QT_TR_NOOP("Preset Point"), QT_TR_NOOP("Point Patrol"), QT_TR_NOOP("Linear Scan"),
@@ -85,7 +86,7 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     boxes[0]->groupLayout()->addWidget(m_preset);
     boxes[1]->groupLayout()->addWidget(cruise);
     boxes[2]->groupLayout()->addWidget(m_lineScan);
-    boxes[3]->groupLayout()->addWidget(track);
+    boxes[3]->groupLayout()->addWidget(m_track);
     boxes[4]->groupLayout()->addWidget(m_mouse, 0, Qt::AlignTop | Qt::AlignHCenter);
 
     m_mainLayout->addSpacing(5);
@@ -127,6 +128,7 @@ void PtzOperateWidget::presetPointMsgSlot(int channelId)
     m_basic->setChannel(deviceId, channel);
     m_preset->setChannel(deviceId, channel);
     m_lineScan->setChannel(deviceId, channel);
+    m_track->setChannel(deviceId, channel);
 }
 
 void PtzOperateWidget::paintEvent(QPaintEvent* event)

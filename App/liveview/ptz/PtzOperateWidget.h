@@ -5,6 +5,7 @@
 class PresetPointWidget;
 class PtzBasicWidget;
 class PtzLineScanWidget;
+class TrackLocusWidget;
 class PushButton;
 class QVBoxLayout;
 class iisTaskBox;
@@ -27,6 +28,7 @@ public:
     PtzBasicWidget* basicBlock() const { return m_basic; }
     PresetPointWidget* presetList() const { return m_preset; }
     PtzLineScanWidget* lineScan() const { return m_lineScan; }
+    TrackLocusWidget* trackBox() const { return m_track; }
     PushButton* mouseToggle() const { return m_mouse; }
     iisTaskPanel* taskPanel() const { return m_taskPanel; }
     QList<iisTaskBox*> boxes() const;
@@ -47,6 +49,7 @@ private:
     iisTaskPanel* m_taskPanel = nullptr;
     PresetPointWidget* m_preset = nullptr;
     PtzLineScanWidget* m_lineScan = nullptr;
+    TrackLocusWidget* m_track = nullptr;
     PushButton* m_mouse = nullptr;
     int m_deviceId = 0;
     int m_channel = 0;

@@ -9,6 +9,8 @@
 #include "PresetPointWidget.h"
 #include "PtzBasicWidget.h"
 #include "PtzLineScanWidget.h"
+#include "TrackLocusWidget.h"
+#include "LocusOperatorWidget.h"
 #include "PtzNotice.h"
 #include "PtzOperateWidget.h"
 #include "SqlLogDatabase.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -452,4 +455,55 @@ TEST_F(PtzPanel, LineScanRequestsAndItsStopChannel)
         EXPECT_EQ(expected[i].channel, sent[i].nParam3) << i;
     }
     EXPECT_TRUE(scan->startButton()->isVisibleTo(scan));
+}
+
+// Track: the locus row is stored at record start and its id goes with every command; stop
+// keeps the name edited meanwhile; delete goes by id; a failed insert sends nothing.
+TEST_F(PtzPanel, TrackLocusRecordRunStopDelete)
+{
+    constexpr int kTrack = 610;
+    makePanel();
+    TrackLocusWidget* track = panel->trackBox();
+    track->onSlotRecordStartFunc();
+    EXPECT_EQ(QStringList{QStringLiteral("no ptz selected!")}, notices());
+    EXPECT_TRUE(posted(kTrack).empty());
+
+    select(kDevice, kChannel);
+    const QString ptzFile = programDir.path() + QStringLiteral("/db_ptz.db");
+    track->onSlotRecordStartFunc();
+    ASSERT_TRUE(track->isRecording());
+    ASSERT_EQ(1, track->table()->rowCount());
+    track->table()->item(0, 0)->setText(QStringLiteral("fence"));
+    track->onSlotRecordStopFunc();
+    const QStringList rows = sqliteRows(ptzFile, QStringLiteral("select id, name, device, channel from LocusTable"));
+    ASSERT_EQ(1, rows.size());
+    EXPECT_EQ(QStringLiteral("1|fence|3|7"), rows[0]);
+
+    LocusOperatorWidget* ops = track->rowWidget(0);
+    ASSERT_TRUE(ops);
+    ops->onSlotStartLocusFunc();
+    ops->onSlotStopLocusFunc();
+    ops->onSlotDeleteLocusFunc();
+    QTRY_COMPARE(track->table()->rowCount(), 0); // removed after the click returned
+    const auto sent = posted(kTrack);
+    const struct { int command; int param7; } expected[] = {{61, 0}, {61, 1}, {62, 0}, {62, 1}, {63, 0}};
+    ASSERT_EQ(5u, sent.size());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(expected[i].command, sent[i].nParam2) << i;
+        EXPECT_EQ(expected[i].param7, sent[i].nParam7) << i;
+        EXPECT_EQ(1, sent[i].nParam8) << "the stored locus id, " << i;
+        EXPECT_EQ(kChannel - 1, sent[i].nParam3) << i;
+    }
+    EXPECT_TRUE(sqliteRows(ptzFile, QStringLiteral("select id from LocusTable")).isEmpty());
+
+    // An insert that fails shows a notice, adds no row and sends nothing.
+    sqliteRows(ptzFile, QStringLiteral("create trigger refuse before insert on LocusTable "
+                                       "begin select raise(abort, 'refused'); end"));
+    notices().clear();
+    recorder->clearPosts();
+    track->onSlotRecordStartFunc();
+    EXPECT_EQ(1, notices().size());
+    EXPECT_FALSE(track->isRecording());
+    EXPECT_EQ(0, track->table()->rowCount());
+    EXPECT_TRUE(posted(kTrack).empty());
 }
