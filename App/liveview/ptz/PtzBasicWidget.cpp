@@ -25,6 +25,12 @@ enum LensDir { Plus = 1, Minus = 2 };
 IrRegularButton* makePadButton(QWidget* pad, const QString& name)
 {
     auto* b = new IrRegularButton(pad);
+    // The common button is a native window for the on-video arrows; on the panel it is a
+    // plain child drawn over the pad's ring, which a native window would not show on an X
+    // server without compositor.
+    b->setAttribute(Qt::WA_NativeWindow, false);
+    b->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    b->setAttribute(Qt::WA_TranslucentBackground, false);
     const QString base = QStringLiteral(":/ptz/") + name;
     b->setPictures(base, base + QStringLiteral("_hover"), base + QStringLiteral("_pressed"));
     b->resize(QPixmap(base).size());

@@ -507,3 +507,25 @@ TEST_F(PtzPanel, TrackLocusRecordRunStopDelete)
     EXPECT_EQ(0, track->table()->rowCount());
     EXPECT_TRUE(posted(kTrack).empty());
 }
+
+// The pad shows its ring and each button's picture; the speed scale shows all nine steps.
+TEST_F(PtzPanel, PadAndScalePaintTheirPictures)
+{
+    makePanel();
+    QTest::qWaitForWindowExposed(panel.get());
+    const QImage shot = panel->grab().toImage();
+    if (qEnvironmentVariableIsSet("PTZ_PANEL_SHOT"))
+        shot.save(qEnvironmentVariable("PTZ_PANEL_SHOT"));
+    PtzBasicWidget* basic = panel->basicBlock();
+    for (int command = 0; command <= 8; ++command) {
+        IrRegularButton* b = basic->padButton(command);
+        const QImage picture(b->currentPicture());
+        ASSERT_FALSE(picture.isNull()) << command;
+        const QPoint inPicture(picture.width() / 2, picture.height() / 2);
+        const QPoint onPanel = b->mapTo(panel.get(), inPicture);
+        EXPECT_EQ(picture.pixelColor(inPicture).rgb(), shot.pixelColor(onPanel).rgb()) << command;
+    }
+    StepSliderWidget* scale = basic->speedScale();
+    EXPECT_LE(scale->mapTo(panel.get(), QPoint(scale->width(), 0)).x(), panel->width())
+        << "the whole scale lies inside the panel";
+}

@@ -21,11 +21,11 @@ pic() { # alias size draw-args...
 # Pad background: a ring with a darker face.
 pic ptz_bg 156x156 -fill "$MID" -draw "circle 78,78 78,2" -fill "$DARK" -draw "circle 78,78 78,14"
 
-# Direction buttons (36 x 36): an arrow head pointing its way; hover lighter, pressed on blue.
+# Direction buttons (48 x 48): an arrow head pointing its way; hover lighter, pressed on blue.
 arrow() { # alias rotate colour plate
   local alias=$1 rot=$2 c=$3 plate=$4
-  local args=(-fill "$plate" -draw "circle 18,18 18,3" -fill "$c" -draw "translate 18,18 rotate $rot polygon 0,-11 9,4 0,0 -9,4")
-  pic "$alias" 36x36 "${args[@]}"
+  local args=(-fill "$plate" -draw "circle 24,24 24,6" -fill "$c" -draw "translate 24,24 rotate $rot polygon 0,-12 10,5 0,0 -10,5")
+  pic "$alias" 48x48 "${args[@]}"
 }
 for spec in "up 0" "rightup 45" "right 90" "rightdown 135" "down 180" "leftdown 225" "left 270" "leftup 315"; do
   set -- $spec
@@ -34,7 +34,7 @@ for spec in "up 0" "rightup 45" "right 90" "rightdown 135" "down 180" "leftdown 
   arrow "ptz_$1_pressed" "$2" "$WHITE" "$BLUE"
 done
 # Centre (3D positioning): a cross-hair.
-sit() { pic "$1" 40x40 -fill "$3" -draw "circle 20,20 20,2" -fill none -stroke "$2" -strokewidth 2 -draw "circle 20,20 20,9" -draw "line 20,5 20,35" -draw "line 5,20 35,20"; }
+sit() { pic "$1" 42x42 -fill "$3" -draw "circle 21,21 21,3" -fill none -stroke "$2" -strokewidth 2 -draw "circle 21,21 21,10" -draw "line 21,6 21,36" -draw "line 6,21 36,21"; }
 sit ptz_sit "$LIGHT" "$MID"
 sit ptz_sit_hover "$WHITE" "$MID"
 sit ptz_sit_pressed "$WHITE" "$BLUE"
@@ -54,10 +54,10 @@ pm ptz_plus "$LIGHT" "$MID" plus; pm ptz_plus_hover "$WHITE" "$MID" plus; pm ptz
 pm ptz_substract "$LIGHT" "$MID" minus; pm ptz_substract_hover "$WHITE" "$MID" minus; pm ptz_substract_pressed "$WHITE" "$BLUE" minus
 
 # Speed scale: nine steps with their numbers, a cursor above them.
-ticks=(); for i in 0 1 2 3 4 5 6 7 8; do x=$((10 + i * 20)); ticks+=(-draw "line $x,2 $x,8"); done
-labels=(); for i in 0 1 2 3 4 5 6 7 8; do labels+=(-draw "text $((7 + i * 20)),18 '$i'"); done
-pic step_axis_two 180x20 -stroke "$LIGHT" -strokewidth 1 -draw "line 10,2 170,2" "${ticks[@]}" -stroke none -fill "$WHITE" -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 9 "${labels[@]}"
-pic step_axis 180x6 -fill "$MID" -draw "rectangle 10,2 170,4"
+ticks=(); for i in 0 1 2 3 4 5 6 7 8; do x=$((7 + i * 17)); ticks+=(-draw "line $x,2 $x,8"); done
+labels=(); for i in 0 1 2 3 4 5 6 7 8; do labels+=(-draw "text $((4 + i * 17)),18 '$i'"); done
+pic step_axis_two 150x20 -stroke "$LIGHT" -strokewidth 1 -draw "line 7,2 143,2" "${ticks[@]}" -stroke none -fill "$WHITE" -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 9 "${labels[@]}"
+pic step_axis 150x6 -fill "$MID" -draw "rectangle 7,2 143,4"
 pic step_cursor 14x14 -fill "$BLUE" -stroke "$WHITE" -strokewidth 1 -draw "polygon 7,13 1,3 13,3"
 
 # Line scan (23 x 23): left and right bound brackets, start triangle, stop square.
