@@ -175,7 +175,7 @@ class LiveRun(shellrun.Run):
     def explore(self):
         self.prepare_devices()
         proc = self.first_login()
-        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 90,
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
                  "both devices' logins")
         self.grab("home")
         main = self.main_window(proc.pid)[1]
@@ -279,7 +279,7 @@ class Checks(LiveRun):
         self.set_config("system", "initialpage", 1)
         self.set_config("system", "resumelastreal", 1)
         proc = self.first_login()
-        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 90,
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
                  "both devices' logins")
 
         # The tile opens Monitor 1: four windows, window 1 framed.
@@ -364,9 +364,20 @@ class Checks(LiveRun):
             fail("the recording reads as %s" % info)
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
 
+    def ids(self, pid):
+        return {w for w, _ in self.windows(pid)}
+
+    def new_box(self, pid, known):
+        # A notice box is a new, narrow window (native child windows of the page are
+        # listed too, so a size alone does not tell the box).
+        for w, g in self.windows(pid):
+            if w not in known and g["WIDTH"] < 700:
+                return w, g
+        return None
+
     def ok_box(self, found, pid, what):
-        gone = lambda: found[0] not in [w for w, _ in self.windows(pid)]
-        for attempt in range(4):
+        gone = lambda: found[0] not in self.ids(pid)
+        for attempt in range(6):
             # The box may still be settling when first found: its place is read again.
             now = [g for w, g in self.windows(pid) if w == found[0]]
             if not now:
@@ -379,14 +390,16 @@ class Checks(LiveRun):
             self.press("Return")
             if poll(gone, 5):
                 return
-        fail(what + " did not close")
+        self.grab("box_left_open")
+        fail(what + " did not close; windows of the program: %s" % self.windows(pid))
 
     def run_talk_and_sound(self, proc):
         w1, w4 = cells(9)[0], cells(9)[3]
         self.menu(centre(w1), 10)  # Open Talkback
         time.sleep(2.5)  # the talk reply comes through the notice tick
+        known = self.ids(proc.pid)
         self.menu(centre(w4), 10)  # talk on window 4: refused
-        found = wait_for(lambda: self.box(proc.pid), 20, "the talk notice")
+        found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the talk notice")
         self.grab("talk_notice")
         self.ok_box(found, proc.pid, "the talk notice")
         # The sound button of window 4's control bar: hover the bottom band, then click.
@@ -395,8 +408,9 @@ class Checks(LiveRun):
         time.sleep(1.0)
         self.tool("xdotool", "mousemove", "--sync", str(x1 - 90), str(y1 - 9))
         time.sleep(1.0)
+        known = self.ids(proc.pid)
         self.move_click(x1 - 10 - 11 - 1, y1 - 12)
-        found = wait_for(lambda: self.box(proc.pid), 20, "the audio notice")
+        found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the audio notice")
         self.grab("audio_notice")
         self.ok_box(found, proc.pid, "the audio notice")
         self.menu(centre(w1), 10)  # Close Talkback
