@@ -210,10 +210,10 @@ void SqlPresetDatabase::getPresetPointBindsByPath(QList<PRESETPOINTBIND>& out, i
                          });
 }
 
-void SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& r)
+bool SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& r)
 {
     if (!m_db.usable("modifyPresetPointBind"))
-        return;
+        return false;
     QSqlQuery q(m_db.handle());
     const bool prepared = q.prepare("update PresetPointBindTable set name = ?, myDevice = ?, waynum = ?, myPath = ?, "
                                     "myTime = ?, mySpeed = ?, myPresetPointId = ?, demo = ? where presetPointId = ?");
@@ -221,7 +221,7 @@ void SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOI
     for (const QVariant& v : QVariantList{r.name, r.myDevice, r.waynum, r.myPath, r.myTime, r.mySpeed,
                                           r.myPresetPointId, r.demo, presetPointId})
         q.addBindValue(v);
-    q.exec();
+    return prepared && q.exec();
 }
 
 bool SqlPresetDatabase::hasPresetPointBind(int presetNumber)

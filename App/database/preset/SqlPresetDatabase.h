@@ -36,7 +36,7 @@ public:
     bool addPresetPointBind(const PRESETPOINTBIND& record);
     void getPresetPointBind(int presetPointId, PRESETPOINTBIND& out);
     void getPresetPointBindsByPath(QList<PRESETPOINTBIND>& out, int myPath);
-    void modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& record);
+    bool modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& record);
     bool hasPresetPointBind(int presetNumber);
     bool deletePresetPointBindsById(int presetPointId);
     bool deletePresetPointBindsByPresetPoint(int presetNumber);

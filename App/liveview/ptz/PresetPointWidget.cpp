@@ -1,6 +1,7 @@
 #include "PresetPointWidget.h"
 
 #include "CCommon.h"
+#include "PointPatroWidget.h"
 #include "PtzNotice.h"
 #include "SqlLogDatabase.h"
 #include "SqlRecordText.h"
@@ -172,6 +173,11 @@ void PresetPointWidget::onSlotDeletePresetpointFunc()
         PtzNotice::show(tr("The prepoint can't be empty, please input again!"));
         return;
     }
+    int path = 0;
+    if (m_cruise && m_cruise->isCruising(path)) {
+        PtzNotice::show(tr("The path") + QStringLiteral("%1 ").arg(path) + tr("is cruising!"));
+        return;
+    }
     const int index = m_presetBox->currentIndex();
     if (index < 0)
         return;
@@ -195,4 +201,6 @@ void PresetPointWidget::onSlotDeletePresetpointFunc()
     }
     m_presetBox->removeItem(index);
     CCommon::GetInstance()->RemovePresetPoint(number);
+    if (m_cruise)
+        m_cruise->removePresetFromPaths(number);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PointPatroWidget;
 class QComboBox;
 class QHBoxLayout;
 class QPushButton;
@@ -18,6 +19,7 @@ public:
     explicit PresetPointWidget(QWidget* parent = nullptr);
 
     void setChannel(int deviceId, int channel);
+    void setCruisePanel(PointPatroWidget* cruise) { m_cruise = cruise; }
     QComboBox* presetBox() const { return m_presetBox; }
     QPushButton* deleteButton() const { return m_deleteButton; }
     ZPressButton* positionButton() const { return m_positionButton; }
@@ -41,4 +43,5 @@ private:
     ZPressButton* m_settingButton = nullptr;
     int m_deviceId = 0;
     int m_channel = 0;
+    PointPatroWidget* m_cruise = nullptr;
 };

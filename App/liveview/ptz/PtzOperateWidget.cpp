@@ -1,6 +1,7 @@
 #include "PtzOperateWidget.h"
 
 #include "CCommon.h"
+#include "PointPatroWidget.h"
 #include "PresetPointWidget.h"
 #include "PtzBasicWidget.h"
 #include "PtzLineScanWidget.h"
@@ -44,7 +45,7 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     m_basic = new PtzBasicWidget(this);
     m_taskPanel = new iisTaskPanel(this);
     m_preset = new PresetPointWidget(this);
-    auto* cruise = new QWidget(this);
+    m_cruise = new PointPatroWidget(this);
     m_lineScan = new PtzLineScanWidget(this);
     m_lineScan->setFixedHeight(55);
     m_track = new TrackLocusWidget(this);
@@ -55,8 +56,9 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     m_mouse->setFixedSize(QPixmap(QStringLiteral(":/ptz/mouse")).size());
 
     const QString content = rgbSheet(theme->contentColor());
-    for (QWidget* w : {static_cast<QWidget*>(m_preset), cruise, static_cast<QWidget*>(m_lineScan), static_cast<QWidget*>(m_track)})
+    for (QWidget* w : {static_cast<QWidget*>(m_preset), static_cast<QWidget*>(m_cruise), static_cast<QWidget*>(m_lineScan), static_cast<QWidget*>(m_track)})
         w->setStyleSheet(content);
+    m_preset->setCruisePanel(m_cruise);
 
     const char* titles[] = {QT_TR_NOOP("Preset Point"), QT_TR_NOOP("Point Patrol"), QT_TR_NOOP("Linear Scan"),
                             QT_TR_NOOP("Track Locus"), QT_TR_NOOP("Mouse Simulate")};
@@ -84,7 +86,7 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->foldMe(i != 0);
     boxes[0]->groupLayout()->addWidget(m_preset);
-    boxes[1]->groupLayout()->addWidget(cruise);
+    boxes[1]->groupLayout()->addWidget(m_cruise);
     boxes[2]->groupLayout()->addWidget(m_lineScan);
     boxes[3]->groupLayout()->addWidget(m_track);
     boxes[4]->groupLayout()->addWidget(m_mouse, 0, Qt::AlignTop | Qt::AlignHCenter);
@@ -95,6 +97,7 @@ PtzOperateWidget::PtzOperateWidget(QWidget* parent) : QWidget(parent)
     m_mainLayout->addWidget(m_taskPanel, 0, Qt::AlignHCenter);
     m_mainLayout->addStretch();
 
+    m_cruise->setControlsEnabled(true);
     connect(this, &PtzOperateWidget::presetPointMsg, this, &PtzOperateWidget::presetPointMsgSlot);
     // The picture button reports clicks only; the toggle keeps its held state itself.
     connect(m_mouse, &QPushButton::clicked, this, [this] {
@@ -127,6 +130,7 @@ void PtzOperateWidget::presetPointMsgSlot(int channelId)
     m_channel = channel;
     m_basic->setChannel(deviceId, channel);
     m_preset->setChannel(deviceId, channel);
+    m_cruise->setChannel(deviceId, channel, channelId);
     m_lineScan->setChannel(deviceId, channel);
     m_track->setChannel(deviceId, channel);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class PointPatroWidget;
 class PresetPointWidget;
 class PtzBasicWidget;
 class PtzLineScanWidget;
@@ -27,6 +28,7 @@ public:
     int channel() const { return m_channel; }
     PtzBasicWidget* basicBlock() const { return m_basic; }
     PresetPointWidget* presetList() const { return m_preset; }
+    PointPatroWidget* cruiseBox() const { return m_cruise; }
     PtzLineScanWidget* lineScan() const { return m_lineScan; }
     TrackLocusWidget* trackBox() const { return m_track; }
     PushButton* mouseToggle() const { return m_mouse; }
@@ -48,6 +50,7 @@ private:
     PtzBasicWidget* m_basic = nullptr;
     iisTaskPanel* m_taskPanel = nullptr;
     PresetPointWidget* m_preset = nullptr;
+    PointPatroWidget* m_cruise = nullptr;
     PtzLineScanWidget* m_lineScan = nullptr;
     TrackLocusWidget* m_track = nullptr;
     PushButton* m_mouse = nullptr;

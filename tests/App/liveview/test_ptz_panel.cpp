@@ -9,6 +9,13 @@
 #include "PresetPointWidget.h"
 #include "PtzBasicWidget.h"
 #include "PtzLineScanWidget.h"
+#include "PointPatroWidget.h"
+#include "CruiseRouteTable.h"
+#include "CruiseTimer.h"
+#include "AddCruisePointWidget.h"
+#include "DeleteButton.h"
+#include "DeviceNotice.h"
+#include <QSpinBox>
 #include "TrackLocusWidget.h"
 #include "LocusOperatorWidget.h"
 #include "PtzNotice.h"
@@ -528,4 +535,169 @@ TEST_F(PtzPanel, PadAndScalePaintTheirPictures)
     StepSliderWidget* scale = basic->speedScale();
     EXPECT_LE(scale->mapTo(panel.get(), QPoint(scale->width(), 0)).x(), panel->width())
         << "the whole scale lies inside the panel";
+}
+
+// The cruise in steps of its own timer: the schedule is read from the timer's intervals, so
+// A (5 s) and B (10 s) are visited at +1 s, +6 s, +16 s, +21 s after the start.
+class PtzCruise : public PtzPanel
+{
+protected:
+    // A path of the given (preset number, dwell) points on the channel, stored as the
+    // editor stores it.
+    void storePath(int deviceId, int channel, int path, const QList<QPair<int, int>>& points)
+    {
+        const int key = CCommon::MakeChannelKey(deviceId, channel, 1);
+        SqlPresetDatabase db;
+        db.open();
+        CruisePathRecord row;
+        row.pathId = db.getMaxCruisePathId() + 1;
+        row.name = QString::number(path);
+        row.myDevice = deviceId;
+        row.waynum = channel;
+        row.channelId = key;
+        ASSERT_TRUE(db.addCruisePath(row));
+        for (const auto& p : points) {
+            PRESETPOINTBIND b;
+            b.presetPointId = db.getMaxPresetPointBindId() + 1;
+            b.name = QStringLiteral("p%1").arg(p.first);
+            b.myDevice = deviceId;
+            b.waynum = channel;
+            b.myPath = row.pathId;
+            b.myTime = p.second;
+            b.mySpeed = 30;
+            b.myPresetPointId = p.first;
+            ASSERT_TRUE(db.addPresetPointBind(b));
+        }
+        db.close();
+    }
+
+    // Runs the key's timer n times as the event loop would, noting when each step left.
+    std::vector<std::pair<int, int>> steps(PointPatroWidget* cruise, int key, int n)
+    {
+        std::vector<std::pair<int, int>> out; // (ms after start, preset number)
+        int at = 0;
+        for (int i = 0; i < n; ++i) {
+            CruiseTimer* t = cruise->timerOf(key);
+            if (!t || !t->isActive())
+                break;
+            at += t->interval();
+            recorder->clearPosts();
+            emit t->timeout(key);
+            const auto sent = posted(kPreset);
+            if (sent.size() != 1)
+                break;
+            EXPECT_EQ(21, sent[0].nParam2);
+            out.emplace_back(at, sent[0].nParam7);
+        }
+        return out;
+    }
+};
+
+TEST_F(PtzCruise, TwoPointsCruiseOnTheirDwellTimesAndTwoChannelsAtOnce)
+{
+    makePanel();
+    storePath(kDevice, kChannel, 1, {{1, 5}, {2, 10}});
+    storePath(4, 2, 1, {{7, 20}});
+    PointPatroWidget* cruise = panel->cruiseBox();
+    select(kDevice, kChannel);
+    EXPECT_EQ(3, cruise->routeTable()->rowCount()) << "two points and the add row";
+    cruise->startPatroClickedSlot();
+    const int key1 = CCommon::MakeChannelKey(kDevice, kChannel, 1);
+    EXPECT_EQ(1, cruise->runningPath(key1));
+    EXPECT_EQ(QStringLiteral("Stop cruising"), cruise->startButton()->toolTip());
+
+    select(4, 2);
+    EXPECT_EQ(QStringLiteral("Start cruising"), cruise->startButton()->toolTip());
+    cruise->startPatroClickedSlot();
+    const int key2 = CCommon::MakeChannelKey(4, 2, 1);
+    EXPECT_EQ(1, cruise->runningPath(key2)) << "a second channel cruises at once";
+
+    const auto first = steps(cruise, key1, 5);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1000, 1}, {6000, 2}, {16000, 1}, {21000, 2}, {31000, 1}}), first);
+    const auto second = steps(cruise, key2, 2);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1000, 7}, {21000, 7}}), second);
+
+    // Closing the first channel's live video stops its cruise only.
+    auto* n = new DEVICENOTICE();
+    n->AddRef();
+    n->nMsgId = 204;
+    n->strDevId = QString::number(kDevice);
+    n->nChannel = kChannel;
+    cruise->reciveDeviceNoticeSlot(n);
+    n->Release();
+    EXPECT_EQ(0, cruise->runningPath(key1));
+    EXPECT_FALSE(cruise->timerOf(key1)->isActive());
+    EXPECT_TRUE(cruise->timerOf(key2)->isActive());
+}
+
+TEST_F(PtzCruise, StartRefusalsAndPresetDeleteWhileCruising)
+{
+    makePanel();
+    PointPatroWidget* cruise = panel->cruiseBox();
+    cruise->startPatroClickedSlot(); // no channel: nothing starts
+    EXPECT_TRUE(notices().isEmpty());
+    EXPECT_EQ(QStringLiteral("Start cruising"), cruise->startButton()->toolTip());
+
+    select(kDevice, kChannel);
+    cruise->startPatroClickedSlot(); // path 1 has no points
+    EXPECT_EQ(QStringList{QStringLiteral("This path does not add any preset points!")}, notices());
+
+    setLive(kDevice, kChannel, true);
+    PresetPointWidget* presets = panel->presetList();
+    presets->presetBox()->setEditText(QStringLiteral("door"));
+    presets->onSlotSettingPresetpointFunc();
+    storePath(kDevice, kChannel, 2, {{1, 5}});
+    cruise->pathBox()->setCurrentIndex(1);
+    cruise->startPatroClickedSlot();
+    cruise->pathBox()->setCurrentIndex(0);
+    notices().clear();
+    cruise->startPatroClickedSlot();
+    EXPECT_EQ(QStringList{QStringLiteral("The path 2 is cruising!")}, notices());
+
+    cruise->pathBox()->setCurrentIndex(1);
+    notices().clear();
+    presets->onSlotDeletePresetpointFunc();
+    EXPECT_EQ(QStringList{QStringLiteral("The path2 is cruising!")}, notices());
+    EXPECT_EQ(1, presets->presetBox()->count());
+}
+
+// The add dialog stores the path row and the point; the row's delete removes it after its
+// click; a panel destroyed while cruising leaves no timer behind.
+TEST_F(PtzCruise, EditorAddsAndDeletesPoints)
+{
+    makePanel();
+    setLive(kDevice, kChannel, true);
+    select(kDevice, kChannel);
+    PresetPointWidget* presets = panel->presetList();
+    presets->presetBox()->setEditText(QStringLiteral("door"));
+    presets->onSlotSettingPresetpointFunc();
+    select(kDevice, kChannel); // the add dialog reads the channel's presets
+    PointPatroWidget* cruise = panel->cruiseBox();
+    CruiseRouteTable* table = cruise->routeTable();
+    AddCruisePointWidget* add = table->addDialog();
+    table->add_buttonSlot(); // the add row's button opens the dialog on path 1
+    ASSERT_TRUE(add->isVisible());
+    ASSERT_EQ(1, add->presetBox()->count());
+    add->timeBox()->setValue(12);
+    add->saveSlot();
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_EQ(2, table->rowCount());
+    EXPECT_EQ(QStringLiteral("12"), table->item(0, 2)->text());
+    EXPECT_EQ(QStringList{QStringLiteral("1|1|12|1")},
+              sqliteRows(presetFile(), QStringLiteral("select presetPointId, myPath, myTime, myPresetPointId "
+                                                      "from PresetPointBindTable")));
+    EXPECT_EQ(QStringList{QStringLiteral("1|1|3|7")},
+              sqliteRows(presetFile(), QStringLiteral("select pathId, name, myDevice, waynum from CruisePathTable")));
+
+    auto* del = qobject_cast<DeleteButton*>(table->cellWidget(0, 0));
+    ASSERT_TRUE(del);
+    QTest::mouseClick(del->button(), Qt::LeftButton);
+    QTRY_COMPARE(table->rowCount(), 1);
+    EXPECT_TRUE(sqliteRows(presetFile(), QStringLiteral("select id from PresetPointBindTable")).isEmpty());
+
+    storePath(kDevice, kChannel, 3, {{1, 5}});
+    cruise->pathBox()->setCurrentIndex(2);
+    cruise->startPatroClickedSlot();
+    ASSERT_TRUE(cruise->timerOf(CCommon::MakeChannelKey(kDevice, kChannel, 1)));
+    panel.reset(); // timers and the owned dialogs go with the panel
 }

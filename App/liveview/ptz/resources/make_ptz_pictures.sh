@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 out=pictures
 rm -rf "$out"
-mkdir -p "$out/ptz"
+mkdir -p "$out/ptz" "$out/pointPatro"
 
 # The palette of App/widgets/resources/make_core_pictures.sh.
 WHITE='#ffffff'; LIGHT='#c8d3e0'; BLUE='#449aea'; DARK='#1e2838'; MID='#3a4a62'
@@ -78,10 +78,27 @@ pic delete 16x16 -stroke "$LIGHT" -strokewidth 2 -draw "line 3,3 13,13" -draw "l
 # Mouse toggle (32 x 32).
 pic mouse 32x32 -fill none -stroke "$WHITE" -strokewidth 2 -draw "roundrectangle 9,4 23,28 7,7" -draw "line 16,4 16,13" -draw "line 9,13 23,13"
 
+# Point patrol (cruise): start and stop (14 x 15), modify (16 x 16), add (16 x 16).
+ptz_entries=("${entries[@]}")
+entries=()
+mkdir -p "$out/pointPatro"
+pp() { local alias=$1 size=$2; shift 2; convert -size "$size" xc:none "$@" "PNG32:$out/pointPatro/$alias.png"; entries+=("$alias"); }
+pp start 14x15 -fill "$LIGHT" -draw "polygon 2,1 2,14 13,7"
+pp start_hover 14x15 -fill "$WHITE" -draw "polygon 2,1 2,14 13,7"
+pp stop 14x15 -fill '#ff5252' -draw "rectangle 2,2 12,12"
+pp stop_hover 14x15 -fill '#ff8a80' -draw "rectangle 2,2 12,12"
+pp modify 16x16 -stroke "$LIGHT" -strokewidth 2 -draw "line 3,13 13,3" -draw "line 2,14 5,14"
+pp modify_hover 16x16 -stroke "$WHITE" -strokewidth 2 -draw "line 3,13 13,3" -draw "line 2,14 5,14"
+pp add 16x16 -fill "$BLUE" -draw "circle 8,8 8,1" -stroke "$WHITE" -strokewidth 2 -draw "line 4,8 12,8" -draw "line 8,4 8,12"
+pp add_hover 16x16 -fill "$WHITE" -draw "circle 8,8 8,1" -stroke "$BLUE" -strokewidth 2 -draw "line 4,8 12,8" -draw "line 8,4 8,12"
+
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'
   echo '  <qresource prefix="/ptz">'
-  for a in "${entries[@]}"; do echo "    <file alias=\"$a\">pictures/ptz/$a.png</file>"; done
+  for a in "${ptz_entries[@]}"; do echo "    <file alias=\"$a\">pictures/ptz/$a.png</file>"; done
+  echo '  </qresource>'
+  echo '  <qresource prefix="/pointPatro">'
+  for a in "${entries[@]}"; do echo "    <file alias=\"$a\">pictures/pointPatro/$a.png</file>"; done
   echo '  </qresource>'
   echo '</RCC>'
 } > ptz.qrc
