@@ -521,8 +521,13 @@ TEST_F(PtzPanel, PadAndScalePaintTheirPictures)
     makePanel();
     QTest::qWaitForWindowExposed(panel.get());
     const QImage shot = panel->grab().toImage();
-    if (qEnvironmentVariableIsSet("PTZ_PANEL_SHOT"))
+    if (qEnvironmentVariableIsSet("PTZ_PANEL_SHOT")) {
         shot.save(qEnvironmentVariable("PTZ_PANEL_SHOT"));
+        for (iisTaskBox* box : panel->boxes())
+            box->foldMe(false);
+        panel->resize(210, 1000);
+        panel->grab().save(qEnvironmentVariable("PTZ_PANEL_SHOT") + QStringLiteral(".open.png"));
+    }
     PtzBasicWidget* basic = panel->basicBlock();
     for (int command = 0; command <= 8; ++command) {
         IrRegularButton* b = basic->padButton(command);
