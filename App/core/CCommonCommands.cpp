@@ -281,6 +281,7 @@ int CCommon::SyncPlayback(int deviceId, intptr_t hWnd, int channel, int64_t play
     r.nParam2 = channel - 1;
     r.nParam7 = hWnd;
     r.nParam8 = static_cast<decltype(r.nParam8)>(playTime);
+    r.llValue2 = playTime; // the whole time; the word above is cut to 32 bits
     putDevice(r, deviceId);
     post(r, 0);
     return 0;

@@ -11,6 +11,7 @@
 
 
 class PlayControlSlider;
+class PlaybackCtrlBar;
 class QStackedWidget;
 class QVBoxLayout;
 class RealCtrlBar;
@@ -74,6 +75,17 @@ public:
     bool isGridFullScreen() const;
     AddViewWidget* addViewDialog() const { return m_addView; }
 
+    // Playback mode (the playback page's grid): the playback control bar and the progress
+    // bar take the live bar's place and every window plays recordings.
+    void setPlaybackMode(int mode);
+    PlaybackCtrlBar* playbackBar() const { return m_playbackBar; }
+    void setPlaybackCtrlState(bool playing, bool paused, bool stepping);
+    void setProgressValue(int value, int max);
+    void setPlayTime(int seconds);
+    void setTotalTime(int seconds);
+    void setPlayWidgetControlBarVisible(bool visible, int tab);
+    void setCtrlBarTab(int tab);
+
     // How the save refusals reach the operator; tests answer them themselves.
     using Notice = void (*)(const QString& text);
     static void setNoticeHook(Notice hook);
@@ -95,6 +107,19 @@ signals:
     void showPTZ(bool on);
     void selectChannel(int groupId, int deviceId, int channel, int* stream);
     void pollingSignal(bool on);
+    void startPlayback();
+    void stopPlayback();
+    void pausePlayback();
+    void playbackNormal();
+    void prevPlayback();
+    void backPlayback();
+    void speedAdd();
+    void speedSub();
+    void synchroPlayback();
+    void stopAllPlayback();
+    void volumeChanged(int value);
+    void signalSaveRecord();
+    void signalRateChanged(int rate);
 
 public slots:
     void onSlotPauseScreenShot(int index, bool capture = false);
@@ -106,6 +131,7 @@ public slots:
     void monitorFullScreeSet();
     void addViewSlot();
     void addNewPlanViewSlot(QString planName);
+    void onSlotSetPlayRate(int rate);
 
 private slots:
     void onSlotCustomSplitScreenFunc();
@@ -128,6 +154,7 @@ private:
     RealTimeScreen* m_screen = nullptr;
     PlayControlSlider* m_progressSlider = nullptr;
     RealCtrlBar* m_ctrlBar = nullptr;
+    PlaybackCtrlBar* m_playbackBar = nullptr;
     int m_aspect = 0;
     int m_monitorId = 0;
     QPointer<QWidget> m_pageWindow;

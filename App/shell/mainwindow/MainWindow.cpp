@@ -32,6 +32,7 @@
 #include "MainWindowAccess.h"
 #include "RealMonitorWidget.h"
 #include "LiveMonitorPage.h"
+#include "QueryRecordWidget.h"
 #include "LiveScreenManager.h"
 #include "window/ResourceManege.h"
 #include "FacadeAlarmNotifier.h"
@@ -182,6 +183,7 @@ void MainWindow::showMainWidget()
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
     createMonitorPages();
+    createPlaybackPage();
     m_resourceManage = new ResourceManege(m_stack);
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
@@ -438,7 +440,11 @@ void MainWindow::redock(int code)
     m_stack->addWidget(m_version);
     m_detached.insert(code, false);
 }
-void MainWindow::showPlayback() { openPageByCode(PageRights::Playback); }
+void MainWindow::showPlayback()
+{
+    if (openPageByCode(PageRights::Playback) && m_queryRecord && !isDetached(PageRights::Playback))
+        m_queryRecord->resetRealControlBar();
+}
 void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }
 void MainWindow::showPlanConfig() { openPageByCode(PageRights::PlanConfig); }
 void MainWindow::showResourceManage() { openPageByCode(PageRights::ResourceManage); }
@@ -514,6 +520,8 @@ void MainWindow::onKeyOperation(int operation)
     case 7: lockScreen(); break;
     case 8: logout(); break;
     default:
+        if (playbackKeyOperation(operation))
+            break;
         // 0, 6 and 10 act on the grids of the Monitor and playback pages, which this
         // build does not have; 9 does nothing by design.
         break;
@@ -543,6 +551,7 @@ void MainWindow::closeApp()
     writeOpLog(OpLogShutdown, tr("user %1 succeed to shutdown the app!").arg(CCommon::GetInstance()->GetCurrentUserName()));
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    stopPlaybackWindows();
     emit signalExitApp();
     close();
     QCoreApplication::exit(0);

@@ -19,6 +19,7 @@ class LiveMonitorPage;
 class MonitorPage;
 class ResourceManege;
 class ProgramServices;
+class QueryRecordWidget;
 class RealMonitorWidget;
 class QStackedWidget;
 class TitleWidget;
@@ -283,4 +284,23 @@ private:
     bool m_monitorOpen[kMonitorPageCount] = {};
     int m_lastMonitor = 0;
     // ---- end of the Monitor pages ----
+
+    // ---- the playback page (MainWindowPlayback.cpp) ----
+public:
+    QueryRecordWidget* playbackPage() const { return m_queryRecord; }
+
+public slots:
+    void returnPlayback();
+    void showPlayback_widget();
+    void closePlayBack(int& ret);
+    void closePlayBack_widget();
+
+private:
+    void createPlaybackPage();
+    // Full screen (0) and snapshot (6) keys on the playback page; false when it is not current.
+    bool playbackKeyOperation(int operation);
+    void stopPlaybackWindows();
+
+    QueryRecordWidget* m_queryRecord = nullptr;
+    // ---- end of the playback page ----
 };

@@ -70,6 +70,10 @@ struct Stream {
     size_t nextNal = 0;
     size_t sentBytes = 0;
     bool finished = false;
+    // A playback by time carries the recording's clock: each picture goes out framed with the
+    // local time word of the requested start plus the pictures sent so far. 0: raw Annex B.
+    int64_t clockStart = 0;
+    uint64_t picturesSent = 0;
     std::thread thread;
 };
 

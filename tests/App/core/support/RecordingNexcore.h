@@ -156,7 +156,26 @@ public:
     int SetCallbackB(NexcoreAuxCallback callback, void* user) override { return m_inner->SetCallbackB(callback, user); }
     int SetRealplayColor(const char* devId, int channel, int brightness, int contrast, int saturation, int hue) override { return m_inner->SetRealplayColor(devId, channel, brightness, contrast, saturation, hue); }
     int GetRealplayColor(const char* devId, int channel, int* brightness, int* contrast, int* saturation, int* hue) override { return m_inner->GetRealplayColor(devId, channel, brightness, contrast, saturation, hue); }
-    int OpenSound(const char* devId, int channel, NexWindowHandle window) override { return m_inner->OpenSound(devId, channel, window); }
+    int OpenSound(const char* devId, int channel, NexWindowHandle window) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            m_openSoundDevices << QString::fromLatin1(devId ? devId : "");
+        }
+        return m_inner->OpenSound(devId, channel, window);
+    }
+    // The device ids that sound was asked of, in order.
+    QStringList openSoundDevices()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_openSoundDevices;
+    }
+    // Times a local file player reports (time played, file length); -1 asks the real one.
+    void scriptFileTimes(int played, int length)
+    {
+        m_filePlayed = played;
+        m_fileLength = length;
+    }
     int CloseSound() override
     {
         ++m_closeSoundCalls;
@@ -214,7 +233,24 @@ public:
                 return m_sound.holds ? 0 : -1;
             }
         }
-        return m_inner->GetSoundChannel(a, b, c, devId, channel, window, streamType);
+        if (!m_soundChannelScripted) {
+            return m_inner->GetSoundChannel(a, b, c, devId, channel, window, streamType);
+        }
+        // As Nexcore answers: the device text and channel are written only for a live or
+        // playback sound, not for a voice talk or a failure.
+        if (m_soundChannel >= 0) {
+            std::strncpy(devId, m_soundDevice.constData(), 63);
+            *channel = m_soundChannel;
+        }
+        return m_soundResult;
+    }
+    // GetSoundChannel answers `result`; a channel of -1 leaves the device and channel unwritten.
+    void scriptSoundChannel(int result, const QByteArray& device, int channel)
+    {
+        m_soundChannelScripted = true;
+        m_soundResult = result;
+        m_soundDevice = device;
+        m_soundChannel = channel;
     }
     int GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height) override { return m_inner->GetPictureSize(window, kind, width, height); }
     int GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux) override { return m_inner->GetStreamFlux(window, devId, channel, streamType, flux); }
@@ -227,8 +263,14 @@ public:
     int DecodeDeviceAccount(const char* devId, const void* account) override { return m_inner->DecodeDeviceAccount(devId, account); }
     bool SetPlayFilePos(NexWindowHandle window, float position) override { return m_inner->SetPlayFilePos(window, position); }
     float GetPlayFilePos(NexWindowHandle window) override { return m_inner->GetPlayFilePos(window); }
-    int GetPlayFileTime(NexWindowHandle window) override { return m_inner->GetPlayFileTime(window); }
-    int GetPlayFileTotalTime(NexWindowHandle window) override { return m_inner->GetPlayFileTotalTime(window); }
+    int GetPlayFileTime(NexWindowHandle window) override
+    {
+        return m_filePlayed >= 0 ? m_filePlayed.load() : m_inner->GetPlayFileTime(window);
+    }
+    int GetPlayFileTotalTime(NexWindowHandle window) override
+    {
+        return m_fileLength >= 0 ? m_fileLength.load() : m_inner->GetPlayFileTotalTime(window);
+    }
     int SetPlayFileParam(NexWindowHandle window, int value) override { return m_inner->SetPlayFileParam(window, value); }
     int SetAlarmVideoLocalAbility(const char* devId, int value) override { return m_inner->SetAlarmVideoLocalAbility(devId, value); }
     int PauseAlarmVideo(const char* devId, int channel, int* value) override { return m_inner->PauseAlarmVideo(devId, channel, value); }
@@ -294,6 +336,9 @@ private:
     };
     bool m_soundScripted = false;
     std::atomic<int> m_closeSoundCalls{0};
+    QStringList m_openSoundDevices;
+    std::atomic<int> m_filePlayed{-1};
+    std::atomic<int> m_fileLength{-1};
     Sound m_sound;
     std::vector<ChannelStateQuery> m_channelQueries;
     bool m_cloudScripted = false;
@@ -303,6 +348,10 @@ private:
     QMutex m_lock;
     std::vector<Post> m_posts;
     QSet<QString> m_online;
+    bool m_soundChannelScripted = false;
+    int m_soundResult = 0;
+    QByteArray m_soundDevice;
+    int m_soundChannel = -1;
     std::atomic<bool> m_failPosts{false};
     std::atomic<bool> m_swallowPosts{false};
 };
