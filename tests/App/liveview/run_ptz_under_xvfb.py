@@ -115,7 +115,10 @@ class PtzRun(liverun.Checks):
         for n, name in enumerate(("door", "大门"), start=1):
             self.move_click(*PRESET_NAME)
             self.press("ctrl+a")
-            self.tool("xdotool", "type", "--delay", "40", name)
+            # One character per call: xdotool remaps a spare key code for each non-Latin
+            # character, and characters of one call can overtake that remapping.
+            for ch in name:
+                self.tool("xdotool", "type", "--delay", "60", ch)
             self.move_click(*SETTING)
             wait_for(lambda: len(self.calls("NET_DVR_PTZPreset_Other")) >= n, 20, "preset %d stored" % n)
         rows = self.sqlite("db_preset.db", "select presetPointId, name, myDevice, waynum from PresetPointTable")
