@@ -1,5 +1,6 @@
 #include "MonitorWidget.h"
 
+#include "PtzOperateWidget.h"
 #include "RealTimeMonitor.h"
 #include "RealTimeScreen.h"
 #include "RealVideoWidget.h"
@@ -43,7 +44,8 @@ MonitorWidget::MonitorWidget(QWidget* parent) : QWidget(parent)
     m_rightLayout->addWidget(m_tabWidget);
     m_devicePanel = new RealVideoWidget(this);
     m_tabWidget->addTabSized(m_devicePanel, tr("Video"), QSize(105, 30));
-    // The PTZ panel's tab ("Zadivivi") joins here with the PTZ panel.
+    m_ptzPanel = new PtzOperateWidget(this);
+    m_tabWidget->addTabSized(m_ptzPanel, tr("Zadivivi"), QSize(105, 30));
     m_splitter->addWidget(m_monitor);
     m_splitter->addWidget(m_rightTool);
     m_splitter->setStretchFactor(0, 1);
@@ -60,6 +62,8 @@ MonitorWidget::MonitorWidget(QWidget* parent) : QWidget(parent)
     connect(m_devicePanel, &RealVideoWidget::selectChannel, m_monitor, &RealTimeMonitor::selectChannel,
             Qt::DirectConnection);
     connect(m_devicePanel, &RealVideoWidget::rightKeyPlay, m_monitor, &RealTimeMonitor::rightKeyPlay);
+    connect(m_monitor, &RealTimeMonitor::presetPointMsg, m_ptzPanel, &PtzOperateWidget::presetPointMsg);
+    connect(m_ptzPanel, &PtzOperateWidget::showPTZ, m_monitor, &RealTimeMonitor::showPTZ);
 }
 
 void MonitorWidget::closeAllVideo() { m_monitor->closeAllVideo(); }
@@ -115,4 +119,5 @@ void MonitorWidget::setPageIndex(int n)
 {
     m_monitor->setPageIndex(n);
     m_devicePanel->setPageIndex(n);
+    m_ptzPanel->setPageIndex(n);
 }

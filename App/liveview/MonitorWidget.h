@@ -7,6 +7,7 @@
 
 class QHBoxLayout;
 class QSplitter;
+class PtzOperateWidget;
 class QVBoxLayout;
 class RealTimeMonitor;
 class RealVideoWidget;
@@ -32,6 +33,8 @@ public:
 
     RealTimeMonitor* gridControl() const { return m_monitor; }
     RealVideoWidget* devicePanel() const { return m_devicePanel; }
+    PtzOperateWidget* ptzPanel() const { return m_ptzPanel; }
+    TabWidget* toolTabs() const { return m_tabWidget; }
     QSplitter* splitter() const { return m_splitter; }
 
     void closeAllVideo();
@@ -73,4 +76,5 @@ private:
     TabWidget* m_tabWidget = nullptr;
     QHBoxLayout* m_rightLayout = nullptr;
     RealVideoWidget* m_devicePanel = nullptr;
+    PtzOperateWidget* m_ptzPanel = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "RealTimeScreen.h"
 
 #include "CCommon.h"
+#include "PtzMovementRegistry.h"
 #include "GlobalDataCenter.h"
 #include "SingleCtrlBar.h"
 #include "SingleScreen.h"
@@ -143,6 +144,10 @@ void RealTimeScreen::closeWndWork(int index, bool keepRegistration)
         common->PtzDirectionControl(m_ptzMove.deviceId, m_ptzMove.direction, m_ptzMove.channel, m_ptzMove.speed, 1);
         m_ptzMove = PtzMove();
     }
+    // The device takes PTZ commands only for channels viewed live: a PTZ panel movement
+    // still held on the channel's last live view stops before the view closes.
+    if (!w->isPlaybackPlaying() && live + oLive <= 1)
+        PtzMovementRegistry::instance()->stopMovementsOn(pd.deviceId, pd.wayNum);
     if (w->isPlaybackPlaying()) {
         w->StopPlayBackTimer();
         common->StopPlayback(pd.deviceId, pd.wayNum, pd.hwd, 1, pd.bitType);

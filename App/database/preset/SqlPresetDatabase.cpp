@@ -94,15 +94,16 @@ void SqlPresetDatabase::close()
     m_db.close();
 }
 
-void SqlPresetDatabase::execute(const char* label, const QString& sql, const QVariantList& values)
+bool SqlPresetDatabase::execute(const char* label, const QString& sql, const QVariantList& values)
 {
     if (!m_db.usable(label))
-        return;
+        return false;
     QSqlQuery q(m_db.handle());
-    q.prepare(sql);
+    if (!q.prepare(sql))
+        return false;
     for (const QVariant& v : values)
         q.addBindValue(v);
-    q.exec();
+    return q.exec();
 }
 
 int SqlPresetDatabase::maxOfColumn(const char* label, const QString& sql)
@@ -116,9 +117,9 @@ int SqlPresetDatabase::maxOfColumn(const char* label, const QString& sql)
     return largest;
 }
 
-void SqlPresetDatabase::addPresetPoint(const PresetPointRecord& r)
+bool SqlPresetDatabase::addPresetPoint(const PresetPointRecord& r)
 {
-    execute("addPresetPoint",
+    return execute("addPresetPoint",
             "insert into PresetPointTable (presetPointId, name, myDevice, waynum, demo) values (?, ?, ?, ?, ?)",
             {r.presetPointId, r.name, r.myDevice, r.waynum, r.demo});
 }
@@ -136,9 +137,9 @@ void SqlPresetDatabase::getPresetPoints(QList<PresetPointRecord>& out, int myDev
                          });
 }
 
-void SqlPresetDatabase::deletePresetPoint(int presetPointId)
+bool SqlPresetDatabase::deletePresetPoint(int presetPointId)
 {
-    execute("deletePresetPoint", "delete from PresetPointTable where presetPointId = ?", {presetPointId});
+    return execute("deletePresetPoint", "delete from PresetPointTable where presetPointId = ?", {presetPointId});
 }
 
 void SqlPresetDatabase::deletePresetPointsByDevice(int myDevice)
@@ -151,9 +152,9 @@ int SqlPresetDatabase::getMaxCruisePathId()
     return maxOfColumn("getMaxCruisePathId", "select max(pathId) from CruisePathTable");
 }
 
-void SqlPresetDatabase::addCruisePath(const CruisePathRecord& r)
+bool SqlPresetDatabase::addCruisePath(const CruisePathRecord& r)
 {
-    execute("addCruisePath",
+    return execute("addCruisePath",
             "insert into CruisePathTable (pathId, name, myDevice, waynum, channelId, demo) values (?, ?, ?, ?, ?, ?)",
             {r.pathId, r.name, r.myDevice, r.waynum, r.channelId, r.demo});
 }
@@ -183,9 +184,9 @@ int SqlPresetDatabase::getMaxPresetPointBindId()
     return maxOfColumn("getMaxPresetPointBindId", "select max(presetPointId) from PresetPointBindTable");
 }
 
-void SqlPresetDatabase::addPresetPointBind(const PRESETPOINTBIND& r)
+bool SqlPresetDatabase::addPresetPointBind(const PRESETPOINTBIND& r)
 {
-    execute("addPresetPointBind",
+    return execute("addPresetPointBind",
             "insert into PresetPointBindTable (presetPointId, name, myDevice, waynum, myPath, myTime, mySpeed, "
             "myPresetPointId, demo) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {r.presetPointId, r.name, r.myDevice, r.waynum, r.myPath, r.myTime, r.mySpeed, r.myPresetPointId, r.demo});
@@ -209,10 +210,10 @@ void SqlPresetDatabase::getPresetPointBindsByPath(QList<PRESETPOINTBIND>& out, i
                          });
 }
 
-void SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& r)
+bool SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& r)
 {
     if (!m_db.usable("modifyPresetPointBind"))
-        return;
+        return false;
     QSqlQuery q(m_db.handle());
     const bool prepared = q.prepare("update PresetPointBindTable set name = ?, myDevice = ?, waynum = ?, myPath = ?, "
                                     "myTime = ?, mySpeed = ?, myPresetPointId = ?, demo = ? where presetPointId = ?");
@@ -220,7 +221,7 @@ void SqlPresetDatabase::modifyPresetPointBind(int presetPointId, const PRESETPOI
     for (const QVariant& v : QVariantList{r.name, r.myDevice, r.waynum, r.myPath, r.myTime, r.mySpeed,
                                           r.myPresetPointId, r.demo, presetPointId})
         q.addBindValue(v);
-    q.exec();
+    return prepared && q.exec();
 }
 
 bool SqlPresetDatabase::hasPresetPointBind(int presetNumber)
@@ -230,14 +231,14 @@ bool SqlPresetDatabase::hasPresetPointBind(int presetNumber)
                                 [](QSqlQuery& q) { return q.next(); });
 }
 
-void SqlPresetDatabase::deletePresetPointBindsById(int presetPointId)
+bool SqlPresetDatabase::deletePresetPointBindsById(int presetPointId)
 {
-    execute("deletePresetPointBindsById", "delete from PresetPointBindTable where presetPointId = ?", {presetPointId});
+    return execute("deletePresetPointBindsById", "delete from PresetPointBindTable where presetPointId = ?", {presetPointId});
 }
 
-void SqlPresetDatabase::deletePresetPointBindsByPresetPoint(int presetNumber)
+bool SqlPresetDatabase::deletePresetPointBindsByPresetPoint(int presetNumber)
 {
-    execute("deletePresetPointBindsByPresetPoint", "delete from PresetPointBindTable where myPresetPointId = ?",
+    return execute("deletePresetPointBindsByPresetPoint", "delete from PresetPointBindTable where myPresetPointId = ?",
             {presetNumber});
 }
 

@@ -21,29 +21,29 @@ public:
     void createTables();
     void close();
 
-    void addPresetPoint(const PresetPointRecord& record);
+    bool addPresetPoint(const PresetPointRecord& record);
     void getPresetPoints(QList<PresetPointRecord>& out, int myDevice, int waynum);
-    void deletePresetPoint(int presetPointId);
+    bool deletePresetPoint(int presetPointId);
     void deletePresetPointsByDevice(int myDevice);
 
     int getMaxCruisePathId();
-    void addCruisePath(const CruisePathRecord& record);
+    bool addCruisePath(const CruisePathRecord& record);
     bool getCruisePath(CruisePathRecord& out, const QString& name, int myDevice, int waynum);
     bool getCruisePathOfChannel(CruisePathRecord& out, const QString& name, int channelId);
     void deleteCruisePathsByDevice(int myDevice);
 
     int getMaxPresetPointBindId();
-    void addPresetPointBind(const PRESETPOINTBIND& record);
+    bool addPresetPointBind(const PRESETPOINTBIND& record);
     void getPresetPointBind(int presetPointId, PRESETPOINTBIND& out);
     void getPresetPointBindsByPath(QList<PRESETPOINTBIND>& out, int myPath);
-    void modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& record);
+    bool modifyPresetPointBind(int presetPointId, const PRESETPOINTBIND& record);
     bool hasPresetPointBind(int presetNumber);
-    void deletePresetPointBindsById(int presetPointId);
-    void deletePresetPointBindsByPresetPoint(int presetNumber);
+    bool deletePresetPointBindsById(int presetPointId);
+    bool deletePresetPointBindsByPresetPoint(int presetNumber);
     void deletePresetPointBindsByDevice(int myDevice);
 
 private:
-    void execute(const char* label, const QString& sql, const QVariantList& values);
+    bool execute(const char* label, const QString& sql, const QVariantList& values);
     int maxOfColumn(const char* label, const QString& sql);
 
     SqlConnection m_db;

@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""Scripted run of the Monitor page's PTZ panel under a private Xvfb display.
+
+The live-view run's fixture (two simulated hik devices, the program started, the
+administrator created) plays D1 C1 in window 1 of Monitor 1; then the "Zadivivi" tab is
+opened and checked on a screenshot (pad, lens rows, speed scale, "Preset Point" open above
+four folded boxes), the pad's up is held, zoom in pressed, presets stored with "Setting"
+(a Latin and a Chinese name) and "Position to" used. Checks read the SDK stand-in's call
+log and the databases (sqlite3). Exit code 77 (skipped) when a tool is missing.
+"""
+import argparse
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("liverun", os.path.join(HERE, "run_liveview_under_xvfb.py"))
+liverun = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(liverun)
+fail, wait_for = liverun.fail, liverun.wait_for
+
+# Screen places of the Monitor page's tool column at 1920 x 1080.
+TAB_PTZ = (1814, 70)
+PANEL_HEADER = (60, 75, 100)     # the theme's label colour: box headers and contents
+PAD_RING = (0x3a, 0x4a, 0x62)
+PAD_REGION = (1690, 90, 1840, 240)
+PAD_UP = (1758, 120)
+ZOOM_IN = (1841, 320)
+PRESET_NAME = (1740, 422)
+SETTING = (1808, 451)
+POSITION_TO = (1715, 451)
+
+
+class PtzRun(liverun.Checks):
+    def sqlite(self, db, statement):
+        return subprocess.run(["sqlite3", os.path.join(self.work, db), statement], capture_output=True,
+                              text=True).stdout.strip()
+
+    def open_monitor_with_d1c1(self):
+        self.prepare_devices()
+        self.set_config("system", "initialpage", 1)
+        proc = self.first_login()
+        wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "device 1's login")
+        self.move_click(*liverun.TILE_REALTIME)
+        wait_for(lambda: self.grab("monitor1").box_of(liverun.FRAME, liverun.GRID), 30, "the framed window 1")
+        self.move_click(*liverun.TREE_LOCAL)
+        time.sleep(0.5)
+        self.move_click(*liverun.TREE_GROUP)
+        time.sleep(0.5)
+        self.move_click(liverun.TREE_X, liverun.TREE_ROW0, double=True)
+        self.wait_playing(liverun.cells(4)[0], liverun.D1_COLOUR, "d1c1_window1")
+        return proc
+
+    def ptz_calls(self, needle):
+        return [line.split(" ", 2)[2].strip() for line in self.calls(needle)]
+
+    def run_ptz(self):
+        self.open_monitor_with_d1c1()
+        # The panel learns the channel when a window is newly selected: window 2, then 1.
+        self.move_click(*liverun.centre(liverun.cells(4)[1]))
+        time.sleep(0.5)
+        self.move_click(*liverun.centre(liverun.cells(4)[0]))
+        self.move_click(*TAB_PTZ)
+
+        def headers(img):
+            """The boxes as (top, height): runs of rows in the label colour, between the
+            column's back colour."""
+            rows = [y for y in range(360, 640) if img.share_near(PANEL_HEADER, (1665, y, 1670, y + 1), 10) > 0.9]
+            runs = []
+            for y in rows:
+                if runs and y - (runs[-1][0] + runs[-1][1]) <= 1:
+                    runs[-1][1] += 1
+                else:
+                    runs.append([y, 1])
+            return [tuple(r) for r in runs if r[1] > 10]
+
+        def panel_shown():
+            img = self.grab("ptz_tab")
+            return (img, headers(img)) if len(headers(img)) >= 5 else None
+        img, tops = wait_for(panel_shown, 30, "the PTZ tab with its five boxes")
+        if len(tops) != 5 or tops[0][1] < 60 or any(h > 40 for _, h in tops[1:]):
+            fail("boxes (top, height) %s: expected Preset Point open above four folded boxes" % tops)
+        if img.share_near((255, 255, 255), (SETTING[0] - 25, SETTING[1] - 4, SETTING[0] + 25, SETTING[1] + 4), 30) < 0.4:
+            fail("the Setting button is not shown in the open box")
+        if img.share_near(PAD_RING, PAD_REGION, tolerance=20) < 0.15:
+            fail("the pad's ring is not shown")
+        self.check("the PTZ tab shows the pad, lens rows, scale and Preset Point above four folded boxes")
+
+        # Hold the pad's up about a second.
+        before = len(self.calls("NET_DVR_PTZControlWithSpeed_Other"))
+        self.tool("xdotool", "mousemove", "--sync", str(PAD_UP[0]), str(PAD_UP[1]), "mousedown", "1")
+        wait_for(lambda: len(self.calls("NET_DVR_PTZControlWithSpeed_Other")) > before, 20, "the start of the move")
+        time.sleep(1.0)  # the operator's hold
+        self.tool("xdotool", "mouseup", "1")
+        wait_for(lambda: len(self.calls("NET_DVR_PTZControlWithSpeed_Other")) >= before + 2, 20, "the stop")
+        moves = self.ptz_calls("NET_DVR_PTZControlWithSpeed_Other")[before:]
+        if "command=21 stop=0" not in moves[0] or "command=21 stop=1" not in moves[1]:
+            fail("pad up logged %s" % moves)
+        self.check("holding the pad's up logs command 21 stop 0 then stop 1: %s" % moves)
+
+        # Zoom in: command 11 started and stopped.
+        before = len(self.calls("NET_DVR_PTZControlWithSpeed_Other"))
+        self.move_click(*ZOOM_IN)
+        wait_for(lambda: len(self.calls("NET_DVR_PTZControlWithSpeed_Other")) >= before + 2, 20, "zoom in")
+        zoom = self.ptz_calls("NET_DVR_PTZControlWithSpeed_Other")[before:]
+        if "command=11 stop=0" not in zoom[0] or "command=11 stop=1" not in zoom[1]:
+            fail("zoom in logged %s" % zoom)
+        self.check("zoom in logs command 11 paired")
+
+        # Two presets stored with "Setting": the list, the table, the op log and command 8.
+        for n, name in enumerate(("door", "大门"), start=1):
+            self.move_click(*PRESET_NAME)
+            self.press("ctrl+a")
+            # One character per call: xdotool remaps a spare key code for each non-Latin
+            # character, and characters of one call can overtake that remapping.
+            for ch in name:
+                self.tool("xdotool", "type", "--delay", "60", ch)
+            self.move_click(*SETTING)
+            wait_for(lambda: len(self.calls("NET_DVR_PTZPreset_Other")) >= n, 20, "preset %d stored" % n)
+        rows = self.sqlite("db_preset.db", "select presetPointId, name, myDevice, waynum from PresetPointTable")
+        if rows.splitlines() != ["1|door|1|1", "2|大门|1|1"]:
+            fail("PresetPointTable holds %r" % rows)
+        logs = self.sqlite("db_log.db", "select count(*) from table_log where type = 1005")
+        if logs != "2":
+            fail("%s op-log rows of type 1005" % logs)
+        sets = self.ptz_calls("NET_DVR_PTZPreset_Other")
+        if "command=8 preset=1" not in sets[0] or "command=8 preset=2" not in sets[1]:
+            fail("Setting logged %s" % sets)
+        self.grab("presets")
+        self.check("presets door and 大门 stored, listed in the table and op log, command 8 with their numbers")
+        self.move_click(*POSITION_TO)
+        wait_for(lambda: any("command=39" in c for c in self.ptz_calls("NET_DVR_PTZPreset_Other")), 20,
+                 "Position to")
+        self.check("Position to logs command 39")
+        for log in self.logs:
+            with open(log, errors="replace") as f:
+                text = f.read()
+            for warning in ("null pixmap", "Cannot open file ':/"):
+                if warning in text:
+                    fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+        print("PASS", flush=True)
+
+    def explore(self):
+        try:
+            self.open_monitor_with_d1c1()
+        except SystemExit:
+            pass
+        self.move_click(*TAB_PTZ)
+        time.sleep(2)
+        self.grab("ptz_tab")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--register", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--explore", action="store_true")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    run = PtzRun(args)
+    try:
+        if args.explore:
+            run.explore()
+        else:
+            run.run_ptz()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        if not args.explore or os.environ.get("LIVEVIEW_KEEP") != "1":
+            run.cleanup()
+            shutil.rmtree(run.parent, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
