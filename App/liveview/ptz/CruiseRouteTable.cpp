@@ -1,7 +1,7 @@
 #include "CruiseRouteTable.h"
 
 #include "AddCruisePointWidget.h"
-#include "DeleteButton.h"
+#include "tablecells/DeleteButton.h"
 #include "PtzNotice.h"
 #include "Theme.h"
 #include "preset/SqlPresetDatabase.h"
