@@ -13,7 +13,7 @@
 #include "CruiseRouteTable.h"
 #include "CruiseTimer.h"
 #include "AddCruisePointWidget.h"
-#include "DeleteButton.h"
+#include "tablecells/DeleteButton.h"
 #include "DeviceNotice.h"
 #include <QSpinBox>
 #include "TrackLocusWidget.h"
