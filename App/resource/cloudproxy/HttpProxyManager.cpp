@@ -53,9 +53,14 @@ HttpProxyManager::HttpProxyManager()
         // The entries stop the facade's live streams: they go while the facade is there.
         connect(application, &QCoreApplication::aboutToQuit, this, &HttpProxyManager::shutdown);
     }
+    followFacade();
+}
+
+void HttpProxyManager::followFacade()
+{
     if (CCommon* common = CCommon::GetInstance())
         connect(common, &CCommon::signalSaasLoggingOut, this, &HttpProxyManager::closeAllProxies,
-                Qt::DirectConnection);
+                static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
 }
 
 bool HttpProxyManager::haveFallbackAccount() const
@@ -86,6 +91,7 @@ int HttpProxyManager::startConfig(const QString& seqNum, int deviceId)
 {
     qDebug() << "startConfig m_portPool.size()" << m_portPool.size();
     CCommon* common = CCommon::GetInstance();
+    followFacade();
     if (common && common->SaasToken().isEmpty()) {
         if (!haveFallbackAccount()) {
             emit sigConnectFail(tr("Not logged in to the cloud, and no cloud account is configured."));

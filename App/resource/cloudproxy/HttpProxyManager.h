@@ -57,6 +57,7 @@ private:
     };
 
     HttpProxyManager();
+    void followFacade();
     void loginWithFallbackAccount();
     bool haveFallbackAccount() const;
 
