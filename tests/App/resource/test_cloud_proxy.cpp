@@ -10,6 +10,7 @@
 #include "cloudproxy/HttpRequestHead.h"
 #include "cloudproxy/SAASWebSocket.h"
 #include "cloudproxy/SaasFrame.h"
+#include "devices/ManageDeviceTable.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -522,6 +523,25 @@ TEST_F(CloudProxyTest, AHeldPortIsSkippedAndSixDevicesAtMost)
     const QList<int> before = proxies->freePorts();
     EXPECT_EQ(proxies->startConfig("SN-7", 99), -3);
     EXPECT_EQ(proxies->freePorts(), before) << "the seventh takes no port";
+    closeAll();
+}
+
+TEST_F(CloudProxyTest, TheSettingButtonOfACloudRowOpensItsPageThroughTheProxy)
+{
+    RelayDouble relay;
+    ASSERT_TRUE(relay.start());
+    useRelay(relay);
+    CCommonTestAccess::setSaasToken(*common, "tok-table");
+    addDevice(31, "cloud nvr", "0.0.0.0", 0, 2, 1);
+    ManageDeviceTable table;
+    table.slotDeviceConfig(31);
+    ASSERT_TRUE(waitFor([&] { return !openedUrls.empty(); }, 30000));
+    EXPECT_EQ(openedUrls.back().host(), "127.0.0.1");
+    EXPECT_EQ(openedUrls.back().scheme(), "http");
+    EXPECT_TRUE(asked.empty()) << lastAsked().toStdString();
+    const QJsonObject session =
+        QJsonDocument::fromJson(relay.sessions().first().value("raw").toString().toUtf8()).object();
+    EXPECT_EQ(session.value("targetID").toString(), "NVR-16") << "the device's serial number";
     closeAll();
 }
 
