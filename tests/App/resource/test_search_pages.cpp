@@ -198,6 +198,25 @@ TEST_F(SearchPagesTest, SelfRegisteredDevicesAreListedAndAdded)
     EXPECT_EQ(table->item(0, 4)->text(), "SN-B");
 }
 
+TEST_F(SearchPagesTest, AtTheTimeOutTheListShowsWhatArrivedAndIsEnabledAgain)
+{
+    relaydouble::SetSearchEntries({entry(1, "192.168.1.10", 37777, "IPC-A", "SN10")});
+    OnlineDeviceTable table;
+    table.setDeviceClass(1);
+    table.setSearchWaitMs(50);
+    bool refreshed = false;
+    QObject::connect(&table, &OnlineDeviceTable::signalRefreshSuccessful, [&] { refreshed = true; });
+    table.startSearch();
+    EXPECT_FALSE(table.isEnabled());
+    // The replies are never handed over: only the time-out can end the search.
+    ASSERT_TRUE(waitFor([&] { return !table.isSearching(); }));
+    EXPECT_TRUE(table.isEnabled());
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(table.rowCount(), 0);
+    common->onNoticeTimer();
+    EXPECT_EQ(table.rowCount(), 0) << "late replies of an ended search are ignored";
+}
+
 TEST_F(SearchPagesTest, ASelfRegisteredDeviceRenamedOnAddingIsNotListedAgain)
 {
     // A managed device already holds the name the registered one would get.
