@@ -4,6 +4,8 @@
 #include "support/CCommonTestAccess.h"
 #include "ProgramDir.h"
 #include "support/ResourceFixture.h"
+#include "support/RecordingNexcore.h"
+#include "Dorv_Proto.h"
 #include "support/TestHelpers.h"
 #include "cloudproxy/HttpProxyManager.h"
 #include "cloudproxy/HttpProxyServer.h"
@@ -22,6 +24,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <thread>
 
 namespace {
 
@@ -291,6 +295,98 @@ TEST_F(ProxyServerTest, LiveVideoHandshakeAndStreamTypes)
         }
         EXPECT_TRUE(s.requests.empty()) << "live video never goes through the cloud";
     }
+}
+
+// The live-video request the proxy posted to the facade, once it is there.
+bool findVideoStart(RecordingNexcore* recorder, Dorv_Proto_t& start)
+{
+    for (const auto& post : recorder->posts()) {
+        if (post.record.nMsgId == LOT_RealMonitor_StartWebServerRealplay) {
+            start = post.record;
+            return true;
+        }
+    }
+    return false;
+}
+
+int videoStops(RecordingNexcore* recorder, int streamType)
+{
+    int stops = 0;
+    for (const auto& post : recorder->posts())
+        stops += post.record.nMsgId == LOT_RealMonitor_StopWebServerRealplay && post.record.nParam2 == streamType;
+    return stops;
+}
+
+using StreamConsumer = void (*)(intptr_t user, const void* data, int count);
+
+// Hands buffers to the proxy as the stream thread of the data-logic library does.
+void feedFromStreamThread(const Dorv_Proto_t& start, const std::vector<QByteArray>& buffers)
+{
+    const auto consumer = reinterpret_cast<StreamConsumer>(start.nParam5);
+    const intptr_t user = static_cast<intptr_t>(start.nParam4);
+    std::thread stream([&] {
+        for (const QByteArray& buffer : buffers)
+            consumer(user, buffer.constData(), buffer.size());
+    });
+    stream.join();
+}
+
+QByteArray upgradeRequest(const ServerUnderTest& s, const char* stream)
+{
+    return QByteArray("GET /?stream=") + stream + " HTTP/1.1\r\n" + s.host() +
+           "Upgrade: websocket\r\nConnection: keep-alive, Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+}
+
+TEST_F(ProxyServerTest, LiveVideoFramesReachTheBrowserAndABareCloseStopsTheStream)
+{
+    recorder->setOnline(7, true);
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    RawBrowser browser(s.port);
+    ASSERT_TRUE(browser.send(upgradeRequest(s, "extra1")));
+    Dorv_Proto_t start{};
+    ASSERT_TRUE(waitFor([&] { return findVideoStart(recorder, start); }));
+    EXPECT_EQ(start.nParam2, 1) << "extra1 is the sub stream";
+    ASSERT_TRUE(waitFor([&] { return browser.received.endsWith("\r\n\r\n"); }));
+    browser.received.clear();
+
+    std::vector<QByteArray> buffers;
+    QByteArray expected;
+    for (int size : {125, 126, 65536}) {
+        QByteArray buffer(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            buffer[i] = char((i * 13 + size) & 0xFF);
+        buffers.push_back(buffer);
+        expected += SaasFrame::binaryFrameHeader(quint64(size)) + buffer;
+    }
+    feedFromStreamThread(start, buffers);
+    ASSERT_TRUE(waitFor([&] { return browser.received.size() >= expected.size(); }));
+    EXPECT_EQ(browser.received.left(2).toHex(), QByteArray("827d"));
+    EXPECT_EQ(browser.received, expected);
+
+    // The browser goes without a close frame: the stream is stopped all the same.
+    EXPECT_EQ(videoStops(recorder, 1), 0);
+    browser.socket.abort();
+    EXPECT_TRUE(waitFor([&] { return videoStops(recorder, 1) == 1; }));
+    // Buffers still under way for the gone connection are dropped without harm.
+    feedFromStreamThread(start, buffers);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ProxyServerTest, ACloseFrameStopsTheStreamOfItsType)
+{
+    recorder->setOnline(7, true);
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    RawBrowser browser(s.port);
+    ASSERT_TRUE(browser.send(upgradeRequest(s, "extra2")));
+    Dorv_Proto_t start{};
+    ASSERT_TRUE(waitFor([&] { return findVideoStart(recorder, start); }));
+    EXPECT_EQ(start.nParam2, 1) << "extra2 is the sub stream";
+    ASSERT_TRUE(waitFor([&] { return browser.received.endsWith("\r\n\r\n"); }));
+    browser.socket.write(QByteArray::fromHex("8880a1b2c3d4"));
+    EXPECT_TRUE(waitFor([&] { return videoStops(recorder, 1) == 1; }));
+    EXPECT_FALSE(browser.closed) << "the connection stays open";
 }
 
 // The relay double and its fake device page, started for one test.
