@@ -36,8 +36,14 @@ HttpProxyManager* HttpProxyManager::getInstance()
     if (HttpProxyManager* existing = instance.loadAcquire())
         return existing;
     QMutexLocker lock(&creation);
-    if (!instance.loadAcquire())
-        instance.storeRelease(new HttpProxyManager());
+    if (!instance.loadAcquire()) {
+        auto* manager = new HttpProxyManager();
+        // The first use may come from a stream thread; the manager belongs to the GUI
+        // thread, where its sockets live and its queued hand-overs are delivered.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            manager->moveToThread(application->thread());
+        instance.storeRelease(manager);
+    }
     return instance.loadAcquire();
 }
 
