@@ -315,8 +315,7 @@ TEST(Languages, TheBuiltChineseTranslationLoads)
 {
     // The build puts the compiled translation and the language list beside the programs.
     const QString bin = QCoreApplication::applicationDirPath();
-    if (!QFile::exists(bin + QStringLiteral("/language/orvane_zh_CN.qm")))
-        GTEST_SKIP() << "the translations are not built";
+    ASSERT_TRUE(QFile::exists(bin + QStringLiteral("/language/orvane_zh_CN.qm"))) << "the translations were not built";
     LanguageManage manager(bin);
     ASSERT_GE(manager.languageEntries().size(), 4);
     // The shell's texts and those of the resource pages.
