@@ -22,10 +22,10 @@ PACKAGES=(
   icu-devtools
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick tesseract-ocr sqlite3 ffmpeg openssl binutils sox
+  xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox
   # locale sources: the ONVIF tests compile de_DE to prove texts ignore the decimal comma
   locales zlib1g-dev
-  python3 python3-aiosmtpd python3-pyftpdlib python3-gi
+  python3 python3-aiosmtpd python3-pyftpdlib python3-gi python3-websockets
   # reads the texts of screenshots in the running-program tests
   tesseract-ocr
   gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base

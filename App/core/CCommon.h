@@ -270,6 +270,8 @@ public:
     // service's token is fetched alongside without waiting.
     int LoginSaas(const char* account, const char* password);
     int LogoutSaas(int accountHandle);
+    QString SaasToken() const { return saasToken; }
+    QString SaasHost() const { return saasHost; }
 
     // ---- state and utilities ---------------------------------------------------------------
     bool SetLoginUser(const QString& name, const QString& password, int rights);
@@ -309,6 +311,8 @@ public:
 
 signals:
     void signalExitApp();
+    // Emitted by the cloud logout before it asks the service: the page proxies close.
+    void signalSaasLoggingOut();
     void signalRefreshVantorLoginStatus(QList<LoginVantorDeviceInfo> devices);
     void signalPtz3dSit(bool on);
     void signalAppInitFinished();

@@ -3,7 +3,6 @@
 // service speaks plain HTTP on its own port; that is the peer's protocol.
 #include "CCommon.h"
 
-#include "HttpProxyManager.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -56,7 +55,8 @@ int CCommon::LoginSaas(const char* account, const char* password)
 
 int CCommon::LogoutSaas(int accountHandle)
 {
-    HttpProxyManager::instance()->closeAllProxies();
+    // The cloud devices' page proxies close their channels while the token still holds.
+    emit signalSaasLoggingOut();
 
     // "token=" goes even without a token; the token's own characters are escaped.
     const QString query = QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(saasToken));

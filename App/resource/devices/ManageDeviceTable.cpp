@@ -3,6 +3,7 @@
 #include "CCommon.h"
 #include "CDevManager.h"
 #include "SearchDeviceCount.h"
+#include "cloudproxy/HttpProxyManager.h"
 #include "Theme.h"
 #include "common/DeviceStateText.h"
 #include "common/DeviceWebPage.h"
@@ -489,8 +490,7 @@ void ManageDeviceTable::slotDeviceConfig(int deviceId)
         return;
     }
     if (record.addingMode == 2) {
-        // The local proxy that carries a cloud device's web page is not part of this build.
-        resource::tell(tr("The web page of a cloud device cannot be opened here."));
+        openCloudDevicePage(record.seqNum, record.deviceId);
         return;
     }
     const QUrl url = resource::deviceWebUrl(record.ip);
@@ -499,6 +499,23 @@ void ManageDeviceTable::slotDeviceConfig(int deviceId)
         return;
     }
     resource::openUrl(url);
+}
+
+void ManageDeviceTable::openCloudDevicePage(const QString& seqNum, int deviceId)
+{
+    // A cloud device's page goes through a local proxy; its URL follows once the cloud
+    // accepted the channel.
+    HttpProxyManager* proxies = HttpProxyManager::getInstance();
+    if (!m_followingProxies) {
+        m_followingProxies = true;
+        connect(proxies, &HttpProxyManager::sigConnectDeviceSuc, this, [](const QUrl& url) { resource::openUrl(url); });
+        connect(proxies, &HttpProxyManager::sigConnectFail, this, [](const QString& msg) { resource::tell(msg); });
+    }
+    const int started = proxies->startConfig(seqNum, deviceId);
+    if (started == -2)
+        resource::tell(tr("No local port is free for the device's web page."));
+    else if (started == -3)
+        resource::tell(tr("At most six cloud devices' web pages can be open at a time."));
 }
 
 void ManageDeviceTable::resizeEvent(QResizeEvent* event)

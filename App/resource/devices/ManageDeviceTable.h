@@ -65,6 +65,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void openCloudDevicePage(const QString& seqNum, int deviceId);
     void setColumns();
     void addDeviceRow(int row, const DeviceRecord& record);
     // Fills an empty row: the key, the cells and the cell widgets.
@@ -85,6 +86,7 @@ private:
     bool m_searchActive = false;
     ZHeaderView* m_header = nullptr;
     bool m_widgetsScheduled = false;
+    bool m_followingProxies = false;
     QIcon m_cloudIcon;
     QIcon m_localIcon;
 };

@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int kSearchReply = 414;
-constexpr int kWaitMs = 15000;
 
 // A NUL-terminated text of at most size bytes at offset.
 QByteArray textAt(const QByteArray& entry, int offset, int size)
@@ -48,6 +47,12 @@ OnlineDeviceTable::OnlineDeviceTable(QWidget* parent) : QTableWidget(parent)
     m_busyWidget->hide();
     connect(CCommon::GetInstance(), &CCommon::signalDeviceNotice, this, &OnlineDeviceTable::onSlotReceiveNoticeFunc);
     connect(m_headerView, &ZHeaderView::signalCheckBoxStateChange, this, &OnlineDeviceTable::selectAllItemSlot);
+    // A pass whose reply never comes must not leave the list disabled: at the time-out
+    // the list shows what arrived.
+    connect(m_busyWidget, &BusyWidget::connectTimeout, this, [this] {
+        if (m_searchPass != 0)
+            finishSearch();
+    });
 }
 
 void OnlineDeviceTable::startSearch()
@@ -61,7 +66,7 @@ void OnlineDeviceTable::startSearch()
     CCommon::GetInstance()->SearchDevice(1);
     m_busyWidget->show();
     m_busyWidget->raise();
-    m_busyWidget->startBusy(kWaitMs);
+    m_busyWidget->startBusy(m_searchWaitMs);
 }
 
 void OnlineDeviceTable::onSlotReceiveNoticeFunc(void* p)
@@ -88,6 +93,11 @@ void OnlineDeviceTable::onSlotReceiveNoticeFunc(void* p)
         CCommon::GetInstance()->SearchDevice(2);
         return;
     }
+    finishSearch();
+}
+
+void OnlineDeviceTable::finishSearch()
+{
     m_searchPass = 0;
     m_busyWidget->stopBusy();
     m_busyWidget->hide();

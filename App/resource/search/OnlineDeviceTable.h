@@ -19,6 +19,8 @@ public:
     void setDeviceClass(int deviceClass) { m_deviceClass = deviceClass; }
     void startSearch();
     bool isSearching() const { return m_searchPass != 0; }
+    // How long a search waits for its replies before it shows what arrived.
+    void setSearchWaitMs(int ms) { m_searchWaitMs = ms; }
     // 1 when the ticked rows may be added; -1 after a message.
     int checkSelectedDevices();
     void addSelectedDevices(const QString& user, const QString& password);
@@ -40,9 +42,11 @@ protected:
 
 private:
     void fillTable();
+    void finishSearch();
 
     int m_deviceClass = 0;
     int m_searchPass = 0;
+    int m_searchWaitMs = 15000;
     QMap<int, QList<QByteArray>> m_searchResults;
     BusyWidget* m_busyWidget = nullptr;
     ZHeaderView* m_headerView = nullptr;

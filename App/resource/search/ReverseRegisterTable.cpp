@@ -1,5 +1,7 @@
 #include "ReverseRegisterTable.h"
 
+#include <QSet>
+
 #include "CCommon.h"
 #include "CDevManager.h"
 #include "ResultTableLook.h"
@@ -33,10 +35,15 @@ void ReverseRegisterTable::refreshList()
     m_busyWidget->startBusy(15000);
     QMap<QString, DeviceRecord> registered;
     CCommon::GetInstance()->GetRegisterDeviceMap(registered);
-    CDevManager* registry = CDevManager::GetInstance();
+    // A device counts as managed by its serial number: adding it may have renamed it.
+    QMap<int, DeviceRecord> managed;
+    CDevManager::GetInstance()->GetDeviceMap(managed);
+    QSet<QString> managedSerials;
+    for (const DeviceRecord& device : managed)
+        if (!device.seqNum.isEmpty())
+            managedSerials.insert(device.seqNum);
     for (const DeviceRecord& record : registered) {
-        DeviceRecord known;
-        if (registry->GetDeviceByNameAndIp(record.name, record.seqNum, known))
+        if (managedSerials.contains(record.seqNum))
             continue;
         if (record.addingMode != 3)
             continue;

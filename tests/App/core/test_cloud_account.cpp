@@ -1,6 +1,5 @@
 // The cloud account: Nexcore's account login and logout, and the token the account service
 // hands out alongside, checked against a small HTTP peer of our own on 127.0.0.1.
-#include "HttpProxyManager.h"
 #include "support/CCommonTestAccess.h"
 #include "support/CoreFixture.h"
 #include "support/TinyHttpResponder.h"
@@ -64,19 +63,6 @@ protected:
     QString token() { return CCommonTestAccess::saasToken(*common); }
 
     TinyHttpResponder service;
-};
-
-struct RecordedProxy : HttpProxyManager::Proxy
-{
-    explicit RecordedProxy(QStringList& log, QString name)
-        : m_log(log)
-        , m_name(std::move(name))
-    {
-    }
-    ~RecordedProxy() override { m_log << "released " + m_name; }
-    void closeChannel() override { m_log << "closed " + m_name; }
-    QStringList& m_log;
-    QString m_name;
 };
 
 TEST_F(CloudAccountTest, LoginSendsTheAccountAndPasswordDigestAndReturnsBeforeTheToken)
@@ -199,12 +185,10 @@ TEST_F(CloudAccountTest, AnUnreachableServiceLeavesNoTokenAndNexcoreLogsInAnyway
 TEST_F(CloudAccountTest, LogoutClosesTheProxiesTellsTheServiceAndClearsTheTokenOnItsAnswer)
 {
     QStringList proxyLog;
-    HttpProxyManager* proxies = HttpProxyManager::instance();
-    EXPECT_EQ(proxies, HttpProxyManager::instance()) << "one manager per process";
-    proxies->addProxy(std::make_unique<RecordedProxy>(proxyLog, "a"));
-    proxies->addProxy(std::make_unique<RecordedProxy>(proxyLog, "b"));
-    proxies->addProxy(nullptr);
-    ASSERT_EQ(proxies->proxyCount(), 2);
+    // The page proxies hear of the logout directly, before the service is asked.
+    QObject::connect(common, &CCommon::signalSaasLoggingOut, common,
+                     [&] { proxyLog << "closing with " + token() + " requests " + QString::number(service.requests.size()); },
+                     Qt::DirectConnection);
 
     service.setReply(R"({"resultData":{"token":"tok-9"}})");
     common->LoginSaas("alice", "pw");
@@ -215,16 +199,14 @@ TEST_F(CloudAccountTest, LogoutClosesTheProxiesTellsTheServiceAndClearsTheTokenO
     service.holdReplies(true);
     EXPECT_EQ(common->LogoutSaas(42), 7) << "Nexcore's logout result, without waiting";
     EXPECT_EQ(recorder->cloudCalls().last(), "logout 42");
-    EXPECT_EQ(proxyLog, QStringList({"closed a", "closed b", "released a", "released b"}));
-    EXPECT_EQ(proxies->proxyCount(), 0);
+    EXPECT_EQ(proxyLog, QStringList({"closing with tok-9 requests 1"}));
 
     ASSERT_TRUE(waitFor([&] { return service.requests.size() == 2; }));
     EXPECT_EQ(service.requests[1].query, "token=tok-9");
     EXPECT_EQ(token(), "tok-9") << "kept until the service answers";
     service.release();
     EXPECT_TRUE(waitFor([&] { return token().isEmpty(); }));
-    proxies->closeAllProxies();
-    EXPECT_EQ(proxyLog.size(), 4) << "closing nothing is harmless";
+    EXPECT_EQ(proxyLog.size(), 1);
 }
 
 TEST_F(CloudAccountTest, NeitherPasswordDigestNorTokenReachesTheLog)

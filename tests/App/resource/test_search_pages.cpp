@@ -198,4 +198,53 @@ TEST_F(SearchPagesTest, SelfRegisteredDevicesAreListedAndAdded)
     EXPECT_EQ(table->item(0, 4)->text(), "SN-B");
 }
 
+TEST_F(SearchPagesTest, AtTheTimeOutTheListShowsWhatArrivedAndIsEnabledAgain)
+{
+    relaydouble::SetSearchEntries({entry(1, "192.168.1.10", 37777, "IPC-A", "SN10")});
+    OnlineDeviceTable table;
+    table.setDeviceClass(1);
+    table.setSearchWaitMs(50);
+    bool refreshed = false;
+    QObject::connect(&table, &OnlineDeviceTable::signalRefreshSuccessful, [&] { refreshed = true; });
+    table.startSearch();
+    EXPECT_FALSE(table.isEnabled());
+    // The replies are never handed over: only the time-out can end the search.
+    ASSERT_TRUE(waitFor([&] { return !table.isSearching(); }));
+    EXPECT_TRUE(table.isEnabled());
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(table.rowCount(), 0);
+    common->onNoticeTimer();
+    EXPECT_EQ(table.rowCount(), 0) << "late replies of an ended search are ignored";
+}
+
+TEST_F(SearchPagesTest, ASelfRegisteredDeviceRenamedOnAddingIsNotListedAgain)
+{
+    // A managed device already holds the name the registered one would get.
+    addDevice(70, "172.16.0.9", "10.0.0.70", 8000);
+    Dorv_Proto_t r{};
+    r.nMsgId = LOT_DataCenter_RegisterDeviceOnline;
+    RecordText::put(r.szDevId, QString("172.16.0.9"));
+    RecordText::put(r.szText, "SN-R");
+    r.nParam2 = 37777;
+    r.nParam3 = 1;
+    deliver(r);
+    common->onNoticeTimer();
+    ReverseRegisterPage page;
+    page.setDeviceClass(1);
+    page.slotBnClickedRefresh();
+    ReverseRegisterTable* table = page.table();
+    ASSERT_EQ(table->rowCount(), 1);
+    OnlineDevicePage::setAccountPrompt([](QString& user, QString& password) {
+        user = "admin";
+        password = "pw";
+        return true;
+    });
+    tick(table, 0);
+    page.addButton()->click();
+    EXPECT_EQ(rows("SELECT name, seqNum FROM DeviceTable WHERE addingMode = 3"),
+              QStringList({"172.16.0.9(1)|SN-R"}));
+    page.slotBnClickedRefresh();
+    EXPECT_EQ(table->rowCount(), 0) << "the renamed device is known by its serial number";
+}
+
 } // namespace

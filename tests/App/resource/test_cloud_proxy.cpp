@@ -1,0 +1,644 @@
+// Cloud devices' web pages through the local proxy: the frames of the relay channel and of
+// the live-video WebSocket, the proxy's answers to browsers (curl and raw sockets), and the
+// whole path through the relay double to a fake device page.
+#include "support/CCommonTestAccess.h"
+#include "ProgramDir.h"
+#include "support/ResourceFixture.h"
+#include "support/RecordingNexcore.h"
+#include "Dorv_Proto.h"
+#include "support/TestHelpers.h"
+#include "cloudproxy/HttpProxyManager.h"
+#include "cloudproxy/HttpProxyServer.h"
+#include "cloudproxy/HttpRequestHead.h"
+#include "cloudproxy/SAASWebSocket.h"
+#include "cloudproxy/SaasFrame.h"
+#include "devices/ManageDeviceTable.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <thread>
+
+namespace {
+
+QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+
+TEST(SaasFrame, WebSocketFrameHeadersByLength)
+{
+    const struct { quint64 length; const char* header; } cases[] = {
+        {0, "8200"}, {125, "827D"}, {126, "827E007E"}, {65535, "827EFFFF"},
+        {65536, "827F0000000000010000"}, {50u * 1024 * 1024, "827F0000000003200000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaasFrame::binaryFrameHeader(c.length).toHex().toUpper(), QByteArray(c.header)) << c.length;
+}
+
+TEST(SaasFrame, BuiltFramesAndReadFrames)
+{
+    EXPECT_EQ(SaasFrame::build(7, 4, QByteArray()), QByteArray("SAAS") + hex("00000007000000040000000" "0FFFFFFFF"));
+    EXPECT_EQ(SaasFrame::build(1, 0, "ab").size(), 22);
+
+    const struct { const char* headerHex; bool valid; quint32 id; int kind; qint32 index; } cases[] = {
+        {"534141530000002A0000000400000000" "00000080", true, 42, 4, 128},
+        {"534141530000002A0000000400000000" "FFFFFFFF", true, 42, 4, -1},
+        {"53414153000000010000010400000000" "00000000", true, 1, 4, 0},  // kind 0x104 reads as 4
+        {"53414153000000010000000500000000" "000000",   false, 0, -1, 0}, // 19 bytes
+    };
+    for (const auto& c : cases) {
+        const SaasFrame::Parsed parsed = SaasFrame::parse(hex(c.headerHex) + "xy");
+        const QByteArray raw = hex(c.headerHex);
+        const SaasFrame::Parsed exact = SaasFrame::parse(raw);
+        EXPECT_EQ(exact.valid, c.valid) << c.headerHex;
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(parsed.id, c.id) << c.headerHex;
+        EXPECT_EQ(parsed.kind, c.kind) << c.headerHex;
+        EXPECT_EQ(parsed.index, c.index) << c.headerHex;
+        EXPECT_EQ(parsed.payload, QByteArray("xy"));
+    }
+}
+
+TEST(SaasFrame, RepliesAreAcceptedOnlyForATrueResult)
+{
+    const struct { const char* payload; bool accepted; } cases[] = {
+        {R"({"result":true})", true}, {R"({"result":false})", false}, {R"({"result":"true"})", false},
+        {R"({"other":true})", false}, {"not json", false}, {"", false}, {"[true]", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaasFrame::replyAccepted(c.payload), c.accepted) << c.payload;
+}
+
+TEST(SaasFrame, SessionJsonIsSortedAndItsTimeStampIsAStringOfDigits)
+{
+    const QByteArray first = SaasFrame::sessionJson("SN-1", "tok", 1700000000123);
+    const QByteArray second = SaasFrame::sessionJson("SN-1", "tok", 1700000000999);
+    const QStringList keys = QJsonDocument::fromJson(first).object().keys();
+    QStringList order;
+    for (const char* key : {"\"method\"", "\"targetID\"", "\"timeStamp\"", "\"token\"", "\"type\""})
+        order << QString::number(first.indexOf(key));
+    EXPECT_EQ(keys, QStringList({"method", "targetID", "timeStamp", "token", "type"}));
+    for (int i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1].toInt(), order[i].toInt()) << "keys in alphabetical order in the text";
+    EXPECT_TRUE(first.contains("\"timeStamp\": \"1700000000123\""));
+    EXPECT_TRUE(first.contains('\n')) << "indented";
+    QJsonObject a = QJsonDocument::fromJson(first).object();
+    QJsonObject b = QJsonDocument::fromJson(second).object();
+    a.remove("timeStamp");
+    b.remove("timeStamp");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(SaasFrame::webSocketAccept("dGhlIHNhbXBsZSBub25jZQ=="), QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+}
+
+TEST(HttpRequestHead, HeaderNamesAnyCaseAndUpgradeAsAToken)
+{
+    const struct { const char* request; bool upgrade; qint64 length; } cases[] = {
+        {"GET /?stream=main HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n", true, 0},
+        {"GET / HTTP/1.1\r\nhost: a\r\nupgrade: WebSocket\r\nconnection: keep-alive, Upgrade\r\n\r\n", true, 0},
+        {"GET / HTTP/1.1\r\nHost: a\r\nConnection: Upgrade\r\n\r\n", false, 0},
+        {"GET / HTTP/1.1\r\nHost: a\r\nUpgrade: websocket\r\nConnection: keep-alive\r\n\r\n", false, 0},
+        {"POST /x HTTP/1.1\r\nCONTENT-LENGTH: 12\r\n\r\n", false, 12},
+    };
+    for (const auto& c : cases) {
+        const HttpRequestHead head = HttpRequestHead::parse(c.request);
+        EXPECT_TRUE(head.complete);
+        EXPECT_FALSE(head.malformed) << c.request;
+        EXPECT_EQ(head.isWebSocketUpgrade(), c.upgrade) << c.request;
+        EXPECT_EQ(head.contentLength, c.length) << c.request;
+    }
+    EXPECT_FALSE(HttpRequestHead::parse("GET / HTTP/1.1\r\nHost: a\r\n").complete);
+    EXPECT_TRUE(HttpRequestHead::parse("GET / HTTP/1.1\r\nContent-Length: x\r\n\r\n").malformed);
+}
+
+// A browser connection made by hand, for what curl does not send.
+struct RawBrowser
+{
+    QTcpSocket socket;
+    QByteArray received;
+    bool closed = false;
+
+    explicit RawBrowser(int port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    }
+    bool send(const QByteArray& bytes)
+    {
+        if (!waitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }))
+            return false;
+        socket.write(bytes);
+        return socket.flush() || bytes.isEmpty() || true;
+    }
+    QByteArray statusLine() const { return received.left(received.indexOf("\r\n")); }
+};
+
+// A server on a free loopback port with its requests recorded.
+struct ServerUnderTest
+{
+    HttpProxyServer server{7};
+    int port = 0;
+    struct Request { QByteArray bytes; qint32 id; };
+    std::vector<Request> requests;
+
+    ServerUnderTest()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+        probe.close();
+        QObject::connect(&server, &HttpProxyServer::sigReceivedHttpRequest,
+                         [this](const QByteArray& bytes, qint32 id, const QString&) { requests.push_back({bytes, id}); });
+    }
+    QByteArray host() const { return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n"; }
+};
+
+QByteArray piece(qint32 id, qint32 index, const QByteArray& body)
+{
+    QByteArray frame = SaasFrame::build(quint32(id), 4, body);
+    const quint32 raw = quint32(index);
+    frame[16] = char(raw >> 24);
+    frame[17] = char(raw >> 16);
+    frame[18] = char(raw >> 8);
+    frame[19] = char(raw);
+    return frame;
+}
+
+class ProxyServerTest : public ResourceFixture {};
+
+TEST_F(ProxyServerTest, AnswerPiecesInOrderCloseAfterTheLastOne)
+{
+    const struct { std::vector<int> indexes; const char* written; bool closed; } cases[] = {
+        {{0, 1, 2, -1}, "p0p1p2p-1", true},
+        {{-1}, "p-1", true},
+        {{0, 2}, "p0", true},   // out of order: the connection closes
+        {{1}, "", false},       // a first piece that is not 0 is dropped, the connection waits
+    };
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    for (const auto& c : cases) {
+        RawBrowser browser(s.port);
+        const size_t before = s.requests.size();
+        ASSERT_TRUE(browser.send("GET /a HTTP/1.1\r\n" + s.host() + "\r\n"));
+        ASSERT_TRUE(waitFor([&] { return s.requests.size() == before + 1; }));
+        const qint32 id = s.requests.back().id;
+        for (int index : c.indexes)
+            s.server.sendReplyToBrowser(piece(id, index, "p" + QByteArray::number(index)), id, index);
+        if (c.closed)
+            ASSERT_TRUE(waitFor([&] { return browser.closed; }));
+        else
+            s.server.sendReplyToBrowser(QByteArray(19, 'x'), id, 0);  // too short: dropped
+        waitFor([&] { return browser.received.size() >= int(strlen(c.written)); }, 2000);
+        EXPECT_EQ(browser.received, QByteArray(c.written));
+        EXPECT_EQ(browser.closed, c.closed);
+    }
+    // Request ids come from a counter, never reused.
+    EXPECT_NE(s.requests[0].id, s.requests[1].id);
+}
+
+TEST_F(ProxyServerTest, OnlyCompleteRequestsAreForwarded)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    RawBrowser browser(s.port);
+    const QByteArray body(100000, 'b');
+    ASSERT_TRUE(browser.send("POST /save HTTP/1.1\r\n" + s.host() + "Content-Length: 100000\r\n\r\n" + body.left(5000)));
+    ASSERT_TRUE(waitFor([&] { return browser.socket.bytesToWrite() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s.requests.empty()) << "the body is not complete yet";
+    browser.socket.write(body.mid(5000));
+    ASSERT_TRUE(waitFor([&] { return !s.requests.empty(); }));
+    ASSERT_EQ(s.requests.size(), 1u);
+    EXPECT_TRUE(s.requests[0].bytes.endsWith(body));
+    EXPECT_TRUE(s.requests[0].bytes.startsWith("POST /save HTTP/1.1\r\n"));
+}
+
+TEST_F(ProxyServerTest, RefusedRequestsByTable)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    const QByteArray port = QByteArray::number(s.port);
+    const struct { QByteArray request; const char* status; } cases[] = {
+        {"GET / HTTP/1.1\r\nHost: evil.example:" + port + "\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+        {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+        {"GET / HTTP/1.1\r\nHost: 127.0.0.1:1\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Origin: http://evil.example\r\nContent-Length: 0\r\n\r\n",
+         "HTTP/1.1 403 Forbidden"},
+        {"GET /?stream=main HTTP/1.1\r\n" + s.host() +
+             "Origin: http://evil.example\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
+         "HTTP/1.1 403 Forbidden"},
+        {"CONNECT example.com:443 HTTP/1.1\r\n" + s.host() + "\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET http://example.com/ HTTP/1.1\r\n" + s.host() + "\r\n", "HTTP/1.1 400 Bad Request"},
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Content-Length: 20000000\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Transfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 411 Length Required"},
+    };
+    for (const auto& c : cases) {
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send(c.request));
+        ASSERT_TRUE(waitFor([&] { return browser.closed; })) << c.request.constData();
+        EXPECT_EQ(browser.statusLine(), QByteArray(c.status)) << c.request.constData();
+    }
+    EXPECT_TRUE(s.requests.empty()) << "nothing refused reaches the device";
+
+    // A POST from the page itself passes.
+    RawBrowser own(s.port);
+    ASSERT_TRUE(own.send("POST /x HTTP/1.1\r\n" + s.host() + "Origin: http://127.0.0.1:" + port +
+                         "\r\nContent-Length: 0\r\n\r\n"));
+    EXPECT_TRUE(waitFor([&] { return s.requests.size() == 1; }));
+}
+
+TEST_F(ProxyServerTest, AtMostThirtyTwoBrowserConnections)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    std::vector<std::unique_ptr<RawBrowser>> browsers;
+    for (int i = 0; i < HttpProxyServer::kMaxConnections; ++i) {
+        browsers.push_back(std::make_unique<RawBrowser>(s.port));
+        ASSERT_TRUE(browsers.back()->send("GET /" + QByteArray::number(i) + " HTTP/1.1\r\n" + s.host() + "\r\n"));
+    }
+    ASSERT_TRUE(waitFor([&] { return s.requests.size() == size_t(HttpProxyServer::kMaxConnections); }));
+    RawBrowser extra(s.port);
+    ASSERT_TRUE(waitFor([&] { return extra.closed; })) << "the 33rd connection is closed at once";
+    for (const auto& browser : browsers)
+        EXPECT_FALSE(browser->closed);
+}
+
+TEST_F(ProxyServerTest, LiveVideoHandshakeAndStreamTypes)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    const struct { const char* target; const char* connection; bool answered; } cases[] = {
+        {"/?stream=extra2 ", "Upgrade", true},
+        {"/?stream=main ", "keep-alive, Upgrade", true},
+        {"/live ", "Upgrade", false},  // no stream named: no answer
+    };
+    for (const auto& c : cases) {
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send(QByteArray("GET ") + c.target + "HTTP/1.1\r\n" + s.host() +
+                                 "Upgrade: websocket\r\nConnection: " + c.connection +
+                                 "\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n"));
+        if (c.answered) {
+            ASSERT_TRUE(waitFor([&] { return browser.received.endsWith("\r\n\r\n"); })) << c.target;
+            EXPECT_EQ(browser.statusLine(), QByteArray("HTTP/1.1 101 Switching Protocols"));
+            EXPECT_TRUE(browser.received.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return browser.socket.bytesToWrite() == 0; }));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(browser.received.isEmpty());
+        }
+        EXPECT_TRUE(s.requests.empty()) << "live video never goes through the cloud";
+    }
+}
+
+// The live-video request the proxy posted to the facade, once it is there.
+bool findVideoStart(RecordingNexcore* recorder, Dorv_Proto_t& start)
+{
+    for (const auto& post : recorder->posts()) {
+        if (post.record.nMsgId == LOT_RealMonitor_StartWebServerRealplay) {
+            start = post.record;
+            return true;
+        }
+    }
+    return false;
+}
+
+int videoStops(RecordingNexcore* recorder, int streamType)
+{
+    int stops = 0;
+    for (const auto& post : recorder->posts())
+        stops += post.record.nMsgId == LOT_RealMonitor_StopWebServerRealplay && post.record.nParam2 == streamType;
+    return stops;
+}
+
+using StreamConsumer = void (*)(intptr_t user, const void* data, int count);
+
+// Hands buffers to the proxy as the stream thread of the data-logic library does.
+void feedFromStreamThread(const Dorv_Proto_t& start, const std::vector<QByteArray>& buffers)
+{
+    const auto consumer = reinterpret_cast<StreamConsumer>(start.nParam5);
+    const intptr_t user = static_cast<intptr_t>(start.nParam4);
+    std::thread stream([&] {
+        for (const QByteArray& buffer : buffers)
+            consumer(user, buffer.constData(), buffer.size());
+    });
+    stream.join();
+}
+
+QByteArray upgradeRequest(const ServerUnderTest& s, const char* stream)
+{
+    return QByteArray("GET /?stream=") + stream + " HTTP/1.1\r\n" + s.host() +
+           "Upgrade: websocket\r\nConnection: keep-alive, Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+}
+
+TEST_F(ProxyServerTest, LiveVideoFramesReachTheBrowserAndABareCloseStopsTheStream)
+{
+    recorder->setOnline(7, true);
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    RawBrowser browser(s.port);
+    ASSERT_TRUE(browser.send(upgradeRequest(s, "extra1")));
+    Dorv_Proto_t start{};
+    ASSERT_TRUE(waitFor([&] { return findVideoStart(recorder, start); }));
+    EXPECT_EQ(start.nParam2, 1) << "extra1 is the sub stream";
+    ASSERT_TRUE(waitFor([&] { return browser.received.endsWith("\r\n\r\n"); }));
+    browser.received.clear();
+
+    std::vector<QByteArray> buffers;
+    QByteArray expected;
+    for (int size : {125, 126, 65536}) {
+        QByteArray buffer(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            buffer[i] = char((i * 13 + size) & 0xFF);
+        buffers.push_back(buffer);
+        expected += SaasFrame::binaryFrameHeader(quint64(size)) + buffer;
+    }
+    feedFromStreamThread(start, buffers);
+    ASSERT_TRUE(waitFor([&] { return browser.received.size() >= expected.size(); }));
+    EXPECT_EQ(browser.received.left(2).toHex(), QByteArray("827d"));
+    EXPECT_EQ(browser.received, expected);
+
+    // The browser goes without a close frame: the stream is stopped all the same.
+    EXPECT_EQ(videoStops(recorder, 1), 0);
+    browser.socket.abort();
+    EXPECT_TRUE(waitFor([&] { return videoStops(recorder, 1) == 1; }));
+    // Buffers still under way for the gone connection are dropped without harm.
+    feedFromStreamThread(start, buffers);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ProxyServerTest, ACloseFrameStopsTheStreamOfItsType)
+{
+    recorder->setOnline(7, true);
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    RawBrowser browser(s.port);
+    ASSERT_TRUE(browser.send(upgradeRequest(s, "extra2")));
+    Dorv_Proto_t start{};
+    ASSERT_TRUE(waitFor([&] { return findVideoStart(recorder, start); }));
+    EXPECT_EQ(start.nParam2, 1) << "extra2 is the sub stream";
+    ASSERT_TRUE(waitFor([&] { return browser.received.endsWith("\r\n\r\n"); }));
+    browser.socket.write(QByteArray::fromHex("8880a1b2c3d4"));
+    EXPECT_TRUE(waitFor([&] { return videoStops(recorder, 1) == 1; }));
+    EXPECT_FALSE(browser.closed) << "the connection stays open";
+}
+
+// The relay double and its fake device page, started for one test.
+struct RelayDouble
+{
+    QProcess process;
+    QTemporaryDir dir;
+    int relayPort = 0;
+    int devicePort = 0;
+
+    bool start(const QStringList& extra = {})
+    {
+        process.setProgram("/usr/bin/python3");
+        process.setArguments(QStringList{RESOURCE_TEST_SOURCE_DIR "/relay/saas_relay_double.py", "--sessions",
+                                         sessionsFile()} + extra);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start();
+        if (!waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 30000))
+            return false;
+        const QList<QByteArray> words = process.readLine().trimmed().split(' ');
+        if (words.size() != 4)
+            return false;
+        relayPort = words[1].toInt();
+        devicePort = words[3].toInt();
+        return relayPort > 0 && devicePort > 0;
+    }
+    QString sessionsFile() const { return dir.filePath("sessions.jsonl"); }
+    QList<QJsonObject> sessions() const
+    {
+        QList<QJsonObject> out;
+        QFile file(sessionsFile());
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+    ~RelayDouble()
+    {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+};
+
+// curl, run without blocking the event loop the proxy needs.
+struct Curl
+{
+    int exitCode = -1;
+    QByteArray out;
+    bool run(const QStringList& arguments)
+    {
+        QProcess curl;
+        curl.setProgram("curl");
+        curl.setArguments(QStringList{"-sS", "--max-time", "120"} + arguments);
+        curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        curl.start();
+        bool done = false;
+        QObject::connect(&curl, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), [&] { done = true; });
+        if (!waitFor([&] { return done; }, 150000))
+            return false;
+        exitCode = curl.exitCode();
+        out = curl.readAllStandardOutput();
+        return true;
+    }
+};
+
+QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+
+class CloudProxyTest : public ResourceFixture
+{
+protected:
+    void SetUp() override
+    {
+        ResourceFixture::SetUp();
+        if (QProcess::execute("/usr/bin/python3", {"-c", "import websockets"}) != 0)
+            GTEST_SKIP() << "python3-websockets is not installed";
+        proxies = HttpProxyManager::getInstance();
+    }
+    void useRelay(const RelayDouble& relay)
+    {
+        QSettings settings(ProgramDir::filePath("config.ini"), QSettings::IniFormat);
+        settings.setValue("cloudproxy/relayport", relay.relayPort);
+        settings.sync();
+    }
+    // Starts a proxy and waits for its URL (or a failure).
+    QUrl open(const QString& seqNum, int deviceId, QString* failure = nullptr)
+    {
+        QSignalSpy urls(proxies, &HttpProxyManager::sigConnectDeviceSuc);
+        QSignalSpy fails(proxies, &HttpProxyManager::sigConnectFail);
+        if (proxies->startConfig(seqNum, deviceId) != 0)
+            return QUrl();
+        waitFor([&] { return !urls.isEmpty() || !fails.isEmpty(); }, 30000);
+        if (!fails.isEmpty() && failure)
+            *failure = fails.first().first().toString();
+        return urls.isEmpty() ? QUrl() : urls.first().first().toUrl();
+    }
+    void closeAll()
+    {
+        proxies->closeAllProxies();
+        ASSERT_TRUE(waitFor([&] { return proxies->proxyCount() == 0; }, 30000));
+    }
+    HttpProxyManager* proxies = nullptr;
+};
+
+TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
+{
+    RelayDouble relay;
+    ASSERT_TRUE(relay.start());
+    useRelay(relay);
+    CCommonTestAccess::setSaasToken(*common, "tok-relay");
+
+    const QUrl url = open("SN-PAGE", 5);
+    ASSERT_TRUE(url.isValid());
+    EXPECT_EQ(url.host(), "127.0.0.1");
+    const QString base = url.toString();
+    const QString direct = "http://127.0.0.1:" + QString::number(relay.devicePort);
+
+    Curl viaProxy, straight;
+    ASSERT_TRUE(viaProxy.run({base + "/big"}));
+    ASSERT_TRUE(straight.run({direct + "/big"}));
+    EXPECT_EQ(viaProxy.exitCode, 0);
+    EXPECT_EQ(viaProxy.out.size(), 200 * 1024);
+    EXPECT_EQ(sha256(viaProxy.out), sha256(straight.out));
+
+    // A 2 MB form posted through the proxy comes back byte for byte.
+    QByteArray upload(2 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < upload.size(); ++i)
+        upload[i] = char((i * 131 + i / 4096) & 0xFF);
+    const QString uploadFile = relay.dir.filePath("upload.bin");
+    QFile file(uploadFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(upload);
+    file.close();
+    Curl post;
+    ASSERT_TRUE(post.run({"-H", "Expect:", "-H", "Content-Type: application/octet-stream", "--data-binary",
+                          "@" + uploadFile, base + "/echo"}));
+    EXPECT_EQ(post.exitCode, 0);
+    EXPECT_EQ(sha256(post.out), sha256(upload));
+
+    Curl foreign;
+    ASSERT_TRUE(foreign.run({"-o", "/dev/null", "-w", "%{http_code}", "-H", "Host: evil.example", base + "/big"}));
+    EXPECT_EQ(foreign.out, QByteArray("403"));
+
+    // The proxy is offered to this machine only.
+    QProcess ss;
+    ss.start("ss", {"-ltnH", "sport = :" + QString::number(url.port())});
+    ASSERT_TRUE(ss.waitForFinished(10000));
+    const QList<QByteArray> lines = ss.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.contains("127.0.0.1:" + QByteArray::number(url.port()))) << line.constData();
+
+    // The session carried CCommon's token, sorted keys and a time stamp of digits.
+    const QList<QJsonObject> sessions = relay.sessions();
+    ASSERT_FALSE(sessions.isEmpty());
+    const QByteArray raw = sessions.first().value("raw").toString().toUtf8();
+    const QJsonObject session = QJsonDocument::fromJson(raw).object();
+    EXPECT_EQ(session.value("token").toString(), "tok-relay");
+    EXPECT_EQ(session.value("targetID").toString(), "SN-PAGE");
+    EXPECT_EQ(session.value("method").toString(), "transparent");
+    EXPECT_TRUE(QRegExp("[0-9]+").exactMatch(session.value("timeStamp").toString()));
+    EXPECT_LT(raw.indexOf("\"method\""), raw.indexOf("\"type\""));
+
+    // Open again while connected: the same URL at once.
+    EXPECT_EQ(open("SN-PAGE", 5), url);
+
+    const int port = url.port();
+    closeAll();
+    EXPECT_EQ(proxies->freePorts().last(), port) << "a freed port goes to the back of the pool";
+    EXPECT_EQ(relay.sessions().last().value("kind").toInt(), 1) << "the session was ended at the relay";
+}
+
+TEST_F(CloudProxyTest, RefusalAndOfflineEndTheProxy)
+{
+    const struct { QStringList args; const char* shown; } cases[] = {
+        {{"--refuse", "device not bound to this account"}, "device not bound to this account"},
+        {{"--offline"}, ""},
+    };
+    for (const auto& c : cases) {
+        RelayDouble relay;
+        ASSERT_TRUE(relay.start(c.args));
+        useRelay(relay);
+        CCommonTestAccess::setSaasToken(*common, "tok");
+        const int freeBefore = proxies->freePorts().size();
+        QSignalSpy fails(proxies, &HttpProxyManager::sigConnectFail);
+        ASSERT_EQ(proxies->startConfig("SN-X", 3), 0);
+        ASSERT_TRUE(waitFor([&] { return proxies->proxyCount() == 0; }, 30000)) << c.args.join(' ').toStdString();
+        EXPECT_EQ(proxies->freePorts().size(), freeBefore) << "the port is back";
+        if (*c.shown) {
+            ASSERT_EQ(fails.size(), 1);
+            EXPECT_EQ(fails.first().first().toString(), QString(c.shown));
+        } else {
+            waitFor([&] { return !fails.isEmpty(); }, 500);
+            EXPECT_TRUE(fails.isEmpty()) << "offline: the operator sees nothing";
+        }
+    }
+}
+
+TEST_F(CloudProxyTest, WithoutATokenOrAFallbackAccountNothingStarts)
+{
+    CCommonTestAccess::setSaasToken(*common, "");
+    QSignalSpy fails(proxies, &HttpProxyManager::sigConnectFail);
+    const int freeBefore = proxies->freePorts().size();
+    EXPECT_EQ(proxies->startConfig("SN-NONE", 4), -1);
+    ASSERT_EQ(fails.size(), 1);
+    EXPECT_FALSE(fails.first().first().toString().isEmpty());
+    EXPECT_EQ(proxies->proxyCount(), 0);
+    EXPECT_EQ(proxies->freePorts().size(), freeBefore);
+}
+
+TEST_F(CloudProxyTest, AHeldPortIsSkippedAndSixDevicesAtMost)
+{
+    RelayDouble relay;
+    ASSERT_TRUE(relay.start());
+    useRelay(relay);
+    CCommonTestAccess::setSaasToken(*common, "tok");
+    // Another program holds the port at the front of the pool.
+    const int held = proxies->freePorts().first();
+    QTcpServer holder;
+    const bool holding = holder.listen(QHostAddress::LocalHost, quint16(held));
+    std::vector<QUrl> urls;
+    for (int i = 0; i < HttpProxyManager::kMaxProxies; ++i) {
+        urls.push_back(open("SN-" + QString::number(i), 10 + i));
+        ASSERT_TRUE(urls.back().isValid()) << i;
+    }
+    if (holding) {
+        EXPECT_NE(urls.front().port(), held);
+        EXPECT_FALSE(proxies->freePorts().contains(held)) << "a skipped port is not offered again";
+    }
+    const QList<int> before = proxies->freePorts();
+    EXPECT_EQ(proxies->startConfig("SN-7", 99), -3);
+    EXPECT_EQ(proxies->freePorts(), before) << "the seventh takes no port";
+    closeAll();
+}
+
+TEST_F(CloudProxyTest, TheSettingButtonOfACloudRowOpensItsPageThroughTheProxy)
+{
+    RelayDouble relay;
+    ASSERT_TRUE(relay.start());
+    useRelay(relay);
+    CCommonTestAccess::setSaasToken(*common, "tok-table");
+    addDevice(31, "cloud nvr", "0.0.0.0", 0, 2, 1);
+    ManageDeviceTable table;
+    table.slotDeviceConfig(31);
+    ASSERT_TRUE(waitFor([&] { return !openedUrls.empty(); }, 30000));
+    EXPECT_EQ(openedUrls.back().host(), "127.0.0.1");
+    EXPECT_EQ(openedUrls.back().scheme(), "http");
+    EXPECT_TRUE(asked.empty()) << lastAsked().toStdString();
+    const QJsonObject session =
+        QJsonDocument::fromJson(relay.sessions().first().value("raw").toString().toUtf8()).object();
+    EXPECT_EQ(session.value("targetID").toString(), "NVR-16") << "the device's serial number";
+    closeAll();
+}
+
+} // namespace
