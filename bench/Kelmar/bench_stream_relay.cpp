@@ -1,7 +1,9 @@
-// Stream relay throughput and per-buffer cost: simulated devices deliver their H.264 sample
+// Stream relay throughput and per-buffer cost: simulated devices deliver the same H.264 sample
 // as fast as the path takes it (no frame pacing), one live stream per channel, through
-// hikdevice and Datarelay to the device-event callback.
+// hikdevice or qxdevice and Datarelay to the device-event callback. Both families run in one
+// process on one sample, so their figures compare.
 #include "HcNetSdk.h"
+#include "QxNetSdk.h"
 #include "IDatarelay.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +64,8 @@ std::string ProgramFolder()
 struct Bed {
     std::string folder;
     IDatarelay* relay = nullptr;
-    int login = -1;
+    int login = -1;   // the hik device
+    int qxLogin = -1; // the qx device
     bool ready = false;
 
     Bed()
@@ -80,11 +83,21 @@ struct Bed {
         std::ofstream(folder + "/devices.txt") << "[device]\naddress = 127.0.0.1\nport = 8000\nuser = admin\n"
                                                   "password = bench\nanalog_channels = 16\nfirst_analog = 1\n"
                                                   "stream = sample.h264\nframe_interval_ms = 0\n";
+        std::string qxDevices = "[device]\naddress = 127.0.0.1\nport = 37777\nuser = admin\npassword = bench\n"
+                                "channels = 16\nframe_interval_ms = 0\n";
+        for (int c = 0; c < 16; ++c)
+            qxDevices += "stream = " + std::to_string(c) + ", main, sample.h264\n";
+        std::ofstream(folder + "/qxdevices.txt") << qxDevices;
+        void* qxSdk = ::dlopen((ProgramFolder() + "libqxnetsdk.so").c_str(), RTLD_NOW);
+        auto qxLoad = qxSdk ? reinterpret_cast<decltype(&QXSIM_LoadDeviceFile)>(::dlsym(qxSdk, "QXSIM_LoadDeviceFile"))
+                            : nullptr;
         void* sdk = ::dlopen((ProgramFolder() + "libhcnetsdk.so").c_str(), RTLD_NOW);
         auto load = sdk ? reinterpret_cast<decltype(&HCSIM_LoadDeviceFile)>(::dlsym(sdk, "HCSIM_LoadDeviceFile"))
                         : nullptr;
         char error[256] = {};
         if (!load || load((folder + "/devices.txt").c_str(), error, sizeof error) != 0)
+            return;
+        if (!qxLoad || qxLoad((folder + "/qxdevices.txt").c_str(), error, sizeof error) != 0)
             return;
         ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", "127.0.0.1:0", 1);
         InitDatarelay();
@@ -100,7 +113,10 @@ struct Bed {
         info.nManufactory = 3;
         int err = 0;
         login = relay->LoginDevice(&info, &err);
-        ready = login >= 1;
+        info.nPort = 37777;
+        info.nManufactory = 1;
+        qxLogin = relay->LoginDevice(&info, &err);
+        ready = login >= 1 && qxLogin >= 1;
     }
     ~Bed()
     {
@@ -128,12 +144,13 @@ void BM_StreamRelay(benchmark::State& state)
         return;
     }
     const int channels = static_cast<int>(state.range(0));
+    const int login = state.range(1) == 1 ? bed.qxLogin : bed.login;
     std::vector<int> plays;
     for (int c = 0; c < channels; ++c) {
         RealplayParam param{};
         std::memcpy(param.data + 128, &c, 4);
         int err = 0;
-        const int play = bed.relay->StartRealPlay(bed.login, param, &err);
+        const int play = bed.relay->StartRealPlay(login, param, &err);
         if (play < 1) {
             state.SkipWithError("live stream refused");
             return;
@@ -165,7 +182,16 @@ void BM_StreamRelay(benchmark::State& state)
     state.counters["thread_ns_per_buffer"] = buffers ? seconds * channels * 1e9 / double(buffers) : 0.0;
 }
 // Real time: the work happens on the SDK's delivery threads, not on the benchmark thread.
-BENCHMARK(BM_StreamRelay)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// Arguments: channels, family (3 hik, 1 qx).
+BENCHMARK(BM_StreamRelay)
+    ->ArgNames({"channels", "family"})
+    ->Args({1, 3})
+    ->Args({1, 1})
+    ->Args({16, 3})
+    ->Args({16, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "DatarelayHost.h"
 
+#include "PluginFamily.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,25 +21,40 @@ int64_t NowSeconds()
     return hostClock ? hostClock() : static_cast<int64_t>(std::time(nullptr));
 }
 
-// The main program knows these login refusals by their own codes; the rest keep the
-// plug-in's code.
-int MapLoginError(int pluginCode)
+// The host a plug-in's callback belongs to when the plug-in hands back no user value (a
+// family whose start-up takes a listener port in the user value's place).
+std::atomic<CDatarelayHost*> g_host{nullptr};
+
+CDatarelayHost* HostOf(void* user)
 {
-    switch (pluginCode) {
-    case SDK_ERR_LOGIN_PASSWORD: return -9998; // wrong user name or password
-    case SDK_ERR_LOGIN_REFUSED_2: return -9996; // user locked
-    default: return pluginCode;
-    }
+    return user ? static_cast<CDatarelayHost*>(user) : g_host.load();
 }
 
 void DisconnectTrampoline(int32_t hostId, intptr_t, void* user)
 {
-    static_cast<CDatarelayHost*>(user)->OnDisconnect(hostId);
+    // A plug-in that takes a port at start-up hands that port back here, not the host.
+    CDatarelayHost* host = g_host.load();
+    if (host)
+        host->OnDisconnect(hostId);
+    (void)user;
+}
+
+void IntelligentTextTrampoline(int32_t kind, int32_t hostId, const void* records, int32_t length, void* user)
+{
+    if (CDatarelayHost* host = HostOf(user))
+        host->OnIntelligent(kind, hostId, records, length);
+}
+
+void RegisterTrampoline(int32_t, const void* record, void* user)
+{
+    if (CDatarelayHost* host = HostOf(user))
+        host->OnRegister(static_cast<const SDK_RegisterDeviceInfo*>(record));
 }
 
 void MessageTrampoline(int32_t kind, int32_t hostId, const void* buffer, int32_t length, int32_t, void* user)
 {
-    static_cast<CDatarelayHost*>(user)->OnMessage(kind, hostId, buffer, length);
+    if (CDatarelayHost* host = HostOf(user))
+        host->OnMessage(kind, hostId, buffer, length);
 }
 
 void StreamTrampoline(int32_t kind, const void* record, void* user)
@@ -62,6 +79,11 @@ void CopyText(char* target, size_t size, const char* source)
 
 } // namespace
 
+SDK_RegisterCallback CDatarelayHost::RegisterTrampolineFn()
+{
+    return RegisterTrampoline;
+}
+
 CDatarelayHost::~CDatarelayHost()
 {
     Uninit();
@@ -82,6 +104,7 @@ int CDatarelayHost::Init(DatarelayDeviceEventCallback deviceEvent, DatarelayAlar
     m_streamUser = user;
     m_streamEvent = deviceEvent;
     m_initialised = true;
+    g_host = this;
     {
         std::lock_guard<std::mutex> ageLock(m_ageMutex);
         m_ageStop = false;
@@ -124,6 +147,8 @@ int CDatarelayHost::Uninit()
     m_alarmData2 = nullptr;
     m_alarmVideo = nullptr;
     m_user = nullptr;
+    CDatarelayHost* self = this;
+    g_host.compare_exchange_strong(self, nullptr);
     return DATARELAY_OK;
 }
 
@@ -141,13 +166,18 @@ PluginLibrary* CDatarelayHost::PluginFor(int manufactory, std::string* error)
     if (!plugin)
         return nullptr;
     const PluginExports& sdk = plugin->Sdk();
-    if (sdk.SDK_Init(DisconnectTrampoline, 0, this) != 0) {
+    // A family whose start-up takes a listener port gets 0 (no listener until one is asked
+    // for); its callbacks find the host without a user value.
+    void* initUser = TraitsOf(manufactory).initTakesPort ? nullptr : this;
+    if (sdk.SDK_Init(DisconnectTrampoline, 0, initUser) != 0) {
         *error = file + ": SDK_Init failed";
         sdk.SDK_CleanUp();
         return nullptr;
     }
     if (sdk.SDK_SetMessageCallBack(MessageTrampoline, this) != 0)
         std::fprintf(stderr, "Datarelay: %s reports no alarms (SDK_SetMessageCallBack failed)\n", file.c_str());
+    if (sdk.SDK_SetIMessageCallBack)
+        sdk.SDK_SetIMessageCallBack(IntelligentTextTrampoline, IntelligentTextTrampoline);
     PluginLibrary* raw = plugin.get();
     m_plugins[manufactory] = std::move(plugin);
     return raw;
@@ -174,6 +204,12 @@ bool CDatarelayHost::Take(std::map<int, Entry>& table, int handle, Entry* out)
     *out = it->second;
     table.erase(it);
     return true;
+}
+
+// Defined beside the table helpers it uses, which other files can not instantiate.
+bool CDatarelayHost::SessionOf(int handle, Session* out)
+{
+    return Find(m_sessions, handle, out);
 }
 
 int CDatarelayHost::LoginDevice(const DeviceLoginInfo* info, int* error)
@@ -203,14 +239,16 @@ int CDatarelayHost::LoginDevice(const DeviceLoginInfo* info, int* error)
     const int handle = m_nextHandle++;
     Session session;
     session.plugin = plugin;
+    session.manufactory = info->nManufactory;
     const PluginExports& sdk = plugin->Sdk();
+    // A device added by reverse registration is reached through its registration: port 0.
+    const int32_t port = info->nAddingMode == kAddingModeRegistered ? 0 : info->nPort;
     // The host id the plug-in hands back in its callbacks is this login handle.
-    session.pluginLogin = sdk.SDK_Login(handle, address, info->nPort, user, password, &session.info,
-                                        info->nAddingMode);
+    session.pluginLogin = sdk.SDK_Login(handle, address, port, user, password, &session.info, info->nAddingMode);
     if (session.pluginLogin < 0) {
         if (error)
             *error = sdk.SDK_GetLastError();
-        return MapLoginError(session.pluginLogin);
+        return MapLoginError(info->nManufactory, session.pluginLogin);
     }
     session.alarmChannel = sdk.SDK_StartListen ? sdk.SDK_StartListen(session.pluginLogin) : -1;
     // hikdevice ages its own alarm flags (type 3); the others report starts only.
@@ -347,20 +385,26 @@ int CDatarelayHost::StopRealpaly(int realPlayHandle, int* error)
     return result < 0 ? result : DATARELAY_OK;
 }
 
-int CDatarelayHost::StartTalk(int handle, int, int*)
+int CDatarelayHost::StartTalk(int handle, int channel, int*)
 {
     Session session;
     if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
-    // 16-bit PCM, one channel, 16 kHz: what the plug-ins exchange with the host.
-    const int32_t format[4] = {16, 1, 16000, 16};
+    const PluginExports& sdk = session.plugin->Sdk();
+    // 16-bit PCM, one channel, 16 kHz: what the plug-ins exchange with the host; a family
+    // that asks the device names the device's format record instead (80 bytes).
+    int32_t format[20] = {16, 1, 16000, 16};
+    if (TraitsOf(session.manufactory).talkFormatFromDevice) {
+        const int32_t applied = sdk.SDK_ApplyTalk(session.pluginLogin, 0, format);
+        if (applied < 0)
+            return applied;
+    }
     const int hostTalk = m_nextHandle++;
-    const int32_t talk =
-        session.plugin->Sdk().SDK_StartTalk(hostTalk, session.pluginLogin, 0, format, TalkTrampoline, this);
+    const int32_t talk = sdk.SDK_StartTalk(hostTalk, session.pluginLogin, channel, format, TalkTrampoline, this);
     if (talk < 0)
         return talk;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_talks[hostTalk] = Stream{handle, session.plugin, talk};
+    m_talks[hostTalk] = Stream{handle, session.plugin, talk, nullptr, session.manufactory};
     return hostTalk;
 }
 
@@ -643,7 +687,7 @@ int CDatarelayHost::StartPlayback(int handle, int channel, const RecordFileDescr
     const int playHandle = m_nextHandle++;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_playbacks[playHandle] = Stream{handle, session.plugin, -1, nullptr};
+        m_playbacks[playHandle] = Stream{handle, session.plugin, -1, nullptr, session.manufactory};
     }
     const PluginExports& sdk = session.plugin->Sdk();
     int32_t vendor = -1;
@@ -702,7 +746,8 @@ int CDatarelayHost::SyncPlayback(int playHandle, int*, int, int, int, int64_t ti
     if (!Find(m_playbacks, playHandle, &playback))
         return DATARELAY_ERR_NO_SESSION;
     // A time seek replaces the vendor's playback; the host's play handle stays.
-    const int32_t vendor = playback.plugin->Sdk().SDK_SeekPlayBack(playHandle, playback.pluginHandle, time, 0);
+    const int32_t vendor = playback.plugin->Sdk().SDK_SeekPlayBack(playHandle, playback.pluginHandle, time,
+                                                                   TraitsOf(playback.manufactory).seekNoOffset);
     if (vendor < 0)
         return vendor;
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -63,10 +63,49 @@ public:
     };
     void OnTalkAudio(int32_t talkHandle, const uint8_t* buffer, int32_t length);
     void OnPlayback(int32_t kind, const void* record);
+    void OnIntelligent(int32_t kind, int32_t handle, const void* records, int32_t length);
+    void OnRegister(const SDK_RegisterDeviceInfo* record);
+
+    int SearchDevices(int searchValue, void* entries, int* count) override;
+    int StartRegisterServer(const char* listenAddress, int port) override;
+    int StopRegisterServer() override;
+
+    // Decoders, keyed by the decoder's login handle.
+    int DecoderQueryScene(int handle, int subCommand, int valueA, int valueB, void* block) override;
+    int DecoderSetSplit(int handle, int output, void* splitBlock) override;
+    int DecoderPollingControl(int handle, int subCommand, int valueA, int valueB, void* list) override;
+    int DecodeDeviceSet(int handle, const void* sourceTable) override;
+    int DecodeDeviceAccount(int handle, const void* account) override;
+    int DecoderModifyNode(int handle, int action, intptr_t parameter, char* text256) override;
+    int DecoderQueryNode(int handle, void* block) override;
+    int DecoderQueryMonitorInfo(int handle, void* block) override;
+    int DecoderSetVirtualMatrix(int handle, int value, void* block) override;
+    int DecoderQueryVirtualMatrix(int handle, int value, void* block) override;
+
+    // The device face library (qx devices) and face servers (qx face devices).
+    int GetFaceLibs(int handle, void* libs, int capacity, int* count, int timeoutMs) override;
+    int AddFacePerson(int handle, const char* libraryId, const void* person, char* personIdOut,
+                      int personIdSize) override;
+    int ModifyFacePerson(int handle, const char* libraryId, const void* person) override;
+    int QueryFacePersons(int handle, const void* condition, void* persons, int capacity, int* count) override;
+    int AddFacePicture(int handle, const char* personId, const char* data, int length, void* pictureOut,
+                       int timeoutMs) override;
+    int DownloadFacePicture(int handle, const void* picture, char* path, int pathLength, int* size) override;
+    int DeleteFacePicture(int handle, const void* picture) override;
+    int SearchFaceRecords(int handle, void* condition, void* results, int maxCount, int* count) override;
+    int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
+    int FaceServerLogout(int id) override;
+    int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;
+    int QueryRecords(int handle, int channel, int kind, RecordQuery query, int* sequence, void* records,
+                     int* count) override;
+
+    // The login modes of DeviceLoginInfo::nAddingMode that change how the host logs in.
+    static constexpr int32_t kAddingModeRegistered = 3;
 
 private:
     struct Session {
         PluginLibrary* plugin = nullptr;
+        int32_t manufactory = 0;
         int32_t pluginLogin = -1;
         int32_t alarmChannel = -1;
         SDK_DeviceInfo info{};
@@ -76,6 +115,7 @@ private:
         PluginLibrary* plugin = nullptr;
         int32_t pluginHandle = -1;
         LiveContext* context = nullptr;
+        int32_t manufactory = 0;
     };
 
     PluginLibrary* PluginFor(int manufactory, std::string* error);
@@ -89,6 +129,12 @@ private:
     void SendEvent(int32_t kind, void* data);
     void SendAlarmChanges(const std::vector<AlarmChange>& changes);
     void AgeLoop();
+    static SDK_RegisterCallback RegisterTrampolineFn();
+    template <typename Call>
+    int WithFaceLibrary(int handle, Call call);
+    void SendAlarmData(int kind, int handle, const void* payload, int size);
+    // The session of a login handle whose plug-in carries the export; false otherwise.
+    bool SessionOf(int handle, Session* out);
 
     std::mutex m_mutex;
     bool m_initialised = false;

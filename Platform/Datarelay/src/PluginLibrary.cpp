@@ -43,6 +43,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& file, std:
 #define DATARELAY_PLUGIN_RESOLVE(ret, name, params)                                           \
     library->m_exports.name = reinterpret_cast<name##_Fn>(::dlsym(handle, #name));
     KELMAR_SDK_EXPORTS(DATARELAY_PLUGIN_RESOLVE)
+    KELMAR_SDK_OPTIONAL_EXPORTS(DATARELAY_PLUGIN_RESOLVE)
 #undef DATARELAY_PLUGIN_RESOLVE
     // The exports every host call relies on; the rest are checked where they are used.
     const PluginExports& e = library->m_exports;

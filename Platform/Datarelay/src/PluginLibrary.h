@@ -9,6 +9,8 @@
 struct PluginExports {
 #define DATARELAY_PLUGIN_MEMBER(ret, name, params) name##_Fn name = nullptr;
     KELMAR_SDK_EXPORTS(DATARELAY_PLUGIN_MEMBER)
+    // Carried by some families only: null where the plug-in lacks them.
+    KELMAR_SDK_OPTIONAL_EXPORTS(DATARELAY_PLUGIN_MEMBER)
 #undef DATARELAY_PLUGIN_MEMBER
 };
 

@@ -54,10 +54,12 @@ TEST_F(Skeleton, DeviceOperationsFailWithANegativeCode)
         {"LogoutDevice", [&] { return relay->LogoutDevice(1, &error); }},
         {"GetDeviceInfo", [&] { return relay->GetDeviceInfo(1, &error, model, &a, &b, serial, &c, &d, &e); }},
         {"GetDeviceTime", [&] { return relay->GetDeviceTime(1, &time); }},
-        {"SearchDevices", [&] { return relay->SearchDevices(1, entries.data(), &count); }},
+        // Maker code 0: no plug-in serves it.
+        {"SearchDevices", [&] { return relay->SearchDevices(0, entries.data(), &count); }},
         {"StartRealPlay", [&] { return relay->StartRealPlay(1, RealplayParam{}, &error); }},
         {"UpgradeDevice", [&] { return relay->UpgradeDevice(1, "/tmp/fw.bin"); }},
-        {"StartRegisterServer", [&] { return relay->StartRegisterServer("127.0.0.1", 9500); }},
+        // An address no listener can bind.
+        {"StartRegisterServer", [&] { return relay->StartRegisterServer("not an address", 9500); }},
         {"GetFaceLibs", [&] { return relay->GetFaceLibs(1, nullptr, 0, &count, 100); }},
         {"LoginCloudAccount", [&] { return relay->LoginCloudAccount("a", "b"); }},
         {"DecoderSetSplit", [&] { return relay->DecoderSetSplit(1, 0, nullptr); }},

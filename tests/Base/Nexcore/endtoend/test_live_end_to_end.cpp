@@ -4,6 +4,7 @@
 // equal to ffmpeg's decode of the same sample, the bit-rate meter reading the sample's rate,
 // and the device stream stopping with the last window.
 #include "HikEndToEnd.h"
+#include "PictureCheck.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -91,95 +92,6 @@ struct Host {
 };
 
 
-// The pixels of a 24-bit BMP, top row first, rows without padding; empty when unreadable.
-QByteArray BmpPixels(const QString& path, int* width, int* height)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bmp = file.readAll();
-    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M')
-        return {};
-    auto le32 = [&](int at) {
-        return static_cast<int32_t>(static_cast<uint8_t>(bmp[at]) | static_cast<uint8_t>(bmp[at + 1]) << 8 |
-                                    static_cast<uint8_t>(bmp[at + 2]) << 16 |
-                                    static_cast<uint32_t>(static_cast<uint8_t>(bmp[at + 3])) << 24);
-    };
-    const int offset = le32(10);
-    *width = le32(18);
-    const int rawHeight = le32(22);
-    *height = rawHeight < 0 ? -rawHeight : rawHeight;
-    const int bits = static_cast<uint8_t>(bmp[28]) | static_cast<uint8_t>(bmp[29]) << 8;
-    if (bits != 24)
-        return {};
-    const int stride = (*width * 3 + 3) & ~3;
-    if (bmp.size() < offset + stride * *height)
-        return {};
-    QByteArray pixels;
-    for (int row = 0; row < *height; ++row) {
-        const int source = rawHeight < 0 ? row : *height - 1 - row;  // bottom-up unless negative
-        pixels.append(bmp.constData() + offset + source * stride, *width * 3);
-    }
-    return pixels;
-}
-
-// Runs ffmpeg on the sample with the output arguments; its standard output, empty on failure.
-QByteArray Ffmpeg(const QString& sample, const QStringList& output)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
-                                                       QStringLiteral("-loglevel"), QStringLiteral("error"),
-                                                       QStringLiteral("-i"), sample} +
-                                               output);
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return {};
-    return ffmpeg.readAllStandardOutput();
-}
-
-// The MD5 of each picture of the sample as `ffmpeg -f framemd5` reports it, in order.
-QStringList FrameMd5(const QString& sample)
-{
-    QStringList sums;
-    const QByteArray out = Ffmpeg(sample, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                                           QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
-    for (const QByteArray& line : out.split('\n')) {
-        if (!line.isEmpty() && !line.startsWith('#'))
-            sums << QString::fromLatin1(line.split(',').last().trimmed());
-    }
-    return sums;
-}
-
-// The pixel format of the sample's video as ffprobe names it; empty on failure.
-QString PixelFormat(const QString& sample)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                   QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=pix_fmt"),
-                   QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"), sample});
-    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
-        return {};
-    return QString::fromLatin1(ffprobe.readAllStandardOutput().trimmed());
-}
-
-// A 4:2:0 picture as a snapshot file holds it: bit-exact bilinear conversion to 24-bit BGR,
-// top row first.
-QByteArray ToBgr(const uint8_t* i420, int width, int height)
-{
-    QByteArray bgr(width * height * 3, '\0');
-    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGR24,
-                                     SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
-    if (!sws)
-        return {};
-    const uint8_t* src[3] = {i420, i420 + width * height, i420 + width * height * 5 / 4};
-    const int srcStride[3] = {width, width / 2, width / 2};
-    uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(bgr.data())};
-    const int dstStride[1] = {width * 3};
-    sws_scale(sws, src, srcStride, 0, height, dst, dstStride);
-    sws_freeContext(sws);
-    return bgr;
-}
-
 // 900 ms into the wall-clock second of `now`, or of the next second when that is past.
 std::chrono::system_clock::time_point LateInASecond(std::chrono::system_clock::time_point now)
 {
@@ -187,11 +99,6 @@ std::chrono::system_clock::time_point LateInASecond(std::chrono::system_clock::t
     const auto second = time_point_cast<seconds>(now);
     const auto late = (second > now ? second - seconds(1) : second) + milliseconds(900);
     return late >= now ? late : late + seconds(1);
-}
-
-QString Md5(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 class LiveEndToEnd : public e2e::HikEndToEndTest {

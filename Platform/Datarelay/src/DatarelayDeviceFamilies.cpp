@@ -1,0 +1,257 @@
+// The host operations that only some plug-in families serve: intelligent events and their
+// pictures, LAN search, the registration server, and the decoder operations.
+#include "DatarelayHost.h"
+
+#include "PluginFamily.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The qx family serves decoders and the registration server.
+constexpr int kQxFamily = 1;
+
+} // namespace
+
+void CDatarelayHost::SendAlarmData(int kind, int handle, const void* payload, int size)
+{
+    DatarelayAlarmDataCallback callback;
+    void* user;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        callback = m_alarmData;
+        user = m_user;
+    }
+    if (callback)
+        callback(kind, handle, payload, size, user);
+}
+
+void CDatarelayHost::OnIntelligent(int32_t kind, int32_t handle, const void* records, int32_t length)
+{
+    if (!records || length <= 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_sessions.count(handle))
+            return;
+    }
+    if (kind == SDK_IMSG_PICTURE && length == kFetchedPictureRecordSize) {
+        // The vendor's record of a fetched picture has the layout Nexcore reads for kind 33.
+        DatarelayFetchedPicture picture;
+        std::memcpy(&picture, records, sizeof picture);
+        SendAlarmData(DATARELAY_ALARM_FETCHED_PICTURE, handle, &picture, sizeof picture);
+        return;
+    }
+    const IntelligentKindRow* row = IntelligentKindOf(kind);
+    if (!row)
+        return;
+    if (row->alarmDataKind == DATARELAY_ALARM_PICTURE_16) {
+        DatarelayAlarmPicture picture;
+        std::memset(&picture, 0, sizeof picture);
+        const auto* source = static_cast<const SDK_EventPicture*>(records);
+        picture.nChannel = source->channel;
+        picture.nEventId = source->sequence;
+        std::memcpy(picture.szCaptureTime, source->eventTime, sizeof picture.szCaptureTime);
+        picture.szCaptureTime[sizeof picture.szCaptureTime - 1] = '\0';
+        picture.nValue = source->pictureClass;
+        picture.nIndex = source->pictureType;
+        picture.pData = source->picture;
+        picture.nSize = source->pictureLength;
+        SendAlarmData(row->alarmDataKind, handle, &picture, sizeof picture);
+        return;
+    }
+    if (row->perItem) {
+        // One record per item: an item's layout is the alarm-data record's.
+        const int32_t count = length / static_cast<int32_t>(sizeof(SDK_IntelliEventItem));
+        const auto* items = static_cast<const SDK_IntelliEventItem*>(records);
+        for (int32_t i = 0; i < count; ++i) {
+            DatarelayAlarmEventB record;
+            static_assert(sizeof record == sizeof items[i], "item layout");
+            std::memcpy(&record, &items[i], sizeof record);
+            SendAlarmData(row->alarmDataKind, handle, &record, sizeof record);
+        }
+        return;
+    }
+    if (row->alarmDataKind == DATARELAY_ALARM_EVENT_11) {
+        const auto* event = static_cast<const SDK_IntelliEvent*>(records);
+        DatarelayAlarmEventA record;
+        static_assert(sizeof record == sizeof *event, "event layout");
+        std::memcpy(&record, event, sizeof record);
+        // The boxes are the items; the face comparison is the block.
+        record.nItemCount = event->boxCount;
+        record.pItems = event->boxes;
+        record.pBlock = event->faceCompare;
+        SendAlarmData(row->alarmDataKind, handle, &record, sizeof record);
+        return;
+    }
+    SendAlarmData(row->alarmDataKind, handle, records, length);
+}
+
+void CDatarelayHost::OnRegister(const SDK_RegisterDeviceInfo* record)
+{
+    if (!record)
+        return;
+    // d[0] the port, the address from byte 4, d[33] the registration value, the device's text
+    // from d[139].
+    std::vector<unsigned char> data(DATARELAY_REGISTER_EVENT_SIZE, 0);
+    std::memcpy(data.data(), &record->port, 4);
+    std::snprintf(reinterpret_cast<char*>(data.data()) + 4, 128, "%.127s", record->address);
+    std::memcpy(data.data() + 33 * 4, &record->registerValue, 4);
+    std::snprintf(reinterpret_cast<char*>(data.data()) + 139 * 4, 256, "%.255s", record->identity3);
+    SendEvent(record->state == 1 ? DATARELAY_EVENT_REGISTER_OFFLINE : DATARELAY_EVENT_REGISTER_ONLINE, data.data());
+}
+
+int CDatarelayHost::SearchDevices(int searchValue, void* entries, int* count)
+{
+    if (!entries || !count || *count <= 0)
+        return DATARELAY_ERR_PARAM;
+    PluginLibrary* plugin = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_initialised)
+            return DATARELAY_ERR_NOT_INITIALISED;
+        std::string reason;
+        // The search value is the maker code of the family to search for.
+        plugin = PluginFor(searchValue, &reason);
+        if (!plugin)
+            return DATARELAY_ERR_NOT_SUPPORTED;
+    }
+    if (!plugin->Sdk().SDK_GetNetDevInfo)
+        return DATARELAY_ERR_NOT_SUPPORTED;
+    int32_t found = std::min(*count, static_cast<int>(DATARELAY_SEARCH_CAPACITY));
+    const int result = plugin->Sdk().SDK_GetNetDevInfo(static_cast<SDK_NetDevInfo*>(entries), &found, 3000);
+    if (result < 0)
+        return result;
+    *count = std::max(0, std::min(found, *count));
+    return *count;
+}
+
+int CDatarelayHost::StartRegisterServer(const char* listenAddress, int port)
+{
+    PluginLibrary* plugin = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_initialised)
+            return DATARELAY_ERR_NOT_INITIALISED;
+        std::string reason;
+        plugin = PluginFor(kQxFamily, &reason);
+        if (!plugin)
+            return DATARELAY_ERR_NOT_SUPPORTED;
+    }
+    return plugin->Sdk().SDK_StartReverseServer(listenAddress, port, RegisterTrampolineFn(), this);
+}
+
+int CDatarelayHost::StopRegisterServer()
+{
+    PluginLibrary* plugin = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_plugins.find(kQxFamily);
+        if (it == m_plugins.end())
+            return DATARELAY_OK;
+        plugin = it->second.get();
+    }
+    return plugin->Sdk().SDK_StopReverseServer();
+}
+
+int CDatarelayHost::DecoderQueryScene(int handle, int subCommand, int valueA, int valueB, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (subCommand < 1 || subCommand > 4 || !block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_GetDECState(s.pluginLogin, subCommand, valueA, valueB, reinterpret_cast<intptr_t>(block));
+}
+
+int CDatarelayHost::DecoderSetSplit(int handle, int output, void* splitBlock)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!splitBlock)
+        return DATARELAY_ERR_PARAM;
+    int32_t split;
+    std::memcpy(&split, splitBlock, 4); // the split code opens the block
+    return s.plugin->Sdk().SDK_SetDECMode(s.pluginLogin, output, split);
+}
+
+int CDatarelayHost::DecoderPollingControl(int handle, int subCommand, int valueA, int valueB, void* list)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (subCommand < 5 || subCommand > 7 || (subCommand != 7 && !list))
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_ControlDECPlay(s.pluginLogin, subCommand, valueA, valueB, reinterpret_cast<intptr_t>(list));
+}
+
+int CDatarelayHost::DecodeDeviceSet(int handle, const void* sourceTable)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!sourceTable)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_SetNvrConfig(s.pluginLogin, sourceTable);
+}
+
+int CDatarelayHost::DecodeDeviceAccount(int handle, const void* account)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!account)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_CreateNvrUser(s.pluginLogin, account);
+}
+
+int CDatarelayHost::DecoderModifyNode(int handle, int action, intptr_t parameter, char* text256)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    return s.plugin->Sdk().SDK_ControlDecodeNode(s.pluginLogin, action, parameter, reinterpret_cast<intptr_t>(text256));
+}
+
+int CDatarelayHost::DecoderQueryNode(int handle, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_SearchDecodeNode(s.pluginLogin, reinterpret_cast<intptr_t>(block), 0, 0);
+}
+
+int CDatarelayHost::DecoderQueryMonitorInfo(int handle, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_GetVideoOutCfg(s.pluginLogin, reinterpret_cast<intptr_t>(block));
+}
+
+int CDatarelayHost::DecoderSetVirtualMatrix(int handle, int value, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_SetVirtualMatrix(s.pluginLogin, value, reinterpret_cast<intptr_t>(block));
+}
+
+int CDatarelayHost::DecoderQueryVirtualMatrix(int handle, int value, void* block)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!block)
+        return DATARELAY_ERR_PARAM;
+    return s.plugin->Sdk().SDK_GetVirtualMatrix(s.pluginLogin, value, reinterpret_cast<intptr_t>(block));
+}

@@ -1,0 +1,244 @@
+// Face libraries: the device face library of a logged-in qx device (the face calls keyed by a
+// login handle) and face servers, which are qx face devices logged in by address. A face-server
+// operation with no export that fits it stays DATARELAY_ERR_NOT_SUPPORTED.
+#include "DatarelayHost.h"
+
+#include "PluginFamily.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kQxFamily = 1;
+constexpr int kFaceImageRecordSize = 88;
+// A device face group, and the face-server library record it is reported as.
+constexpr size_t kFaceGroupBytes = 716;
+constexpr size_t kFaceLibraryBytes = 268;
+constexpr size_t kFaceLibraryNameAt = 64;
+// The comparison record of the device's history, and the face-server history record.
+constexpr size_t kFaceCompareBytes = 1260;
+constexpr size_t kFaceHistoryBytes = 6512;
+constexpr size_t kFaceHistoryConditionBytes = 456;
+
+intptr_t P(const void* pointer)
+{
+    return reinterpret_cast<intptr_t>(pointer);
+}
+
+} // namespace
+
+template <typename Call>
+int CDatarelayHost::WithFaceLibrary(int handle, Call call)
+{
+    Session s;
+    if (!SessionOf(handle, &s))
+        return DATARELAY_ERR_NO_SESSION;
+    return call(s.plugin->Sdk(), s.pluginLogin);
+}
+
+int CDatarelayHost::GetFaceLibs(int handle, void* libs, int capacity, int* count, int timeoutMs)
+{
+    if (!libs || capacity <= 0 || !count)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_GetAllGroups ? sdk.SDK_FACE_GetAllGroups(login, P(libs), capacity, P(count), timeoutMs)
+                                         : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::AddFacePerson(int handle, const char* libraryId, const void* person, char* personIdOut,
+                                  int personIdSize)
+{
+    if (!libraryId || !person)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        if (!sdk.SDK_FACE_AddPerson)
+            return static_cast<int>(DATARELAY_ERR_NOT_SUPPORTED);
+        // The plug-in writes the new id into the record: work on a copy of the caller's.
+        unsigned char record[812];
+        std::memcpy(record, person, sizeof record);
+        const int result = sdk.SDK_FACE_AddPerson(login, P(libraryId), P(record), 0, 0);
+        if (result == 0 && personIdOut && personIdSize > 0)
+            std::snprintf(personIdOut, static_cast<size_t>(personIdSize), "%.31s", reinterpret_cast<char*>(record));
+        return result;
+    });
+}
+
+int CDatarelayHost::ModifyFacePerson(int handle, const char* libraryId, const void* person)
+{
+    if (!person)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_ModifyPerson ? sdk.SDK_FACE_ModifyPerson(login, P(libraryId), P(person))
+                                         : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::QueryFacePersons(int handle, const void* condition, void* persons, int capacity, int* count)
+{
+    if (!condition || !persons || capacity <= 0 || !count)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_GetPersonByCond
+                   ? sdk.SDK_FACE_GetPersonByCond(login, P(condition), P(persons), capacity, P(count))
+                   : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::AddFacePicture(int handle, const char* personId, const char* data, int length, void* pictureOut,
+                                   int timeoutMs)
+{
+    if (!personId || !data || length <= 0)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_AddFaceImage
+                   ? sdk.SDK_FACE_AddFaceImage(login, P(personId), P(data), length, P(pictureOut), timeoutMs)
+                   : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::DownloadFacePicture(int handle, const void* picture, char* path, int pathLength, int* size)
+{
+    if (!picture || !path || pathLength <= 0)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        // The face image record opens with its id.
+        return sdk.SDK_FACE_GetFaceImage ? sdk.SDK_FACE_GetFaceImage(login, P(picture), P(path), pathLength, P(size))
+                                         : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::DeleteFacePicture(int handle, const void* picture)
+{
+    if (!picture)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        char id[33] = {};
+        std::memcpy(id, picture, 32);
+        static_assert(sizeof id - 1 < kFaceImageRecordSize, "the id lies in the record");
+        return sdk.SDK_FACE_DelFaceImage ? sdk.SDK_FACE_DelFaceImage(login, P(id)) : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+int CDatarelayHost::SearchFaceRecords(int handle, void* condition, void* results, int maxCount, int* count)
+{
+    if (!condition || !results || maxCount <= 0 || !count)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_FACE_SearchHistory ? sdk.SDK_FACE_SearchHistory(login, P(condition), P(results), maxCount, P(count))
+                                          : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
+// ---- Face servers ----------------------------------------------------------------------------
+
+int CDatarelayHost::FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error)
+{
+    if (error)
+        *error = 0;
+    if (!address || !user || !password)
+        return DATARELAY_ERR_PARAM;
+    DeviceLoginInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.nIsLogin = 1;
+    std::snprintf(info.szAddress, sizeof info.szAddress, "%s", address);
+    info.nPort = port;
+    std::snprintf(info.szUser, sizeof info.szUser, "%s", user);
+    std::snprintf(info.szPassword, sizeof info.szPassword, "%s", password);
+    info.nManufactory = kQxFamily;
+    // A face server is a qx face device: its login is a device login, keyed by the same id.
+    return LoginDevice(&info, error);
+}
+
+int CDatarelayHost::FaceServerLogout(int id)
+{
+    int error = 0;
+    return LogoutDevice(id, &error);
+}
+
+int CDatarelayHost::FaceServerQueryLibs(int id, int, const char*, void* buffer, int* count)
+{
+    if (!buffer || !count || *count <= 0)
+        return DATARELAY_ERR_PARAM;
+    // The device's groups (716 bytes each) become the face-server library records the caller
+    // gave room for: the id at 0, the name at kLibraryNameAt.
+    const int capacity = *count;
+    std::vector<unsigned char> groups(static_cast<size_t>(capacity) * kFaceGroupBytes, 0);
+    int found = 0;
+    const int result = GetFaceLibs(id, groups.data(), capacity, &found, 5000);
+    if (result < 0)
+        return result;
+    found = std::max(0, std::min(found, capacity));
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::memset(out, 0, static_cast<size_t>(found) * kFaceLibraryBytes);
+    for (int i = 0; i < found; ++i) {
+        const unsigned char* g = groups.data() + static_cast<size_t>(i) * kFaceGroupBytes;
+        unsigned char* l = out + static_cast<size_t>(i) * kFaceLibraryBytes;
+        std::memcpy(l, g, strnlen(reinterpret_cast<const char*>(g), 31));
+        std::memcpy(l + kFaceLibraryNameAt, g + 36, strnlen(reinterpret_cast<const char*>(g + 36), 31));
+    }
+    *count = found;
+    return result;
+}
+
+// A face server's history (kind 2) from a qx face device: its recognition history, each
+// 1,260-byte comparison record reported as a face-server history record (the record id as the
+// key at 0, channel at 64, the alarm kind at 68: 202 for a match). The query holds the kind
+// wanted at 4, the begin and end times at 8 and 16, and the room at 60.
+int CDatarelayHost::QueryRecords(int handle, int, int kind, RecordQuery query, int*, void* records, int* count)
+{
+    if (!records || !count)
+        return DATARELAY_ERR_PARAM;
+    *count = 0;
+    if (kind != 2)
+        return DATARELAY_ERR_NOT_SUPPORTED;
+    int32_t capacity = 0, wanted = 0;
+    int64_t begin = 0, end = 0;
+    std::memcpy(&wanted, query.data + 4, 4);
+    std::memcpy(&begin, query.data + 8, 8);
+    std::memcpy(&end, query.data + 16, 8);
+    std::memcpy(&capacity, query.data + 60, 4);
+    if (capacity <= 0)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        if (!sdk.SDK_FACE_SearchHistory)
+            return static_cast<int>(DATARELAY_ERR_NOT_SUPPORTED);
+        // The host condition of the history search: the time range as two time records.
+        unsigned char condition[kFaceHistoryConditionBytes] = {};
+        auto putTime = [&](size_t at, int64_t seconds) {
+            const std::time_t t = static_cast<std::time_t>(seconds);
+            std::tm local{};
+            localtime_r(&t, &local);
+            const int32_t fields[7] = {28, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                       local.tm_hour, local.tm_min, local.tm_sec};
+            std::memcpy(condition + at, fields, sizeof fields);
+        };
+        putTime(8, begin);
+        putTime(36, end);
+        const int32_t mode = wanted == 202 ? 1 : wanted == 206 ? 2 : 0;
+        std::memcpy(condition + 176, &mode, 4);
+        std::vector<unsigned char> results(static_cast<size_t>(capacity) * kFaceCompareBytes, 0);
+        int32_t found = 0;
+        const int result =
+            sdk.SDK_FACE_SearchHistory(login, P(condition), P(results.data()), capacity, P(&found));
+        if (result < 0)
+            return result;
+        found = std::max(0, std::min(found, capacity));
+        auto* out = static_cast<unsigned char*>(records);
+        for (int32_t i = 0; i < found; ++i) {
+            const unsigned char* r = results.data() + static_cast<size_t>(i) * kFaceCompareBytes;
+            unsigned char* h = out + static_cast<size_t>(i) * kFaceHistoryBytes;
+            std::memset(h, 0, kFaceHistoryBytes);
+            std::memcpy(h, r, strnlen(reinterpret_cast<const char*>(r), 31));
+            const int32_t channel = 0, alarmKind = wanted == 206 ? 206 : 202;
+            std::memcpy(h + 64, &channel, 4);
+            std::memcpy(h + 68, &alarmKind, 4);
+        }
+        *count = found;
+        return found;
+    });
+}

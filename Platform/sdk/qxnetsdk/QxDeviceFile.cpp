@@ -1,0 +1,222 @@
+#include "QxDeviceFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace qxsim {
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> SplitFields(const std::string& text, size_t maxFields)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (fields.size() + 1 < maxFields) {
+        const auto comma = text.find(',', start);
+        if (comma == std::string::npos)
+            break;
+        fields.push_back(Trim(text.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    fields.push_back(Trim(text.substr(start)));
+    return fields;
+}
+
+bool ToInt(const std::string& text, long long min, long long max, long long* out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || value < min || value > max)
+        return false;
+    *out = value;
+    return true;
+}
+
+std::string Resolve(const std::string& file, const std::string& value)
+{
+    if (!value.empty() && value[0] == '/')
+        return value;
+    const auto slash = file.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : file.substr(0, slash)) + "/" + value;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+bool ParseTime(const std::string& text, QXNET_Time* out)
+{
+    int y, mo, d, h, mi, s;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        return false;
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return false;
+    *out = QXNET_Time{y, mo, d, h, mi, s};
+    return true;
+}
+
+int64_t ToEpoch(const QXNET_Time& time)
+{
+    std::tm tm{};
+    tm.tm_year = time.year - 1900;
+    tm.tm_mon = time.month - 1;
+    tm.tm_mday = time.day;
+    tm.tm_hour = time.hour;
+    tm.tm_min = time.minute;
+    tm.tm_sec = time.second;
+    tm.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&tm));
+}
+
+QXNET_Time FromEpoch(int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return QXNET_Time{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot open device file " + path;
+        return false;
+    }
+    std::vector<DeviceConfig> loaded;
+    std::string line;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& why) {
+        *error = path + ":" + std::to_string(lineNumber) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (line.compare(0, 4, "json") != 0) {
+            const auto hash = line.find('#');
+            if (hash != std::string::npos)
+                line.erase(hash);
+        }
+        line = Trim(line);
+        if (line.empty())
+            continue;
+        if (line == "[device]") {
+            loaded.emplace_back();
+            continue;
+        }
+        if (loaded.empty())
+            return fail("value outside a [device] section");
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            return fail("expected key = value");
+        const std::string key = Trim(line.substr(0, eq));
+        const std::string value = Trim(line.substr(eq + 1));
+        DeviceConfig& dev = loaded.back();
+        long long n = 0;
+        if (key == "address") {
+            dev.address = value;
+        } else if (key == "port") {
+            if (!ToInt(value, 1, 65535, &n))
+                return fail("bad port");
+            dev.port = static_cast<uint16_t>(n);
+        } else if (key == "user") {
+            dev.user = value;
+        } else if (key == "password") {
+            dev.password = value;
+        } else if (key == "serial") {
+            dev.serial = value.substr(0, 47);
+        } else if (key == "kind") {
+            if (value == "recorder") dev.kind = DeviceKind::Recorder;
+            else if (value == "camera") dev.kind = DeviceKind::Camera;
+            else if (value == "decoder") dev.kind = DeviceKind::Decoder;
+            else if (value == "face") dev.kind = DeviceKind::Face;
+            else return fail("kind = recorder | camera | decoder | face");
+        } else if (key == "channels") {
+            if (!ToInt(value, 0, 32, &n))
+                return fail("channels = 0 to 32");
+            dev.channels = static_cast<int32_t>(n);
+        } else if (key == "locked") {
+            dev.locked = value == "1";
+        } else if (key == "intelligent") {
+            dev.intelligent = value == "1";
+        } else if (key == "frame_interval_ms") {
+            if (!ToInt(value, 0, 10000, &n))
+                return fail("bad frame_interval_ms");
+            dev.frameIntervalMs = static_cast<int32_t>(n);
+        } else if (key == "channel_name") {
+            const auto f = SplitFields(value, 2);
+            if (f.size() != 2 || !ToInt(f[0], 0, 31, &n))
+                return fail("channel_name = channel, text");
+            dev.channelNames[static_cast<int32_t>(n)] = f[1].substr(0, 63);
+        } else if (key == "stream") {
+            const auto f = SplitFields(value, 3);
+            if (f.size() != 3 || !ToInt(f[0], 0, 31, &n) || (f[1] != "main" && f[1] != "sub") || f[2].empty())
+                return fail("stream = channel, main | sub, path");
+            StreamSource source{Resolve(path, f[2]), EndsWith(f[2], ".h265") || EndsWith(f[2], ".hevc")};
+            dev.streams[{static_cast<int32_t>(n), f[1] == "sub" ? 1 : 0}] = source;
+        } else if (key == "recording") {
+            const auto f = SplitFields(value, 7);
+            Recording rec;
+            long long ch, type, size, drive, cluster;
+            if (f.size() != 7 || !ToInt(f[0], 0, 31, &ch) || !ToInt(f[1], 0, 255, &type) ||
+                !ParseTime(f[2], &rec.start) || !ParseTime(f[3], &rec.end) || !ToInt(f[4], 0, INT32_MAX, &size) ||
+                !ToInt(f[5], 0, INT32_MAX, &drive) || !ToInt(f[6], 0, INT32_MAX, &cluster))
+                return fail("recording = channel, type, start, end, size, drive, cluster");
+            rec.channel = static_cast<int32_t>(ch);
+            rec.type = static_cast<uint8_t>(type);
+            rec.size = static_cast<int32_t>(size);
+            rec.drive = static_cast<int32_t>(drive);
+            rec.cluster = static_cast<int32_t>(cluster);
+            dev.recordings.push_back(rec);
+        } else if (key == "call_log") {
+            dev.callLog = Resolve(path, value);
+        } else if (key == "schedule") {
+            const auto f = SplitFields(value, 5);
+            ScheduledAlarm alarm;
+            long long after, ch, type, action = 1;
+            if (f.size() < 4 || !ToInt(f[0], 0, 86400 * 365, &after) || !ToInt(f[1], -1, 1023, &ch) ||
+                (f[2] != "message" && f[2] != "info") || !ToInt(f[3], 0, 0xFFFF, &type) ||
+                (f.size() == 5 && !ToInt(f[4], -1, 1, &action)))
+                return fail("schedule = seconds, channel, message | info, type[, action]");
+            alarm.afterSeconds = after;
+            alarm.channel = static_cast<int32_t>(ch);
+            alarm.message = f[2] == "message";
+            alarm.type = static_cast<int32_t>(type);
+            alarm.action = static_cast<int32_t>(action);
+            dev.schedule.push_back(alarm);
+        } else if (key == "face_group") {
+            dev.faceGroups.push_back(value.substr(0, 31));
+        } else if (key == "overcount") {
+            dev.overcount = value == "1";
+        } else if (key == "json") {
+            dev.json = value;
+        } else {
+            return fail("unknown key " + key);
+        }
+    }
+    for (const auto& dev : loaded)
+        if (dev.address.empty())
+            return fail("a device without address");
+    *devices = std::move(loaded);
+    return true;
+}
+
+} // namespace qxsim

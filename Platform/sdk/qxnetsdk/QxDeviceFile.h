@@ -1,0 +1,81 @@
+// The device file of the simulated qx-family devices: a text file of [device] sections with
+// "key = value" lines ('#' starts a comment). Keys of a section:
+//   address, port, user, password, serial
+//   kind = recorder | camera | decoder | face          (default recorder)
+//   channels = number of video channels (default 1)
+//   locked = 1: every login is refused with "user locked"
+//   intelligent = 1: the device reports intelligent events (and their pictures)
+//   channel_name = channel (from 0), UTF-8 text
+//   stream = channel (from 0), main | sub, path of a raw H.264 or H.265 (Annex B) file; the
+//            codec is H.265 when the path ends in .h265 or .hevc. Relative to the file's folder.
+//   frame_interval_ms = pause after each picture of a stream (default 40; 0 = no pause)
+//   recording = channel (from 0), type, start, end, size in bytes, drive, cluster
+//               (times "YYYY-MM-DD HH:MM:SS", local time)
+//   call_log = path of a file every control call is appended to, one line each
+//   schedule = seconds after loading, channel, message | info, type[, action]
+//              (message: a QXNET_MSG_ type as decimal; info: an alarm-information type)
+//   json = the device's JSON configuration text (the arming switch)
+//   face_group = name of a face library the device holds from the start (repeatable)
+//   overcount = 1: a faulty device that reports more records and disks than it wrote
+#pragma once
+
+#include "QxNetSdk.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qxsim {
+
+enum class DeviceKind { Recorder, Camera, Decoder, Face };
+
+struct Recording {
+    int32_t channel = 0;
+    uint8_t type = 1;
+    QXNET_Time start{};
+    QXNET_Time end{};
+    int32_t size = 0;
+    int32_t drive = 0;
+    int32_t cluster = 0;
+};
+
+struct StreamSource {
+    std::string path;
+    bool h265 = false;
+};
+
+struct ScheduledAlarm {
+    int64_t afterSeconds = 0;
+    int32_t channel = 0;
+    bool message = true;
+    int32_t type = 0;
+    int32_t action = 1;
+};
+
+struct DeviceConfig {
+    std::string address;
+    uint16_t port = 37777;
+    std::string user = "admin";
+    std::string password;
+    std::string serial = "QXSIM000000";
+    DeviceKind kind = DeviceKind::Recorder;
+    int32_t channels = 1;
+    bool locked = false;
+    bool intelligent = false;
+    std::map<int32_t, std::string> channelNames;
+    std::map<std::pair<int32_t, int32_t>, StreamSource> streams; // (channel, 0 main / 1 sub)
+    int32_t frameIntervalMs = 40;
+    std::vector<Recording> recordings;
+    std::string callLog;
+    std::vector<ScheduledAlarm> schedule;
+    std::string json = "{\"DefenceAreaEnalbe\":true}";
+    bool overcount = false;
+    std::vector<std::string> faceGroups;
+};
+
+bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);
+bool ParseTime(const std::string& text, QXNET_Time* out);
+int64_t ToEpoch(const QXNET_Time& time);
+QXNET_Time FromEpoch(int64_t seconds);
+
+} // namespace qxsim

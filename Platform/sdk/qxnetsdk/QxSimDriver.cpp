@@ -1,0 +1,220 @@
+// Driving the simulated devices from outside the program: the control FIFO named by
+// ORVANE_QXNETSDK_CONTROL, read from QXNET_Init to QXNET_Cleanup, one command per line:
+//   offline DEV | online DEV | linklost DEV
+//   alarm DEV KIND CHANNEL start|end     KIND: motion, input, videoloss, tampering, diskfull,
+//                                        diskerror; repeated every second while on, as
+//                                        devices do; CHANNEL counts from 0
+//   event DEV TYPE CHANNEL PICTURE       an intelligent event of an alarm-information type,
+//                                        its picture file sent just before it
+// DEV is the device's address, or "address:port". A line that can not be carried out is
+// written to the call log with "refused" and why.
+#include "QxSimState.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qxsim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ActiveAlarm {
+    std::string address;
+    uint16_t port;
+    int32_t type;
+    int32_t channel;
+    Clock::time_point next;
+};
+
+class Driver {
+public:
+    bool Start(const std::string& path)
+    {
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        if (::mkfifo(path.c_str(), 0600) != 0 && errno != EEXIST)
+            Log("refused control FIFO " + path + ": " + std::strerror(errno));
+        // Opened for reading and writing, so that a writer closing it never ends the reads.
+        fifo_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fifo_ < 0)
+            Log("refused control FIFO " + path + ": " + std::strerror(errno));
+        thread_ = std::thread(&Driver::Run, this);
+        return true;
+    }
+
+    void Stop()
+    {
+        if (thread_.joinable()) {
+            const char byte = 1;
+            if (::write(wake_[1], &byte, 1) < 0) {
+                // An empty pipe of our own: nothing else to do.
+            }
+            thread_.join();
+        }
+        for (int* fd : {&fifo_, &wake_[0], &wake_[1]}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+        active_.clear();
+    }
+
+private:
+    static void Log(const std::string& line)
+    {
+        Sdk& sdk = Sdk::Get();
+        std::lock_guard<std::mutex> guard(sdk.mutex);
+        sdk.Record(nullptr, line);
+    }
+
+    void Run()
+    {
+        std::string pending;
+        while (true) {
+            int timeout = -1;
+            const auto now = Clock::now();
+            for (const ActiveAlarm& a : active_) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(a.next - now).count();
+                timeout = timeout < 0 ? static_cast<int>(std::max<long long>(ms, 0)) : std::min<int>(timeout, static_cast<int>(std::max<long long>(ms, 0)));
+            }
+            pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fifo_, POLLIN, 0}};
+            ::poll(fds, fifo_ >= 0 ? 2 : 1, timeout);
+            if (fds[0].revents)
+                return;
+            if (fifo_ >= 0 && (fds[1].revents & POLLIN)) {
+                char buffer[1024];
+                const ssize_t n = ::read(fifo_, buffer, sizeof buffer);
+                if (n > 0)
+                    pending.append(buffer, static_cast<size_t>(n));
+                size_t end;
+                while ((end = pending.find('\n')) != std::string::npos) {
+                    Carry(pending.substr(0, end));
+                    pending.erase(0, end + 1);
+                }
+            }
+            Repeat();
+        }
+    }
+
+    void Repeat()
+    {
+        const auto now = Clock::now();
+        for (ActiveAlarm& a : active_)
+            if (a.next <= now) {
+                QXSIM_RaiseMessage(a.address.c_str(), a.port, a.type, a.channel, 1);
+                a.next = now + std::chrono::seconds(1);
+            }
+    }
+
+    static bool Device(const std::string& text, std::string* address, uint16_t* port)
+    {
+        const auto colon = text.find(':');
+        *address = text.substr(0, colon);
+        *port = colon == std::string::npos ? 0 : static_cast<uint16_t>(std::atoi(text.c_str() + colon + 1));
+        Sdk& sdk = Sdk::Get();
+        std::lock_guard<std::mutex> guard(sdk.mutex);
+        const int index = sdk.FindDevice(address->c_str(), *port);
+        if (index < 0)
+            return false;
+        *port = sdk.devices[static_cast<size_t>(index)].cfg.port;
+        return true;
+    }
+
+    void Carry(const std::string& line)
+    {
+        std::istringstream words(line);
+        std::string verb, dev;
+        words >> verb >> dev;
+        if (verb.empty())
+            return;
+        std::string address;
+        uint16_t port = 0;
+        if (!Device(dev, &address, &port))
+            return Log("refused " + line + ": no such device");
+        Log("control " + line);
+        if (verb == "offline" || verb == "linklost") {
+            QXSIM_SetOnline(address.c_str(), port, 0);
+        } else if (verb == "online") {
+            QXSIM_SetOnline(address.c_str(), port, 1);
+        } else if (verb == "alarm") {
+            std::string kind, state;
+            int32_t channel = -1;
+            words >> kind >> channel >> state;
+            static const std::pair<const char*, int32_t> kKinds[] = {
+                {"motion", QXNET_MSG_MOTION},   {"input", QXNET_MSG_EXTERNAL_ALARM}, {"videoloss", QXNET_MSG_VIDEO_LOST},
+                {"tampering", QXNET_MSG_BLIND}, {"diskfull", QXNET_MSG_DISK_FULL},   {"diskerror", QXNET_MSG_DISK_ERROR}};
+            int32_t type = 0;
+            for (const auto& k : kKinds)
+                if (kind == k.first)
+                    type = k.second;
+            if (type == 0 || channel < 0 || (state != "start" && state != "end"))
+                return Log("refused " + line + ": alarm DEV KIND CHANNEL start|end");
+            active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                         [&](const ActiveAlarm& a) {
+                                             return a.address == address && a.port == port && a.type == type &&
+                                                    a.channel == channel;
+                                         }),
+                          active_.end());
+            if (state == "start")
+                active_.push_back(ActiveAlarm{address, port, type, channel, Clock::now()});
+        } else if (verb == "event") {
+            int32_t type = 0, channel = -1;
+            std::string picture;
+            words >> type >> channel >> picture;
+            std::ifstream in(picture, std::ios::binary);
+            if (type <= 0 || channel < 0 || !in)
+                return Log("refused " + line + ": event DEV TYPE CHANNEL PICTURE");
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string name = "fifo-" + std::to_string(++events_);
+            QXSIM_RaisePicture(address.c_str(), port, channel, name.c_str(), 1, bytes.data(),
+                               static_cast<int32_t>(bytes.size()));
+            QXSIM_RaiseAlarmInfo(address.c_str(), port, channel, 1, type, name.c_str());
+        } else {
+            Log("refused " + line + ": unknown command");
+        }
+    }
+
+    int fifo_ = -1;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+    std::vector<ActiveAlarm> active_;
+    int events_ = 0;
+};
+
+Driver g_driver;
+std::mutex g_driverMutex;
+bool g_driverRunning = false;
+
+} // namespace
+
+void StartDriver()
+{
+    const char* path = std::getenv("ORVANE_QXNETSDK_CONTROL");
+    std::lock_guard<std::mutex> guard(g_driverMutex);
+    if (!path || !*path || g_driverRunning)
+        return;
+    g_driverRunning = g_driver.Start(path);
+}
+
+void StopDriver()
+{
+    std::lock_guard<std::mutex> guard(g_driverMutex);
+    if (!g_driverRunning)
+        return;
+    g_driver.Stop();
+    g_driverRunning = false;
+}
+
+} // namespace qxsim

@@ -1,0 +1,214 @@
+// Shared state of the simulated qx SDK: devices, logins, streams, talks, searches, the alarm
+// thread that raises messages, alarms, pictures and intelligent data, and the registration
+// listeners.
+#pragma once
+
+#include "QxDeviceFile.h"
+#include "QxNetSdk.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qxsim {
+
+// One coded picture of a sample, with the parameter sets in front of it.
+struct Frame {
+    size_t offset;
+    size_t length;
+    bool key;
+};
+
+struct Sample {
+    std::vector<uint8_t> bytes;
+    std::vector<Frame> frames;
+    bool h265 = false;
+};
+
+struct FaceStore {
+    std::map<std::string, std::vector<uint8_t>> groups;   // id -> 972-byte record
+    std::map<std::string, std::vector<uint8_t>> persons;  // id -> 1004-byte record
+    std::map<std::string, std::string> personGroup;
+    std::map<std::string, std::vector<uint8_t>> images;   // id -> 212-byte record
+    std::map<std::string, std::string> imagePerson;
+    std::vector<std::vector<uint8_t>> history;            // 3692-byte recognition records
+    int32_t nextId = 1;
+};
+
+struct Device {
+    DeviceConfig cfg;
+    std::shared_ptr<std::atomic<bool>> online = std::make_shared<std::atomic<bool>>(true);
+    int64_t clockOffset = 0;
+    std::map<std::pair<int32_t, int32_t>, std::shared_ptr<const Sample>> samples;
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> config; // (command, channel)
+    std::string json;
+    std::vector<uint8_t> nvrConfig = std::vector<uint8_t>(QXNET_NVR_CONFIG_SIZE, 0);
+    std::vector<std::vector<uint8_t>> users;
+    std::map<std::string, intptr_t> decoderValues; // what the decoder calls set, by name
+    FaceStore faces;
+    size_t nextSchedule = 0;
+    int64_t loadedAt = 0;
+
+    std::shared_ptr<const Sample> SampleFor(int32_t channel, int32_t sub) const;
+};
+
+struct Login {
+    int32_t handle = 0;
+    size_t device = 0;
+    bool alarmListen = false;
+    QXNET_PictureFn pictureFn = nullptr;
+    intptr_t pictureUser = 0;
+    QXNET_IntelliDataFn intelliFn = nullptr;
+    intptr_t intelliUser = 0;
+    QXNET_RevlinkFn revlinkFn = nullptr;
+    intptr_t revlinkUser = 0;
+};
+
+// One live, playback or download stream, served by its own thread.
+struct Stream {
+    enum class Kind { Live, Playback, Download };
+    int32_t handle = 0;
+    int32_t login = 0;
+    Kind kind = Kind::Live;
+    std::shared_ptr<std::atomic<bool>> online;
+    std::shared_ptr<const Sample> sample;
+    int32_t intervalMs = 40;
+    int32_t channel = 0;
+    int64_t startSeconds = 0; // time of the first picture (playback)
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    QXNET_RealDataFn dataFn = nullptr;
+    intptr_t dataUser = 0;
+    QXNET_PositionFn posFn = nullptr;
+    intptr_t posUser = 0;
+    QXNET_TimeDownloadFn timeDownFn = nullptr;
+    QXNET_RecordFile file{};
+    std::string path; // download target
+    bool stop = false;
+    bool paused = false;
+    bool finished = false;
+    size_t nextFrame = 0;
+    uint32_t sequence = 0;
+    std::thread thread;
+};
+
+struct Talk {
+    int32_t handle = 0;
+    int32_t login = 0;
+    QXNET_TalkFn fn = nullptr;
+    intptr_t user = 0;
+    std::vector<uint8_t> received; // decoded 16-bit PCM
+};
+
+struct Listener {
+    int32_t handle = 0;
+    int fd = -1;
+    int wakeFd[2] = {-1, -1};
+    QXNET_RegisterFn fn = nullptr;
+    intptr_t user = 0;
+    std::thread thread;
+};
+
+struct Registered {
+    std::string address; // the device's own address as it registered
+    uint16_t port = 0;
+    std::string serial;
+};
+
+struct HistorySearch {
+    std::vector<std::vector<uint8_t>> records;
+    size_t next = 0;
+};
+
+class Sdk {
+public:
+    static Sdk& Get();
+
+    std::mutex mutex;
+    bool initialised = false;
+    std::vector<Device> devices;
+    std::map<int32_t, Login> logins;
+    std::map<int32_t, std::shared_ptr<Stream>> streams;
+    std::map<int32_t, std::shared_ptr<Talk>> talks;
+    std::map<int32_t, std::shared_ptr<Listener>> listeners;
+    std::map<int32_t, HistorySearch> historySearches;
+    std::vector<Registered> registered;
+    std::map<std::string, uint32_t> faults;
+    std::vector<std::string> callLog;
+    std::string callLogFile; // every call, whatever device (ORVANE_QXNETSDK_CALLLOG)
+    int32_t nextHandle = 1;
+
+    QXNET_DisconnectFn disconnectFn = nullptr;
+    intptr_t disconnectUser = 0;
+    QXNET_MessageFn messageFn = nullptr;
+    intptr_t messageUser = 0;
+    QXNET_AlarmInfoFn alarmFn = nullptr;
+    intptr_t alarmUser = 0;
+
+    // The alarm thread.
+    void StartEvents();
+    void StopEvents();
+    void Post(std::function<void()> event);
+    bool Flush(int timeoutMs);
+
+    // Helpers that expect `mutex` held.
+    Login* FindLogin(int32_t handle);
+    // The device behind a login; null with the error set when it is unknown or off line.
+    Device* DeviceOfLogin(int32_t handle);
+    int FindDevice(const char* address, uint16_t port) const;
+    std::vector<int32_t> LoginsOf(size_t device) const;
+    // Records a control call: in memory and in the device's call-log file.
+    void Record(const Device* device, const std::string& line);
+    void AddDevices(std::vector<DeviceConfig> configs);
+
+private:
+    void EventLoop();
+    std::thread eventThread_;
+    std::mutex eventMutex_;
+    std::condition_variable eventCv_;
+    std::deque<std::function<void()>> events_;
+    bool eventBusy_ = false;
+    bool eventStop_ = false;
+};
+
+bool Fail(uint32_t error);
+void Succeed();
+uint32_t TakeFault(const char* function);
+int64_t NowSeconds();
+
+void StartStream(const std::shared_ptr<Stream>& stream);
+void StopStream(const std::shared_ptr<Stream>& stream);
+std::shared_ptr<const Sample> LoadSample(const StreamSource& source);
+// The "QXAV" frame of one coded picture.
+std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
+                                int64_t seconds);
+void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
+                    uint32_t sequence, int64_t seconds);
+// G.711 A-law, the talk's wire format.
+uint8_t EncodeALaw(int16_t sample);
+int16_t DecodeALaw(uint8_t value);
+// Raises what the device file's schedule holds up to now.
+void RunScheduleUpTo(int64_t now);
+// The control FIFO's reader (ORVANE_QXNETSDK_CONTROL), from QXNET_Init to QXNET_Cleanup.
+void StartDriver();
+void StopDriver();
+// Stops a registration listener's thread and closes its socket.
+void CloseListener(const std::shared_ptr<Listener>& listener);
+
+} // namespace qxsim
+
+#define QXSIM_ENTER(failResult)                                                              \
+    do {                                                                                     \
+        if (uint32_t fault_ = ::qxsim::TakeFault(__func__)) {                                \
+            ::qxsim::Fail(fault_);                                                           \
+            return failResult;                                                               \
+        }                                                                                    \
+    } while (0)

@@ -1,0 +1,526 @@
+// qxdevice's exports called directly, as a host calls them, over the qx SDK stand-in: login
+// modes, the listener's address, the PTZ, log-type and node-error tables, the file id, the
+// decoder exports, and the safe forms of the configuration calls.
+#include "QxTestBed.h"
+#include "TestClock.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kDevices = R"([device]
+address = 127.0.0.1
+port = 37777
+user = admin
+password = right-pass
+serial = QX-NVR-0009
+kind = recorder
+channels = 2
+channel_name = 0, 大门 east gate
+stream = 0, main, sample.h264
+recording = 0, 1, 2024-05-01 08:00:00, 2024-05-01 09:00:00, 5000, 0, 1200
+json = {"Zones":[{"Id":1,"DefenceAreaEnalbe":true},{"Id":2,"DefenceAreaEnalbe":true}],"Note":"\"DefenceAreaEnalbe\":false in a text"}
+[device]
+address = 127.0.0.5
+port = 37777
+user = admin
+password = dec-pass
+kind = decoder
+channels = 4
+)";
+
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+template <typename Fn>
+Fn Optional(const char* name)
+{
+    void* library = ::dlopen((ProgramFolder() + "libqxdevice.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    return reinterpret_cast<Fn>(::dlsym(library, name));
+}
+
+class QxPluginTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ::unsetenv("ORVANE_QXDEVICE_LISTEN_ADDRESS");
+        dir = std::make_unique<TempDir>();
+        ASSERT_FALSE(MakeQxSample(dir->Path(), false).empty());
+        sim = LoadQxSim();
+        char error[256] = {};
+        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "devices.txt", kDevices).c_str(), error, sizeof error))
+            << error;
+        api = LoadPlugin("libqxdevice.so");
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
+        sim.ClearCallLog();
+    }
+    void TearDown() override { EXPECT_EQ(0, api.SDK_CleanUp()); }
+
+    int32_t Login(const char* address = "127.0.0.1", int32_t port = 37777, const char* password = "right-pass")
+    {
+        SDK_DeviceInfo info;
+        return api.SDK_Login(7, address, port, "admin", password, &info, 0);
+    }
+
+    static std::unique_ptr<TempDir> dir;
+    static QxSimApi sim;
+    static PluginApi api;
+};
+
+std::unique_ptr<TempDir> QxPluginTest::dir;
+QxSimApi QxPluginTest::sim;
+PluginApi QxPluginTest::api;
+
+TEST_F(QxPluginTest, ExportsExactlyTheInterface)
+{
+    EXPECT_EQ(1, api.SDK_GetTypeNum());
+    EXPECT_EQ(0, api.SDK_GetVideoHeadSize());
+    EXPECT_EQ(-1, api.SDK_SetMessCallback_V30(0, reinterpret_cast<SDK_LoginCallback>(&FreePort), nullptr));
+    EXPECT_EQ(-1, api.SDK_OpenIVAConfig(0, 1, 0, 1, 1));
+    EXPECT_EQ(0, api.SDK_OpenIVAConfig(0, 1, 1, 1, 1));
+    const std::string command = "nm -D --defined-only '" + ProgramFolder() + "libqxdevice.so' | awk '{print $3}' | grep -v '^SDK_' | wc -l";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    int others = -1;
+    ASSERT_EQ(1, std::fscanf(pipe, "%d", &others));
+    ::pclose(pipe);
+    EXPECT_EQ(0, others) << "only SDK_ functions leave the plug-in";
+}
+
+TEST_F(QxPluginTest, LoginDeviceInfoAndModes)
+{
+    SDK_DeviceInfo info;
+    std::memset(&info, 0xAA, sizeof info);
+    const int32_t handle = api.SDK_Login(7, "127.0.0.1", 37777, "admin", "right-pass", &info, 0);
+    ASSERT_GE(handle, 1);
+    EXPECT_EQ(60, info.size);
+    EXPECT_STREQ("QX-NVR-0009", info.serialNumber);
+    EXPECT_EQ(0, reinterpret_cast<const uint8_t*>(&info)[57]);
+    EXPECT_EQ(1, reinterpret_cast<const uint8_t*>(&info)[59]) << "the device talks";
+    EXPECT_EQ(0, api.SDK_Logout(handle));
+    // Port 0: through the registration with the address as its key; port 1: the last one.
+    struct Case {
+        int32_t port;
+        const char* mode;
+    };
+    for (const Case& c : {Case{0, "Login mode=8 user=admin"}, Case{1, "Login mode=9 user="}}) {
+        sim.ClearCallLog();
+        api.SDK_Login(7, "127.0.0.1", c.port, "admin", "right-pass", nullptr, 0);
+        EXPECT_NE(std::string::npos, sim.Log().find(c.mode)) << sim.Log();
+    }
+    // A refusal leaves the vendor's reason plus 1000.
+    EXPECT_EQ(-9931, Login("127.0.0.1", 37777, "wrong"));
+    EXPECT_EQ(int32_t(uint32_t(QXNET_ERR_PASSWORD) + 1000u), api.SDK_GetLastError());
+}
+
+TEST_F(QxPluginTest, ListenersBindTheConfiguredAddressAndStopWhenAsked)
+{
+    EXPECT_EQ(0, api.SDK_CleanUp());
+    const int port = FreePort();
+    ASSERT_EQ(0, api.SDK_Init(nullptr, 0, reinterpret_cast<void*>(intptr_t(port))));
+    // The start-up listener takes loopback when no address is configured, never every interface.
+    EXPECT_NE(std::string::npos, sim.Log().find("ListenServer 127.0.0.1:" + std::to_string(port))) << sim.Log();
+    sim.ClearCallLog();
+    EXPECT_EQ(0, api.SDK_StartReverseServer("0.0.0.0", 0, nullptr, nullptr)) << "port 0: the start-up port";
+    EXPECT_NE(std::string::npos, sim.Log().find("ListenServer 127.0.0.1:" + std::to_string(port))) << sim.Log();
+    EXPECT_EQ(1, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.1", 37777, "S", 1));
+    EXPECT_EQ(0, api.SDK_StopReverseServer());
+    EXPECT_EQ(0, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.1", 37777, "S", 1)) << "the listener is closed";
+    EXPECT_EQ(0, api.SDK_CleanUp());
+    ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
+    sim.ClearCallLog();
+    EXPECT_EQ(-1, api.SDK_StartReverseServer(nullptr, 0, nullptr, nullptr)) << "no port anywhere";
+    EXPECT_EQ(std::string::npos, sim.Log().find("ListenServer"));
+}
+
+struct Registered {
+    std::mutex mutex;
+    std::vector<SDK_RegisterDeviceInfo> records;
+    static void Callback(int32_t kind, const void* record, void* user)
+    {
+        auto* self = static_cast<Registered*>(user);
+        std::lock_guard<std::mutex> guard(self->mutex);
+        if (kind == 10)
+            self->records.push_back(*static_cast<const SDK_RegisterDeviceInfo*>(record));
+    }
+};
+
+TEST_F(QxPluginTest, RegistrationAndLossRecords)
+{
+    Registered registered;
+    const int port = FreePort();
+    ASSERT_EQ(0, api.SDK_StartReverseServer("127.0.0.1", port, &Registered::Callback, &registered));
+    ASSERT_EQ(1, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.1", 37777, "QX-NVR-0009", 1));
+    ASSERT_EQ(1, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.1", 37777, "QX-NVR-0009", -1));
+    std::lock_guard<std::mutex> guard(registered.mutex);
+    ASSERT_EQ(2u, registered.records.size());
+    const SDK_RegisterDeviceInfo& on = registered.records[0];
+    EXPECT_STREQ("qx", on.familyTag);
+    EXPECT_STREQ("127.0.0.1", on.address);
+    EXPECT_STREQ("QX-NVR-0009", on.identity3) << "the device's serial";
+    EXPECT_STREQ("127.0.0.1", on.identity1) << "the device's own address";
+    EXPECT_EQ(0, on.state);
+    const SDK_RegisterDeviceInfo& off = registered.records[1];
+    EXPECT_EQ(1, off.state);
+    EXPECT_STREQ("", off.identity1);
+    EXPECT_STREQ("", off.identity2);
+    EXPECT_STREQ("127.0.0.1", off.address);
+    EXPECT_STREQ(on.identity3, off.identity3);
+}
+
+TEST_F(QxPluginTest, PtzCommandTable)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    struct Case {
+        int32_t command;
+        uint8_t stop;
+        const char* sent; // nullptr: the vendor refuses -1
+    };
+    const Case cases[] = {{1, 0, "command=0 p1=0 p2=5 p3=0 stop=0"},  {4, 1, "command=3 p1=0 p2=5 p3=0 stop=1"},
+                          {18, 0, "command=43 p1=0 p2=5 p3=0 stop=0"}, {18, 1, "command=44 p1=0 p2=5 p3=0 stop=0"},
+                          {35, 1, "command=48 p1=0 p2=5 p3=0 stop=0"}, {37, 0, "command=42 p1=0 p2=5 p3=0 stop=0"},
+                          {20, 0, nullptr}};
+    for (const Case& c : cases) {
+        sim.ClearCallLog();
+        const int32_t result = api.SDK_PtzControl(handle, 1, c.command, c.stop, 0, 5, 0);
+        if (!c.sent) {
+            EXPECT_EQ(SDK_ERR_PTZ, result) << c.command;
+            continue;
+        }
+        EXPECT_EQ(0, result) << c.command;
+        EXPECT_NE(std::string::npos, sim.Log().find(c.sent)) << c.command << ": " << sim.Log();
+    }
+}
+
+TEST_F(QxPluginTest, DeviceLogTypes)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    // The device holds a login (773) and a motion start (768).
+    struct Case {
+        int32_t hostType;
+        int32_t count;
+        int32_t firstType;
+    };
+    for (const Case& c : {Case{1, 2, 1}, Case{13, 1, 1}, Case{12, 1, 7}, Case{14, 0, 0}, Case{10, 0, 0}}) {
+        SDK_LogQuery query{};
+        query.logType = c.hostType;
+        std::vector<SDK_LogRecord> out(8);
+        int32_t count = -1;
+        EXPECT_EQ(0, api.SDK_GetDeviceLog(handle, &query, out.data(), int32_t(out.size() * sizeof(SDK_LogRecord)), &count));
+        EXPECT_EQ(c.count, count) << c.hostType;
+        if (c.count > 0)
+            EXPECT_EQ(c.firstType, out[0].code) << c.hostType;
+    }
+}
+
+TEST_F(QxPluginTest, FileIdRoundTripPlaysTheSameFile)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    SDK_Time start{28, 2024, 5, 1, 7, 0, 0}, end{28, 2024, 5, 1, 10, 0, 0};
+    std::vector<SDK_RecordFile> files(4);
+    int32_t count = 0;
+    ASSERT_EQ(0, api.SDK_QueryRecordFile(handle, 0, 0, &start, &end, 4, files.data(), &count, 0, 0, 0, nullptr, 0));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(0, std::strncmp(files[0].fileName, "0-0-1200-5000-", 14)) << files[0].fileName;
+    EXPECT_EQ(SDK_ERR_RECORD_SEARCH,
+              api.SDK_QueryRecordFile(handle, 0, 6, &start, &end, 4, files.data(), &count, 0, 0, 0, nullptr, 0));
+    sim.ClearCallLog();
+    const int32_t play = api.SDK_PlayBackByRecordFile(5, handle, files[0].fileName, 0, nullptr, 0, nullptr, nullptr);
+    ASSERT_GE(play, 1);
+    EXPECT_NE(std::string::npos, sim.Log().find("PlayBack file channel=0"));
+    EXPECT_EQ(SDK_ERR_SEEK, api.SDK_SeekPlayBack(5, play, 0, -1)) << "time 0 is no time";
+    EXPECT_EQ(0, api.SDK_StopPlayBack(play, 5));
+    // An id naming no recording of the device plays nothing.
+    EXPECT_EQ(SDK_ERR_START_PLAYBACK,
+              api.SDK_PlayBackByRecordFile(6, handle, "0-0-99-5000-1-2", 0, nullptr, 0, nullptr, nullptr));
+}
+
+TEST_F(QxPluginTest, SnapshotsAndDownloadsReportTheVendorsResult)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    const int32_t real = api.SDK_RealPlay_V30(handle, 3, 0, nullptr, nullptr, 0, 0, 0, 0);
+    ASSERT_GE(real, 1);
+    const std::string good = dir->Path() + "/snap.jpg";
+    EXPECT_EQ(0, api.SDK_CapturePicture(real, good.c_str()));
+    EXPECT_EQ(-1, api.SDK_CapturePicture(real, "/nonexistent-folder/snap.jpg")) << "the vendor failed";
+    EXPECT_EQ(0, api.SDK_StopRealPlay(real, 3));
+    // A download by file gives its handle back, so that it can be stopped.
+    SDK_RecordFile file{};
+    std::snprintf(file.fileName, sizeof file.fileName, "x");
+    const std::string target = dir->Path() + "/down.dav";
+    const int32_t down = api.SDK_DownByFile(9, handle, reinterpret_cast<intptr_t>(&file),
+                                            reinterpret_cast<intptr_t>(target.c_str()), 0, 0, 0);
+    ASSERT_GE(down, 1);
+    EXPECT_EQ(0, api.SDK_StopDown(down));
+}
+
+TEST_F(QxPluginTest, ArmingSwitchIsEditedAsJson)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    auto defend = Optional<SDK_GetSetDefendStatus_Fn>("SDK_GetSetDefendStatus");
+    ASSERT_NE(nullptr, defend);
+    int32_t state = -1;
+    // A text value that merely contains the key's spelling does not count.
+    ASSERT_EQ(0, defend(handle, 0, reinterpret_cast<intptr_t>(&state)));
+    EXPECT_EQ(1, state);
+    state = 0;
+    ASSERT_EQ(0, defend(handle, 1, reinterpret_cast<intptr_t>(&state)));
+    const std::string log = sim.Log();
+    EXPECT_NE(std::string::npos, log.find("{\"DefenceAreaEnalbe\":false,\"Id\":1}")) << log;
+    EXPECT_NE(std::string::npos, log.find("\"Note\":\"\\\"DefenceAreaEnalbe\\\":false in a text\"")) << log;
+    state = -1;
+    ASSERT_EQ(0, defend(handle, 0, reinterpret_cast<intptr_t>(&state)));
+    EXPECT_EQ(0, state);
+}
+
+TEST_F(QxPluginTest, NewUsersGetTheLeastRights)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    // The account block: operation 0 (add), 0, the name, the password.
+    uint8_t request[912] = {};
+    std::memcpy(request + 8, "operator", 8);
+    std::memcpy(request + 24, "secret12", 8);
+    ASSERT_EQ(0, api.SDK_CreateNvrUser(handle, request));
+    const std::string log = sim.Log();
+    EXPECT_NE(std::string::npos, log.find("OperateUserInfo operation=3 user=operator rights=0")) << log;
+}
+
+TEST_F(QxPluginTest, DecoderExports)
+{
+    const int32_t handle = Login("127.0.0.5", 37777, "dec-pass");
+    ASSERT_GE(handle, 1);
+    int32_t window = 0;
+    ASSERT_EQ(0, api.SDK_OpenDecodeWindow(handle, 10, 20, 30, 40, 1, reinterpret_cast<intptr_t>(&window)));
+    EXPECT_GE(window, 1);
+    EXPECT_NE(std::string::npos, sim.Log().find("OpenDecodeWindow 1 10 30 20 40 1")) << "second and third exchanged";
+    ASSERT_EQ(0, api.SDK_MoveDecodeWindow(handle, 10, 20, 30, 40, 1, window));
+    EXPECT_NE(std::string::npos, sim.Log().find("MoveDecodeWindow 1 " + std::to_string(window) + " 10 20 30 40"));
+    sim.ClearCallLog();
+    ASSERT_EQ(0, api.SDK_OpenDecodeWindow(handle, 0, 0, 0, 0, 1, reinterpret_cast<intptr_t>(&window)));
+    EXPECT_NE(std::string::npos, sim.Log().find("CloseDecodeWindow"));
+    EXPECT_EQ(std::string::npos, sim.Log().find("OpenDecodeWindow"));
+    // Checks before any call.
+    std::vector<uint8_t> list(4 + 36 * 35208, 0);
+    const int32_t tooMany = 32;
+    std::memcpy(list.data(), &tooMany, 4);
+    sim.ClearCallLog();
+    EXPECT_EQ(-1, api.SDK_ControlDECPlay(handle, 5, 0, 0, reinterpret_cast<intptr_t>(list.data())));
+    EXPECT_EQ(-1, api.SDK_SetDECMode(handle, 0, 0));
+    EXPECT_EQ(-1, api.SDK_GetDECState(handle, 1, 0, 0, 0));
+    EXPECT_EQ(-1, api.SDK_ControlScenePlay(handle, 9, 0, 0));
+    EXPECT_EQ("", sim.Log());
+    // What a set call sets, a get call reads.
+    EXPECT_EQ(0, api.SDK_SetDECMode(handle, 0, 6));
+    int32_t state[2] = {};
+    EXPECT_EQ(0, api.SDK_GetDECState(handle, 1, 0, 0, reinterpret_cast<intptr_t>(state)));
+    EXPECT_EQ(6, state[1]);
+    // Node errors of an added node.
+    char text[256] = {};
+    struct Case {
+        uint32_t nodeError;
+        int32_t result;
+    };
+    EXPECT_EQ(0, api.SDK_ControlDecodeNode(handle, 1, 0, reinterpret_cast<intptr_t>(text)));
+    EXPECT_STRNE("", text);
+    EXPECT_EQ(-1, api.SDK_ControlDecodeNode(handle, 9, 0, reinterpret_cast<intptr_t>(text)));
+}
+
+} // namespace
+
+namespace {
+
+const char* const kFaceDevices = R"([device]
+address = 127.0.0.9
+port = 37777
+user = admin
+password = face-pass
+kind = face
+channels = 1
+intelligent = 1
+)";
+
+class QxFaceTest : public QxPluginTest {
+protected:
+    void SetUp() override
+    {
+        char error[256] = {};
+        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", kFaceDevices).c_str(), error, sizeof error));
+        QxPluginTest::SetUp();
+        handle = Login("127.0.0.9", 37777, "face-pass");
+        ASSERT_GE(handle, 1);
+    }
+    void TearDown() override
+    {
+        QxPluginTest::TearDown();
+        char error[256] = {};
+        EXPECT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
+    }
+    template <typename Fn>
+    Fn Export(const char* name)
+    {
+        Fn fn = Optional<Fn>(name);
+        EXPECT_NE(nullptr, fn) << name;
+        return fn;
+    }
+    int32_t handle = 0;
+};
+
+TEST_F(QxFaceTest, GroupsPersonsAndFacesKeepWhatTheySet)
+{
+    auto addGroup = Export<SDK_FACE_AddGroup_Fn>("SDK_FACE_AddGroup");
+    auto getGroups = Export<SDK_FACE_GetAllGroups_Fn>("SDK_FACE_GetAllGroups");
+    auto addPerson = Export<SDK_FACE_AddPerson_Fn>("SDK_FACE_AddPerson");
+    auto addImage = Export<SDK_FACE_AddFaceImage_Fn>("SDK_FACE_AddFaceImage");
+    auto find = Export<SDK_FACE_GetPersonByCond_Fn>("SDK_FACE_GetPersonByCond");
+    std::vector<uint8_t> group(716, 0);
+    std::memcpy(group.data(), "caller-id", 9); // the device gives the id
+    std::snprintf(reinterpret_cast<char*>(group.data()) + 36, 32, "Staff");
+    ASSERT_EQ(0, addGroup(handle, reinterpret_cast<intptr_t>(group.data()), 0, 0));
+    const std::string groupId(reinterpret_cast<const char*>(group.data()));
+    EXPECT_NE("caller-id", groupId);
+    std::vector<uint8_t> groups(4 * 716, 0xEE);
+    int32_t count = -1;
+    EXPECT_EQ(-1, getGroups(handle, reinterpret_cast<intptr_t>(groups.data()), 0, reinterpret_cast<intptr_t>(&count), 0))
+        << "no room";
+    ASSERT_EQ(0, getGroups(handle, reinterpret_cast<intptr_t>(groups.data()), 4, reinterpret_cast<intptr_t>(&count), 0));
+    ASSERT_EQ(1, count);
+    EXPECT_STREQ("Staff", reinterpret_cast<const char*>(groups.data()) + 36);
+    EXPECT_EQ(0, groups[716]) << "the rest is cleared";
+
+    std::vector<uint8_t> person(812, 0);
+    std::snprintf(reinterpret_cast<char*>(person.data()) + 40, 32, "Li Wei");
+    ASSERT_EQ(0, addPerson(handle, reinterpret_cast<intptr_t>(groupId.c_str()), reinterpret_cast<intptr_t>(person.data()), 0, 0));
+    const std::string personId(reinterpret_cast<const char*>(person.data()));
+    // Six faces: the host's record holds four.
+    for (int i = 0; i < 6; ++i) {
+        std::vector<uint8_t> image(88, 0);
+        ASSERT_EQ(0, addImage(handle, reinterpret_cast<intptr_t>(personId.c_str()), 0, 0,
+                              reinterpret_cast<intptr_t>(image.data()), 0));
+        EXPECT_NE(0, image[0]);
+    }
+    std::vector<uint8_t> condition(300, 0);
+    std::vector<uint8_t> found(2 * 1232, 0);
+    count = -1;
+    ASSERT_EQ(0, find(handle, reinterpret_cast<intptr_t>(condition.data()), reinterpret_cast<intptr_t>(found.data()), 2,
+                      reinterpret_cast<intptr_t>(&count)));
+    ASSERT_EQ(1, count);
+    EXPECT_STREQ("Li Wei", reinterpret_cast<const char*>(found.data()) + 64 + 40);
+    int32_t faces = 0;
+    std::memcpy(&faces, found.data() + 876, 4);
+    EXPECT_EQ(4, faces);
+    EXPECT_NE(0, found[880 + 3 * 88]) << "the fourth face";
+}
+
+TEST_F(QxFaceTest, HistorySearchFetchesPagesUpToTheRoom)
+{
+    auto history = Export<SDK_FACE_SearchHistory_Fn>("SDK_FACE_SearchHistory");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.9", 37777, 0, 1, 133, "gate"));
+    ASSERT_EQ(1, sim.Flush(10000));
+    std::vector<uint8_t> condition(456, 0);
+    struct Case {
+        int32_t max;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{40, 40}, Case{200, 100}}) {
+        std::vector<uint8_t> out(static_cast<size_t>(c.max) * 1260, 0);
+        int32_t count = -1;
+        ASSERT_EQ(0, history(handle, reinterpret_cast<intptr_t>(condition.data()), reinterpret_cast<intptr_t>(out.data()),
+                             c.max, reinterpret_cast<intptr_t>(&count)));
+        EXPECT_EQ(c.expected, count);
+        EXPECT_EQ(0, std::strncmp(reinterpret_cast<const char*>(out.data()), "rec-", 4));
+        int32_t similarity = 0;
+        std::memcpy(&similarity, out.data() + 32, 4);
+        EXPECT_EQ(92, similarity);
+    }
+}
+
+struct Progress {
+    std::mutex mutex;
+    std::vector<std::pair<intptr_t, intptr_t>> exportUsers;
+    static void Export(int32_t, int32_t, int32_t, const char*, intptr_t fifth, intptr_t sixth)
+    {
+        std::lock_guard<std::mutex> guard(instance->mutex);
+        instance->exportUsers.push_back({fifth, sixth});
+    }
+    static Progress* instance;
+};
+Progress* Progress::instance = nullptr;
+
+TEST_F(QxFaceTest, ExportProgressRepeatsItsUserValue)
+{
+    auto exportData = Export<SDK_FACE_ExportData_Fn>("SDK_FACE_ExportData");
+    Progress progress;
+    Progress::instance = &progress;
+    std::vector<uint8_t> request(548, 0);
+    std::snprintf(reinterpret_cast<char*>(request.data()) + 32, 260, "/tmp/faces.zip");
+    EXPECT_GE(exportData(handle, reinterpret_cast<intptr_t>(request.data()), reinterpret_cast<intptr_t>(&Progress::Export), 77), 1);
+    ASSERT_EQ(1, sim.Flush(5000));
+    std::lock_guard<std::mutex> guard(progress.mutex);
+    ASSERT_EQ(2u, progress.exportUsers.size());
+    for (const auto& users : progress.exportUsers)
+        EXPECT_EQ(std::make_pair(intptr_t(77), intptr_t(77)), users);
+}
+
+} // namespace
+
+namespace {
+
+// A faulty device that says it wrote more than it did: the counts stay within the caller's room.
+TEST_F(QxPluginTest, CountsFromTheDeviceAreClampedToTheRoom)
+{
+    const char* const devices = R"([device]
+address = 127.0.0.7
+port = 37777
+user = admin
+password = p
+kind = recorder
+channels = 1
+overcount = 1
+recording = 0, 1, 2024-05-01 08:00:00, 2024-05-01 09:00:00, 5000, 0, 1200
+recording = 0, 1, 2024-05-01 09:00:00, 2024-05-01 10:00:00, 5000, 0, 1300
+)";
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faulty.txt", devices).c_str(), error, sizeof error));
+    const int32_t handle = Login("127.0.0.7", 37777, "p");
+    ASSERT_GE(handle, 1);
+    SDK_Time start{28, 2024, 5, 1, 7, 0, 0}, end{28, 2024, 5, 1, 11, 0, 0};
+    std::vector<SDK_RecordFile> files(1);
+    int32_t count = -1;
+    EXPECT_EQ(0, api.SDK_QueryRecordFile(handle, 0, 0, &start, &end, 1, files.data(), &count, 0, 0, 0, nullptr, 0));
+    EXPECT_EQ(1, count);
+    SDK_DiskInfo disks{};
+    EXPECT_EQ(0, api.SDK_GetDiskInfo(handle, &disks));
+    EXPECT_EQ(33, disks.count) << "no more disks than the record holds";
+    ASSERT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
+}
+
+} // namespace

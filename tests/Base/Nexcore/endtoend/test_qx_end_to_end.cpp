@@ -1,0 +1,447 @@
+// The qx family end to end, through Nexcore's exports only: a simulated qx recorder logged in
+// through the transport host and qxdevice, its H.264 and H.265 channels decoded by qxplayer in
+// two windows, playback with its controls, talk both ways, a motion alarm with its derived
+// end, a face match with its picture, a LAN search finding a decoder, and a device registering.
+#include "PictureCheck.h"
+#include "QxEndToEnd.h"
+#include "TestClock.h"
+#include "../support/LocalTime.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using e2e::WaitUntil;
+constexpr const char* kDeviceId = "51";
+
+const char* const kDevices = R"([device]
+address = 127.0.0.1
+port = 37777
+user = admin
+password = qx-pass
+serial = QX-E2E-NVR
+kind = recorder
+channels = 2
+intelligent = 1
+stream = 0, main, sample.h264
+stream = 1, main, sample.h265
+frame_interval_ms = 5
+recording = 0, 1, 2024-03-01 00:00:00, 2024-03-01 00:04:00, 1048576, 0, 100
+[device]
+address = 127.0.0.6
+port = 37777
+user = admin
+password = dec-pass
+serial = QX-E2E-NVD
+kind = decoder
+channels = 4
+)";
+
+using Host = e2e::NoticeLog;
+
+class QxEndToEnd : public e2e::QxDeviceTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAndLogIn(kDevices, host, kDeviceId, "127.0.0.1", 37777, "qx-pass"));
+    }
+    Dorv_Proto_t Live(int32_t code, int32_t channel, intptr_t window)
+    {
+        Dorv_Proto_t r = Record(code);
+        r.nParam3 = channel;
+        r.nParam2 = 0;
+        r.nParam7 = window;
+        return r;
+    }
+
+    Host host;
+};
+
+TEST_F(QxEndToEnd, RecorderLogsInOnlineAndAWrongPasswordIsRefused)
+{
+    int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
+    ASSERT_EQ(0, nexcore->GetDeviceState(kDeviceId, &online, &live, &playback, &recording, &talk));
+    EXPECT_EQ(1, online);
+    EXPECT_EQ(-9998, Post(LoginRecord("52", "127.0.0.1", 37777, "wrong")).nParam2);
+}
+
+TEST_F(QxEndToEnd, BothCodecsDecodeInTwoWindowsAsFfmpegDecodesThem)
+{
+    struct Case {
+        int32_t channel;
+        const std::string* sample;
+        intptr_t windows[2];
+    };
+    for (const Case& c : {Case{0, &h264, {0x71000001, 0x71000002}}, Case{1, &h265, {0x71000003, 0x71000004}}}) {
+        for (intptr_t window : c.windows) {
+            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, c.channel, window)).nParam2);
+            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_EnableDrawCallback, c.channel, window)).nParam2);
+        }
+        // Both windows' players decode (the qx player draws nothing of its own to call back with).
+        for (intptr_t window : c.windows)
+            ASSERT_TRUE(WaitUntil([&] {
+                int valid = 0, w = 0, h = 0;
+                return nexcore->GetPictureSize(window, &valid, &w, &h) == 0 && valid == 1;
+            })) << "no picture decoded on channel " << c.channel;
+        int kind = 0, width = 0, height = 0;
+        ASSERT_EQ(0, nexcore->GetPictureSize(c.windows[0], &kind, &width, &height));
+        EXPECT_EQ(320, width);
+        EXPECT_EQ(240, height);
+        // A snapshot is one of the sample's pictures, bit for bit.
+        const QString folder = QString::fromStdString(dir->Path()) + QStringLiteral("/pictures%1").arg(c.channel);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Dorv_Proto_t snapshot = Live(LOT_RealMonitor_CaptureRealPicture, c.channel, c.windows[0]);
+        std::strncpy(snapshot.szText, folder.toUtf8().constData(), sizeof snapshot.szText - 1);
+        ASSERT_EQ(0, Post(snapshot).nParam2);
+        QStringList files;
+        ASSERT_TRUE(WaitUntil([&] {
+            files = QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+            return !files.isEmpty();
+        }));
+        int bmpWidth = 0, bmpHeight = 0;
+        const QByteArray pixels = BmpPixels(folder + QLatin1Char('/') + files[0], &bmpWidth, &bmpHeight);
+        ASSERT_EQ(320, bmpWidth);
+        int matched = -1;
+        ASSERT_TRUE(FindSnapshotPicture(QString::fromStdString(*c.sample), pixels, 320, 240, &matched));
+        EXPECT_GE(matched, 0) << "channel " << c.channel << ": the snapshot is none of ffmpeg's pictures";
+        for (intptr_t window : c.windows)
+            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, c.channel, window)).nParam2);
+    }
+}
+
+TEST_F(QxEndToEnd, PlaybackByTimeWithPauseAndSeek)
+{
+    constexpr intptr_t kWindow = 0x72000001;
+    Dorv_Proto_t play = Record(LOT_Playback_StartPlayback);
+    play.nParam2 = 0;
+    play.nParam7 = kWindow;
+    std::memset(play.byExtra, 0, 616);
+    const int32_t byTime = 2;
+    const int64_t start = LocalTime(2024, 3, 1, 0, 0, 0), end = LocalTime(2024, 3, 1, 0, 4, 0);
+    std::memcpy(play.byExtra, &byTime, 4);
+    std::memcpy(play.byExtra + 16, &start, 8);
+    std::memcpy(play.byExtra + 24, &end, 8);
+    ASSERT_EQ(0, Post(play).nParam2) << sim.Log();
+    EXPECT_TRUE(WaitUntil([&] {
+        int valid = 0, width = 0, height = 0;
+        return nexcore->GetPictureSize(kWindow, &valid, &width, &height) == 0 && valid == 1 && width == 320;
+    })) << "no decoded picture";
+    Dorv_Proto_t pause = Record(LOT_Playback_PausePlayback);
+    pause.nParam7 = kWindow;
+    EXPECT_EQ(0, Post(pause).nParam2);
+    EXPECT_EQ(0, Post(Retagged(pause)).nParam2);
+    sim.ClearCallLog();
+    Dorv_Proto_t seek = Record(LOT_Playback_SyncPlayback);
+    seek.nParam7 = kWindow;
+    seek.nParam8 = static_cast<int32_t>(LocalTime(2024, 3, 1, 0, 2, 0));
+    EXPECT_EQ(0, Post(seek).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("PlayBack timeex channel=0")) << "the seek starts a new playback";
+    // The play time the player reads from the frames rises, then the end comes.
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const Dorv_Proto_t& n : host.WithCode(LOT_Playback_PlayTimeNotice))
+            if (n.nParam7 == kWindow && n.nParam2 == 100)
+                return true;
+        return false;
+    })) << "no end of playback";
+    std::vector<int64_t> times;
+    for (const Dorv_Proto_t& n : host.WithCode(LOT_Playback_PlayTimeNotice))
+        if (n.nParam7 == kWindow && n.nParam2 != 100 && n.nParam8 > 0)
+            times.push_back(n.nParam8);
+    ASSERT_GE(times.size(), 2u) << "no play times";
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i], times[i - 1]) << "play times go back at " << i;
+    EXPECT_GT(times.back(), times.front()) << "play times do not rise";
+    Dorv_Proto_t stop = Record(LOT_Playback_StopPlayback);
+    stop.nParam7 = kWindow;
+    EXPECT_EQ(0, Post(stop).nParam2);
+}
+
+TEST_F(QxEndToEnd, TalkCarriesTheMicrophoneToTheDeviceAndTheDeviceBack)
+{
+    Dorv_Proto_t start = Record(LOT_VoiceTalk_StartTalk);
+    start.nParam3 = 0;
+    ASSERT_EQ(0, Post(start).nParam2) << sim.Log();
+    // The captured microphone reaches the device in whole encoded blocks.
+    ASSERT_TRUE(WaitUntil([&] { return sim.ReceivedTalkData(0, nullptr, 0) >= 1280; }));
+    const std::string folder = dir->Path() + "/talk";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    Dorv_Proto_t record = Record(LOT_VoiceTalk_StartTalkRecord);
+    record.nParam8 = 1;
+    std::strncpy(record.szText, folder.c_str(), sizeof record.szText - 1);
+    ASSERT_EQ(0, Post(record).nParam2);
+    std::vector<int16_t> tone(3200);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(6000 * std::sin(2 * M_PI * 400.0 * double(i) / 8000.0));
+    ASSERT_EQ(1, sim.SendDeviceAudio(0, tone.data(), int32_t(tone.size() * 2)));
+    ASSERT_EQ(1, sim.Flush(5000));
+    Dorv_Proto_t stopRecord = Record(LOT_VoiceTalk_StopTalkRecord);
+    EXPECT_EQ(0, Post(stopRecord).nParam2);
+    const QStringList files = QDir(QString::fromStdString(folder)).entryList({QString("%1_0_*.dav").arg(kDeviceId)}, QDir::Files);
+    ASSERT_EQ(1, files.size());
+    std::ifstream in(folder + "/" + files[0].toStdString(), std::ios::binary);
+    const std::vector<char> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(recorded.size(), tone.size() * 2);
+    EXPECT_EQ(0, std::memcmp(recorded.data(), tone.data(), tone.size() * 2)) << "the device's audio as it sent it";
+    Dorv_Proto_t stop = Record(LOT_VoiceTalk_StopTalk);
+    EXPECT_EQ(0, Post(stop).nParam2);
+}
+
+TEST_F(QxEndToEnd, MotionAlarmStartsAndEndsAfterFiveSecondsOfSilence)
+{
+    ASSERT_EQ(1, sim.RaiseMessage("127.0.0.1", 37777, QXNET_MSG_MOTION, 1, 1));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_DeviceAlarm))
+            if (n.nParam2 == 3 && n.nParam3 == 1 && n.nParam7 == 1)
+                return true;
+        return false;
+    }));
+    testclock::Advance(6);
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_DeviceAlarm))
+            if (n.nParam2 == 3 && n.nParam3 == 2 && n.nParam7 == 1)
+                return true;
+        return false;
+    })) << "no derived end";
+    testclock::Advance(-6);
+}
+
+TEST_F(QxEndToEnd, FaceMatchWithItsPictureIsAnIntelligentAlarmWithAFile)
+{
+    const QString pictures = QString::fromStdString(dir->Path()) + QStringLiteral("/alarmpictures");
+    const QString video = QString::fromStdString(dir->Path()) + QStringLiteral("/alarmvideo");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(QDir().mkpath(video));
+    ASSERT_EQ(0, nexcore->SetStoragePaths(pictures.toUtf8().constData(), video.toUtf8().constData(), nullptr));
+    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 0xFF, 0xD9};
+    ASSERT_EQ(1, sim.RaisePicture("127.0.0.1", 37777, 0, "gate-1", 1, jpeg.data(), int(jpeg.size())));
+    ASSERT_EQ(1, sim.Flush(5000));
+    ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.1", 37777, 0, 1, 133, "gate-1"));
+    Dorv_Proto_t alarm;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_IntelligentAlarm)) {
+            alarm = n;
+            return true;
+        }
+        return false;
+    })) << "no 804";
+    EXPECT_EQ(153, alarm.nParam2);
+    const QString path = QString::fromUtf8(alarm.byExtra);
+    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size())), file.readAll());
+}
+
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST_F(QxEndToEnd, LanSearchFindsTheDecoderAndARegisteringDeviceIsAnnounced)
+{
+    Dorv_Proto_t search = Record(LOT_DataCenter_SearchDevice);
+    search.nParam2 = 1; // the qx maker code
+    const Dorv_Proto_t found = Post(search);
+    ASSERT_EQ(0, found.nParam2);
+    ASSERT_NE(0, found.nParam4);
+    const auto* entries = reinterpret_cast<const char*>(found.nParam4);
+    bool decoder = false;
+    for (int i = 0; i < found.nParam7; ++i)
+        decoder = decoder || std::strncmp(entries + i * 620 + 520, "NVD", 3) == 0;
+    std::free(reinterpret_cast<void*>(found.nParam4));
+    EXPECT_TRUE(decoder) << "no NVD among " << found.nParam7;
+
+    const int port = FreePort();
+    Dorv_Proto_t server = Record(LOT_DataCenter_StartRegisterServer);
+    std::strcpy(server.szDevId, "127.0.0.1");
+    server.nParam2 = port;
+    ASSERT_EQ(0, Post(server).nParam2);
+    ASSERT_EQ(1, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.6", 37777, "QX-E2E-NVD", 1));
+    EXPECT_TRUE(WaitUntil([&] { return !host.WithCode(LOT_DataCenter_RegisterDeviceOnline).empty(); }));
+    const Dorv_Proto_t online = host.WithCode(LOT_DataCenter_RegisterDeviceOnline)[0];
+    EXPECT_STREQ("127.0.0.1", online.szDevId);
+    EXPECT_STREQ("QX-E2E-NVD", online.szText);
+}
+
+} // namespace
+
+namespace {
+
+// A qx decoder (device class 2) beside the recorder: what Nexcore's decoder requests tell it.
+class QxDecoderEndToEnd : public QxEndToEnd {
+protected:
+    static constexpr const char* kDecoderId = "61";
+    void SetUp() override
+    {
+        QxEndToEnd::SetUp();
+        Dorv_Proto_t login = LoginRecord(kDecoderId, "127.0.0.6", 37777, "dec-pass");
+        login.nParam8 = 2; // a decoder
+        ASSERT_EQ(0, Post(login).nParam2);
+        sim.ClearCallLog();
+    }
+    Dorv_Proto_t Decoder(int32_t code)
+    {
+        Dorv_Proto_t r = Record(code);
+        std::memset(r.szDevId, 0, sizeof r.szDevId);
+        std::strcpy(r.szDevId, kDecoderId);
+        return r;
+    }
+};
+
+TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
+{
+    // 1001: the four state queries, each answered with a result block.
+    const char* const queries[] = {"GetDecoderState", "GetDecChannelState 2", "GetDecPlayState 2", "GetDecTourState 2 0"};
+    for (int sub = 1; sub <= 4; ++sub) {
+        Dorv_Proto_t scene = Decoder(LOT_Decode_Scene);
+        scene.nParam2 = sub;
+        scene.nParam7 = 2;
+        const Dorv_Proto_t reply = Post(scene);
+        EXPECT_EQ(0, reply.nParam2) << sub;
+        EXPECT_NE(0, reply.nParam4) << sub;
+        EXPECT_NE(std::string::npos, sim.Log().find(queries[sub - 1])) << sim.Log();
+    }
+    // 1002: the split code opens the block.
+    std::vector<int32_t> split(33, 0);
+    split[0] = 6;
+    Dorv_Proto_t setSplit = Decoder(LOT_Decode_SetSplit);
+    setSplit.nParam4 = reinterpret_cast<intptr_t>(split.data());
+    setSplit.nParam7 = 1;
+    EXPECT_EQ(0, Post(setSplit).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("SetDecMode output=1 split=6"));
+    // 1003: a polling list naming the recorder's channel 0, then its control.
+    std::vector<uint8_t> list(1267620, 0);
+    const int32_t one = 1, port = 37777, channel = 0;
+    std::memcpy(list.data(), &one, 4);
+    std::strcpy(reinterpret_cast<char*>(list.data() + 4 + 28), "127.0.0.1");
+    std::memcpy(list.data() + 4 + 156, &port, 4);
+    std::memcpy(list.data() + 4 + 12, &channel, 4);
+    std::strcpy(reinterpret_cast<char*>(list.data() + 4 + 176), "qx-pass");
+    Dorv_Proto_t polling = Decoder(LOT_Decode_Polling);
+    polling.nParam2 = 6;
+    polling.nParam7 = 3;
+    polling.nParam4 = reinterpret_cast<intptr_t>(list.data());
+    EXPECT_EQ(0, Post(polling).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("SetDecPlayByList channel=3 count=1 source=127.0.0.1:37777/0"))
+        << sim.Log();
+    EXPECT_EQ(std::string::npos, sim.Log().find("qx-pass")) << "the source's password stays out of the log";
+    Dorv_Proto_t control = Decoder(LOT_Decode_Polling);
+    control.nParam2 = 7;
+    control.nParam7 = 3;
+    control.nParam8 = 1;
+    control.nParam4 = reinterpret_cast<intptr_t>(list.data());
+    EXPECT_EQ(0, Post(control).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("ControlDecPlay 3 1"));
+    // 1005: a node added, its text returned.
+    Dorv_Proto_t node = Decoder(LOT_Decode_ModifyNVDecoder);
+    node.nParam2 = 1;
+    node.nParam4 = 5;
+    const Dorv_Proto_t added = Post(node);
+    EXPECT_EQ(0, added.nParam2);
+    EXPECT_EQ(0, std::strncmp(added.szText, "node-", 5)) << added.szText;
+    // 1010 and 1011: the virtual matrix set and read back.
+    std::vector<uint8_t> matrix(600000, 0);
+    Dorv_Proto_t setMatrix = Decoder(LOT_Decode_SetVirtualMatrix);
+    setMatrix.nParam2 = 1;
+    setMatrix.nParam4 = reinterpret_cast<intptr_t>(matrix.data());
+    EXPECT_EQ(0, Post(setMatrix).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("SetVirtualMatrix 1"));
+    // The sub-station's channel table and account.
+    std::vector<uint8_t> table(14080, 0x11);
+    EXPECT_EQ(0, nexcore->DecodeDeviceSet(kDecoderId, table.data()));
+    EXPECT_NE(std::string::npos, sim.Log().find("SetNvrConfig"));
+    std::vector<uint8_t> account(912, 0);
+    std::strcpy(reinterpret_cast<char*>(account.data() + 8), "station2");
+    std::strcpy(reinterpret_cast<char*>(account.data() + 24), "st-pass");
+    EXPECT_EQ(0, nexcore->DecodeDeviceAccount(kDecoderId, account.data()));
+    EXPECT_NE(std::string::npos, sim.Log().find("OperateUserInfo operation=3 user=station2 rights=0")) << sim.Log();
+}
+
+} // namespace
+
+namespace {
+
+// A qx face device as a face server: logged in by Nexcore's face-compare side (908), its
+// libraries listed (911), logged out (909).
+TEST_F(QxEndToEnd, FaceServerLogsInListsItsLibrariesAndLogsOut)
+{
+    const char* const devices = R"([device]
+address = 127.0.0.9
+port = 37777
+user = admin
+password = face-pass
+kind = face
+channels = 1
+intelligent = 1
+face_group = Staff
+face_group = Visitors
+)";
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", devices).c_str(), error, sizeof error));
+    Dorv_Proto_t login = Record(LOT_FaceCompare_Request908);
+    std::memset(login.szDevId, 0, sizeof login.szDevId);
+    std::strcpy(login.szDevId, "127.0.0.9");
+    login.nParam2 = 37777;
+    std::strcpy(login.szText, "admin");
+    std::strcpy(login.byExtra, "face-pass");
+    const Dorv_Proto_t in = Post(login);
+    ASSERT_EQ(0, in.nParam2);
+    const int32_t id = static_cast<int32_t>(in.nParam7);
+    EXPECT_GE(id, 1);
+    // Library records of 268 bytes, the name at 64: the room for 16 and not a byte more.
+    std::vector<uint8_t> libs(16 * 268, 0);
+    Dorv_Proto_t list = Record(LOT_FaceCompare_Request911);
+    list.nParam2 = 0;
+    list.nParam3 = 16;
+    list.nParam4 = reinterpret_cast<intptr_t>(libs.data());
+    list.nParam7 = id;
+    const Dorv_Proto_t listed = Post(list);
+    EXPECT_EQ(0, listed.nParam2);
+    ASSERT_EQ(2, listed.nParam3);
+    EXPECT_STREQ("Staff", reinterpret_cast<const char*>(libs.data()) + 64);
+    EXPECT_STREQ("Visitors", reinterpret_cast<const char*>(libs.data()) + 268 + 64);
+    // 806: the server's history holds its face match, reported as a match (153).
+    ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.9", 37777, 0, 1, 133, "door"));
+    ASSERT_EQ(1, sim.Flush(5000));
+    Dorv_Proto_t history = Record(LOT_Alarm_FaceRequest806);
+    history.nParam2 = 153 << 16;
+    history.nParam3 = 10 << 16;
+    history.nParam7 = 0;
+    history.nParam8 = 0x7FFFFFFF;
+    history.llValue2 = id;
+    const Dorv_Proto_t found = Post(history);
+    ASSERT_EQ(0, found.nParam2);
+    ASSERT_EQ(1, found.llValue2);
+    ASSERT_NE(0, found.nParam4);
+    int32_t kind = 0;
+    std::memcpy(&kind, reinterpret_cast<const uint8_t*>(found.nParam4) + 68, 4);
+    EXPECT_EQ(153, kind);
+    std::free(reinterpret_cast<void*>(found.nParam4));
+    Dorv_Proto_t logout = Record(LOT_FaceCompare_Request909);
+    logout.nParam7 = id;
+    EXPECT_EQ(0, Post(logout).nParam2);
+}
+
+} // namespace
