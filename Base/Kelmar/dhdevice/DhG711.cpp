@@ -6,61 +6,56 @@ namespace dh {
 
 namespace {
 
-// The segment of a magnitude: the position of its highest bit above the segment base.
-inline int Segment(int magnitude, int base)
+// ITU-T G.711 reconstruction levels of a code.
+int DecodeAlaw(uint8_t code)
 {
-    int segment = 0;
-    for (int limit = base; segment < 8 && magnitude > limit; limit = (limit << 1) | 1)
-        ++segment;
-    return segment;
+    code ^= 0x55;
+    int value = (code & 0x0F) << 4;
+    const int segment = (code & 0x70) >> 4;
+    if (segment == 0)
+        value += 8;
+    else
+        value = (value + 0x108) << (segment - 1);
+    return (code & 0x80) ? value : -value;
 }
 
+int DecodeUlaw(uint8_t code)
+{
+    code = static_cast<uint8_t>(~code);
+    const int value = (((code & 0x0F) << 3) + 0x84) << ((code & 0x70) >> 4);
+    return (code & 0x80) ? 0x84 - value : value - 0x84;
+}
+
+// A sample goes to the code whose level lies nearest: the tables hold, for each 14-bit step
+// of the input, the code of the level interval it falls in; the boundaries lie halfway between
+// neighbouring levels. `mask` turns a magnitude rank 0..127 into the positive code.
 struct Tables {
-    uint8_t alaw[65536];
-    uint8_t ulaw[65536];
+    uint8_t alaw[16384];
+    uint8_t ulaw[16384];
     Tables()
     {
-        for (int i = 0; i < 65536; ++i) {
-            const int16_t sample = static_cast<int16_t>(i);
-            alaw[i] = Alaw(sample);
-            ulaw[i] = Ulaw(sample);
-        }
+        Build(alaw, DecodeAlaw, 0xD5);
+        Build(ulaw, DecodeUlaw, 0xFF);
     }
-    static uint8_t Alaw(int16_t pcm)
+    static void Build(uint8_t* table, int (*decode)(uint8_t), int mask)
     {
-        int value = pcm >> 3; // 13-bit
-        int mask;
-        if (value >= 0) {
-            mask = 0xD5;
-        } else {
-            mask = 0x55;
-            value = -value - 1;
+        constexpr int kZero = 8192;
+        table[kZero] = static_cast<uint8_t>(mask);
+        int step = 1;
+        for (int rank = 0; rank < 127; ++rank) {
+            const int low = decode(static_cast<uint8_t>(rank ^ mask));
+            const int high = decode(static_cast<uint8_t>((rank + 1) ^ mask));
+            const int boundary = (low + high + 4) >> 3;
+            for (; step < boundary; ++step) {
+                table[kZero - step] = static_cast<uint8_t>(rank ^ (mask ^ 0x80));
+                table[kZero + step] = static_cast<uint8_t>(rank ^ mask);
+            }
         }
-        const int segment = Segment(value, 0x1F);
-        if (segment >= 8)
-            return static_cast<uint8_t>(0x7F ^ mask);
-        int result = segment << 4;
-        result |= segment < 2 ? (value >> 1) & 0x0F : (value >> segment) & 0x0F;
-        return static_cast<uint8_t>(result ^ mask);
-    }
-    static uint8_t Ulaw(int16_t pcm)
-    {
-        int value = pcm >> 2; // 14-bit
-        int mask;
-        if (value < 0) {
-            value = -value;
-            mask = 0x7F;
-        } else {
-            mask = 0xFF;
+        for (; step < kZero; ++step) {
+            table[kZero - step] = static_cast<uint8_t>(127 ^ (mask ^ 0x80));
+            table[kZero + step] = static_cast<uint8_t>(127 ^ mask);
         }
-        if (value > 8159)
-            value = 8159;
-        value += 0x21;
-        const int segment = Segment(value, 0x3F);
-        if (segment >= 8)
-            return static_cast<uint8_t>(0x7F ^ mask);
-        const int result = (segment << 4) | ((value >> (segment + 1)) & 0x0F);
-        return static_cast<uint8_t>(result ^ mask);
+        table[0] = table[1];
     }
 };
 
@@ -72,14 +67,19 @@ const Tables& T()
 
 } // namespace
 
+inline size_t Index(int16_t sample)
+{
+    return static_cast<size_t>((static_cast<int>(sample) + 32768) >> 2);
+}
+
 uint8_t EncodeAlaw(int16_t sample)
 {
-    return T().alaw[static_cast<uint16_t>(sample)];
+    return T().alaw[Index(sample)];
 }
 
 uint8_t EncodeUlaw(int16_t sample)
 {
-    return T().ulaw[static_cast<uint16_t>(sample)];
+    return T().ulaw[Index(sample)];
 }
 
 size_t EncodeTalkFrame(bool alaw, const int16_t* samples, size_t count, uint8_t* frame)
@@ -96,7 +96,7 @@ size_t EncodeTalkFrame(bool alaw, const int16_t* samples, size_t count, uint8_t*
     std::memcpy(frame + 4, &tag, 2);
     std::memcpy(frame + 6, &length, 2);
     for (size_t i = 0; i < count; ++i)
-        frame[kTalkFrameHeader + i] = table[static_cast<uint16_t>(samples[i])];
+        frame[kTalkFrameHeader + i] = table[Index(samples[i])];
     return count + kTalkFrameHeader;
 }
 

@@ -61,6 +61,12 @@ using namespace dh;
 SDK_EXPORT int32_t SDK_Init(SDK_DisconnectCallback onDisconnect, intptr_t, void* user)
 {
     kelmar::Logger::Instance().SetLevel(4);
+    {
+        // Each start-up's dispatcher hands out sequence numbers from 101.
+        State& state = Global();
+        std::lock_guard<std::mutex> guard(state.sequenceLock);
+        state.sequence = 100;
+    }
     PlusCallBack::Instance()->SetDisconnectCallback(onDisconnect, user);
     if (!LoadApi() || !Sdk().DHNET_Init(reinterpret_cast<DHNET_DisconnectFn>(&OnDhDisconnect), 0))
         return SDK_ERR_STARTUP;

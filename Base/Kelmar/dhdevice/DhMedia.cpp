@@ -379,11 +379,13 @@ SDK_EXPORT int32_t SDK_SeekPlayBack(int32_t hostHandle, int32_t playbackHandle, 
 {
     DH_REQUIRE_SDK(SDK_ERR_SEEK);
     if (time != 0 && bytes == -1) {
-        Sdk().DHNET_StopPlayBack(playbackHandle);
+        // The saved request is read before the retire, which erases it.
         PlusCallBack* dispatcher = PlusCallBack::Instance();
-        dispatcher->RetirePlayback(hostHandle);
         kelmar::PlaybackRequest request;
-        if (!dispatcher->GetPlaybackRequest(hostHandle, &request))
+        const bool saved = dispatcher->GetPlaybackRequest(hostHandle, &request);
+        Sdk().DHNET_StopPlayBack(playbackHandle);
+        dispatcher->RetirePlayback(hostHandle);
+        if (!saved)
             return SDK_ERR_SEEK;
         DHNET_Time from{};
         if (!BreakDown(time, &from))

@@ -50,6 +50,19 @@ void StreamLoop(Stream* stream)
     std::vector<uint8_t> frame;
     uint32_t sequence = 0;
     while (!stream->stop) {
+        if (stream->playback && sample.frames.empty() && !stream->finished && stream->dataFn) {
+            // A recording without pictures: the device knows no total and ends at once.
+            stream->finished = true;
+            DHNET_PositionFn pos = stream->posFn;
+            const intptr_t user = stream->posUser;
+            lock.unlock();
+            if (pos) {
+                pos(stream->handle, 0, 0, user);
+                pos(stream->handle, 0, static_cast<uint32_t>(-1), user);
+            }
+            lock.lock();
+            continue;
+        }
         const bool hooked = stream->playback ? stream->dataFn != nullptr : stream->liveFn != nullptr;
         if (!hooked || stream->paused || stream->finished || sample.frames.empty()) {
             stream->cv.wait(lock);
