@@ -145,6 +145,8 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std
             d.serial = value;
         else if (key == "legacy_only" && numeric)
             d.legacyOnly = n != 0;
+        else if (key == "locked" && numeric)
+            d.locked = n != 0;
         else if (key == "channels" && numeric && n > 0 && n <= 256)
             d.channels = static_cast<int32_t>(n);
         else if (key == "alarm_inputs" && numeric)

@@ -59,8 +59,11 @@ void LoadFromEnvironment(Sdk& sdk)
 int32_t LoginTo(Sdk& sdk, const std::string& address, uint16_t port, const std::string& user,
                 const std::string& password, bool legacy, size_t* deviceOut)
 {
-    const int index = sdk.FindDevice(address);
-    if (index < 0 || sdk.devices[static_cast<size_t>(index)].cfg.port != port) {
+    int index = -1;
+    for (size_t i = 0; i < sdk.devices.size() && index < 0; ++i)
+        if (sdk.devices[i].cfg.address == address && sdk.devices[i].cfg.port == port)
+            index = static_cast<int>(i);
+    if (index < 0) {
         Fail(DHNET_ERR_NETWORK);
         return 0;
     }
@@ -79,6 +82,10 @@ int32_t LoginTo(Sdk& sdk, const std::string& address, uint16_t port, const std::
     }
     if (password != device.cfg.password) {
         Fail(DHNET_ERR_PASSWORD);
+        return 0;
+    }
+    if (device.cfg.locked) {
+        Fail(DHNET_ERR_LOCKED);
         return 0;
     }
     const int32_t handle = sdk.nextHandle++;

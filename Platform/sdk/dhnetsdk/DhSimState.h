@@ -51,6 +51,7 @@ struct DeviceConfig {
     std::string password;
     std::string serial = "DHSIM000000";
     bool legacyOnly = false;
+    bool locked = false;
     int32_t channels = 1;
     int32_t alarmInputs = 0;
     int32_t alarmOutputs = 0;

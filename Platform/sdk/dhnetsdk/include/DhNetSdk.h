@@ -8,6 +8,7 @@
  * Device file ([device] sections, "key = value", '#' comments):
  *   address, port, user, password, serial, device_type, alarm_inputs, alarm_outputs, disks
  *   legacy_only = 1        the device answers DHNET_LoginEx with DHNET_ERR_LEGACY_ONLY
+ *   locked = 1             the user is locked: right credentials are refused
  *   channels = N
  *   title = CHANNEL, TEXT  (repeatable) the channel titles the configuration text carries
  *   stream = PATH[, h265]  raw Annex B stream relative to the file's folder
