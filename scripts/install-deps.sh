@@ -18,6 +18,8 @@ PACKAGES=(
   # the player libraries talk to the host's X11 windows (also pulled in by libsdl2-dev)
   libx11-dev libxcb1-dev
   fonts-wqy-microhei
+  # the generator of the event history's initials table (uconv: Han-Latin transliteration)
+  icu-devtools
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox

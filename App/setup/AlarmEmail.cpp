@@ -1,5 +1,7 @@
 #include "AlarmEmail.h"
 
+#include <algorithm>
+
 #include "smtpemail/SmtpEmail.h"
 
 #include <QCoreApplication>
@@ -33,6 +35,12 @@ void setAlarmEmailPictureRoot(const QString& root)
     g_pictureRoot = root;
 }
 
+QString alarmEmailPictureRoot()
+{
+    QMutexLocker lock(&g_rootMutex);
+    return g_pictureRoot;
+}
+
 bool isAlarmPictureUnder(const QString& root, const QString& path)
 {
     if (root.isEmpty() || path.isEmpty())
@@ -63,6 +71,14 @@ bool sendEmail(const EmailConfigRecord* config, QStringList receivers, QString a
 {
     if (!config)
         return false;
+    // A line break in a header value would start a header (or a recipient) of its own.
+    const auto breaksLine = [](const QString& value) {
+        return value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+    };
+    if (breaksLine(subject) || std::any_of(receivers.cbegin(), receivers.cend(), breaksLine)) {
+        qWarning() << "alarm e-mail: a recipient or the subject holds a line break; nothing is sent";
+        return false;
+    }
     const QString host = FromLocal(config->mailHost, sizeof(config->mailHost));
     const QString senderAddress = FromLocal(config->mailSender, sizeof(config->mailSender));
     const QString senderName = FromLocal(config->mailUser, sizeof(config->mailUser));

@@ -16,6 +16,7 @@ bool sendEmail(const EmailConfigRecord* config, QStringList receivers, QString a
 // The folder alarm pictures are filed under (the client sets it with Nexcore's storage paths).
 // Until it is set no picture is attached.
 void setAlarmEmailPictureRoot(const QString& root);
+QString alarmEmailPictureRoot();
 
 // Whether path names an existing file whose real location lies under the real root.
 bool isAlarmPictureUnder(const QString& root, const QString& path);

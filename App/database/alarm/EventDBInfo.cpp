@@ -29,6 +29,7 @@ EventDBInfo& EventDBInfo::operator=(const EventDBInfo& other)
     maxId = other.maxId;
     reserved = other.reserved;
     id = other.id;
+    extraValue = other.extraValue;
     alarmid = other.alarmid;
     alarmtype = other.alarmtype;
     alarmsubtype = other.alarmsubtype;

@@ -11,6 +11,7 @@ struct EventDBInfo
     int32_t maxId = 0;          // page search: largest alarm id to include (0: no bound)
     int32_t reserved = 0;
     int32_t id = 0;             // alarm row id (media row id in a media record)
+    int32_t extraValue = 0;     // the alarm notice's last parameter word; memory only, never stored
     int32_t alarmid = 0;        // alarm a media row belongs to
     int32_t alarmtype = 0;
     int32_t alarmsubtype = 0;

@@ -168,6 +168,7 @@ void MainWindow::showMainWidget()
     m_version->hide();
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
+    buildEventPages();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -297,6 +298,7 @@ void MainWindow::showPage(int code)
         m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     showOnlyPage(page);
+    afterPageShown(code);
 }
 
 void MainWindow::showOnlyPage(QWidget* page)
@@ -314,6 +316,7 @@ void MainWindow::closePage(int code)
     QWidget* page = m_pages.value(code);
     if (!page || code == PageRights::Home || !m_stack)
         return;
+    beforePageLeaves(code);
     m_stack->removeWidget(page);
     page->hide();
     m_title->removePageTab(code);

@@ -9,7 +9,11 @@
 #include <functional>
 #include <memory>
 
+class DealwithTabWidget;
+class EventCenterWidget;
+class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
+struct EventDBInfo;
 class HomeWidget;
 class MonitorPage;
 class ProgramServices;
@@ -147,6 +151,37 @@ private:
     bool m_dragging = false;
     QPoint m_dragOffset;
     bool m_initialised = false;
+
+    // ---- Event centre, history and the alarm handling window (MainWindowEvents.cpp) ----
+public:
+    EventCenterWidget* eventCenter() const { return m_eventCenter; }
+    EventDealwithMainWidget* eventHistory() const { return m_eventHistory; }
+    DealwithTabWidget* dealwithWindow() const { return m_dealwith; }
+
+signals:
+    // A handled or ignored alarm of this device channel, for the e-map views.
+    void SetEmapItemDealAlarm(int dev, int channel);
+
+public slots:
+    // Hands an alarm to the handling window and shows it.
+    void onSlotGotoHandleEvent(const EventDBInfo& record, bool showPop);
+    void showEventHistory();
+    // The title bar's drag-out of page 7 or 9 (also for tests).
+    void dragOutPage(int code) { dragOutEventPage(code); }
+
+private:
+    void buildEventPages();
+    void afterPageShown(int code);
+    void beforePageLeaves(int code);
+    // Page 7 or 9 in a frameless window of its own, and back into the page stack.
+    void dragOutEventPage(int code);
+    void redockEventPage(int code);
+    void closeEventPage(int code);
+
+    EventCenterWidget* m_eventCenter = nullptr;
+    EventDealwithMainWidget* m_eventHistory = nullptr;
+    DealwithTabWidget* m_dealwith = nullptr;
+    // ---- end of event pages ----
 
     // ---- Plan-view play and tours on the Monitor pages (MainWindowPlanViews.cpp) ----
 public:

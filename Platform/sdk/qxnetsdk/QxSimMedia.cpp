@@ -19,6 +19,8 @@ void Put32(uint8_t* p, uint32_t v)
 
 // The packed time word of a moment (UTC). Broken down by hand: the C library's breakdown takes
 // a process-wide lock, which every stream thread would meet once a picture.
+} // namespace
+
 uint32_t PackTime(int64_t seconds)
 {
     const int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
@@ -37,6 +39,8 @@ uint32_t PackTime(int64_t seconds)
            (static_cast<uint32_t>(day) << 17) | (static_cast<uint32_t>(rest / 3600) << 12) |
            (static_cast<uint32_t>(rest / 60 % 60) << 6) | static_cast<uint32_t>(rest % 60);
 }
+
+namespace {
 
 // NAL unit type and whether it is a coded picture / a key picture.
 void Classify(const uint8_t* header, bool h265, bool* picture, bool* key)
@@ -106,33 +110,37 @@ std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key,
 void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds)
 {
+    out->resize(length + kFrameOverhead);
+    out->resize(WriteFrame(out->data(), payload, length, key, h265, sequence, PackTime(seconds)));
+}
+
+size_t WriteFrame(uint8_t* f, const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
+                  uint32_t packedTime)
+{
     const size_t extension = key ? 4 : 0; // the codec item of key pictures
     const size_t total = 24 + extension + length + 8;
-    uint8_t head[28] = {};
-    std::memcpy(head, "QXAV", 4);
-    head[4] = key ? 0xFD : 0xFC;
-    Put32(head + 8, sequence);
-    Put32(head + 12, static_cast<uint32_t>(total));
-    Put32(head + 16, PackTime(seconds));
-    head[22] = static_cast<uint8_t>(extension);
+    std::memcpy(f, "QXAV", 4);
+    f[4] = key ? 0xFD : 0xFC;
+    f[5] = f[6] = f[7] = 0;
+    Put32(f + 8, sequence);
+    Put32(f + 12, static_cast<uint32_t>(total));
+    Put32(f + 16, packedTime);
+    f[20] = f[21] = 0;
+    f[22] = static_cast<uint8_t>(extension);
     unsigned sum = 0;
     for (int i = 0; i < 23; ++i)
-        sum += head[i];
-    head[23] = static_cast<uint8_t>(sum);
+        sum += f[i];
+    f[23] = static_cast<uint8_t>(sum);
     if (key) {
-        head[24] = 0x81;
-        head[25] = 0xFF;
-        head[26] = h265 ? 12 : 2;
-        head[27] = 25;
+        f[24] = 0x81;
+        f[25] = 0xFF;
+        f[26] = h265 ? 12 : 2;
+        f[27] = 25;
     }
-    uint8_t tail[8];
-    std::memcpy(tail, "qxav", 4);
-    Put32(tail + 4, static_cast<uint32_t>(total));
-    // The stream's own buffer is reused: its capacity stays from frame to frame.
-    out->clear();
-    out->insert(out->end(), head, head + 24 + extension);
-    out->insert(out->end(), payload, payload + length);
-    out->insert(out->end(), tail, tail + 8);
+    std::memcpy(f + 24 + extension, payload, length);
+    std::memcpy(f + total - 8, "qxav", 4);
+    Put32(f + total - 4, static_cast<uint32_t>(total));
+    return total;
 }
 
 namespace {
@@ -152,7 +160,14 @@ void StreamLoop(Stream* stream)
     if (stream->kind == Stream::Kind::Download)
         file.open(stream->path, std::ios::binary | std::ios::trunc);
     const int32_t total = static_cast<int32_t>(SampleBytes(sample));
-    std::vector<uint8_t> frame;
+    // One buffer for the stream's frames, as large as its largest picture needs; the packed
+    // time is worked out again only when the second changes.
+    size_t largest = 0;
+    for (const Frame& f : sample.frames)
+        largest = std::max(largest, f.length);
+    std::vector<uint8_t> frame(largest + kFrameOverhead);
+    int64_t packedSecond = -1;
+    uint32_t packed = 0;
     while (!stream->stop) {
         if (sample.frames.empty() && stream->kind != Stream::Kind::Live && !stream->finished) {
             // A recording without pictures: the device knows no total, and ends at once.
@@ -209,8 +224,12 @@ void StreamLoop(Stream* stream)
         const int64_t seconds = stream->kind == Stream::Kind::Live
                                     ? NowSeconds()
                                     : stream->startSeconds + static_cast<int64_t>(index) * 40 / 1000;
-        BuildFrameInto(&frame, sample.bytes.data() + source.offset, source.length, source.key, sample.h265,
-                       stream->sequence++, seconds);
+        if (seconds != packedSecond) {
+            packedSecond = seconds;
+            packed = PackTime(seconds);
+        }
+        const size_t frameLength = WriteFrame(frame.data(), sample.bytes.data() + source.offset, source.length,
+                                              source.key, sample.h265, stream->sequence++, packed);
         QXNET_RealDataFn dataFn = stream->dataFn;
         const intptr_t dataUser = stream->dataUser;
         QXNET_PositionFn posFn = stream->posFn;
@@ -221,9 +240,9 @@ void StreamLoop(Stream* stream)
         const bool download = stream->kind == Stream::Kind::Download;
         lock.unlock();
         if (download)
-            file.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+            file.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frameLength));
         else if (dataFn)
-            dataFn(stream->handle, 0, frame.data(), static_cast<int32_t>(frame.size()), dataUser);
+            dataFn(stream->handle, 0, frame.data(), static_cast<int32_t>(frameLength), dataUser);
         if (posFn)
             posFn(stream->handle, total, done, posUser);
         if (timeFn)

@@ -190,6 +190,12 @@ std::shared_ptr<const Sample> LoadSample(const StreamSource& source);
 // The "QXAV" frame of one coded picture.
 std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
                                 int64_t seconds);
+// Header, codec item and trailer around a picture at most.
+constexpr size_t kFrameOverhead = 24 + 4 + 8;
+uint32_t PackTime(int64_t seconds);
+// Writes the frame of a picture into out (room for length + kFrameOverhead); its length.
+size_t WriteFrame(uint8_t* out, const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
+                  uint32_t packedTime);
 void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds);
 // G.711 A-law, the talk's wire format.

@@ -49,7 +49,9 @@ SUBSTATION_TABLES = [
 
 class ServicesRun(base.Run):
     def sqlite(self, name, statement):
-        result = subprocess.run(["sqlite3", os.path.join(self.work, name), statement], capture_output=True, text=True)
+        # The running program writes these databases too: a read waits for its write to end.
+        result = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", os.path.join(self.work, name), statement],
+                                capture_output=True, text=True)
         if result.returncode != 0:
             base.fail("sqlite3 on %s: %s" % (name, result.stderr.strip()))
         return result.stdout.strip()

@@ -1,0 +1,25 @@
+#include "EventPrompt.h"
+
+#include "dialogs/ZMessageBox.h"
+
+namespace {
+
+EventPrompt::Answerer& answerer()
+{
+    static EventPrompt::Answerer hook;
+    return hook;
+}
+
+} // namespace
+
+void EventPrompt::setAnswerer(Answerer a)
+{
+    answerer() = std::move(a);
+}
+
+int EventPrompt::ask(const QString& text, int buttons)
+{
+    if (answerer())
+        return answerer()(text, buttons);
+    return ZMessageBox::showMessage(text, buttons);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+struct EventDBInfo;
+
+// Texts of an alarm record shared by the cards, the handling form and the history table.
+namespace EventTexts {
+
+// The channel's own name when the device is registered and names it (and the alarm is not
+// a device-offline alarm), else the description of the event-plan manager.
+QString channelText(const EventDBInfo& record);
+// The device's name, or its id when it is not registered or has no name.
+QString deviceText(int deviceId);
+// For e-mail: the channel's name when the device is registered, online and names it, else
+// the channel number.
+QString mailChannelText(const EventDBInfo& record);
+QString mailDeviceName(int deviceId);
+// "Disposed", "Ignored", "Alarm Receipt" or "Not Receipt".
+QString disposeText(int dealresult);
+// The category column: the type name, with " - " and the subtype's name for a subtype above 50.
+QString categoryText(const EventDBInfo& record);
+
+} // namespace EventTexts

@@ -1,0 +1,104 @@
+#include "AlarmSheetExport.h"
+
+#include "EventPlanManage.h"
+#include "common/EventTexts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <vector>
+
+#include <xlsxwriter.h>
+
+QString AlarmSheetExport::withExtension(const QString& chosen)
+{
+    if (chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QStringLiteral(".xlsx");
+}
+
+QString AlarmSheetExport::levelText(int level)
+{
+    switch (level) {
+    case 2: return QCoreApplication::translate("LeftEventListWidget", "normal level");
+    case 3: return QCoreApplication::translate("LeftEventListWidget", "important level");
+    case 4: return QCoreApplication::translate("LeftEventListWidget", "alarm level");
+    default: return QCoreApplication::translate("LeftEventListWidget", "notice level");
+    }
+}
+
+AlarmSheetExport::Row AlarmSheetExport::rowOf(const EventDBInfo& r)
+{
+    Row row;
+    row.time = QString::fromUtf8(r.alarmtime);
+    row.category = EventPlanManage::getInstance()->getEventTypeName(r.alarmtype);
+    row.level = levelText(r.alarmlevel);
+    row.channel = EventPlanManage::getInstance()->getChannelDescription(r.dev, r.chan, r.alarmtype);
+    row.dispose = EventTexts::disposeText(r.dealresult);
+    return row;
+}
+
+void AlarmSheetExport::sortNewestFirst(QList<EventDBInfo>& records)
+{
+    std::vector<int> order(static_cast<size_t>(records.size()));
+    for (int i = 0; i < records.size(); ++i)
+        order[static_cast<size_t>(i)] = i;
+    // The times are "yyyy-MM-dd hh:mm:ss", so text order is time order.
+    std::stable_sort(order.begin(), order.end(), [&records](int a, int b) {
+        return qstrcmp(records[a].alarmtime, records[b].alarmtime) > 0;
+    });
+    QList<EventDBInfo> sorted;
+    sorted.reserve(records.size());
+    for (int i : order)
+        sorted.append(records[i]);
+    records.swap(sorted);
+}
+
+bool AlarmSheetExport::write(const QString& path, const QList<Row>& rows, double rowHeight, bool constantMemory,
+                             QString* error)
+{
+    if (rows.size() > kMaxRows) {
+        if (error)
+            *error = QCoreApplication::translate("LeftEventListWidget", "Too many alarms for one sheet!");
+        return false;
+    }
+    lxw_workbook_options options = {};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    const QByteArray tmpdir = QDir::tempPath().toUtf8();
+    options.tmpdir = const_cast<char*>(tmpdir.constData());
+    const QByteArray file = QDir::toNativeSeparators(path).toUtf8();
+    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    if (!book) {
+        if (error)
+            *error = QCoreApplication::translate("LeftEventListWidget", "Failed to export!");
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    // Columns and rows count from 0 here: column 1 is "Time", column 4 "Channel".
+    worksheet_set_column(sheet, 1, 1, 20, nullptr);
+    worksheet_set_column(sheet, 4, 4, 20, nullptr);
+    worksheet_set_row(sheet, 0, 20, nullptr);
+    const char* headers[6] = {"Number", "Time", "Category", "Level", "Channel", "Dispose Status"};
+    for (int c = 0; c < 6; ++c) {
+        const QByteArray text = QCoreApplication::translate("LeftEventListWidget", headers[c]).toUtf8();
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), text.constData(), nullptr);
+    }
+    for (int k = 0; k < rows.size(); ++k) {
+        const Row& row = rows[k];
+        const lxw_row_t r = static_cast<lxw_row_t>(k + 1);
+        worksheet_set_row(sheet, r, rowHeight, nullptr);
+        worksheet_write_number(sheet, r, 0, k + 1, nullptr);
+        const QByteArray texts[5] = {row.time.toUtf8(), row.category.toUtf8(), row.level.toUtf8(), row.channel.toUtf8(),
+                                     row.dispose.toUtf8()};
+        for (int c = 0; c < 5; ++c)
+            worksheet_write_string(sheet, r, static_cast<lxw_col_t>(c + 1), texts[c].constData(), nullptr);
+    }
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = QCoreApplication::translate("LeftEventListWidget", "Failed to export!");
+        return false;
+    }
+    return true;
+}

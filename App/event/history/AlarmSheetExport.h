@@ -1,0 +1,31 @@
+#pragma once
+
+#include "alarm/EventDBInfo.h"
+
+#include <QList>
+#include <QString>
+
+// Writes stored alarms to an ".xlsx" spreadsheet: a header row, then one row per alarm
+// (number, time, category, level, channel, dispose status).
+namespace AlarmSheetExport {
+
+// The most alarms one sheet holds below its header row.
+constexpr int kMaxRows = 1048575;
+
+struct Row
+{
+    QString time, category, level, channel, dispose;
+};
+
+// The file name as chosen, with ".xlsx" added only when it does not end so already.
+QString withExtension(const QString& chosen);
+// The level word of the export ("alarm level" …).
+QString levelText(int level);
+Row rowOf(const EventDBInfo& record);
+// Newest first by alarm time; alarms of the same time keep their order.
+void sortNewestFirst(QList<EventDBInfo>& records);
+// rowHeight: 16 for a page, 20 for everything; constantMemory streams the rows to disk.
+// False (with the reason) when the file cannot be written or there are too many rows.
+bool write(const QString& path, const QList<Row>& rows, double rowHeight, bool constantMemory, QString* error);
+
+} // namespace AlarmSheetExport

@@ -1,0 +1,188 @@
+// The main window's event pages: the "Event Center" page and tab, the history page with
+// today's search on show and its reset on leave, and the alarm handling window.
+#include "support/EventTestSupport.h"
+#include "support/ShellTestSupport.h"
+
+#include "CCommon.h"
+#include "EventCenterModule/EventCenterWidget.h"
+#include "MessageCenter.h"
+#include "mainwindow/PageRights.h"
+#include "dealwith/DealwithTabWidget.h"
+#include "history/EventDealwithMainWidget.h"
+#include "history/LeftEventListWidget.h"
+#include "dealwith/EventDealwithWidget.h"
+#include "EventCenterModule/EventViewWidget.h"
+#include "buttons/LayoutPushButton.h"
+#include "picturebuttons/ZPressButton.h"
+#include <QRadioButton>
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TitleWidget.h"
+#include "home/HomeWidget.h"
+#include "home/SkinButtons.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <QDate>
+
+#include <cstdio>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace eventtest;
+
+namespace {
+
+class EventPagesInWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = shelltest::makeMainWindowFolder();
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
+        window = new MainWindow;
+        window->showMainWidget();
+    }
+    static void TearDownTestSuite()
+    {
+        delete window;
+        window = nullptr;
+        delete folder;
+        folder = nullptr;
+    }
+    static QTemporaryDir* folder;
+    static MainWindow* window;
+};
+QTemporaryDir* EventPagesInWindow::folder = nullptr;
+MainWindow* EventPagesInWindow::window = nullptr;
+
+TEST_F(EventPagesInWindow, TheEventCentreIsAPageOfTheProgramAndGetsTheAlarms)
+{
+    EXPECT_TRUE(window->availablePages().contains(PageRights::EventCenter));
+    EXPECT_TRUE(window->availablePages().contains(PageRights::EventHistory));
+    ASSERT_TRUE(window->openPageByCode(PageRights::EventCenter));
+    EXPECT_EQ(window->currentPageCode(), PageRights::EventCenter);
+    EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::EventCenter));
+
+    // The page is registered with the program's message centre.
+    DEVICENOTICE* n = makeNotice(3, 1, 3);
+    MessageCenter::getInstance()->dispatchAlarmMessage(n);
+    n->Release();
+    EXPECT_EQ(window->eventCenter()->pendingCount(), 1);
+    window->eventCenter()->onSlotTimerRunning();
+    EXPECT_EQ(sqlite(QStringLiteral("select count(*) from table_alarm where dev=3;")), QStringList{"1"});
+}
+
+TEST_F(EventPagesInWindow, TheEventCenterTileOpensThePage)
+{
+    window->openPageByCode(PageRights::Home);
+    // The window as the program shows it on a 1920 x 1080 screen (the running-program test
+    // clicks the tile at the position printed here).
+    window->resize(1920, 1080);
+    QCoreApplication::processEvents();
+    bool opened = false;
+    for (SkinButtonWidget* tile : window->homeWidget()->findChildren<SkinButtonWidget*>()) {
+        window->openPageByCode(PageRights::Home);
+        const QPoint centre = tile->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tile, &press);
+        QCoreApplication::sendEvent(tile, &release);
+        if (window->currentPageCode() == PageRights::EventCenter) {
+            opened = true;
+            const QPoint at = tile->mapTo(window, centre);
+            std::printf("event centre tile at %d,%d of a %dx%d window\n", at.x(), at.y(), window->width(), window->height());
+            break;
+        }
+    }
+    EXPECT_TRUE(opened);
+    // The History tab of the event view and, in the handling window, "Disposed" and "OK".
+    QWidget* history = window->eventCenter()->eventView()->button(5);
+    const QPoint tab = history->mapTo(window, history->rect().center());
+    std::printf("history tab at %d,%d\n", tab.x(), tab.y());
+    DealwithTabWidget* handling = window->dealwithWindow();
+    handling->show();
+    QCoreApplication::processEvents();
+    QWidget* disposed = handling->form()->radio(1);
+    QWidget* ok = handling->form()->okButton();
+    const QPoint d = disposed->mapTo(handling, QPoint(8, disposed->height() / 2));
+    const QPoint o = ok->mapTo(handling, ok->rect().center());
+    std::printf("handling window %dx%d: disposed at %d,%d, OK at %d,%d\n", handling->width(), handling->height(), d.x(),
+                d.y(), o.x(), o.y());
+    handling->hide();
+}
+
+TEST_F(EventPagesInWindow, TheHandlingWindowStartsHiddenAndOpensForAnAlarm)
+{
+    DealwithTabWidget* handling = window->dealwithWindow();
+    ASSERT_NE(handling, nullptr);
+    EXPECT_EQ(handling->size(), QSize(800, 500));
+    EXPECT_FALSE(handling->isVisible());
+    EventDBInfo r;
+    r.id = 41;
+    r.dev = 3;
+    r.chan = 1;
+    r.alarmtype = r.alarmsubtype = 3;
+    window->onSlotGotoHandleEvent(r, true);
+    EXPECT_TRUE(handling->isVisible());
+    EXPECT_EQ(handling->openKeys(), QList<int>{41});
+    // The centre of the window lies over the main window's centre.
+    EXPECT_LE((handling->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 4);
+    handling->onSlotRemoveAlarm(41);
+    EXPECT_FALSE(handling->isVisible());
+}
+
+TEST_F(EventPagesInWindow, HistoryShowsTodayAndResetsWhenItLeaves)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    sqlite(QStringLiteral("delete from table_alarm; insert into table_alarm (alarmtime, alarmtype, alarmsubtype, "
+                          "alarmlevel, dev, chan) values ('%1 00:00:01', 3, 3, 1, 3, 0), ('%1 00:00:02', 3, 3, 1, 3, 0);")
+               .arg(today));
+    ASSERT_TRUE(window->openPageByCode(PageRights::EventHistory));
+    EXPECT_EQ(window->eventHistory()->table()->pageText(), QStringLiteral("page 1 of 1, total 2"));
+    // The event centre's History tab leads to the same page.
+    window->openPageByCode(PageRights::EventCenter);
+    emit window->eventCenter()->signalShowEventSearch();
+    EXPECT_EQ(window->currentPageCode(), PageRights::EventHistory);
+    emit window->titleWidget()->closeEventPro();
+    EXPECT_EQ(window->eventHistory()->table()->pageText(), QStringLiteral("no records"));
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::EventHistory));
+}
+
+TEST_F(EventPagesInWindow, EventPagesGoIntoWindowsOfTheirOwnAndBack)
+{
+    for (int code : {int(PageRights::EventCenter), int(PageRights::EventHistory)}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(window->openPageByCode(code));
+        window->dragOutPage(code);
+        QWidget* page = code == PageRights::EventCenter ? static_cast<QWidget*>(window->eventCenter())
+                                                        : static_cast<QWidget*>(window->eventHistory());
+        EXPECT_TRUE(window->isDetached(code));
+        EXPECT_TRUE(page->isWindow());
+        EXPECT_EQ(page->size(), QSize(1024, 768));
+        EXPECT_FALSE(window->titleWidget()->openCodes().contains(code));
+        if (code == PageRights::EventCenter)
+            emit window->eventCenter()->returnToWidget();
+        else
+            emit window->eventHistory()->returnToWidget();
+        EXPECT_FALSE(window->isDetached(code));
+        EXPECT_FALSE(page->isWindow());
+        EXPECT_EQ(window->currentPageCode(), code);
+        // Closing from the own window puts the page back and closes it.
+        window->dragOutPage(code);
+        if (code == PageRights::EventCenter)
+            emit window->eventCenter()->closeWindow();
+        else
+            emit window->eventHistory()->closeWindow();
+        EXPECT_FALSE(window->isDetached(code));
+        EXPECT_FALSE(window->titleWidget()->openCodes().contains(code));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}

@@ -1,0 +1,137 @@
+// The play-time watchdogs of the record players, driven by a scripted play-time clock.
+#include "support/ShellTestSupport.h"
+
+#include "dealwith/EventPlayWidget.h"
+#include "recordvideo/EventRecordvideoWidget.h"
+#include "recordvideo/PlayTimeWatchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The tick (1-based) at which the watchdog asks to stop, 0 when it never does.
+int stopTick(const std::vector<int64_t>& times, bool holding)
+{
+    size_t next = 0;
+    int64_t now = 0;
+    PlayTimeWatchdog dog([&] { return now; }, [&] { return holding; });
+    for (size_t i = 0; i < times.size(); ++i) {
+        now = times[next++];
+        if (dog.tick())
+            return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+std::vector<int64_t> advancing(int64_t from, int ticks, int64_t step = 1)
+{
+    std::vector<int64_t> out;
+    for (int i = 0; i < ticks; ++i)
+        out.push_back(from + i * step);
+    return out;
+}
+
+TEST(RecordVideoWatchdog, StopsOnStallsAndAfterThirtySeconds)
+{
+    const int64_t t0 = 1'765'000'000;
+    struct Case
+    {
+        const char* what;
+        std::vector<int64_t> times;
+        bool holding;
+        int stop;
+    };
+    std::vector<int64_t> stalled = advancing(t0, 3);
+    stalled.insert(stalled.end(), 6, t0 + 2);
+    std::vector<int64_t> late = {0, 0, 0};
+    const std::vector<int64_t> rest = advancing(t0, 10);
+    late.insert(late.end(), rest.begin(), rest.end());
+    const std::vector<Case> cases = {
+        {"plays on: stops once more than 30 s have played", advancing(t0, 40), false, 32},
+        {"stalls five ticks (the first tick, with nothing elapsed yet, counts)", stalled, false, 7},
+        {"stalls while paused: keeps going", stalled, true, 0},
+        {"first play time after the first tick is the base", late, false, 0},
+        {"no play time at all: stops after five quiet ticks", std::vector<int64_t>(6, 0), false, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stopTick(c.times, c.holding), c.stop) << c.what;
+}
+
+TEST(RecordVideoWatchdog, AResetStartsTheCountAgain)
+{
+    int64_t now = 0;
+    PlayTimeWatchdog dog([&] { return now; }, [] { return false; });
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(dog.tick());
+    EXPECT_EQ(dog.stallCount(), 4);
+    dog.reset();
+    EXPECT_EQ(dog.stallCount(), 0);
+    EXPECT_EQ(dog.ticks(), 0);
+    now = 500;
+    EXPECT_FALSE(dog.tick());
+    EXPECT_EQ(dog.base(), 500);
+}
+
+TEST(EventPlayMonitor, StallsStopOnlyWhenThePlayStateSaysSo)
+{
+    struct Case
+    {
+        int s2, s3, s4;
+        bool stops;
+    };
+    const Case cases[] = {
+        {0, 0, 25, true},
+        {1, 0, 25, false},
+        {0, 1, 30, false},
+        {0, 0, 24, false},
+    };
+    for (const Case& c : cases) {
+        EventPlayWidget::Monitor m;
+        bool stopped = false;
+        const auto state = [&](int& s2, int& s3, int& s4) {
+            s2 = c.s2;
+            s3 = c.s3;
+            s4 = c.s4;
+        };
+        // The base, then four more ticks at the same play time: five without progress.
+        for (int i = 0; i < 5 && !stopped; ++i)
+            stopped = m.step(100, state);
+        EXPECT_EQ(stopped, c.stops) << c.s2 << c.s3 << c.s4;
+        if (!c.stops)
+            EXPECT_EQ(m.stalledTicks, 0);
+    }
+}
+
+TEST(EventPlayMonitor, StopsAfterThirtySecondsOrTwentyTicks)
+{
+    EventPlayWidget::Monitor byTime;
+    const auto never = [](int&, int&, int&) {};
+    int tick = 0;
+    while (!byTime.step(1000 + tick * 2, never))
+        ++tick;
+    EXPECT_EQ(tick, 16) << "elapsed 32 s at the 17th tick";
+    EventPlayWidget::Monitor byTicks;
+    tick = 0;
+    int64_t t = 1000;
+    while (!byTicks.step(t, never)) {
+        ++tick;
+        t += (tick % 2); // slow progress, never stalled for five ticks in a row
+    }
+    EXPECT_EQ(byTicks.ticks, 21);
+}
+
+TEST(EventRecordVideo, APageWithoutARecordStaysIdle)
+{
+    EventRecordvideoWidget page;
+    page.onClickedPlay();
+    EXPECT_FALSE(page.isWatching());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}
