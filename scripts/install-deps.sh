@@ -22,10 +22,11 @@ PACKAGES=(
   icu-devtools
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox
+  xvfb xauth xdotool imagemagick tesseract-ocr sqlite3 ffmpeg openssl binutils sox
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi
   gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-bad clang
 )
 
 missing=()

@@ -5,19 +5,23 @@ A fresh program folder as the build makes it; a simulated hik device (the hik SD
 device file) seeded into the device database with the sqlite3 tool, with a subscription of
 its first channel that speaks and mails, and the mail settings pointing at aiosmtpd on
 127.0.0.1. The program starts, the operator logs in, the device logs in by itself, and its
-control FIFO raises a motion alarm: the program speaks it (the SDL disk audio driver writes
-the speech, sox finds it non-silent) and mails it (aiosmtpd receives it). Then the device
+control FIFO raises a motion alarm: the program stores it (its row in db_alarm.db, read with
+the sqlite3 tool), counts it (the status bar's counters, read from screenshots by tesseract,
+go from 0 to 1 in "Total" and in the counter of the stored level), speaks it (the SDL disk
+audio driver writes the speech, sox finds it non-silent) and mails it (aiosmtpd receives it).
+Then the device
 raises 1,000 more alarms on two subscribed channels: once they are handled and their grace
 time has passed, the program's resident memory is back within a small bound of where it
 was before them (read from /proc), so no alarm notice stays behind.
 
-Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick's import, sqlite3, sox or aiosmtpd is
+Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, sqlite3, sox or aiosmtpd is
 missing.
 """
 import argparse
 import email
 import email.policy
 import os
+import re
 import shutil
 import signal
 import socket
@@ -43,6 +47,9 @@ ALARMS = 1000
 WARM_UP_ALARMS = 1000
 # How long the program keeps a dispatched alarm notice for late receivers.
 GRACE_SECONDS = 35
+# The status bar's height (its background picture) and the counter each alarm level adds to.
+STATUS_BAR_HEIGHT = 40
+LEVEL_COUNTERS = {1: "Notice", 2: "Normal", 3: "Important", 4: "Alarm"}
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
 
 
@@ -147,6 +154,13 @@ class AlarmRun(harness.Run):
             time.sleep(1.0)
         harness.fail("resident memory did not settle " + what)
 
+    def status_counters(self, pid, shot):
+        """The status bar's counters as they read in a screenshot: {"Total": n, "Alarm": n, ...}.
+        The bar is the bottom strip of the main window, its counters at its left."""
+        _, g = self.main_window(pid)
+        text = self.read_text(shot, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
+        return {name: int(value) for name, value in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
+
     def speech_rms(self):
         if not os.path.exists(self.speech) or os.path.getsize(self.speech) < SAMPLE_RATE:
             return 0.0
@@ -209,16 +223,31 @@ class AlarmRun(harness.Run):
         if not sealed.startswith("$orvsec1$"):
             harness.fail("the device password is still kept in clear")
         self.shot("10_alarm_path_before.png")
+        before = self.status_counters(proc.pid, "10_alarm_path_before.png")
+        if before.get("Total") != 0:
+            harness.fail("the status bar counts alarms before any was raised: %r" % before)
 
-        # One motion alarm on channel 1: spoken and mailed.
+        # One motion alarm on channel 1: spoken and mailed, stored and counted.
         self.control("alarm 127.0.0.1 motion 1 start")
+        harness.wait_for(lambda: self.db("db_alarm.db", "select count(*) from table_alarm where dev=%d"
+                                         % DEVICE_ID) == "1", 120, "the alarm row in db_alarm.db")
         subjects = harness.wait_for(lambda: self.mail.received(), 120, "the alarm mail")
         if "Motion" not in subjects[0]:
             harness.fail("unexpected alarm mail subject: " + subjects[0])
         rms = harness.wait_for(lambda: self.speech_rms() > 0.01 and self.speech_rms(), 120, "the spoken alarm")
         print("alarm mail %r, speech RMS %.3f" % (subjects[0], rms), flush=True)
         self.control("alarm 127.0.0.1 motion 1 end")
-        self.shot("11_alarm_path_after.png")
+        level = int(self.db("db_alarm.db", "select alarmlevel from table_alarm where dev=%d" % DEVICE_ID))
+        word = LEVEL_COUNTERS.get(level)
+        if word is None:
+            harness.fail("the stored alarm has level %d, which no counter shows" % level)
+
+        def counted():
+            self.shot("11_alarm_path_after.png")
+            after = self.status_counters(proc.pid, "11_alarm_path_after.png")
+            return after if after.get("Total") == 1 and after.get(word) == 1 else None
+        after = harness.wait_for(counted, 60, "the status bar to count the alarm")
+        print("status bar before %r, after %r" % (before, after), flush=True)
 
         # Alarms that come and go: each message of a channel ends the other's alarm, so every
         # command below is one accepted alarm start.
@@ -255,7 +284,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "sox"):
+    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "sox"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool, flush=True)
             return SKIP

@@ -170,6 +170,16 @@ class Run:
             fail("empty screenshot " + name)
         print("screenshot " + path, flush=True)
 
+    def read_text(self, name, x, y, w, h, scale=3):
+        """The text tesseract reads in a region of a screenshot taken by shot(). The program
+        draws light text on a dark theme, so the crop is negated and enlarged first."""
+        crop = os.path.join(self.root, "ocr-crop.png")
+        subprocess.run(["convert", os.path.join(self.shots, name), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                        "+repage", "-colorspace", "Gray", "-negate", "-resize", "%d%%" % (scale * 100), crop],
+                       check=True)
+        result = subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True)
+        return result.stdout.strip()
+
     def sql(self, statement):
         return self.tool("sqlite3", os.path.join(self.work, "db_log.db"), statement)
 

@@ -1,0 +1,30 @@
+#include "bt/log.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace bt {
+
+namespace {
+std::atomic<log_sink*> g_sink{nullptr};
+}
+
+void set_log_sink(log_sink* sink) { g_sink.store(sink); }
+
+void log_vprintf(const char* format, va_list args)
+{
+    char buffer[2048];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::fputs(buffer, stdout);
+    if (log_sink* s = g_sink.load()) s->line(buffer);
+}
+
+void log_printf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    log_vprintf(format, args);
+    va_end(args);
+}
+
+}  // namespace bt

@@ -1,0 +1,122 @@
+#include "bt/tick.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+#include "bt/clock.h"
+#include "bt/delay_release.h"
+
+namespace bt {
+
+namespace {
+std::atomic<int32_t> g_utc_offset{0};
+std::atomic<bool> g_utc_offset_known{false};
+// The C library's time-zone state is not safe against concurrent conversions that reload it.
+std::mutex g_tz_m;
+}  // namespace
+
+int32_t compute_utc_offset()
+{
+    std::lock_guard<std::mutex> lock(g_tz_m);
+    const time_t now = std::time(nullptr);
+    tm local{}, utc{};
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+    local.tm_isdst = 0;
+    utc.tm_isdst = 0;
+    const time_t a = std::mktime(&local);
+    const time_t b = std::mktime(&utc);
+    return static_cast<int32_t>(a - b);
+}
+
+int32_t utc_offset()
+{
+    if (!g_utc_offset_known.load()) {
+        g_utc_offset.store(compute_utc_offset());
+        g_utc_offset_known.store(true);
+    }
+    return g_utc_offset.load();
+}
+
+global_resource::global_resource() : tick_(system_tick()), tick_thread_(this, 0) { tick_thread_.start(); }
+
+global_resource::~global_resource()
+{
+    {
+        std::lock_guard<std::mutex> lock(wait_m_);
+        stopping_ = true;
+    }
+    wait_cv_.notify_all();
+    tick_thread_.stop();
+    singleton<global_delay_del_obj>::destroy();
+}
+
+void global_resource::run(intptr_t)
+{
+    tick_interval offset_check(1000, true);
+    std::unique_lock<std::mutex> lock(wait_m_);
+    while (tick_thread_.running() && !stopping_) {
+        tick_.store(system_tick(), std::memory_order_relaxed);
+        if (offset_check.expired()) {
+            g_utc_offset.store(compute_utc_offset());
+            g_utc_offset_known.store(true);
+        }
+        wait_cv_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping_; });
+    }
+}
+
+void global_resource::shutdown() { singleton<global_resource>::destroy(); }
+
+uint32_t get_tick()
+{
+    if (clock_hooked()) return system_tick();
+    global_resource* g = singleton<global_resource>::instance();
+    return g ? g->tick() : system_tick();
+}
+
+tick_interval::tick_interval(uint32_t ms, bool system) : interval(ms), use_system_tick(system) { restart(); }
+
+void tick_interval::restart() { last = use_system_tick ? system_tick() : get_tick(); }
+
+bool tick_interval::expired() { return expired_at(use_system_tick ? system_tick() : get_tick()); }
+
+bool tick_interval::expired_at(uint32_t now)
+{
+    const uint32_t diff = now - last;
+    if (diff <= interval) return false;
+    if (interval == 0)
+        last = now;
+    else
+        last += interval * (diff / interval);
+    return true;
+}
+
+flux::flux(uint32_t window_ms) : window_(window_ms ? window_ms : 1)
+{
+    window_start_ = get_tick();
+    last_data_ = window_start_;
+}
+
+void flux::add(uint64_t bytes)
+{
+    const uint32_t now = get_tick();
+    window_bytes_ += bytes;
+    last_data_ = now;
+    const uint32_t elapsed = now - window_start_;
+    if (elapsed >= window_) {
+        rate_ = window_bytes_ * 1000u / elapsed;
+        window_start_ = now;
+        window_bytes_ = 0;
+    }
+}
+
+uint64_t flux::get_flux() const
+{
+    const uint32_t now = get_tick();
+    if (now - last_data_ >= window_) return 0;
+    const uint32_t rest = window_start_ + window_ - last_data_;
+    return (rate_ * rest + window_bytes_ * 1000u) / window_;
+}
+
+}  // namespace bt

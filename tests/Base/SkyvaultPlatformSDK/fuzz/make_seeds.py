@@ -1,0 +1,55 @@
+"""Writes the small seed corpus of the fuzz targets (run once; the output is committed)."""
+import base64
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    d = os.path.join(HERE, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def rtp(seq, ts, marker, payload, channel=0, pt=96, ext=b"", pad=0):
+    b0 = 0x80 | (0x10 if ext else 0) | (0x20 if pad else 0)
+    p = struct.pack(">BBHII", b0, (0x80 if marker else 0) | pt, seq, ts, 0x01020304) + ext + payload
+    if pad:
+        p += b"\0" * (pad - 1) + bytes([pad])
+    return b"$" + bytes([channel]) + struct.pack(">H", len(p)) + p
+
+
+sps = bytes.fromhex("6742c01e95a82814f9") + b"\x00\x00\x03\x01"
+idr = b"\x65\x88\x84" + bytes(range(40))
+resp = b"RTSP/1.0 200 OK\r\nCSeq: 2\r\nContent-Length: 5\r\n\r\nv=0\r\n"
+h264 = resp + rtp(1, 0, False, sps) + rtp(2, 0, False, b"\x7c\x85" + idr[1:20]) + rtp(3, 0, True, b"\x7c\x45" + idr[20:])
+h264 += rtp(4, 3600, True, b"\x18" + struct.pack(">H", len(sps)) + sps + struct.pack(">H", len(idr)) + idr)
+h264 += rtp(6, 7200, True, b"\x41\x9a" + bytes(20), ext=b"\xbe\xde\x00\x01abcd", pad=4)
+h264 += b"$\x01\x00\x1c" + b"\x80\xc8" + bytes(26) + b"GARBAGE" + rtp(7, 8000, True, b"\x00\x01", channel=2, pt=0)
+put("rtsp_stream", "h264_mixed", b"\x00\x05" + h264)
+put("rtsp_stream", "h264_bytewise", b"\x00\x00" + h264)
+h265 = rtp(1, 0, False, b"\x42\x01" + bytes(30)) + rtp(2, 0, False, b"\x62\x01\x93" + bytes(30)) + rtp(3, 0, True, b"\x62\x01\x53" + bytes(10))
+h265 += rtp(4, 3600, True, b"\x28\x01" + bytes(10)) + rtp(5, 7200, True, b"\x60\x01\x00")
+put("rtsp_stream", "h265", b"\x01\x02" + h265)
+
+sdp = ("v=0\r\nm=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 packetization-mode=1;sprop-parameter-sets=%s,aM48gA==\r\n"
+       "a=control:stream=0\r\na=framerate:25.0\r\nm=audio 0 RTP/AVP 97\r\na=rtpmap:97 MPEG4-GENERIC/16000/2\r\na=control:stream=1\r\n"
+       % base64.b64encode(sps).decode()).encode()
+put("sdp", "h264_aac", sdp)
+put("sdp", "h265", b"m=video 0 RTP/AVP 96\r\na=rtpmap:96 H265/90000\r\na=fmtp:96 sprop-vps=QAEMAf//;sprop-sps=QgEB;sprop-pps=RAHA\r\na=control:v\r\n")
+put("sdp", "response", b"RTSP/1.0 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"a, b\", nonce=\"n\"\r\n\r\n")
+
+put("text_codecs", "runs", bytes([7] * 200) + bytes(range(60)) + b"\xaa\xaa")
+put("text_codecs", "empty", b"")
+put("text_codecs", "literal", bytes(range(256)))
+
+put("codec_readers", "sps", sps)
+put("codec_readers", "frame", b"\x00\x00\x00\x01" + sps + b"\x00\x00\x00\x01" + idr + bytes(40))
+put("codec_readers", "h265_sps", b"\x42\x01\x01\x01\x60\x00\x00\x03\x00\x90\x00\x00\x03\x00\x00\x03\x00\x5d\xa0\x02\x80\x80\x2d\x16")
+put("codec_readers", "vol", b"\x00\x00\x01\xb0\x01\x00\x00\x01\xb5\x09\x00\x00\x01\x20\x00\xc4\x88\xba\x98\x50\x58\x41\x21\x44\x3f" + bytes(40))
+
+put("packer", "key_crc", b"\x01\x00\x00\x10" + bytes(range(200)))
+put("packer", "rebegin", b"\x02\x01\x00\x21" + bytes(range(255)) * 5)
+put("packer", "sized", b"\x00\x03\x03\x01" + bytes(70))

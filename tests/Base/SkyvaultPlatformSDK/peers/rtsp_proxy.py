@@ -1,0 +1,182 @@
+"""A mangling proxy between the RTSP session under test and the RTSP server, on loopback.
+
+Server-to-client bytes are cut into interleaved frames and RTSP responses, optionally with
+chosen video RTP packets dropped, garbage injected after the PLAY response, and written to the
+client in chunks of a fixed size. Client-to-server requests are reported.
+
+Prints "PORT n" once listening, then lines the tests wait for:
+  REQ <method>        a request from the client
+  AUTH <scheme>       the scheme of an Authorization field the client sent
+  RR <hex>            an interleaved RTCP frame the client sent
+  SSRC <hex>          the SSRC of the first video RTP packet from the server
+  DROP <timestamp>    a dropped video RTP packet's RTP timestamp
+  PAUSED              after the "pause" command: nothing more is passed to the client
+Commands on stdin: "pause".
+"""
+import argparse
+import socket
+import sys
+import threading
+
+lock = threading.Lock()
+paused = threading.Event()
+
+
+def say(line):
+    with lock:
+        print(line, flush=True)
+
+
+def client_to_server(c, s):
+    buf = b""
+    while True:
+        try:
+            data = c.recv(65536)
+        except OSError:
+            break
+        if not data:
+            break
+        buf += data
+        while True:
+            if buf.startswith(b"$"):
+                if len(buf) < 4:
+                    break
+                n = int.from_bytes(buf[2:4], "big")
+                if len(buf) < 4 + n:
+                    break
+                frame, buf = buf[:4 + n], buf[4 + n:]
+                say("RR " + frame.hex())
+                s.sendall(frame)
+                continue
+            end = buf.find(b"\r\n\r\n")
+            if end < 0:
+                break
+            head, buf = buf[:end + 4], buf[end + 4:]
+            lines = head.decode("latin-1").split("\r\n")
+            say("REQ " + lines[0].split(" ")[0])
+            for line in lines[1:]:
+                if line.lower().startswith("range:"):
+                    say("RANGE " + line.split(":", 1)[1].strip())
+                if line.lower().startswith("authorization:"):
+                    say("AUTH " + line.split(":", 1)[1].strip().split(" ")[0])
+            s.sendall(head)
+    try:
+        s.shutdown(socket.SHUT_WR)
+    except OSError:
+        pass
+
+
+def server_to_client(s, c, a):
+    drops = set(int(x) for x in a.drop.split(",") if x)
+    middle_drops = set(int(x) for x in a.drop_middle.split(",") if x)
+    video_index = 0
+    middle_index = 0
+    buf = b""
+    seen_ssrc = False
+    played = False
+    out = bytearray()
+
+    def send(chunk):
+        out.extend(chunk)
+
+    while True:
+        try:
+            data = s.recv(65536)
+        except OSError:
+            break
+        if not data:
+            break
+        buf += data
+        while True:
+            if buf.startswith(b"$"):
+                if len(buf) < 4:
+                    break
+                n = int.from_bytes(buf[2:4], "big")
+                if len(buf) < 4 + n:
+                    break
+                frame, buf = buf[:4 + n], buf[4 + n:]
+                if frame[1] == 0 and n >= 12:
+                    if not seen_ssrc:
+                        say("SSRC " + frame[12:16].hex())
+                        say("FIRST %d" % int.from_bytes(frame[8:12], "big"))
+                        seen_ssrc = True
+                    payload = frame[16:]
+                    if len(payload) >= 2 and (payload[0] & 0x1F) == 28 and (payload[1] & 0xC0) == 0:
+                        # A fragment that neither starts nor ends its unit.
+                        if middle_index in middle_drops:
+                            say("DROP %d" % int.from_bytes(frame[8:12], "big"))
+                            middle_index += 1
+                            video_index += 1
+                            continue
+                        middle_index += 1
+                    if video_index in drops:
+                        say("DROP %d" % int.from_bytes(frame[8:12], "big"))
+                        video_index += 1
+                        continue
+                    video_index += 1
+                send(frame)
+                continue
+            end = buf.find(b"\r\n\r\n")
+            if end < 0:
+                break
+            head = buf[:end + 4].decode("latin-1")
+            length = 0
+            for line in head.split("\r\n"):
+                if line.lower().startswith("content-length:"):
+                    length = int(line.split(":", 1)[1])
+            if len(buf) < end + 4 + length:
+                break
+            msg, buf = buf[:end + 4 + length], buf[end + 4 + length:]
+            send(msg)
+            if "Range:" in head and "RTP-Info" in head and not played:
+                played = True
+                if a.garbage:
+                    # Garbage, a short RTCP frame and a frame on an unknown channel.
+                    send(b"GARBAGE\x00\x01")
+                    send(b"$\x01\x00\x04abcd")
+                    send(b"$\x09\x00\x03xyz")
+        if paused.is_set():
+            continue
+        step = a.chunk if a.chunk > 0 else len(out)
+        while out:
+            piece = bytes(out[:step])
+            del out[:step]
+            try:
+                c.sendall(piece)
+            except OSError:
+                return
+    c.close()
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--upstream", type=int, required=True)
+    p.add_argument("--chunk", type=int, default=0)
+    p.add_argument("--drop", default="")
+    p.add_argument("--drop-middle", default="")
+    p.add_argument("--garbage", action="store_true")
+    a = p.parse_args()
+    srv = socket.socket()
+    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    srv.bind(("127.0.0.1", 0))
+    srv.listen(8)
+    print("PORT %d" % srv.getsockname()[1], flush=True)
+
+    def commands():
+        for line in sys.stdin:
+            if line.strip() == "pause":
+                paused.set()
+                say("PAUSED")
+        import os
+        os._exit(0)
+
+    threading.Thread(target=commands, daemon=True).start()
+    while True:
+        c, _ = srv.accept()
+        s = socket.create_connection(("127.0.0.1", a.upstream))
+        threading.Thread(target=client_to_server, args=(c, s), daemon=True).start()
+        threading.Thread(target=server_to_client, args=(s, c, a), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,91 @@
+#include "support/peer_process.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace skyvault_test {
+
+std::string peers_dir() { return SKYVAULT_TEST_PEERS; }
+
+peer_process::peer_process(const std::vector<std::string>& args)
+{
+    int out_pipe[2], in_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(in_pipe) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out_pipe[1], 1);
+        dup2(in_pipe[0], 0);
+        ::close(out_pipe[0]);
+        ::close(in_pipe[1]);
+        std::vector<std::string> full = {"/usr/bin/python3", "-u", peers_dir() + "/" + args[0]};
+        full.insert(full.end(), args.begin() + 1, args.end());
+        std::vector<char*> argv;
+        for (auto& a : full) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(out_pipe[1]);
+    ::close(in_pipe[0]);
+    out_fd_ = out_pipe[0];
+    in_fd_ = in_pipe[1];
+    for (;;) {
+        const std::string line = read_line();
+        if (line.empty()) break;
+        if (line.rfind("PORT ", 0) == 0) {
+            port_ = std::atoi(line.c_str() + 5);
+            break;
+        }
+    }
+}
+
+peer_process::~peer_process() { stop(); }
+
+void peer_process::terminate()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+}
+
+void peer_process::stop()
+{
+    terminate();
+    if (out_fd_ >= 0) ::close(out_fd_);
+    if (in_fd_ >= 0) ::close(in_fd_);
+    out_fd_ = in_fd_ = -1;
+}
+
+std::string peer_process::read_line()
+{
+    for (;;) {
+        const size_t nl = buffer_.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        char chunk[512];
+        const ssize_t n = ::read(out_fd_, chunk, sizeof chunk);
+        if (n <= 0) {
+            std::string rest;
+            rest.swap(buffer_);
+            return rest;
+        }
+        buffer_.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+void peer_process::write_line(const std::string& line)
+{
+    const std::string l = line + "\n";
+    [[maybe_unused]] ssize_t r = ::write(in_fd_, l.data(), l.size());
+}
+
+}  // namespace skyvault_test

@@ -1,0 +1,396 @@
+// Socket links against Python peers on loopback: connect results, resets, data notices,
+// accepts, the callback pipeline's order, and many links at once.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "bt/clock.h"
+#include "net/back_thread.h"
+#include "net/comm_link.h"
+#include "net/worker.h"
+#include "support/peer_process.h"
+
+namespace {
+
+using skyvault_test::peer_process;
+
+struct network_env : testing::Environment {
+    void SetUp() override
+    {
+        // A SIGPIPE would end the test process: every send must carry MSG_NOSIGNAL.
+        std::signal(SIGPIPE, SIG_DFL);
+        ASSERT_TRUE(net::init_network(net::net_params{}));
+    }
+    void TearDown() override { net::uninit_network(); }
+};
+const auto* g_env = testing::AddGlobalTestEnvironment(new network_env);
+
+struct recorder : net::comm_listener {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<net::notice> notices;
+    void on_notify(net::comm_link*, net::notice n, intptr_t) override
+    {
+        std::lock_guard<std::mutex> l(m);
+        notices.push_back(n);
+        cv.notify_all();
+    }
+    int count(int kind)
+    {
+        std::lock_guard<std::mutex> l(m);
+        int c = 0;
+        for (auto& n : notices) c += n.kind == kind;
+        return c;
+    }
+    net::notice wait_kind(int kind, int nth = 1)
+    {
+        std::unique_lock<std::mutex> l(m);
+        net::notice found{-1, 0};
+        cv.wait(l, [&] {
+            int c = 0;
+            for (auto& n : notices)
+                if (n.kind == kind && ++c == nth) { found = n; return true; }
+            return false;
+        });
+        return found;
+    }
+};
+
+struct link_holder {
+    net::comm_link* link = net::create_comm_link();
+    ~link_holder() { if (link) link->release(); }
+};
+
+uint16_t unused_port()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST(Sockets, ConnectRejectsTextsThatAreNotDottedIPv4)
+{
+    link_holder h;
+    EXPECT_FALSE(h.link->connect("255.255.255.255", 80));
+    EXPECT_FALSE(h.link->connect("localhost", 80));
+    EXPECT_EQ(h.link->send(nullptr, 4), -1);
+    EXPECT_EQ(h.link->send("x", 0), -1);
+    EXPECT_EQ(h.link->send_packets(nullptr, 1), -1);
+}
+
+TEST(Sockets, RefusedConnectReportsAtOnceNotByTimer)
+{
+    bt::manual_clock frozen(uint64_t(1) << 42);  // the 10 s timer can never fire
+    recorder r;
+    link_holder h;
+    h.link->set_listener(&r, 0, nullptr);
+    ASSERT_TRUE(h.link->connect("127.0.0.1", unused_port()));
+    const net::notice n = r.wait_kind(0);
+    EXPECT_EQ(n.value, -1);
+    EXPECT_EQ(h.link->get_state(), 0);
+    h.link->set_listener(nullptr, 0, nullptr);
+}
+
+TEST(Sockets, SilentPeerTimesOutAfterTenSecondsOfTestClock)
+{
+    bt::manual_clock clock(uint64_t(1) << 43);
+    peer_process peer({"socket_peer.py", "backlog"});
+    ASSERT_TRUE(peer.ok());
+    // Fill the peer's accept queue so the link's handshake is left unanswered.
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(peer.port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(fd);
+    }
+    recorder r;
+    link_holder h;
+    h.link->set_listener(&r, 0, nullptr);
+    ASSERT_TRUE(h.link->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+    clock.advance_ms(10001);
+    const net::notice n = r.wait_kind(0);
+    EXPECT_EQ(n.value, -1);
+    EXPECT_EQ(r.count(0), 1);
+    h.link->set_listener(nullptr, 0, nullptr);
+    for (int fd : fillers) ::close(fd);
+    peer.write_line("done");
+}
+
+TEST(Sockets, ResetGivesKind2AndNoSigpipe)
+{
+    peer_process peer({"socket_peer.py", "reset"});
+    ASSERT_TRUE(peer.ok());
+    recorder r;
+    link_holder h;
+    h.link->set_listener(&r, 0, nullptr);
+    ASSERT_TRUE(h.link->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+    ASSERT_EQ(r.wait_kind(0).value, 0);
+    h.link->set_pause_recv(true);  // the reset is found by the send path
+    h.link->send("hello", 5);
+    ASSERT_EQ(peer.read_line(), "RESET");
+    std::vector<char> more(4096, 'x');
+    // Keep sending until the broken connection is noticed.
+    std::thread feeder([&] {
+        while (r.count(2) == 0 && h.link->get_state() != 0) {
+            h.link->send(more.data(), static_cast<uint32_t>(more.size()));
+            std::this_thread::yield();
+        }
+    });
+    r.wait_kind(2);
+    feeder.join();
+    EXPECT_EQ(h.link->get_state(), 0);
+    h.link->set_listener(nullptr, 0, nullptr);
+}
+
+TEST(Sockets, DataReportNotRepeatedBeforeTakeRecv)
+{
+    peer_process peer({"socket_peer.py", "echo"});
+    ASSERT_TRUE(peer.ok());
+    recorder r;
+    link_holder h;
+    h.link->set_listener(&r, 0, nullptr);
+    ASSERT_TRUE(h.link->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+    ASSERT_EQ(r.wait_kind(0).value, 0);
+    h.link->send("a", 1);
+    r.wait_kind(4);
+    h.link->send("b", 1);
+    while (h.link->queued_blocks() < 2) std::this_thread::yield();
+    EXPECT_EQ(r.count(4), 1);
+    net::comm_data* blocks[1];
+    int count = 1;
+    h.link->take_recv(blocks, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(blocks[0]->data()[0], 'a');
+    blocks[0]->release();
+    r.wait_kind(4, 2);  // data still queued: reported again after the take
+    count = 1;
+    h.link->take_recv(blocks, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(blocks[0]->data()[0], 'b');
+    blocks[0]->release();
+    h.link->set_listener(nullptr, 0, nullptr);
+}
+
+TEST(Sockets, BurstIsReadInSeveralBlocks)
+{
+    peer_process peer({"socket_peer.py", "burst", "20000"});
+    ASSERT_TRUE(peer.ok());
+    recorder r;
+    link_holder h;
+    h.link->set_listener(&r, 0, nullptr);
+    ASSERT_TRUE(h.link->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+    ASSERT_EQ(peer.read_line(), "SENT");
+    std::vector<uint8_t> got;
+    int reports = 1;
+    while (got.size() < 20000) {
+        r.wait_kind(4, reports++);
+        net::comm_data* blocks[64];
+        int count = 64;
+        h.link->take_recv(blocks, &count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_LE(blocks[i]->length(), net::comm_data_block::kPayload);
+            got.insert(got.end(), blocks[i]->data(), blocks[i]->data() + blocks[i]->length());
+            blocks[i]->release();
+        }
+    }
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], uint8_t((i * 7 + (i >> 8)) & 0xFF)) << i;
+    peer.write_line("done");
+    h.link->set_listener(nullptr, 0, nullptr);
+}
+
+TEST(Sockets, AcceptReportedOncePerPendingConnection)
+{
+    recorder r;
+    link_holder server;
+    server.link->set_listener(&r, 0, nullptr);
+    ASSERT_TRUE(server.link->listen("127.0.0.1", 0, 0, true));
+    const uint16_t port = server.link->get_local_port();
+    auto dial = [port] {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        return fd;
+    };
+    const int c1 = dial();
+    const int c2 = dial();
+    r.wait_kind(1);
+    EXPECT_EQ(r.count(1), 1);  // two pending, one report until accept is called
+    link_holder a1, a2;
+    ASSERT_TRUE(a1.link->accept(server.link));
+    r.wait_kind(1, 2);
+    ASSERT_TRUE(a2.link->accept(server.link));
+    EXPECT_EQ(a1.link->get_type(), 3);
+    EXPECT_STREQ(a1.link->get_remote_addr(), "127.0.0.1");
+    const int c3 = dial();
+    r.wait_kind(1, 3);
+    EXPECT_EQ(r.count(1), 3);
+    ::close(c1);
+    ::close(c2);
+    ::close(c3);
+    server.link->set_listener(nullptr, 0, nullptr);
+}
+
+TEST(Sockets, UdpWithoutPortStillSends)
+{
+    peer_process peer({"socket_peer.py", "udp_echo"});
+    ASSERT_TRUE(peer.ok());
+    recorder r;
+    link_holder h;
+    h.link->set_listener(&r, 0, nullptr);
+    ASSERT_TRUE(h.link->open_udp(nullptr, 0, false, false));
+    h.link->send("ping", 4, inet_addr("127.0.0.1"), static_cast<uint16_t>(peer.port()));
+    r.wait_kind(4);
+    net::comm_data* blocks[4];
+    int count = 4;
+    h.link->take_recv(blocks, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(blocks[0]->data()), blocks[0]->length()), "ping");
+    EXPECT_EQ(blocks[0]->port(), peer.port());
+    blocks[0]->release();
+    h.link->set_listener(nullptr, 0, nullptr);
+}
+
+TEST(Sockets, CloseForGoodThenShutdownReuse)
+{
+    link_holder h;
+    recorder r;
+    h.link->set_listener(&r, 0, nullptr);
+    peer_process peer({"socket_peer.py", "echo"});
+    ASSERT_TRUE(h.link->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+    r.wait_kind(0);
+    h.link->shutdown();
+    EXPECT_TRUE(h.link->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+    r.wait_kind(0, 2);
+    h.link->close();
+    EXPECT_FALSE(h.link->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+    testing::internal::CaptureStdout();
+    const int v = 1;
+    EXPECT_EQ(h.link->set_option(SOL_SOCKET, SO_KEEPALIVE, &v, sizeof v), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("INVALID_SOCKET"), std::string::npos);
+    h.link->set_listener(nullptr, 0, nullptr);
+}
+
+TEST(Sockets, MoreThan1024LinksAtOnce)
+{
+    rlimit lim{};
+    getrlimit(RLIMIT_NOFILE, &lim);
+    const rlim_t want = 4096;
+    if (lim.rlim_cur < want) {
+        lim.rlim_cur = lim.rlim_max < want ? lim.rlim_max : want;
+        setrlimit(RLIMIT_NOFILE, &lim);
+    }
+    getrlimit(RLIMIT_NOFILE, &lim);
+    if (lim.rlim_cur < 2400) GTEST_SKIP() << "descriptor limit too low: " << lim.rlim_cur;
+    peer_process peer({"socket_peer.py", "accept_hold"});
+    ASSERT_TRUE(peer.ok());
+    constexpr int kLinks = 1100;
+    recorder r;
+    std::vector<net::comm_link*> links;
+    for (int i = 0; i < kLinks; ++i) {
+        auto* l = net::create_comm_link();
+        l->set_listener(&r, 0, nullptr);
+        ASSERT_TRUE(l->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+        links.push_back(l);
+    }
+    r.wait_kind(0, kLinks);
+    int connected = 0;
+    for (auto* l : links) connected += l->get_state() == 2;
+    EXPECT_EQ(connected, kLinks);
+    for (auto* l : links) {
+        l->set_listener(nullptr, 0, nullptr);
+        l->release();
+    }
+    peer.write_line("done");
+}
+
+struct ordered : net::comm_listener_ex {
+    std::vector<int> values;
+    void on_notify(net::comm_link*, net::notice n, intptr_t) override { values.push_back(n.value); }
+    void on_data(net::comm_link*, net::comm_data**, int, intptr_t) override {}
+};
+
+TEST(CallbackPipeline, TwoProducersInOrderInRunsOf100_100_50)
+{
+    net::comm_back_thread back;
+    ordered l;
+    link_holder h;
+    back.attach_link(h.link, false, &l, 0, nullptr);
+    std::atomic<int> next{0};
+    std::mutex order_m;
+    auto producer = [&] {
+        for (;;) {
+            std::lock_guard<std::mutex> g(order_m);  // interleave the two producers
+            const int v = next++;
+            if (v >= 250) return;
+            back.post(h.link, net::notice{2, v});
+        }
+    };
+    std::thread a(producer), b(producer);
+    a.join();
+    b.join();
+    EXPECT_EQ(back.run_once(), 0);
+    EXPECT_EQ(l.values.size(), 100u);
+    EXPECT_EQ(back.run_once(), 0);
+    EXPECT_EQ(l.values.size(), 200u);
+    EXPECT_EQ(back.run_once(), 1);
+    ASSERT_EQ(l.values.size(), 250u);
+    for (int i = 0; i < 250; ++i) EXPECT_EQ(l.values[i], i);
+    net::comm_back_thread::detach_link(h.link);
+    back.flush_released();
+}
+
+TEST(CallbackPipeline, DetachedLinkItemsAreDropped)
+{
+    net::comm_back_thread back;
+    ordered l;
+    link_holder h;
+    back.attach_link(h.link, true, &l, 0, nullptr);  // idle with the flag: a closed notice
+    back.post(h.link, net::notice{2, 7});
+    net::comm_back_thread::detach_link(h.link);
+    EXPECT_EQ(back.run_once(), 1);
+    EXPECT_TRUE(l.values.empty());
+    back.flush_released();
+}
+
+TEST(CallbackPipeline, ItemsFollowAReattachedLink)
+{
+    net::comm_back_thread a, b;
+    ordered la, lb;
+    link_holder h;
+    a.attach_link(h.link, true, &la, 0, nullptr);
+    b.attach_link(h.link, false, &lb, 0, nullptr);
+    a.run_once();
+    EXPECT_TRUE(la.values.empty());
+    b.run_once();
+    EXPECT_EQ(lb.values.size(), 1u);  // the closed notice queued on A, delivered on B
+    net::comm_back_thread::detach_link(h.link);
+    a.flush_released();
+    b.flush_released();
+}
+
+}  // namespace
