@@ -19,8 +19,16 @@ void Put32(uint8_t* p, uint32_t v)
 
 uint32_t PackTime(int64_t seconds)
 {
+    // The local-time breakdown takes a process-wide lock: once a second per stream thread is
+    // enough.
+    thread_local int64_t cachedSeconds = -1;
+    thread_local uint32_t cachedPacked = 0;
+    if (seconds == cachedSeconds)
+        return cachedPacked;
     const DHNET_Time t = FromEpoch(seconds);
-    return ((t.year - 2000) & 63) << 26 | t.month << 22 | t.day << 17 | t.hour << 12 | t.minute << 6 | t.second;
+    cachedSeconds = seconds;
+    cachedPacked = ((t.year - 2000) & 63) << 26 | t.month << 22 | t.day << 17 | t.hour << 12 | t.minute << 6 | t.second;
+    return cachedPacked;
 }
 
 void Classify(const uint8_t* header, bool h265, bool* picture, bool* key)
