@@ -304,7 +304,9 @@ DHNET_API int32_t DHNET_Init(DHNET_DisconnectFn fn, intptr_t user)
     Sdk& sdk = Sdk::Get();
     {
         std::lock_guard<std::mutex> guard(sdk.mutex);
-        const char* log = std::getenv("ORVANE_DHNETSDK_CALL_LOG");
+        const char* log = std::getenv("ORVANE_DHNETSDK_CALLLOG");
+        if (!log)
+            log = std::getenv("ORVANE_DHNETSDK_CALL_LOG");
         sdk.callLogPath = log ? log : "";
         LoadFromEnvironment(sdk);
         sdk.disconnectFn = fn;

@@ -765,6 +765,12 @@ TEST_F(DhPluginTest, RegistrationHoldsASerialForItsAddressAndLogsInByIt)
     }
     EXPECT_EQ(0, api.SDK_StopReverseServer());
     EXPECT_EQ(-1, sim.Register("127.0.0.1", static_cast<uint16_t>(port), "DH-REG-0003", "127.0.0.4", 37778, 1));
+    // No address configured: the listener binds loopback, not every interface.
+    sim.ClearCallLog();
+    const int other = FreePort();
+    ASSERT_EQ(0, api.SDK_StartReverseServer(nullptr, other, OnRegister, nullptr));
+    EXPECT_NE(std::string::npos, sim.Log().find("127.0.0.1 DHNET_ListenServer port " + std::to_string(other)));
+    EXPECT_EQ(0, api.SDK_StopReverseServer());
 }
 
 TEST_F(DhPluginTest, UpgradeReadsTheFirmwareAndReportsProgressOrARefusal)

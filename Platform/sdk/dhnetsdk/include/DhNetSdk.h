@@ -3,7 +3,7 @@
  * dhdevice makes exist, with the records and callbacks it relies on.
  *
  * Every call records one line in the call log (DHSIM_CallLog, and the file named by
- * ORVANE_DHNETSDK_CALL_LOG when set). Passwords are never recorded.
+ * ORVANE_DHNETSDK_CALLLOG when set). Passwords are never recorded.
  *
  * Device file ([device] sections, "key = value", '#' comments):
  *   address, port, user, password, serial, device_type, alarm_inputs, alarm_outputs, disks
