@@ -6,11 +6,12 @@ Before the first start the sqlite3 tool seeds db_device.db with a hik camera and
 simulated SDKs serve both devices from their device files. After the login: both log in and
 the home page counts two online (its Online digits drawn like its Num digits); a video loss of
 the recorder driven through the dh SDK's control FIFO is stored in db_alarm.db and counted by
-the status bar; no password appears in any log. Exit code 77 (skipped) when Xvfb, xdotool,
-ImageMagick's import or the sqlite3 tool is missing.
+the status bar (read by tesseract); no password appears in any log. Exit code 77 (skipped) when
+Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
 """
 import argparse
 import os
+import re
 import shutil
 import sys
 
@@ -22,6 +23,7 @@ HIK_PASSWORD = "Hik-Cam-Pw2"
 DH_PASSWORD = "Dh-Nvr-Pw2"
 CAMERA, RECORDER = 21, 22
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
+STATUS_BAR_HEIGHT = 40
 
 
 class DhDevicesRun(qx.QxDevicesRun):
@@ -100,6 +102,10 @@ class DhDevicesRun(qx.QxDevicesRun):
             base.fail("the home page does not count two devices online")
         self.shot("dh_home_two_online.png")
 
+        before = self.status_counters(first.pid, "dh_status_before.png")
+        if before.get("Total") != 0:
+            base.fail("the status bar counts alarms before any was raised: %r" % before)
+
         # A video loss on the recorder's first channel (the program's channel 1): stored.
         base.wait_for(lambda: os.path.exists(self.fifo), 30, "the dh control FIFO")
         base.wait_for(lambda: "DHNET_StartListen" in self.read(self.dh_log), 60, "the recorder's alarm listening")
@@ -107,6 +113,10 @@ class DhDevicesRun(qx.QxDevicesRun):
         base.wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d"
                                                 % RECORDER) >= 1, 120, "the alarm row in db_alarm.db")
         self.shot("dh_alarm_stored.png")
+        # The status bar counts it.
+        after = base.wait_for(lambda: (lambda c: c if c.get("Total") == 1 else None)(
+            self.status_counters(first.pid, "dh_status_after.png")), 60, "the status bar to count the alarm")
+        print("status bar before %r, after %r" % (before, after), flush=True)
 
         self.end(first)
         texts = [self.read(p) for p in self.logs + [self.dh_log, self.hik_log]]
@@ -115,6 +125,13 @@ class DhDevicesRun(qx.QxDevicesRun):
                 if password in text:
                     base.fail("a device password in a log")
         print("PASS", flush=True)
+
+    def status_counters(self, pid, shot):
+        """The status bar's counters as they read in a screenshot: {"Total": n, ...}."""
+        self.shot(shot)
+        _, g = self.main_window(pid)
+        text = self.read_text(shot, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
+        return {name: int(value) for name, value in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
 
     def sqlite_count(self, name, statement):
         import subprocess
@@ -134,7 +151,7 @@ def main():
     parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3"):
+    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool, flush=True)
             return base.SKIP
