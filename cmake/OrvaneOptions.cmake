@@ -1,6 +1,10 @@
 # Build options shared by every target of the project.
 
 option(ORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(ORVANE_TSAN "Build with ThreadSanitizer; target orvane_tsan_tests builds the thread-heavy tests (ctest -L tsan)" OFF)
+if(ORVANE_SANITIZE AND ORVANE_TSAN)
+  message(FATAL_ERROR "ORVANE_SANITIZE and ORVANE_TSAN need build folders of their own")
+endif()
 option(ORVANE_WERROR "Treat warnings as errors" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
@@ -18,6 +22,16 @@ if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(ORVANE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# The tests of these folders run in the ThreadSanitizer build: the threads of the core
+# libraries, the transport, the player manager and the facade.
+set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
+    "tests/Platform/DorvMPlayer" "tests/App/core")
 
 # Adds each listed sub-folder that holds a CMakeLists.txt. Folders of deliverables that
 # have not been started yet are simply absent.
@@ -44,6 +58,42 @@ function(orvane_add_test target)
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     TIMEOUT 300)
+  if(ORVANE_TSAN)
+    file(RELATIVE_PATH _dir "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    foreach(_tsan_dir ${ORVANE_TSAN_TEST_DIRS})
+      if(_dir STREQUAL _tsan_dir OR _dir MATCHES "^${_tsan_dir}/")
+        # Qt's locks made visible (see tests/tsan), Qt's own code not judged, and a report
+        # fails the test.
+        set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT
+          "LD_PRELOAD=$<TARGET_FILE:orvane_qt_locks_for_tsan>"
+          "TSAN_OPTIONS=ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1:exitcode=66")
+        set_property(TEST ${target} APPEND PROPERTY LABELS tsan)
+        set_property(GLOBAL APPEND PROPERTY ORVANE_TSAN_TESTS ${target})
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# The ThreadSanitizer build's umbrella target: the thread-heavy tests, the preload and every
+# library and plug-in they may load at run time.
+function(orvane_add_tsan_target)
+  get_property(_tests GLOBAL PROPERTY ORVANE_TSAN_TESTS)
+  set(_libraries)
+  set(_dirs "${PROJECT_SOURCE_DIR}")
+  while(_dirs)
+    list(POP_FRONT _dirs _d)
+    get_property(_sub DIRECTORY "${_d}" PROPERTY SUBDIRECTORIES)
+    list(APPEND _dirs ${_sub})
+    get_property(_targets DIRECTORY "${_d}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_t ${_targets})
+      get_target_property(_type ${_t} TYPE)
+      if(_type STREQUAL "SHARED_LIBRARY" OR _type STREQUAL "MODULE_LIBRARY")
+        list(APPEND _libraries ${_t})
+      endif()
+    endforeach()
+  endwhile()
+  add_custom_target(orvane_tsan_tests)
+  add_dependencies(orvane_tsan_tests orvane_qt_locks_for_tsan ${_tests} ${_libraries})
 endfunction()
 
 # Collects the C++ sources and Qt resource files of a folder and its sub-folders. Used for

@@ -24,6 +24,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick tesseract-ocr sqlite3 ffmpeg openssl binutils sox
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi
+  # reads the texts of screenshots in the running-program tests
+  tesseract-ocr
   gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-plugins-bad clang

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and UBSan, and runs every test.
+# Installs what is missing, builds everything with AddressSanitizer and UBSan, and runs every test;
+# then builds the thread-heavy tests with ThreadSanitizer in a folder of their own and runs them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -7,3 +8,9 @@ build_dir="$root/build/sanitize"
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+
+tsan_dir="$root/build/tsan"
+cmake -S "$root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON -DORVANE_BUILD_BENCH=OFF
+cmake --build "$tsan_dir" --parallel "$(nproc)" --target orvane_tsan_tests
+cd "$tsan_dir"
+ctest -L tsan --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -52,13 +52,16 @@ int CCommon::GetSoundChannel(int* a, int* b, int* c, int* deviceId, int* channel
         return -1;
     }
     char device[64] = {};
-    const int result = nexcore->GetSoundChannel(a, b, c, device, channel, window, streamType);
+    // Nexcore writes the channel only for a live or playback sound (not for a voice talk, not
+    // on failure): the caller's channel is turned 1-based only when Nexcore wrote one.
+    int reported = -1;
+    const int result = nexcore->GetSoundChannel(a, b, c, device, &reported, window, streamType);
     device[sizeof device - 1] = '\0';
     if (deviceId) {
         *deviceId = QByteArray(device).toInt();
     }
-    if (channel) {
-        *channel += 1;
+    if (channel && reported >= 0) {
+        *channel = reported + 1;
     }
     return result;
 }

@@ -559,8 +559,10 @@ bool CCommon::dispatchOne(PendingRecord& pending)
     case LOT_DataCenter_UpgradeDevice:
         n->nSubId = r.nParam2;
         n->nHandle = static_cast<intptr_t>(r.nParam7);
+        n->strDevId = device;
         break;
     case LOT_DataCenter_UpgradeProgress:
+        n->strDevId = device;
         n->nSubId = r.nMsgId;
         n->nAux = r.nParam1;
         n->nHandle = static_cast<intptr_t>(r.nParam7);

@@ -32,3 +32,8 @@ void GateGuardService::destroyInstance()
     delete instancePtr;
     instancePtr = nullptr;
 }
+
+bool GateGuardService::initSdk(const QString&, int)
+{
+    return false;
+}

@@ -27,6 +27,10 @@ public:
     virtual bool logoutDevice(int deviceId) = 0;
     // The device key stored at login; empty when none.
     virtual QString getDeviceKey(int deviceId) const = 0;
+    // Makes sure the terminals' listener runs on the local address and port (restarting it
+    // there when it runs elsewhere); false when it cannot be started. A manager without
+    // a listener of its own answers false.
+    virtual bool initSdk(const QString& address, int port);
 
 signals:
     void signalDeviceOffline(int deviceId);

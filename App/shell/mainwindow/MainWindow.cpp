@@ -30,6 +30,7 @@
 #include "home/HomeWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
+#include "window/ResourceManege.h"
 #include "FacadeAlarmNotifier.h"
 #include "services/ProgramServices.h"
 
@@ -168,6 +169,9 @@ void MainWindow::showMainWidget()
     m_version->hide();
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
+    m_resourceManage = new ResourceManege(m_stack);
+    m_resourceManage->hide();
+    addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
     m_home->content()->setAvailablePages(availablePages());
 
@@ -195,6 +199,13 @@ void MainWindow::showMainWidget()
     connect(m_home, &HomeWidget::showVersionSetupDlg, this, &MainWindow::showVersionSetupDlg);
     connect(m_home, &HomeWidget::showopLogDlg, this, &MainWindow::showopLogDlg);
     connect(m_home, &HomeWidget::showEmap, this, &MainWindow::onSlotShowEmap);
+    connect(m_title, &TitleWidget::turnResManage, this, &MainWindow::returnResManage);
+    connect(m_title, &TitleWidget::closeResManage, this, &MainWindow::closeResourceManage);
+    connect(m_title, &TitleWidget::resManageDragout, this, &MainWindow::showResManage_widget);
+    connect(m_resourceManage, &ResourceManege::closeWindow, this, &MainWindow::closeResManage_widget);
+    connect(m_resourceManage, &ResourceManege::returnToWidget, this, &MainWindow::returnResManage);
+    connect(m_resourceManage, &ResourceManege::signalRegisterEnableResource, this,
+            &MainWindow::showRegisterBasicSetupDlg);
     connect(m_version, &VersionWidget::closeWindow, this, &MainWindow::closeVersionInfo);
     connect(m_version, &VersionWidget::returnToWidget, this, &MainWindow::returnVersionManage);
     connect(this, &MainWindow::signalTranslateLanguage, m_home->content(), &ContentWidget::translateLanguage);
@@ -387,6 +398,60 @@ void MainWindow::showPlayback() { openPageByCode(PageRights::Playback); }
 void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }
 void MainWindow::showPlanConfig() { openPageByCode(PageRights::PlanConfig); }
 void MainWindow::showResourceManage() { openPageByCode(PageRights::ResourceManage); }
+
+void MainWindow::showResManage_widget()
+{
+    if (!m_resourceManage || !m_stack || isDetached(PageRights::ResourceManage))
+        return;
+    m_title->removePageTab(PageRights::ResourceManage);
+    m_stack->removeWidget(m_resourceManage);
+    m_resourceManage->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    m_resourceManage->showMaxState();
+    m_resourceManage->resize(1024, 768);
+    m_resourceManage->showNormal();
+    CCommon::CenterOnCursorScreen(m_resourceManage);
+    m_detached.insert(PageRights::ResourceManage, true);
+    showPage(PageRights::Home);
+}
+
+void MainWindow::redockResourceManage()
+{
+    if (!isDetached(PageRights::ResourceManage) || !m_resourceManage || !m_stack)
+        return;
+    m_resourceManage->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
+    m_resourceManage->showNormalState();
+    m_stack->addWidget(m_resourceManage);
+    m_detached.insert(PageRights::ResourceManage, false);
+}
+
+void MainWindow::closeResManage_widget()
+{
+    redockResourceManage();
+    closeResourceManage();
+}
+
+void MainWindow::returnResManage()
+{
+    if (isDetached(PageRights::ResourceManage)) {
+        redockResourceManage();
+        m_title->openPageTab(PageRights::ResourceManage);
+    }
+    bringForward(PageRights::ResourceManage);
+}
+
+void MainWindow::closeResourceManage()
+{
+    if (!m_resourceManage)
+        return;
+    m_resourceManage->refreshPages();
+    closePage(PageRights::ResourceManage);
+}
+
+void MainWindow::showRegisterBasicSetupDlg()
+{
+    // The system setup page opens on its registration-server page once it is built.
+    openPageByCode(PageRights::SystemSetup);
+}
 void MainWindow::showEventPlanConfig() { openPageByCode(PageRights::EventPlan); }
 void MainWindow::showUserManageDlg() { openPageByCode(PageRights::UserManage); }
 void MainWindow::showBasicSetupDlg() { openPageByCode(PageRights::SystemSetup); }

@@ -16,6 +16,7 @@ class FacadeAlarmNotifier;
 struct EventDBInfo;
 class HomeWidget;
 class MonitorPage;
+class ResourceManege;
 class ProgramServices;
 class QStackedWidget;
 class TitleWidget;
@@ -70,6 +71,7 @@ public:
     int currentPageCode() const;
     TitleWidget* titleWidget() const { return m_title; }
     HomeWidget* homeWidget() const { return m_home; }
+    ResourceManege* resourceManage() const { return m_resourceManage; }
     QString rightsNotice() const { return m_rightsNotice; }
     // The user's rights as the gate reads them (normally from the core facade).
     void setRightsSource(std::function<int()> source) { m_rightsSource = std::move(source); }
@@ -101,6 +103,13 @@ public slots:
     void showEventCenter();
     void showPlanConfig();
     void showResourceManage();
+    // The resource management page (page 11): its window's close and return requests,
+    // the title bar's close, and the drag out into a window of its own.
+    void closeResManage_widget();
+    void returnResManage();
+    void closeResourceManage();
+    void showResManage_widget();
+    void showRegisterBasicSetupDlg();
     void showEventPlanConfig();
     void showUserManageDlg();
     void showBasicSetupDlg();
@@ -138,6 +147,8 @@ private:
     QStackedWidget* m_stack = nullptr;
     HomeWidget* m_home = nullptr;
     VersionWidget* m_version = nullptr;
+    ResourceManege* m_resourceManage = nullptr;
+    void redockResourceManage();
     WorkspaceJobs* m_jobs = nullptr;
     // The widget library's views of the core (installed by prepareServices) and the
     // event database's line to the facade.

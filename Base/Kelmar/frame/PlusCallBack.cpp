@@ -267,6 +267,18 @@ void PlusCallBack::RetireLive(int32_t key)
     }
 }
 
+size_t PlusCallBack::LiveEntryCount()
+{
+    std::lock_guard<PluginLock> guard(liveLock_);
+    return live_.size();
+}
+
+size_t PlusCallBack::PlaybackEntryCount()
+{
+    std::lock_guard<PluginLock> guard(playbackLock_);
+    return playback_.size();
+}
+
 void PlusCallBack::RetirePlayback(int32_t key)
 {
     {

@@ -145,6 +145,9 @@ public:
     }
     void RetireLive(int32_t key);
     void RetirePlayback(int32_t key);
+    // Entries kept, retired ones included until they are erased.
+    size_t LiveEntryCount();
+    size_t PlaybackEntryCount();
 
     // Dispatch, on vendor threads; each returns after the host callback has returned.
     bool DispatchMessage(int32_t kind, int32_t loginHandle, const void* buffer, int32_t length);

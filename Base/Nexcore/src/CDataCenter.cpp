@@ -722,6 +722,32 @@ void CDataCenter::HandleUpgrade(ProtoRecord& request)
     // An accepted upgrade is answered by its progress notices.
     if (rc < 0)
         refuse(PROTO_ERR_FAILED, rc);
+    else
+        RememberUpgrade(rc, p.szDevId);
+}
+
+void CDataCenter::RememberUpgrade(int handle, const char* deviceId)
+{
+    std::lock_guard<std::mutex> lock(m_upgradeMutex);
+    m_upgrades[handle] = deviceId;
+}
+
+std::string CDataCenter::UpgradeDeviceOf(int handle, bool finished)
+{
+    std::lock_guard<std::mutex> lock(m_upgradeMutex);
+    const auto it = m_upgrades.find(handle);
+    if (it == m_upgrades.end())
+        return std::string();
+    std::string device = it->second;
+    if (finished)
+        m_upgrades.erase(it);
+    return device;
+}
+
+void CDataCenter::ForgetUpgrade(int handle)
+{
+    std::lock_guard<std::mutex> lock(m_upgradeMutex);
+    m_upgrades.erase(handle);
 }
 
 void CDataCenter::HandleCancelUpgrade(ProtoRecord& request)
@@ -744,6 +770,8 @@ void CDataCenter::HandleCancelUpgrade(ProtoRecord& request)
     device->Release();
     if (rc < 0)
         answer(PROTO_ERR_FAILED);
+    else
+        ForgetUpgrade(p.nParam2);
 }
 
 // --- Device events ------------------------------------------------------------------------
@@ -807,6 +835,8 @@ void CDataCenter::OnDeviceEvent(const DatarelayDeviceEvent& event)
         notice.proto.nParam1 = d[0];
         notice.proto.nParam7 = d[1];
         notice.proto.nParam8 = d[2];
+        // The transport knows only its handle; the notice names the device as well.
+        CopyText(notice.proto.szDevId, sizeof(notice.proto.szDevId), UpgradeDeviceOf(d[0], d[1] == 0).c_str());
         break;
     default:
         return;

@@ -6,7 +6,9 @@
 #include "CDevice.h"
 #include "CProcessor.h"
 
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CDataCenter final : public CProcessor {
@@ -84,7 +86,15 @@ private:
     int LoginResult(CDevice& device, const DeviceLoginInfo& block);
     void FillLoginReply(ProtoRecord& reply, const ProtoRecord& request, const CDevice& device, int result);
 
+    // The device each running upgrade belongs to (by the transport's upgrade handle), so
+    // that its progress notices name their device.
+    void RememberUpgrade(int handle, const char* deviceId);
+    std::string UpgradeDeviceOf(int handle, bool finished);
+    void ForgetUpgrade(int handle);
+
     mutable std::mutex m_deviceMutex;
     std::vector<CDevice*> m_devices;
+    std::mutex m_upgradeMutex;
+    std::map<int, std::string> m_upgrades;
     const int32_t m_searchCapacity = DATARELAY_SEARCH_CAPACITY;
 };

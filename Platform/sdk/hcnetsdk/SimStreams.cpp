@@ -1,6 +1,8 @@
 // Live view, record search, playback and voice talk of the simulated devices.
 #include "SimState.h"
 
+#include "SimClock.h"
+
 #include <chrono>
 #include <cstring>
 
@@ -93,14 +95,14 @@ void StreamLoop(Stream* stream)
             stream->sentBytes = nal.offset + nal.length;
         if (nal.picture && stream->intervalMs > 0) {
             const auto interval = PictureInterval(*stream);
-            const auto now = std::chrono::steady_clock::now();
+            const auto now = ClockNow();
             // More than a picture behind (the first picture, a pause, a device off line, a
             // receiver that can not keep up): the schedule starts again from now rather than
             // sending a burst to catch up.
             if (due + interval < now)
                 due = now;
             due += interval;
-            stream->cv.wait_until(lock, due, [stream] { return stream->stop; });
+            WaitUntil(lock, stream->cv, due, [stream] { return stream->stop; });
         }
     }
 }

@@ -104,6 +104,7 @@ void AccessUnitScanner::scan(const uint8_t* buf, size_t length, const Emit& emit
             // Keep the last two bytes: they may begin a start code.
             scanPos_ = length > 2 ? length - 2 : 0;
             if (scanPos_ < pos) scanPos_ = pos;
+            if (unitStart_ != SIZE_MAX && length - unitStart_ > maxUnit_) dropUnit();
             return;
         }
         const uint8_t* header = buf + sc + 3;
@@ -120,6 +121,14 @@ void AccessUnitScanner::scan(const uint8_t* buf, size_t length, const Emit& emit
             continue;
         }
         const NalInfo nal = classify(codec_, header);
+        if (unitStart_ != SIZE_MAX && nalStart - unitStart_ > maxUnit_) dropUnit();
+        if (resync_) {
+            if (!nal.opensUnit && !(nal.picture && nal.firstSlice)) {
+                pos = sc + 3;
+                continue;
+            }
+            resync_ = false;
+        }
         if (unitStart_ == SIZE_MAX) {
             unitStart_ = nalStart;
         } else if (unitHasPicture_ && (nal.opensUnit || (nal.picture && nal.firstSlice))) {
@@ -142,12 +151,21 @@ void AccessUnitScanner::scan(const uint8_t* buf, size_t length, const Emit& emit
     }
 }
 
+void AccessUnitScanner::dropUnit() {
+    ++dropped_;
+    unitStart_ = SIZE_MAX;
+    unitHasPicture_ = false;
+    unitKey_ = false;
+    resync_ = true;
+}
+
 void AccessUnitScanner::finish(size_t length, const Emit& emit) {
     if (unitStart_ != SIZE_MAX && unitHasPicture_ && length > unitStart_)
         emit({unitStart_, length - unitStart_, unitKey_});
     unitStart_ = SIZE_MAX;
     unitHasPicture_ = false;
     unitKey_ = false;
+    resync_ = false;
     scanPos_ = length;
 }
 
@@ -163,6 +181,7 @@ void AccessUnitScanner::shift(size_t count) {
 }
 
 void AccessUnitScanner::reset() {
+    resync_ = false;
     scanPos_ = 0;
     unitStart_ = SIZE_MAX;
     unitHasPicture_ = false;

@@ -15,6 +15,10 @@ namespace playcore {
 // slice whose header only one of the two codecs can have. Unknown when the bytes do not tell.
 Codec detectAnnexBCodec(const uint8_t* data, size_t length);
 
+// No picture of a camera stream comes near this; a unit that grows past it is not a picture
+// but damage (or a stream of units that never complete), and is dropped.
+constexpr size_t kMaxAccessUnitBytes = 16u << 20;
+
 struct AccessUnitSpan {
     size_t offset;
     size_t size;
@@ -24,7 +28,8 @@ struct AccessUnitSpan {
 class AccessUnitScanner {
 public:
     using Emit = std::function<void(const AccessUnitSpan&)>;
-    explicit AccessUnitScanner(Codec codec = Codec::Unknown) : codec_(codec) {}
+    explicit AccessUnitScanner(Codec codec = Codec::Unknown, size_t maxUnit = kMaxAccessUnitBytes)
+        : codec_(codec), maxUnit_(maxUnit) {}
 
     // Scans buf[0, length) from where the last call stopped; buf must hold the same bytes
     // as before at the same offsets (it may have grown). Emits every unit that is complete.
@@ -37,9 +42,18 @@ public:
     void shift(size_t count);
     void reset();
     Codec codec() const { return codec_; }
+    // Units dropped for growing past the largest unit taken.
+    uint64_t droppedUnits() const { return dropped_; }
 
 private:
+    // Drops the unit in progress; what follows is skipped up to the next NAL unit a picture
+    // can begin with.
+    void dropUnit();
+
     Codec codec_;
+    size_t maxUnit_;
+    uint64_t dropped_ = 0;
+    bool resync_ = false;
     size_t scanPos_ = 0;
     size_t unitStart_ = SIZE_MAX;
     bool unitHasPicture_ = false;
@@ -49,11 +63,13 @@ private:
 class AccessUnitSplitter {
 public:
     using Sink = std::function<void(const uint8_t* data, size_t size, bool key, Codec codec)>;
-    explicit AccessUnitSplitter(Codec codec = Codec::Unknown) : scanner_(codec) {}
+    explicit AccessUnitSplitter(Codec codec = Codec::Unknown, size_t maxUnit = kMaxAccessUnitBytes)
+        : scanner_(codec, maxUnit) {}
     void feed(const uint8_t* data, size_t length, const Sink& sink);
     void reset();
     size_t pendingBytes() const { return buffer_.size(); }
     Codec codec() const { return scanner_.codec(); }
+    uint64_t droppedUnits() const { return scanner_.droppedUnits(); }
 
 private:
     std::vector<uint8_t> buffer_;

@@ -52,6 +52,40 @@ FramePtr toYuv420(const AVFrame* frame) {
     return out;
 }
 
+Yuv420Converter::~Yuv420Converter() { sws_freeContext(scaler_); }
+
+FramePtr Yuv420Converter::convert(const AVFrame* frame) {
+    if (!frame) return nullptr;
+    if (isYuv420(frame->format)) return referenceFrame(frame);
+    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                   frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
+                                   nullptr);
+    if (!scaler_) return nullptr;
+    // A pooled picture nobody else holds (neither the pointer nor a reference to its planes)
+    // is free to be written again; the port keeps its last picture and memory windows the one
+    // they show, so a few cover a stream.
+    FramePtr out;
+    for (auto it = pool_.begin(); it != pool_.end();) {
+        if (it->use_count() != 1 || !av_frame_is_writable(it->get())) {
+            ++it;
+        } else if ((*it)->width != frame->width || (*it)->height != frame->height) {
+            it = pool_.erase(it);
+        } else {
+            out = *it;
+            break;
+        }
+    }
+    if (!out) {
+        out = allocYuv420(frame->width, frame->height);
+        if (!out) return nullptr;
+        ++allocations_;
+        if (pool_.size() < 4) pool_.push_back(out);
+    }
+    sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, out->data, out->linesize);
+    ++conversions_;
+    return out;
+}
+
 void copyToYv12(const AVFrame* f, std::vector<uint8_t>* out) {
     const int w = f->width, h = f->height;
     const int cw = (w + 1) / 2, ch = (h + 1) / 2;

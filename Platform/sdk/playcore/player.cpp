@@ -103,6 +103,7 @@ bool Player::openStream(const uint8_t* header, size_t headerLength, uint32_t buf
                                       : std::clamp<size_t>(bufferSize, kMinSourceCapacity, kMaxSourceCapacity);
     source_.clear();
     sourceBytes_ = 0;
+    streamRefused_ = false;
     frameRate_ = hints.frameRate > 0 ? hints.frameRate : kDefaultFrameRate;
     mode_ = Mode::Stream;
     playing_ = paused_ = stepping_ = atEnd_ = false;
@@ -118,6 +119,7 @@ bool Player::inputData(const uint8_t* data, size_t length) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (mode_ != Mode::Stream) return fail(kErrOrder);
         if (!data || length == 0) return fail(kErrParam);
+        if (streamRefused_) return fail(kErrStreamHeader);
         // A single buffer larger than the whole source buffer is still taken when the buffer
         // is empty, so that a big key frame can never block a stream for good.
         if (sourceBytes_ > 0 && sourceBytes_ + length > sourceCapacity_) return fail(kErrBufferFull);
@@ -356,6 +358,11 @@ int Player::frameRate() const {
     return frameRate_;
 }
 
+Player::DecoderThreads Player::decoderThreads() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return decoderThreads_;
+}
+
 bool Player::isPaused() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return paused_;
@@ -421,6 +428,7 @@ bool Player::resetSourceBuffer() {
     source_.clear();
     sourceBytes_ = 0;
     dropDemuxState_ = true;
+    streamRefused_ = false;  // the caller starts the stream afresh
     return ok();
 }
 
@@ -432,6 +440,7 @@ bool Player::resetBuffer(int type) {
         source_.clear();
         sourceBytes_ = 0;
         dropDemuxState_ = true;
+        streamRefused_ = false;
     }
     // Pictures are drawn as they leave the decoder and there is no audio: nothing else waits.
     return ok();
@@ -600,10 +609,11 @@ int Player::value(int key) const {
 // The worker: everything that decodes, draws or calls back happens here.
 void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     VideoDecoder decoder;
+    Yuv420Converter converter;
     FramedStreamParser framed;
     std::unique_ptr<AccessUnitSplitter> annexB;
     Framing framing = Framing::Unknown;
-    std::vector<uint8_t> undecided;
+    FramingSearch undecided;
     std::map<uintptr_t, std::unique_ptr<VideoSink>> sinks;
     std::vector<uint8_t> yv12;
     uint32_t nextIndex = 0;
@@ -614,7 +624,13 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto live = [&] { return generation_ == generation; };
     const bool isFile = file != nullptr;
-    const bool frameThreads = isFile || openMode_ == 1;
+    // Record files decode with frame threads for the most pictures per second; mode 0 streams
+    // with slice threads (each picture out as soon as it is decoded); mode 1 streams on one
+    // thread, the least CPU per picture, until the source backs up: then with frame threads
+    // from the next key picture on.
+    using Threads = VideoDecoder::Threads;
+    Threads threads = isFile ? Threads::Frames : openMode_ == 0 ? Threads::Slices : Threads::One;
+    bool backedUp = false;
     Codec codec = hints_.codec;
     annexB = std::make_unique<AccessUnitSplitter>(codec);
 
@@ -711,22 +727,33 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         const uint32_t index = outIndex++;
         if (skipUntil >= 0 && index < static_cast<uint64_t>(skipUntil)) return;
         skipUntil = -1;
-        FramePtr picture = toYuv420(frame);
+        FramePtr picture = converter.convert(frame);
         if (!picture) return;
         held.push_back({index, frame->pts, std::move(picture)});
         showHeld();
     };
 
-    auto decodeUnit = [&](const uint8_t* data, size_t size, Codec unitCodec, int64_t tag) {
+    auto decodeUnit = [&](const uint8_t* data, size_t size, Codec unitCodec, int64_t tag, bool key) {
         if (unitCodec == Codec::Unknown) unitCodec = codec != Codec::Unknown ? codec : detectAnnexBCodec(data, size);
         if (unitCodec == Codec::Unknown) return;
+        if (backedUp && key && threads == Threads::One) {
+            // Everything before the key picture comes out of the one-thread decoder first.
+            threads = Threads::Frames;
+            decoder.drain(onPicture);
+            decoder.close();
+        }
         if (!decoder.isOpen() || decoder.codec() != unitCodec) {
             codec = unitCodec;
-            if (!decoder.open(unitCodec, frameThreads)) {
-                std::lock_guard<std::mutex> l(mutex_);
+            const bool opened = decoder.open(unitCodec, threads);
+            std::lock_guard<std::mutex> l(mutex_);
+            if (!opened) {
                 lastError_ = kErrDecoder;
+                decoderThreads_ = DecoderThreads::None;
                 return;
             }
+            decoderThreads_ = threads == Threads::One      ? DecoderThreads::One
+                              : threads == Threads::Slices ? DecoderThreads::Slices
+                                                           : DecoderThreads::Frames;
         }
         decoder.decode(data, size, tag, onPicture);
     };
@@ -744,6 +771,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             dropDemuxState_ = false;
             framed.reset();
             annexB->reset();
+            if (framing == Framing::Unknown) undecided.reset();
         }
         if (regionsChanged_ && !playing_) {
             regionsChanged_ = false;
@@ -798,26 +826,32 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             std::vector<uint8_t> chunk = std::move(source_.front());
             source_.pop_front();
             sourceBytes_ -= chunk.size();
+            // More than half the source buffer still waiting: one thread does not keep up.
+            if (sourceBytes_ > sourceCapacity_ / 2) backedUp = true;
             lock.unlock();
             if (framing == Framing::Unknown) {
                 // Damaged first bytes: gather until the data tell how they are framed.
-                undecided.insert(undecided.end(), chunk.begin(), chunk.end());
-                framing = findFraming(undecided.data(), undecided.size(), false);
+                framing = undecided.add(chunk.data(), chunk.size());
                 if (framing == Framing::Unknown) {
                     lock.lock();
+                    if (undecided.gaveUp()) {
+                        // Nothing this port can play: the caller learns it from its next input.
+                        streamRefused_ = true;
+                        source_.clear();
+                        sourceBytes_ = 0;
+                    }
                     continue;
                 }
-                chunk.swap(undecided);
-                undecided.clear();
-                undecided.shrink_to_fit();
+                chunk.swap(undecided.bytes());
+                undecided.reset();
             }
             if (framing == Framing::Qxav) {
                 framed.feed(chunk.data(), chunk.size(), [&](const uint8_t* buf, const FramedVideoFrame& f) {
-                    decodeUnit(buf + f.offset, f.size, f.codec, f.packedTime);
+                    decodeUnit(buf + f.offset, f.size, f.codec, f.packedTime, f.key);
                 });
             } else {
-                annexB->feed(chunk.data(), chunk.size(), [&](const uint8_t* data, size_t size, bool, Codec c) {
-                    decodeUnit(data, size, c, 0);
+                annexB->feed(chunk.data(), chunk.size(), [&](const uint8_t* data, size_t size, bool key, Codec c) {
+                    decodeUnit(data, size, c, 0, key);
                 });
             }
             lock.lock();
@@ -849,7 +883,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         const IndexedFrame unit = file->frames()[nextIndex++];
         const int64_t tag = nextIndex - 1;
         lock.unlock();
-        decodeUnit(file->data() + unit.offset, unit.size, file->codec(), tag);
+        decodeUnit(file->data() + unit.offset, unit.size, file->codec(), tag, unit.key);
         lock.lock();
     }
     lock.unlock();

@@ -91,6 +91,10 @@ public:
     int speedSteps() const;
     int frameRate() const;
     bool isPaused() const;
+    // How the port's decoder runs: a mode 1 stream starts on one thread and takes frame
+    // threads once its source backs up.
+    enum class DecoderThreads { None, One, Slices, Frames };
+    DecoderThreads decoderThreads() const;
 
     void setDecodeCallback(PictureCallback cb);
     void setDisplayCallback(PictureCallback cb);
@@ -164,6 +168,9 @@ private:
     size_t sourceBytes_ = 0;
     size_t sourceCapacity_ = 0;
     bool dropDemuxState_ = false;
+    // The stream did not tell its framing within the bytes a port holds for it: input is
+    // refused with a stream error until the source buffer is reset or the stream reopened.
+    bool streamRefused_ = false;
 
     bool playing_ = false;
     bool paused_ = false;
@@ -182,6 +189,7 @@ private:
     uint32_t currentTime_ = 0;
     int frameRate_ = 0;
     FramePtr lastPicture_;
+    DecoderThreads decoderThreads_ = DecoderThreads::None;
 
     PictureCallback decodeCb_;
     PictureCallback displayCb_;

@@ -1,5 +1,6 @@
 #include "stream_format.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace playcore {
@@ -47,22 +48,63 @@ Framing detectFraming(const uint8_t* data, size_t length) {
     return Framing::Unknown;
 }
 
+namespace {
+// Examines offsets [from, length - 23) for a framed header with a matching sum and for a start
+// code; returns the first offset not examined (or SIZE_MAX on a framed header).
+size_t scanForFraming(const uint8_t* data, size_t length, size_t from, bool* startCode) {
+    size_t i = from;
+    for (; i + 24 <= length; ++i) {
+        const uint8_t* p = data + i;
+        if (std::memcmp(p, "QXAV", 4) == 0 || std::memcmp(p, "DHAV", 4) == 0) {
+            unsigned sum = 0;
+            for (int k = 0; k < 23; ++k) sum += p[k];
+            if (static_cast<uint8_t>(sum) == p[23]) return SIZE_MAX;
+        }
+        if (!*startCode && p[0] == 0 && p[1] == 0 && p[2] == 1) *startCode = true;
+    }
+    return i;
+}
+}  // namespace
+
 Framing findFraming(const uint8_t* data, size_t length, bool endOfData) {
     const Framing start = detectFraming(data, length);
     if (start != Framing::Unknown) return start;
     if (!data) return Framing::Unknown;
     bool startCode = false;
-    for (size_t i = 0; i + 24 <= length; ++i) {
-        const uint8_t* p = data + i;
-        if (std::memcmp(p, "QXAV", 4) == 0 || std::memcmp(p, "DHAV", 4) == 0) {
-            unsigned sum = 0;
-            for (int k = 0; k < 23; ++k) sum += p[k];
-            if (static_cast<uint8_t>(sum) == p[23]) return Framing::Qxav;
-        }
-        if (!startCode && p[0] == 0 && p[1] == 0 && p[2] == 1) startCode = true;
-    }
+    if (scanForFraming(data, length, 0, &startCode) == SIZE_MAX) return Framing::Qxav;
     if (startCode && (endOfData || length >= kFramingLookahead)) return Framing::AnnexB;
     return Framing::Unknown;
+}
+
+Framing FramingSearch::add(const uint8_t* data, size_t length) {
+    if (gaveUp_ || !data || length == 0) return Framing::Unknown;
+    const bool firstBytesKnown = bytes_.size() >= 4;
+    bytes_.insert(bytes_.end(), data, data + length);
+    if (!firstBytesKnown) {
+        const Framing start = detectFraming(bytes_.data(), bytes_.size());
+        if (start != Framing::Unknown) return start;
+    }
+    const size_t from = next_;
+    const size_t end = scanForFraming(bytes_.data(), bytes_.size(), from, &startCode_);
+    if (end == SIZE_MAX) return Framing::Qxav;
+    examined_ += end - from;
+    next_ = end;
+    if (startCode_ && bytes_.size() >= kFramingLookahead) return Framing::AnnexB;
+    if (bytes_.size() >= kMaxUndecidedBytes) {
+        gaveUp_ = true;
+        bytes_.clear();
+        bytes_.shrink_to_fit();
+    }
+    return Framing::Unknown;
+}
+
+void FramingSearch::reset() {
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    next_ = 0;
+    startCode_ = false;
+    gaveUp_ = false;
+    examined_ = 0;
 }
 
 size_t lengthWithoutRecordTrailer(const uint8_t* data, size_t length) {

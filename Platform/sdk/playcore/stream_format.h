@@ -2,6 +2,7 @@
 // What the player libraries recognise at the start of a stream or record file.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace playcore {
 
@@ -39,6 +40,29 @@ Framing detectFraming(const uint8_t* data, size_t length);
 // decided once kFramingLookahead bytes (or the end of the data) passed with a start code.
 constexpr size_t kFramingLookahead = 64 * 1024;
 Framing findFraming(const uint8_t* data, size_t length, bool endOfData);
+
+// The same search on a live stream, chunk by chunk: each byte is examined once however the
+// stream is cut, and the bytes held while the framing is undecided are bounded. A stream
+// that has not told its framing within kMaxUndecidedBytes is given up.
+constexpr size_t kMaxUndecidedBytes = 4u << 20;
+class FramingSearch {
+public:
+    // Takes the next bytes; Unknown while undecided (and after giving up).
+    Framing add(const uint8_t* data, size_t length);
+    bool gaveUp() const { return gaveUp_; }
+    // The bytes gathered so far, from the stream's first byte.
+    std::vector<uint8_t>& bytes() { return bytes_; }
+    // Bytes examined for a header or a start code since the last reset.
+    uint64_t examined() const { return examined_; }
+    void reset();
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t next_ = 0;  // the first offset not yet examined
+    bool startCode_ = false;
+    bool gaveUp_ = false;
+    uint64_t examined_ = 0;
+};
 
 // The 16-byte trailer that closes record files: "manufactory:%d", zero-padded. Returns the
 // length of the file without it (the length unchanged when there is none).

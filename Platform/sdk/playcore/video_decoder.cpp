@@ -11,7 +11,7 @@ namespace playcore {
 
 VideoDecoder::~VideoDecoder() { close(); }
 
-bool VideoDecoder::open(Codec codec, bool frameThreads) {
+bool VideoDecoder::open(Codec codec, Threads threads) {
     close();
     const AVCodec* dec = avcodec_find_decoder(codec == Codec::H265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
     if (!dec || codec == Codec::Unknown) return false;
@@ -22,14 +22,26 @@ bool VideoDecoder::open(Codec codec, bool frameThreads) {
         close();
         return false;
     }
-    context_->thread_count = 0;  // as many as libavcodec finds cores for
-    context_->thread_type = frameThreads ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
-    if (!frameThreads) context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    switch (threads) {
+    case Threads::One:
+        context_->thread_count = 1;
+        break;
+    case Threads::Slices:
+        context_->thread_count = 0;  // as many as libavcodec finds cores for
+        context_->thread_type = FF_THREAD_SLICE;
+        context_->flags |= AV_CODEC_FLAG_LOW_DELAY;
+        break;
+    case Threads::Frames:
+        context_->thread_count = 0;
+        context_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        break;
+    }
     if (avcodec_open2(context_, dec, nullptr) < 0) {
         close();
         return false;
     }
     codec_ = codec;
+    threads_ = threads;
     return true;
 }
 

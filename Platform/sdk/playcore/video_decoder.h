@@ -22,8 +22,11 @@ public:
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     // Frame threads give the most throughput and hold a few pictures back; slice threads
-    // give each picture out as soon as it is decoded (live view).
-    bool open(Codec codec, bool frameThreads);
+    // give each picture out as soon as it is decoded (live view); one thread costs the least
+    // CPU per picture where it keeps up with the stream.
+    enum class Threads { One, Slices, Frames };
+    bool open(Codec codec, Threads threads);
+    Threads threads() const { return threads_; }
     void close();
     bool isOpen() const { return context_ != nullptr; }
     Codec codec() const { return codec_; }
@@ -44,6 +47,7 @@ private:
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     Codec codec_ = Codec::Unknown;
+    Threads threads_ = Threads::One;
 };
 
 }  // namespace playcore

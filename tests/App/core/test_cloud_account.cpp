@@ -260,8 +260,18 @@ TEST_F(CloudAccountTest, AFacadeGoneBeforeTheAnswerIsNotTouchedByIt)
     common = nullptr;
     service.setReply(R"({"resultData":{"token":"late"}})");
     service.release();
+    EXPECT_EQ(service.answered, 2) << "both answers went out after the facade had gone";
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The next facade starts without the late answer's token, and its own login works.
+    common = CCommon::GetInstance();
+    ASSERT_NE(common, nullptr);
+    CCommonTestAccess::setSaasPort(*common, service.port());
+    EXPECT_TRUE(token().isEmpty());
+    service.holdReplies(false);
+    service.setReply(R"({"resultData":{"token":"fresh"}})");
+    common->LoginSaas("alice", "pw");
+    EXPECT_TRUE(waitFor([&] { return token() == "fresh"; }));
 }
 
 }  // namespace

@@ -95,13 +95,28 @@ TEST_F(FacadeStateTest, GbkTextIsCutOnACharacterBoundary)
 
 TEST_F(FacadeStateTest, SoundChannelIsReportedWithADeviceNumberAndAChannelFromOne)
 {
-    int a = -1, b = -1, c = -1, device = -1, channel = -1, streamType = -1;
-    intptr_t window = -1;
-    const int result = common->GetSoundChannel(&a, &b, &c, &device, &channel, &window, &streamType);
-    // Nothing is open: whatever Nexcore answers, the empty device text reads as device 0.
-    EXPECT_EQ(device, 0);
-    if (result == 0) {
-        EXPECT_GE(channel, 1);
+    struct Case
+    {
+        const char* name;
+        int result;
+        QByteArray device;
+        int channel;  // what Nexcore writes, from 0; -1 writes nothing
+        int expectedDevice;
+        int expectedChannel;
+    };
+    const Case cases[] = {
+        {"live sound on device 12, channel 3 from 0", 0, "12", 3, 12, 4},
+        {"a voice talk: no channel written", 0, "", -1, 0, -7},
+        {"nothing open", -1, "", -1, 0, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->scriptSoundChannel(c.result, c.device, c.channel);
+        int a = 0, b = 0, d = 0, device = -1, channel = -7, streamType = 0;
+        intptr_t window = 0;
+        EXPECT_EQ(common->GetSoundChannel(&a, &b, &d, &device, &channel, &window, &streamType), c.result);
+        EXPECT_EQ(device, c.expectedDevice);
+        EXPECT_EQ(channel, c.expectedChannel) << "a channel Nexcore did not write stays as it was";
     }
 }
 
@@ -111,12 +126,16 @@ TEST_F(FacadeStateTest, DeviceCountReportsTotalAndOnlineOnRequest)
     CDevManager* registry = CDevManager::GetInstance();
     QObject::connect(common, &CCommon::signalDeviceNotice, registry, &CDevManager::SlotDeviceNotify);
     SearchDeviceCount* counter = SearchDeviceCount::getInstance();
-    QSignalSpy results(counter, &SearchDeviceCount::signalCountRes);
+    // The counter emits on its own thread: the results are collected on this one.
+    QObject context;
+    QList<QList<int>> results;
+    QObject::connect(counter, &SearchDeviceCount::signalCountRes, &context,
+                     [&](int total, int online) { results.append({total, online}); }, Qt::QueuedConnection);
 
     counter->requestCount();
     ASSERT_TRUE(waitFor([&] { return results.size() == 1; }));
-    EXPECT_EQ(results[0][0].toInt(), 0);
-    EXPECT_EQ(results[0][1].toInt(), 0);
+    EXPECT_EQ(results[0][0], 0);
+    EXPECT_EQ(results[0][1], 0);
 
     for (int id = 1; id <= 3; ++id) {
         DeviceRecord d;
@@ -134,8 +153,8 @@ TEST_F(FacadeStateTest, DeviceCountReportsTotalAndOnlineOnRequest)
     counter->requestCount();
     counter->requestCount();
     ASSERT_TRUE(waitFor([&] { return results.size() >= 2; }));
-    EXPECT_EQ(results[1][0].toInt(), 3);
-    EXPECT_EQ(results[1][1].toInt(), 1);
+    EXPECT_EQ(results[1][0], 3);
+    EXPECT_EQ(results[1][1], 1);
     // No request, no further result.
     QThread::msleep(200);
     QCoreApplication::processEvents();

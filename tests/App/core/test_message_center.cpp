@@ -199,8 +199,15 @@ TEST_F(MessageCenterTest, TheOneSecondTimerDispatchesOnceStarted)
     center->registerDispatcher(&a);
     alarm(16, 0, 22);
     center->start();
-    center->start();  // a second start changes nothing
-    EXPECT_TRUE(waitFor([&] { return a.seen.size() == 1; }, 10000));
+    // A start while running changes nothing: started again and again, far more often than
+    // once a second, the timer still runs out and dispatches (a restart would put it off for
+    // good).
+    EXPECT_TRUE(waitFor(
+        [&] {
+            center->start();
+            return a.seen.size() == 1;
+        },
+        10000));
 }
 
 TEST_F(MessageCenterTest, NoticesAreReleasedAfterThePassUnlessADispatcherKeepsThem)

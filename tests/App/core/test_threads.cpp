@@ -127,11 +127,19 @@ TEST(CustomTimerTest, RestartFromAnotherThreadLeavesOneTimerWithTheLastInterval)
 TEST(CustomTimerTest, ReleaseBeforeDestructionIsSafe)
 {
     auto* timer = new CustomTimer();
+    std::atomic<int> ticks{0};
+    QObject::connect(timer, &CustomTimer::TimeOut, [&] { ++ticks; });
     timer->start(10);
+    int interval = 0;
+    EXPECT_TRUE(timer->runningInterval(interval));
+    EXPECT_EQ(interval, 10);
+    EXPECT_TRUE(waitFor([&] { return ticks.load() > 0; })) << "the timer never ran";
     timer->stop();
+    EXPECT_FALSE(timer->runningInterval(interval));
+    // The release hands the timer's deletion to its own thread (nothing may call into it
+    // afterwards); deleting the owner then neither deletes it again nor waits on it for ever.
     timer->release();
     delete timer;
-    SUCCEED();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "SqlLogDatabase.h"
 #include "SqlRecordText.h"
 #include "support/DbTestSupport.h"
+#include "support/LockHolder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -555,27 +556,26 @@ TEST_F(LogDatabaseTest, ConnectionIsRefusedOnAnotherThread)
 TEST_F(LogDatabaseTest, LogEntryWaitsForThePurgeInsteadOfBeingLost)
 {
     SqlLogDatabase *db = SqlLogDatabase::instance();
-    std::atomic<bool> locked{false};
+    LockHolder gate;
     std::thread purge([&] {
         SqlConnection c(QStringLiteral("clearlogs_test"), dbFile());
         if (c.open()) {
             QSqlQuery q(c.handle());
             if (q.exec(QStringLiteral("begin immediate")) && q.exec(QStringLiteral("delete from table_log"))) {
-                locked = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                gate.holdWhileTheOtherWrites();
                 q.exec(QStringLiteral("commit"));
             }
         }
+        gate.released();
         c.remove();
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!locked && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(locked.load());
+    ASSERT_TRUE(gate.waitUntilLocked());
     OpLogRecord rec;
     rec.type = 1001;
     copy(rec.alarmtime, QByteArray("2026-01-01 00:00:00"));
+    gate.writing();
     db->addLog(&rec);
+    gate.written();
     purge.join();
     EXPECT_GT(rec.id, 0);
     EXPECT_EQ(tool(QStringLiteral("select count(*) from table_log")), QStringLiteral("1"));

@@ -10,6 +10,7 @@
 #include "SqlRecordText.h"
 #include "SqlStatement.h"
 #include "support/DbTestSupport.h"
+#include "support/LockHolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,26 +122,25 @@ TEST(SqlConnectionTest, WriterWaitsForALockHeldByAnotherConnection)
     ASSERT_TRUE(writer.open());
     ASSERT_TRUE(execSql(writer, QStringLiteral("create table t (v integer)")));
 
-    std::atomic<bool> locked{false};
     std::atomic<bool> holderOk{false};
+    LockHolder gate;
     std::thread holder([&] {
         SqlConnection c(QStringLiteral("frame_holder"), file);
         if (c.open()) {
             QSqlQuery q(c.handle());
             if (q.exec(QStringLiteral("begin immediate")) && q.exec(QStringLiteral("insert into t values (1)"))) {
-                locked = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                gate.holdWhileTheOtherWrites();
                 holderOk = q.exec(QStringLiteral("commit"));
             }
         }
+        gate.released();
         c.remove();
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!locked && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(locked.load());
+    ASSERT_TRUE(gate.waitUntilLocked());
     // Without a busy timeout this insert fails at once with "database is locked".
+    gate.writing();
     EXPECT_TRUE(execSql(writer, QStringLiteral("insert into t values (2)")));
+    gate.written();
     holder.join();
     EXPECT_TRUE(holderOk.load());
     EXPECT_EQ(countRows(writer, QStringLiteral("t")), 2);

@@ -33,7 +33,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_program_under_xvfb as harness  # noqa: E402
 
-SKIP = 77
 DEVICE_ID = 7
 DEVICE_PORT = 8000
 DEVICE_PASSWORD = "dev-Pa55"
@@ -109,7 +108,9 @@ class AlarmRun(harness.Run):
         self.mail = MailSink()
 
     def db(self, name, statement):
-        result = subprocess.run(["sqlite3", os.path.join(self.work, name), statement], capture_output=True, text=True)
+        # The program may hold the database's write lock a moment: wait for it.
+        result = subprocess.run(["sqlite3", "-cmd", ".timeout 5000", os.path.join(self.work, name), statement],
+                                capture_output=True, text=True)
         if result.returncode != 0:
             harness.fail("sqlite3 %s: %s" % (name, result.stderr.strip()))
         return result.stdout.strip()
@@ -284,15 +285,14 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
+    # Dependencies of the project (scripts/install-deps.sh): a missing one is a broken set-up.
     for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "sox"):
         if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+            harness.fail("%s is not installed" % tool)
     try:
         import aiosmtpd  # noqa: F401
     except ImportError:
-        print("SKIP: aiosmtpd is not installed", flush=True)
-        return SKIP
+        harness.fail("aiosmtpd is not installed")
     run = AlarmRun(args)
     try:
         run.run()

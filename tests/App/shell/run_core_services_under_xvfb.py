@@ -153,8 +153,7 @@ def main():
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "sqlite3"):
         if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return base.SKIP
+            base.fail("%s is not installed" % tool)
     run = ServicesRun(args)
     try:
         run.run()

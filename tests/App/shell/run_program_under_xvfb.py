@@ -3,8 +3,10 @@
 
 first run -> login -> main window with the home page (screenshots of each); a second start
 is refused; kill -SEGV leaves one .dmp and the next start works; a logout restarts the
-program as a new process; the Chinese interface (screenshot). Exit code 77 (skipped) when
-Xvfb, xdotool, ImageMagick's import or the sqlite3 tool is missing.
+program as a new process; the Chinese interface (screenshot). Each screenshot's windows are
+compared with what they must show; no program's log may hold a sanitizer report (leaks
+included). Xvfb, xdotool, ImageMagick and the sqlite3 tool are dependencies of the project: a
+missing one fails the run.
 """
 import argparse
 import configparser
@@ -19,8 +21,8 @@ import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import program_folder  # noqa: E402
+from screenshot_regions import centred_text_match, changed, look  # noqa: E402
 
-SKIP = 77
 PASSWORD = "Xv-Pa55!word"
 REFUSAL = "Another program instance is already running"
 
@@ -66,15 +68,14 @@ class Display:
             proc = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket_path = "/tmp/.X11-unix/X%d" % number
-            if poll(lambda: proc.poll() is not None or os.path.exists(socket_path), 30) and proc.poll() is None:
+            if poll(lambda: proc.poll() is not None or os.path.exists(socket_path), 90) and proc.poll() is None:
                 self.proc = proc
                 self.name = ":%d" % number
                 return
             if proc.poll() is None:
                 proc.kill()
             proc.wait()
-        print("SKIP: Xvfb did not start", flush=True)
-        sys.exit(SKIP)
+        fail("Xvfb did not start")
 
     def alive(self):
         return self.proc is not None and self.proc.poll() is None
@@ -163,12 +164,55 @@ class Run:
         self.tool("xdotool", "mousemove", str(geometry["X"] + x), str(geometry["Y"] + y), "click", "1")
 
     def shot(self, name):
-        time.sleep(1.0)  # let the last paint land
+        time.sleep(1.0)  # let the last paint land (shot_painted and shot_changed wait for it instead)
+        return self.grab(name)
+
+    def grab(self, name):
         path = os.path.join(self.shots, name)
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         if os.path.getsize(path) == 0:
             fail("empty screenshot " + name)
         print("screenshot " + path, flush=True)
+        return path
+
+    # A screenshot once the window shows text and pictures (not an empty or black area):
+    # taken again until it does, for the paint of a busy program to land.
+    def shot_painted(self, name, geometry, what, least_ink=0.01):
+        seen = None
+        end = time.monotonic() + 60
+        while True:
+            path = self.grab(name)
+            seen = look(path, geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"])
+            if seen.ink >= least_ink and max(seen.mean) >= 10:
+                print("%s: %s" % (what, seen), flush=True)
+                return path
+            if time.monotonic() > end:
+                fail("%s shows nothing in %s (%s)" % (what, name, seen))
+            time.sleep(0.5)
+
+    # A screenshot once the window differs from an earlier one in at least this share of its
+    # pixels (a new page or new texts have been painted).
+    def shot_changed(self, name, before, geometry, what, least=0.01):
+        end = time.monotonic() + 60
+        while True:
+            path = self.grab(name)
+            share = changed(before, path, geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"])
+            if share >= least:
+                print("%s: %.4f of the pixels changed" % (what, share), flush=True)
+                return path
+            if time.monotonic() > end:
+                fail("%s: %s looks as %s did" % (what, name, os.path.basename(before)))
+            time.sleep(0.5)
+
+    # No sanitizer report in any program's log (leaks are checked at each program's exit).
+    def expect_no_sanitizer_reports(self):
+        for log in self.logs:
+            with open(log, errors="replace") as f:
+                text = f.read()
+            for marker in ("ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"):
+                at = text.find(marker)
+                if at >= 0:
+                    fail("%s in %s:\n%s" % (marker, os.path.basename(log), text[at:at + 3000]))
 
     def read_text(self, name, x, y, w, h, scale=3):
         """The text tesseract reads in a region of a screenshot taken by shot(). The program
@@ -223,7 +267,7 @@ class Run:
     def login_with_kept_password(self, proc, what, shot=None):
         found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, what)
         if shot:
-            self.shot(shot)
+            self.shot_painted(shot, found[1], what)
         self.click(found[1], 248 + 168, 379 + 16)
         return found
 
@@ -249,8 +293,8 @@ class Run:
     def run(self):
         first = self.start("first")
         found = wait_for(lambda: self.window_of_size(first.pid, 854, 558), 90, "the first-run dialog")
-        self.shot("01_first_run.png")
         geometry = found[1]
+        self.shot_painted("01_first_run.png", geometry, "the first-run dialog")
         self.click(geometry, 350 + 122, 235 + 16)
         self.tool("xdotool", "type", "--delay", "30", "admin")
         self.click(geometry, 350 + 100, 283 + 16)
@@ -270,18 +314,19 @@ class Run:
         self.login_with_kept_password(first, "the login dialog", "02_login.png")
         wait_for(lambda: self.sql("select count(*) from table_log where type=1001") == "1", 60, "the login entry")
         wait_for(lambda: self.main_window(first.pid), 90, "the main window")
-        self.shot("03_main_home.png")
+        # The version page through the home page's "Version Info" tool (the one page of
+        # this build besides home): its tab joins the title bar.
+        main = self.main_window(first.pid)[1]
+        home = self.shot_painted("03_main_home.png", main, "the main window with the home page")
         # Every picture of the start-up exists: Qt names each one that does not.
         with open(self.logs[0], errors="replace") as f:
             started = f.read()
         for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
             if warning in started:
                 fail("start-up printed a missing-picture warning: " + warning)
-        # The version page through the home page's "Version Info" tool (the one page of
-        # this build besides home): its tab joins the title bar.
-        main = self.main_window(first.pid)[1]
         self.click(main, 1729, 930)
-        self.shot("03b_version_page.png")
+        version = self.shot_changed("03b_version_page.png", home, main, "the version page in place of the home page")
+        self.shot_painted("03b_version_page.png", main, "the main window with the version page")
         stored = self.sql("select password from table_user")
         dump = self.tool("sqlite3", os.path.join(self.work, "db_log.db"), ".dump")
         if not stored.startswith("$2b$") or PASSWORD in dump:
@@ -320,16 +365,17 @@ class Run:
         self.set_config("AcceleratorKey", "SwitchAccount", 0x04000000 + 0x01000037)
         third = self.start("third")
         self.login_with_kept_password(third, "the login dialog after the crash")
-        wait_for(lambda: self.main_window(third.pid), 90, "the main window after the crash")
+        main = wait_for(lambda: self.main_window(third.pid), 90, "the main window after the crash")[1]
         wait_for(lambda: self.sql("select count(*) from table_log where type=1001") == "2", 60, "the second login")
-        self.shot("04_main_after_crash.png")
+        self.shot_painted("04_main_after_crash.png", main, "the main window after the crash")
         self.tool("xdotool", "key", "ctrl+F8")
-        wait_for(lambda: self.box(third.pid), 30, "the logout question")
-        self.shot("05_logout_question.png")
+        question = wait_for(lambda: self.box(third.pid), 30, "the logout question")[1]
+        self.shot_painted("05_logout_question.png", question, "the logout question")
         self.answer_box(third.pid, "the logout question")
         new_pid = self.restarted_login(third, "the logout did not end the process", "the restarted process",
                                        "the login of the restarted process")
-        self.shot("06_login_after_logout.png")
+        english_login = self.window_of_size(new_pid, 854, 558)[1]
+        english = self.shot_painted("06_login_after_logout.png", english_login, "the login dialog after the logout")
         if self.sql("select count(*) from table_log where type=1002") != "1":
             fail("no logout entry")
         self.terminate_restarted(new_pid, "the restarted process to end")
@@ -345,17 +391,32 @@ class Run:
             self.tool("xdotool", "key", "Return")
             if poll(lambda: self.box(fourth.pid), 10):
                 break
-        self.shot("07_language_question.png")
+        question = wait_for(lambda: self.box(fourth.pid), 30, "the language question")[1]
+        self.shot_painted("07_language_question.png", question, "the language question")
         self.answer_box(fourth.pid, "the language question")
         zh_pid = self.restarted_login(fourth, "the language change did not end the process",
                                       "the process restarted in Chinese", "the Chinese login dialog")
-        self.shot("08_login_zh_CN.png")
+        chinese_login = self.window_of_size(zh_pid, 854, 558)[1]
+        chinese = self.shot_painted("08_login_zh_CN.png", chinese_login, "the Chinese login dialog")
+        if (chinese_login["X"], chinese_login["Y"]) == (english_login["X"], english_login["Y"]):
+            # The same dialog in the same place: its texts, now in Chinese, changed.
+            self.shot_changed("08_login_zh_CN.png", english, chinese_login, "the login dialog's texts in Chinese", 0.002)
+        # The login button shows its Chinese text in CJK glyphs (boxes for glyphs the font
+        # lacks, or the English text, do not match a rendering of it).
+        button = (chinese_login["X"] + 238, chinese_login["Y"] + 379, 337, 32)
+        glyphs = centred_text_match(chinese, *button, "\u767b\u5f55")
+        english_glyphs = centred_text_match(english, *button, "\u767b\u5f55")
+        print("the Chinese login button: %.3f like its text, the English one %.3f" % (glyphs, english_glyphs),
+              flush=True)
+        if glyphs < 0.6 or glyphs < english_glyphs + 0.2:
+            fail("the Chinese login button does not show its CJK text (%.3f)" % glyphs)
         parser = configparser.RawConfigParser()
         parser.optionxform = str
         parser.read(os.path.join(self.work, "config.ini"))
         if parser.get("system", "syslang", fallback="") != "1":
             fail("the language choice was not stored")
         self.terminate_restarted(zh_pid, "the Chinese instance to end")
+        self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
 
     def cleanup(self):
@@ -373,10 +434,9 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3"):
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3"):
         if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+            fail("%s is not installed" % tool)
     run = Run(args)
     try:
         run.run()

@@ -198,8 +198,7 @@ def main():
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "sqlite3"):
         if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return base.SKIP
+            base.fail("%s is not installed" % tool)
     run = QxDevicesRun(args)
     try:
         run.run()

@@ -83,8 +83,7 @@ TEST_F(FirstRunTest, RefusesIncompleteInputAndWritesNothing)
 
 TEST_F(FirstRunTest, CreatesTheAdministratorWithAHashedPassword)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        GTEST_SKIP() << "the sqlite3 tool is not installed";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) << "the sqlite3 tool is not installed";
     QPointer<FirstRun> dialog = makeDialog(QStringLiteral("admin"), QStringLiteral("Cl3ar-Text"), QStringLiteral("Cl3ar-Text"));
     dialog->onConfirm();
     EXPECT_EQ(dialog->outcome(), FirstRun::Created);

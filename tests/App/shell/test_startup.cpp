@@ -315,13 +315,14 @@ TEST(Languages, TheBuiltChineseTranslationLoads)
 {
     // The build puts the compiled translation and the language list beside the programs.
     const QString bin = QCoreApplication::applicationDirPath();
-    if (!QFile::exists(bin + QStringLiteral("/language/orvane_zh_CN.qm")))
-        GTEST_SKIP() << "the translations are not built";
+    ASSERT_TRUE(QFile::exists(bin + QStringLiteral("/language/orvane_zh_CN.qm"))) << "the translations were not built";
     LanguageManage manager(bin);
     ASSERT_GE(manager.languageEntries().size(), 4);
-    ASSERT_EQ(manager.installLanguage(1), 1);
+    // The shell's texts and those of the resource pages.
+    ASSERT_EQ(manager.installLanguage(1), 2);
     EXPECT_EQ(QCoreApplication::translate("LoginWindow", "Login"), QString::fromUtf8("登录"));
     EXPECT_EQ(QCoreApplication::translate("ContentWidget", "Realtime Video"), QString::fromUtf8("实时视频"));
+    EXPECT_EQ(QCoreApplication::translate("ResourceManege", "Resource Management"), QString::fromUtf8("资源管理"));
 }
 
 TEST(Languages, EntriesCountLinesButComments)

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -30,6 +31,77 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// What a region of a screenshot shows: its mean colour, and the share of its pixels that
+// stand out from its most common colour (text, lines, pictures: "ink").
+struct RegionLook {
+    QColor mean;
+    double ink = 0;
+};
+
+RegionLook lookAt(const QImage& image, const QRect& region)
+{
+    const QRect r = region.intersected(image.rect());
+    RegionLook look;
+    if (r.isEmpty())
+        return look;
+    QHash<QRgb, int> counts;
+    qint64 red = 0, green = 0, blue = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ++counts[p & 0xffffff];
+            red += qRed(p);
+            green += qGreen(p);
+            blue += qBlue(p);
+        }
+    }
+    const qint64 n = static_cast<qint64>(r.width()) * r.height();
+    look.mean = QColor(int(red / n), int(green / n), int(blue / n));
+    QRgb common = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    qint64 standOut = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int d = qAbs(qRed(p) - qRed(common)) + qAbs(qGreen(p) - qGreen(common)) + qAbs(qBlue(p) - qBlue(common));
+            if (d > 60)
+                ++standOut;
+        }
+    }
+    look.ink = double(standOut) / double(n);
+    return look;
+}
+
+// The largest strip of `area` that `cover` leaves free (the whole area when they do not meet).
+QRect outside(const QRect& area, const QRect& cover)
+{
+    if (!area.intersects(cover))
+        return area;
+    const QRect strips[] = {
+        QRect(area.left(), area.top(), area.width(), cover.top() - area.top()),
+        QRect(area.left(), cover.bottom() + 1, area.width(), area.bottom() - cover.bottom()),
+        QRect(area.left(), area.top(), cover.left() - area.left(), area.height()),
+        QRect(cover.right() + 1, area.top(), area.right() - cover.right(), area.height()),
+    };
+    QRect best;
+    for (const QRect& strip : strips)
+        if (strip.isValid() && strip.width() * strip.height() > best.width() * best.height())
+            best = strip;
+    return best;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
 
 class GalleryLinks : public svc::AlarmLinks
 {
@@ -133,8 +205,10 @@ TEST(Gallery, MainWidgetsWithMessageBox)
     QTest::qWait(100);
 
     QImage shot;
+    QRect boxArea;  // in the gallery's coordinates
     coretest::onNextModal([&](QWidget* box) {
         QTest::qWait(100);
+        boxArea = QRect(box->mapToGlobal(QPoint(0, 0)) - gallery.mapToGlobal(QPoint(0, 0)), box->size());
         // On a real X server the screen holds both windows; offscreen, the box is painted
         // over the gallery at its place.
         const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
@@ -163,6 +237,35 @@ TEST(Gallery, MainWidgetsWithMessageBox)
     // The tree holds the three devices, the bar the counts, the push grid the linked channels.
     EXPECT_EQ(tree->tree()->localRoot()->childCount(), 3);
     EXPECT_EQ(push->pushList().size(), 3);
+
+    // The picture shows what a person would see. (The gallery lies at the screen's corner on a
+    // real X server, so its coordinates are the screenshot's.)
+    auto areaOf = [&](QWidget* w) { return QRect(w->mapTo(&gallery, QPoint(0, 0)), w->size()); };
+    // Below the calendar, the column is empty: the gallery's own background, nothing on it.
+    const QRect calendarArea = areaOf(calendar);
+    const QRect empty(calendarArea.left(), calendarArea.bottom() + 10, calendarArea.width(),
+                      areaOf(bar).top() - calendarArea.bottom() - 20);
+    ASSERT_GT(empty.height(), 20);
+    const RegionLook background = lookAt(shot, empty);
+    if (!empty.intersects(boxArea)) {
+        EXPECT_TRUE(near(background.mean, QColor(45, 58, 80), 3)) << qPrintable(background.mean.name());
+        EXPECT_LT(background.ink, 0.001);
+    }
+    // The message box is painted over the gallery with its text; the tree shows the device
+    // names, the calendar its days, the tag title its tags, the bottom bar its counts.
+    ASSERT_FALSE(boxArea.isEmpty());
+    const RegionLook boxLook = lookAt(shot, boxArea);
+    EXPECT_FALSE(near(boxLook.mean, QColor(45, 58, 80), 3)) << "the message box is not in the picture";
+    EXPECT_GT(boxLook.ink, 0.01) << "the message box shows no text";
+    struct Painted {
+        const char* name;
+        QWidget* widget;
+    };
+    for (const Painted& p : {Painted{"device tree", tree}, Painted{"calendar", calendar}, Painted{"tag title", tabs},
+                             Painted{"bottom bar", bar}}) {
+        const QRect area = areaOf(p.widget).intersected(QRect(0, 0, 1280, 720));
+        EXPECT_GT(lookAt(shot, outside(area, boxArea)).ink, 0.005) << p.name << " shows nothing";
+    }
 
     PushChannelPanel::setFactory(nullptr);
     svc::AlarmCenter::setInstance(nullptr);

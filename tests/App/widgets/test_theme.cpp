@@ -224,9 +224,21 @@ TEST(ThemeFonts, MicrosoftYaHeiMapsToInstalledCjkFont)
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("WenQuanYi Micro Hei"));
 }
 
-TEST(ThemeInstance, IsOneObject)
+TEST_F(ThemeTest, TheInstanceIsOneThemeWhoseChangesEveryCallerSees)
 {
-    EXPECT_EQ(Theme::instance(), Theme::instance());
+    ASSERT_TRUE(coretest::writePng(path("skins/c.png"), 24, 12, 0x336699));
+    Theme* theme = Theme::instance();
+    ASSERT_NE(theme, nullptr);
+    QSignalSpy spy(theme, &Theme::changedToDefaultSkin);
+    theme->setSkin(path("skins/c.png"));
+    // What one window changed, the next one that asks for the theme finds.
+    EXPECT_FALSE(Theme::instance()->isDefaultSkin());
+    EXPECT_EQ(Theme::instance()->skinPath(), path("skins/c.png"));
+    EXPECT_EQ(Theme::instance()->skinPixmap(false).size(), QSize(24, 12));
+    ASSERT_EQ(spy.size(), 1);
+    Theme::instance()->setSkin(QString::fromLatin1(Theme::kDefaultSkinPath));
+    EXPECT_TRUE(theme->isDefaultSkin());
+    EXPECT_EQ(spy.size(), 2);
 }
 
 } // namespace

@@ -365,9 +365,15 @@ TEST_F(Dispatcher, RetiredEntriesStayAddressableForTenSeconds)
     testclock::Set(t0 + 10);
     d->RetireLive(2);
     d->OnLiveData(first, 2, bytes, 4); // still addressable after 10 seconds
+    EXPECT_EQ(2u, d->LiveEntryCount());
+    testclock::Set(t0 + 15);
+    d->RetireLive(3); // erases entry 1 (retired 15 s ago); entry 2 was retired 5 s ago
+    EXPECT_EQ(1u, d->LiveEntryCount());
+    d->OnLiveData(second, 2, bytes, 4); // the kept one is still addressable
+    EXPECT_EQ(1u, host.dataTypes.size());
     testclock::Set(t0 + 21);
-    d->RetireLive(3); // erases entry 1 (retired 21 s ago); entry 2 was retired 11 s ago
-    (void)second;
+    d->RetireLive(3); // entry 2, retired 11 s ago, goes too
+    EXPECT_EQ(0u, d->LiveEntryCount());
 
     d->AddPlaybackData(300, 30, nullptr, OnStream, 0, nullptr, OnStream, &host);
     PlaybackRequest request;
@@ -386,6 +392,7 @@ TEST_F(Dispatcher, RetiredEntriesStayAddressableForTenSeconds)
     host.dataTypes.clear();
     d->OnPlaybackData(30, 2, bytes, 4);
     EXPECT_TRUE(host.dataTypes.empty());
+    EXPECT_EQ(1u, d->PlaybackEntryCount()) << "a retired entry stays for ten seconds";
     testing::internal::CaptureStdout();
     d->OnPlaybackData(31, 2, bytes, 4);
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("OnPlayBackData fail to find playbackHandle = 31"));
@@ -394,6 +401,11 @@ TEST_F(Dispatcher, RetiredEntriesStayAddressableForTenSeconds)
     d->OnPlaybackPosition(40, 100, 70);
     ASSERT_EQ(1u, host.plainPositions.size());
     EXPECT_EQ(std::make_pair(100, 70), host.plainPositions[0]);
+    testclock::Set(t0 + 32);
+    d->RetirePlayback(500); // entry 30 was retired 11 s ago: erased; entry 40 stays
+    EXPECT_EQ(1u, d->PlaybackEntryCount());
+    d->OnPlaybackPosition(40, 100, 80);
+    EXPECT_EQ(2u, host.plainPositions.size());
 }
 
 int32_t OnTalk(int32_t hostHandle, const uint8_t*, int32_t length, void* user)

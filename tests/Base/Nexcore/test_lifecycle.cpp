@@ -146,19 +146,25 @@ TEST_F(Lifecycle, UninitReleasesTheBufferOfAnUndeliveredSearchReply)
         std::unique_lock<std::mutex> lock(gateMutex);
         ASSERT_TRUE(gateChanged.wait_for(lock, kGenerousWait, [&] { return holding; }));
     }
-    // ... so the search reply waits in the output queue behind it.
+    // ... so the search reply waits in the output queue behind it. The data centre takes its
+    // records in order: once it asks the transport for the second search, it has queued the
+    // reply to the first.
     relaydouble::SetSearchResult(0, 3);
-    Dorv_Proto_t search = MakeRecord(LOT_DataCenter_SearchDevice, 2);
-    search.nParam2 = 1;
-    ASSERT_EQ(nexcore->PostMsg(&search, 0), 0);
+    for (int value : {1, 2}) {
+        Dorv_Proto_t search = MakeRecord(LOT_DataCenter_SearchDevice, 1 + value);
+        search.nParam2 = value;
+        ASSERT_EQ(nexcore->PostMsg(&search, 0), 0);
+    }
     const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
-    while (relaydouble::LastSearchValue() != 1 && std::chrono::steady_clock::now() < deadline)
+    while (relaydouble::LastSearchValue() != 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(relaydouble::LastSearchValue(), 1);
-    // Give the data centre time to queue its reply, stop, then let the callback go.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(relaydouble::LastSearchValue(), 2);
+    // Stop, and let the callback go once the stop is under way (posts are refused).
     std::thread stopper([&] { EXPECT_EQ(nexcore->Uninit(), 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Dorv_Proto_t probe = MakeRecord(LOT_DataCenter_DeviceAction, 9);
+    while (nexcore->PostMsg(&probe, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(nexcore->PostMsg(&probe, 0), -1) << "the stop never began";
     {
         std::lock_guard<std::mutex> lock(gateMutex);
         gateOpen = true;

@@ -193,8 +193,9 @@ TEST_F(PlaybackDownload, FfprobeReadsTheDownloadAsH264)
 {
     const std::vector<uint8_t> stream = MakeH264(dir.path());
     const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
-    if (stream.empty() || ffprobe.isEmpty())
-        GTEST_SKIP() << "ffmpeg with libx264 and ffprobe are needed";
+    // Both come with the project's dependencies: without them the test set-up is broken.
+    ASSERT_FALSE(stream.empty()) << "ffmpeg could not encode the H.264 sample";
+    ASSERT_FALSE(ffprobe.isEmpty()) << "ffprobe is not installed";
     Login("12");
     const std::string folder = dir.path().toStdString();
     ASSERT_EQ(Request(Download(0, 0, kStart, kEnd, folder, "12")).record.nParam2, 0);

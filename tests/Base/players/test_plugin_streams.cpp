@@ -77,10 +77,8 @@ public:
         testmedia::run("mkdir -p '" + d + "/a' '" + d + "/b'");
         g_media->h264 = testmedia::makeSample(d + "/a", VideoCodec::H264, 320, 240, 30);
         g_media->md5264 = testmedia::frameMd5s(g_media->h264);
-        if (testmedia::haveEncoder("libx265")) {
-            g_media->h265 = testmedia::makeSample(d + "/b", VideoCodec::H265, 320, 240, 30);
-            g_media->md5265 = testmedia::frameMd5s(g_media->h265);
-        }
+        g_media->h265 = testmedia::makeSample(d + "/b", VideoCodec::H265, 320, 240, 30);
+        g_media->md5265 = testmedia::frameMd5s(g_media->h265);
     }
     static void TearDownTestSuite() {
         delete g_media;
@@ -142,10 +140,8 @@ TEST_F(PluginStreams, LiveStreamsOfEveryServedFormatComeBackAsFfmpegsPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.plugin) + ", " + formatName(c.format) +
                      (c.codec == VideoCodec::H264 ? ", H.264" : ", H.265"));
-        if (sample(c.codec).path.empty()) {
-            std::printf("skipped %s %s H.265: ffmpeg has no H.265 encoder here\n", c.plugin, formatName(c.format));
-            continue;
-        }
+        // Debian's ffmpeg encodes both codecs: a missing sample is a broken test set-up.
+        ASSERT_FALSE(sample(c.codec).path.empty()) << "ffmpeg could not encode the sample";
         PlaySdk sdk;
         ASSERT_EQ(sdk.load(c.plugin), "");
         g_received.clear();
@@ -196,10 +192,8 @@ TEST_F(PluginStreams, RecordFilesPlayThroughAndEndWithTheFileEndCallback) {
     int fileNumber = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.plugin) + ", " + formatName(c.format));
-        if (sample(c.codec).path.empty()) {
-            std::printf("skipped %s %s H.265: ffmpeg has no H.265 encoder here\n", c.plugin, formatName(c.format));
-            continue;
-        }
+        // Debian's ffmpeg encodes both codecs: a missing sample is a broken test set-up.
+        ASSERT_FALSE(sample(c.codec).path.empty()) << "ffmpeg could not encode the sample";
         std::vector<uint8_t> file;
         if (hasHikHeader(c.format)) file = testmedia::hikHeader(c.codec, 320, 240, 25);
         const std::vector<uint8_t> data = streamData(c, false);

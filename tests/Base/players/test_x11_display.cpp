@@ -94,7 +94,7 @@ TEST(X11Display, ADecodedPictureShowsInARealWindow) {
     ASSERT_FALSE(bars.path.empty());
     VirtualScreen screen;
     std::string why;
-    if (!screen.start(&why)) GTEST_SKIP() << "no X server for this test: " << why;
+    ASSERT_TRUE(screen.start(&why)) << "no X server for this test: " << why;
 
     const std::string done = dir.file("done");
     // The helper's X and SDL libraries keep allocations until exit; only its own work counts here.
@@ -148,7 +148,7 @@ TEST(X11Display, TheEndOfAFileIsPostedToTheCallersWindow) {
     ASSERT_FALSE(s.path.empty());
     VirtualScreen screen;
     std::string why;
-    if (!screen.start(&why)) GTEST_SKIP() << "no X server for this test: " << why;
+    ASSERT_TRUE(screen.start(&why)) << "no X server for this test: " << why;
     setenv("DISPLAY", screen.display().c_str(), 1);
 
     xcb_connection_t* x = xcb_connect(screen.display().c_str(), nullptr);
@@ -226,7 +226,7 @@ TEST(X11Display, AWindowThatIsGoneOrNeverWasDoesNotTakeTheHostDown) {
     ASSERT_FALSE(s.path.empty());
     VirtualScreen screen;
     std::string why;
-    if (!screen.start(&why)) GTEST_SKIP() << "no X server for this test: " << why;
+    ASSERT_TRUE(screen.start(&why)) << "no X server for this test: " << why;
     for (const char* mode : {"vanish", "stale"}) {
         SCOPED_TRACE(mode);
         const std::string done = dir.file(std::string("done-") + mode);

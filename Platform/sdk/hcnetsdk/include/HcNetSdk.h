@@ -383,6 +383,12 @@ HCSDK_API int32_t HCSIM_CallLog(char* out, int32_t capacity);
 HCSDK_API void HCSIM_ClearCallLog(void);
 /* The next call of the named function fails with the given error. */
 HCSDK_API void HCSIM_FailNext(const char* function, uint32_t error);
+/* Virtual time for the streams' pace: while on, a stream waiting for its next picture moves
+ * the clock there at once, and the clock moves otherwise only by HCSIM_AdvanceClock. */
+HCSDK_API void HCSIM_UseVirtualClock(int32_t on);
+HCSDK_API void HCSIM_AdvanceClock(uint32_t microseconds);
+/* The streams' clock (steady or virtual) in microseconds. */
+HCSDK_API int64_t HCSIM_ClockMicroseconds(void);
 /* Replaces a configuration block of a device (command, vendor channel). */
 HCSDK_API int32_t HCSIM_SetConfig(const char* address, uint16_t port, uint32_t command, int32_t channel,
                                   const void* data, uint32_t length);

@@ -169,7 +169,27 @@ public:
         return m_inner->GetChannelState(devId, channel, streamType, live, playback, recording, talk);
     }
     int GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5, int* out6) override { return m_inner->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6); }
-    int GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window, int* streamType) override { return m_inner->GetSoundChannel(a, b, c, devId, channel, window, streamType); }
+    int GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window, int* streamType) override
+    {
+        if (!m_soundScripted) {
+            return m_inner->GetSoundChannel(a, b, c, devId, channel, window, streamType);
+        }
+        // As Nexcore answers: the device text and channel are written only for a live or
+        // playback sound, not for a voice talk or a failure.
+        if (m_soundChannel >= 0) {
+            std::strncpy(devId, m_soundDevice.constData(), 63);
+            *channel = m_soundChannel;
+        }
+        return m_soundResult;
+    }
+    // GetSoundChannel answers `result`; a channel of -1 leaves the device and channel unwritten.
+    void scriptSoundChannel(int result, const QByteArray& device, int channel)
+    {
+        m_soundScripted = true;
+        m_soundResult = result;
+        m_soundDevice = device;
+        m_soundChannel = channel;
+    }
     int GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height) override { return m_inner->GetPictureSize(window, kind, width, height); }
     int GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux) override { return m_inner->GetStreamFlux(window, devId, channel, streamType, flux); }
     int Nop() override { return m_inner->Nop(); }
@@ -248,6 +268,10 @@ private:
     QMutex m_lock;
     std::vector<Post> m_posts;
     QSet<QString> m_online;
+    bool m_soundScripted = false;
+    int m_soundResult = 0;
+    QByteArray m_soundDevice;
+    int m_soundChannel = -1;
     std::atomic<bool> m_failPosts{false};
     std::atomic<bool> m_swallowPosts{false};
 };

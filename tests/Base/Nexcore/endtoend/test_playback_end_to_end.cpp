@@ -204,7 +204,11 @@ TEST_F(PlaybackEndToEnd, SearchPlayAndDownloadAgainstASimulatedDevice)
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 16u);
     EXPECT_EQ(std::string(bytes.end() - 16, bytes.end()), std::string("manufactory:3\0\0\0", 16));
-    EXPECT_GT(CountDecodedFrames(dav), 0);
+    // The device plays its sample once for a recording: the file holds every one of its
+    // pictures, each decodable.
+    const int samplePictures = CountDecodedFrames(sample);
+    ASSERT_GT(samplePictures, 0);
+    EXPECT_EQ(CountDecodedFrames(dav), samplePictures);
 
     // The search closes and frees its pages.
     Dorv_Proto_t close = Record(LOT_Playback_CloseRecordSearch);

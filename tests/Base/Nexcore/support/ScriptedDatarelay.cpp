@@ -40,6 +40,7 @@ struct State {
     int initResult = 0;
     int searchResult = 0;
     int searchCount = 0;
+    std::vector<std::vector<unsigned char>> searchEntries;
     int upgradeResult = 0;
     int cancelUpgradeResult = 0;
     int64_t clock = 0;
@@ -284,8 +285,23 @@ public:
         s.lastSearchValue = searchValue;
         if (s.searchResult < 0)
             return s.searchResult;
-        const int written = std::min(s.searchCount, *count);
         auto* bytes = static_cast<unsigned char*>(entries);
+        if (!s.searchEntries.empty()) {
+            // Scripted entries: those of the searched manufacturer code (word 0).
+            int written = 0;
+            for (const auto& entry : s.searchEntries) {
+                int32_t maker = 0;
+                std::memcpy(&maker, entry.data(), sizeof maker);
+                if (maker != searchValue || written >= *count)
+                    continue;
+                std::memcpy(bytes + written * DATARELAY_SEARCH_ENTRY_SIZE, entry.data(),
+                            std::min<size_t>(entry.size(), DATARELAY_SEARCH_ENTRY_SIZE));
+                ++written;
+            }
+            *count = written;
+            return s.searchResult;
+        }
+        const int written = std::min(s.searchCount, *count);
         for (int i = 0; i < written; ++i)
             std::snprintf(reinterpret_cast<char*>(bytes + i * DATARELAY_SEARCH_ENTRY_SIZE), 32, "found-%d", i);
         *count = written;
@@ -390,6 +406,7 @@ void Reset()
     s.initResult = 0;
     s.searchResult = 0;
     s.searchCount = 0;
+    s.searchEntries.clear();
     s.upgradeResult = 0;
     s.cancelUpgradeResult = 0;
     s.clock = 0;
@@ -451,6 +468,13 @@ void SetSearchResult(int result, int count)
     std::lock_guard<std::mutex> lock(s.mutex);
     s.searchResult = result;
     s.searchCount = count;
+}
+
+void SetSearchEntries(const std::vector<std::vector<unsigned char>>& entries)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.searchEntries = entries;
 }
 
 void SetUpgradeResult(int result)

@@ -46,6 +46,9 @@ void SetPassword(const std::string& address, int port, const std::string& passwo
 void SetInitResult(int result);
 // Result and entry count of the next device searches.
 void SetSearchResult(int result, int count);
+// Whole entries of the next searches (DATARELAY_SEARCH_ENTRY_SIZE bytes each); a search
+// returns those whose first word equals its search value (the manufacturer code).
+void SetSearchEntries(const std::vector<std::vector<unsigned char>>& entries);
 void SetUpgradeResult(int result);
 void SetCancelUpgradeResult(int result);
 void SetDeviceClock(int64_t secondsSince1970);

@@ -3,6 +3,7 @@
 #include "PlaySDK.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -25,6 +26,10 @@ struct State {
     int32_t nextPort = 1;
     int violations = 0;
     int inputDelayMs = 0;
+    // While held, every InputData waits inside the plug-in until let go.
+    bool holdInputs = false;
+    int feedsInside = 0;
+    std::condition_variable inputsLetGo;
     uint64_t bytes = 0;
     uint64_t blocks = 0;
     std::set<const void*> seen;
@@ -92,12 +97,27 @@ void FakePlaySDK_Reset()
     S().ports.clear();
     S().violations = 0;
     S().inputDelayMs = 0;
+    S().holdInputs = false;
+    S().inputsLetGo.notify_all();
 }
 
 void FakePlaySDK_SetInputDelay(int milliseconds)
 {
     std::lock_guard<std::mutex> lock(S().mutex);
     S().inputDelayMs = milliseconds;
+}
+
+void FakePlaySDK_HoldInputs(int hold)
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().holdInputs = hold != 0;
+    S().inputsLetGo.notify_all();
+}
+
+int FakePlaySDK_FeedsInside()
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().feedsInside;
 }
 
 int FakePlaySDK_Draw(int32_t port, uintptr_t drawingContext)
@@ -248,7 +268,10 @@ int32_t PlaySDK_InputData(int32_t port, const unsigned char* data, int32_t lengt
     }
     if (delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    std::lock_guard<std::mutex> lock(S().mutex);
+    std::unique_lock<std::mutex> lock(S().mutex);
+    ++S().feedsInside;
+    S().inputsLetGo.wait(lock, [] { return !S().holdInputs; });
+    --S().feedsInside;
     --S().ports[port].feeding;
     return 1;
 }

@@ -40,6 +40,10 @@ __attribute__((visibility("default"))) void FakePlaySDK_Counts(uint64_t* bytes, 
 __attribute__((visibility("default"))) int FakePlaySDK_TakeDistinctBlocks();
 // Every InputData takes this long.
 __attribute__((visibility("default"))) void FakePlaySDK_SetInputDelay(int milliseconds);
+// While held (1), every InputData waits inside the plug-in until let go (0).
+__attribute__((visibility("default"))) void FakePlaySDK_HoldInputs(int hold);
+// InputData calls inside the plug-in now.
+__attribute__((visibility("default"))) int FakePlaySDK_FeedsInside();
 // Runs the port's draw hook once, on the calling thread, as the library's render thread would.
 __attribute__((visibility("default"))) int FakePlaySDK_Draw(int32_t port, uintptr_t drawingContext);
 // Runs the file-end (end = 1) or file-index (end = 0) callback of the port.

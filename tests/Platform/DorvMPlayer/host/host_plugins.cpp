@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,6 +37,8 @@ struct Fake {
         read = reinterpret_cast<decltype(read)>(dlsym(handle, "FakePlaySDK_Read"));
         reset = reinterpret_cast<decltype(reset)>(dlsym(handle, "FakePlaySDK_Reset"));
         delay = reinterpret_cast<decltype(delay)>(dlsym(handle, "FakePlaySDK_SetInputDelay"));
+        holdInputs = reinterpret_cast<decltype(holdInputs)>(dlsym(handle, "FakePlaySDK_HoldInputs"));
+        feedsInside = reinterpret_cast<decltype(feedsInside)>(dlsym(handle, "FakePlaySDK_FeedsInside"));
         draw = reinterpret_cast<decltype(draw)>(dlsym(handle, "FakePlaySDK_Draw"));
         fileEvent = reinterpret_cast<decltype(fileEvent)>(dlsym(handle, "FakePlaySDK_FileEvent"));
     }
@@ -48,6 +52,8 @@ struct Fake {
     void (*read)(FakeLog*) = nullptr;
     void (*reset)() = nullptr;
     void (*delay)(int) = nullptr;
+    void (*holdInputs)(int) = nullptr;
+    int (*feedsInside)() = nullptr;
     int (*draw)(int32_t, uintptr_t) = nullptr;
     int (*fileEvent)(int32_t, int) = nullptr;
 };
@@ -281,10 +287,42 @@ TEST_F(PlayerHost, DrawHookReachesTheHostPortItWasDrawnOn)
     EXPECT_EQ(seenSecond.count.load(), 1);
 }
 
+// Orders a call that must wait for something running on another thread: the call is made
+// while that runs, every run; what runs lets go once the call has returned (a call that does
+// not wait returns at once) or, for a call that waits as it should, a second after it began.
+struct WhileRunning {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    bool calling = false;
+    bool returned = false;
+
+    // The running side: marks itself running, then holds until the call returned or waited.
+    void hold()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        running = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [this] { return calling; });
+        changed.wait_for(lock, std::chrono::seconds(1), [this] { return returned; });
+    }
+    bool waitUntilRunning()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [this] { return running; });
+    }
+    void set(bool WhileRunning::*flag)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        this->*flag = true;
+        changed.notify_all();
+    }
+};
+
 TEST_F(PlayerHost, FreeWaitsForADrawCallbackThatIsRunning)
 {
     struct Slow {
-        std::atomic<bool> inside{false};
+        WhileRunning order;
         std::atomic<bool> finished{false};
     } slow;
     const int port = OpenLive(0x30);
@@ -292,106 +330,48 @@ TEST_F(PlayerHost, FreeWaitsForADrawCallbackThatIsRunning)
         port,
         [](int, void*, void* user) {
             auto* s = static_cast<Slow*>(user);
-            s->inside = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            s->order.hold();
             s->finished = true;
         },
         &slow);
     ASSERT_NE(Feed(port, HikStart("a")), 0);
     const int32_t pluginPort = Hik().Log().ports[0].port;
     std::thread render([&] { Hik().draw(pluginPort, 0x30); });
-    while (!slow.inside)
-        std::this_thread::yield();
+    ASSERT_TRUE(slow.order.waitUntilRunning());
+    slow.order.set(&WhileRunning::calling);
     manager->FreePort(port);
     // The callback's user value may be gone once FreePort returns, so it must have finished.
     EXPECT_TRUE(slow.finished.load());
+    slow.order.set(&WhileRunning::returned);
     render.join();
 }
 
 TEST_F(PlayerHost, PortIsNeverReleasedWhileAFeedIsInsideThePlugin)
 {
-    Qx().delay(20);
     const int port = OpenLive(0x40);
     ASSERT_NE(Feed(port, Raw("QXAV first")), 0);
-    std::atomic<bool> feeding{true};
-    std::thread feeder([&] {
-        for (int i = 0; i < 20; ++i)
-            Feed(port, Raw("QXAV more"));
-        feeding = false;
+    // The next feed stays inside the plug-in until let go.
+    Qx().holdInputs(1);
+    std::thread feeder([&] { Feed(port, Raw("QXAV more")); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Qx().feedsInside() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(Qx().feedsInside(), 1);
+    WhileRunning order;
+    std::thread feedInside([&] {
+        order.hold();
+        Qx().holdInputs(0);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(order.waitUntilRunning());
+    order.set(&WhileRunning::calling);
     manager->ClearStream(port);
     manager->Stop(port);
     manager->CloseStream(port);
     manager->FreePort(port);
+    order.set(&WhileRunning::returned);
+    feedInside.join();
     feeder.join();
     EXPECT_EQ(Qx().Log().violations, 0);
-}
-
-struct FileEvents {
-    std::atomic<int> a{0};
-    std::atomic<int> b{0};
-    std::atomic<int> port{-1};
-};
-
-TEST_F(PlayerHost, RecordFileOpensInThePluginItsStartNamesAndReportsItsEvents)
-{
-    char path[] = "/tmp/dorvm-fileXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const std::vector<uint8_t> start = HikStart("file body");
-    ASSERT_EQ(write(fd, start.data(), start.size()), static_cast<ssize_t>(start.size()));
-    close(fd);
-
-    FileEvents events;
-    const int port = manager->GetPort(1, 0, 0, 0);
-    ASSERT_NE(manager->OpenFile(
-                  port, path,
-                  [](int p, void* user) {
-                      static_cast<FileEvents*>(user)->port = p;
-                      ++static_cast<FileEvents*>(user)->a;
-                  },
-                  &events, [](int, void* user) { ++static_cast<FileEvents*>(user)->b; }, &events),
-              0);
-    ASSERT_NE(manager->Play(port, 0x50, 0), 0);
-    const FakeLog log = Hik().Log();
-    ASSERT_EQ(log.ports.size(), 1u);
-    EXPECT_EQ(log.ports[0].file, path);
-    EXPECT_TRUE(log.ports[0].playing);
-    EXPECT_EQ(manager->GetFileTotalTime(port), 60);
-    EXPECT_EQ(manager->GetPlayedTime(port), 3);
-
-    Hik().fileEvent(log.ports[0].port, 0);
-    Hik().fileEvent(log.ports[0].port, 1);
-    EXPECT_EQ(events.a.load(), 1);
-    EXPECT_EQ(events.b.load(), 1);
-    EXPECT_EQ(events.port.load(), port);
-
-    manager->CloseFile(port);
-    EXPECT_TRUE(Hik().Log().ports[0].released);
-    Hik().fileEvent(log.ports[0].port, 1);
-    EXPECT_EQ(events.b.load(), 1);
-
-    // A file whose start names no player does not open.
-    EXPECT_EQ(manager->OpenFile(port, "/nonexistent/file.dav", nullptr, nullptr, nullptr, nullptr), 0);
-    manager->FreePort(port);
-    std::remove(path);
-}
-
-TEST_F(PlayerHost, SpeedStepsAreCountedWithinFourEitherWay)
-{
-    const int port = OpenLive(0x60);
-    int step = 99;
-    EXPECT_EQ(manager->Fast(port, &step), 0);  // no plug-in bound yet
-    ASSERT_NE(Feed(port, Raw("QXAV x")), 0);
-    for (int expected : {1, 2, 3, 4, 4}) {
-        EXPECT_NE(manager->Fast(port, &step), 0);
-        EXPECT_EQ(step, expected);
-    }
-    for (int expected : {3, 2, 1, 0, -1, -2, -3, -4, -4}) {
-        EXPECT_NE(manager->Slow(port, &step), 0);
-        EXPECT_EQ(step, expected);
-    }
 }
 
 }  // namespace

@@ -235,13 +235,13 @@ TEST_F(SimTest, LiveStreamOpensWithTheHeaderAndLoopsUnits)
     EXPECT_EQ(-1, NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr));
 }
 
-// Arrival times of the pictures (coded slices) of a live stream whose receiver spends
-// `busy` on each of them.
+// Arrival times (on the streams' virtual clock) of the pictures (coded slices) of a live
+// stream whose receiver spends `busy` of that clock on each of them.
 struct SlowReceiver {
-    std::chrono::milliseconds busy{0};
+    uint32_t busyUs = 0;
     std::mutex mutex;
     std::condition_variable cv;
-    std::vector<std::chrono::steady_clock::time_point> pictures;
+    std::vector<int64_t> pictures;
 };
 
 void ReceiveSlowly(int32_t, uint32_t type, uint8_t* buffer, uint32_t length, void* user)
@@ -254,52 +254,59 @@ void ReceiveSlowly(int32_t, uint32_t type, uint8_t* buffer, uint32_t length, voi
         return;
     {
         std::lock_guard<std::mutex> guard(r->mutex);
-        r->pictures.push_back(std::chrono::steady_clock::now());
+        r->pictures.push_back(HCSIM_ClockMicroseconds());
     }
     r->cv.notify_all();
-    std::this_thread::sleep_for(r->busy);
+    HCSIM_AdvanceClock(r->busyUs);
 }
 
 TEST(SimLiveStream, KeepsTheDevicePaceWhileTheReceiverTakesItsTime)
 {
-    // A picture every 40 ms to a receiver that is busy 30 ms with each: the device's rate
-    // stays 25 a second, neither slowed by the receiver nor caught up in bursts.
-    Folder folder;
-    folder.Write("sample.h264", FakeStream());
-    std::string device = kDevice;
-    const std::string fast = "frame_interval_ms = 1";
-    device.replace(device.find(fast), fast.size(), "frame_interval_ms = 40");
-    char error[256] = {};
-    ASSERT_EQ(0, HCSIM_LoadDeviceFile(folder.Write("devices.txt", device).c_str(), error, sizeof error)) << error;
-    ASSERT_TRUE(NET_DVR_Init());
-    HCSDK_DeviceInfo info{};
-    const int32_t login = NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", &info);
-    ASSERT_GE(login, 0);
-    HCSDK_PreviewInfo preview{};
-    preview.channel = 33;
-    SlowReceiver receiver;
-    receiver.busy = std::chrono::milliseconds(30);
-    const int32_t handle = NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr);
-    ASSERT_GE(handle, 0);
-    ASSERT_TRUE(NET_DVR_SetRealDataCallBack(handle, ReceiveSlowly, &receiver));
-    constexpr size_t kPictures = 22;
-    bool enough = false;
-    {
-        std::unique_lock<std::mutex> lock(receiver.mutex);
-        enough = receiver.cv.wait_for(lock, std::chrono::seconds(30),
-                                      [&] { return receiver.pictures.size() >= kPictures; });
+    // A picture every 40 ms of the streams' clock, run in virtual time: the receiver's time is
+    // not added to the device's pace (a picture every 40 ms while the receiver is busy 30 ms),
+    // and a receiver slower than the pace gets no burst of pictures to catch up: the pace starts
+    // again from when it is ready (an interval after it returns).
+    struct Case {
+        uint32_t busyUs;
+        int64_t intervalUs;
+    };
+    for (const Case& c : {Case{30000, 40000}, Case{100000, 140000}, Case{0, 40000}}) {
+        SCOPED_TRACE(c.busyUs);
+        Folder folder;
+        folder.Write("sample.h264", FakeStream());
+        std::string device = kDevice;
+        const std::string fast = "frame_interval_ms = 1";
+        device.replace(device.find(fast), fast.size(), "frame_interval_ms = 40");
+        char error[256] = {};
+        ASSERT_EQ(0, HCSIM_LoadDeviceFile(folder.Write("devices.txt", device).c_str(), error, sizeof error)) << error;
+        ASSERT_TRUE(NET_DVR_Init());
+        HCSIM_UseVirtualClock(1);
+        HCSDK_DeviceInfo info{};
+        const int32_t login = NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", &info);
+        ASSERT_GE(login, 0);
+        HCSDK_PreviewInfo preview{};
+        preview.channel = 33;
+        SlowReceiver receiver;
+        receiver.busyUs = c.busyUs;
+        const int32_t handle = NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr);
+        ASSERT_GE(handle, 0);
+        ASSERT_TRUE(NET_DVR_SetRealDataCallBack(handle, ReceiveSlowly, &receiver));
+        constexpr size_t kPictures = 22;
+        bool enough = false;
+        {
+            std::unique_lock<std::mutex> lock(receiver.mutex);
+            enough = receiver.cv.wait_for(lock, std::chrono::seconds(30),
+                                          [&] { return receiver.pictures.size() >= kPictures; });
+        }
+        EXPECT_TRUE(NET_DVR_StopRealPlay(handle));
+        HCSIM_UseVirtualClock(0);
+        EXPECT_TRUE(NET_DVR_Cleanup());
+        ASSERT_TRUE(enough);
+        std::lock_guard<std::mutex> lock(receiver.mutex);
+        // From the second picture on: the first starts the schedule.
+        for (size_t i = 2; i < kPictures; ++i)
+            EXPECT_EQ(receiver.pictures[i] - receiver.pictures[i - 1], c.intervalUs) << "picture " << i;
     }
-    EXPECT_TRUE(NET_DVR_StopRealPlay(handle));
-    EXPECT_TRUE(NET_DVR_Cleanup());
-    ASSERT_TRUE(enough);
-    // Twenty intervals from the second picture on: each one is due 40 ms after the one
-    // before, and may be handed out late by at most the receiver's hold-up of one picture.
-    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(receiver.pictures[21] -
-                                                                            receiver.pictures[1]);
-    EXPECT_GE(span.count(), 19 * 40) << "sent faster than the device's pace";
-    // Without the device keeping its own pace the span is 20 x 70 ms; the bound leaves room for
-    // a loaded machine.
-    EXPECT_LT(span.count(), 20 * 62) << "the receiver's time was added to the device's pace";
 }
 
 TEST_F(SimTest, PlaybackWaitsForStartHonoursPauseAndEndsAtHundred)

@@ -12,6 +12,12 @@
 #include <set>
 #include <thread>
 
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include "picture.h"
 #include "player.h"
 #include "port_table.h"
 #include "video_sink.h"
@@ -63,10 +69,8 @@ public:
         testmedia::run("mkdir -p '" + d + "/a' '" + d + "/b' '" + d + "/c'");
         g_media->h264 = testmedia::makeSample(d + "/a", VideoCodec::H264, 320, 240, 50);
         g_media->md5264 = testmedia::frameMd5s(g_media->h264);
-        if (testmedia::haveEncoder("libx265")) {
-            g_media->h265 = testmedia::makeSample(d + "/b", VideoCodec::H265, 320, 240, 50);
-            g_media->md5265 = testmedia::frameMd5s(g_media->h265);
-        }
+        g_media->h265 = testmedia::makeSample(d + "/b", VideoCodec::H265, 320, 240, 50);
+        g_media->md5265 = testmedia::frameMd5s(g_media->h265);
         g_media->bars = testmedia::makeSample(d + "/c", VideoCodec::H264, 320, 240, 10, "smptebars");
         g_media->md5bars = testmedia::frameMd5s(g_media->bars);
     }
@@ -127,10 +131,8 @@ TEST_F(PlayerCore, LiveStreamsDecodeToFfmpegsPicturesOnTheWorkerThread) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.sample->path.empty()) {
-            std::printf("skipped %s: ffmpeg has no encoder for it\n", c.name);
-            continue;
-        }
+        // Debian's ffmpeg encodes both codecs: a missing sample is a broken test set-up.
+        ASSERT_FALSE(c.sample->path.empty()) << "ffmpeg could not encode the sample";
         auto player = newPlayer();
         Collector got;
         player->setDecodeCallback(got.callback());
@@ -432,6 +434,137 @@ TEST_F(PlayerCore, RecordingWritesTheStreamAsFed) {
     std::vector<uint8_t> expected = header;
     expected.insert(expected.end(), data.begin(), data.end());
     EXPECT_EQ(testmedia::readFile(path), expected);
+}
+
+// A picture of the given format filled with a pattern that moves with `seed`.
+FramePtr patternFrame(int format, int seed) {
+    AVFrame* f = av_frame_alloc();
+    f->format = format;
+    f->width = 64;
+    f->height = 48;
+    EXPECT_EQ(av_frame_get_buffer(f, 0), 0);
+    const int chromaHeight = format == AV_PIX_FMT_YUV420P ? 24 : 48;
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < (p == 0 ? 48 : chromaHeight); ++y)
+            for (int x = 0; x < f->linesize[p]; ++x)
+                f->data[p][y * f->linesize[p] + x] = static_cast<uint8_t>(x * 3 + y * 5 + p * 40 + seed);
+    return FramePtr(f, [](AVFrame* p) { av_frame_free(&p); });
+}
+
+TEST(PictureConversion, FourTwoZeroPassesAsItIsAndOtherFormatsReuseTheirPictures) {
+    Yuv420Converter converter;
+    const FramePtr planar = patternFrame(AV_PIX_FMT_YUV420P, 1);
+    const FramePtr passed = converter.convert(planar.get());
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(passed->data[0], planar->data[0]);  // the decoder's planes, not a copy
+    EXPECT_EQ(converter.conversions(), 0u);
+
+    // A stream of 4:4:4 pictures while the port keeps the last one: each converted exactly as
+    // a one-off conversion does, into a few pictures used again and again.
+    FramePtr kept, shown;
+    std::vector<uint8_t> got, want, shownBytes;
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        const FramePtr full = patternFrame(AV_PIX_FMT_YUV444P, i);
+        const FramePtr converted = converter.convert(full.get());
+        const FramePtr once = toYuv420(full.get());
+        ASSERT_TRUE(converted && once);
+        copyToYv12(converted.get(), &got);
+        copyToYv12(once.get(), &want);
+        ASSERT_EQ(got, want);
+        // A window holds a reference to the planes of the picture before: it stays as it was.
+        if (shown) {
+            copyToYv12(shown.get(), &got);
+            ASSERT_EQ(got, shownBytes);
+        }
+        if (kept) {
+            shown = referenceFrame(kept.get());
+            copyToYv12(shown.get(), &shownBytes);
+        }
+        kept = converted;
+    }
+    EXPECT_EQ(converter.conversions(), 100u);
+    EXPECT_LE(converter.allocations(), 3u);
+}
+
+TEST_F(PlayerCore, AStreamDecodesOnOneThreadUntilItsSourceBacksUpAndThenWithFrameThreads) {
+    const std::vector<uint8_t> sample = testmedia::readFile(g_media->h264.path);
+    const auto eos = testmedia::endOfStream(VideoCodec::H264);
+    // The smallest source buffer a port takes (256 KiB); more than half of it waiting counts
+    // as backed up. Whole samples, one after another, fill more than that half.
+    const size_t capacity = 256u << 10;
+    std::vector<uint8_t> stream;
+    std::vector<std::string> expected;
+    while (stream.size() <= capacity * 5 / 8) {
+        stream.insert(stream.end(), sample.begin(), sample.end());
+        expected.insert(expected.end(), g_media->md5264.begin(), g_media->md5264.end());
+    }
+    ASSERT_LT(stream.size(), capacity) << "the sample is too big for this case";
+
+    struct Case {
+        const char* name;
+        bool backedUp;
+        Player::DecoderThreads expected;
+    };
+    for (const Case& c : {Case{"fed as fast as it decodes", false, Player::DecoderThreads::One},
+                          Case{"fed faster than it decodes", true, Player::DecoderThreads::Frames}}) {
+        SCOPED_TRACE(c.name);
+        auto player = newPlayer();
+        Collector got;
+        player->setDecodeCallback(got.callback());
+        ASSERT_TRUE(player->setStreamOpenMode(1));
+        ASSERT_TRUE(player->openStream(nullptr, 0, static_cast<uint32_t>(capacity)));
+        if (c.backedUp) {
+            // Everything waits in the source buffer before the port plays.
+            for (size_t at = 0; at < stream.size(); at += 4096)
+                ASSERT_TRUE(player->inputData(stream.data() + at, std::min<size_t>(4096, stream.size() - at)));
+            ASSERT_TRUE(player->play(0));
+        } else {
+            ASSERT_TRUE(player->play(0));
+            for (size_t at = 0; at < stream.size(); at += 4096) {
+                ASSERT_TRUE(player->inputData(stream.data() + at, std::min<size_t>(4096, stream.size() - at)));
+                ASSERT_TRUE(waitFor([&] { return player->sourceBufferRemain() == 0; }));
+            }
+        }
+        feed(*player, eos);
+        // Frame threads hold pictures back until more data comes: the stream once more.
+        if (c.backedUp) feed(*player, stream);
+        ASSERT_TRUE(waitFor([&] { return got.count() >= expected.size(); })) << got.count();
+        EXPECT_EQ(player->decoderThreads(), c.expected);
+        ASSERT_TRUE(player->closeStream());
+        std::lock_guard<std::mutex> lock(got.mutex);
+        // The same pictures either way.
+        EXPECT_EQ(std::vector<std::string>(got.md5s.begin(), got.md5s.begin() + static_cast<long>(expected.size())),
+                  expected);
+    }
+}
+
+TEST_F(PlayerCore, AStreamThatNeverTellsItsFramingIsRefusedWithAStreamErrorAndCanStartAfresh) {
+    auto player = newPlayer();
+    Collector got;
+    player->setDecodeCallback(got.callback());
+    ASSERT_TRUE(player->openStream(nullptr, 0, 0));
+    ASSERT_TRUE(player->play(0));
+    // Chunks with neither a framed header nor a start code, far past what a port holds.
+    const std::vector<uint8_t> junk(64 * 1024, 0x7E);
+    int taken = 0;
+    ASSERT_TRUE(waitFor([&] {
+        while (player->inputData(junk.data(), junk.size())) ++taken;
+        return player->lastError() == kErrStreamHeader;
+    })) << "still taking input after " << taken << " chunks";
+    EXPECT_LE(static_cast<size_t>(taken) * junk.size(), kMaxUndecidedBytes + (4u << 20));
+    EXPECT_EQ(player->sourceBufferRemain(), 0u);
+    EXPECT_EQ(got.count(), 0u);
+
+    // A reset source buffer takes a good stream again, and it plays.
+    ASSERT_TRUE(player->resetSourceBuffer());
+    feed(*player, testmedia::readFile(g_media->h264.path));
+    const auto eos = testmedia::endOfStream(VideoCodec::H264);
+    feed(*player, eos);
+    ASSERT_TRUE(waitFor([&] { return got.count() == g_media->md5264.size(); })) << got.count();
+    ASSERT_TRUE(player->closeStream());
+    std::lock_guard<std::mutex> lock(got.mutex);
+    EXPECT_EQ(got.md5s, g_media->md5264);
 }
 
 TEST_F(PlayerCore, GarbageAndCutStreamsAreSurvivedAndTheGoodPicturesStillCome) {

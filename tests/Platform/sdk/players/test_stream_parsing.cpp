@@ -28,10 +28,8 @@ public:
         g_samples = new Samples;
         g_samples->h264 = testmedia::makeSample(g_samples->dir.path() + "", VideoCodec::H264, 320, 240, 40);
         testmedia::TempDir* d = &g_samples->dir;
-        if (testmedia::haveEncoder("libx265")) {
-            testmedia::run("mkdir -p '" + d->file("hevc") + "'");
-            g_samples->h265 = testmedia::makeSample(d->file("hevc"), VideoCodec::H265, 320, 240, 40);
-        }
+        testmedia::run("mkdir -p '" + d->file("hevc") + "'");
+        g_samples->h265 = testmedia::makeSample(d->file("hevc"), VideoCodec::H265, 320, 240, 40);
     }
     static void TearDownTestSuite() {
         delete g_samples;
@@ -42,18 +40,14 @@ protected:
     const testmedia::Sample& sample() {
         return GetParam() == VideoCodec::H264 ? g_samples->h264 : g_samples->h265;
     }
-    bool skipWithoutSample() {
-        if (!sample().path.empty()) return false;
-        return true;
-    }
 };
 
 std::string codecName(const ::testing::TestParamInfo<VideoCodec>& info) {
     return info.param == VideoCodec::H264 ? "H264" : "H265";
 }
 
-#define REQUIRE_SAMPLE()                                                              \
-    if (skipWithoutSample()) GTEST_SKIP() << "ffmpeg cannot encode this codec here"
+// Debian's ffmpeg encodes both codecs: a missing sample is a broken test set-up.
+#define REQUIRE_SAMPLE() ASSERT_FALSE(sample().path.empty()) << "ffmpeg could not encode the sample"
 
 TEST_P(StreamParsing, AccessUnitsAreThePacketsFfprobeFinds) {
     REQUIRE_SAMPLE();
@@ -107,6 +101,46 @@ TEST_P(StreamParsing, LiveSplitterGivesTheSameUnitsWhateverTheChunks) {
         EXPECT_EQ(joined, data);
         data.resize(data.size() - eos.size());
     }
+}
+
+TEST_P(StreamParsing, AUnitThatNeverCompletesIsDroppedAndThePicturesAfterItComeWhole) {
+    REQUIRE_SAMPLE();
+    const std::vector<uint8_t> data = testmedia::readFile(sample().path);
+    const std::vector<testmedia::Packet> expected = testmedia::probePackets(sample());
+    // Supplemental-information units one after another: each belongs before a picture, and no
+    // picture ever comes to complete the unit they open.
+    std::vector<uint8_t> sei = GetParam() == VideoCodec::H264 ? std::vector<uint8_t>{0, 0, 0, 1, 0x06}
+                                                               : std::vector<uint8_t>{0, 0, 0, 1, 0x4E, 0x01};
+    sei.resize(4096, 0x55);
+    std::vector<uint8_t> chunk;
+    while (chunk.size() < 64 * 1024) chunk.insert(chunk.end(), sei.begin(), sei.end());
+
+    // The codec is known from the stream header, as for a device's stream.
+    AccessUnitSplitter splitter(GetParam() == VideoCodec::H264 ? Codec::H264 : Codec::H265);
+    std::vector<std::vector<uint8_t>> units;
+    auto sink = [&](const uint8_t* p, size_t n, bool, Codec) { units.emplace_back(p, p + n); };
+    size_t mostHeld = 0;
+    for (size_t fed = 0; fed < kMaxAccessUnitBytes * 5 / 2; fed += chunk.size()) {
+        splitter.feed(chunk.data(), chunk.size(), sink);
+        mostHeld = std::max(mostHeld, splitter.pendingBytes());
+    }
+    EXPECT_TRUE(units.empty());
+    EXPECT_EQ(splitter.droppedUnits(), 2u);
+    EXPECT_LE(mostHeld, kMaxAccessUnitBytes + chunk.size());
+
+    std::vector<uint8_t> stream = data;
+    const std::vector<uint8_t> eos = testmedia::endOfStream(sample().codec);
+    stream.insert(stream.end(), eos.begin(), eos.end());
+    for (size_t at = 0; at < stream.size(); at += 4096)
+        splitter.feed(stream.data() + at, std::min<size_t>(4096, stream.size() - at), sink);
+    // Every picture comes out, and together they end with the whole sample: nothing of it
+    // was lost to the drops before it.
+    ASSERT_EQ(units.size(), expected.size());
+    std::vector<uint8_t> joined;
+    for (const auto& u : units) joined.insert(joined.end(), u.begin(), u.end());
+    ASSERT_GE(joined.size(), stream.size());
+    EXPECT_TRUE(std::equal(stream.begin(), stream.end(), joined.end() - static_cast<long>(stream.size())));
+    EXPECT_LT(joined.size() - stream.size(), kMaxAccessUnitBytes);
 }
 
 TEST_P(StreamParsing, FramedStreamDeliversEachFrameOnceHoweverItIsCut) {
@@ -207,6 +241,32 @@ TEST(FramedStreamParser, SkipsWhatIsNoFrameAndKeepsTheFramesAround) {
     });
 }
 
+TEST(StreamFormat, AnUndecidedLiveStreamIsExaminedOnceAndGivenUpAtItsBound) {
+    // Chunks of junk with neither a framed header nor a start code, as a broken source sends.
+    const std::vector<uint8_t> junk(64 * 1024, 0x7E);
+    FramingSearch search;
+    uint64_t fed = 0;
+    size_t mostHeld = 0;
+    int chunks = 0;
+    for (; chunks < 300 && !search.gaveUp(); ++chunks) {
+        EXPECT_EQ(search.add(junk.data(), junk.size()), Framing::Unknown);
+        fed += junk.size();
+        mostHeld = std::max(mostHeld, search.bytes().size());
+        // Each byte is looked at once, however many chunks came before it.
+        EXPECT_LE(search.examined(), fed);
+    }
+    EXPECT_TRUE(search.gaveUp());
+    EXPECT_EQ(fed, kMaxUndecidedBytes);
+    EXPECT_LE(mostHeld, kMaxUndecidedBytes);
+    EXPECT_EQ(search.bytes().size(), 0u);
+    // Given up, it takes nothing more; a reset starts afresh.
+    EXPECT_EQ(search.add(junk.data(), junk.size()), Framing::Unknown);
+    EXPECT_EQ(search.bytes().size(), 0u);
+    search.reset();
+    const uint8_t start[] = {0, 0, 0, 1, 0x67};
+    EXPECT_EQ(search.add(start, sizeof start), Framing::AnnexB);
+}
+
 TEST(StreamFormat, RecognisesStartsHeadersAndTrailers) {
     struct FramingCase {
         std::vector<uint8_t> bytes;
@@ -246,6 +306,25 @@ TEST(StreamFormat, RecognisesStartsHeadersAndTrailers) {
         {"a start code after enough junk", &longJunk, false, Framing::AnnexB},
     };
     for (const auto& c : finds) EXPECT_EQ(findFraming(c.bytes->data(), c.bytes->size(), c.endOfData), c.expected) << c.name;
+
+    // A live stream cut into chunks decides as the whole bytes do.
+    const std::vector<uint8_t> annexBStart = {0, 0, 1, 0x67, 0x42};
+    const FindCase liveFinds[] = {
+        {"junk, then a frame", &junkThenFrame, false, Framing::Qxav},
+        {"a magic without its header sum", &fakeMagic, false, Framing::Unknown},
+        {"a start code after enough junk", &longJunk, false, Framing::AnnexB},
+        {"a start code at the start", &annexBStart, false, Framing::AnnexB},
+    };
+    for (const auto& c : liveFinds) {
+        for (size_t cut : {size_t{1}, size_t{7}, size_t{1000}}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(cut));
+            FramingSearch search;
+            Framing got = Framing::Unknown;
+            for (size_t at = 0; at < c.bytes->size() && got == Framing::Unknown; at += cut)
+                got = search.add(c.bytes->data() + at, std::min(cut, c.bytes->size() - at));
+            EXPECT_EQ(got, c.expected);
+        }
+    }
 
     struct CodecCase {
         std::vector<uint8_t> bytes;

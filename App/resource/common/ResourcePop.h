@@ -1,0 +1,30 @@
+#pragma once
+
+#include "frames/ShadowPop.h"
+
+#include <QPoint>
+
+// The popups of the resource pages: a ShadowPop painted in the theme's colours (a title
+// strip over the body, a thin frame), moved by a left-button drag anywhere on it and
+// centred over the main window when shown.
+class ResourcePop : public ShadowPop
+{
+    Q_OBJECT
+public:
+    explicit ResourcePop(QWidget* parent = nullptr);
+
+    // Moves the popup to the centre of the main window (of the screen without one).
+    void centreOverMainWindow();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_dragging = false;
+    QPoint m_windowAtPress;
+    QPoint m_mouseAtPress;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/ResourcePop.h"
+
+class QLineEdit;
+class ZPressButton;
+
+// "Login Information": the user name and password with which found devices are added.
+class PassWordPage : public ResourcePop
+{
+    Q_OBJECT
+public:
+    explicit PassWordPage(QWidget* parent = nullptr);
+
+    QString getUserName() const;
+    QString getPassWord() const;
+    QLineEdit* userEdit() const { return m_userEdit; }
+    QLineEdit* passwordEdit() const { return m_passEdit; }
+    ZPressButton* okButton() const { return m_okButton; }
+
+public slots:
+    void slotOk();
+    void slotCancel();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ZPressButton* m_okButton = nullptr;
+    ZPressButton* m_cancelButton = nullptr;
+    QLineEdit* m_userEdit = nullptr;
+    QLineEdit* m_passEdit = nullptr;
+};

@@ -1,0 +1,18 @@
+// Entry point of the resource page tests: a widget application around the GoogleTest run.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+QApplication* g_application = nullptr;
+}
+
+int main(int argc, char** argv)
+{
+    static int s_argc = argc; // QApplication keeps a reference to the count
+    // The application stays until the process ends: Qt 5.15's offscreen platform does not
+    // free its screen when the application goes, which the leak checker would report.
+    g_application = new QApplication(s_argc, argv);
+    ::testing::InitGoogleTest(&s_argc, argv);
+    return RUN_ALL_TESTS();
+}
