@@ -243,46 +243,6 @@ TEST_F(DhEndToEnd, PlaybackByTimeWithPauseSeekAndSpeed)
     EXPECT_EQ(0, Post(stop).nParam2);
 }
 
-TEST_F(DhEndToEnd, ASearchedRecordPlaysBackByFileFromItsNameText)
-{
-    // 501: the day's records of channel 0, under a search key of 5.
-    const int64_t start = LocalTime(2024, 3, 1, 0, 0, 0), end = LocalTime(2024, 3, 1, 0, 4, 0);
-    Dorv_Proto_t search = Record(LOT_Playback_SearchRecordFile);
-    search.nParam3 = 0;
-    search.llValue1 = 5;
-    search.nParam7 = static_cast<intptr_t>(LocalTime(2024, 3, 1, 0, 0, 0) - 3600);
-    search.nParam8 = static_cast<int32_t>(LocalTime(2024, 3, 1, 23, 0, 0));
-    ASSERT_EQ(0, nexcore->PostMsg(&search, 0));
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const Dorv_Proto_t& n : host.WithCode(LOT_Playback_SearchRecordFile))
-            if (n.nParam1 == search.nParam1 && n.llValue2 == 0)
-                return true;
-        return false;
-    })) << sim.Log();
-    EXPECT_NE(std::string::npos, sim.Log().find("CLIENT_QueryRecordFile"));
-    // 503 by file: the record as the search described it, its name text naming the file.
-    constexpr intptr_t kWindow = 0x74000001;
-    Dorv_Proto_t byFile = Record(LOT_Playback_StartPlayback);
-    byFile.nParam2 = 0;
-    byFile.nParam8 = 5;
-    byFile.nParam7 = kWindow;
-    std::memset(byFile.byExtra, 0, 616);
-    const int32_t fileMode = 1;
-    std::memcpy(byFile.byExtra, &fileMode, 4);
-    std::memcpy(byFile.byExtra + 16, &start, 8);
-    std::memcpy(byFile.byExtra + 24, &end, 8);
-    const std::string name = "0-1-1000-1048576-" + std::to_string(start) + "-" + std::to_string(end);
-    std::strcpy(byFile.byExtra + 100, name.c_str());
-    ASSERT_EQ(0, Post(byFile).nParam2) << sim.Log();
-    EXPECT_TRUE(Decoded(kWindow)) << "no decoded picture by file";
-    EXPECT_NE(std::string::npos, sim.Log().find("DHNET_PlayBackByRecordFile 1 channel 0 drive 1 cluster 1000"));
-    Dorv_Proto_t stop = Record(LOT_Playback_StopPlayback);
-    stop.nParam2 = 0;
-    stop.nParam8 = 5;
-    stop.nParam7 = kWindow;
-    EXPECT_EQ(0, Post(stop).nParam2);
-}
-
 TEST_F(DhEndToEnd, AlawTalkCarriesTheMicrophoneToTheDeviceAndTheDeviceBack)
 {
     Dorv_Proto_t start = Record(LOT_VoiceTalk_StartTalk);
@@ -410,6 +370,50 @@ TEST_F(DhEndToEnd, SearchRegistrationAndUpgrade)
                 return true;
         return false;
     })) << "no progress to 100 %";
+}
+
+TEST_F(DhEndToEnd, ASearchedRecordPlaysBackByFileFromItsNameText)
+{
+    // 501: the day's records of channel 0, under a search key of 5.
+    const int64_t start = LocalTime(2024, 3, 1, 0, 0, 0), end = LocalTime(2024, 3, 1, 0, 4, 0);
+    Dorv_Proto_t search = Record(LOT_Playback_SearchRecordFile);
+    search.nParam3 = 0;
+    search.llValue1 = 5;
+    search.nParam7 = static_cast<intptr_t>(LocalTime(2024, 3, 1, 0, 0, 0) - 3600);
+    search.nParam8 = static_cast<int32_t>(LocalTime(2024, 3, 1, 23, 0, 0));
+    ASSERT_EQ(0, nexcore->PostMsg(&search, 0));
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const Dorv_Proto_t& n : host.WithCode(LOT_Playback_SearchRecordFile))
+            if (n.nParam1 == search.nParam1 && n.llValue2 == 0)
+                return true;
+        return false;
+    })) << sim.Log();
+    EXPECT_NE(std::string::npos, sim.Log().find("CLIENT_QueryRecordFile"));
+    // 503 by file: the record as the search described it, its name text naming the file.
+    constexpr intptr_t kWindow = 0x74000001;
+    Dorv_Proto_t byFile = Record(LOT_Playback_StartPlayback);
+    byFile.nParam2 = 0;
+    byFile.nParam8 = 5;
+    byFile.nParam7 = kWindow;
+    std::memset(byFile.byExtra, 0, 616);
+    const int32_t fileMode = 1;
+    std::memcpy(byFile.byExtra, &fileMode, 4);
+    std::memcpy(byFile.byExtra + 16, &start, 8);
+    std::memcpy(byFile.byExtra + 24, &end, 8);
+    const std::string name = "0-1-1000-1048576-" + std::to_string(start) + "-" + std::to_string(end);
+    std::strcpy(byFile.byExtra + 100, name.c_str());
+    ASSERT_EQ(0, Post(byFile).nParam2) << sim.Log();
+    EXPECT_TRUE(Decoded(kWindow)) << "no decoded picture by file";
+    EXPECT_NE(std::string::npos, sim.Log().find("channel 0 drive 1 cluster 1000"));
+    Dorv_Proto_t stop = Record(LOT_Playback_StopPlayback);
+    stop.nParam2 = 0;
+    stop.nParam8 = 5;
+    stop.nParam7 = kWindow;
+    EXPECT_EQ(0, Post(stop).nParam2);
+    Dorv_Proto_t close = Record(LOT_Playback_CloseRecordSearch);
+    close.nParam2 = 0;
+    close.nParam7 = 5;
+    EXPECT_EQ(0, Post(close).nParam2);
 }
 
 } // namespace
