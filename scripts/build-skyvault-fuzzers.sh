@@ -10,22 +10,38 @@ if ! command -v clang++ >/dev/null; then
   echo "build-skyvault-fuzzers: clang++ not installed; nothing built"
   exit 0
 fi
-mkdir -p "$OUT/obj"
-FLAGS=(-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -I"$SDK" $(pkg-config --cflags jsoncpp))
+mkdir -p "$OUT/obj" "$OUT/gsoap_obj"
+# The ONVIF client's gSOAP code is generated from the ONVIF set (never in the tree) and built
+# once without instrumentation, as in the normal build.
+ONVIF="${ORVANE_ONVIF_DIR:-$ROOT/../shared/onvif}"
+[ -f "$ONVIF/SHA256SUMS" ] || ONVIF="$ROOT/../../shared/onvif"
+GEN="$OUT/onvif_gsoap"
+[ -f "$GEN/generated.stamp" ] || sh "$SDK/onvif_sdk/gsoap_gen/generate_client.sh" "$ONVIF" "$GEN"
+P=/usr/share/gsoap/plugin
+GSOAP_FLAGS=($(pkg-config --cflags gsoapssl++) -I"$GEN/src" -I"$P")
+gsoap_objs=()
+for src in "$GEN"/src/*.cpp "$SDK/onvif_sdk/gsoap_gen/namespace_table.cpp" $P/wsseapi.c $P/smdevp.c $P/mecevp.c \
+           $P/wsaapi.c $P/httpda.c $P/threads.c /usr/share/gsoap/custom/struct_timeval.c; do
+  obj="$OUT/gsoap_obj/$(basename "$src").o"
+  [ -f "$obj" ] || clang++ -x c++ -std=c++17 -O0 -w "${GSOAP_FLAGS[@]}" -c "$src" -o "$obj"
+  gsoap_objs+=("$obj")
+done
+FLAGS=(-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -I"$SDK" $(pkg-config --cflags jsoncpp) "${GSOAP_FLAGS[@]}")
 objs=()
-for src in $(find "$SDK" -name '*.cpp' | sort); do
+for src in $(find "$SDK" -name '*.cpp' -not -path '*/gsoap_gen/*' | sort); do
   obj="$OUT/obj/$(echo "${src#$SDK/}" | tr '/' '_').o"
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then clang++ "${FLAGS[@]}" -c "$src" -o "$obj"; fi
   objs+=("$obj")
 done
-for t in rtsp_stream sdp text_codecs codec_readers packer; do
-  clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I"$SDK" "$FUZZ/fuzz_$t.cpp" "${objs[@]}" \
-    -lcrypto $(pkg-config --libs jsoncpp) -lpthread -o "$OUT/fuzz_$t"
+for t in rtsp_stream sdp text_codecs codec_readers packer notify; do
+  clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I"$SDK" "${GSOAP_FLAGS[@]}" "$FUZZ/fuzz_$t.cpp" \
+    "${objs[@]}" "${gsoap_objs[@]}" -lgsoapssl++ -lssl -lcrypto -lz $(pkg-config --libs jsoncpp) -lpthread \
+    -o "$OUT/fuzz_$t"
 done
 echo "build-skyvault-fuzzers: built in $OUT"
 if [ "${1:-}" = "--run" ]; then
   secs="${2:-60}"
-  for t in rtsp_stream sdp text_codecs codec_readers packer; do
+  for t in rtsp_stream sdp text_codecs codec_readers packer notify; do
     mkdir -p "$OUT/corpus_$t"
     cp -n "$FUZZ/corpus/$t/"* "$OUT/corpus_$t/" 2>/dev/null || true
     "$OUT/fuzz_$t" -max_total_time="$secs" -print_final_stats=1 "$OUT/corpus_$t" > "$OUT/run_$t.log" 2>&1 || echo "fuzz_$t: FAILED (see $OUT/run_$t.log)"

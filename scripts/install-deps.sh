@@ -23,6 +23,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick tesseract-ocr sqlite3 ffmpeg openssl binutils sox
+  # locale sources: the ONVIF tests compile de_DE to prove texts ignore the decimal comma
+  locales zlib1g-dev
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi
   # reads the texts of screenshots in the running-program tests
   tesseract-ocr

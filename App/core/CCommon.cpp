@@ -296,7 +296,8 @@ void CCommon::OnNexcoreNotice(const Dorv_Proto_t* received, void* /*user*/)
         return;
     case LOT_Playback_PlayTimeNotice: {
         const intptr_t handle = static_cast<intptr_t>(r.nParam7);
-        const int64_t playTime = static_cast<int64_t>(r.nParam8);
+        // The 64-bit time when the record carries it, else the 32-bit word.
+        const int64_t playTime = r.llValue2 > 0 ? r.llValue2 : static_cast<int64_t>(r.nParam8);
         if (self && handle >= 1 && playTime > 0) {
             QMutexLocker lock(&self->noticedPlayTimeLock);
             self->noticedPlayTimes[handle] = playTime;

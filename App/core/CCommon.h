@@ -66,7 +66,9 @@ public:
     // ---- live view, playback, PTZ, talk, alarms: posted commands --------------------------
     int StartRealPlay(intptr_t hWnd, int streamType, int channel, int deviceId, int ignored, int groupId);
     int StartWebServerRealTimeVideo(int streamType, int channel, int deviceId, intptr_t user, intptr_t consumer);
-    int StopRealPlay(intptr_t hWnd, int streamType, int channel, int deviceId, bool keep = false);
+    // sync 1: the stream and its player are stopped when the call returns (a window about to
+    // be destroyed must not be drawn into afterwards).
+    int StopRealPlay(intptr_t hWnd, int streamType, int channel, int deviceId, bool keep = false, int sync = 0);
     int StopWebServerRealTimeVideo(int streamType, int channel, int deviceId);
     int StartRealRecord(int channel, int streamType, int deviceId, const QString& folder, int segmentMinutes, int sync);
     int StopRealRecord(int channel, int streamType, int deviceId, int sync);

@@ -83,7 +83,7 @@ int CCommon::StartWebServerRealTimeVideo(int streamType, int channel, int device
     return 0;
 }
 
-int CCommon::StopRealPlay(intptr_t hWnd, int streamType, int channel, int deviceId, bool keep)
+int CCommon::StopRealPlay(intptr_t hWnd, int streamType, int channel, int deviceId, bool keep, int sync)
 {
     Dorv_Proto_t r{};
     r.nMsgId = LOT_RealMonitor_StopRealPlay;
@@ -91,7 +91,7 @@ int CCommon::StopRealPlay(intptr_t hWnd, int streamType, int channel, int device
     r.nParam3 = channel - 1;
     r.nParam7 = hWnd;
     putDevice(r, deviceId);
-    post(r, 0);
+    post(r, sync);
     if (!keep) {
         LiveScreenManager::getInstance()->removePlayRecord(hWnd);
     }
@@ -281,6 +281,7 @@ int CCommon::SyncPlayback(int deviceId, intptr_t hWnd, int channel, int64_t play
     r.nParam2 = channel - 1;
     r.nParam7 = hWnd;
     r.nParam8 = static_cast<decltype(r.nParam8)>(playTime);
+    r.llValue2 = playTime; // the whole time; the word above is cut to 32 bits
     putDevice(r, deviceId);
     post(r, 0);
     return 0;

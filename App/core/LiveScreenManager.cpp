@@ -22,6 +22,21 @@ void LiveScreenManager::destroyInstance()
     instancePtr = nullptr;
 }
 
+LiveScreenManager* LiveScreenManager::existingInstance()
+{
+    return instancePtr;
+}
+
+void LiveScreenManager::removeWindow(ILiveVideoWindow* window)
+{
+    for (QList<ILiveVideoWindow*>& list : m_windows) {
+        list.removeAll(window);
+    }
+    if (m_singleWindow == window) {
+        m_singleWindow = nullptr;
+    }
+}
+
 LiveScreenManager::LiveScreenManager()
 {
     connect(CCommon::GetInstance(), &CCommon::signalDeviceNotice, this, &LiveScreenManager::onSlotRecevieMsg);

@@ -15,9 +15,19 @@ class LiveScreenManager : public QObject
 public:
     static LiveScreenManager* getInstance();
     static void destroyInstance();
+    // The manager when it exists, without creating it.
+    static LiveScreenManager* existingInstance();
 
     void addWindow(int number, ILiveVideoWindow* window);
+    // A window that goes away leaves every list (and the play record of its handle stays
+    // until its stop request removes it).
+    void removeWindow(ILiveVideoWindow* window);
     void bindMonitor(int number, ILiveMonitorPage* page);
+    ILiveMonitorPage* boundMonitor(int number) const
+    {
+        return number >= 1 && number <= 4 ? m_pages[number - 1] : nullptr;
+    }
+    int windowCount(int number) const { return number >= 1 && number <= 4 ? m_windows[number - 1].size() : 0; }
     PLAYDATA* addPlayRecord(intptr_t hWnd, int channel, int streamType, int deviceId, int groupId);
     void removePlayRecord(intptr_t hWnd);
     int playRecordCount() const { return m_playRecords.size(); }

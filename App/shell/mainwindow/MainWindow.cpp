@@ -30,6 +30,10 @@
 #include "home/HomeWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
+#include "RealMonitorWidget.h"
+#include "LiveMonitorPage.h"
+#include "QueryRecordWidget.h"
+#include "LiveScreenManager.h"
 #include "window/ResourceManege.h"
 #include "FacadeAlarmNotifier.h"
 #include "services/ProgramServices.h"
@@ -95,6 +99,15 @@ MainWindow::~MainWindow()
     if (m_jobs)
         m_jobs->stop();
     // Pages first (they listen to the managers), then the widgets' views of the core.
+    // The Monitor pages go before the stack (a page in a window of its own is not in it):
+    // their grids stop every player while the facade still exists, and nothing keeps a
+    // pointer to them afterwards.
+    for (int n = 1; n <= kMonitorPageCount; ++n) {
+        CCommon::GetInstance()->SetMonitorPage(n - 1, nullptr);
+        delete m_realMonitors[n - 1];
+        m_realMonitors[n - 1] = nullptr;
+    }
+    LiveScreenManager::destroyInstance();
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
@@ -169,6 +182,8 @@ void MainWindow::showMainWidget()
     m_version->hide();
     addPage(PageRights::Home, m_home, false);
     addPage(PageRights::Version, m_version, true);
+    createMonitorPages();
+    createPlaybackPage();
     m_resourceManage = new ResourceManege(m_stack);
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
@@ -230,6 +245,16 @@ void MainWindow::showMainWidget()
                     now.openPages.append(code);
             }
             now.currentPage = currentPageCode();
+            for (int n = 1; n <= kMonitorPageCount; ++n) {
+                RealMonitorWidget* page = realMonitor(n);
+                if (!page || !isMonitorOpen(n))
+                    continue;
+                QMap<int, PLAYDATA> windows;
+                page->getPlayingWndMap(windows);
+                now.playingWindows.insert(PageRights::Monitor1 + n - 1, windows);
+                if (now.currentPage == PageRights::Monitor1 + n - 1)
+                    now.monitorSplit = page->getScreenNum();
+            }
             return now;
         },
         GlobalDataCenter::settingsFile(), this);
@@ -248,8 +273,26 @@ void MainWindow::restoreWorkspace()
     QList<int> open;
     int count = 0;
     db->getOpenModules(open, count);
-    for (int code : WorkspaceJobs::pagesToRestore(settings->getInitialPage(), open, db->getLastPage()))
-        openPageByCode(code);
+    const int initial = settings->getInitialPage();
+    int resumePage = 0;
+    if (initial == 1) {
+        // The Monitor pages of the last run, the one shown last in front.
+        const int lastMonitor = db->getLastMonitorPage();
+        if (lastMonitor >= PageRights::Monitor1 && lastMonitor <= PageRights::Monitor4) {
+            for (int code : open) {
+                if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4 && code != lastMonitor)
+                    openPageByCode(code);
+            }
+            openPageByCode(lastMonitor);
+            resumePage = lastMonitor;
+        }
+    } else {
+        for (int code : WorkspaceJobs::pagesToRestore(initial, open, db->getLastPage()))
+            openPageByCode(code);
+        if (initial == 2)
+            resumePage = db->getLastPage();
+    }
+    resumeLiveVideo(resumePage);
 }
 
 void MainWindow::addPage(int code, QWidget* page, bool closable)
@@ -292,6 +335,10 @@ bool MainWindow::openPageByCode(int code)
     }
     if (!m_pages.contains(code) || !m_stack)
         return false; // the page is not part of this build
+    if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4) {
+        openMonitor(code - PageRights::Monitor1 + 1);
+        return true;
+    }
     showPage(code);
     return true;
 }
@@ -393,8 +440,11 @@ void MainWindow::redock(int code)
     m_stack->addWidget(m_version);
     m_detached.insert(code, false);
 }
-void MainWindow::showReal() { openPageByCode(PageRights::Monitor1); }
-void MainWindow::showPlayback() { openPageByCode(PageRights::Playback); }
+void MainWindow::showPlayback()
+{
+    if (openPageByCode(PageRights::Playback) && m_queryRecord && !isDetached(PageRights::Playback))
+        m_queryRecord->resetRealControlBar();
+}
 void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }
 void MainWindow::showPlanConfig() { openPageByCode(PageRights::PlanConfig); }
 void MainWindow::showResourceManage() { openPageByCode(PageRights::ResourceManage); }
@@ -470,6 +520,8 @@ void MainWindow::onKeyOperation(int operation)
     case 7: lockScreen(); break;
     case 8: logout(); break;
     default:
+        if (playbackKeyOperation(operation))
+            break;
         // 0, 6 and 10 act on the grids of the Monitor and playback pages, which this
         // build does not have; 9 does nothing by design.
         break;
@@ -499,6 +551,7 @@ void MainWindow::closeApp()
     writeOpLog(OpLogShutdown, tr("user %1 succeed to shutdown the app!").arg(CCommon::GetInstance()->GetCurrentUserName()));
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    stopPlaybackWindows();
     emit signalExitApp();
     close();
     QCoreApplication::exit(0);

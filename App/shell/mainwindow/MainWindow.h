@@ -15,9 +15,12 @@ class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
 struct EventDBInfo;
 class HomeWidget;
+class LiveMonitorPage;
 class MonitorPage;
 class ResourceManege;
 class ProgramServices;
+class QueryRecordWidget;
+class RealMonitorWidget;
 class QStackedWidget;
 class TitleWidget;
 class VersionWidget;
@@ -247,4 +250,57 @@ private:
     PlanViewTourCall m_startTour;
     PlanViewTourCall m_stopTour;
     // ---- end of plan-view play and tours ----
+
+    // ---- the four Monitor pages (MainWindowMonitors.cpp) ----
+public:
+    // Monitor page n (1 to 4), null before start-up built them.
+    RealMonitorWidget* realMonitor(int n) const;
+    bool isMonitorOpen(int n) const { return n >= 1 && n <= kMonitorPageCount && m_monitorOpen[n - 1]; }
+
+public slots:
+    void returnReal1();
+    void returnReal2();
+    void returnReal3();
+    void returnReal4();
+    void showRealmonitor_widget1();
+    void showRealmonitor_widget2();
+    void showRealmonitor_widget3();
+    void showRealmonitor_widget4();
+    void closeReal1_widget();
+    void closeReal2_widget();
+    void closeReal3_widget();
+    void closeReal4_widget();
+
+private:
+    void createMonitorPages();
+    void openMonitor(int n);
+    void returnReal(int n);
+    void detachMonitor(int n);
+    void closeMonitorPage(int n);
+    void resumeLiveVideo(int pageCode);
+
+    RealMonitorWidget* m_realMonitors[kMonitorPageCount] = {};
+    std::unique_ptr<LiveMonitorPage> m_liveMonitorPages[kMonitorPageCount];
+    bool m_monitorOpen[kMonitorPageCount] = {};
+    int m_lastMonitor = 0;
+    // ---- end of the Monitor pages ----
+
+    // ---- the playback page (MainWindowPlayback.cpp) ----
+public:
+    QueryRecordWidget* playbackPage() const { return m_queryRecord; }
+
+public slots:
+    void returnPlayback();
+    void showPlayback_widget();
+    void closePlayBack(int& ret);
+    void closePlayBack_widget();
+
+private:
+    void createPlaybackPage();
+    // Full screen (0) and snapshot (6) keys on the playback page; false when it is not current.
+    bool playbackKeyOperation(int operation);
+    void stopPlaybackWindows();
+
+    QueryRecordWidget* m_queryRecord = nullptr;
+    // ---- end of the playback page ----
 };

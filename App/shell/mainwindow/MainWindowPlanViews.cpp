@@ -234,7 +234,7 @@ void MainWindow::planviewCheckStateSet(int planviewId, int state)
 {
     for (int n = 1; n <= kMonitorPageCount; ++n) {
         if (MonitorPage* page = monitorPage(n))
-            page->syncPlanViewItem(planviewId, state);
+            page->syncPlanViewItem(planviewId, state != 0);
     }
     if (state != 0)
         return;
@@ -330,7 +330,7 @@ void MainWindow::dropEvent(QDropEvent* event)
             MonitorPage* page = monitorPage(n);
             const auto* widget = qobject_cast<const QWidget*>(m_monitorObjects[n - 1].data());
             if (page && widget && monitorPageDetached(n) && widget->window() == active) {
-                page->handleDropText(text, global);
+                page->handleDropText(text, global.x(), global.y());
                 event->acceptProposedAction();
                 return;
             }

@@ -24,6 +24,7 @@
 #include "alarm/SqlEventDatabase.h"
 #include "basedata/BaseDataDatabase.h"
 #include "planview/PlanViewDatabase.h"
+#include "split/SqlWndSplitDatabase.h"
 #include "services/ProgramServices.h"
 #include "visitor/SqlVisitorDatabase.h"
 
@@ -119,6 +120,7 @@ void MainWindow::releaseServices()
     // Later core managers are released here, in the reverse of their start.
     GateGuardService::destroyInstance();
     PlanViewDatabase::release();
+    SqlWndSplitDatabase::release();
     SqlEmapDatabase::release();
     BaseDataDatabase::release();
     CCommon::DestroyInstance();

@@ -1,7 +1,6 @@
 #pragma once
 
 class QObject;
-class QPoint;
 class QString;
 
 // What the main window drives on one live-view Monitor page to play and tour plan views.
@@ -33,10 +32,10 @@ public:
     // The plan view selected in the control bar's box, below 1 when none.
     virtual int getCurrentPlanViewId() const = 0;
 
-    // Keep the control bar's plan-view box in step: state not 0 adds, 0 removes.
+    // Keep the control bar's plan-view box in step: add true adds, false removes.
     virtual void removePlanViewItem(int planViewId) = 0;
     virtual void updatePlanViewItem(int planViewId) = 0;
-    virtual void syncPlanViewItem(int planViewId, int state) = 0;
+    virtual void syncPlanViewItem(int planViewId, bool add) = 0;
 
     // Plays the plan view on the decoder wall (while the grid shows the TV-wall screen).
     virtual void onSlotDoubleClickedRunPlanviewFunc(int planViewId) = 0;
@@ -49,5 +48,5 @@ public:
 
     // A device-tree text dropped onto the main window while this page, in a window of its
     // own, is the active window (global drop position).
-    virtual void handleDropText(const QString& text, const QPoint& globalPos) = 0;
+    virtual void handleDropText(const QString& text, int x, int y) = 0;
 };

@@ -44,6 +44,12 @@ void WorkspaceJobs::saveWorkspace()
     db->setOpenModules(codes.constData(), codes.size());
     if (now.currentPage > 0)
         db->setLastPage(now.currentPage);
+    if (now.currentPage >= 3 && now.currentPage <= 6) {
+        db->setLastMonitorPage(now.currentPage);
+        db->setLastMonitorSplit(now.monitorSplit);
+    }
+    for (auto it = now.playingWindows.cbegin(); it != now.playingWindows.cend(); ++it)
+        db->setRealPlayInfo(it.key(), it.value());
 }
 
 bool WorkspaceJobs::syncDeviceTime(const QDateTime& now)

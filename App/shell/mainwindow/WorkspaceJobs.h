@@ -1,7 +1,10 @@
 #pragma once
 
+#include "records/PlayData.h"
+
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 
 #include <functional>
@@ -24,6 +27,10 @@ public:
     {
         QList<int> openPages; // tab codes without the home page
         int currentPage = 0;
+        // The current page's window split when it is a Monitor page, else 0.
+        int monitorSplit = 0;
+        // Per open Monitor page (code 3 to 6): its windows by index, the channel each plays.
+        QMap<int, QMap<int, PLAYDATA>> playingWindows;
     };
 
     // snapshot: the window's open pages and current page; settingsFile: config.ini.

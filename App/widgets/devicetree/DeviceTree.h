@@ -21,6 +21,8 @@ class DeviceTree : public QTreeWidget
 {
     Q_OBJECT
 public:
+    // The state a channel node shows from the play states of all windows that show it.
+    static E_CHANNEL_STATE strongestPlayState(const QMap<int, E_CHANNEL_STATE>& playStates);
     // QTreeWidgetItem types of the nodes.
     enum ItemType { GroupItem = 0, VideoItem = 1, AlarmItem = 2, OutputItem = 3, DeviceItem = 4,
                     LocalRootItem = 5, CloudRootItem = 6 };

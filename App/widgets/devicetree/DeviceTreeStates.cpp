@@ -5,6 +5,20 @@
 
 #include <QHash>
 
+E_CHANNEL_STATE DeviceTree::strongestPlayState(const QMap<int, E_CHANNEL_STATE>& playStates)
+{
+    // The map is keyed by window: a channel shown in several windows takes the strongest
+    // of their states (recording before talk before playing).
+    bool talk = false, play = false;
+    for (E_CHANNEL_STATE state : playStates) {
+        if (state == CHANNEL_STATE_RECORD)
+            return CHANNEL_STATE_RECORD;
+        talk = talk || state == CHANNEL_STATE_TALK;
+        play = play || state == CHANNEL_STATE_PLAY;
+    }
+    return talk ? CHANNEL_STATE_TALK : play ? CHANNEL_STATE_PLAY : CHANNEL_STATE_ONLINE;
+}
+
 QIcon DeviceTree::stateIcon(int kind, E_CHANNEL_STATE state) const
 {
     switch (static_cast<int>(state)) {
@@ -50,8 +64,7 @@ void DeviceTree::slotChannelStateChange(int nDev, int nWay, E_CHANNEL_STATE nSta
                 node->setIcon(0, nState == CHANNEL_STATE_TALK ? m_iconTalk : m_iconRecord);
         } else if (nState == CHANNEL_STATE_PLAY) {
             if (record.nodeType == 1) {
-                const auto it = playStates.constFind(record.groupId);
-                node->setIcon(0, it != playStates.constEnd() ? stateIcon(record.nodeType, it.value()) : m_iconChannel);
+                node->setIcon(0, stateIcon(record.nodeType, strongestPlayState(playStates)));
             }
         } else {
             node->setIcon(0, stateIcon(record.nodeType, nState));
@@ -79,7 +92,7 @@ void DeviceTree::refreshChannelStates(int deviceId, int channel, bool onMap)
         } else if (online) {
             QMap<int, E_CHANNEL_STATE> playStates;
             emit signalGetPlayState(deviceId, channel, playStates);
-            node->setIcon(0, stateIcon(record.nodeType, playStates.value(record.groupId, CHANNEL_STATE_ONLINE)));
+            node->setIcon(0, stateIcon(record.nodeType, strongestPlayState(playStates)));
         } else {
             node->setIcon(0, stateIcon(record.nodeType, CHANNEL_STATE_OFFLINE));
         }
@@ -100,7 +113,7 @@ void DeviceTree::refreshAllChannelStates()
         if (it.value()) {
             QMap<int, E_CHANNEL_STATE> playStates;
             emit signalGetPlayState(record.deviceId, record.channel, playStates);
-            node->setIcon(0, stateIcon(record.nodeType, playStates.value(record.groupId, CHANNEL_STATE_ONLINE)));
+            node->setIcon(0, stateIcon(record.nodeType, strongestPlayState(playStates)));
         } else {
             node->setIcon(0, stateIcon(record.nodeType, CHANNEL_STATE_OFFLINE));
         }

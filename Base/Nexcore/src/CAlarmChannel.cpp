@@ -353,6 +353,7 @@ void CAlarmChannel::ReportPlayTime()
     MakeProto(notice, LOT_Playback_PlayTimeNotice, 0, 1, PROTO_CATEGORY_HOST, PROTO_CATEGORY_PLAYBACK, 0);
     notice.proto.nParam7 = window;
     notice.proto.nParam8 = static_cast<int32_t>(t);
+    notice.proto.llValue2 = t;
     m_owner.SendProto(notice);
 }
 

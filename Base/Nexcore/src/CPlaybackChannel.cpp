@@ -358,6 +358,8 @@ void CPlaybackChannel::NotifyPlayTime(int32_t value, NexWindowHandle window, int
     MakeProto(notice, LOT_Playback_PlayTimeNotice, 0, value, PROTO_CATEGORY_HOST, PROTO_CATEGORY_PLAYBACK, 0);
     notice.proto.nParam7 = window;
     notice.proto.nParam8 = static_cast<int32_t>(time);
+    // The full 64-bit time; the 32-bit word stays for older readers.
+    notice.proto.llValue2 = time;
     m_owner.SendProto(notice);
 }
 
@@ -603,7 +605,7 @@ int CPlaybackChannel::CapturePicture(const char* folder)
 
 #undef PLAYBACK_WITH_PLAYER
 
-int CPlaybackChannel::SyncPlayback(int32_t* sequence, int32_t value)
+int CPlaybackChannel::SyncPlayback(int32_t* sequence, int64_t value)
 {
     const int handle = m_streamHandle.load();
     IDatarelay* relay = m_owner.Relay();
@@ -616,7 +618,7 @@ int CPlaybackChannel::SyncPlayback(int32_t* sequence, int32_t value)
         m_ring.Clear();
         m_pending = 0;
     }
-    return relay->SyncPlayback(handle, sequence, 0, 0, -1, static_cast<int64_t>(value));
+    return relay->SyncPlayback(handle, sequence, 0, 0, -1, value);
 }
 
 int CPlaybackChannel::OpenSound()

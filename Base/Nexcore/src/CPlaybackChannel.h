@@ -81,7 +81,7 @@ public:
     int Slow();
     int PlayNormal();
     int StepOneFrame(int direction);
-    int SyncPlayback(int32_t* sequence, int32_t value);
+    int SyncPlayback(int32_t* sequence, int64_t value);
     int CapturePicture(const char* folder);
     int OpenSound();
     int CloseSound();

@@ -500,7 +500,9 @@ int CPlaybackProcessor::SyncPlayback(ProtoRecord& request)
         return -1;
     }
     int32_t serial = NextSerial();
-    const int r = pb->SyncPlayback(&serial, p.nParam8);
+    // The play time in 64 bits (llValue2); a request that carries none gives the 32-bit word.
+    const int64_t playTime = p.llValue2 > 0 ? p.llValue2 : static_cast<int64_t>(p.nParam8);
+    const int r = pb->SyncPlayback(&serial, playTime);
     reply(r < 0 ? PROTO_ERR_FAILED : r);
     return r < 0 ? -1 : 0;
 }

@@ -690,7 +690,9 @@ int CDatarelayHost::SearchRecordFiles(int handle, int channel, int, RecordSearch
     if (!Find(m_sessions, handle, &session))
         return DATARELAY_ERR_NO_SESSION;
     const unsigned char* c = condition.data;
-    const int32_t type = Read<int32_t>(c, 68);
+    // The request's word splits into the file kind (low half, at 68) and the record-type
+    // code (high half, at 72); the plug-ins search by the record-type code.
+    const int32_t type = Read<int32_t>(c, 72);
     const SDK_Time start = ToSdkTime(Read<int64_t>(c, 80));
     const SDK_Time end = ToSdkTime(Read<int64_t>(c, 88));
     char card[65] = {};

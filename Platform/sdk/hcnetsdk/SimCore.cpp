@@ -204,12 +204,14 @@ void Sdk::EventLoop()
     }
 }
 
-void LoadSample(Device& device)
+namespace {
+void ReadSample(const std::string& path, std::shared_ptr<const std::vector<uint8_t>>& sampleOut,
+                std::shared_ptr<const std::vector<NalUnit>>& nalsOut)
 {
     auto data = std::make_shared<std::vector<uint8_t>>();
     auto nals = std::make_shared<std::vector<NalUnit>>();
-    if (!device.cfg.streamPath.empty()) {
-        std::ifstream in(device.cfg.streamPath, std::ios::binary);
+    if (!path.empty()) {
+        std::ifstream in(path, std::ios::binary);
         data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // Split at Annex B start codes; each unit keeps its own start code.
@@ -230,8 +232,18 @@ void LoadSample(Device& device)
         const uint8_t type = header + 1 < end ? (d[header + 1] & 0x1f) : 0;
         nals->push_back(NalUnit{begin, end - begin, type == 1 || type == 5});
     }
-    device.sample = data;
-    device.nals = nals;
+    sampleOut = data;
+    nalsOut = nals;
+}
+} // namespace
+
+void LoadSample(Device& device)
+{
+    ReadSample(device.cfg.streamPath, device.sample, device.nals);
+    device.subSample.reset();
+    device.subNals.reset();
+    if (!device.cfg.subStreamPath.empty())
+        ReadSample(device.cfg.subStreamPath, device.subSample, device.subNals);
 }
 
 } // namespace hcsim

@@ -34,6 +34,9 @@ struct Device {
     std::map<std::pair<uint32_t, int32_t>, std::vector<uint8_t>> config;
     std::shared_ptr<const std::vector<uint8_t>> sample;
     std::shared_ptr<const std::vector<NalUnit>> nals;
+    // The sub stream's sample; null when the device file names none (the main one serves).
+    std::shared_ptr<const std::vector<uint8_t>> subSample;
+    std::shared_ptr<const std::vector<NalUnit>> subNals;
 
     bool ValidChannel(int32_t channel) const;
     int32_t ChannelIndex(int32_t channel) const; // 0-based over analog then IP, -1 if none
@@ -67,6 +70,10 @@ struct Stream {
     size_t nextNal = 0;
     size_t sentBytes = 0;
     bool finished = false;
+    // A playback by time carries the recording's clock: each picture goes out framed with the
+    // local time word of the requested start plus the pictures sent so far. 0: raw Annex B.
+    int64_t clockStart = 0;
+    uint64_t picturesSent = 0;
     std::thread thread;
 };
 

@@ -49,8 +49,50 @@ bool DeviceOnline(const Stream& stream)
     return stream.online && stream.online->load(std::memory_order_relaxed);
 }
 
+// The packed local time word of framed streams: second 0-5, minute 6-11, hour 12-16,
+// day 17-21, month 22-25, year - 2000 from bit 26.
+uint32_t PackTime(const HCSDK_Time& t)
+{
+    return (t.second & 0x3f) | ((t.minute & 0x3f) << 6) | ((t.hour & 0x1f) << 12) | ((t.day & 0x1f) << 17) |
+           ((t.month & 0x0f) << 22) | (((t.year - 2000) & 0x3f) << 26);
+}
+
+void PutLe32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// One picture (with the parameter sets and other units before it) in a "QXAV" frame: a
+// 24-byte header with the time word at 16 and a header sum at 23, the codec item, the
+// units, an 8-byte trailer.
+std::vector<uint8_t> FramePicture(const std::vector<uint8_t>& units, bool key, uint32_t timeWord)
+{
+    const size_t ext = 4;
+    const size_t total = 24 + ext + units.size() + 8;
+    std::vector<uint8_t> f(total, 0);
+    std::memcpy(f.data(), "QXAV", 4);
+    f[4] = key ? 0xFD : 0xFC;
+    PutLe32(f.data() + 12, static_cast<uint32_t>(total));
+    PutLe32(f.data() + 16, timeWord);
+    f[22] = static_cast<uint8_t>(ext);
+    unsigned sum = 0;
+    for (int i = 0; i < 23; ++i)
+        sum += f[i];
+    f[23] = static_cast<uint8_t>(sum);
+    f[24] = 0x81; // codec item: H.264 at 25 pictures a second
+    f[26] = 2;
+    f[27] = 25;
+    std::memcpy(f.data() + 24 + ext, units.data(), units.size());
+    std::memcpy(f.data() + total - 8, "qxav", 4);
+    PutLe32(f.data() + total - 4, static_cast<uint32_t>(total));
+    return f;
+}
+
 void StreamLoop(Stream* stream)
 {
+    std::vector<uint8_t> pendingUnits; // units waiting for their picture (framed playback)
+    bool pendingKey = false;
     std::unique_lock<std::mutex> lock(stream->mutex);
     const auto& nals = *stream->nals;
     const auto& data = *stream->sample;
@@ -88,7 +130,23 @@ void StreamLoop(Stream* stream)
             continue;
         }
         const NalUnit nal = nals[stream->nextNal++];
-        Deliver(*stream, lock, HCSDK_DATA_STREAM, data.data() + nal.offset, nal.length);
+        if (stream->playback && stream->clockStart > 0) {
+            pendingUnits.insert(pendingUnits.end(), data.begin() + static_cast<std::ptrdiff_t>(nal.offset),
+                                data.begin() + static_cast<std::ptrdiff_t>(nal.offset + nal.length));
+            if (!nal.picture) {
+                pendingKey = true; // parameter sets come before a key picture
+                continue;
+            }
+            const int64_t elapsedMs = static_cast<int64_t>(stream->picturesSent) * stream->intervalMs;
+            const uint32_t word = PackTime(FromEpoch(stream->clockStart + elapsedMs / 1000));
+            const std::vector<uint8_t> frame = FramePicture(pendingUnits, pendingKey, word);
+            pendingUnits.clear();
+            pendingKey = false;
+            ++stream->picturesSent;
+            Deliver(*stream, lock, HCSDK_DATA_STREAM, frame.data(), frame.size());
+        } else {
+            Deliver(*stream, lock, HCSDK_DATA_STREAM, data.data() + nal.offset, nal.length);
+        }
         // Counted once delivered: a position of 100 means the client has every byte. A seek
         // during the delivery has moved on and keeps its own position.
         if (stream->nextNal > 0 && (*stream->nals)[stream->nextNal - 1].offset == nal.offset)
@@ -107,7 +165,7 @@ void StreamLoop(Stream* stream)
     }
 }
 
-std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, bool playback)
+std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, bool playback, bool sub = false)
 {
     auto stream = std::make_shared<Stream>();
     const Login* entry = sdk.FindLogin(login);
@@ -117,8 +175,11 @@ std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, bool playback)
     stream->online = sdk.devices[entry->device].online;
     stream->playback = playback;
     const Device& device = sdk.devices[entry->device];
-    stream->sample = device.sample ? device.sample : std::make_shared<const std::vector<uint8_t>>();
-    stream->nals = device.nals ? device.nals : std::make_shared<const std::vector<NalUnit>>();
+    const bool ownSub = sub && device.subSample && device.subNals;
+    const auto& sample = ownSub ? device.subSample : device.sample;
+    const auto& nals = ownSub ? device.subNals : device.nals;
+    stream->sample = sample ? sample : std::make_shared<const std::vector<uint8_t>>();
+    stream->nals = nals ? nals : std::make_shared<const std::vector<NalUnit>>();
     stream->intervalMs = device.cfg.frameIntervalMs;
     sdk.streams[stream->handle] = stream;
     return stream;
@@ -148,7 +209,7 @@ int32_t StartLive(int32_t loginHandle, int32_t channel, bool sub, HCSDK_DataCall
             return -1;
         if (!device->ValidChannel(channel))
             return Fail(HCSDK_ERR_CHANNEL), -1;
-        stream = NewStream(sdk, loginHandle, false);
+        stream = NewStream(sdk, loginHandle, false, sub);
         stream->callback = fn;
         stream->user = user;
         sdk.Record("RealPlay login=" + std::to_string(loginHandle) + " channel=" + std::to_string(channel) +
@@ -183,6 +244,8 @@ int32_t StartPlayback(int32_t loginHandle, const Recording* byName, int32_t chan
             what = "channel=" + std::to_string(channel);
         }
         stream = NewStream(sdk, loginHandle, true);
+        if (!byName && start)
+            stream->clockStart = ToEpoch(*start);
         sdk.Record("PlayBack login=" + std::to_string(loginHandle) + " " + what);
     }
     StartStream(stream);

@@ -1,9 +1,11 @@
 #include "video_sink.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -91,7 +93,7 @@ AVPixelFormat surfaceFormat(Uint32 format) {
 // size, into the window's own surface, which SDL puts on the screen.
 class SdlSink : public VideoSink {
 public:
-    explicit SdlSink(SDL_Window* window) : window_(window) {}
+    SdlSink(SDL_Window* window, uintptr_t handle) : window_(window), handle_(handle) {}
     ~SdlSink() override {
         sws_freeContext(scaler_);
         sws_freeContext(converter_);
@@ -99,6 +101,7 @@ public:
         SDL_DestroyWindow(window_);  // a foreign window: SDL lets the X window live
     }
     bool present(const AVFrame* f) override {
+        followHostSize();
         SDL_Surface* surface;
         {
             std::lock_guard<std::mutex> lock(sdlLock());
@@ -139,18 +142,47 @@ public:
                                           static_cast<AVPixelFormat>(source->format), surface->w, surface->h, format,
                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!converter_) return false;
-        uint8_t* dst[4] = {static_cast<uint8_t*>(surface->pixels), nullptr, nullptr, nullptr};
+        // libswscale's vector code may write a little past the end of a line, which past the
+        // last line of SDL's surface is someone else's memory: it converts into a kept buffer
+        // with room to spare, copied into the surface whole.
+        const size_t bytes = static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
+        if (converted_.size() < bytes + kConversionSlack) converted_.resize(bytes + kConversionSlack);
+        uint8_t* dst[4] = {converted_.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {surface->pitch, 0, 0, 0};
         sws_scale(converter_, source->data, source->linesize, 0, source->height, dst, dstStride);
+        std::memcpy(surface->pixels, converted_.data(), bytes);
         std::lock_guard<std::mutex> lock(sdlLock());
         return SDL_UpdateWindowSurface(window_) == 0;
     }
 
 private:
+    // The host resizes its window at will (splits, maximising, full screen); SDL does not
+    // always learn it for a foreign window, and its surface would keep the old size. A few
+    // times a second the size is asked; on a change SDL is told, so the next surface fits.
+    void followHostSize() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastSizeCheck_ < std::chrono::milliseconds(200)) return;
+        lastSizeCheck_ = now;
+        int w = 0, h = 0;
+        if (!x11WindowSize(handle_, &w, &h) || w <= 0 || h <= 0) return;
+        if (w == hostWidth_ && h == hostHeight_) return;
+        const bool first = hostWidth_ == 0;
+        hostWidth_ = w;
+        hostHeight_ = h;
+        if (first) return;
+        std::lock_guard<std::mutex> lock(sdlLock());
+        SDL_SetWindowSize(window_, w, h);
+    }
+
     SDL_Window* window_;
+    uintptr_t handle_;
+    std::chrono::steady_clock::time_point lastSizeCheck_{};
+    int hostWidth_ = 0, hostHeight_ = 0;
     SwsContext* scaler_ = nullptr;
     SwsContext* converter_ = nullptr;
     FramePtr scaled_;  // the picture at the window's size, kept while the size stays
+    static constexpr size_t kConversionSlack = 256;
+    std::vector<uint8_t> converted_;  // the converted picture, kept for the next one
 };
 
 // Xlib ends the process on an error it has no handler for. A host window that vanishes while
@@ -191,7 +223,7 @@ std::unique_ptr<VideoSink> createVideoSink(uintptr_t window) {
         std::lock_guard<std::mutex> lock(sdlLock());
         if (initSdlVideoLocked()) {
             SDL_Window* w = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));
-            if (w) return std::make_unique<SdlSink>(w);
+            if (w) return std::make_unique<SdlSink>(w, window);
         }
     }
     return std::make_unique<MemorySink>(window);

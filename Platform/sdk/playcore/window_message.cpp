@@ -80,4 +80,22 @@ bool x11WindowExists(uintptr_t window) {
     return exists;
 }
 
+bool x11WindowSize(uintptr_t window, int* width, int* height) {
+    if (window == 0 || window > UINT32_MAX) return false;
+    Connection& c = connection();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (!c.ensure()) return false;
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(c.xcb, xcb_get_geometry(c.xcb, static_cast<xcb_drawable_t>(window)), &error);
+    const bool ok = reply != nullptr && error == nullptr;
+    if (ok) {
+        *width = reply->width;
+        *height = reply->height;
+    }
+    std::free(reply);
+    std::free(error);
+    return ok;
+}
+
 }  // namespace playcore

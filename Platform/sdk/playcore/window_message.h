@@ -14,5 +14,7 @@ bool postWindowMessage(uintptr_t window, uint32_t message, int port);
 
 // True when DISPLAY can be reached and has this window.
 bool x11WindowExists(uintptr_t window);
+// The window's current size on the display; false when it has none (gone, no display).
+bool x11WindowSize(uintptr_t window, int* width, int* height);
 
 }  // namespace playcore

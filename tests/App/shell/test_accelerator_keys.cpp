@@ -229,7 +229,7 @@ TEST_F(KeysAtTheMainWindow, TheGateRefusesPagesWithoutTheRight)
         {PageRights::Version, 0, true, false},
         {PageRights::Home, 0, true, false},
         {PageRights::Playback, 0, false, true},
-        {PageRights::Playback, PageRights::RightPlayback, false, false}, // allowed, page absent
+        {PageRights::Playback, PageRights::RightPlayback, true, false},
         {PageRights::UserManage, PageRights::RightPreview, false, true},
         {PageRights::Emap, 0, false, true},
         {23, 0x3FFF, false, true},

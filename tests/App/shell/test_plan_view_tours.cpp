@@ -65,7 +65,7 @@ public:
     int getCurrentPlanViewId() const override { return selected; }
     void removePlanViewItem(int id) override { log << QStringLiteral("remove(%1)").arg(id); }
     void updatePlanViewItem(int id) override { log << QStringLiteral("update(%1)").arg(id); }
-    void syncPlanViewItem(int id, int state) override { log << QStringLiteral("sync(%1,%2)").arg(id).arg(state); }
+    void syncPlanViewItem(int id, bool add) override { log << QStringLiteral("sync(%1,%2)").arg(id).arg(add ? 1 : 0); }
     void onSlotDoubleClickedRunPlanviewFunc(int id) override { log << QStringLiteral("tvwall(%1)").arg(id); }
     bool isTvWallVisible() const override { return tvWall; }
     void applyCustomSplitFromDb(int planViewId, int customSplitId) override
@@ -74,7 +74,7 @@ public:
     }
     void splitScreen(int windowCount) override { log << QStringLiteral("split(%1)").arg(windowCount); }
     void closeAllVideo() override { log << QStringLiteral("closeAllVideo"); }
-    void handleDropText(const QString& text, const QPoint&) override { log << QStringLiteral("drop(%1)").arg(text); }
+    void handleDropText(const QString& text, int, int) override { log << QStringLiteral("drop(%1)").arg(text); }
 
     bool polling = false;
     bool button = false;

@@ -374,8 +374,10 @@ TEST_F(DeviceTreeTest, DeviceOfflineAndOnlineReports)
     EXPECT_EQ(g->child(0)->icon(0).cacheKey(), groups.stateIcon(1, CHANNEL_STATE_ONLINE).cacheKey());
 }
 
-TEST_F(DeviceTreeTest, PlayingIconOnlyUnderWatchingGroup)
+TEST_F(DeviceTreeTest, PlayingIconFromEveryWindowOfTheChannel)
 {
+    // The page answers by window index (not by group): the channel shows the strongest
+    // state of all windows that show it, under every group that holds it.
     registry.addDevice(1, "Cam", 1, 2, 0);
     registry.addGroup(1, "A");
     registry.addGroup(2, "B");
@@ -383,20 +385,23 @@ TEST_F(DeviceTreeTest, PlayingIconOnlyUnderWatchingGroup)
     registry.addMember(2, 1, 2, 1, "b2");
     DeviceTree& t = makeTree(6);
     int asked = 0;
+    QMap<int, E_CHANNEL_STATE> windows;
     QObject::connect(&t, &DeviceTree::signalGetPlayState,
                      [&](int dev, int way, QMap<int, E_CHANNEL_STATE>& states) {
                          ++asked;
                          if (dev == 1 && way == 2)
-                             states.insert(2, CHANNEL_STATE_PLAY);
+                             states = windows;
                      });
+    windows.insert(7, CHANNEL_STATE_PLAY);
     registry.emitChannelState(1, 2, CHANNEL_STATE_PLAY);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(local(0)->child(0)->icon(0).cacheKey(), t.stateIcon(1, CHANNEL_STATE_ONLINE).cacheKey());
+    EXPECT_EQ(local(0)->child(0)->icon(0).cacheKey(), t.stateIcon(1, CHANNEL_STATE_PLAY).cacheKey());
     EXPECT_EQ(local(1)->child(0)->icon(0).cacheKey(), t.stateIcon(1, CHANNEL_STATE_PLAY).cacheKey());
 
+    windows.insert(3, CHANNEL_STATE_RECORD);
     t.refreshAllChannelStates();
     EXPECT_EQ(asked, 3);
-    EXPECT_EQ(local(1)->child(0)->icon(0).cacheKey(), t.stateIcon(1, CHANNEL_STATE_PLAY).cacheKey());
+    EXPECT_EQ(local(1)->child(0)->icon(0).cacheKey(), t.stateIcon(1, CHANNEL_STATE_RECORD).cacheKey());
 
     // An offline device shows offline whatever the page would answer.
     registry.devices[1].loginState = 0;

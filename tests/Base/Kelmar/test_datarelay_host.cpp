@@ -329,7 +329,9 @@ TEST_F(DatarelayHostTest, RecordSearchAndPlayback)
     const int32_t channel = 0, type = 5;
     const int64_t from = Epoch(2024, 5, 1, 0), to = Epoch(2024, 5, 2, 0);
     std::memcpy(condition.data + 64, &channel, 4);
-    std::memcpy(condition.data + 68, &type, 4);
+    const int32_t fileKind = 1;
+    std::memcpy(condition.data + 68, &fileKind, 4);
+    std::memcpy(condition.data + 72, &type, 4);
     std::memcpy(condition.data + 80, &from, 8);
     std::memcpy(condition.data + 88, &to, 8);
     int sequence = 1;

@@ -9,6 +9,9 @@
 #include <QThread>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <cstdio>
 
 #include <atomic>
 #include <cstring>
@@ -58,6 +61,20 @@ public:
     {
         QMutexLocker lock(&m_lock);
         m_channelLive[channelKey(deviceId, channel, streamType)] = live;
+    }
+    // The channel (device id, channel from 0, stream type) reports these four states
+    // instead of the real ones.
+    void setChannelState(int deviceId, int channel, int streamType, int live, int playback, int recording, int talk)
+    {
+        QMutexLocker lock(&m_lock);
+        m_channelStates[channelKey(deviceId, channel, streamType)] = {live, playback, recording, talk};
+    }
+    // The sound channel the facade is told of (holds 0: none holds the sound).
+    void setSoundChannel(int holds, int kind, int deviceId, int channel, NexWindowHandle window)
+    {
+        QMutexLocker lock(&m_lock);
+        m_soundScripted = true;
+        m_sound = {holds, kind, deviceId, channel, window};
     }
     struct ChannelStateQuery
     {
@@ -139,8 +156,32 @@ public:
     int SetCallbackB(NexcoreAuxCallback callback, void* user) override { return m_inner->SetCallbackB(callback, user); }
     int SetRealplayColor(const char* devId, int channel, int brightness, int contrast, int saturation, int hue) override { return m_inner->SetRealplayColor(devId, channel, brightness, contrast, saturation, hue); }
     int GetRealplayColor(const char* devId, int channel, int* brightness, int* contrast, int* saturation, int* hue) override { return m_inner->GetRealplayColor(devId, channel, brightness, contrast, saturation, hue); }
-    int OpenSound(const char* devId, int channel, NexWindowHandle window) override { return m_inner->OpenSound(devId, channel, window); }
-    int CloseSound() override { return m_inner->CloseSound(); }
+    int OpenSound(const char* devId, int channel, NexWindowHandle window) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            m_openSoundDevices << QString::fromLatin1(devId ? devId : "");
+        }
+        return m_inner->OpenSound(devId, channel, window);
+    }
+    // The device ids that sound was asked of, in order.
+    QStringList openSoundDevices()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_openSoundDevices;
+    }
+    // Times a local file player reports (time played, file length); -1 asks the real one.
+    void scriptFileTimes(int played, int length)
+    {
+        m_filePlayed = played;
+        m_fileLength = length;
+    }
+    int CloseSound() override
+    {
+        ++m_closeSoundCalls;
+        return m_inner->CloseSound();
+    }
+    int closeSoundCalls() const { return m_closeSoundCalls; }
     int SetVolume(const char* devId, int channel, NexWindowHandle window, int volume) override { return m_inner->SetVolume(devId, channel, window, volume); }
     int GetVolume(const char* devId, int channel, NexWindowHandle window, int* volume) override { return m_inner->GetVolume(devId, channel, window, volume); }
     int FastPlayback(NexWindowHandle window) override { return m_inner->FastPlayback(window); }
@@ -160,6 +201,14 @@ public:
         {
             QMutexLocker lock(&m_lock);
             m_channelQueries.push_back({QString::fromUtf8(devId), channel, streamType});
+            const auto states = m_channelStates.find(channelKey(QString::fromUtf8(devId).toInt(), channel, streamType));
+            if (states != m_channelStates.end()) {
+                *live = states.value()[0];
+                *playback = states.value()[1];
+                *recording = states.value()[2];
+                *talk = states.value()[3];
+                return 0;
+            }
             const auto scripted = m_channelLive.find(channelKey(QString::fromUtf8(devId).toInt(), channel, streamType));
             if (scripted != m_channelLive.end()) {
                 *live = scripted.value();
@@ -171,7 +220,20 @@ public:
     int GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5, int* out6) override { return m_inner->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6); }
     int GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window, int* streamType) override
     {
-        if (!m_soundScripted) {
+        {
+            QMutexLocker lock(&m_lock);
+            if (m_soundScripted) {
+                *a = m_sound.holds;
+                *b = m_sound.kind;
+                *c = 0;
+                std::snprintf(devId, 16, "%d", m_sound.deviceId);
+                *channel = m_sound.channel;
+                *window = m_sound.window;
+                *streamType = 0;
+                return m_sound.holds ? 0 : -1;
+            }
+        }
+        if (!m_soundChannelScripted) {
             return m_inner->GetSoundChannel(a, b, c, devId, channel, window, streamType);
         }
         // As Nexcore answers: the device text and channel are written only for a live or
@@ -185,7 +247,7 @@ public:
     // GetSoundChannel answers `result`; a channel of -1 leaves the device and channel unwritten.
     void scriptSoundChannel(int result, const QByteArray& device, int channel)
     {
-        m_soundScripted = true;
+        m_soundChannelScripted = true;
         m_soundResult = result;
         m_soundDevice = device;
         m_soundChannel = channel;
@@ -201,8 +263,14 @@ public:
     int DecodeDeviceAccount(const char* devId, const void* account) override { return m_inner->DecodeDeviceAccount(devId, account); }
     bool SetPlayFilePos(NexWindowHandle window, float position) override { return m_inner->SetPlayFilePos(window, position); }
     float GetPlayFilePos(NexWindowHandle window) override { return m_inner->GetPlayFilePos(window); }
-    int GetPlayFileTime(NexWindowHandle window) override { return m_inner->GetPlayFileTime(window); }
-    int GetPlayFileTotalTime(NexWindowHandle window) override { return m_inner->GetPlayFileTotalTime(window); }
+    int GetPlayFileTime(NexWindowHandle window) override
+    {
+        return m_filePlayed >= 0 ? m_filePlayed.load() : m_inner->GetPlayFileTime(window);
+    }
+    int GetPlayFileTotalTime(NexWindowHandle window) override
+    {
+        return m_fileLength >= 0 ? m_fileLength.load() : m_inner->GetPlayFileTotalTime(window);
+    }
     int SetPlayFileParam(NexWindowHandle window, int value) override { return m_inner->SetPlayFileParam(window, value); }
     int SetAlarmVideoLocalAbility(const char* devId, int value) override { return m_inner->SetAlarmVideoLocalAbility(devId, value); }
     int PauseAlarmVideo(const char* devId, int channel, int* value) override { return m_inner->PauseAlarmVideo(devId, channel, value); }
@@ -260,6 +328,18 @@ private:
 
     INexcore* m_inner;
     QMap<QString, int> m_channelLive;
+    QMap<QString, QVector<int>> m_channelStates;
+    struct Sound
+    {
+        int holds = 0, kind = 0, deviceId = 0, channel = 0;
+        NexWindowHandle window = 0;
+    };
+    bool m_soundScripted = false;
+    std::atomic<int> m_closeSoundCalls{0};
+    QStringList m_openSoundDevices;
+    std::atomic<int> m_filePlayed{-1};
+    std::atomic<int> m_fileLength{-1};
+    Sound m_sound;
     std::vector<ChannelStateQuery> m_channelQueries;
     bool m_cloudScripted = false;
     int m_cloudLoginResult = 0;
@@ -268,7 +348,7 @@ private:
     QMutex m_lock;
     std::vector<Post> m_posts;
     QSet<QString> m_online;
-    bool m_soundScripted = false;
+    bool m_soundChannelScripted = false;
     int m_soundResult = 0;
     QByteArray m_soundDevice;
     int m_soundChannel = -1;

@@ -235,6 +235,48 @@ TEST_F(SimTest, LiveStreamOpensWithTheHeaderAndLoopsUnits)
     EXPECT_EQ(-1, NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr));
 }
 
+// A device with a sub-stream sample serves it to sub-stream opens and the main sample to
+// main-stream opens; a device without one serves its main sample to both.
+TEST(SimSubStream, SubStreamOpensPlayTheirOwnSample)
+{
+    Folder folder;
+    folder.Write("sample.h264", FakeStream());
+    const unsigned char sub[] = {0, 0, 0, 1, 0x67, 9, 0, 0, 0, 1, 0x68, 9, 9, 9, 9, 9, 0, 0, 1, 0x65, 9, 9};
+    folder.Write("sub.h264", std::string(reinterpret_cast<const char*>(sub), sizeof sub));
+    std::string text = kDevice;
+    text += "sub_stream = sub.h264\n";
+    const std::string path = folder.Write("devices.txt", text);
+    char error[256] = {};
+    ASSERT_EQ(0, HCSIM_LoadDeviceFile(path.c_str(), error, sizeof error)) << error;
+    ASSERT_TRUE(NET_DVR_Init());
+    HCSDK_DeviceInfo info{};
+    const int32_t login = NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", &info);
+    ASSERT_GE(login, 0);
+    struct Case {
+        uint32_t streamType;
+        std::vector<size_t> sizes;
+    };
+    const Case cases[] = {{0, {8, 6, 7, 6, 5}}, {1, {6, 10, 6}}};
+    for (const Case& c : cases) {
+        HCSDK_PreviewInfo preview{};
+        preview.channel = 1;
+        preview.streamType = c.streamType;
+        Collected collected;
+        const int32_t handle = NET_DVR_RealPlay_V40(login, &preview, nullptr, nullptr);
+        ASSERT_GE(handle, 0) << c.streamType;
+        ASSERT_TRUE(NET_DVR_SetRealDataCallBack(handle, Collect, &collected));
+        {
+            std::unique_lock<std::mutex> lock(collected.mutex);
+            ASSERT_TRUE(collected.cv.wait_for(lock, std::chrono::seconds(10),
+                                              [&] { return collected.items.size() > c.sizes.size(); }));
+        }
+        ASSERT_TRUE(NET_DVR_StopRealPlay(handle));
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            EXPECT_EQ(c.sizes[i], collected.items[i + 1].second.size()) << "stream " << c.streamType << " unit " << i;
+    }
+    NET_DVR_Cleanup();
+}
+
 // Arrival times (on the streams' virtual clock) of the pictures (coded slices) of a live
 // stream whose receiver spends `busy` of that clock on each of them.
 struct SlowReceiver {
@@ -491,3 +533,48 @@ TEST(SimCodec, FramesKeepTheirSizesAndCarryTheSignal)
 }
 
 } // namespace
+
+TEST_F(SimTest, PlaybackByTimeCarriesTheRecordingsClockInFramedPictures)
+{
+    const int32_t login = Login();
+    const HCSDK_Time start{2024, 5, 1, 8, 30, 0}, end{2024, 5, 1, 8, 40, 0};
+    const int32_t handle = NET_DVR_PlayBackByTime(login, 1, &start, &end, nullptr);
+    ASSERT_GE(handle, 0);
+    Collected collected;
+    ASSERT_TRUE(NET_DVR_SetPlayDataCallBack(handle, Collect, &collected));
+    ASSERT_TRUE(NET_DVR_PlayBackControl(handle, HCSDK_PLAY_START, 0, nullptr));
+    {
+        // The header, then one frame per picture (the parameter sets go with the first).
+        std::unique_lock<std::mutex> lock(collected.mutex);
+        ASSERT_TRUE(collected.cv.wait_for(lock, std::chrono::seconds(10), [&] { return collected.items.size() >= 4; }));
+    }
+    EXPECT_TRUE(NET_DVR_StopPlayBack(handle));
+    std::lock_guard<std::mutex> guard(collected.mutex);
+    const uint32_t wanted = 0u | (30u << 6) | (8u << 12) | (1u << 17) | (5u << 22) | (24u << 26);
+    for (size_t i = 1; i < 4; ++i) {
+        const std::vector<uint8_t>& f = collected.items[i].second;
+        ASSERT_GE(f.size(), 36u);
+        EXPECT_EQ(0, std::memcmp(f.data(), "QXAV", 4));
+        unsigned sum = 0;
+        for (int k = 0; k < 23; ++k)
+            sum += f[k];
+        EXPECT_EQ(static_cast<uint8_t>(sum), f[23]);
+        const uint32_t total = f[12] | (f[13] << 8) | (f[14] << 16) | (uint32_t(f[15]) << 24);
+        EXPECT_EQ(total, f.size());
+        const uint32_t word = f[16] | (f[17] << 8) | (f[18] << 16) | (uint32_t(f[19]) << 24);
+        EXPECT_EQ(word, wanted) << i; // three pictures 1 ms apart: all in the first second
+    }
+    EXPECT_EQ(0xFD, collected.items[1].second[4]) << "the first picture carries the parameter sets";
+    // A playback by name sends the plain units as before.
+    const int32_t byName = NET_DVR_PlayBackByName(login, "rec_a", nullptr);
+    ASSERT_GE(byName, 0);
+    Collected plain;
+    ASSERT_TRUE(NET_DVR_SetPlayDataCallBack(byName, Collect, &plain));
+    ASSERT_TRUE(NET_DVR_PlayBackControl(byName, HCSDK_PLAY_START, 0, nullptr));
+    {
+        std::unique_lock<std::mutex> lock(plain.mutex);
+        ASSERT_TRUE(plain.cv.wait_for(lock, std::chrono::seconds(10), [&] { return plain.items.size() >= 2; }));
+        EXPECT_NE(0, std::memcmp(plain.items[1].second.data(), "QXAV", 4));
+    }
+    EXPECT_TRUE(NET_DVR_StopPlayBack(byName));
+}

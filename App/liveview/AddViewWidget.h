@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class ZPressButton;
+
+// The "Add View:" dialog: a name for the plan view the grid's windows are saved as.
+class AddViewWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AddViewWidget(QWidget* parent = nullptr);
+    ~AddViewWidget() override;
+
+    void setViewName(const QString& name);
+    QString viewName() const;
+    void setWindowCount(int count);
+    ZPressButton* saveButton() const { return m_saveButton; }
+    ZPressButton* cancelButton() const { return m_cancelButton; }
+
+signals:
+    void addNewPlanViewSignal(QString name);
+
+public slots:
+    void saveViewSlot();
+    void cancelSlot();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPoint m_dragStartPos;
+    QPoint m_dragStartGlobal;
+    bool m_dragging = false;
+    QLabel* m_label = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    ZPressButton* m_saveButton = nullptr;
+    ZPressButton* m_cancelButton = nullptr;
+};

@@ -1,0 +1,128 @@
+#include "PlaybackCtrlBar.h"
+
+#include "Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+QString pictureStyle(const QString& name)
+{
+    const QString base = QStringLiteral(":/playbackCtrlBar/") + name;
+    return QStringLiteral("QPushButton{background:transparent;border:none;border-image:url(%1);}"
+                          "QPushButton:hover{border-image:url(%2);}QPushButton:pressed{border-image:url(%3);}")
+        .arg(base, base + QStringLiteral("_hover"), base + QStringLiteral("_pressed"));
+}
+} // namespace
+
+PlaybackCtrlBar::PlaybackCtrlBar(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(40);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(12);
+    QPushButton* play = addButton(QStringLiteral("play"), tr("Play"));
+    QPushButton* pause = addButton(QStringLiteral("pause"), tr("Pause"));
+    QPushButton* stop = addButton(QStringLiteral("stop"), tr("Stop"));
+    QPushButton* slow = addButton(QStringLiteral("slow"), tr("Slow"));
+    QPushButton* fast = addButton(QStringLiteral("fast"), tr("Fast"));
+    QPushButton* normal = addButton(QStringLiteral("normal"), tr("Normal"));
+    QPushButton* back = addButton(QStringLiteral("stepback"), tr("Step back"));
+    QPushButton* next = addButton(QStringLiteral("stepnext"), tr("Step"));
+    QPushButton* sync = addButton(QStringLiteral("sync"), tr("Synchronous"));
+    QPushButton* stopAll = addButton(QStringLiteral("stopall"), tr("Stop all"));
+    for (QPushButton* b : m_buttons)
+        layout->addWidget(b);
+    m_rateLabel = new QLabel(this);
+    m_rateLabel->setObjectName(QStringLiteral("rate"));
+    m_rateLabel->setMinimumWidth(48);
+    m_rateLabel->setStyleSheet(QStringLiteral("QLabel{color:#ffffff;background:transparent;}"));
+    layout->addWidget(m_rateLabel);
+    layout->addStretch();
+    auto* sound = new QLabel(this);
+    sound->setFixedSize(24, 24);
+    sound->setPixmap(QPixmap(QStringLiteral(":/playbackCtrlBar/sound")));
+    layout->addWidget(sound);
+    m_volume = new QSlider(Qt::Horizontal, this);
+    m_volume->setRange(0, 100);
+    m_volume->setFixedWidth(100);
+    layout->addWidget(m_volume);
+    connect(play, &QPushButton::clicked, this, &PlaybackCtrlBar::startPlayback);
+    connect(pause, &QPushButton::clicked, this, &PlaybackCtrlBar::pausePlayback);
+    connect(stop, &QPushButton::clicked, this, &PlaybackCtrlBar::stopPlayback);
+    connect(slow, &QPushButton::clicked, this, &PlaybackCtrlBar::speedSub);
+    connect(fast, &QPushButton::clicked, this, &PlaybackCtrlBar::speedAdd);
+    connect(normal, &QPushButton::clicked, this, &PlaybackCtrlBar::playbackNormal);
+    connect(next, &QPushButton::clicked, this, &PlaybackCtrlBar::prevPlayback);
+    connect(back, &QPushButton::clicked, this, &PlaybackCtrlBar::backPlayback);
+    connect(sync, &QPushButton::clicked, this, &PlaybackCtrlBar::synchroPlayback);
+    connect(stopAll, &QPushButton::clicked, this, &PlaybackCtrlBar::stopAllPlayback);
+    connect(m_volume, &QSlider::valueChanged, this, &PlaybackCtrlBar::volumeChanged);
+    setPlayState(false, false, false);
+}
+
+QPushButton* PlaybackCtrlBar::addButton(const QString& name, const QString& tip)
+{
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    b->setFixedSize(24, 24);
+    b->setToolTip(tip);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(pictureStyle(name));
+    m_buttons.append(b);
+    return b;
+}
+
+QPushButton* PlaybackCtrlBar::button(const QString& name) const
+{
+    for (QPushButton* b : m_buttons) {
+        if (b->objectName() == name)
+            return b;
+    }
+    return nullptr;
+}
+
+void PlaybackCtrlBar::setPlayState(bool playing, bool paused, bool stepping)
+{
+    m_playing = playing;
+    // While a window plays, the pause button is offered; paused or stepping, the play one.
+    button(QStringLiteral("play"))->setVisible(!playing);
+    button(QStringLiteral("pause"))->setVisible(playing);
+    Q_UNUSED(paused);
+    Q_UNUSED(stepping);
+}
+
+QString PlaybackCtrlBar::rateTextOf(int speedCode)
+{
+    switch (speedCode) {
+    case 1: return QStringLiteral("1/16x");
+    case 3: return QStringLiteral("1/8x");
+    case 6: return QStringLiteral("1/4x");
+    case 12: return QStringLiteral("1/2x");
+    case 25: return QStringLiteral("1x");
+    case 50: return QStringLiteral("2x");
+    case 75: return QStringLiteral("4x");
+    case 100: return QStringLiteral("8x");
+    case 125: return QStringLiteral("16x");
+    default: return QString();
+    }
+}
+
+void PlaybackCtrlBar::setRate(int speedCode) { m_rateLabel->setText(rateTextOf(speedCode)); }
+QString PlaybackCtrlBar::rateText() const { return m_rateLabel->text(); }
+
+void PlaybackCtrlBar::setTabLayout(int tab)
+{
+    m_tab = tab;
+    button(QStringLiteral("sync"))->setVisible(tab == 0);
+}
+
+void PlaybackCtrlBar::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::instance()->titleColor());
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// The playback page's pictures live in this static library; they are registered once,
+// before the first widget of the page is built.
+namespace playback {
+void ensureResources();
+}

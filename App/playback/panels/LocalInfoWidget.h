@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QTableWidget>
+#include <QVariant>
+#include <QWidget>
+
+// The table of local files found for one channel and range.
+class LocalTableWidget : public QTableWidget
+{
+    Q_OBJECT
+public:
+    explicit LocalTableWidget(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// The local files page of the playback page: the recordings, downloads and pictures of a
+// local search; a double click plays one.
+class LocalInfoWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LocalInfoWidget(QWidget* parent = nullptr);
+
+    void searchLocalFiles(const QVariant& cond);
+    void clearTable();
+    QString currentFilePath() const;
+    LocalTableWidget* table() const { return m_table; }
+
+signals:
+    void signalShowSelectFileInfo(QString filePath);
+    void signalRefreshKeepFileList();
+
+public slots:
+    void onSlotDoubleClicked(int row, int column);
+    void onSlotSaveRecord();
+    void onSlotDownloadRecord() { onSlotSaveRecord(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void addRow(int row, const QString& path);
+    LocalTableWidget* m_table = nullptr;
+};

@@ -1,0 +1,285 @@
+#include "onvif_sdk/cdevice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "bt/log.h"
+#include "bt/text.h"
+#include "bt/tick.h"
+#include "qrm_res/task_pool.h"
+
+namespace onvif_sdk {
+namespace {
+
+bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+
+struct device_job : qrm_res::async_task {
+    cdevice* device;
+    void (*body)(cdevice*);
+};
+
+}  // namespace
+
+cdevice::cdevice() : media_ops_(device_ops_), ptz_ops_(device_ops_) {}
+
+cdevice::~cdevice()
+{
+    logout();
+    timers().kill_timer(this, relogin_timer);
+    timers().kill_timer(this, keepalive_timer);
+    timers().kill_timer(this, periodic_timer);
+    std::unique_lock<std::mutex> guard(jobs_lock_);
+    jobs_done_.wait(guard, [this] { return jobs_ == 0; });
+    // Pending status notices name this object: the timer service drops them with it.
+    timers().kill_timer(this, notice_timer);
+}
+
+void cdevice::set_state_listener(device_state_listener* listener)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    listener_ = listener;
+}
+
+int32_t cdevice::public_status(bool wanted, int32_t state)
+{
+    if (!wanted)
+        return 0;
+    if (state == 0)
+        return 3;
+    if (state == 3)
+        return 2;
+    return 1;
+}
+
+int32_t cdevice::get_status() const { return public_status(login_wanted_.load(), state_.load()); }
+
+int32_t cdevice::channel_count() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return channel_count_;
+}
+
+std::vector<profile_info> cdevice::profiles() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return profiles_;
+}
+
+std::string cdevice::device_url() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return device_url_;
+}
+
+std::string cdevice::brand() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return brand_;
+}
+
+int32_t cdevice::login(const login_record& record)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (login_wanted_.load())
+        return 1;
+    login_wanted_.store(true);
+    record_ = record;
+    if (record_.host.find('/') == std::string::npos && record_.host.find('\\') == std::string::npos) {
+        char url[256];
+        std::snprintf(url, sizeof url, "http://%s:%d/onvif/device_service", record_.host.c_str(), record_.port);
+        record_.host = url;
+    }
+    set_state(1, 2, 212);
+    return 0;
+}
+
+void cdevice::logout()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!login_wanted_.load())
+        return;
+    login_wanted_.store(false);
+    set_state(0, 0, 638);
+}
+
+void cdevice::clear_cached_addresses()
+{
+    device_ops_.reset();
+    media_ops_.reset();
+    ptz_ops_.reset();
+}
+
+void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
+{
+    const int32_t old_state = state_.load();
+    const int32_t old_status = status_;
+    if (error != -1) {
+        error_.store(error);
+        reason_.store(reason);
+    }
+    state_.store(new_state);
+    const int32_t new_status = public_status(login_wanted_.load(), new_state);
+    status_ = new_status;
+    if (old_status != new_status) {
+        const intptr_t value = (static_cast<intptr_t>(error_.load() & 0xff) << 16) | (old_status << 8) | new_status;
+        timers().set_timer(this, notice_timer, 0, value, nullptr);
+    }
+    switch (new_state) {
+    case 0:
+        if (old_state == 3) {
+            bt::log_printf("logout dev:ip=%s port=%d err=%d line=%d\n", bt::url_for_log(device_url_.c_str()).c_str(),
+                           record_.port, error_.load(), reason_.load());
+            clear_cached_addresses();
+        } else if (old_state == 1 || old_state == 2) {
+            if (login_wanted_.load())
+                bt::log_printf("login dev failed:ip=%s port=%d err=%d line=%d\n",
+                               bt::url_for_log(device_url_.c_str()).c_str(), record_.port, error_.load(), reason_.load());
+            clear_cached_addresses();
+        }
+        timers().kill_timer(this, keepalive_timer);
+        timers().kill_timer(this, periodic_timer);
+        if (login_wanted_.load())
+            timers().set_timer_ex(this, relogin_timer, relogin_ms, 0, nullptr);
+        break;
+    case 1: {
+        // A dotted address goes straight on; the device-service URL is used as given.
+        bt::url_parts parts {};
+        if (bt::parse_url(record_.host.c_str(), parts))
+            address_ = parts.host;
+        device_url_ = record_.host.substr(0, 127);
+        set_state(2, -1, 0);
+        break;
+    }
+    case 2:
+        device_ops_.set_target(device_url_.c_str(), record_.user.c_str(), record_.password.c_str());
+        post_job(&cdevice::login_job);
+        break;
+    case 3:
+        bt::log_printf("login dev:ip=%s port=%d\n", bt::url_for_log(device_url_.c_str()).c_str(), record_.port);
+        last_good_tick_ = bt::get_tick();
+        timers().set_timer_ex(this, keepalive_timer, keepalive_ms, keepalive_ms, nullptr);
+        timers().set_timer_ex(this, periodic_timer, periodic_ms, periodic_ms, nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void cdevice::post_job(void (*body)(cdevice*))
+{
+    auto* job = new device_job;
+    job->device = this;
+    job->body = body;
+    {
+        std::lock_guard<std::mutex> guard(jobs_lock_);
+        ++jobs_;
+    }
+    job->init(
+        [](void* arg, qrm_res::async_task*) {
+            auto* j = static_cast<device_job*>(arg);
+            cdevice* device = j->device;
+            j->body(device);
+            std::lock_guard<std::mutex> guard(device->jobs_lock_);
+            --device->jobs_;
+            device->jobs_done_.notify_all();
+        },
+        job, nullptr, 0);
+    if (!qrm_res::resource::instance()->post(job)) {
+        std::lock_guard<std::mutex> guard(jobs_lock_);
+        --jobs_;
+        jobs_done_.notify_all();
+    }
+    job->release();
+}
+
+int32_t cdevice::update_profiles()
+{
+    std::vector<profile_info> found;
+    const int32_t rc = media_ops_.get_profiles(found);
+    if (rc != result_ok)
+        return rc;
+    std::set<std::string> sources;
+    for (const profile_info& p : found)
+        sources.insert(p.video_source_token);
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    profiles_ = std::move(found);
+    channel_count_ = static_cast<int32_t>(std::min<size_t>(sources.size(), 128));
+    return result_ok;
+}
+
+void cdevice::login_job(cdevice* self)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(self->lock_);
+        if (!self->login_wanted_.load() || self->state_.load() != 2)
+            return;
+    }
+    std::string manufacturer, serial;
+    if (self->device_ops_.GetDeviceInformation(manufacturer, serial) == result_ok) {
+        std::lock_guard<std::recursive_mutex> guard(self->lock_);
+        self->brand_ = manufacturer;
+        self->serial_ = serial;
+        bt::log_printf("**********************the IPC Brand is %s\n", manufacturer.c_str());
+    }
+    // The device's clock: every later security header is written on it.
+    device_time ignored;
+    self->device_ops_.GetSystemDateAndTime(ignored);
+    const int32_t rc = self->update_profiles();
+    bt::log_printf("lonin: update_profiles , ret=%d\n", rc);
+    std::lock_guard<std::recursive_mutex> guard(self->lock_);
+    if (self->state_.load() == 2) {
+        if (rc == result_ok)
+            self->set_state(3, 0, 814);
+        else
+            self->set_state(0, rc, 819);
+    }
+}
+
+void cdevice::keepalive_job(cdevice* self)
+{
+    if (!self->login_wanted_.load() || self->state_.load() != 3)
+        return;
+    if (self->update_profiles() != result_ok)
+        return;   // the last-good tick stays old: a later check may declare the device lost
+    std::lock_guard<std::recursive_mutex> guard(self->lock_);
+    self->last_good_tick_ = bt::get_tick();
+}
+
+void cdevice::on_timer(int32_t id, intptr_t user_value)
+{
+    switch (id) {
+    case relogin_timer: {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (login_wanted_.load() && state_.load() == 0)
+            set_state(1, -1, 0);
+        break;
+    }
+    case keepalive_timer: {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (state_.load() != 3)
+            break;
+        if (bt::get_tick() - last_good_tick_ <= lost_after_ms || playing_streams_.load() > 0)
+            post_job(&cdevice::keepalive_job);
+        else
+            set_state(0, 4, 154);
+        break;
+    }
+    case notice_timer: {
+        device_state_listener* listener = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            listener = listener_;
+        }
+        if (listener != nullptr)
+            listener->on_login_state_change(static_cast<int32_t>((user_value >> 8) & 0xff),
+                                            static_cast<int32_t>(user_value & 0xff),
+                                            static_cast<int32_t>((user_value >> 16) & 0xff));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace onvif_sdk

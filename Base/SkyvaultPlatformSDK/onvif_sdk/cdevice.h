@@ -1,0 +1,112 @@
+#pragma once
+// One ONVIF device as the SDK sees it: address and credentials, the service operators, and
+// the login state machine (0 logged out or offline, 1 starting, 2 logging in, 3 logged in)
+// with re-login every 10 s while a login is wanted, a 20-second keep-alive that declares the
+// device lost after 60 s without a good profile read, and status notices to a listener.
+//
+// Public surface for the device facade of the export layer:
+//   set_state_listener, login, logout, get_status, error, reason, channel_count,
+//   profiles, device_ops, media_ops, ptz_ops.
+// Public status: 0 not wanted, 1 connecting, 2 online, 3 offline.
+// Timers run on the SDK's timer service (the task pool's resource thread); jobs on its workers.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bt/refer.h"
+#include "bt/timer.h"
+#include "onvif_sdk/device_operator.h"
+#include "onvif_sdk/media_operator.h"
+#include "onvif_sdk/ptz_operator.h"
+
+namespace onvif_sdk {
+
+struct login_record {
+    std::string host;     // an address, or a full device-service URL
+    int32_t port = 80;
+    std::string user;
+    std::string password;
+};
+
+class device_state_listener {
+public:
+    virtual ~device_state_listener() = default;
+    // On the timer thread, outside the device lock.
+    virtual void on_login_state_change(int32_t old_status, int32_t new_status, int32_t error) = 0;
+};
+
+class cdevice : public bt::timer_listener {
+public:
+    enum timer_id : int32_t { relogin_timer = 2, keepalive_timer = 3, notice_timer = 4, periodic_timer = 5 };
+    static constexpr uint32_t relogin_ms = 10000;
+    static constexpr uint32_t keepalive_ms = 20000;
+    static constexpr uint32_t lost_after_ms = 60000;
+    static constexpr uint32_t periodic_ms = 600000;
+
+    cdevice();
+    ~cdevice() override;
+    cdevice(const cdevice&) = delete;
+    cdevice& operator=(const cdevice&) = delete;
+
+    void set_state_listener(device_state_listener* listener);
+    // 0: the attempt started (the outcome comes as a notice); 1: a login is already wanted.
+    int32_t login(const login_record& record);
+    void logout();
+    int32_t get_status() const;
+    int32_t state() const { return state_.load(); }
+    int32_t error() const { return error_.load(); }
+    int32_t reason() const { return reason_.load(); }
+    int32_t channel_count() const;
+    std::vector<profile_info> profiles() const;
+    std::string device_url() const;
+    std::string brand() const;
+
+    // Number of live streams now playing; the keep-alive keeps a device with one online.
+    void set_playing_streams(int32_t count) { playing_streams_.store(count); }
+
+    device_operator& device_ops() { return device_ops_; }
+    media_operator& media_ops() { return media_ops_; }
+    ptz_operator& ptz_ops() { return ptz_ops_; }
+
+    void on_timer(int32_t id, intptr_t user_value) override;
+
+private:
+    static int32_t public_status(bool wanted, int32_t state);
+    void set_state(int32_t new_state, int32_t error, int32_t reason);
+    void post_job(void (*job)(cdevice*));
+    static void login_job(cdevice* self);
+    static void keepalive_job(cdevice* self);
+    int32_t update_profiles();
+    void clear_cached_addresses();
+
+    mutable std::recursive_mutex lock_;
+    device_state_listener* listener_ = nullptr;
+    std::atomic<bool> login_wanted_{false};
+    login_record record_;
+    std::string device_url_;
+    std::string address_;
+    std::string brand_;
+    std::string serial_;
+    std::atomic<int32_t> state_{0};
+    int32_t status_ = 0;   // the public status last announced
+    std::atomic<int32_t> error_{0};
+    std::atomic<int32_t> reason_{0};
+    uint32_t last_good_tick_ = 0;
+    std::atomic<int32_t> playing_streams_{0};
+    std::vector<profile_info> profiles_;
+    int32_t channel_count_ = 0;
+
+    device_operator device_ops_;
+    media_operator media_ops_;
+    ptz_operator ptz_ops_;
+
+    // Jobs in flight: the destructor waits for them.
+    std::mutex jobs_lock_;
+    std::condition_variable jobs_done_;
+    int32_t jobs_ = 0;
+};
+
+}  // namespace onvif_sdk

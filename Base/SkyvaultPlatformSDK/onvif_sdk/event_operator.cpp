@@ -1,0 +1,185 @@
+#include "onvif_sdk/event_operator.h"
+
+#include <sys/socket.h>
+
+#include "onvif_sdk/csoap/read_notification.h"
+#include "onvif_sdk/csoap/soap_result.h"
+#include "onvif_sdk/device_operator.h"
+#include "soapPullPointSubscriptionBindingProxy.h"
+#include "wsaapi.h"
+
+namespace onvif_sdk {
+namespace {
+
+void add_addressing(struct soap* context, const char* to, const char* action)
+{
+    if (soap_lookup_plugin(context, SOAP_WSA_ID) == nullptr)
+        soap_register_plugin(context, soap_wsa);
+    soap_wsa_request(context, soap_wsa_rand_uuid(context), to, action);
+}
+
+constexpr const char* pull_action = "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest";
+constexpr const char* unsubscribe_action = "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest";
+constexpr const char* subscribe_action = "http://docs.oasis-open.org/wsn/bw-2/NotificationProducer/SubscribeRequest";
+constexpr const char* renew_action = "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest";
+constexpr const char* create_action =
+    "http://www.onvif.org/ver10/events/wsdl/EventPortType/CreatePullPointSubscriptionRequest";
+
+}  // namespace
+
+int32_t event_operator::ensure_events_address()
+{
+    std::lock_guard<std::mutex> guard(address_lock_);
+    if (!events_address_known_) {
+        const int32_t rc = device_.get_capabilities();
+        if (rc != result_ok)
+            return rc;
+        events_address_ = device_.addresses().events.substr(0, 63);
+        events_address_known_ = true;
+    }
+    return events_address_.empty() ? result_failed : result_ok;
+}
+
+void event_operator::reset()
+{
+    std::lock_guard<std::mutex> guard(address_lock_);
+    events_address_known_ = false;
+    events_address_.clear();
+}
+
+int32_t event_operator::create_pull_point(const char* termination, std::string& address)
+{
+    const int32_t ready = ensure_events_address();
+    if (ready != result_ok)
+        return ready;
+    PullPointSubscriptionBindingProxy proxy;
+    _tev__CreatePullPointSubscription request;
+    std::string initial = termination != nullptr ? termination : "PT0S";
+    if (initial != "PT0S")
+        request.InitialTerminationTime = &initial;
+    _tev__CreatePullPointSubscriptionResponse answer;
+    const int32_t rc = csoap::run_call(proxy, events_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        return p.CreatePullPointSubscription(events_address_.c_str(), create_action, &request, answer);
+    });
+    if (rc != result_ok)
+        return rc;
+    if (answer.SubscriptionReference.Address == nullptr || answer.SubscriptionReference.Address[0] == '\0')
+        return result_failed;
+    std::string found = answer.SubscriptionReference.Address;
+    device_.fix_service_address(found);
+    address = found;
+    return result_ok;
+}
+
+int32_t event_operator::pull_messages(const char* address, const char* timeout_text, std::vector<event_message>& out,
+                                      int32_t message_limit, int32_t timeout_ms)
+{
+    PullPointSubscriptionBindingProxy proxy;
+    {
+        std::lock_guard<std::mutex> guard(pull_lock_);
+        if (active_pull_ != nullptr)
+            return result_failed;
+        active_pull_ = proxy.soap;
+    }
+    const std::string to = address != nullptr ? address : "";
+    _tev__PullMessages request;
+    request.Timeout = timeout_text != nullptr ? timeout_text : "PT30S";
+    request.MessageLimit = message_limit;
+    _tev__PullMessagesResponse answer;
+    call_identity id = device_.identity();
+    const int32_t rc = csoap::run_call(proxy, to, id, [&](PullPointSubscriptionBindingProxy& p) {
+        // The device holds the answer back until it has messages or its time-out passes.
+        p.soap->recv_timeout = timeout_ms * 5 / 4000 + 1;
+        add_addressing(p.soap, to.c_str(), pull_action);
+        return p.PullMessages(to.c_str(), pull_action, &request, answer);
+    });
+    {
+        std::lock_guard<std::mutex> guard(pull_lock_);
+        active_pull_ = nullptr;
+    }
+    if (rc != result_ok)
+        return rc;
+    csoap::read_notifications(answer.wsnt__NotificationMessage, out);
+    return result_ok;
+}
+
+void event_operator::abort_pull()
+{
+    std::lock_guard<std::mutex> guard(pull_lock_);
+    if (active_pull_ != nullptr && soap_valid_socket(active_pull_->socket))
+        ::shutdown(active_pull_->socket, SHUT_RDWR);
+}
+
+int32_t event_operator::pull_unsubscribe(const char* address)
+{
+    const int32_t ready = ensure_events_address();
+    if (ready != result_ok)
+        return ready;
+    PullPointSubscriptionBindingProxy proxy;
+    const std::string to = address != nullptr ? address : "";
+    _wsnt__Unsubscribe request;
+    _wsnt__UnsubscribeResponse answer;
+    csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing(p.soap, to.c_str(), unsubscribe_action);
+        return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
+    });
+    return result_ok;
+}
+
+std::string consumer_address(const std::string& bind_address, int port)
+{
+    return "http://" + bind_address + ":" + std::to_string(port) + "/onvif_notify_server";
+}
+
+int32_t event_operator::subscribe(const char* consumer, const char* termination, std::string& address)
+{
+    const int32_t ready = ensure_events_address();
+    if (ready != result_ok)
+        return ready;
+    PullPointSubscriptionBindingProxy proxy;
+    _wsnt__Subscribe request;
+    std::string initial = termination != nullptr ? termination : "PT0S";
+    if (initial != "PT0S")
+        request.InitialTerminationTime = &initial;
+    _wsnt__SubscribeResponse answer;
+    const int32_t rc = csoap::run_call(proxy, events_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        request.ConsumerReference.Address = soap_strdup(p.soap, consumer != nullptr ? consumer : "");
+        return p.Subscribe(events_address_.c_str(), subscribe_action, &request, answer);
+    });
+    if (rc != result_ok)
+        return rc;
+    if (answer.SubscriptionReference.Address == nullptr || answer.SubscriptionReference.Address[0] == '\0')
+        return result_failed;
+    std::string found = answer.SubscriptionReference.Address;
+    device_.fix_service_address(found);
+    address = found;
+    return result_ok;
+}
+
+int32_t event_operator::renew(const char* address, const char* termination)
+{
+    PullPointSubscriptionBindingProxy proxy;
+    const std::string to = address != nullptr ? address : "";
+    _wsnt__Renew request;
+    std::string when = termination != nullptr ? termination : "PT59S";
+    request.TerminationTime = &when;
+    _wsnt__RenewResponse answer;
+    return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing(p.soap, to.c_str(), renew_action);
+        return p.Renew(to.c_str(), renew_action, &request, answer);
+    });
+}
+
+int32_t event_operator::unsubscribe(const char* address)
+{
+    PullPointSubscriptionBindingProxy proxy;
+    const std::string to = address != nullptr ? address : "";
+    _wsnt__Unsubscribe request;
+    _wsnt__UnsubscribeResponse answer;
+    return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing(p.soap, to.c_str(), unsubscribe_action);
+        return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
+    });
+}
+
+}  // namespace onvif_sdk

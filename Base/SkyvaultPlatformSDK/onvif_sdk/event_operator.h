@@ -1,0 +1,57 @@
+#pragma once
+// The Events-service client of one device, pull-point side: CreatePullPointSubscription,
+// long-polling PullMessages (one at a time, abortable from another thread), and Unsubscribe
+// of the pull point. Requests to a subscription carry the WS-Addressing To and Action.
+//
+// Public surface for the device's alarm task: ensure_events_address, create_pull_point,
+// pull_messages, abort_pull, pull_unsubscribe, reset. Results are inner codes.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "onvif_sdk/event_message.h"
+
+struct soap;
+
+namespace onvif_sdk {
+
+class device_operator;
+
+// "http://<address>:<port>/onvif_notify_server": where the listener really listens.
+std::string consumer_address(const std::string& bind_address, int port);
+
+class event_operator {
+public:
+    explicit event_operator(device_operator& device) : device_(device) {}
+
+    int32_t ensure_events_address();
+    void reset();
+
+    // termination "PT0S" sends no InitialTerminationTime.
+    int32_t create_pull_point(const char* termination, std::string& address);
+    // 1 at once when another pull is running. The call's receive time-out is
+    // timeout_ms * 5 / 4000 + 1 seconds.
+    int32_t pull_messages(const char* address, const char* timeout_text, std::vector<event_message>& out,
+                          int32_t message_limit, int32_t timeout_ms);
+    // Ends a running pull at once: its socket is shut down under the pull lock; the pulling
+    // thread closes it.
+    void abort_pull();
+    int32_t pull_unsubscribe(const char* address);
+
+    // Push mode: the camera sends Notify to the consumer address (the notification listener's
+    // own bound address and port, consumer_address below).
+    int32_t subscribe(const char* consumer, const char* termination, std::string& address);
+    int32_t renew(const char* address, const char* termination);
+    int32_t unsubscribe(const char* address);
+
+private:
+    device_operator& device_;
+    std::mutex address_lock_;
+    bool events_address_known_ = false;
+    std::string events_address_;
+    std::mutex pull_lock_;
+    struct soap* active_pull_ = nullptr;
+};
+
+}  // namespace onvif_sdk

@@ -1,0 +1,79 @@
+#pragma once
+// The Media-service client of one device on the road to live video: the profile list with
+// its encoder records, the stream and snapshot addresses (host taken from the login address),
+// the key-frame request and attaching a PTZ configuration to a profile.
+//
+// Public surface for the configuration object, live streams, snapshots and PTZ control:
+// get_profiles, GetStreamUri, GetSnapshotUri, SetSynchronizationPoint, AddPTZConfiguration,
+// reset. Results are inner codes (soap_result.h).
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class tt__VideoEncoderConfiguration;
+
+namespace onvif_sdk {
+
+class device_operator;
+
+struct video_encoder_info {
+    std::string token;
+    int32_t codec = 0;          // 0 H.264, 2 MPEG-4, 3 JPEG, 4 H.265 (Media2 only)
+    int32_t profile = 0;        // H.264: 3 Baseline, 4 Extended, 5 Main, 6 High
+    int32_t width = 0;
+    int32_t height = 0;
+    float quality = 0;
+    int32_t frame_rate = 0;
+    int32_t bit_rate = 0;
+    int32_t encoding_interval = 0;
+    int32_t gop_length = 0;
+    int32_t bit_rate_mode = 0;  // 0 constant, 1 variable
+    std::string name;
+    int32_t use_count = 0;
+    std::string session_timeout;
+    std::string multicast_address;
+    bool multicast_ipv4 = true;
+    int32_t multicast_port = 0;
+    int32_t multicast_ttl = 0;
+    bool multicast_auto_start = false;
+};
+
+struct profile_info {
+    std::string profile_token;
+    std::string video_source_configuration_token;
+    int32_t source_width = 0;
+    int32_t source_height = 0;
+    std::string video_source_token;
+    video_encoder_info video_encoder;
+    std::string audio_source_configuration_token;
+    std::string audio_source_token;
+    std::string ptz_configuration_token;
+    std::string video_analytics_configuration_token;
+};
+
+// tt:VideoEncoderConfiguration read into the SDK's record.
+void convert_video_encoder(const tt__VideoEncoderConfiguration& in, video_encoder_info& out);
+
+class media_operator {
+public:
+    explicit media_operator(device_operator& device) : device_(device) {}
+
+    int32_t ensure_media_address();
+    void reset();
+
+    int32_t get_profiles(std::vector<profile_info>& profiles);
+    int32_t GetStreamUri(const char* profile_token, std::string& uri);
+    int32_t GetSnapshotUri(const char* profile_token, std::string& uri);
+    int32_t SetSynchronizationPoint(const char* profile_token);
+    int32_t AddPTZConfiguration(const char* profile_token, const char* configuration_token);
+
+private:
+    std::string address();
+    device_operator& device_;
+    std::mutex address_lock_;
+    bool media_address_known_ = false;
+    std::string media_address_;
+};
+
+}  // namespace onvif_sdk

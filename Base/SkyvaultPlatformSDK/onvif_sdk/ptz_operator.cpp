@@ -1,0 +1,315 @@
+#include "onvif_sdk/ptz_operator.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "bt/log.h"
+#include "onvif_sdk/csoap/soap_result.h"
+#include "onvif_sdk/device_operator.h"
+#include "soapPTZBindingProxy.h"
+
+namespace onvif_sdk {
+namespace {
+
+constexpr uint32_t continuous_timeout_ms = 5000;
+
+std::string lower(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+}  // namespace
+
+aux_command classify_aux_command(const std::string& text, uint32_t& mask_bit)
+{
+    aux_command out;
+    mask_bit = 0;
+    const std::string low = lower(text);
+    if (low.find("irlamp") != std::string::npos) {
+        out.kind = 0;
+        mask_bit = 0x1;
+    } else if (low.find("light") != std::string::npos) {
+        out.kind = 1;
+        mask_bit = 0x2;
+    } else if (low.find("wiper") != std::string::npos) {
+        out.kind = 2;
+        mask_bit = 0x4;
+    }
+    if (out.kind < 0)
+        return out;
+    // Cameras write "tt:Wiper|On"; only the state after the last "|" says on or off, so a
+    // name that merely contains "on" (e.g. "MotorControl") is not taken for a switch-on.
+    const size_t bar = low.rfind('|');
+    const std::string state = bar == std::string::npos ? low : low.substr(bar + 1);
+    if (state.find("off") != std::string::npos)
+        out.off_text = text;
+    else if (state.find("on") != std::string::npos)
+        out.on_text = text;
+    return out;
+}
+
+int32_t ptz_operator::ensure_ptz_address()
+{
+    std::lock_guard<std::mutex> guard(address_lock_);
+    if (!ptz_address_known_) {
+        const int32_t rc = device_.get_capabilities();
+        if (rc != result_ok)
+            return rc;
+        ptz_address_ = device_.addresses().ptz.substr(0, 63);
+        ptz_address_known_ = true;
+    }
+    return ptz_address_.empty() ? result_failed : result_ok;
+}
+
+void ptz_operator::reset()
+{
+    std::lock_guard<std::mutex> guard(address_lock_);
+    ptz_address_known_ = false;
+    ptz_address_.clear();
+}
+
+std::vector<aux_command> ptz_operator::aux_commands() const
+{
+    std::lock_guard<std::mutex> guard(aux_lock_);
+    return aux_commands_;
+}
+
+int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool& presets, bool& tours,
+                                     uint32_t& aux_mask)
+{
+    ptz = presets = tours = false;
+    aux_mask = 0;
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    std::string node_token;
+    {
+        PTZBindingProxy proxy;
+        _tptz__GetConfiguration request;
+        request.PTZConfigurationToken = configuration != nullptr ? configuration : "";
+        _tptz__GetConfigurationResponse answer;
+        if (csoap::run_call(proxy, ptz_address_, device_.identity(),
+                            [&](PTZBindingProxy& p) { return p.GetConfiguration(&request, answer); }) != result_ok
+            || answer.PTZConfiguration == nullptr)
+            return result_ok;
+        node_token = answer.PTZConfiguration->NodeToken;
+    }
+    if (node_token.empty())
+        return result_ok;
+    PTZBindingProxy proxy;
+    _tptz__GetNode request;
+    request.NodeToken = node_token;
+    _tptz__GetNodeResponse answer;
+    if (csoap::run_call(proxy, ptz_address_, device_.identity(),
+                        [&](PTZBindingProxy& p) { return p.GetNode(&request, answer); }) != result_ok
+        || answer.PTZNode == nullptr)
+        return result_ok;
+    const tt__PTZNode& node = *answer.PTZNode;
+    ptz = node.SupportedPTZSpaces != nullptr;
+    presets = node.MaximumNumberOfPresets > 0;
+    tours = node.Extension != nullptr && node.Extension->SupportedPresetTour != nullptr
+            && node.Extension->SupportedPresetTour->MaximumNumberOfPresetTours > 0;
+    std::lock_guard<std::mutex> guard(aux_lock_);
+    aux_commands_.clear();
+    if (!node.AuxiliaryCommands.empty())
+        bt::log_printf("get in is_support_ptz true \n");
+    for (const std::string& text : node.AuxiliaryCommands) {
+        uint32_t bit = 0;
+        aux_commands_.push_back(classify_aux_command(text, bit));
+        aux_mask |= bit;
+    }
+    return result_ok;
+}
+
+int32_t ptz_operator::continuous_move(const char* profile, const ptz_triple& velocity)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__ContinuousMove request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    tt__PTZSpeed speed;
+    tt__Vector2D pan_tilt;
+    tt__Vector1D zoom;
+    if (velocity.x != 0 || velocity.y != 0) {
+        pan_tilt.x = velocity.x;
+        pan_tilt.y = velocity.y;
+        speed.PanTilt = &pan_tilt;
+    }
+    if (velocity.z != 0) {
+        zoom.x = velocity.z;
+        speed.Zoom = &zoom;
+    }
+    request.Velocity = &speed;
+    // A camera that never hears the stop halts by itself after this time.
+    char timeout_text[64];
+    format_seconds_duration(timeout_text, continuous_timeout_ms);
+    std::string timeout = timeout_text;
+    request.Timeout = &timeout;
+    _tptz__ContinuousMoveResponse answer;
+    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+                           [&](PTZBindingProxy& p) { return p.ContinuousMove(&request, answer); });
+}
+
+int32_t ptz_operator::stop(const char* profile)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__Stop request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    bool yes = true;
+    request.PanTilt = &yes;
+    request.Zoom = &yes;
+    _tptz__StopResponse answer;
+    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+                           [&](PTZBindingProxy& p) { return p.Stop(&request, answer); });
+}
+
+int32_t ptz_operator::absolute_move(const char* profile, const ptz_triple& position, const ptz_triple* speed)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__AbsoluteMove request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    tt__PTZVector where;
+    tt__Vector2D where_pt;
+    tt__Vector1D where_z;
+    where_pt.x = position.x;
+    where_pt.y = position.y;
+    where_z.x = position.z;
+    where.PanTilt = &where_pt;
+    where.Zoom = &where_z;
+    request.Position = &where;
+    tt__PTZSpeed how;
+    tt__Vector2D how_pt;
+    tt__Vector1D how_z;
+    how_pt.x = speed != nullptr ? speed->x : 1.0f;
+    how_pt.y = speed != nullptr ? speed->y : 1.0f;
+    how_z.x = speed != nullptr ? speed->z : 1.0f;
+    how.PanTilt = &how_pt;
+    how.Zoom = &how_z;
+    request.Speed = &how;
+    _tptz__AbsoluteMoveResponse answer;
+    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+                           [&](PTZBindingProxy& p) { return p.AbsoluteMove(&request, answer); });
+}
+
+int32_t ptz_operator::get_presets(const char* profile, std::vector<std::string>& tokens)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__GetPresets request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    _tptz__GetPresetsResponse answer;
+    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+                                       [&](PTZBindingProxy& p) { return p.GetPresets(&request, answer); });
+    if (rc != result_ok)
+        return rc;
+    for (const tt__PTZPreset* preset : answer.Preset) {
+        if (preset != nullptr && preset->token != nullptr && !preset->token->empty())
+            tokens.push_back(*preset->token);
+    }
+    return result_ok;
+}
+
+int32_t ptz_operator::create_preset(const char* profile, const char* name, std::string& token)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__SetPreset request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    std::string preset_name = name != nullptr ? name : "";
+    request.PresetName = &preset_name;
+    _tptz__SetPresetResponse answer;
+    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+                                       [&](PTZBindingProxy& p) { return p.SetPreset(&request, answer); });
+    if (rc == result_ok)
+        token = answer.PresetToken;
+    return rc;
+}
+
+int32_t ptz_operator::set_preset(const char* profile, const char* token, const char* name)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__SetPreset request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    std::string preset_token = token != nullptr ? token : "";
+    std::string preset_name = name != nullptr ? name : "";
+    request.PresetToken = &preset_token;
+    request.PresetName = &preset_name;
+    _tptz__SetPresetResponse answer;
+    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+                           [&](PTZBindingProxy& p) { return p.SetPreset(&request, answer); });
+}
+
+int32_t ptz_operator::remove_preset(const char* profile, const char* token)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__RemovePreset request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    request.PresetToken = token != nullptr ? token : "";
+    _tptz__RemovePresetResponse answer;
+    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+                           [&](PTZBindingProxy& p) { return p.RemovePreset(&request, answer); });
+}
+
+int32_t ptz_operator::goto_preset(const char* profile, const char* token)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__GotoPreset request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    request.PresetToken = token != nullptr ? token : "";
+    _tptz__GotoPresetResponse answer;
+    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+                           [&](PTZBindingProxy& p) { return p.GotoPreset(&request, answer); });
+}
+
+int32_t ptz_operator::send_auxiliary_command(const char* profile, bool on)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    std::string data;
+    {
+        std::lock_guard<std::mutex> guard(aux_lock_);
+        for (const aux_command& c : aux_commands_) {
+            const std::string& text = on ? c.on_text : c.off_text;
+            if (c.kind == 2 && !text.empty()) {
+                data = text;
+                break;
+            }
+        }
+    }
+    PTZBindingProxy proxy;
+    _tptz__SendAuxiliaryCommand request;
+    request.ProfileToken = profile != nullptr ? profile : "";
+    request.AuxiliaryData = data;
+    _tptz__SendAuxiliaryCommandResponse answer;
+    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+                           [&](PTZBindingProxy& p) { return p.SendAuxiliaryCommand(&request, answer); });
+}
+
+}  // namespace onvif_sdk

@@ -1,0 +1,626 @@
+#!/usr/bin/env python3
+"""Scripted run of Orvane's live view under a private Xvfb display.
+
+Two simulated hik devices (the SDK stand-in's device file, samples of two colours made by
+ffmpeg, 36 channels each, all in one group) are registered by a fixture program over the
+persistence layer. The program is started, the administrator is created and logs in, and
+the live view is driven with xdotool: the "Realtime Video" tile, playing channels by double
+click and by drag, the split buttons, maximise, full screen, capture, record, talk and
+sound notices, a group drop, a plan view tour, "Save Viewer", the resume after a restart,
+and a device taken off line through the stand-in's control FIFO. Checks read screenshots,
+the stand-in's call log, the databases (sqlite3) and the media files (ffprobe).
+Exit code 77 (skipped) when a tool is missing.
+"""
+import argparse
+import glob
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+SHELL = os.path.join(HERE, "..", "shell", "run_program_under_xvfb.py")
+spec = importlib.util.spec_from_file_location("shellrun", SHELL)
+shellrun = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(shellrun)
+fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
+
+FRAME = (38, 196, 234)           # the selected window's frame
+D1_COLOUR = (0xC0, 0x28, 0x18)   # red-brown sample of device 1
+D2_COLOUR = (0x18, 0x40, 0xC0)   # blue sample of device 2
+D2_NAME = "二号摄像机"
+
+
+def make_sample(path, colour, size):
+    w, h = size
+    graph = ("color=c=0x%02X%02X%02X:s=%dx%d:r=25:d=2[bg];color=c=white:s=%dx%d:r=25:d=2[box];"
+             "[bg][box]overlay=x='mod(t*%d,%d)':y=%d" % (colour + (w, h, w // 16, w // 16, w // 3, w - w // 16, h // 3)))
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", graph,
+                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "25", "-bf", "0", "-f", "h264", path], check=True)
+
+
+class Image:
+    """A screenshot as RGB rows (PPM read through ImageMagick's convert)."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
+        parts = data.split(b"\n", 3)
+        self.w, self.h = (int(v) for v in parts[1].split())
+        self.pixels = parts[3]
+
+    def at(self, x, y):
+        i = 3 * (y * self.w + x)
+        return tuple(self.pixels[i:i + 3])
+
+    def box_of(self, colour, region=None):
+        x0, y0, x1, y1 = region or (0, 0, self.w, self.h)
+        xs, ys = [], []
+        for y in range(y0, y1, 1):
+            row = 3 * y * self.w
+            for x in range(x0, x1, 1):
+                i = row + 3 * x
+                if tuple(self.pixels[i:i + 3]) == colour:
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        return min(xs), min(ys), max(xs), max(ys)
+
+    def share_near(self, colour, region, tolerance=40):
+        x0, y0, x1, y1 = region
+        near = total = 0
+        for y in range(y0, y1, 4):
+            for x in range(x0, x1, 4):
+                p = self.at(x, y)
+                total += 1
+                if all(abs(p[k] - colour[k]) <= tolerance for k in range(3)):
+                    near += 1
+        return near / max(1, total)
+
+    def differs(self, other, region):
+        x0, y0, x1, y1 = region
+        changed = 0
+        for y in range(y0, y1, 2):
+            for x in range(x0, x1, 2):
+                if self.at(x, y) != other.at(x, y):
+                    changed += 1
+        return changed
+
+
+class LiveRun(shellrun.Run):
+    def __init__(self, args):
+        # A parent folder of this run's own: the shared machine's other runs tidy their
+        # "orvane-xvfb-*" folders in the temporary folder by name.
+        import tempfile
+        self.parent = tempfile.mkdtemp(prefix="orvane-liveview-")
+        tempfile.tempdir = self.parent
+        super().__init__(args)
+        tempfile.tempdir = None
+        self.register = args.register
+        self.devices = os.path.join(self.root, "devices")
+        os.makedirs(self.devices)
+        self.calllog = os.path.join(self.root, "calls.log")
+        self.fifo = os.path.join(self.root, "control.fifo")
+        self.env.update({"ORVANE_HCNETSDK_DEVICES": os.path.join(self.devices, "devices.txt"),
+                         "ORVANE_HCNETSDK_CALLLOG": self.calllog, "ORVANE_HCNETSDK_CONTROL": self.fifo,
+                         "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:0", "LANG": "C.UTF-8"})
+        self.n_shot = 0
+
+    def prepare_devices(self):
+        make_sample(os.path.join(self.devices, "d1_main.h264"), D1_COLOUR, (640, 360))
+        make_sample(os.path.join(self.devices, "d1_sub.h264"), D1_COLOUR, (352, 288))
+        make_sample(os.path.join(self.devices, "d2_main.h264"), D2_COLOUR, (640, 360))
+        make_sample(os.path.join(self.devices, "d2_sub.h264"), D2_COLOUR, (352, 288))
+        with open(self.env["ORVANE_HCNETSDK_DEVICES"], "w") as f:
+            for n, port in ((1, 8101), (2, 8102)):
+                f.write("[device]\naddress = 127.0.0.1\nport = %d\nuser = admin\npassword = pw-%d\n"
+                        "serial = SIM-%d\nanalog_channels = 36\nfirst_analog = 1\n"
+                        "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n\n"
+                        % (port, n, n, n, n))
+        env = dict(self.env)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        out = subprocess.run([self.register, self.work, "Cameras", "1:D1:8101:36:pw-1",
+                              "2:%s:8102:36:pw-2" % D2_NAME], env=env, capture_output=True, text=True)
+        if out.returncode != 0:
+            fail("registering the devices: " + out.stdout + out.stderr)
+
+    def log_has(self, needle):
+        if not self.logs:
+            return False
+        with open(self.logs[-1], errors="replace") as f:
+            return needle in f.read()
+
+    def calls(self, needle):
+        if not os.path.exists(self.calllog):
+            return []
+        with open(self.calllog, errors="replace") as f:
+            return [line for line in f if needle in line]
+
+    def grab(self, name):
+        self.n_shot += 1
+        path = os.path.join(self.shots, "%02d_%s.png" % (self.n_shot, name))
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        print("screenshot " + path, flush=True)
+        return Image(path)
+
+    def press(self, *keys):
+        self.tool("xdotool", "key", *keys)
+
+    def move_click(self, x, y, button="1", double=False):
+        args = ["xdotool", "mousemove", "--sync", str(x), str(y), "click"]
+        if double:
+            args += ["--repeat", "2", "--delay", "80"]
+        args.append(button)
+        self.tool(*args)
+
+    def first_login(self):
+        proc = self.start("first")
+        found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
+        g = found[1]
+        self.click(g, 350 + 122, 235 + 16)
+        self.tool("xdotool", "type", "--delay", "30", "admin")
+        self.click(g, 350 + 100, 283 + 16)
+        self.tool("xdotool", "type", "--delay", "30", shellrun.PASSWORD)
+        self.click(g, 350 + 100, 331 + 16)
+        self.tool("xdotool", "type", "--delay", "30", shellrun.PASSWORD)
+        self.click(g, 350 + 122, 388 + 16)
+        wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        self.login_with_kept_password(proc, "the login dialog")
+        wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        return proc
+
+    def explore(self):
+        self.prepare_devices()
+        proc = self.first_login()
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
+                 "both devices' logins")
+        self.grab("home")
+        main = self.main_window(proc.pid)[1]
+        print("main", main)
+        self.move_click(188, 186)
+        time.sleep(3)
+        self.grab("monitor1")
+        self.move_click(1668, 138)
+        time.sleep(1)
+        self.move_click(1688, 155)
+        time.sleep(1)
+        self.move_click(1770, 173, double=True)
+        time.sleep(4)
+        self.grab("played1")
+        self.tool("xdotool", "mousemove", "--sync", "1770", "400", "click", "--repeat", "12", "--delay", "50", "5")
+        time.sleep(1)
+        self.grab("tree2")
+
+
+
+# Screen places of the Monitor page at 1920 x 1080 (the main window fills the screen).
+TILE_REALTIME = (188, 186)
+GRID = (4, 54, 1652, 994)             # the window grid
+TREE_LOCAL = (1668, 138)
+TREE_GROUP = (1688, 155)
+TREE_ROW0 = 173                       # the first channel row; rows are 18 pixels apart
+TREE_X = 1770
+SPLIT_Y = 1014
+SPLIT_X = {n: 708 + 27 * i for i, n in enumerate((1, 4, 6, 8, 9, 16, 25, 36, 64))}
+FULLSCREEN_BUTTON = (1630, 1014)
+SAVE_VIEW_BUTTON = (28, 1014)
+
+
+def cells(n):
+    """Window rectangles of a square split of n windows over the grid."""
+    d = int(round(n ** 0.5))
+    x0, y0, x1, y1 = GRID
+    w, h = (x1 - x0) / d, (y1 - y0) / d
+    return [(int(x0 + (i % d) * w), int(y0 + (i // d) * h), int(x0 + (i % d + 1) * w), int(y0 + (i // d + 1) * h))
+            for i in range(n)]
+
+
+def inner(rect, margin=12):
+    x0, y0, x1, y1 = rect
+    return x0 + margin, y0 + margin, x1 - margin, y1 - margin
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+class Checks(LiveRun):
+    def check(self, name):
+        print("CHECK %s: ok" % name, flush=True)
+
+    def playing(self, rect, colour, what):
+        """Two screenshots 1 s apart differ inside the rectangle, which shows the colour."""
+        first = self.grab(what + "_a")
+        time.sleep(1.0)
+        second = self.grab(what + "_b")
+        area = inner(rect)
+        if first.differs(second, area) == 0:
+            fail(what + ": the picture does not move")
+        share = second.share_near(colour, area)
+        if share < 0.5:
+            fail("%s: %.0f %% of the window shows the sample's colour" % (what, 100 * share))
+
+    def wait_playing(self, rect, colour, what, timeout=30):
+        def ok():
+            img = self.grab(what + "_wait")
+            return img.share_near(colour, inner(rect)) >= 0.5
+        wait_for(ok, timeout, what)
+        self.playing(rect, colour, what)
+
+    def drag(self, start, end):
+        self.tool("xdotool", "mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1")
+        x, y = start
+        for i in range(1, 21):
+            nx = start[0] + (end[0] - start[0]) * i // 20
+            ny = start[1] + (end[1] - start[1]) * i // 20
+            self.tool("xdotool", "mousemove", "--sync", str(nx), str(ny))
+            time.sleep(0.03)
+        time.sleep(0.3)
+        self.tool("xdotool", "mouseup", "1")
+
+    def menu(self, window_point, downs):
+        """Right click on a window and choose the entry `downs` steps down the menu."""
+        self.tool("xdotool", "mousemove", "--sync", str(window_point[0]), str(window_point[1]), "click", "3")
+        time.sleep(0.8)
+        for _ in range(downs):
+            self.press("Down")
+        self.press("Return")
+        time.sleep(0.5)
+
+    def run_live(self):
+        self.prepare_devices()
+        capture = os.path.join(self.root, "capture")
+        video = os.path.join(self.root, "video")
+        self.set_config("FilePath", "capturefile", capture)
+        self.set_config("FilePath", "videofile", video)
+        self.set_config("system", "initialpage", 1)
+        self.set_config("system", "resumelastreal", 1)
+        proc = self.first_login()
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
+                 "both devices' logins")
+
+        # The tile opens Monitor 1: four windows, window 1 framed.
+        self.move_click(*TILE_REALTIME)
+        def framed():
+            img = self.grab("monitor1")
+            return img.box_of(FRAME, GRID)
+        box = wait_for(framed, 30, "the framed window 1")
+        w1 = cells(4)[0]
+        if abs(box[0] - w1[0]) > 6 or abs(box[1] - w1[1]) > 6 or abs(box[2] - w1[2]) > 8 or abs(box[3] - w1[3]) > 8:
+            fail("window 1's frame is at %s, expected about %s" % (box, w1))
+        self.check("tile opens Monitor 1 with window 1 framed")
+
+        # D1 C1 by double click, D2 C1 dragged onto window 4.
+        self.move_click(*TREE_LOCAL)
+        time.sleep(0.5)
+        self.move_click(*TREE_GROUP)
+        time.sleep(0.5)
+        self.move_click(TREE_X, TREE_ROW0, double=True)
+        self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_window1")
+        self.check("double click plays D1 C1 in window 1")
+        self.drag((TREE_X, TREE_ROW0 + 36 * 18), centre(cells(4)[3]))
+        self.wait_playing(cells(4)[3], D2_COLOUR, "d2c1_window4")
+        self.check("drag plays D2 C1 in window 4")
+
+        self.run_splits_and_streams(proc)
+        self.run_capture_and_record(proc)
+        self.run_talk_and_sound(proc)
+        self.run_group_drop_and_save(proc)
+        proc = self.run_restart_and_resume(proc)
+        self.run_tour(proc)
+        self.run_offline(proc)
+        # Every picture the live view showed exists: Qt names each one that does not.
+        for log in self.logs:
+            with open(log, errors="replace") as f:
+                text = f.read()
+            for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
+                if warning in text:
+                    fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+            # The grids stop their players before their windows go (the first run ended
+            # with 64 windows playing): no drawing into a window that is gone.
+            if "BadWindow" in text or "BadDrawable" in text:
+                fail("%s shows a drawing into a destroyed window" % os.path.basename(log))
+        self.check("no missing-picture warning and no drawing into a destroyed window in the run")
+        print("PASS", flush=True)
+
+    def probe(self, path, *entries):
+        out = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                              "stream=" + ",".join(entries), "-of", "default=noprint_wrappers=1", path],
+                             capture_output=True, text=True)
+        values = {}
+        for line in out.stdout.splitlines():
+            k, _, v = line.partition("=")
+            values[k] = v
+        return values
+
+    def run_capture_and_record(self, proc):
+        capture = os.path.join(self.root, "capture")
+        video = os.path.join(self.root, "video")
+        w1 = cells(9)[0]
+        self.menu(centre(w1), 5)  # Capture
+        pictures = wait_for(lambda: glob.glob(os.path.join(capture, "**", "*.bmp"), recursive=True), 20, "the picture")
+        info = self.probe(pictures[0], "width", "height")
+        if (info.get("width"), info.get("height")) not in (("640", "360"), ("352", "288")):
+            fail("the picture is %sx%s" % (info.get("width"), info.get("height")))
+        if Image(pictures[0]).share_near(D1_COLOUR, (8, 8, int(info["width"]) - 8, int(info["height"]) - 8)) < 0.5:
+            fail("the picture does not show the sample's colour")
+        self.check("capture writes a BMP of the sample's size and colours (%sx%s)" % (info["width"], info["height"]))
+
+        self.menu(centre(w1), 6)  # Open Record
+        # The file is written under its plain name and takes ".dav" when it is closed.
+        wait_for(lambda: [f for f in glob.glob(os.path.join(video, "**", "*"), recursive=True) if os.path.isfile(f)],
+                 20, "the recording file")
+        time.sleep(5)
+        self.menu(centre(w1), 6)  # Close Record
+        files = wait_for(lambda: glob.glob(os.path.join(video, "**", "*.dav"), recursive=True), 20, "the closed recording")
+        info = self.probe(files[0], "codec_name", "width", "height", "nb_read_frames")
+        frames = int(info.get("nb_read_frames", "0") or 0)
+        # At least about 5 s of the 25-per-second pictures (see the report on the count).
+        if info.get("codec_name") != "h264" or info.get("width") not in ("640", "352") or frames < 100:
+            print("".join(self.calls("RealPlay")[-40:]), flush=True)
+            fail("the recording reads as %s" % info)
+        self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
+
+    def ids(self, pid):
+        return {w for w, _ in self.windows(pid)}
+
+    def new_box(self, pid, known):
+        # A notice box is a new, narrow window (native child windows of the page are
+        # listed too, so a size alone does not tell the box).
+        for w, g in self.windows(pid):
+            if w not in known and g["WIDTH"] < 700:
+                return w, g
+        return None
+
+    def ok_box(self, found, pid, what):
+        gone = lambda: found[0] not in self.ids(pid)
+        for attempt in range(6):
+            # The box may still be settling when first found: its place is read again.
+            now = [g for w, g in self.windows(pid) if w == found[0]]
+            if not now:
+                return
+            g = now[0]
+            self.move_click(g["X"] + g["WIDTH"] // 2, g["Y"] + g["HEIGHT"] - 26)
+            if poll(gone, 5):
+                return
+            self.tool("xdotool", "windowactivate", "--sync", found[0])
+            self.press("Return")
+            if poll(gone, 5):
+                return
+        self.grab("box_left_open")
+        fail(what + " did not close; windows of the program: %s" % self.windows(pid))
+
+    def run_talk_and_sound(self, proc):
+        w1, w4 = cells(9)[0], cells(9)[3]
+        self.menu(centre(w1), 10)  # Open Talkback
+        time.sleep(2.5)  # the talk reply comes through the notice tick
+        known = self.ids(proc.pid)
+        self.menu(centre(w4), 10)  # talk on window 4: refused
+        found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the talk notice")
+        self.grab("talk_notice")
+        self.ok_box(found, proc.pid, "the talk notice")
+        # The sound button of window 4's control bar: hover the bottom band, then click.
+        x1, y1 = w4[2], w4[3]
+        self.tool("xdotool", "mousemove", "--sync", str(x1 - 100), str(y1 - 8))
+        time.sleep(1.0)
+        self.tool("xdotool", "mousemove", "--sync", str(x1 - 90), str(y1 - 9))
+        time.sleep(1.0)
+        known = self.ids(proc.pid)
+        self.move_click(x1 - 10 - 11 - 1, y1 - 12)
+        found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the audio notice")
+        self.grab("audio_notice")
+        self.ok_box(found, proc.pid, "the audio notice")
+        self.menu(centre(w1), 10)  # Close Talkback
+        self.check("with talk on in window 1, talk and sound on window 4 show their notices")
+
+    def run_group_drop_and_save(self, proc):
+        w1 = cells(9)[0]
+        self.menu(centre(w1), 2)  # Stop All Play
+        time.sleep(1.5)
+        before = len(self.realplays())
+        self.drag((TREE_X - 40, TREE_GROUP[1]), centre(w1))
+        wait_for(lambda: len(self.realplays()) - before >= 64, 60, "64 opens")
+        time.sleep(2)
+        opened = self.realplays()[before:]
+        if len(opened) != 64 or any("stream=sub" not in l for l in opened):
+            fail("the group drop opened %d streams, %d of them sub" % (len(opened), sum("stream=sub" in l for l in opened)))
+        def both():
+            img = self.grab("group64")
+            return (img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) >= 0.4 and
+                    img.share_near(D2_COLOUR, inner(cells(64)[63], 3)) >= 0.4)
+        wait_for(both, 90, "the 8 x 8 split showing both devices")
+        self.check("the group drop gives an 8x8 split and exactly 64 sub-stream opens")
+
+        self.move_click(*SAVE_VIEW_BUTTON)
+        dialog = wait_for(lambda: self.window_of_size(proc.pid, 240, 120), 20, "the Add View dialog")
+        g = dialog[1]
+        self.click(g, 25 + 40, 75 + 11)
+        db = os.path.join(self.work, "db_viewplan.db")
+        wait_for(lambda: self.tool("sqlite3", db, "select count(*) from PlanViewTable") == "1", 20, "the plan-view row")
+        # Read while the program may still write (a locked file reads as nothing): asked again.
+        found = {}
+        def stored():
+            found["row"] = self.tool("sqlite3", db, "select name, wndNum, switch from PlanViewTable")
+            found["binds"] = self.tool("sqlite3", db, "select count(*), min(playTime), max(playTime) from ChannelBindTable")
+            return found["row"] == "View Plan_00001|64|0" and found["binds"] == "64|20|20"
+        if not poll(stored, 20):
+            fail("Save Viewer stored %r and %r" % (found.get("row"), found.get("binds")))
+        row, binds = found["row"], found["binds"]
+        self.check("Save Viewer rows read back with sqlite3 (%s; %s)" % (row, binds))
+
+    def run_restart_and_resume(self, proc):
+        # The workspace job stores the open page and its windows every 5 seconds.
+        base = os.path.join(self.work, "basedata.db")
+        wait_for(lambda: self.tool("sqlite3", base, "select count(*) from realplayinfo where realplayWidget = 3 and deviceId > 0")
+                 == "64", 30, "the stored windows")
+        self.end(proc)
+        # A plan view stored directly in its tables while the program is down: window 1
+        # tours D1's channels 2 and 3, three seconds each.
+        db = os.path.join(self.work, "db_viewplan.db")
+        self.tool("sqlite3", db, "insert into PlanViewTable (planviewId, name, wndNum, switch, demo, cuspid, tvSN) "
+                  "values (2, 'Tour', 4, 0, '', 0, 0)")
+        for channel in (2, 3):
+            self.tool("sqlite3", db, "insert into ChannelBindTable (wndIndex, deviceId, groupid, waynum, planViewId, "
+                      "frameType, playTime, tvSN, screenId) values (1, 1, 1, %d, 2, 0, 3, 0, 0)" % channel)
+        if self.tool("sqlite3", db, "select count(*) from ChannelBindTable where planViewId = 2") != "2":
+            fail("the plan view to tour could not be stored")
+        before = len(self.realplays())
+        second = self.start("second")
+        self.login_with_kept_password(second, "the login after the restart")
+        wait_for(lambda: self.main_window(second.pid), 90, "the main window after the restart")
+        wait_for(lambda: len(self.realplays()) - before >= 64, 90, "the resumed windows")
+        img = self.grab("resumed")
+        if img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) < 0.4:
+            wait_for(lambda: self.grab("resumed_wait").share_near(D1_COLOUR, inner(cells(64)[0], 3)) >= 0.4, 30,
+                     "window 1 playing after the restart")
+        self.check("a restart with system/resumelastreal 1 reopens the saved windows")
+        return second
+
+    def run_tour(self, proc):
+        self.move_click(117, SPLIT_Y)        # the plan-view list
+        time.sleep(1)
+        self.press("Down")
+        self.press("Return")
+        time.sleep(0.5)
+        before = len(self.realplays())
+        self.move_click(200, SPLIT_Y + 4)    # the tour button
+        def toured():
+            # Only window 1 tours, so the opens of channels 2 and 3 are its own (the devices'
+            # login handles are not known in advance).
+            opened = self.realplays()[before:]
+            order = [("channel=2 " in l and 2) or ("channel=3 " in l and 3) for l in opened]
+            return order.count(2) >= 2 and order.count(3) >= 1
+        wait_for(toured, 40, "window 1 switching between channels 2 and 3")
+        self.grab("touring")
+        self.move_click(200, SPLIT_Y + 4)    # the tour stops
+        time.sleep(1)
+        stopped_at = len(self.realplays())
+        time.sleep(7)
+        if len(self.realplays()) != stopped_at:
+            fail("the tour went on after it was stopped")
+        self.check("a plan view stored with sqlite3 tours (window 1 changes channel at its play time) and stops")
+        # Back to the two devices' first channels for the last step.
+        self.move_click(SPLIT_X[4], SPLIT_Y)
+        time.sleep(1)
+        self.move_click(centre(cells(4)[0])[0], centre(cells(4)[0])[1])
+        self.move_click(TREE_LOCAL[0], TREE_LOCAL[1])
+        time.sleep(0.5)
+        self.move_click(*TREE_GROUP)
+        time.sleep(0.5)
+        self.move_click(TREE_X, TREE_ROW0, double=True)
+        self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_after_tour")
+
+    def run_offline(self, proc):
+        started = time.monotonic()
+        with open(self.fifo, "w") as f:
+            f.write("offline 127.0.0.1:8101\n")
+        wait_for(lambda: self.log_has("Stream interrupted in window"), 30, "Stream Interrupt! in D1's windows")
+        self.grab("offline")
+        self.check("D1 off line shows Stream Interrupt! after %.1f s" % (time.monotonic() - started))
+
+    def window1_in(self, n):
+        x0, y0, x1, y1 = GRID
+        if n == 1:
+            return GRID
+        if n == 6:
+            return (x0, y0, x0 + (x1 - x0) * 2 // 3, y0 + (y1 - y0) * 2 // 3)
+        if n == 8:
+            return (x0, y0, x0 + (x1 - x0) * 3 // 4, y0 + (y1 - y0) * 3 // 4)
+        return cells(n)[0]
+
+    def realplays(self):
+        return self.calls("RealPlay ")
+
+    def run_splits_and_streams(self, proc):
+        for n in (1, 4, 6, 8, 9, 16, 25, 36, 64):
+            self.move_click(SPLIT_X[n], SPLIT_Y)
+            # The players follow their windows' new sizes within a few pictures.
+            def laid_out():
+                img = self.grab("split%d" % n)
+                w1 = img.share_near(D1_COLOUR, inner(self.window1_in(n), 4)) >= 0.5
+                w4 = n not in (4, 9, 16, 25, 36, 64) or img.share_near(D2_COLOUR, inner(cells(n)[3], 2)) >= 0.5
+                return w1 and w4
+            if not poll(laid_out, 15):
+                fail("windows 1 and 4 do not both play in the split of %d" % n)
+        self.check("each split button gives its layout with windows 1 and 4 playing")
+
+        self.move_click(SPLIT_X[9], SPLIT_Y)
+        time.sleep(1.5)
+        w1 = cells(9)[0]
+        before = len(self.realplays())
+        # Maximise, restore, maximise, restore: window 1 (D1, main) -> sub -> main -> sub. The
+        # login handles of the two devices are not known, so the opens are told by channel:
+        # the second maximise's main-stream open and the last restore's sub-stream open can
+        # only be window 1's (window 4 stays in the sub stream after the first restore).
+        def maximised():
+            return self.grab("maximised").share_near(D1_COLOUR, inner(GRID, 40)) >= 0.6
+        def restored():
+            img = self.grab("restored")
+            return img.share_near(D2_COLOUR, inner(cells(9)[3], 4)) >= 0.5
+        for step, stream in (("maximise", None), ("restore", "sub"), ("maximise", "main"), ("restore", "sub")):
+            shown = maximised if step == "maximise" else restored
+            for attempt in range(3):
+                target = centre(w1) if step == "maximise" else centre(GRID)
+                self.move_click(target[0], target[1], double=True)
+                if poll(shown, 10):
+                    break
+            else:
+                fail("the double click did not %s window 1" % step)
+            if stream:
+                wait_for(lambda: any("channel=1 " in l and "stream=" + stream in l
+                                     for l in self.realplays()[before:]), 20, "a %s-stream open on %s" % (stream, step))
+                before = len(self.realplays())
+            time.sleep(1.2)  # past the maximise guard
+        self.check("maximise and restore in a 9-split switch the stream main <-> sub")
+
+        self.move_click(*FULLSCREEN_BUTTON)
+        time.sleep(2)
+        img = self.grab("fullscreen")
+        full_w1 = (0, 0, 1920 // 3, 1080 // 3)
+        if img.share_near(D1_COLOUR, inner(full_w1, 8)) < 0.5:
+            fail("full screen does not show window 1's video in the top third")
+        self.playing(full_w1, D1_COLOUR, "fullscreen_video")
+        self.press("Escape")
+        time.sleep(2)
+        img = self.grab("fullscreen_left")
+        if img.share_near(D1_COLOUR, inner(cells(9)[0], 4)) < 0.5:
+            fail("Escape did not bring the grid back")
+        self.check("full screen covers the screen with the video going on; Escape returns")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--register", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--explore", action="store_true")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    run = Checks(args)
+    try:
+        if args.explore:
+            run.explore()
+        else:
+            run.run_live()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        if not args.explore or os.environ.get("LIVEVIEW_KEEP") != "1":
+            run.cleanup()
+            shutil.rmtree(run.parent, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

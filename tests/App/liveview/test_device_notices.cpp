@@ -1,0 +1,106 @@
+// Replies and notices in the grid: which windows each one changes.
+#include "support/LiveViewFixture.h"
+
+#include "SingleCtrlBar.h"
+
+class DeviceNotices : public LiveViewFixture {};
+
+TEST_F(DeviceNotices, LiveOpenRepliesCloseOnlyTheRefusedWindow)
+{
+    makeGrid(4);
+    playIn(1, channel(1, 1));
+    playIn(2, channel(1, 2));
+    const intptr_t h1 = grid->getSingleScreen(1)->getWndHandle();
+    reply(201, 0, 1, 1, h1);
+    EXPECT_FALSE(grid->getSingleScreen(1)->isPlaying());
+    EXPECT_EQ(0, grid->getSingleScreen(1)->getPlayState());
+    EXPECT_TRUE(grid->getSingleScreen(2)->isPlaying());
+    const intptr_t h2 = grid->getSingleScreen(2)->getWndHandle();
+    reply(201, 1, 1, 2, h2);
+    EXPECT_EQ(2, grid->getSingleScreen(2)->getPlayState());
+    EXPECT_TRUE(grid->getSingleScreen(2)->isFluxTimerActive());
+}
+
+TEST_F(DeviceNotices, DispatchTable)
+{
+    struct Case {
+        const char* what;
+        int code, result, subId;
+        bool w1Playing, w2Playing; // device 12 channel 3 in windows 1 and 2, device 4 in 3
+        bool w3Playing;
+    };
+    const Case cases[] = {
+        {"logout reply", 403, 1, 0, false, false, true},
+        {"failed logout", 403, 0, 0, true, true, true},
+        {"failed modification", 402, 0, 0, false, false, true},
+        {"modification", 402, 1, 0, true, true, true},
+        {"off-line alarm start", 801, 1, 22, false, false, true},
+        {"off-line alarm end", 801, 2, 22, true, true, true},
+        {"motion alarm", 801, 1, 3, true, true, true},
+        {"unknown code", 999, 1, 0, true, true, true},
+    };
+    for (const Case& c : cases) {
+        makeGrid(4);
+        playIn(1, channel(9, 3, 0, 1));
+        playIn(2, channel(9, 3, 1, 1));
+        playIn(3, channel(4, 3));
+        recorder->clearPosts();
+        reply(c.code, c.result, 9, 3, 0, c.subId);
+        EXPECT_EQ(c.w1Playing, grid->getSingleScreen(1)->isPlaying()) << c.what;
+        EXPECT_EQ(c.w2Playing, grid->getSingleScreen(2)->isPlaying()) << c.what;
+        EXPECT_EQ(c.w3Playing, grid->getSingleScreen(3)->isPlaying()) << c.what;
+        if (c.code == 801 && c.subId == 22 && c.result == 1)
+            EXPECT_EQ(2u, posted(204).size()) << "stopped, kept for the next login";
+    }
+}
+
+TEST_F(DeviceNotices, TalkAndRecordRepliesSetTheFlagsOfEveryWindowOfTheChannel)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3, 0));
+    playIn(2, channel(9, 3, 1));
+    playIn(3, channel(9, 4));
+    grid->getSingleScreen(1)->setSoundOn(true);
+    grid->BindScreenCtrlBar(1);
+    reply(701, 1, 9, 3);
+    EXPECT_TRUE(grid->isTalkbackOn());
+    EXPECT_TRUE(grid->getSingleScreen(1)->isTalkOn());
+    EXPECT_TRUE(grid->getSingleScreen(2)->isTalkOn());
+    EXPECT_FALSE(grid->getSingleScreen(3)->isTalkOn());
+    EXPECT_FALSE(grid->getSingleScreen(1)->isSoundOn());
+    EXPECT_TRUE(grid->singleCtrlBar()->isTalkOn());
+    reply(702, 0, 9, 3);
+    EXPECT_TRUE(grid->isTalkbackOn()) << "a failed stop changes nothing";
+    reply(702, 1, 9, 3);
+    EXPECT_FALSE(grid->isTalkbackOn());
+    EXPECT_FALSE(grid->getSingleScreen(2)->isTalkOn());
+    reply(208, 1, 9, 3);
+    EXPECT_TRUE(grid->getSingleScreen(1)->isRecording());
+    EXPECT_TRUE(grid->singleCtrlBar()->isRecordOn());
+    reply(209, 1, 9, 3);
+    EXPECT_FALSE(grid->getSingleScreen(1)->isRecording());
+    EXPECT_FALSE(grid->singleCtrlBar()->isRecordOn());
+}
+
+TEST_F(DeviceNotices, RecordStopWhileTouringMarksTheWindowsIdle)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    grid->setPolling(true);
+    grid->getSingleScreen(1)->setRotationAllowed(false);
+    grid->getSingleScreen(1)->setRecording(true);
+    reply(209, 1, 9, 3);
+    EXPECT_TRUE(grid->getSingleScreen(1)->isRotationAllowed());
+}
+
+TEST_F(DeviceNotices, TheNoticeIsHeldOnlyWhileTheSlotRuns)
+{
+    makeGrid(4);
+    auto* n = new DEVICENOTICE();
+    n->AddRef();
+    n->nMsgId = 403;
+    n->nResult = 1;
+    n->strDevId = QStringLiteral("9");
+    grid->onSlotReciveDeviceNoticeFunc(n);
+    EXPECT_EQ(0, n->Release()) << "the slot gave back what it took";
+}

@@ -1,0 +1,146 @@
+// Channels into windows: the stream rule, the advance of the selection, group drops, the
+// drag texts and the play-state read-out.
+#include "support/LiveViewFixture.h"
+
+#include "CDevManager.h"
+#include "DeviceRecords.h"
+
+#include <QSignalSpy>
+
+class PlayingChannels : public LiveViewFixture
+{
+protected:
+    // A group with `count` video channels spread over devices 1 and 2 (and one alarm input).
+    void addGroup(int groupId, int count)
+    {
+        GroupRecord g;
+        g.groupId = groupId;
+        g.name = QStringLiteral("G%1").arg(groupId);
+        for (int i = 0; i < count; ++i) {
+            ChannelRecord c;
+            c.myGroup = groupId;
+            c.myDevice = i < count / 2 ? 1 : 2;
+            c.waynum = i + 1;
+            c.style = 1;
+            g.channels[c.myDevice].append(c);
+        }
+        ChannelRecord alarm;
+        alarm.myGroup = groupId;
+        alarm.myDevice = 1;
+        alarm.waynum = 1;
+        alarm.style = 2;
+        g.channels[1].append(alarm);
+        CDevManager::GetInstance()->AddGroup(g);
+    }
+};
+
+TEST_F(PlayingChannels, StreamRuleAndAdvance)
+{
+    struct Case { int split; int window; bool maximise; int expectedStream; int expectedSelection; };
+    const Case cases[] = {
+        {9, 3, false, 1, 4},  // more windows than 4: sub stream, selection moves on
+        {9, 9, false, 1, 9},  // the last window keeps the selection
+        {4, 2, false, 0, 3},  // four windows: the stream given
+        {9, 1, true, 0, 1},   // a maximised window keeps the stream given
+    };
+    for (const Case& c : cases) {
+        makeGrid(c.split);
+        recorder->clearPosts();
+        grid->setSelectedWnd(c.window);
+        if (c.maximise)
+            grid->showSingleMaxSlot(c.window);
+        grid->doubleClickPlaySlot(channel(3, 7, 0));
+        const auto opens = posted(201);
+        ASSERT_EQ(1u, opens.size()) << c.split << "/" << c.window;
+        EXPECT_EQ(c.expectedStream, opens[0].nParam2) << c.split << "/" << c.window;
+        EXPECT_EQ(6, opens[0].nParam3);
+        EXPECT_EQ(grid->getSingleScreen(c.window)->getWndHandle(), static_cast<intptr_t>(opens[0].nParam7));
+        EXPECT_EQ(c.expectedSelection, grid->getSelectedWnd()) << c.split << "/" << c.window;
+        EXPECT_EQ(SingleScreen::VideoLoading, grid->getSingleScreen(c.window)->getNoticeState());
+    }
+}
+
+TEST_F(PlayingChannels, OfflineDevicesAreRefusedAndTheWindowStaysStopped)
+{
+    makeGrid(4);
+    recorder->setOnline(5, false);
+    playIn(1, channel(5, 1));
+    EXPECT_TRUE(posted(201).empty());
+    EXPECT_EQ(0, grid->getSingleScreen(1)->getPlayState());
+    EXPECT_FALSE(grid->getSingleScreen(1)->isPlaying());
+}
+
+TEST_F(PlayingChannels, GroupDropsFillFreeWindowsAndGrowTheSplit)
+{
+    addGroup(21, 12);
+    makeGrid(4);
+    playIn(1, channel(1, 100));
+    playIn(2, channel(1, 101));
+    recorder->clearPosts();
+    grid->dragGroupPlaySlot(3, 21);
+    EXPECT_EQ(16, grid->getScreenNum());
+    const auto opens = posted(201);
+    ASSERT_EQ(12u, opens.size());
+    for (int i = 3; i <= 14; ++i)
+        EXPECT_TRUE(grid->getSingleScreen(i)->isLivePlaying()) << i;
+    EXPECT_FALSE(grid->getSingleScreen(15)->isPlaying());
+    EXPECT_EQ(21, grid->getSingleScreen(3)->getPlayData().groupId);
+    for (const auto& r : opens)
+        EXPECT_EQ(1, r.nParam2) << "sixteen windows: sub streams";
+
+    addGroup(22, 70);
+    makeGrid(4);
+    recorder->clearPosts();
+    grid->dragGroupPlaySlot(1, 22);
+    EXPECT_EQ(64, grid->getScreenNum());
+    EXPECT_EQ(64u, posted(201).size()) << "cut to 64 from the end";
+    for (const auto& r : posted(201))
+        EXPECT_EQ(1, r.nParam2);
+}
+
+TEST_F(PlayingChannels, DragTextsByKindAndLength)
+{
+    makeGrid(4);
+    SingleScreen* w = grid->getSingleScreen(2);
+    QSignalSpy group(w, &SingleScreen::playGroupVideo);
+    QSignalSpy play(w, &SingleScreen::playdataSignal);
+    w->handleDropText(QStringLiteral("0000070000030000050")); // a group
+    ASSERT_EQ(1, group.count());
+    EXPECT_EQ(2, group.at(0).at(0).toInt());
+    EXPECT_EQ(7, group.at(0).at(1).toInt());
+    w->handleDropText(QStringLiteral("0000070000030000051")); // a channel
+    ASSERT_EQ(1, play.count());
+    const PLAYDATA d = play.at(0).at(0).value<PLAYDATA>();
+    EXPECT_EQ(3, d.deviceId);
+    EXPECT_EQ(5, d.wayNum);
+    EXPECT_EQ(7, d.groupId);
+    EXPECT_EQ(2, d.winIndex);
+    EXPECT_TRUE(play.at(0).at(1).toBool());
+    for (const char* bad : {"000007000003000005", "00000700000300000512", "0000070000030000052", "00000x0000030000051"})
+        w->handleDropText(QString::fromLatin1(bad));
+    EXPECT_EQ(1, group.count());
+    EXPECT_EQ(1, play.count());
+    // A window that is opening ignores channel drops.
+    w->setPlayState(1);
+    w->handleDropText(QStringLiteral("0000070000030000051"));
+    EXPECT_EQ(1, play.count());
+}
+
+TEST_F(PlayingChannels, PlayStatesOfAChannelByWindow)
+{
+    makeGrid(4);
+    playIn(1, channel(2, 3));
+    playIn(3, channel(2, 3));
+    grid->getSingleScreen(1)->setRecording(true);
+    grid->getSingleScreen(3)->setPlayState(1);
+    QMap<int, E_CHANNEL_STATE> states;
+    grid->getPlayState(2, 3, states);
+    ASSERT_EQ(2, states.size());
+    EXPECT_EQ(CHANNEL_STATE_RECORD, states.value(1));
+    EXPECT_EQ(CHANNEL_STATE_ONLINE, states.value(3));
+    grid->getSingleScreen(3)->setPlayState(2);
+    grid->getSingleScreen(3)->setTalkOn(true);
+    states.clear();
+    grid->getPlayState(2, 3, states);
+    EXPECT_EQ(CHANNEL_STATE_TALK, states.value(3));
+}

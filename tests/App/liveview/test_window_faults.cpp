@@ -1,0 +1,156 @@
+// The places where the grid does the sound thing: recordings, sound and talk of closed
+// windows, the recording folder, the arrow stops, the interrupted stream, the save and
+// full-screen refusals.
+#include "support/LiveViewFixture.h"
+
+#include "GlobalDataCenter.h"
+#include "RealCtrlBar.h"
+#include "SingleCtrlBar.h"
+#include "buttons/IrRegularButton.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+class WindowFaults : public LiveViewFixture {};
+
+TEST_F(WindowFaults, ClosingAWindowStopsARecordingOnlyWhenNoOtherWindowShowsIt)
+{
+    struct Case { const char* what; QList<PLAYDATA> others; int mainStops; int subStops; };
+    const Case cases[] = {
+        {"another window shows the main stream", {channel(9, 3, 0)}, 0, 1},
+        {"another window shows the sub stream", {channel(9, 3, 1)}, 1, 0},
+        {"no other window", {}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        makeGrid(4);
+        playIn(1, channel(9, 3, 0));
+        int i = 2;
+        for (const PLAYDATA& d : c.others)
+            playIn(i++, d);
+        grid->getSingleScreen(1)->setRecording(true);
+        recorder->setChannelState(9, 2, 0, 1, 0, 1, 0); // main and sub both record
+        recorder->setChannelState(9, 2, 1, 1, 0, 1, 0);
+        recorder->clearPosts();
+        grid->closeWndWork(1, false);
+        int mainStops = 0, subStops = 0;
+        for (const auto& r : posted(209))
+            (r.nParam7 == 0 ? mainStops : subStops)++;
+        EXPECT_EQ(c.mainStops, mainStops) << c.what;
+        EXPECT_EQ(c.subStops, subStops) << c.what;
+    }
+}
+
+TEST_F(WindowFaults, ClosingAWindowClosesTheSoundOnlyWhenItHoldsIt)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    playIn(2, channel(9, 3));
+    const intptr_t other = grid->getSingleScreen(2)->getWndHandle();
+    recorder->setSoundChannel(1, 1, 9, 2, other);
+    grid->closeWndWork(1, false);
+    EXPECT_EQ(0, recorder->closeSoundCalls()) << "window 2 holds the sound";
+    grid->closeWndWork(2, false);
+    EXPECT_EQ(1, recorder->closeSoundCalls());
+}
+
+TEST_F(WindowFaults, RecordingUsesTheVideoFolderAndCreatesIt)
+{
+    const QString folder = programDir.path() + QStringLiteral("/rec/here");
+    {
+        QSettings settings(GlobalDataCenter::settingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("FilePath/videofile"), folder);
+    }
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    grid->BindScreenCtrlBar(1);
+    grid->recordSlot(true, 1);
+    EXPECT_TRUE(QDir(folder).exists());
+    const auto starts = posted(208);
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_TRUE(QByteArray(starts[0].szText).contains("rec/here")) << starts[0].szText;
+}
+
+TEST_F(WindowFaults, AnArrowMovementAlwaysGetsItsStop)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    grid->BindScreenCtrlBar(1);
+    grid->setSelectedWnd(1);
+    grid->showPTZSlot(true);
+    ASSERT_TRUE(grid->getSingleScreen(1)->isPtzOn());
+    recorder->clearPosts();
+    // Pressed, then PTZ mode is left, then released: the stop still goes.
+    grid->upCtrlSlot(0);
+    grid->showPTZSlot(false);
+    grid->upCtrlSlot(1);
+    auto moves = posted(601);
+    ASSERT_EQ(2u, moves.size());
+    EXPECT_EQ(0, static_cast<int>(moves[0].nParam8));
+    EXPECT_EQ(1, static_cast<int>(moves[1].nParam8));
+    EXPECT_EQ(1, moves[1].nParam2);
+    EXPECT_EQ(2, moves[1].nParam3);
+    // Pressed, then the video closes: the stop goes before the close request.
+    grid->showPTZSlot(true);
+    recorder->clearPosts();
+    grid->leftCtrlSlot(0);
+    grid->stopCurVideoSlot();
+    grid->leftCtrlSlot(1);
+    const auto posts = recorder->posts();
+    std::vector<int> codes;
+    for (const auto& p : posts)
+        codes.push_back(p.record.nMsgId);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(601, codes[0]);
+    EXPECT_EQ(601, codes[1]) << "the stop";
+    EXPECT_EQ(204, codes[2]) << "then the close";
+    EXPECT_EQ(2, std::count(codes.begin(), codes.end(), 601)) << "no second stop on the release";
+}
+
+TEST_F(WindowFaults, AStreamWithoutDataIsStoppedAndShowsTheInterruption)
+{
+    SingleScreen::setFluxSource([](intptr_t, int, int, int* type, int* flux) {
+        *type = 0;
+        *flux = 0;
+        return 0;
+    });
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    recorder->clearPosts();
+    SingleScreen* w = grid->getSingleScreen(1);
+    for (int i = 0; i < 6; ++i)
+        w->fluxTimeSlot();
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_EQ(SingleScreen::StreamInterrupt, w->getNoticeState());
+    EXPECT_EQ(QStringLiteral("Stream Interrupt!"), w->noticeText());
+    EXPECT_EQ(1u, posted(204).size());
+    SingleScreen::setFluxSource(nullptr);
+}
+
+TEST_F(WindowFaults, SaveAndAddViewRefusals)
+{
+    RealTimeMonitor monitor;
+    monitor.setMonitorId(1);
+    monitor.splitScreen(4);
+    monitor.addNewPlanViewSlot(QString());
+    monitor.addNewPlanViewSlot(QStringLiteral(" "));
+    EXPECT_EQ((QStringList{QStringLiteral("The view name can't be empty,\n please input again!"),
+                           QStringLiteral("The planview does not bind any data !")}),
+              notices());
+    EXPECT_FALSE(monitor.isTvWallVisible());
+}
+
+TEST_F(WindowFaults, FullScreenFromAMaximisedWindowRestoresTheSplitFirst)
+{
+    RealTimeMonitor monitor;
+    monitor.resize(800, 600);
+    monitor.show();
+    monitor.splitScreen(9);
+    monitor.screen()->showSingleMaxSlot(2);
+    ASSERT_TRUE(monitor.getSingleScreen(2)->isMaximized());
+    monitor.monitorFullScreeSet();
+    EXPECT_TRUE(monitor.isGridFullScreen());
+    EXPECT_FALSE(monitor.getSingleScreen(2)->isMaximized());
+    EXPECT_TRUE(monitor.getSingleScreen(9)->isVisibleTo(monitor.screen()));
+    monitor.monitorFullScreeSet();
+    EXPECT_FALSE(monitor.isGridFullScreen());
+}

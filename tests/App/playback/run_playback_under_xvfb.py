@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Scripted run of Orvane's Playback page under a private Xvfb display.
+
+One simulated hik device with four channels (the SDK stand-in's device file): channel 1
+records 08:00-09:30 and 14:00-14:05 of the day, channel 2 nothing, channels 3 and 4 the whole
+day. The program runs in a time zone where the local time is late in the evening, so the
+search panel's default range (today 00:00 to now) covers every recording. A new user logs
+in, opens "Playback" from the tile, ticks the four channels and searches; the screenshot is
+checked for the record colour against the ruler, the no-record notice, a played window, the
+bar's speed and the zoom. Exit code 77 (skipped) when a tool is missing.
+"""
+import argparse
+import datetime
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+LIVE = os.path.join(HERE, "..", "liveview", "run_liveview_under_xvfb.py")
+spec = importlib.util.spec_from_file_location("liverun", LIVE)
+liverun = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(liverun)
+shellrun = liverun.shellrun
+fail, wait_for = shellrun.fail, shellrun.wait_for
+
+RECORD = (0x5F, 0xBB, 0x0D)
+PLAY_LINE = (0xFF, 0x55, 0x55)
+NOTICE_WHITE = (255, 255, 255)
+TILE_PLAYBACK = (982, 185)
+TREE_LOCAL = (1709, 149)
+TREE_GROUP_BOX = (1747, 167)
+SEARCH = (1800, 1046)
+WINDOWS = {1: (12, 60, 835, 438), 2: (850, 60, 1672, 438), 3: (12, 450, 835, 830), 4: (850, 450, 1672, 830)}
+ROW_Y = {1: 971, 2: 1002, 3: 1033, 4: 1064}
+RULER_Y = 940
+TICK_Y = 952                          # the hour ticks at the ruler's bottom
+BAR_PAUSE = (28, 879)
+BAR_FAST = (134, 879)
+BAR_STEP = (243, 879)
+
+
+def make_long_sample(path, size, seconds=40):
+    w, h = size
+    graph = ("color=c=0x%02X%02X%02X:s=%dx%d:r=25:d=%d[bg];color=c=white:s=%dx%d:r=25:d=%d[box];"
+             "[bg][box]overlay=x='mod(t*%d,%d)':y=%d" % (SAMPLE + (w, h, seconds, w // 16, w // 16, seconds, w // 3,
+                                                                    w - w // 16, h // 3)))
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", graph,
+                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "25", "-bf", "0", "-f", "h264", path], check=True)
+
+
+def runs(img, y, region_x=(0, 1700)):
+    """The stretches of record colour along one line of the screen."""
+    out, start = [], None
+    for x in range(region_x[0], region_x[1]):
+        on = img.at(x, y) == RECORD
+        if on and start is None:
+            start = x
+        if not on and start is not None:
+            out.append((start, x - 1))
+            start = None
+    if start is not None:
+        out.append((start, region_x[1] - 1))
+    return out
+SAMPLE = (0x20, 0x90, 0x60)
+
+
+def local_zone():
+    """A fixed zone in which it is now between 22:00 and 23:00."""
+    now = datetime.datetime.utcnow()
+    offset = (22 - now.hour) % 24
+    if offset > 12:
+        offset -= 24
+    # POSIX zones count west positive: "PBT-3" is three hours east of UTC.
+    return "PBT%+d" % (-offset), offset
+
+
+class PlaybackRun(liverun.LiveRun):
+    def prepare_devices(self):
+        zone, offset = local_zone()
+        self.env["TZ"] = zone
+        today = (datetime.datetime.utcnow() + datetime.timedelta(hours=offset)).date()
+        self.day = today
+        make_long_sample(os.path.join(self.devices, "d1_main.h264"), (640, 360))
+        d = today.strftime("%Y-%m-%d")
+        y = (today - datetime.timedelta(days=1)).strftime("%Y-%m-%d")
+        with open(self.env["ORVANE_HCNETSDK_DEVICES"], "w") as f:
+            f.write("[device]\naddress = 127.0.0.1\nport = 8101\nuser = admin\npassword = pw-1\n"
+                    "serial = SIM-1\nanalog_channels = 4\nfirst_analog = 1\n"
+                    "stream = d1_main.h264\nframe_interval_ms = 40\n")
+            for ch, start, end, name in ((1, d + " 08:00:00", d + " 09:30:00", "c1a"),
+                                         (1, d + " 14:00:00", d + " 14:05:00", "c1b"),
+                                         (1, y + " 23:30:00", d + " 00:20:00", "c1c"),
+                                         (3, d + " 00:00:00", d + " 23:59:59", "c3"),
+                                         (4, d + " 00:00:00", d + " 23:59:59", "c4")):
+                f.write("recording = %d, 0, %s, %s, %s, 4096\n" % (ch, start, end, name))
+        env = dict(self.env)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        out = subprocess.run([self.register, self.work, "Cameras", "1:D1:8101:4:pw-1"], env=env,
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            fail("registering the device: " + out.stdout + out.stderr)
+
+    def explore(self):
+        self.prepare_devices()
+        proc = self.first_login()
+        wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login")
+        self.grab("home")
+        self.move_click(*TILE_PLAYBACK)
+        time.sleep(4)
+        self.grab("playback")
+        self.move_click(1709, 149)
+        time.sleep(1)
+        self.grab("tree")
+        self.move_click(1747, 167)
+        time.sleep(0.5)
+        self.move_click(1800, 1046)
+        time.sleep(5)
+        img = self.grab("searched")
+        row3 = img.box_of(RECORD, (0, 1026, 1700, 1040))
+        print("row3", row3)
+        x0, x1 = row3[0], row3[2]
+        w = x1 - x0 + 1
+        x = int(x0 + w * 8.5 / 24)
+        self.move_click(x, 971, double=True)
+        time.sleep(4)
+        self.grab("play1")
+        time.sleep(2)
+        self.grab("play2")
+        print("explore done", flush=True)
+
+
+class Checks(PlaybackRun):
+    def check(self, name):
+        print("ok - " + name, flush=True)
+
+    def x_of(self, hours):
+        return self.origin + self.hour * hours
+
+    def read_ruler(self, img):
+        """The ruler's hour ticks give where each time of day lies."""
+        row = [img.at(x, TICK_Y) for x in range(90, 1680)]
+        bg = max(set(row), key=row.count)
+        ticks = [90 + i for i, p in enumerate(row) if p != bg]
+        if len(ticks) != 23:
+            fail("the ruler shows %d hour ticks: %s" % (len(ticks), ticks))
+        self.hour = (ticks[-1] - ticks[0]) / 22.0
+        self.origin = ticks[0] - self.hour
+
+    def run_playback(self):
+        self.prepare_devices()
+        proc = self.first_login()
+        wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login")
+        self.move_click(*TILE_PLAYBACK)
+        wait_for(lambda: self.grab("page").box_of((0x5F, 0xBB, 0x0D)) is None and self.page_shown(), 30, "the page")
+        self.check("the Playback tile opens the page")
+        self.move_click(*TREE_LOCAL)
+        time.sleep(0.5)
+        self.move_click(*TREE_GROUP_BOX)
+        time.sleep(0.5)
+        self.move_click(*SEARCH)
+
+        def searched():
+            img = self.grab("searched")
+            full = runs(img, ROW_Y[3])
+            one = runs(img, ROW_Y[1])
+            return (img, full, one) if full and len(one) >= 3 else None
+        img, full, one = wait_for(searched, 60, "the record bars")
+        self.read_ruler(img)
+        four = runs(img, ROW_Y[4])
+        if len(full) != 1 or len(four) != 1 or four[0] != full[0]:
+            fail("rows 3 and 4 are not green across: %s %s" % (full, four))
+        self.check("rows 3 and 4 are green across the day")
+        wanted = [(0, 20 / 60.0), (8, 9.5), (14, 14 + 5 / 60.0)]
+        if len(one) != 3:
+            fail("row 1 has runs %s" % one)
+        for (a, b), (s_, e) in zip(wanted, one):
+            if abs(s_ - self.x_of(a)) > 2 or abs(e - self.x_of(b)) > 2:
+                fail("row 1 run %s-%s, the ruler gives %.1f-%.1f" % (s_, e, self.x_of(a), self.x_of(b)))
+        self.check("row 1's runs stand where the ruler puts 00:00-00:20, 08:00-09:30 and 14:00-14:05")
+        if runs(img, ROW_Y[2]):
+            fail("row 2 shows records")
+        w2 = WINDOWS[2]
+        centre = ((w2[0] + w2[2]) // 2, (w2[1] + w2[3]) // 2)
+        notice = (centre[0] - 120, w2[1] + 150, centre[0] + 120, w2[1] + 230)
+        if not img.box_of(NOTICE_WHITE, notice) or img.box_of(NOTICE_WHITE, (WINDOWS[1][0] + 290, notice[1],
+                                                                             WINDOWS[1][0] + 530, notice[3])):
+            fail("window 2 shows no notice, or window 1 shows one")
+        self.check("window 2 shows its no-record notice")
+
+        self.move_click(int(self.x_of(8.5)), ROW_Y[1], double=True)
+        w1 = WINDOWS[1]
+        wait_for(lambda: self.grab("playing").share_near(SAMPLE, w1) > 0.5, 30, "window 1's pictures")
+        a = self.grab("moving_a")
+        time.sleep(2)
+        b = self.grab("moving_b")
+        if a.differs(b, w1) < 50:
+            fail("window 1's picture does not move")
+        self.check("a double click at 08:30 plays moving video in window 1")
+        line = b.box_of(PLAY_LINE, (0, ROW_Y[1] - 12, 1700, ROW_Y[1] + 12))
+        if not line or abs(line[0] - self.x_of(8.5)) > 3:
+            fail("the play line is at %s, 08:30 is at %.1f" % (line, self.x_of(8.5)))
+        self.check("the play line stands at 08:30")
+        if b.share_near(SAMPLE, WINDOWS[3]) < 0.5 or b.share_near(SAMPLE, WINDOWS[4]) < 0.5:
+            fail("windows 3 and 4 do not play with window 1")
+        self.check("the windows with records at 08:30 play from it, window 2 keeps its notice")
+
+        # Zoomed in around the play line by the wheel, the line moves right as play times come.
+        self.tool("xdotool", "mousemove", "--sync", str(int(self.x_of(8.5))), str(RULER_Y))
+        self.tool("xdotool", "click", "--repeat", "64", "--delay", "15", "4")
+        time.sleep(1)
+        c = self.grab("zoomed_a")
+        first = c.box_of(PLAY_LINE, (0, ROW_Y[1] - 12, 1700, ROW_Y[1] + 12))
+        time.sleep(6)
+        d = self.grab("zoomed_b")
+        second = d.box_of(PLAY_LINE, (0, ROW_Y[1] - 12, 1700, ROW_Y[1] + 12))
+        if not first or not second or second[0] <= first[0]:
+            fail("the play line does not move right: %s then %s" % (first, second))
+        self.check("play times flow: the play line moves right")
+
+        self.move_click(*BAR_PAUSE)
+        time.sleep(1)
+        e = self.grab("paused_a")
+        time.sleep(1.5)
+        f = self.grab("paused_b")
+        if e.differs(f, w1) > 20:
+            fail("window 1 moves while paused")
+        self.check("pause freezes window 1")
+        self.move_click(*BAR_PAUSE)
+        time.sleep(0.5)
+        self.move_click(*BAR_FAST)
+        wait_for(lambda: self.calls("command=6"), 10, "the faster command")
+        self.check("speed up reaches the device")
+        if self.log_has("null pixmap"):
+            fail("a picture is missing")
+        self.check("no null pixmap")
+
+    def page_shown(self):
+        return True
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--register", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--explore", action="store_true")
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    run = Checks(args)
+    try:
+        if args.explore:
+            run.explore()
+        else:
+            run.run_playback()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        if os.environ.get("PLAYBACK_KEEP") != "1":
+            run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,550 @@
+"""An ONVIF camera for the SDK's tests, on loopback, written without gSOAP.
+
+It answers the Device, Media, Media2, Imaging, PTZ and Events services the way cameras do
+(SOAP 1.2, its own prefixes, vendor extensions), checks every WS-Security UsernameToken
+(password digest over nonce, Created and password; Created must fall inside its own window
+around its own, possibly skewed, clock) or demands HTTP Digest instead, and logs each request.
+
+Prints "PORT n" once listening, then one line per request:
+  REQ <device ms since 1970> <operation> auth=<ok|none|bad|skew> [key=value ...]
+Commands on standard input (one per line, answered with "OK"):
+  fault OP soap12 CODE [SUBCODE ...]   the next OP answers this SOAP 1.2 fault
+  fault OP soap11 FAULTCODE            the next OP answers this SOAP 1.1 fault
+  http OP STATUS                       the next OP answers a bare HTTP status
+  skew SECONDS                         moves the device clock
+  password TEXT                        changes the expected password
+  event TOPIC SOURCE STATE             queues a notification for the pull point
+  bloat BYTES DEPTH                    the next GetDeviceInformation carries a vendor element of
+                                       BYTES characters nested DEPTH levels deep
+  fail OP                              every OP answers HTTP 500 until "heal OP"
+  heal OP
+"""
+import argparse
+import base64
+import hashlib
+import http.server
+import os
+import re
+import select
+import socket
+import socketserver
+import sys
+import threading
+import time
+import xml.etree.ElementTree as ET
+from datetime import datetime, timezone
+
+SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
+SOAP11 = "http://schemas.xmlsoap.org/soap/envelope/"
+WSSE = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd"
+WSU = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd"
+DIGEST_TYPE = "#PasswordDigest"
+
+NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
+      'xmlns:tds="http://www.onvif.org/ver10/device/wsdl" '
+      'xmlns:trt="http://www.onvif.org/ver10/media/wsdl" '
+      'xmlns:tr2="http://www.onvif.org/ver20/media/wsdl" '
+      'xmlns:timg="http://www.onvif.org/ver20/imaging/wsdl" '
+      'xmlns:tptz="http://www.onvif.org/ver20/ptz/wsdl" '
+      'xmlns:tev="http://www.onvif.org/ver10/events/wsdl" '
+      'xmlns:wsnt="http://docs.oasis-open.org/wsn/b-2" '
+      'xmlns:wsa5="http://www.w3.org/2005/08/addressing" '
+      'xmlns:ter="http://www.onvif.org/ver10/error" '
+      'xmlns:vnd="http://vendor.example/ext"' % SOAP12)
+
+UNAUTHENTICATED = {"GetSystemDateAndTime"}
+
+state_lock = threading.Lock()
+events = []           # queued notifications: (topic, source, state)
+events_ready = threading.Condition(state_lock)
+failing = set()       # operations that answer HTTP 500 until healed
+pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
+config = None
+print_lock = threading.Lock()
+current = threading.local()   # the request handler of this thread
+
+
+def say(line):
+    with print_lock:
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+
+
+def device_now():
+    return time.time() + config.skew
+
+
+def local(tag):
+    return tag.rsplit("}", 1)[-1]
+
+
+def parse_created(text):
+    text = text.strip()
+    m = re.match(r"(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)(\.\d+)?(Z|[+-]\d\d:\d\d)?$", text)
+    if not m:
+        return None
+    y, mo, d, h, mi, s = (int(m.group(i)) for i in range(1, 7))
+    t = datetime(y, mo, d, h, mi, s, tzinfo=timezone.utc).timestamp()
+    if m.group(7):
+        t += float(m.group(7))
+    zone = m.group(8)
+    if zone and zone != "Z":
+        sign = 1 if zone[0] == "+" else -1
+        t -= sign * (int(zone[1:3]) * 3600 + int(zone[4:6]) * 60)
+    return t
+
+
+def check_wsse(header):
+    """Returns (verdict, created text)."""
+    if header is None:
+        return "none", ""
+    token = None
+    for el in header.iter():
+        if local(el.tag) == "UsernameToken":
+            token = el
+            break
+    if token is None:
+        return "none", ""
+    fields = {local(c.tag): c for c in token}
+    user = fields.get("Username")
+    password = fields.get("Password")
+    nonce = fields.get("Nonce")
+    created = fields.get("Created")
+    if user is None or password is None or nonce is None or created is None:
+        return "bad", ""
+    created_text = (created.text or "").strip()
+    if (user.text or "") != config.user:
+        return "bad", created_text
+    if not (password.get("Type") or "").endswith(DIGEST_TYPE):
+        return "bad", created_text
+    try:
+        nonce_bytes = base64.b64decode(nonce.text or "", validate=True)
+    except ValueError:
+        return "bad", created_text
+    expected = base64.b64encode(hashlib.sha1(nonce_bytes + created_text.encode() + config.password.encode()).digest())
+    if (password.text or "").strip().encode() != expected:
+        return "bad", created_text
+    t = parse_created(created_text)
+    if t is None or abs(t - device_now()) > config.window:
+        return "skew", created_text
+    return "ok", created_text
+
+
+def md5hex(text):
+    return hashlib.md5(text.encode()).hexdigest()
+
+
+def check_http_digest(handler):
+    value = handler.headers.get("Authorization", "")
+    if not value.startswith("Digest "):
+        return False
+    parts = dict(re.findall(r'(\w+)="?([^",]*)"?', value[7:]))
+    if parts.get("username") != config.user or parts.get("realm") != "orvtest":
+        return False
+    ha1 = md5hex("%s:%s:%s" % (config.user, "orvtest", config.password))
+    ha2 = md5hex("POST:%s" % parts.get("uri", ""))
+    if parts.get("qop") == "auth":
+        want = md5hex("%s:%s:%s:%s:auth:%s" % (ha1, parts.get("nonce", ""), parts.get("nc", ""),
+                                                parts.get("cnonce", ""), ha2))
+    else:
+        want = md5hex("%s:%s:%s" % (ha1, parts.get("nonce", ""), ha2))
+    return parts.get("response") == want
+
+
+def envelope(body, header=""):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<env:Envelope %s><env:Header>%s</env:Header>'
+            '<env:Body>%s</env:Body></env:Envelope>' % (NS, header, body))
+
+
+def fault12(code, subcodes, reason="refused"):
+    inner = ""
+    for sub in reversed(subcodes):
+        inner = "<env:Subcode><env:Value>%s</env:Value>%s</env:Subcode>" % (sub, inner)
+    return envelope('<env:Fault><env:Code><env:Value>%s</env:Value>%s</env:Code>'
+                    '<env:Reason><env:Text xml:lang="en">%s</env:Text></env:Reason></env:Fault>'
+                    % (code, inner, reason))
+
+
+def fault11(code):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV="%s" '
+            'xmlns:ter="http://www.onvif.org/ver10/error"><SOAP-ENV:Body><SOAP-ENV:Fault>'
+            '<faultcode>%s</faultcode><faultstring>refused</faultstring></SOAP-ENV:Fault>'
+            '</SOAP-ENV:Body></SOAP-ENV:Envelope>' % (SOAP11, code))
+
+
+def date_time_xml(tag, t):
+    g = time.gmtime(t)
+    return ('<tt:%s><tt:Time><tt:Hour>%d</tt:Hour><tt:Minute>%d</tt:Minute><tt:Second>%d</tt:Second>'
+            '</tt:Time><tt:Date><tt:Year>%d</tt:Year><tt:Month>%d</tt:Month><tt:Day>%d</tt:Day></tt:Date></tt:%s>'
+            % (tag, g.tm_hour, g.tm_min, g.tm_sec, g.tm_year, g.tm_mon, g.tm_mday, tag))
+
+
+class Device:
+    def __init__(self, port):
+        self.port = port
+
+    def base(self):
+        return "http://%s:%d" % (config.xaddr_host, self.port)
+
+    def GetSystemDateAndTime(self, req):
+        now = device_now()
+        tz = "<tt:TimeZone><tt:TZ>%s</tt:TZ></tt:TimeZone>" % config.tz if config.tz else ""
+        return ('<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:DateTimeType>Manual</tt:DateTimeType>'
+                '<tt:DaylightSavings>false</tt:DaylightSavings>%s%s%s</tds:SystemDateAndTime>'
+                '</tds:GetSystemDateAndTimeResponse>'
+                % (tz, date_time_xml("UTCDateTime", now), date_time_xml("LocalDateTime", now + config.tz_seconds)))
+
+    def GetDeviceInformation(self, req):
+        size, depth = config.bloat
+        config.bloat = (0, 0)
+        extra = ("<vnd:x>" * depth) + ("y" * size) + ("</vnd:x>" * depth) if (size or depth) else ""
+        return ('<tds:GetDeviceInformationResponse>' + extra + ''
+                '<tds:Manufacturer>%s</tds:Manufacturer><tds:Model>OT-1</tds:Model>'
+                '<tds:FirmwareVersion>1.0</tds:FirmwareVersion><tds:SerialNumber>SN0001</tds:SerialNumber>'
+                '<tds:HardwareId>1</tds:HardwareId></tds:GetDeviceInformationResponse>' % config.manufacturer)
+
+    def GetCapabilities(self, req):
+        b = self.base()
+        return ('<tds:GetCapabilitiesResponse><tds:Capabilities>'
+                '<tt:Device><tt:XAddr>%s/onvif/device_service</tt:XAddr></tt:Device>'
+                '<tt:Events><tt:XAddr>%s/onvif/event_service</tt:XAddr><tt:WSSubscriptionPolicySupport>false'
+                '</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>true</tt:WSPullPointSupport>'
+                '<tt:WSPausableSubscriptionManagerInterfaceSupport>false</tt:WSPausableSubscriptionManagerInterfaceSupport>'
+                '</tt:Events>'
+                '<tt:Imaging><tt:XAddr>%s/onvif/imaging_service</tt:XAddr></tt:Imaging>'
+                '<tt:Media><tt:XAddr>%s/onvif/media_service</tt:XAddr><tt:StreamingCapabilities>'
+                '<tt:RTPMulticast>false</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP><tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP>'
+                '</tt:StreamingCapabilities></tt:Media>'
+                '<tt:PTZ><tt:XAddr>%s/onvif/ptz_service</tt:XAddr></tt:PTZ>'
+                '<tt:Extension><vnd:Vendor>x</vnd:Vendor>'
+                '<tt:Search><tt:XAddr>%s/onvif/search_service</tt:XAddr><tt:MetadataSearch>false</tt:MetadataSearch></tt:Search>'
+                '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay></tt:Extension>'
+                '</tds:Capabilities></tds:GetCapabilitiesResponse>' % (b, b, b, b, b, b, b))
+
+    def SystemReboot(self, req):
+        return '<tds:SystemRebootResponse><tds:Message>Rebooting</tds:Message></tds:SystemRebootResponse>'
+
+    def SetSystemDateAndTime(self, req):
+        return '<tds:SetSystemDateAndTimeResponse/>'
+
+    # Events: one pull point; PullMessages waits for queued notifications up to its Timeout.
+    def CreatePullPointSubscription(self, req):
+        return ('<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference><wsa5:Address>'
+                '%s/onvif/pullpoint/1</wsa5:Address></tev:SubscriptionReference>'
+                '<wsnt:CurrentTime>2026-01-02T03:04:05Z</wsnt:CurrentTime>'
+                '<wsnt:TerminationTime>2026-01-02T03:05:05Z</wsnt:TerminationTime>'
+                '</tev:CreatePullPointSubscriptionResponse>' % self.base())
+
+    def PullMessages(self, req):
+        fields = {local(c.tag): (c.text or "") for c in req}
+        m = re.match(r"PT(\d+(?:\.\d+)?)S", fields.get("Timeout", ""))
+        wait = float(m.group(1)) if m else 10.0
+        limit = int(fields.get("MessageLimit", "10") or 10)
+        deadline = time.time() + wait
+        with state_lock:
+            while not events and time.time() < deadline:
+                if current.handler.peer_gone():
+                    return ""   # the client gave up: leave the queue to the next pull
+                events_ready.wait(min(0.2, max(0.0, deadline - time.time())))
+            if current.handler.peer_gone():
+                return ""
+            taken = events[:limit]
+            del events[:limit]
+        items = "".join(
+            '<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
+            '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
+            '<tt:Source><tt:SimpleItem Name="Source" Value="%s"/></tt:Source>'
+            '<tt:Data><tt:SimpleItem Name="State" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
+            '</wsnt:NotificationMessage>' % t for t in taken)
+        return ('<tev:PullMessagesResponse><tev:CurrentTime>2026-01-02T03:04:05Z</tev:CurrentTime>'
+                '<tev:TerminationTime>2026-01-02T03:05:05Z</tev:TerminationTime>%s</tev:PullMessagesResponse>' % items)
+
+    def Unsubscribe(self, req):
+        return '<wsnt:UnsubscribeResponse/>'
+
+    def Subscribe(self, req):
+        return ('<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa5:Address>%s/onvif/subscription/7'
+                '</wsa5:Address></wsnt:SubscriptionReference></wsnt:SubscribeResponse>' % self.base())
+
+    def Renew(self, req):
+        return '<wsnt:RenewResponse><wsnt:TerminationTime>2026-01-02T03:05:05Z</wsnt:TerminationTime></wsnt:RenewResponse>'
+
+    # Media: profiles as cameras send them (H265 in Media 1, BitrateMode, vendor extensions).
+    def _profile(self, i):
+        encodings = ["H265", "H264", "JPEG"]
+        enc = encodings[(i - 1) % 3]
+        source_token = "" if (enc == "JPEG" and config.empty_source_token) else "VideoSource_1"
+        rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>5</tt:EncodingInterval>"
+                if enc == "JPEG" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
+        h264 = ("<tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"
+                if enc == "H264" else "")
+        mode = "<tt:BitrateMode>VBR</tt:BitrateMode>" if enc == "H264" else ""
+        return ('<trt:Profiles token="Profile_%d" fixed="true"><tt:Name>p%d</tt:Name>'
+                '<tt:VideoSourceConfiguration token="VSC_1"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
+                '<tt:SourceToken>%s</tt:SourceToken><tt:Bounds x="0" y="0" width="1920" height="1080"/>'
+                '</tt:VideoSourceConfiguration>'
+                '<tt:VideoEncoderConfiguration token="VEC_%d"><tt:Name>enc%d</tt:Name><tt:UseCount>1</tt:UseCount>'
+                '<tt:Encoding>%s</tt:Encoding><tt:Resolution><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height></tt:Resolution>'
+                '<tt:Quality>4</tt:Quality><tt:RateControl>%s<tt:BitrateLimit>%d</tt:BitrateLimit></tt:RateControl>%s'
+                '<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.0.%d</tt:IPv4Address></tt:Address>'
+                '<tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
+                '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
+                '<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
+                '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>'
+                '</trt:Profiles>' % (i, i, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
+                                      rate, 4096 // i, h264, i, mode))
+
+    def GetProfiles(self, req):
+        return '<trt:GetProfilesResponse>%s</trt:GetProfilesResponse>' % "".join(
+            self._profile(i) for i in range(1, config.profiles + 1))
+
+    def GetStreamUri(self, req):
+        token = next((c.text for c in req if local(c.tag) == "ProfileToken"), "")
+        return ('<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>%s/%s</tt:Uri>'
+                '<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false</tt:InvalidAfterReboot>'
+                '<tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetStreamUriResponse>' % (config.stream_base, token))
+
+    def GetSnapshotUri(self, req):
+        token = next((c.text for c in req if local(c.tag) == "ProfileToken"), "")
+        return ('<trt:GetSnapshotUriResponse><trt:MediaUri><tt:Uri>http://10.9.8.7:8081/snap/%s.jpg</tt:Uri>'
+                '<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false</tt:InvalidAfterReboot>'
+                '<tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetSnapshotUriResponse>' % token)
+
+    def SetSynchronizationPoint(self, req):
+        return '<trt:SetSynchronizationPointResponse/>'
+
+    def AddPTZConfiguration(self, req):
+        return '<trt:AddPTZConfigurationResponse/>'
+
+    # PTZ: one node with presets, tours and auxiliary commands; presets kept in memory.
+    presets = None
+
+    def _presets(self):
+        if self.presets is None:
+            self.presets = {"1": "Home", "2": "Gate"}
+        return self.presets
+
+    def GetConfiguration(self, req):
+        return ('<tptz:GetConfigurationResponse><tptz:PTZConfiguration token="PTZConf_1">'
+                '<tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken>'
+                '</tptz:PTZConfiguration></tptz:GetConfigurationResponse>')
+
+    def GetNode(self, req):
+        aux = "".join("<tt:AuxiliaryCommands>%s</tt:AuxiliaryCommands>" % a for a in config.aux.split(",") if a)
+        return ('<tptz:GetNodeResponse><tptz:PTZNode token="Node_1"><tt:Name>node</tt:Name>'
+                '<tt:SupportedPTZSpaces><tt:ContinuousPanTiltVelocitySpace><tt:URI>http://www.onvif.org/ver10/tptz/'
+                'PanTiltSpaces/VelocityGenericSpace</tt:URI><tt:XRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max></tt:XRange>'
+                '<tt:YRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max></tt:YRange></tt:ContinuousPanTiltVelocitySpace>'
+                '</tt:SupportedPTZSpaces><tt:MaximumNumberOfPresets>128</tt:MaximumNumberOfPresets>'
+                '<tt:HomeSupported>true</tt:HomeSupported>%s<tt:Extension><tt:SupportedPresetTour>'
+                '<tt:MaximumNumberOfPresetTours>4</tt:MaximumNumberOfPresetTours></tt:SupportedPresetTour>'
+                '</tt:Extension></tptz:PTZNode></tptz:GetNodeResponse>' % aux)
+
+    def ContinuousMove(self, req):
+        return '<tptz:ContinuousMoveResponse/>'
+
+    def Stop(self, req):
+        return '<tptz:StopResponse/>'
+
+    def AbsoluteMove(self, req):
+        return '<tptz:AbsoluteMoveResponse/>'
+
+    def GetPresets(self, req):
+        items = "".join('<tptz:Preset token="%s"><tt:Name>%s</tt:Name></tptz:Preset>' % (t, n)
+                        for t, n in sorted(self._presets().items()))
+        return '<tptz:GetPresetsResponse>%s<tptz:Preset><tt:Name>untokened</tt:Name></tptz:Preset></tptz:GetPresetsResponse>' % items
+
+    def SetPreset(self, req):
+        fields = {local(c.tag): (c.text or "") for c in req}
+        token = fields.get("PresetToken") or str(max([int(t) for t in self._presets()] + [0]) + 1)
+        self._presets()[token] = fields.get("PresetName", "")
+        return '<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>' % token
+
+    def RemovePreset(self, req):
+        token = next((c.text for c in req if local(c.tag) == "PresetToken"), "")
+        self._presets().pop(token, None)
+        return '<tptz:RemovePresetResponse/>'
+
+    def GotoPreset(self, req):
+        return '<tptz:GotoPresetResponse/>'
+
+    def SendAuxiliaryCommand(self, req):
+        return '<tptz:SendAuxiliaryCommandResponse><tptz:AuxiliaryResponse>ok</tptz:AuxiliaryResponse></tptz:SendAuxiliaryCommandResponse>'
+
+
+def request_detail(op, body_el):
+    """key=value texts of the request that the tests read back."""
+    out = []
+    for el in body_el.iter():
+        name = local(el.tag)
+        if name in ("PanTilt", "Zoom"):
+            parent = "Position" if any(local(p.tag) == "Position" and el in list(p) for p in body_el.iter()) else ""
+            prefix = (parent + ".") if parent else ""
+            for k in ("x", "y"):
+                if el.get(k) is not None:
+                    out.append("%s%s.%s=%s" % (prefix, name, k, el.get(k)))
+            if el.text and el.text.strip():
+                out.append("%s=%s" % (name, el.text.strip()))
+        elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year", "PresetName",
+                      "AuxiliaryData", "NodeToken", "PTZConfigurationToken", "Address",
+                      "InitialTerminationTime", "TerminationTime"):
+            if el.text and el.text.strip():
+                out.append("%s=%s" % (name, el.text.strip()))
+    return out
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def peer_gone(self):
+        readable, _, _ = select.select([self.connection], [], [], 0)
+        if not readable:
+            return False
+        try:
+            return self.connection.recv(1, socket.MSG_PEEK) == b""
+        except OSError:
+            return True
+
+    def reply(self, status, text, extra=None):
+        data = text.encode()
+        self.send_response(status)
+        self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Connection", "close")
+        for k, v in (extra or {}).items():
+            self.send_header(k, v)
+        self.close_connection = True
+        try:
+            self.end_headers()
+            self.wfile.write(data)
+        except (BrokenPipeError, ConnectionResetError):
+            pass   # the client gave up on this request
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        raw = self.rfile.read(length)
+        try:
+            root = ET.fromstring(raw)
+        except ET.ParseError:
+            self.reply(400, fault12("env:Sender", ["ter:WellFormed"]))
+            return
+        header = body = None
+        for child in root:
+            if local(child.tag) == "Header":
+                header = child
+            elif local(child.tag) == "Body":
+                body = child
+        if body is None or len(body) == 0:
+            self.reply(400, fault12("env:Sender", ["ter:MissingAttr"]))
+            return
+        req = body[0]
+        op = local(req.tag)
+        verdict, created = check_wsse(header)
+        if config.auth == "digest" and op not in UNAUTHENTICATED:
+            verdict = "ok" if check_http_digest(self) else "bad"
+        words = ["REQ", "%d" % int(device_now() * 1000), op, "auth=" + verdict]
+        if created:
+            words.append("created=" + created)
+        words.append("path=" + self.path)
+        words.extend(request_detail(op, req))
+        if header is not None:
+            for el in header.iter():
+                if local(el.tag) == "To" and el.text:
+                    words.append("To=" + el.text.strip())
+        say(" ".join(words))
+
+        with state_lock:
+            forced = pending.pop(op, None)
+            if forced is None and op in failing:
+                forced = ("http", "500")
+        if forced:
+            if forced[0] == "http":
+                self.reply(int(forced[1]), "")
+            elif forced[0] == "soap11":
+                self.reply(500, fault11(forced[1]))
+            else:
+                self.reply(400 if "Sender" in forced[1] else 500, fault12(forced[1], forced[2]))
+            return
+        if op not in UNAUTHENTICATED and config.auth != "none":
+            if config.auth == "digest" and verdict != "ok":
+                nonce = base64.b64encode(os.urandom(12)).decode()
+                self.reply(401, "", {"WWW-Authenticate":
+                                     'Digest realm="orvtest", qop="auth", nonce="%s", algorithm=MD5' % nonce})
+                return
+            if config.auth == "wsse" and verdict != "ok":
+                self.reply(400, fault12("env:Sender", ["ter:NotAuthorized"], "Sender not authorized"))
+                return
+        handler = getattr(self.server.device, op, None)
+        if handler is None:
+            self.reply(400, fault12("env:Sender", ["ter:ActionNotSupported"]))
+            return
+        current.handler = self
+        self.reply(200, envelope(handler(req)))
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def commands():
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        with state_lock:
+            if words[0] == "fault" and words[2] == "soap12":
+                pending[words[1]] = ("soap12", words[3], words[4:])
+            elif words[0] == "fault":
+                pending[words[1]] = ("soap11", words[3])
+            elif words[0] == "http":
+                pending[words[1]] = ("http", words[2])
+            elif words[0] == "skew":
+                config.skew = float(words[1])
+            elif words[0] == "event":
+                events.append((words[1], words[2], words[3]))
+                events_ready.notify_all()
+            elif words[0] == "bloat":
+                config.bloat = (int(words[1]), int(words[2]))
+            elif words[0] == "fail":
+                failing.add(words[1])
+            elif words[0] == "heal":
+                failing.discard(words[1])
+            elif words[0] == "password":
+                config.password = words[1]
+        say("OK")
+    os._exit(0)
+
+
+def main():
+    global config
+    p = argparse.ArgumentParser()
+    p.add_argument("--user", default="admin")
+    p.add_argument("--password", default="secret")
+    p.add_argument("--skew", type=float, default=0.0, help="device clock minus the real clock, seconds")
+    p.add_argument("--window", type=float, default=30.0, help="accepted distance of Created, seconds")
+    p.add_argument("--auth", choices=("wsse", "digest", "none"), default="wsse")
+    p.add_argument("--tz", default="GMT+08:00")
+    p.add_argument("--tz-seconds", type=int, default=28800)
+    p.add_argument("--xaddr-host", default="127.0.0.1")
+    p.add_argument("--manufacturer", default="Orvtest")
+    p.add_argument("--profiles", type=int, default=3)
+    p.add_argument("--empty-source-token", action="store_true", help="the JPEG profiles name no SourceToken")
+    p.add_argument("--stream-base", default="rtsp://10.9.8.7:554/stream",
+                   help="stream addresses are this plus '/' and the profile token")
+    p.add_argument("--aux", default="vnd:WiperControl|Off,tt:Wiper|On,vnd:IRLamp|Auto",
+                   help="the PTZ node's auxiliary commands, comma-separated")
+    config = p.parse_args()
+    config.bloat = (0, 0)
+    srv = Server(("127.0.0.1", 0), Handler)
+    srv.device = Device(srv.server_address[1])
+    say("PORT %d" % srv.server_address[1])
+    threading.Thread(target=commands, daemon=True).start()
+    srv.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

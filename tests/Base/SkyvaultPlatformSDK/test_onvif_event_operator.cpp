@@ -1,0 +1,110 @@
+// The pull-point side of the event operator against the Python camera: a pull point, queued
+// notifications long-polled out of it, one pull at a time, an aborted pull that returns at
+// once, and the pull point's Unsubscribe.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "onvif_sdk/device_operator.h"
+#include "onvif_sdk/event_operator.h"
+#include "support/onvif_device_peer.h"
+
+namespace {
+
+using namespace onvif_sdk;
+using skyvault_test::onvif_device_peer;
+
+struct event_fixture {
+    event_fixture() : events(op)
+    {
+        op.set_target(device.device_url().c_str(), "admin", "secret");
+        op.set_timeout_seconds(5);
+    }
+    onvif_device_peer device{{"--xaddr-host", "10.0.0.5"}};
+    device_operator op;
+    event_operator events;
+};
+
+TEST(OnvifEventOperator, PullPointDeliversQueuedNotifications)
+{
+    event_fixture f;
+    std::string address;
+    ASSERT_EQ(f.events.create_pull_point("PT59S", address), result_ok);
+    EXPECT_EQ(address, "http://127.0.0.1:" + std::to_string(f.device.port()) + "/onvif/pullpoint/1");
+
+    f.device.command("event tns1:VideoSource/MotionAlarm VS_1 true");
+    f.device.command("event tns1:VideoSource/MotionAlarm VS_2 false");
+    std::vector<event_message> got;
+    ASSERT_EQ(f.events.pull_messages(address.c_str(), "PT5S", got, 10, 5000), result_ok);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].topic, "tns1:VideoSource/MotionAlarm");
+    ASSERT_EQ(got[1].source.size(), 1u);
+    EXPECT_EQ(got[1].source[0].value, "VS_2");
+    EXPECT_EQ(got[1].data[0].value, "false");
+    const auto r = f.device.wait_for("PullMessages");
+    EXPECT_EQ(r.path, "/onvif/pullpoint/1");
+    EXPECT_EQ(r.auth, "ok");
+
+    ASSERT_EQ(f.events.pull_unsubscribe(address.c_str()), result_ok);
+    EXPECT_EQ(f.device.wait_for("Unsubscribe").path, "/onvif/pullpoint/1");
+}
+
+// The camera would hold this pull for ten minutes (longer than the test may run): only the
+// abort ends it.
+TEST(OnvifEventOperator, AbortedPullReturnsAtOnceAndOnlyOnePullRuns)
+{
+    event_fixture f;
+    std::string address;
+    ASSERT_EQ(f.events.create_pull_point("PT59S", address), result_ok);
+    int32_t result = -1;
+    std::thread puller([&] {
+        std::vector<event_message> got;
+        result = f.events.pull_messages(address.c_str(), "PT600S", got, 10, 600000);
+    });
+    f.device.wait_for("PullMessages");   // the request is on the wire
+    std::vector<event_message> second;
+    EXPECT_EQ(f.events.pull_messages(address.c_str(), "PT1S", second, 10, 1000), result_failed);
+    f.events.abort_pull();
+    puller.join();
+    EXPECT_EQ(result, result_unreachable);
+
+    // The operator pulls again afterwards.
+    f.device.command("event tns1:VideoSource/MotionAlarm VS_1 true");
+    std::vector<event_message> got;
+    EXPECT_EQ(f.events.pull_messages(address.c_str(), "PT5S", got, 10, 5000), result_ok);
+    EXPECT_EQ(got.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Push mode: the consumer address sent is where the listener really listens, and the
+// subscription's own address (host of the login) takes Renew and Unsubscribe.
+TEST(OnvifEventOperator, SubscribeRenewUnsubscribe)
+{
+    event_fixture f;
+    const std::string consumer = consumer_address("127.0.0.1", 39090);
+    EXPECT_EQ(consumer, "http://127.0.0.1:39090/onvif_notify_server");
+    std::string address;
+    ASSERT_EQ(f.events.subscribe(consumer.c_str(), "PT59S", address), result_ok);
+    EXPECT_EQ(address, "http://127.0.0.1:" + std::to_string(f.device.port()) + "/onvif/subscription/7");
+    auto r = f.device.wait_for("Subscribe");
+    EXPECT_EQ(r.fields.at("Address"), consumer);
+    EXPECT_EQ(r.fields.at("InitialTerminationTime"), "PT59S");
+
+    ASSERT_EQ(f.events.renew(address.c_str(), "PT59S"), result_ok);
+    r = f.device.wait_for("Renew");
+    EXPECT_EQ(r.path, "/onvif/subscription/7");
+    EXPECT_EQ(r.fields.at("To"), address);
+    ASSERT_EQ(f.events.unsubscribe(address.c_str()), result_ok);
+    EXPECT_EQ(f.device.wait_for("Unsubscribe").path, "/onvif/subscription/7");
+
+    // "PT0S" asks for no termination time at all.
+    ASSERT_EQ(f.events.subscribe(consumer.c_str(), "PT0S", address), result_ok);
+    EXPECT_EQ(f.device.wait_for("Subscribe").fields.count("InitialTerminationTime"), 0u);
+}
+
+}  // namespace

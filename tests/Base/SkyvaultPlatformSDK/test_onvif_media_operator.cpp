@@ -1,0 +1,95 @@
+// The Media operator against the Python camera: profiles with their encoder records (H.265
+// in Media 1, BitrateMode, vendor extensions, 3 and 8 profiles), stream and snapshot
+// addresses on the login host, and refused calls.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "onvif_sdk/device_operator.h"
+#include "onvif_sdk/media_operator.h"
+#include "support/onvif_device_peer.h"
+
+namespace {
+
+using namespace onvif_sdk;
+using skyvault_test::onvif_device_peer;
+
+struct media_fixture {
+    explicit media_fixture(const std::vector<std::string>& args = {}) : device(args), media(op)
+    {
+        op.set_target(device.device_url().c_str(), "admin", "secret");
+        op.set_timeout_seconds(5);
+    }
+    onvif_device_peer device;
+    device_operator op;
+    media_operator media;
+};
+
+TEST(OnvifMediaOperator, ProfilesAndTheirEncoderRecords)
+{
+    media_fixture f({"--xaddr-host", "10.0.0.5", "--empty-source-token"});
+    std::vector<profile_info> profiles;
+    ASSERT_EQ(f.media.get_profiles(profiles), result_ok);
+    ASSERT_EQ(profiles.size(), 3u);
+
+    const profile_info& h265 = profiles[0];
+    EXPECT_EQ(h265.profile_token, "Profile_1");
+    EXPECT_EQ(h265.video_source_token, "VideoSource_1");
+    EXPECT_EQ(h265.source_width, 1920);
+    EXPECT_EQ(h265.video_encoder.codec, 0);     // H.265 read through Media 1
+    EXPECT_EQ(h265.video_encoder.profile, 0);
+    EXPECT_EQ(h265.video_encoder.width, 1920);
+    EXPECT_EQ(h265.video_encoder.frame_rate, 25);
+    EXPECT_EQ(h265.video_encoder.bit_rate, 4096);
+    EXPECT_EQ(h265.video_encoder.bit_rate_mode, 0);
+    EXPECT_EQ(h265.video_encoder.session_timeout, "PT60S");
+    EXPECT_EQ(h265.video_encoder.multicast_address, "239.0.0.1");
+    EXPECT_EQ(h265.ptz_configuration_token, "PTZConf_1");
+
+    const profile_info& h264 = profiles[1];
+    EXPECT_EQ(h264.video_encoder.codec, 0);
+    EXPECT_EQ(h264.video_encoder.profile, 6);   // High
+    EXPECT_EQ(h264.video_encoder.gop_length, 50);
+    EXPECT_EQ(h264.video_encoder.bit_rate_mode, 1);
+
+    const profile_info& jpeg = profiles[2];
+    EXPECT_EQ(jpeg.video_encoder.codec, 3);
+    EXPECT_EQ(jpeg.video_encoder.frame_rate, 5);   // FrameRateLimit 0: the encoding interval
+    EXPECT_EQ(jpeg.video_source_token, "VSC_1");   // empty SourceToken: the configuration token
+}
+
+TEST(OnvifMediaOperator, EightProfiles)
+{
+    media_fixture f({"--profiles", "8"});
+    std::vector<profile_info> profiles;
+    ASSERT_EQ(f.media.get_profiles(profiles), result_ok);
+    ASSERT_EQ(profiles.size(), 8u);
+    EXPECT_EQ(profiles[7].profile_token, "Profile_8");
+}
+
+TEST(OnvifMediaOperator, StreamAndSnapshotAddressesTakeTheLoginHost)
+{
+    media_fixture f;
+    std::string uri;
+    ASSERT_EQ(f.media.GetStreamUri("Profile_2", uri), result_ok);
+    EXPECT_EQ(uri, "rtsp://127.0.0.1:554/stream/Profile_2");
+    ASSERT_EQ(f.media.GetSnapshotUri("Profile_1", uri), result_ok);
+    EXPECT_EQ(uri, "http://127.0.0.1:8081/snap/Profile_1.jpg");
+    EXPECT_EQ(f.media.SetSynchronizationPoint("Profile_1"), result_ok);
+    EXPECT_EQ(f.media.AddPTZConfiguration("Profile_1", "PTZConf_1"), result_ok);
+}
+
+TEST(OnvifMediaOperator, RefusedCallsLeaveTheOutputAlone)
+{
+    media_fixture f;
+    std::string uri = "unchanged";
+    f.device.command("fault GetStreamUri soap12 env:Sender ter:InvalidArgVal ter:NoProfile");
+    EXPECT_EQ(f.media.GetStreamUri("Profile_9", uri), result_invalid_argument);
+    EXPECT_EQ(uri, "unchanged");
+    f.op.set_target(f.device.device_url().c_str(), "admin", "wrong");
+    std::vector<profile_info> profiles;
+    EXPECT_EQ(f.media.get_profiles(profiles), result_not_authorized);
+    EXPECT_TRUE(profiles.empty());
+}
+
+}  // namespace
