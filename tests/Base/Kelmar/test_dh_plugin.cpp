@@ -32,7 +32,7 @@ alarm_outputs = 2
 disks = 1
 title = 1, Back door
 stream = sample.h264
-frame_interval_ms = 0
+frame_interval_ms = 2
 recording = 3, 2024-05-01 08:00:00, 2024-05-01 09:00:00, 4096, 1
 talk_formats = 2, 4
 [device]
@@ -126,9 +126,11 @@ void OnStream(int32_t kind, const void* record, void*)
     std::vector<uint8_t> bytes(r->data, r->data + r->length);
     const int32_t type = r->dataType;
     g_recorder->Add([=] {
-        if (type != SDK_DATA_STREAM)
+        auto& kept = kind == SDK_STREAM_LIVE ? g_seen->live : g_seen->playback;
+        // The checks look at the first few hundred buffers; a busy stream keeps no more.
+        if (type != SDK_DATA_STREAM || kept.size() >= 400)
             return;
-        (kind == SDK_STREAM_LIVE ? g_seen->live : g_seen->playback).push_back(bytes);
+        kept.push_back(bytes);
     });
 }
 
