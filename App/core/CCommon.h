@@ -153,7 +153,9 @@ public:
     void LogoutDevice(int deviceId, int devClass);
     bool SearchDevice(int value);
     bool SearchCloudDevice(int value);
-    bool StartRegisterServer(const QString& address, int port);
+    // The registration listeners: the qx family's on `port`, the dh family's on its own
+    // `dhPort` (0: not started).
+    bool StartRegisterServer(const QString& address, int port, int dhPort = 0);
     bool StopRegisterServer();
     void GetRegisterDeviceMap(QMap<QString, DeviceRecord>& out);
     void RemoveRegisteredDevice(const QString& serial);

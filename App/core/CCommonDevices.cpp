@@ -176,14 +176,15 @@ bool CCommon::startSearch(int code, int value)
     return true;
 }
 
-bool CCommon::StartRegisterServer(const QString& address, int port)
+bool CCommon::StartRegisterServer(const QString& address, int port, int dhPort)
 {
-    if (port == 0) {
+    if (port == 0 && dhPort == 0) {
         return false;
     }
     Dorv_Proto_t r{};
     r.nMsgId = LOT_DataCenter_StartRegisterServer;
     r.nParam2 = port;
+    r.nParam3 = dhPort;
     RecordText::put(r.szDevId, address);
     post(r, 0);
     return true;

@@ -1,7 +1,8 @@
 // Stream relay throughput and per-buffer cost: simulated devices deliver the same H.264 sample
 // as fast as the path takes it (no frame pacing), one live stream per channel, through
-// hikdevice or qxdevice and Datarelay to the device-event callback. Both families run in one
+// hikdevice, qxdevice or dhdevice and Datarelay to the device-event callback. Both families run in one
 // process on one sample, so their figures compare.
+#include "DhNetSdk.h"
 #include "HcNetSdk.h"
 #include "QxNetSdk.h"
 #include "IDatarelay.h"
@@ -66,6 +67,7 @@ struct Bed {
     IDatarelay* relay = nullptr;
     int login = -1;   // the hik device
     int qxLogin = -1; // the qx device
+    int dhLogin = -1; // the dh device
     bool ready = false;
 
     Bed()
@@ -88,6 +90,14 @@ struct Bed {
         for (int c = 0; c < 16; ++c)
             qxDevices += "stream = " + std::to_string(c) + ", main, sample.h264\n";
         std::ofstream(folder + "/qxdevices.txt") << qxDevices;
+        std::ofstream(folder + "/dhdevices.txt") << "[device]\naddress = 127.0.0.1\nport = 37778\nuser = admin\n"
+                                                    "password = bench\nchannels = 16\nstream = sample.h264\n"
+                                                    "frame_interval_ms = 0\n";
+        void* dhSdk = ::dlopen((ProgramFolder() + "libdhnetsdk.so").c_str(), RTLD_NOW);
+        auto dhLoad = dhSdk ? reinterpret_cast<decltype(&DHSIM_LoadDeviceFile)>(::dlsym(dhSdk, "DHSIM_LoadDeviceFile"))
+                            : nullptr;
+        if (!dhLoad || dhLoad((folder + "/dhdevices.txt").c_str()) != 1)
+            return;
         void* qxSdk = ::dlopen((ProgramFolder() + "libqxnetsdk.so").c_str(), RTLD_NOW);
         auto qxLoad = qxSdk ? reinterpret_cast<decltype(&QXSIM_LoadDeviceFile)>(::dlsym(qxSdk, "QXSIM_LoadDeviceFile"))
                             : nullptr;
@@ -116,7 +126,10 @@ struct Bed {
         info.nPort = 37777;
         info.nManufactory = 1;
         qxLogin = relay->LoginDevice(&info, &err);
-        ready = login >= 1 && qxLogin >= 1;
+        info.nPort = 37778;
+        info.nManufactory = 2;
+        dhLogin = relay->LoginDevice(&info, &err);
+        ready = login >= 1 && qxLogin >= 1 && dhLogin >= 1;
     }
     ~Bed()
     {
@@ -144,7 +157,7 @@ void BM_StreamRelay(benchmark::State& state)
         return;
     }
     const int channels = static_cast<int>(state.range(0));
-    const int login = state.range(1) == 1 ? bed.qxLogin : bed.login;
+    const int login = state.range(1) == 1 ? bed.qxLogin : state.range(1) == 2 ? bed.dhLogin : bed.login;
     std::vector<int> plays;
     for (int c = 0; c < channels; ++c) {
         RealplayParam param{};
@@ -182,13 +195,15 @@ void BM_StreamRelay(benchmark::State& state)
     state.counters["thread_ns_per_buffer"] = buffers ? seconds * channels * 1e9 / double(buffers) : 0.0;
 }
 // Real time: the work happens on the SDK's delivery threads, not on the benchmark thread.
-// Arguments: channels, family (3 hik, 1 qx).
+// Arguments: channels, family (3 hik, 1 qx, 2 dh).
 BENCHMARK(BM_StreamRelay)
     ->ArgNames({"channels", "family"})
     ->Args({1, 3})
     ->Args({1, 1})
+    ->Args({1, 2})
     ->Args({16, 3})
     ->Args({16, 1})
+    ->Args({16, 2})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -133,6 +133,16 @@ public:
     void AddTalk(int32_t hostHandle, int32_t talkHandle, SDK_TalkDataCallback fn, void* user);
     void AddTalkFormat(int32_t talkHandle, const int32_t format[3], std::unique_ptr<uint8_t[]> buffer);
     void RemoveTalk(int32_t talkHandle);
+    // Runs `use` on the talk's format entry under its lock; false when the talk has none.
+    template <typename Use>
+    bool WithTalkFormat(int32_t talkHandle, Use use)
+    {
+        std::lock_guard<PluginLock> guard(talkFormatLock_);
+        auto it = talkFormats_.find(talkHandle);
+        if (it == talkFormats_.end())
+            return false;
+        return use(it->second);
+    }
     void RetireLive(int32_t key);
     void RetirePlayback(int32_t key);
     // Entries kept, retired ones included until they are erased.

@@ -650,7 +650,10 @@ void CDataCenter::HandleRegisterServer(ProtoRecord& request)
         Send(reply);
         return;
     }
-    const int rc = relay ? relay->StartRegisterServer(p.szDevId, p.nParam2) : -1;
+    // The qx listener's port, and beside it the dh listener's own (0: none), in one value:
+    // the low and the high 16 bits.
+    const int ports = (p.nParam2 & 0xFFFF) | ((p.nParam3 & 0xFFFF) << 16);
+    const int rc = relay ? relay->StartRegisterServer(p.szDevId, ports) : -1;
     if (rc < 0) {
         MakeReply(reply, request, PROTO_ERR_FAILED);
         Send(reply);

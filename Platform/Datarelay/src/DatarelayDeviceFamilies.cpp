@@ -5,13 +5,16 @@
 #include "PluginFamily.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-// The qx family serves decoders and the registration server.
+// The qx family serves decoders and the registration server; the dh family has a
+// registration server of its own.
 constexpr int kQxFamily = 1;
+constexpr int kDhFamily = 2;
 
 } // namespace
 
@@ -93,6 +96,17 @@ void CDatarelayHost::OnRegister(const SDK_RegisterDeviceInfo* record)
 {
     if (!record)
         return;
+    if (std::strncmp(record->familyTag, "dahua", sizeof record->familyTag) == 0) {
+        char address[sizeof record->address + 1] = {};
+        char serial[sizeof record->identity3 + 1] = {};
+        std::memcpy(address, record->address, sizeof record->address);
+        std::memcpy(serial, record->identity3, sizeof record->identity3);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (record->state == 1)
+            m_registeredSerials.erase(address);
+        else
+            m_registeredSerials[address] = serial;
+    }
     // d[0] the port, the address from byte 4, d[33] the registration value, the device's text
     // from d[139].
     std::vector<unsigned char> data(DATARELAY_REGISTER_EVENT_SIZE, 0);
@@ -130,30 +144,83 @@ int CDatarelayHost::SearchDevices(int searchValue, void* entries, int* count)
 
 int CDatarelayHost::StartRegisterServer(const char* listenAddress, int port)
 {
-    PluginLibrary* plugin = nullptr;
+    // The qx listener's port in the low 16 bits; the dh listener's own port, when one is
+    // configured, in the high 16 bits.
+    const int qxPort = port & 0xFFFF;
+    const int dhPort = (port >> 16) & 0xFFFF;
+    PluginLibrary* qx = nullptr;
+    PluginLibrary* dh = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_initialised)
             return DATARELAY_ERR_NOT_INITIALISED;
         std::string reason;
-        plugin = PluginFor(kQxFamily, &reason);
-        if (!plugin)
+        qx = qxPort ? PluginFor(kQxFamily, &reason) : nullptr;
+        dh = dhPort ? PluginFor(kDhFamily, &reason) : nullptr;
+        if (!qx && !dh)
             return DATARELAY_ERR_NOT_SUPPORTED;
     }
-    return plugin->Sdk().SDK_StartReverseServer(listenAddress, port, RegisterTrampolineFn(), this);
+    int result = DATARELAY_OK;
+    if (qx)
+        result = qx->Sdk().SDK_StartReverseServer(listenAddress, qxPort, RegisterTrampolineFn(), this);
+    if (dh) {
+        const int dhResult = dh->Sdk().SDK_StartReverseServer(listenAddress, dhPort, RegisterTrampolineFn(), this);
+        if (dhResult < 0 && result >= 0)
+            result = dhResult;
+    }
+    return result;
 }
 
 int CDatarelayHost::StopRegisterServer()
 {
-    PluginLibrary* plugin = nullptr;
+    std::vector<PluginLibrary*> plugins;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_plugins.find(kQxFamily);
-        if (it == m_plugins.end())
-            return DATARELAY_OK;
-        plugin = it->second.get();
+        for (int family : {kQxFamily, kDhFamily}) {
+            auto it = m_plugins.find(family);
+            if (it != m_plugins.end())
+                plugins.push_back(it->second.get());
+        }
     }
-    return plugin->Sdk().SDK_StopReverseServer();
+    int result = DATARELAY_OK;
+    for (PluginLibrary* plugin : plugins)
+        if (plugin->Sdk().SDK_StopReverseServer() < 0)
+            result = DATARELAY_ERR_PARAM;
+    return result;
+}
+
+int CDatarelayHost::UpgradeDevice(int handle, const char* firmwarePath)
+{
+    if (!firmwarePath)
+        return DATARELAY_ERR_PARAM;
+    Session session;
+    if (!SessionOf(handle, &session))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!TraitsOf(session.manufactory).upgrades || !session.plugin->Sdk().SDK_StartUpgrade)
+        return DATARELAY_ERR_NOT_SUPPORTED;
+    m_upgradeLogin = handle;
+    return session.plugin->Sdk().SDK_StartUpgrade(session.pluginLogin, firmwarePath, this, UpgradeTrampolineFn());
+}
+
+int CDatarelayHost::CancelUpgradeDevice(int handle, int value)
+{
+    Session session;
+    if (!SessionOf(handle, &session))
+        return DATARELAY_ERR_NO_SESSION;
+    if (!TraitsOf(session.manufactory).upgrades || !session.plugin->Sdk().SDK_StopUpgrade)
+        return DATARELAY_ERR_NOT_SUPPORTED;
+    return session.plugin->Sdk().SDK_StopUpgrade(value);
+}
+
+void CDatarelayHost::OnUpgrade(const int32_t* record)
+{
+    if (!record || record[0] != 16)
+        return;
+    const int32_t total = record[2], done = record[3];
+    // d[0] the login, d[1] the upgrade, d[2] the progress in percent.
+    int32_t data[3] = {m_upgradeLogin.load(), record[1],
+                       total > 0 ? static_cast<int32_t>(static_cast<int64_t>(std::min(done, total)) * 100 / total) : 0};
+    SendEvent(DATARELAY_EVENT_UPGRADE, data);
 }
 
 int CDatarelayHost::DecoderQueryScene(int handle, int subCommand, int valueA, int valueB, void* block)

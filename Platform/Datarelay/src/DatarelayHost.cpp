@@ -51,6 +51,13 @@ void RegisterTrampoline(int32_t, const void* record, void* user)
         host->OnRegister(static_cast<const SDK_RegisterDeviceInfo*>(record));
 }
 
+// The upgrade reports of the plug-ins that take one: (kind, {16, upgrade, total, done}, user).
+void UpgradeTrampoline(int32_t, const void* record, void* user)
+{
+    if (CDatarelayHost* host = HostOf(user))
+        host->OnUpgrade(static_cast<const int32_t*>(record));
+}
+
 void MessageTrampoline(int32_t kind, int32_t hostId, const void* buffer, int32_t length, int32_t, void* user)
 {
     if (CDatarelayHost* host = HostOf(user))
@@ -82,6 +89,11 @@ void CopyText(char* target, size_t size, const char* source)
 SDK_RegisterCallback CDatarelayHost::RegisterTrampolineFn()
 {
     return RegisterTrampoline;
+}
+
+SDK_UpgradeCallback CDatarelayHost::UpgradeTrampolineFn()
+{
+    return reinterpret_cast<SDK_UpgradeCallback>(reinterpret_cast<void (*)()>(&UpgradeTrampoline));
 }
 
 CDatarelayHost::~CDatarelayHost()
@@ -242,9 +254,24 @@ int CDatarelayHost::LoginDevice(const DeviceLoginInfo* info, int* error)
     session.manufactory = info->nManufactory;
     const PluginExports& sdk = plugin->Sdk();
     // A device added by reverse registration is reached through its registration: port 0.
-    const int32_t port = info->nAddingMode == kAddingModeRegistered ? 0 : info->nPort;
+    const bool registered = info->nAddingMode == kAddingModeRegistered;
+    const int32_t port = registered ? 0 : info->nPort;
+    const FamilyTraits& traits = TraitsOf(info->nManufactory);
+    int32_t mode = info->nAddingMode;
+    if (registered && traits.registeredLoginMode >= 0)
+        mode = traits.registeredLoginMode;
+    else if (!registered && traits.otherLoginMode >= 0)
+        mode = traits.otherLoginMode;
+    if (registered && traits.loginBySerial) {
+        // The main program names the device by the address it registered from; the plug-in
+        // finds it by the serial it registered with.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_registeredSerials.find(address);
+        if (it != m_registeredSerials.end())
+            std::snprintf(address, sizeof address, "%s", it->second.c_str());
+    }
     // The host id the plug-in hands back in its callbacks is this login handle.
-    session.pluginLogin = sdk.SDK_Login(handle, address, port, user, password, &session.info, info->nAddingMode);
+    session.pluginLogin = sdk.SDK_Login(handle, address, port, user, password, &session.info, mode);
     if (session.pluginLogin < 0) {
         if (error)
             *error = sdk.SDK_GetLastError();
@@ -394,17 +421,21 @@ int CDatarelayHost::StartTalk(int handle, int channel, int*)
     // 16-bit PCM, one channel, 16 kHz: what the plug-ins exchange with the host; a family
     // that asks the device names the device's format record instead (80 bytes).
     int32_t format[20] = {16, 1, 16000, 16};
+    bool widen = false;
     if (TraitsOf(session.manufactory).talkFormatFromDevice) {
         const int32_t applied = sdk.SDK_ApplyTalk(session.pluginLogin, 0, format);
         if (applied < 0)
             return applied;
+        // The main program captures 8-bit samples for the encodings 1 and 2 of this family,
+        // whose plug-in encodes 16-bit ones.
+        widen = session.manufactory == 2 && (applied == 1 || applied == 2);
     }
     const int hostTalk = m_nextHandle++;
     const int32_t talk = sdk.SDK_StartTalk(hostTalk, session.pluginLogin, channel, format, TalkTrampoline, this);
     if (talk < 0)
         return talk;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_talks[hostTalk] = Stream{handle, session.plugin, talk, nullptr, session.manufactory};
+    m_talks[hostTalk] = Stream{handle, session.plugin, talk, nullptr, session.manufactory, widen};
     return hostTalk;
 }
 
@@ -424,6 +455,14 @@ int CDatarelayHost::SendTalkData(int talkHandle, int*, const void* data, int len
     Stream talk;
     if (!Find(m_talks, talkHandle, &talk))
         return DATARELAY_ERR_NO_SESSION;
+    if (talk.widenTalk) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        std::vector<int16_t> samples(static_cast<size_t>(length));
+        for (int i = 0; i < length; ++i)
+            samples[static_cast<size_t>(i)] = static_cast<int16_t>((bytes[i] - 128) * 256);
+        return talk.plugin->Sdk().SDK_SendTalkData(talk.pluginHandle, reinterpret_cast<const uint8_t*>(samples.data()),
+                                                   length * 2);
+    }
     return talk.plugin->Sdk().SDK_SendTalkData(talk.pluginHandle, static_cast<const uint8_t*>(data), length);
 }
 

@@ -99,6 +99,10 @@ public:
     int QueryRecords(int handle, int channel, int kind, RecordQuery query, int* sequence, void* records,
                      int* count) override;
 
+    int UpgradeDevice(int handle, const char* firmwarePath) override;
+    int CancelUpgradeDevice(int handle, int value) override;
+    void OnUpgrade(const int32_t* record);
+
     // The login modes of DeviceLoginInfo::nAddingMode that change how the host logs in.
     static constexpr int32_t kAddingModeRegistered = 3;
 
@@ -116,6 +120,7 @@ private:
         int32_t pluginHandle = -1;
         LiveContext* context = nullptr;
         int32_t manufactory = 0;
+        bool widenTalk = false; // the talk's PCM arrives as unsigned 8-bit samples
     };
 
     PluginLibrary* PluginFor(int manufactory, std::string* error);
@@ -130,6 +135,8 @@ private:
     void SendAlarmChanges(const std::vector<AlarmChange>& changes);
     void AgeLoop();
     static SDK_RegisterCallback RegisterTrampolineFn();
+    // The upgrade reports' callback in the (kind, record, user) form the plug-ins call.
+    static SDK_UpgradeCallback UpgradeTrampolineFn();
     template <typename Call>
     int WithFaceLibrary(int handle, Call call);
     void SendAlarmData(int kind, int handle, const void* payload, int size);
@@ -165,6 +172,10 @@ public:
 private:
     std::atomic<int> m_nextHandle{1};
     AlarmTracker m_alarms;
+    // Serials of the devices that registered with a family that logs in by serial, by the
+    // address they registered from (under m_mutex).
+    std::map<std::string, std::string> m_registeredSerials;
+    std::atomic<int> m_upgradeLogin{-1}; // the login whose upgrade reports progress
 
     std::thread m_ageThread;
     std::mutex m_ageMutex;

@@ -20,6 +20,12 @@ constexpr LoginErrorRow kLoginErrorTable[] = {
     {1, -9930, -9998}, // invalid user name
     {1, -9927, -9996}, // user locked
     {1, -9926, -9996}, // user in the black list
+    // dhdevice: invalid password or user; locked or in the black list. Its time-out (-9930)
+    // and network errors stay retryable.
+    {2, -9932, -9998},
+    {2, -9931, -9998},
+    {2, -9928, -9996},
+    {2, -9927, -9996},
     // The other families report a wrong password as -9932 and a locked user as -9931.
     {0, -9932, -9998},
     {0, -9931, -9996},
@@ -43,11 +49,20 @@ struct FamilyTraits {
     bool initTakesPort;     // SDK_Init's third argument is a listener port, not the host
     bool talkFormatFromDevice; // SDK_ApplyTalk gives the format record SDK_StartTalk takes
     int64_t seekNoOffset;   // the "no offset" value of a time seek
+    // The plug-in's login mode for a device added by reverse registration, and for every
+    // other adding mode; -1 hands the adding mode over as it is.
+    int32_t registeredLoginMode;
+    int32_t otherLoginMode;
+    // The plug-in's registrations are kept by address: a registered device logs in by the
+    // serial it registered with.
+    bool loginBySerial;
+    bool upgrades; // SDK_StartUpgrade / SDK_StopUpgrade serve the upgrade slots
 };
 
 constexpr FamilyTraits kFamilyTable[] = {
-    {1, true, true, -1}, // qxdevice refuses an offset of 0
-    {0, false, false, 0},
+    {1, true, true, -1, -1, -1, false, false}, // qxdevice refuses an offset of 0
+    {2, false, true, -1, 2, 0, true, true},    // dhdevice: talk format and registrations
+    {0, false, false, 0, -1, -1, false, false},
 };
 
 inline const FamilyTraits& TraitsOf(int32_t manufactory)

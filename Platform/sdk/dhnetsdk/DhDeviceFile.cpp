@@ -1,0 +1,210 @@
+// Reading the device file of the simulated dh devices (format in DhNetSdk.h).
+#include "DhSimState.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace dhsim {
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::vector<std::string> SplitComma(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ','))
+        parts.push_back(Trim(part));
+    return parts;
+}
+
+bool ParseInt(const std::string& text, int64_t* out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 0);
+    if (!end || *end != '\0')
+        return false;
+    *out = value;
+    return true;
+}
+
+bool ParseTimeText(const std::string& text, int64_t* out)
+{
+    DHNET_Time t{};
+    if (std::sscanf(text.c_str(), "%u-%u-%u %u:%u:%u", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) != 6)
+        return false;
+    if (t.year < 1970 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+        t.second > 59)
+        return false;
+    *out = ToEpoch(t);
+    return *out >= 0;
+}
+
+int32_t ParseCommand(const std::string& text)
+{
+    static const std::pair<const char*, int32_t> names[] = {
+        {"input", 0x2101}, {"motion", 0x2102}, {"videoloss", 0x2103}, {"blind", 0x2104},
+        {"diskfull", 0x2106}, {"diskerror", 0x2107}};
+    for (const auto& name : names)
+        if (text == name.first)
+            return name.second;
+    int64_t value = 0;
+    return ParseInt(text, &value) ? static_cast<int32_t>(value) : 0;
+}
+
+} // namespace
+
+int64_t ToEpoch(const DHNET_Time& time)
+{
+    std::tm local{};
+    local.tm_year = static_cast<int>(time.year) - 1900;
+    local.tm_mon = static_cast<int>(time.month) - 1;
+    local.tm_mday = static_cast<int>(time.day);
+    local.tm_hour = static_cast<int>(time.hour);
+    local.tm_min = static_cast<int>(time.minute);
+    local.tm_sec = static_cast<int>(time.second);
+    local.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&local));
+}
+
+DHNET_Time FromEpoch(int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return DHNET_Time{static_cast<uint32_t>(local.tm_year + 1900), static_cast<uint32_t>(local.tm_mon + 1),
+                      static_cast<uint32_t>(local.tm_mday), static_cast<uint32_t>(local.tm_hour),
+                      static_cast<uint32_t>(local.tm_min), static_cast<uint32_t>(local.tm_sec)};
+}
+
+int32_t ParseMessageCommand(const std::string& text)
+{
+    return ParseCommand(text);
+}
+
+bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::vector<DeviceConfig> devices;
+    std::string line;
+    int number = 0;
+    auto bad = [&](const std::string& why) {
+        *error = path + ":" + std::to_string(number) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        const auto hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        line = Trim(line);
+        if (line.empty())
+            continue;
+        if (line == "[device]") {
+            devices.emplace_back();
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals == std::string::npos || devices.empty())
+            return bad("expected [device] or key = value");
+        const std::string key = Trim(line.substr(0, equals));
+        const std::string value = Trim(line.substr(equals + 1));
+        DeviceConfig& d = devices.back();
+        int64_t n = 0;
+        const bool numeric = ParseInt(value, &n);
+        if (key == "address")
+            d.address = value;
+        else if (key == "port" && numeric)
+            d.port = static_cast<uint16_t>(n);
+        else if (key == "user")
+            d.user = value;
+        else if (key == "password")
+            d.password = value;
+        else if (key == "serial")
+            d.serial = value;
+        else if (key == "legacy_only" && numeric)
+            d.legacyOnly = n != 0;
+        else if (key == "locked" && numeric)
+            d.locked = n != 0;
+        else if (key == "channels" && numeric && n > 0 && n <= 256)
+            d.channels = static_cast<int32_t>(n);
+        else if (key == "alarm_inputs" && numeric)
+            d.alarmInputs = static_cast<int32_t>(n);
+        else if (key == "alarm_outputs" && numeric)
+            d.alarmOutputs = static_cast<int32_t>(n);
+        else if (key == "disks" && numeric)
+            d.disks = static_cast<int32_t>(n);
+        else if (key == "device_type" && numeric)
+            d.deviceType = static_cast<int32_t>(n);
+        else if (key == "frame_interval_ms" && numeric && n >= 0)
+            d.frameIntervalMs = static_cast<int32_t>(n);
+        else if (key == "title") {
+            const auto comma = value.find(',');
+            int64_t channel = 0;
+            if (comma == std::string::npos || !ParseInt(Trim(value.substr(0, comma)), &channel))
+                return bad("title = CHANNEL, TEXT");
+            d.titles[static_cast<int32_t>(channel)] = Trim(value.substr(comma + 1));
+        } else if (key == "stream") {
+            const auto parts = SplitComma(value);
+            d.streamPath = parts[0].empty() || parts[0][0] == '/' ? parts[0] : folder + parts[0];
+            d.h265 = parts.size() > 1 && parts[1] == "h265";
+        } else if (key == "recording") {
+            const auto parts = SplitComma(value);
+            Recording r;
+            int64_t channel = 0, size = 0, type = 1;
+            if (parts.size() < 4 || !ParseInt(parts[0], &channel) || !ParseTimeText(parts[1], &r.start) ||
+                !ParseTimeText(parts[2], &r.end) || !ParseInt(parts[3], &size) ||
+                (parts.size() > 4 && !ParseInt(parts[4], &type)))
+                return bad("recording = CHANNEL, START, END, SIZE[, TYPE]");
+            r.channel = static_cast<int32_t>(channel);
+            r.size = static_cast<uint32_t>(size);
+            r.type = static_cast<uint8_t>(type);
+            d.recordings.push_back(r);
+        } else if (key == "talk_formats") {
+            d.talkFormats.clear();
+            for (const std::string& part : SplitComma(value)) {
+                if (!ParseInt(part, &n))
+                    return bad("talk_formats = N, N...");
+                d.talkFormats.push_back(static_cast<int32_t>(n));
+            }
+        } else if (key == "alarm_schedule") {
+            const auto parts = SplitComma(value);
+            ScheduledMessage m;
+            int64_t after = 0, channel = 0;
+            if (parts.size() != 4 || !ParseInt(parts[0], &after) || !ParseInt(parts[2], &channel) ||
+                (m.command = ParseCommand(parts[1])) == 0 || (parts[3] != "start" && parts[3] != "end"))
+                return bad("alarm_schedule = MS, COMMAND, CHANNEL, start|end");
+            m.afterMs = after;
+            m.channel = static_cast<int32_t>(channel);
+            m.start = parts[3] == "start";
+            d.schedule.push_back(m);
+        } else {
+            return bad("unknown key or bad value: " + key);
+        }
+    }
+    *out = std::move(devices);
+    return true;
+}
+
+} // namespace dhsim

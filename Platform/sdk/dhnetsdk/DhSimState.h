@@ -1,0 +1,195 @@
+// Shared state of the simulated dh SDK: devices from the device file, logins, streams, talks,
+// the event thread that delivers messages and intelligent events, and the call log.
+#pragma once
+
+#include "DhNetSdk.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dhsim {
+
+struct Frame {
+    size_t offset;
+    size_t length;
+    bool key;
+};
+
+struct Sample {
+    std::vector<uint8_t> bytes;
+    std::vector<Frame> frames;
+    bool h265 = false;
+};
+
+struct Recording {
+    int32_t channel = 0;
+    int64_t start = 0;
+    int64_t end = 0;
+    uint32_t size = 0;
+    uint8_t type = 1;
+};
+
+struct ScheduledMessage {
+    int64_t afterMs = 0;
+    int32_t command = 0;
+    int32_t channel = 0;
+    bool start = true;
+};
+
+struct DeviceConfig {
+    std::string address;
+    uint16_t port = 37777;
+    std::string user = "admin";
+    std::string password;
+    std::string serial = "DHSIM000000";
+    bool legacyOnly = false;
+    bool locked = false;
+    int32_t channels = 1;
+    int32_t alarmInputs = 0;
+    int32_t alarmOutputs = 0;
+    int32_t disks = 0;
+    int32_t deviceType = 0;
+    std::map<int32_t, std::string> titles;
+    std::string streamPath;
+    bool h265 = false;
+    int32_t frameIntervalMs = 40;
+    std::vector<Recording> recordings;
+    std::vector<int32_t> talkFormats{2, 4};
+    std::vector<ScheduledMessage> schedule;
+};
+
+struct Device {
+    DeviceConfig cfg;
+    std::shared_ptr<std::atomic<bool>> online = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<const Sample> sample;
+    int64_t clockOffset = 0;
+    std::map<std::pair<uint32_t, int32_t>, std::vector<uint8_t>> config;
+    std::vector<uint8_t> talkFrames;  // the frames the device received, as sent
+    std::vector<int16_t> talkPcm;     // their samples, decoded
+    int32_t talkEncoding = 0;
+};
+
+struct Login {
+    int32_t handle = 0;
+    size_t device = 0;
+    bool listening = false;
+    std::map<int32_t, std::pair<DHNET_IvsFn, intptr_t>> analysers; // channel -> subscription
+};
+
+struct Stream {
+    int32_t handle = 0;
+    int32_t login = 0;
+    bool playback = false;
+    std::shared_ptr<std::atomic<bool>> online;
+    std::shared_ptr<const Sample> sample;
+    int32_t intervalMs = 40;
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    DHNET_DataFn liveFn = nullptr;
+    intptr_t liveUser = 0;
+    DHNET_PlaybackDataFn dataFn = nullptr;
+    intptr_t dataUser = 0;
+    DHNET_PositionFn posFn = nullptr;
+    intptr_t posUser = 0;
+    bool stop = false;
+    bool paused = false;
+    int speedShift = 0;
+    size_t nextFrame = 0;
+    bool finished = false;
+    std::thread thread;
+};
+
+struct Talk {
+    int32_t handle = 0;
+    int32_t login = 0;
+    DHNET_TalkFn fn = nullptr;
+    intptr_t user = 0;
+};
+
+class Sdk {
+public:
+    static Sdk& Get();
+
+    std::mutex mutex;
+    bool initialised = false;
+    std::string deviceFileFolder;
+    std::vector<Device> devices;
+    std::map<int32_t, Login> logins;
+    std::map<int32_t, std::shared_ptr<Stream>> streams;
+    std::map<int32_t, Talk> talks;
+    std::map<std::string, uint32_t> faults;
+    std::string callLog;
+    std::string callLogPath;
+    int32_t nextHandle = 1;
+    DHNET_DisconnectFn disconnectFn = nullptr;
+    intptr_t disconnectUser = 0;
+    DHNET_MessageFn messageFn = nullptr;
+    intptr_t messageUser = 0;
+
+    void Post(std::function<void()> event);
+    bool Flush(int waitMs);
+    void StartEvents();
+    void StopEvents();
+
+    // Helpers that expect `mutex` held.
+    Login* FindLogin(int32_t handle);
+    Device* DeviceOf(int32_t login);
+    int FindDevice(const std::string& address) const;
+    void Record(const std::string& line);
+
+private:
+    void EventLoop();
+    std::thread eventThread_;
+    std::mutex eventMutex_;
+    std::condition_variable eventCv_;
+    std::deque<std::function<void()>> events_;
+    bool eventBusy_ = false;
+    bool eventStop_ = false;
+};
+
+bool Fail(uint32_t error);
+void Succeed();
+uint32_t TakeFault(const char* function);
+
+bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std::string* error);
+std::shared_ptr<const Sample> LoadSample(const std::string& path, bool h265);
+void BuildDhavFrame(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
+                    uint32_t sequence, int64_t seconds);
+int64_t ToEpoch(const DHNET_Time& time);
+DHNET_Time FromEpoch(int64_t seconds);
+
+void StartStream(const std::shared_ptr<Stream>& stream);
+void StopStream(const std::shared_ptr<Stream>& stream);
+
+int16_t DecodeAlaw(uint8_t value);
+int16_t DecodeUlaw(uint8_t value);
+
+// The control FIFO and the alarm schedule.
+void StartDriver();
+void StopDriver();
+// Delivers an alarm message to every listening login of the device (the SDK lock not held).
+void DeliverMessage(size_t device, int32_t command, const std::vector<uint8_t>& buffer);
+void DeliverEvent(size_t device, int32_t channel, uint32_t type, std::vector<uint8_t> record,
+                  std::vector<uint8_t> picture);
+
+// Search, registration and upgrade.
+void StopNetworkServices();
+
+} // namespace dhsim
+
+#define DHSIM_ENTER(failResult)                                                              \
+    do {                                                                                     \
+        if (uint32_t fault_ = ::dhsim::TakeFault(__func__)) {                                \
+            ::dhsim::Fail(fault_);                                                           \
+            return failResult;                                                               \
+        }                                                                                    \
+    } while (0)

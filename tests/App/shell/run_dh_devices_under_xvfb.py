@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""The program with a dh recorder under a private Xvfb display, on a fresh program folder.
+
+Before the first start the sqlite3 tool seeds db_device.db with a hik camera and a dh recorder
+(manufacturer 2), and db_subscribe.db subscribes the recorder's channel-1 video loss. The
+simulated SDKs serve both devices from their device files. After the login: both log in and
+the home page counts two online (its Online digits drawn like its Num digits); a video loss of
+the recorder driven through the dh SDK's control FIFO is stored in db_alarm.db and counted by
+the status bar (read by tesseract); no password appears in any log. Exit code 77 (skipped) when
+Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
+"""
+import argparse
+import os
+import re
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_program_under_xvfb as base  # noqa: E402
+import run_qx_devices_under_xvfb as qx  # noqa: E402
+
+HIK_PASSWORD = "Hik-Cam-Pw2"
+DH_PASSWORD = "Dh-Nvr-Pw2"
+CAMERA, RECORDER = 21, 22
+ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
+STATUS_BAR_HEIGHT = 40
+
+
+class DhDevicesRun(qx.QxDevicesRun):
+    def seed(self):
+        rows = [
+            (CAMERA, "HikCam", "127.0.0.1", 8000, HIK_PASSWORD, 3, 1, "IPC", 1),
+            (RECORDER, "DhRecorder", "127.0.0.1", 37777, DH_PASSWORD, 2, 1, "NVR", 2),
+        ]
+        sql = ["create table if not exists %s;" % qx.DEVICE_TABLE]
+        for device, name, ip, port, password, maker, devclass, style, channels in rows:
+            sql.append("insert into DeviceTable values(%d,'%s','%s',%d,'admin','%s',0,'',%d,1,%d,'%s',%d,0,0,0,0,'');"
+                       % (device, name, ip, port, password, maker, devclass, style, channels))
+        self.sqlite("db_device.db", " ".join(sql))
+        key = RECORDER * 10000 + 1 * 10 + 1
+        sql = ["create table if not exists AlarmSubscribe(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT);",
+               "create table if not exists AlarmParameter(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,"
+               "Times BLOB,Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,"
+               "AlarmLevel INT);",
+               "insert into AlarmSubscribe values(1,%d,0,1,1);" % RECORDER,
+               "insert into AlarmParameter values(1,%d,%d,2,%s,1,0,0,0,0,0,1);" % (RECORDER, key, ARMED_WEEK)]
+        self.sqlite("db_subscribe.db", " ".join(sql))
+
+        sdk = os.path.join(self.root, "sdk")
+        os.makedirs(sdk)
+        with open(os.path.join(sdk, "hik.txt"), "w") as f:
+            f.write("[device]\naddress = 127.0.0.1\nport = 8000\nuser = admin\npassword = %s\n"
+                    "serial = SIM-HIK-XVFB\nanalog_channels = 1\nfirst_analog = 1\n" % HIK_PASSWORD)
+        with open(os.path.join(sdk, "dh.txt"), "w") as f:
+            f.write("[device]\naddress = 127.0.0.1\nport = 37777\nuser = admin\npassword = %s\n"
+                    "serial = DH-XVFB-NVR\nchannels = 2\nalarm_inputs = 2\n" % DH_PASSWORD)
+        self.dh_log = os.path.join(sdk, "dh-calls.log")
+        self.hik_log = os.path.join(sdk, "hik-calls.log")
+        self.fifo = os.path.join(sdk, "dh-control")
+        self.env.update({
+            "ORVANE_HCNETSDK_DEVICES": os.path.join(sdk, "hik.txt"),
+            "ORVANE_HCNETSDK_CALLLOG": self.hik_log,
+            "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:0",
+            "ORVANE_DHNETSDK_DEVICES": os.path.join(sdk, "dh.txt"),
+            "ORVANE_DHNETSDK_CALLLOG": self.dh_log,
+            "ORVANE_DHNETSDK_CONTROL": self.fifo,
+        })
+
+    def run(self):
+        self.seed()
+        first = self.start("first")
+        found = base.wait_for(lambda: self.window_of_size(first.pid, 854, 558), 90, "the first-run dialog")
+        geometry = found[1]
+        self.click(geometry, 350 + 122, 235 + 16)
+        self.tool("xdotool", "type", "--delay", "30", "admin")
+        self.click(geometry, 350 + 100, 283 + 16)
+        self.tool("xdotool", "type", "--delay", "30", base.PASSWORD)
+        self.click(geometry, 350 + 100, 331 + 16)
+        self.tool("xdotool", "type", "--delay", "30", base.PASSWORD)
+        self.click(geometry, 350 + 122, 388 + 16)
+        base.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        self.login_with_kept_password(first, "the login dialog")
+        base.wait_for(lambda: self.main_window(first.pid), 90, "the main window")
+
+        # Both devices log in through the transport host and their plug-ins.
+        base.wait_for(lambda: "127.0.0.1 DHNET_LoginEx port 37777 user admin mode 0" in self.read(self.dh_log), 120,
+                      "the dh recorder's login")
+        for device in (CAMERA, RECORDER):
+            base.wait_for(lambda: "Login Device OK %d " % device in self.read(self.logs[0]), 120,
+                          "device %d online" % device)
+        main = self.main_window(first.pid)[1]
+        boxes = self.overview_boxes(main)
+
+        def two_online():
+            shot = self.grab("overview.png")
+            num = self.digit(shot, boxes[0], "num.png")
+            online = self.digit(shot, boxes[1], "online.png")
+            offline = self.digit(shot, boxes[2], "offline.png")
+            return self.distance(num, online) < 0.25 and self.distance(num, offline) >= 0.25
+        if not base.poll(two_online, 90):
+            shutil.copy(os.path.join(self.root, "overview.png"), os.path.join(self.shots, "dh_overview_failed.png"))
+            base.fail("the home page does not count two devices online")
+        self.shot("dh_home_two_online.png")
+
+        before = self.status_counters(first.pid, "dh_status_before.png")
+        if before.get("Total") != 0:
+            base.fail("the status bar counts alarms before any was raised: %r" % before)
+
+        # A video loss on the recorder's first channel (the program's channel 1): stored.
+        base.wait_for(lambda: os.path.exists(self.fifo), 30, "the dh control FIFO")
+        base.wait_for(lambda: "DHNET_StartListen" in self.read(self.dh_log), 60, "the recorder's alarm listening")
+        self.control("alarm 127.0.0.1 0 videoloss start")
+        base.wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d"
+                                                % RECORDER) >= 1, 120, "the alarm row in db_alarm.db")
+        self.shot("dh_alarm_stored.png")
+        # The status bar counts it.
+        after = base.wait_for(lambda: (lambda c: c if c.get("Total") == 1 else None)(
+            self.status_counters(first.pid, "dh_status_after.png")), 60, "the status bar to count the alarm")
+        print("status bar before %r, after %r" % (before, after), flush=True)
+
+        self.end(first)
+        texts = [self.read(p) for p in self.logs + [self.dh_log, self.hik_log]]
+        for password in (HIK_PASSWORD, DH_PASSWORD):
+            for text in texts:
+                if password in text:
+                    base.fail("a device password in a log")
+        print("PASS", flush=True)
+
+    def status_counters(self, pid, shot):
+        """The status bar's counters as they read in a screenshot: {"Total": n, ...}."""
+        self.shot(shot)
+        _, g = self.main_window(pid)
+        text = self.read_text(shot, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
+        return {name: int(value) for name, value in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
+
+    def sqlite_count(self, name, statement):
+        import subprocess
+        path = os.path.join(self.work, name)
+        if not os.path.exists(path):
+            return 0
+        result = subprocess.run(["sqlite3", path, statement], capture_output=True, text=True)
+        try:
+            return int(result.stdout.strip() or "0")
+        except ValueError:
+            return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return base.SKIP
+    run = DhDevicesRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        path = getattr(run, "dh_log", "")
+        if path and os.path.exists(path):
+            print("---- " + path, flush=True)
+            print(run.read(path)[-3000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
