@@ -11,7 +11,6 @@ Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
 """
 import argparse
 import os
-import re
 import shutil
 import sys
 
@@ -23,7 +22,6 @@ HIK_PASSWORD = "Hik-Cam-Pw2"
 DH_PASSWORD = "Dh-Nvr-Pw2"
 CAMERA, RECORDER = 21, 22
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
-STATUS_BAR_HEIGHT = 40
 
 
 class DhDevicesRun(qx.QxDevicesRun):
@@ -126,23 +124,6 @@ class DhDevicesRun(qx.QxDevicesRun):
                     base.fail("a device password in a log")
         print("PASS", flush=True)
 
-    def status_counters(self, pid, shot):
-        """The status bar's counters as they read in a screenshot: {"Total": n, ...}."""
-        self.shot(shot)
-        _, g = self.main_window(pid)
-        text = self.read_text(shot, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
-        return {name: int(value) for name, value in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
-
-    def sqlite_count(self, name, statement):
-        import subprocess
-        path = os.path.join(self.work, name)
-        if not os.path.exists(path):
-            return 0
-        result = subprocess.run(["sqlite3", path, statement], capture_output=True, text=True)
-        try:
-            return int(result.stdout.strip() or "0")
-        except ValueError:
-            return 0
 
 
 def main():

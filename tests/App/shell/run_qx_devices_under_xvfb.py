@@ -6,13 +6,15 @@ Before the first start the sqlite3 tool seeds db_device.db with a hik camera, a 
 recorder's channel-1 motion to the decoder. The simulated SDKs serve the three devices from
 their device files, and db_subscribe.db subscribes the recorder's channel-1 motion. After the
 login: all three log in and the home page counts three online (its Online digits drawn like its
-Num digits), a motion alarm of the recorder driven through the qx SDK's control FIFO makes the
+Num digits), a motion alarm of the recorder driven through the qx SDK's control FIFO is stored
+in db_alarm.db, moves the status bar's Total from 0 to 1 (read by tesseract) and makes the
 decoder's record file hold one split and one polling list naming the recorder's address, port
-and channel, and no password appears in any log. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick's import
-or the sqlite3 tool is missing.
+and channel, and no password appears in any log. Exit code 77 (skipped) when Xvfb, xdotool,
+ImageMagick, tesseract or the sqlite3 tool is missing.
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -29,6 +31,8 @@ DEVICE_TABLE = ("DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),ip V
                 "addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),videoInNum INTEGER,videoOutNum INTEGER,"
                 "alarmInNum INTEGER,alarmOutNum INTEGER,saveAlarmVideo INTEGER,FYUsername VARCHAR(64))")
 RECORDER, DECODER, CAMERA = 12, 13, 11
+# The status bar's height (its background picture).
+STATUS_BAR_HEIGHT = 40
 
 
 class QxDevicesRun(services.ServicesRun):
@@ -116,6 +120,23 @@ class QxDevicesRun(services.ServicesRun):
         left, top = main["X"], main["Y"]
         return [(left + x, top + 108, 40, 26) for x in (1686, 1770, 1854)]
 
+    def status_counters(self, pid, shot):
+        """The status bar's counters as they read in a screenshot: {"Total": n, ...}."""
+        self.shot(shot)
+        _, g = self.main_window(pid)
+        text = self.read_text(shot, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
+        return {name: int(value) for name, value in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
+
+    def sqlite_count(self, name, statement):
+        path = os.path.join(self.work, name)
+        if not os.path.exists(path):
+            return 0
+        result = subprocess.run(["sqlite3", path, statement], capture_output=True, text=True)
+        try:
+            return int(result.stdout.strip() or "0")
+        except ValueError:
+            return 0
+
     def control(self, line):
         fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
         try:
@@ -166,11 +187,20 @@ class QxDevicesRun(services.ServicesRun):
             base.fail("the home page does not count three devices online")
         self.shot("qx_home_three_online.png")
 
-        # A motion alarm on the recorder's first channel: stored, and put on the decoder.
+        before = self.status_counters(first.pid, "qx_status_before.png")
+        if before.get("Total") != 0:
+            base.fail("the status bar counts alarms before any was raised: %r" % before)
+
+        # A motion alarm on the recorder's first channel: stored, counted, and put on the decoder.
         base.wait_for(lambda: os.path.exists(self.fifo), 30, "the qx control FIFO")
         # The device's first channel (index 0) is the program's channel 1.
         self.control("alarm 127.0.0.1:37777 motion 0 start")
         base.wait_for(lambda: "SetDecPlayByList" in self.read(self.decoder_log), 60, "the decoder's polling list")
+        base.wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d"
+                                                % RECORDER) >= 1, 120, "the alarm row in db_alarm.db")
+        after = base.wait_for(lambda: (lambda c: c if c.get("Total") == 1 else None)(
+            self.status_counters(first.pid, "qx_status_after.png")), 60, "the status bar to count the alarm")
+        print("status bar before %r, after %r" % (before, after), flush=True)
         self.control("alarm 127.0.0.1:37777 motion 0 end")
         calls = self.read(self.decoder_log)
         splits = [line for line in calls.splitlines() if "SetDecMode" in line]
@@ -196,7 +226,7 @@ def main():
     parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3"):
+    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"):
         if not shutil.which(tool):
             base.fail("%s is not installed" % tool)
     run = QxDevicesRun(args)
