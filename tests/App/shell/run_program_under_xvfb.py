@@ -215,8 +215,9 @@ class Run:
                     fail("%s in %s:\n%s" % (marker, os.path.basename(log), text[at:at + 3000]))
 
     def read_text(self, name, x, y, w, h, scale=3):
-        """The text tesseract reads in a region of a screenshot taken by shot(). The program
-        draws light text on a dark theme, so the crop is negated and enlarged first."""
+        """The text tesseract reads in a region of a screenshot taken by shot() (its name, or the
+        path shot() returned). The program draws light text on a dark theme, so the crop is
+        negated and enlarged first."""
         crop = os.path.join(self.root, "ocr-crop.png")
         subprocess.run(["convert", os.path.join(self.shots, name), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                         "+repage", "-colorspace", "Gray", "-negate", "-resize", "%d%%" % (scale * 100), crop],

@@ -122,9 +122,9 @@ class QxDevicesRun(services.ServicesRun):
 
     def status_counters(self, pid, shot):
         """The status bar's counters as they read in a screenshot: {"Total": n, ...}."""
-        self.shot(shot)
+        path = self.shot(shot)  # the path this run's grab keeps it under
         _, g = self.main_window(pid)
-        text = self.read_text(shot, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
+        text = self.read_text(path, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
         return {name: int(value) for name, value in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
 
     def sqlite_count(self, name, statement):

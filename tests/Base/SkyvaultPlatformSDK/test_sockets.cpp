@@ -1,5 +1,6 @@
 // Socket links against Python peers on loopback: connect results, resets, data notices,
 // accepts, the callback pipeline's order, and many links at once.
+#include <poll.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -123,6 +125,12 @@ TEST(Sockets, SilentPeerTimesOutAfterTenSecondsOfTestClock)
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         fillers.push_back(fd);
+        if (i == 0) {
+            // The first filler takes the queue's one place; until its handshake is done the
+            // link's own connect could still be answered.
+            pollfd p{fd, POLLOUT, 0};
+            ASSERT_EQ(1, ::poll(&p, 1, 10000));
+        }
     }
     recorder r;
     link_holder h;
