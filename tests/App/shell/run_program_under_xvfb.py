@@ -269,7 +269,12 @@ class Run:
         found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, what)
         if shot:
             self.shot_painted(shot, found[1], what)
-        self.click(found[1], 248 + 168, 379 + 16)
+        # A click that lands while the freshly mapped dialog does not take input yet is lost:
+        # the dialog is clicked again until it goes (a second click during a check is ignored).
+        for _ in range(6):
+            self.click(found[1], 248 + 168, 379 + 16)
+            if poll(lambda: not self.window_of_size(proc.pid, 854, 558), 10):
+                break
         return found
 
     # A process that restarts the program ends; the restarted one (not our child) shows its
