@@ -3,11 +3,13 @@
 #include "AlarmPayloads.h"
 #include "DecoderFamilies.h"
 #include "DecoderRelay.h"
+#include "DeviceNotice.h"
 #include "eventplan/SqlEventPlanDatabase.h"
 #include "support/AlarmPipelineFixture.h"
 #include "support/SqliteCli.h"
 #include "support/SubscriptionHelpers.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -77,6 +79,11 @@ TEST_F(EventPlanEndToEndTest, AlarmOnABoundChannelPutsItOnTheDecoder)
     ASSERT_GT(camera, 0);
     ASSERT_GT(decoder, 0);
     decoderdouble::Reset();
+    std::atomic<bool> pollingReplied{false};
+    QObject::connect(common, &CCommon::signalDeviceNotice, common, [&](void* notice) {
+        if (static_cast<DEVICENOTICE*>(notice)->nMsgId == LOT_Decode_Polling)
+            pollingReplied = true;
+    }, Qt::DirectConnection);
 
     ASSERT_TRUE(relaydouble::RaiseEvent(DATARELAY_EVENT_ALARM, alarmtest::AlarmWords(camera, 1, 3, 1)));
     relaydouble::WaitEventsDelivered();
@@ -105,11 +112,12 @@ TEST_F(EventPlanEndToEndTest, AlarmOnABoundChannelPutsItOnTheDecoder)
     EXPECT_EQ(port, 8311);
     EXPECT_STREQ(reinterpret_cast<const char*>(entry + DecoderFamilies::kEntryAddressAt), "127.0.0.1");
     EXPECT_STREQ(reinterpret_cast<const char*>(entry + DecoderFamilies::kEntryPasswordAt), "secret");
-    // The list's reply frees it in the facade: let it come back before the test ends.
-    waitFor([&] {
+    // The list's reply frees it in the facade: the test ends only once that reply has been
+    // handed out (until then the block is Nexcore's, and would be reported as leaked).
+    ASSERT_TRUE(waitFor([&] {
         common->onNoticeTimer();
-        return CCommon::PendingRecordCount() == 0;
-    }, 3000);
+        return pollingReplied.load();
+    }, 15000));
 }
 
 }  // namespace
