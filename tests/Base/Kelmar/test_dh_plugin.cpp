@@ -305,15 +305,19 @@ TEST_F(DhPluginTest, LiveViewCarriesDhavFramesAndClosesAStreamItCannotHook)
     ASSERT_GT(play, 0);
     ASSERT_TRUE(Wait([&] { return seen.live.size() >= 10; }));
     EXPECT_EQ(0, api.SDK_StopRealPlay(play, 11));
-    std::lock_guard<std::mutex> guard(recorder.Mutex());
-    bool key = false;
-    for (const auto& buffer : seen.live) {
-        std::vector<DhavFrame> frames;
-        ASSERT_TRUE(ParseDhav(buffer.data(), buffer.size(), &frames));
-        ASSERT_EQ(1u, frames.size());
-        key = key || frames[0].key;
+    {
+        // Held only while the buffers are read: the streams started below record into the
+        // same recorder, and stopping one joins a thread that may be waiting for this lock.
+        std::lock_guard<std::mutex> guard(recorder.Mutex());
+        bool key = false;
+        for (const auto& buffer : seen.live) {
+            std::vector<DhavFrame> frames;
+            ASSERT_TRUE(ParseDhav(buffer.data(), buffer.size(), &frames));
+            ASSERT_EQ(1u, frames.size());
+            key = key || frames[0].key;
+        }
+        EXPECT_TRUE(key);
     }
-    EXPECT_TRUE(key);
     EXPECT_NE(std::string::npos, sim.Log().find("CLIENT_RealPlay " + std::to_string(login) + " channel 0 type 2"));
 
     // A data hook that cannot be installed closes the stream it was meant for.
