@@ -4,6 +4,7 @@
 #include "DhState.h"
 #include "KelmarPlugin.h"
 #include "Logger.h"
+#include "PlaybackStartGate.h"
 #include "PlusCallBack.h"
 
 #include <cinttypes>
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -34,24 +33,9 @@ void OnDhLiveData(int32_t, uint32_t dataType, const uint8_t* data, uint32_t leng
                                static_cast<int32_t>(length));
 }
 
-// The SDK calls a playback's handlers from its own threads as soon as the start call has made
-// the handle, which can be before the dispatcher knows it: the first pictures, or the end of
-// a short recording, would be dropped. A start holds this gate until its handle is
-// registered; a handler passes through it first.
-std::shared_mutex& PlaybackStartGate()
-{
-    static std::shared_mutex gate;
-    return gate;
-}
-
-void PassPlaybackStartGate()
-{
-    std::shared_lock<std::shared_mutex> pass(PlaybackStartGate());
-}
-
 void OnDhPlaybackPos(int32_t handle, uint32_t total, uint32_t position, intptr_t)
 {
-    PassPlaybackStartGate();
+    kelmar::PassPlaybackStartGate();
     PlusCallBack* dispatcher = PlusCallBack::Existing();
     if (!dispatcher)
         return;
@@ -68,7 +52,7 @@ void OnDhPlaybackPos(int32_t handle, uint32_t total, uint32_t position, intptr_t
 
 int32_t OnDhPlaybackData(int32_t handle, uint32_t dataType, const uint8_t* data, uint32_t length, intptr_t)
 {
-    PassPlaybackStartGate();
+    kelmar::PassPlaybackStartGate();
     if (dataType == 0)
         if (PlusCallBack* dispatcher = PlusCallBack::Existing())
             dispatcher->OnPlaybackData(handle, SDK_DATA_STREAM, data, static_cast<int32_t>(length));
@@ -196,7 +180,7 @@ int32_t ByFile(int32_t hostHandle, int32_t login, const void* name, intptr_t win
     if (name)
         std::memcpy(text, name, strnlen(static_cast<const char*>(name), 128));
     DescriptionFromName(text, record);
-    std::unique_lock<std::shared_mutex> gate(PlaybackStartGate());
+    std::unique_lock<std::shared_mutex> gate(kelmar::PlaybackStartGate());
     const int32_t handle =
         Sdk().DHNET_PlayBackByRecordFile(login, record, window, OnDhPlaybackPos, 0, OnDhPlaybackData, 0);
     if (handle <= 0)
@@ -221,7 +205,7 @@ int32_t ByTime(int32_t hostHandle, int32_t login, int32_t channel, const SDK_Tim
 {
     DH_REQUIRE_SDK(SDK_ERR_START_PLAYBACK);
     const DHNET_Time from = ToVendor(start), to = ToVendor(end);
-    std::unique_lock<std::shared_mutex> gate(PlaybackStartGate());
+    std::unique_lock<std::shared_mutex> gate(kelmar::PlaybackStartGate());
     const int32_t handle = Sdk().DHNET_PlayBackByTime(login, channel, &from, &to, window, OnDhPlaybackPos, 0,
                                                       OnDhPlaybackData, 0);
     if (handle <= 0)

@@ -1,6 +1,7 @@
 // Live view, snapshots, record search, playback, downloads and talk.
 #include "KelmarPlugin.h"
 #include "Logger.h"
+#include "PlaybackStartGate.h"
 #include "PlusCallBack.h"
 #include "QxSdk.h"
 #include "QxState.h"
@@ -10,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
-#include <shared_mutex>
 #include <vector>
 
 using kelmar::LOG_FATAL;
@@ -60,34 +59,18 @@ void LiveDataHandler(int32_t, int32_t dataType, const uint8_t* data, int32_t len
         dispatcher->OnLiveData(reinterpret_cast<kelmar::LiveEntry*>(user), SDK_DATA_STREAM, data, length);
 }
 
-// The SDK calls a playback's data and position handlers from its own threads as soon as the
-// start call has made the handle, which can be before the dispatcher knows that handle: the
-// first pictures, or the end of a short recording, would be dropped. A start holds this gate
-// until its handle is registered; a handler passes through it first, so it waits for a start
-// under way and never finds its handle unknown.
-std::shared_mutex& PlaybackStartGate()
-{
-    static std::shared_mutex gate;
-    return gate;
-}
-
-void PassPlaybackStartGate()
-{
-    std::shared_lock<std::shared_mutex> pass(PlaybackStartGate());
-}
-
 void PlaybackDataHandler(int32_t handle, int32_t dataType, const uint8_t* data, int32_t length, intptr_t)
 {
     if (dataType != 0)
         return;
-    PassPlaybackStartGate();
+    kelmar::PassPlaybackStartGate();
     if (PlusCallBack* dispatcher = PlusCallBack::Existing())
         dispatcher->OnPlaybackData(handle, SDK_DATA_STREAM, data, length);
 }
 
 void PositionHandler(int32_t handle, int32_t total, int32_t downloaded, intptr_t)
 {
-    PassPlaybackStartGate();
+    kelmar::PassPlaybackStartGate();
     PlusCallBack* dispatcher = PlusCallBack::Existing();
     if (!dispatcher)
         return;
@@ -188,7 +171,7 @@ int32_t PlayByTime(int32_t hostHandle, int32_t loginHandle, int32_t channel, int
     if (!start || !end)
         return SDK_ERR_START_PLAYBACK;
     const QXNET_Time s = ToVendor(*start), e = ToVendor(*end);
-    std::unique_lock<std::shared_mutex> gate(PlaybackStartGate());
+    std::unique_lock<std::shared_mutex> gate(kelmar::PlaybackStartGate());
     int32_t handle = 0;
     if (newForm) {
         QXNET_PlayRequest request;
@@ -352,7 +335,7 @@ int32_t PlayFile(int32_t hostHandle, int32_t loginHandle, const void* fileId, in
         return SDK_ERR_START_PLAYBACK;
     QXNET_RecordFile file;
     ParseFileId(static_cast<const char*>(fileId), &file);
-    std::unique_lock<std::shared_mutex> gate(PlaybackStartGate());
+    std::unique_lock<std::shared_mutex> gate(kelmar::PlaybackStartGate());
     const int32_t handle =
         Sdk().QXNET_PlayBackByRecordFile(loginHandle, &file, window, PositionHandler, 0, PlaybackDataHandler, 0);
     if (handle <= 0)
