@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/filter.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -110,39 +111,47 @@ TEST(Sockets, RefusedConnectReportsAtOnceNotByTimer)
     h.link->set_listener(nullptr, 0, nullptr);
 }
 
+// A loopback listener whose socket filter drops every segment that reaches it: the kernel
+// runs a listener's filter before the handshake, so a connect to it is never answered,
+// whatever the accept queue's size on this kernel.
+struct silent_listener {
+    int fd = -1;
+    uint16_t port = 0;
+    silent_listener()
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sock_filter drop_all[] = {BPF_STMT(BPF_RET | BPF_K, 0)};
+        sock_fprog program{1, drop_all};
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) != 0 ||
+            bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 16) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port = ntohs(a.sin_port);
+    }
+    ~silent_listener()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 TEST(Sockets, SilentPeerTimesOutAfterTenSecondsOfTestClock)
 {
     bt::manual_clock clock(uint64_t(1) << 43);
-    peer_process peer({"socket_peer.py", "backlog"});
-    ASSERT_TRUE(peer.ok());
-    // Fill the peer's accept queue so the link's handshake is left unanswered.
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(peer.port()));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        fillers.push_back(fd);
-        if (i == 0) {
-            // The first filler takes the queue's one place; until its handshake is done the
-            // link's own connect could still be answered.
-            pollfd p{fd, POLLOUT, 0};
-            ASSERT_EQ(1, ::poll(&p, 1, 10000));
-        }
-    }
+    silent_listener peer;
+    ASSERT_NE(peer.port, 0);
     recorder r;
     link_holder h;
     h.link->set_listener(&r, 0, nullptr);
-    ASSERT_TRUE(h.link->connect("127.0.0.1", static_cast<uint16_t>(peer.port())));
+    ASSERT_TRUE(h.link->connect("127.0.0.1", peer.port));
     clock.advance_ms(10001);
     const net::notice n = r.wait_kind(0);
     EXPECT_EQ(n.value, -1);
     EXPECT_EQ(r.count(0), 1);
     h.link->set_listener(nullptr, 0, nullptr);
-    for (int fd : fillers) ::close(fd);
-    peer.write_line("done");
 }
 
 TEST(Sockets, ResetGivesKind2AndNoSigpipe)

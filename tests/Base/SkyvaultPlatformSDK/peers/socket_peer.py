@@ -4,7 +4,6 @@ Modes:
   echo          accept connections and echo every byte back
   reset         accept, read the first bytes, then reset the connection (RST)
   burst N       accept, send N bytes (a counting pattern) at once, then wait for a line on stdin
-  backlog       listen with a backlog of 0 and never accept (later connects are left unanswered)
   accept_hold   listen; the test connects clients of its own to it
   udp_echo      echo every datagram back to its sender
 Prints "PORT n" once listening; prints "GOT n" for every n bytes received where useful.
@@ -33,9 +32,9 @@ def main():
     srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     srv.bind(("127.0.0.1", 0))
-    srv.listen(0 if mode == "backlog" else 2048)
+    srv.listen(2048)
     print("PORT %d" % srv.getsockname()[1], flush=True)
-    if mode in ("backlog", "accept_hold"):
+    if mode == "accept_hold":
         sys.stdin.readline()
         return
     while True:
