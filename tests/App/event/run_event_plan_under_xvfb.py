@@ -11,6 +11,7 @@ Exit code 77 (skipped) when a tool the run needs is missing.
 """
 
 import argparse
+import datetime
 import os
 import shutil
 import signal
@@ -21,11 +22,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 import run_program_under_xvfb as harness  # noqa: E402
 import run_alarm_path_under_xvfb as alarmpath  # noqa: E402
+import screen_words  # noqa: E402
 
 SKIP = 77
 DEVICE_ID = alarmpath.DEVICE_ID
 # The tile in the 1920 x 1080 main window, as event_test_event_plan_in_window prints it.
 EVENT_PLAN_TILE = (1358, 794)
+CHANNEL_NAMES = {way: "Camera %02d" % way for way in (1, 2, 3, 4)}
 
 
 class EventPlanRun(alarmpath.AlarmRun):
@@ -37,18 +40,107 @@ class EventPlanRun(alarmpath.AlarmRun):
         return result.stdout.strip()
 
     def seed(self):
-        self.db("db_device.db", "insert into DeviceTable values (%d,'Gate','127.0.0.1',%d,'admin','%s',0,'',3,1,1,"
-                "'',4,0,0,0,0,'');" % (DEVICE_ID, alarmpath.DEVICE_PORT, alarmpath.DEVICE_PASSWORD))
-        key = DEVICE_ID * 10000 + 1 * 10 + 1
-        self.db("db_subscribe.db",
-                "insert into AlarmSubscribe values (0,%d,-1,1,1);"
-                "insert into AlarmParameter values (0,%d,%d,3,%s,1,0,0,0,1,0,3);"
-                % (DEVICE_ID, DEVICE_ID, key, alarmpath.ARMED_WEEK))
+        # The device as the resource page adds it, and the mail settings (no password) as the
+        # settings page stores them, pointing at aiosmtpd on loopback. No subscription: the
+        # operator makes it on the page.
+        # Its own group "Gate" holds its four channels, as adding it makes them.
+        self.db("db_device.db", "insert into DeviceTable values (%d,'Gate','127.0.0.1',%d,'admin','%s',1,'',3,1,1,"
+                "'',4,0,0,0,0,'');" % (DEVICE_ID, alarmpath.DEVICE_PORT, alarmpath.DEVICE_PASSWORD)
+                + "insert into GroupTable values (1,'Gate',0,1);"
+                + "".join("insert into ChannelTable values (1,'%s',%d,%d,1);" % (name, DEVICE_ID, way)
+                          for way, name in CHANNEL_NAMES.items()))
+        self.db("basedata.db", "delete from emailconfig; insert into emailconfig values (1,'Orvane','127.0.0.1',"
+                "'guard@example.test','',%d,'vms@example.test','','Orvane',5);" % self.mail.port)
+
+    def press(self, x, y, double=False):
+        self.tool("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2" if double else "1", "1")
+
+    def locate(self, name, phrase, region, what, light_on_dark=True, psm=11):
+        """Takes screenshots until tesseract reads the phrase in the region; its box
+        (left, top, right, bottom) in screen pixels."""
+        def seen():
+            shot = self.grab(name)
+            return screen_words.find(shot, phrase, region, self.root, light_on_dark=light_on_dark, psm=psm)
+        return harness.wait_for(seen, 60, what)
+
+    def press_text(self, name, phrase, region, what, double=False, light_on_dark=True):
+        left, top, right, bottom = self.locate(name, phrase, region, what, light_on_dark)
+        self.press((left + right) // 2, (top + bottom) // 2, double)
+        return left, top, right, bottom
+
+    def dump_words(self, name, region):
+        shot = self.grab(name)
+        for w in screen_words.words(shot, region, self.root):
+            print("word %r at %d,%d %dx%d" % w, flush=True)
 
     def rows(self, statement):
         if not os.path.exists(os.path.join(self.work, "db_alarm.db")):
             return ""
         return self.db("db_alarm.db", statement)
+
+    def region(self, main, x, y, w, h):
+        return main["X"] + x, main["Y"] + y, w, h
+
+    def box_text(self, pid, name, what):
+        """The text of the program's message box, read by tesseract, once one shows."""
+        wid, g = harness.wait_for(lambda: self.box(pid), 60, what)
+        self.grab(name)
+        return wid, self.read_text(name, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], scale=2)
+
+    def colour_pixels(self, path, colour, x, y, w, h):
+        out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-fill", "black",
+                              "+opaque", colour, "-fill", "white", "-opaque", colour,
+                              "-format", "%[fx:int(mean*w*h+0.5)]", "info:"], capture_output=True, text=True,
+                             check=True)
+        return int(out.stdout.strip() or "0")
+
+    def edit_plan(self, proc, main):
+        """Channel 1, "Motion Detect": subscribed, level "Alarm", sound, mail and pop-up on, and
+        a period disarmed on a day away from today; then Save. All by the mouse."""
+        tree = self.region(main, 0, 100, 570, 500)
+        self.press_text("40_tree.png", "Local", tree, "the Local root of the channel tree", double=True)
+        self.press_text("41_tree.png", "Gate", tree, "the group Gate", double=True)
+        self.press_text("42_tree.png", CHANNEL_NAMES[1], tree, "channel 1 of Gate")
+        drawer = self.region(main, 570, 60, 300, 700)
+        self.press_text("43_drawer.png", "Motion Detect", drawer, "Motion Detect in the drawer")
+        config = self.region(main, 860, 60, 1060, 1000)
+        # The subscription switch stands right of its title, each notification switch left of its
+        # title (positions from the page's fixed layout).
+        left, top, right, bottom = self.locate("44_config.png", "Subcription", config, "the subscription switch")
+        self.press(right + 40, (top + bottom) // 2)
+        for title in ("Alarm Sound", "Send Mail", "Alarm Popup"):
+            left, top, right, bottom = self.locate("45_notification.png", title, config, title)
+            self.press(left - 38, (top + bottom) // 2)
+        self.grab("46_notification_on.png")
+
+        self.press_text("47_tabs.png", "Level and Time", config, "the Level and Time tab")
+        left, top, right, bottom = self.locate("48_level.png", "Event Level:", config, "the level box")
+        self.press(right + 110, (top + bottom) // 2)
+        self.tool("xdotool", "key", "--delay", "100", "Down", "Down", "Down", "Return")
+        self.locate("49_level_alarm.png", "Alarm", (right, top - 10, 300, bottom - top + 20), "the level Alarm")
+        # Rows from the top: Sunday (7) to Monday (1), 48 pixels apart, Sunday's cells 66 pixels
+        # below the "Deployment Time:" title; the cells run from x 953 to 1819. Two hours after midnight on the day three days from today.
+        day = (datetime.date.today().isoweekday() + 2) % 7 + 1
+        deployment_top = self.locate("50_week.png", "Deployment Time:", config, "the week rows")[1]
+        y = deployment_top + 66 + (7 - day) * 48
+        self.tool("xdotool", "mousemove", str(main["X"] + 960), str(y), "mousedown", "1")
+        for x in range(970, 1040, 10):
+            self.tool("xdotool", "mousemove", str(main["X"] + x), str(y))
+        self.tool("xdotool", "mouseup", "1")
+        self.grab("51_week_disarmed.png")
+        self.disarmed_day = day
+
+        # Save is the last of the buttons at the bottom right, right of "Copy To Device" (tesseract
+        # reads the longer captions of the row as a line, not the short one alone).
+        _, top, right, bottom = self.locate("52_save.png", "Copy To Device", self.region(main, 1500, 1030, 420, 50),
+                                            "the buttons at the bottom", light_on_dark=False, psm=6)
+        self.press(right + 74, (top + bottom) // 2)
+        wid, text = self.box_text(proc.pid, "53_saved.png", "the save message")
+        print("save message: %r" % text, flush=True)
+        if "successful" not in text:
+            harness.fail("Save did not report success: " + text)
+        self.tool("xdotool", "windowactivate", "--sync", wid)
+        self.tool("xdotool", "key", "Return")
 
     def run(self):
         first = self.first_run_and_login()
@@ -62,16 +154,46 @@ class EventPlanRun(alarmpath.AlarmRun):
         home = self.shot_painted("30_home.png", main, "the home page")
         self.click(main, *EVENT_PLAN_TILE)
         self.shot_changed("31_event_plan.png", home, main, "the event plan page", least=0.2)
+        self.edit_plan(proc, main)
 
+        key = DEVICE_ID * 10000 + 1 * 10 + 1
+        row = self.db("db_subscribe.db", "select PGroup,PDevice,WayNum,Type from AlarmSubscribe")
+        if row != "1|%d|1|1" % DEVICE_ID:
+            harness.fail("unexpected AlarmSubscribe rows: " + row)
+        row = self.db("db_subscribe.db", "select AlarmType,Subscribed,AlarmSound,SendMail,AlarmPop,AlarmLevel,"
+                      "length(Times) from AlarmParameter where ChanID=%d" % key)
+        if row != "3|1|1|1|1|3|672":
+            harness.fail("unexpected AlarmParameter row: " + row)
+        # The dragged cells of the chosen day are disarmed (0), the rest armed (0xAF).
+        times = self.db("db_subscribe.db", "select hex(Times) from AlarmParameter where ChanID=%d" % key)
+        cells = [times[i:i + 2] for i in range(0, len(times), 2)]
+        disarmed = [i for i, c in enumerate(cells) if c != "AF"]
+        print("disarmed cells %s" % disarmed, flush=True)
+        first_cell = (self.disarmed_day - 1) * 96
+        if not disarmed or any(i < first_cell or i >= first_cell + 24 for i in disarmed):
+            harness.fail("the disarmed cells are not the dragged ones of day %d: %s" % (self.disarmed_day, disarmed))
+
+        # Motion on channel 2 (no plan) stores nothing; on channel 1 it is stored at level 4,
+        # mailed, spoken, and its handling window pops up.
         self.control("alarm 127.0.0.1 motion 2 start", "alarm 127.0.0.1 motion 2 end",
-                     "alarm 127.0.0.1 motion 1 start", "alarm 127.0.0.1 motion 1 end")
+                     "alarm 127.0.0.1 motion 1 start")
         harness.wait_for(lambda: self.rows("select count(*) from table_alarm where alarmtype=3") == "1", 120,
                          "the motion alarm of channel 1")
         row = self.rows("select chan, alarmlevel from table_alarm where alarmtype=3")
         if row != "0|4":
             harness.fail("expected channel 1 (stored as 0) at level 4, found " + row)
-        harness.wait_for(lambda: self.window_of_size(proc.pid, 800, 500), 60, "the handling window")
-        self.shot("32_handling_window.png")
+        handling = harness.wait_for(lambda: self.window_of_size(proc.pid, 800, 500), 60, "the handling window")[1]
+        self.grab("60_handling_window.png")
+        detail = self.read_text("60_handling_window.png", handling["X"] + 500, handling["Y"], 300, 200, scale=2)
+        if "Motion Detect" not in detail or CHANNEL_NAMES[1] not in detail:
+            harness.fail("the handling window does not show the alarm: %r" % detail)
+        subjects = harness.wait_for(lambda: self.mail.received(), 120, "the alarm mail")
+        if "Motion" not in subjects[0]:
+            harness.fail("unexpected alarm mail subject: " + subjects[0])
+        rms = harness.wait_for(lambda: self.speech_rms() > 0.01 and self.speech_rms(), 120, "the spoken alarm")
+        print("alarm mail %r, speech RMS %.3f" % (subjects[0], rms), flush=True)
+        self.control("alarm 127.0.0.1 motion 1 end")
+
         with open(self.logs[-1], errors="replace") as f:
             log = f.read()
         for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
