@@ -63,8 +63,8 @@ class EventPlanRun(alarmpath.AlarmRun):
             return screen_words.find(shot, phrase, region, self.root, light_on_dark=light_on_dark, psm=psm)
         return harness.wait_for(seen, 60, what)
 
-    def press_text(self, name, phrase, region, what, double=False, light_on_dark=True):
-        left, top, right, bottom = self.locate(name, phrase, region, what, light_on_dark)
+    def press_text(self, name, phrase, region, what, double=False, light_on_dark=True, psm=11):
+        left, top, right, bottom = self.locate(name, phrase, region, what, light_on_dark, psm)
         self.press((left + right) // 2, (top + bottom) // 2, double)
         return left, top, right, bottom
 
@@ -113,7 +113,28 @@ class EventPlanRun(alarmpath.AlarmRun):
             self.press(left - 38, (top + bottom) // 2)
         self.grab("46_notification_on.png")
 
-        self.press_text("47_tabs.png", "Level and Time", config, "the Level and Time tab")
+        # A link to channel 2, chosen in the link channel picker (its buttons at their places in
+        # the 960 x 640 dialog).
+        self.press_text("47_link_tab.png", "Link Video", config, "the Link Video tab")
+        self.press_text("48_link.png", "Add Link", config, "the Add Link button", light_on_dark=False, psm=6)
+        picker = harness.wait_for(lambda: self.window_of_size(proc.pid, 960, 640), 60, "the link channel picker")[1]
+        devices = (picker["X"] + 26, picker["Y"] + 120, 386, 445)
+        self.press_text("60_picker.png", "Local", devices, "Local in the picker", double=True)
+        # The picker's rows: expander, check box, icon, name.
+        left, top, right, bottom = self.locate("61_picker.png", "Gate", devices, "Gate in the picker")
+        self.press(left - 54, (top + bottom) // 2)
+        left, top, right, bottom = self.locate("62_picker.png", CHANNEL_NAMES[2], devices, "channel 2 in the picker")
+        self.press(left - 35, (top + bottom) // 2)
+        self.grab("63_picker_ticked.png")
+        self.press(picker["X"] + 480, picker["Y"] + 289)  # Shift In
+        # The channel leaves the device side for the selected side.
+        harness.wait_for(lambda: not screen_words.find(self.grab("64_picker_shifted.png"), CHANNEL_NAMES[2], devices,
+                                                       self.root), 30, "channel 2 to be shifted in")
+        self.press(picker["X"] + 392, picker["Y"] + 611)  # OK
+        harness.wait_for(lambda: not self.window_of_size(proc.pid, 960, 640), 30, "the picker to close")
+        self.locate("65_link_table.png", "Number: 1", config, "the link table to count one link")
+
+        self.press_text("66_tabs.png", "Level and Time", config, "the Level and Time tab")
         left, top, right, bottom = self.locate("48_level.png", "Event Level:", config, "the level box")
         self.press(right + 110, (top + bottom) // 2)
         self.tool("xdotool", "key", "--delay", "100", "Down", "Down", "Down", "Return")
@@ -172,6 +193,11 @@ class EventPlanRun(alarmpath.AlarmRun):
         first_cell = (self.disarmed_day - 1) * 96
         if not disarmed or any(i < first_cell or i >= first_cell + 24 for i in disarmed):
             harness.fail("the disarmed cells are not the dragged ones of day %d: %s" % (self.disarmed_day, disarmed))
+
+        row = self.db("db_subscribe.db", "select BelongAlarmType,ChanID,PGroup,EnableLive from LinkVideo "
+                      "where BelongChanID=%d" % key)
+        if row != "3|%d|1|1" % (DEVICE_ID * 10000 + 2 * 10 + 1):
+            harness.fail("unexpected LinkVideo rows: " + row)
 
         # Motion on channel 2 (no plan) stores nothing; on channel 1 it is stored at level 4,
         # mailed, spoken, and its handling window pops up.
