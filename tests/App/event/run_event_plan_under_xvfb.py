@@ -28,6 +28,9 @@ SKIP = 77
 DEVICE_ID = alarmpath.DEVICE_ID
 # The tile in the 1920 x 1080 main window, as event_test_event_plan_in_window prints it.
 EVENT_PLAN_TILE = (1358, 794)
+GREEN = "g>0.8&&r<0.3&&b<0.3"
+GREENISH = "g>0.55&&r<0.45&&b<0.55&&g-r>0.25"
+EVENT_CENTER_TILE = (584, 187)
 CHANNEL_NAMES = {way: "Camera %02d" % way for way in (1, 2, 3, 4)}
 
 
@@ -87,6 +90,20 @@ class EventPlanRun(alarmpath.AlarmRun):
         self.grab(name)
         return wid, self.read_text(name, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], scale=2)
 
+    def pixels_where(self, path, region, condition):
+        """How many pixels of the region (x, y, w, h) meet the fx condition (r, g, b in 0..1)."""
+        x, y, w, h = region
+        out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-fx",
+                              "(%s)?1:0" % condition, "-format", "%[fx:int(mean*w*h+0.5)]", "info:"],
+                             capture_output=True, text=True, check=True)
+        return int(out.stdout.strip() or "0")
+
+    def colours_in(self, path, region):
+        x, y, w, h = region
+        out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-format", "%k",
+                              "info:"], capture_output=True, text=True, check=True)
+        return int(out.stdout.strip() or "0")
+
     def colour_pixels(self, path, colour, x, y, w, h):
         out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-fill", "black",
                               "+opaque", colour, "-fill", "white", "-opaque", colour,
@@ -108,6 +125,15 @@ class EventPlanRun(alarmpath.AlarmRun):
         # title (positions from the page's fixed layout).
         left, top, right, bottom = self.locate("44_config.png", "Subcription", config, "the subscription switch")
         self.press(right + 40, (top + bottom) // 2)
+        # The drawer marks the subscribed alarm type's row with the green tick.
+        motion = screen_words.find(os.path.join(self.shots, "43_drawer.png"), "Motion Detect", drawer, self.root)
+        mark = (main["X"] + 578, motion[1] - 6, 280, motion[3] - motion[1] + 12)
+        ticked = harness.wait_for(lambda: self.pixels_where(self.grab("44_drawer_mark.png"), mark, GREENISH) >= 20 and
+                                  self.pixels_where(os.path.join(self.shots, "44_drawer_mark.png"), mark, GREENISH), 30,
+                                  "the drawer's subscribed mark")
+        if self.pixels_where(os.path.join(self.shots, "43_drawer.png"), mark, GREENISH) != 0:
+            harness.fail("the drawer marked Motion Detect before it was subscribed")
+        print("drawer mark: %d green pixels" % ticked, flush=True)
         for title in ("Alarm Sound", "Send Mail", "Alarm Popup"):
             left, top, right, bottom = self.locate("45_notification.png", title, config, title)
             self.press(left - 38, (top + bottom) // 2)
@@ -139,6 +165,10 @@ class EventPlanRun(alarmpath.AlarmRun):
         self.press(right + 110, (top + bottom) // 2)
         self.tool("xdotool", "key", "--delay", "100", "Down", "Down", "Down", "Return")
         self.locate("49_level_alarm.png", "Alarm", (right, top - 10, 300, bottom - top + 20), "the level Alarm")
+        # Level 4 shows its red badge in the box.
+        if self.pixels_where(os.path.join(self.shots, "49_level_alarm.png"), (right, top - 10, 300, bottom - top + 20),
+                             "r>0.8&&g<0.35&&b<0.35") < 20:
+            harness.fail("the level box does not show the red badge of level 4")
         # Rows from the top: Sunday (7) to Monday (1), 48 pixels apart, Sunday's cells 66 pixels
         # below the "Deployment Time:" title; the cells run from x 953 to 1819. Two hours after midnight on the day three days from today.
         day = (datetime.date.today().isoweekday() + 2) % 7 + 1
@@ -148,7 +178,14 @@ class EventPlanRun(alarmpath.AlarmRun):
         for x in range(970, 1040, 10):
             self.tool("xdotool", "mousemove", str(main["X"] + x), str(y))
         self.tool("xdotool", "mouseup", "1")
-        self.grab("51_week_disarmed.png")
+        week = self.grab("51_week_disarmed.png")
+        # Armed cells are green: the dragged cells of the row no longer, the rest of it still.
+        dragged = self.pixels_where(week, (main["X"] + 955, y - 8, 60, 16), GREEN)
+        rest = self.pixels_where(week, (main["X"] + 1045, y - 8, 760, 16), GREEN)
+        monday = self.pixels_where(week, (main["X"] + 955, deployment_top + 66 + 6 * 48 - 8, 860, 16), GREEN)
+        print("green pixels: dragged %d, rest of the row %d, Monday %d" % (dragged, rest, monday), flush=True)
+        if dragged > 60 or rest < 760 * 16 // 2 or monday < 860 * 16 // 2:
+            harness.fail("the week bars do not show the armed cells green and the dragged ones not")
         self.disarmed_day = day
 
         # Save is the last of the buttons at the bottom right, right of "Copy To Device" (tesseract
@@ -165,6 +202,10 @@ class EventPlanRun(alarmpath.AlarmRun):
 
     def run(self):
         first = self.first_run_and_login()
+        # The first run has made the tables the seed fills before it ends.
+        for name, table in (("db_device.db", "DeviceTable"), ("basedata.db", "emailconfig")):
+            harness.wait_for(lambda: os.path.exists(os.path.join(self.work, name)) and self.db(
+                name, "select count(*) from sqlite_master where name='%s'" % table) == "1", 60, table)
         self.end(first)
         self.seed()
         proc = self.start("eventplan")
@@ -175,6 +216,11 @@ class EventPlanRun(alarmpath.AlarmRun):
         home = self.shot_painted("30_home.png", main, "the home page")
         self.click(main, *EVENT_PLAN_TILE)
         self.shot_changed("31_event_plan.png", home, main, "the event plan page", least=0.2)
+        # Step 2 paints its whole area: below the drawer's groups nothing of the home page or of
+        # moved buttons stays on screen.
+        below_drawer = self.region(main, 580, 420, 270, 580)
+        if self.colours_in(os.path.join(self.shots, "31_event_plan.png"), below_drawer) != 1:
+            harness.fail("step 2 shows stale pixels below the drawer (31_event_plan.png)")
         self.edit_plan(proc, main)
 
         key = DEVICE_ID * 10000 + 1 * 10 + 1
@@ -219,6 +265,14 @@ class EventPlanRun(alarmpath.AlarmRun):
         rms = harness.wait_for(lambda: self.speech_rms() > 0.01 and self.speech_rms(), 120, "the spoken alarm")
         print("alarm mail %r, speech RMS %.3f" % (subjects[0], rms), flush=True)
         self.control("alarm 127.0.0.1 motion 1 end")
+        # A full save closed the page: the home page's "Event Center" tile opens the event centre,
+        # which shows the alarm's card with the red icon of level 4 (the handling window, still
+        # open, has no red).
+        home = self.shot_painted("71_home.png", main, "the home page again")
+        self.click(main, *EVENT_CENTER_TILE)
+        red = harness.wait_for(lambda: self.colour_pixels(self.grab("72_event_centre.png"), "#FE0000", main["X"],
+                                                          main["Y"] + 100, main["WIDTH"], main["HEIGHT"] - 180) >= 20
+                               and True, 60, "the red card of level 4 in the event centre")
 
         with open(self.logs[-1], errors="replace") as f:
             log = f.read()
