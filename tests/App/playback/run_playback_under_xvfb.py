@@ -229,6 +229,9 @@ class Checks(PlaybackRun):
         if e.differs(f, w1) > 20:
             fail("window 1 moves while paused")
         self.check("pause freezes window 1")
+        self.move_click(*BAR_STEP)
+        wait_for(lambda: self.grab("stepped").differs(f, w1) > 20, 20, "the picture of a single step")
+        self.check("a single step after pause shows the next picture")
         self.move_click(*BAR_PAUSE)
         time.sleep(0.5)
         self.move_click(*BAR_FAST)
