@@ -41,6 +41,8 @@ TICK_Y = 952                          # the hour ticks at the ruler's bottom
 BAR_PAUSE = (28, 879)
 BAR_FAST = (134, 879)
 BAR_STEP = (243, 879)
+RATE_LABEL = (330, 866, 80, 26)       # x, y, width, height of the bar's speed text
+DAY_LABEL = (740, 902, 190, 26)       # the time line's day above the ruler
 
 
 def make_long_sample(path, size, seconds=40):
@@ -174,6 +176,12 @@ class Checks(PlaybackRun):
         if len(full) != 1 or len(four) != 1 or four[0] != full[0]:
             fail("rows 3 and 4 are not green across: %s %s" % (full, four))
         self.check("rows 3 and 4 are green across the day")
+        _, offset = local_zone()
+        today = (datetime.datetime.utcnow() + datetime.timedelta(hours=offset)).strftime("%Y-%m-%d")
+        day = self.text_at("day", DAY_LABEL)
+        if day != today:
+            fail("the time line's day reads %r, the program's day is %s" % (day, today))
+        self.check("the time line names the searched day")
         wanted = [(0, 20 / 60.0), (8, 9.5), (14, 14 + 5 / 60.0)]
         if len(one) != 3:
             fail("row 1 has runs %s" % one)
@@ -237,9 +245,17 @@ class Checks(PlaybackRun):
         self.move_click(*BAR_FAST)
         wait_for(lambda: self.calls("command=6"), 10, "the faster command")
         self.check("speed up reaches the device")
+        wait_for(lambda: self.text_at("rate", RATE_LABEL) == "2x", 20, 'the "2x" rate label')
+        self.check('the bar names the speed "2x"')
         if self.log_has("null pixmap"):
             fail("a picture is missing")
         self.check("no null pixmap")
+
+    def text_at(self, name, box):
+        self.n_shot += 1
+        path = os.path.join(self.shots, "%02d_%s.png" % (self.n_shot, name))
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        return self.read_text(path, *box).replace(" ", "")
 
     def page_shown(self):
         return True
