@@ -43,6 +43,7 @@ BAR_FAST = (134, 879)
 BAR_STEP = (243, 879)
 RATE_LABEL = (330, 866, 80, 26)       # x, y, width, height of the bar's speed text
 DAY_LABEL = (740, 902, 190, 26)       # the time line's day above the ruler
+RULER_TEXT = (100, 926, 1580, 20)     # the ruler's labels
 
 
 def make_long_sample(path, size, seconds=40):
@@ -141,6 +142,11 @@ class Checks(PlaybackRun):
 
     def x_of(self, hours):
         return self.origin + self.hour * hours
+
+    def ticks(self, img):
+        row = [img.at(x, TICK_Y) for x in range(90, 1680)]
+        bg = max(set(row), key=row.count)
+        return [90 + i for i, p in enumerate(row) if p != bg]
 
     def read_ruler(self, img):
         """The ruler's hour ticks give where each time of day lies."""
@@ -247,6 +253,36 @@ class Checks(PlaybackRun):
         self.check("speed up reaches the device")
         wait_for(lambda: self.text_at("rate", RATE_LABEL) == "2x", 20, 'the "2x" rate label')
         self.check('the bar names the speed "2x"')
+        # Back to the whole day, then twenty notches in over the ruler: half-hour labels.
+        self.tool("xdotool", "mousemove", "--sync", "800", str(RULER_Y))
+        self.tool("xdotool", "click", "--repeat", "100", "--delay", "10", "5")
+        self.tool("xdotool", "click", "--repeat", "20", "--delay", "15", "4")
+        ruler = wait_for(lambda: self.text_at("zoom20", RULER_TEXT), 20, "the ruler's labels")
+        print("ruler reads: %s" % ruler, flush=True)
+        if ":30:00" not in ruler:
+            fail("twenty zoom-ins show no hh:30:00 label: %r" % ruler)
+        self.check("twenty zoom-ins label the ruler every half hour")
+
+        # A drag over the ruler moves its ticks and row 1's bar by the same offset.
+        before = self.grab("before_drag")
+        ticks0, run0 = self.ticks(before), runs(before, ROW_Y[1])
+        self.tool("xdotool", "mousemove", "--sync", "600", str(RULER_Y), "mousedown", "1")
+        for x in range(610, 810, 10):
+            self.tool("xdotool", "mousemove", "--sync", str(x), str(RULER_Y))
+        self.tool("xdotool", "mouseup", "1")
+
+        def dragged():
+            img = self.grab("after_drag")
+            run1 = runs(img, ROW_Y[1])
+            return (img, run1) if run1 and run0 and run1[0][1] != run0[0][1] else None
+        after, run1 = wait_for(dragged, 20, "the bars to move with the drag")
+        shift = run1[0][1] - run0[0][1]
+        ticks1 = self.ticks(after)
+        kept = [t for t in ticks0 if 100 < t + shift < 1660]
+        moved = [t for t in kept if any(abs(t + shift - u) <= 1 for u in ticks1)]
+        if shift <= 0 or not kept or len(moved) < 0.9 * len(kept):
+            fail("the bar moved by %d px, the ticks %s became %s" % (shift, ticks0, ticks1))
+        self.check("a drag moves the ruler's ticks and the bars by the same %d px" % shift)
         if self.log_has("null pixmap"):
             fail("a picture is missing")
         self.check("no null pixmap")
