@@ -41,6 +41,7 @@ TICK_Y = 952                          # the hour ticks at the ruler's bottom
 BAR_PAUSE = (28, 879)
 BAR_FAST = (134, 879)
 BAR_STEP = (243, 879)
+BAR_SYNC = (279, 879)
 RATE_LABEL = (330, 866, 80, 26)       # x, y, width, height of the bar's speed text
 DAY_LABEL = (740, 902, 190, 26)       # the time line's day above the ruler
 RULER_TEXT = (100, 926, 1580, 20)     # the ruler's labels
@@ -283,6 +284,24 @@ class Checks(PlaybackRun):
         if shift <= 0 or not kept or len(moved) < 0.9 * len(kept):
             fail("the bar moved by %d px, the ticks %s became %s" % (shift, ticks0, ticks1))
         self.check("a drag moves the ruler's ticks and the bars by the same %d px" % shift)
+        # Window 3 selected and playing, Sync: the other windows with records restart at its
+        # time, window 2 keeps its notice.
+        w3 = WINDOWS[3]
+        self.move_click((w3[0] + w3[2]) // 2, (w3[1] + w3[3]) // 2)
+        starts = {c: len(self.calls("PlayBack login=0 channel=%d" % c)) for c in (1, 2, 4)}
+        self.move_click(*BAR_SYNC)
+        wait_for(lambda: len(self.calls("PlayBack login=0 channel=4")) > starts[4]
+                 and len(self.calls("PlayBack login=0 channel=1")) > starts[1], 20, "the synchronised restarts")
+        synced = wait_for(lambda: (lambda img: img if img.share_near(SAMPLE, WINDOWS[3]) > 0.5
+                                   and img.share_near(SAMPLE, WINDOWS[4]) > 0.5 else None)(self.grab("synced")),
+                          30, "windows 3 and 4 playing after Sync")
+        if len(self.calls("PlayBack login=0 channel=2")) != starts[2]:
+            fail("Sync started a playback for channel 2, which has no record")
+        w2 = WINDOWS[2]
+        centre = (w2[0] + w2[2]) // 2
+        if not synced.box_of(NOTICE_WHITE, (centre - 120, w2[1] + 150, centre + 120, w2[1] + 230)):
+            fail("window 2 lost its no-record notice")
+        self.check("Sync restarts windows 1 and 4 at window 3's time, window 2 keeps its notice")
         if self.log_has("null pixmap"):
             fail("a picture is missing")
         self.check("no null pixmap")
