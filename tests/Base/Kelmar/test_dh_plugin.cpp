@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -729,6 +731,40 @@ TEST_F(DhPluginTest, SearchListsEachDeviceOnceByTheAddressRule)
     EXPECT_EQ(3, count);
     count = 0;
     EXPECT_EQ(-1, api.SDK_GetNetDevInfo(list, &count, 300));
+    if (std::getenv("ORVANE_DH_SEARCH_NAMESPACE")) {
+        // In the private namespace the probes leave from both interfaces and the loopback, and
+        // the devices every one of them heard are still listed once (checked above).
+        const std::string log = sim.Log();
+        for (const char* from : {"10.9.8.7", "10.9.9.7", "127.0.0.1"})
+            EXPECT_NE(std::string::npos, log.find(std::string(from) + " DHNET_StartSearchDevicesEx")) << log;
+    }
+}
+
+// The search again, run by a fresh copy of this program inside a private network namespace
+// with two interfaces of their own, where the test can make one (root); skipped elsewhere.
+TEST(DhSearchInNamespace, EachDeviceOnceOverTwoInterfacesAndTheLoopback)
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNET) != 0)
+            _exit(77);
+        if (std::system("ip link set lo up && ip link add v0 type veth peer name v1 && ip link set v0 up && "
+                        "ip link set v1 up && ip addr add 10.9.8.7/24 dev v0 && ip addr add 10.9.9.7/24 dev v1") != 0)
+            _exit(77);
+        setenv("ORVANE_DH_SEARCH_NAMESPACE", "1", 1);
+        char filter[] = "--gtest_filter=DhPluginTest.SearchListsEachDeviceOnceByTheAddressRule";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter, nullptr};
+        execv(self, argv);
+        _exit(78);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no network namespace with two interfaces could be made here";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "the search in the namespace failed (its output is above)";
 }
 
 TEST_F(DhPluginTest, RegistrationHoldsASerialForItsAddressAndLogsInByIt)
