@@ -61,6 +61,7 @@ serial = DH-EMPTY-0004
 channels = 1
 stream = empty.h264
 recording = 0, 2024-05-01 08:00:00, 2024-05-01 09:00:00, 10, 1
+alarm_schedule = 0, input, 0, start
 [device]
 address = 192.168.0.5
 port = 37777
@@ -706,6 +707,27 @@ TEST_F(DhPluginTest, PtzTableAndConfiguration)
     EXPECT_EQ(0, api.SDK_GetIOStateData(login, 0, values));
     EXPECT_EQ(1, values[1]);
     EXPECT_EQ(0, api.SDK_RebootDev(login));
+}
+
+// A device's alarm schedule counts from the first listening login, so a program that logs in
+// long after the SDK started still gets the scheduled alarm input.
+TEST_F(DhPluginTest, TheAlarmScheduleRunsOnceTheDeviceIsListenedTo)
+{
+    const int32_t login = Login(8, "127.0.0.6", "empty-pass");
+    ASSERT_GT(login, 0);
+    {
+        std::lock_guard<std::mutex> guard(recorder.Mutex());
+        EXPECT_TRUE(seen.messages.empty()) << "an alarm before anyone listened";
+    }
+    ASSERT_EQ(0, api.SDK_StartListen(login));
+    ASSERT_TRUE(Wait([&] { return !seen.messages.empty(); })) << "the scheduled alarm input never came";
+    {
+        std::lock_guard<std::mutex> guard(recorder.Mutex());
+        ASSERT_EQ(1u, seen.messages.size());
+        EXPECT_EQ(SDK_ALARM_INPUT, seen.messages[0].first);
+        EXPECT_EQ(std::vector<uint8_t>{1}, seen.messages[0].second);
+    }
+    EXPECT_EQ(0, api.SDK_Logout(login));
 }
 
 TEST_F(DhPluginTest, SearchListsEachDeviceOnceByTheAddressRule)
