@@ -151,7 +151,7 @@ TEST_F(EventPlanInWindow, UnsavedEditsAskBeforeTheyAreLeft)
 TEST_F(EventPlanInWindow, ThePageShowsChineseAfterSwitchingLanguage)
 {
     LanguageManage languages(QCoreApplication::applicationDirPath());
-    ASSERT_GE(languages.installLanguage(1), 3) << "the Chinese translations were not built";
+    ASSERT_GE(languages.installLanguage(1), 4) << "the Chinese translations were not built";
     EventPlanWidget page;
     QStringList labels;
     for (QLabel* label : page.findChildren<QLabel*>()) {
