@@ -1,6 +1,22 @@
 #!/usr/bin/env python3
 """The event plan page of the running program Orvane under a private Xvfb display.
 
+A fresh program folder with a simulated hik device in its own group and the mail settings
+(no password) pointing at aiosmtpd on loopback; no subscription. The operator opens the
+"Event Plan" tile and, by the mouse only (xdotool, targets found by tesseract on the
+screen), picks channel 1, "Motion Detect", switches the subscription on, turns on sound,
+mail and pop-up, links channel 2 through the link channel picker, sets level "Alarm" and
+drags a disarmed period on a day away from today, then Saves. Checked: the page paints all
+of step 2, the drawer's green mark, the red level badge, the week bars (armed cells green,
+the dragged ones not), the save message, and the rows with the sqlite3 tool. Then the
+device raises motion on channel 2 (no plan: nothing stored) and on channel 1: stored at
+level 4, the handling window shows it, the mail arrives, the speech is not silent (SDL disk
+audio, sox), and the event centre shows the red card of level 4. No missing-picture
+warning is printed.
+
+Exit code 77 (skipped) when a tool the run needs is missing.
+"""The event plan page of the running program Orvane under a private Xvfb display.
+
 A fresh program folder with a simulated hik device; motion on its channel 1 subscribed at
 level "Alarm" with a pop-up (rows written with the sqlite3 tool, as a save of the page
 writes them). The operator opens the "Event Plan" tile: the page is painted and prints no
@@ -290,7 +306,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3"):
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract", "sox"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool, flush=True)
             return SKIP
