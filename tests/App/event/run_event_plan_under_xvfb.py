@@ -12,16 +12,7 @@ the dragged ones not), the save message, and the rows with the sqlite3 tool. The
 device raises motion on channel 2 (no plan: nothing stored) and on channel 1: stored at
 level 4, the handling window shows it, the mail arrives, the speech is not silent (SDL disk
 audio, sox), and the event centre shows the red card of level 4. No missing-picture
-warning is printed.
-
-Exit code 77 (skipped) when a tool the run needs is missing.
-"""The event plan page of the running program Orvane under a private Xvfb display.
-
-A fresh program folder with a simulated hik device; motion on its channel 1 subscribed at
-level "Alarm" with a pop-up (rows written with the sqlite3 tool, as a save of the page
-writes them). The operator opens the "Event Plan" tile: the page is painted and prints no
-missing-picture warning. The device then raises motion on channel 2 (not subscribed) and on
-channel 1: only channel 1 is stored, at level 4, and the handling window pops up.
+warning is printed. After a restart in Chinese the page's Save button reads "保存".
 
 Exit code 77 (skipped) when a tool the run needs is missing.
 """
@@ -39,6 +30,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 import run_program_under_xvfb as harness  # noqa: E402
 import run_alarm_path_under_xvfb as alarmpath  # noqa: E402
 import screen_words  # noqa: E402
+import screenshot_regions as regions  # noqa: E402
 
 SKIP = 77
 DEVICE_ID = alarmpath.DEVICE_ID
@@ -190,11 +182,17 @@ class EventPlanRun(alarmpath.AlarmRun):
         day = (datetime.date.today().isoweekday() + 2) % 7 + 1
         deployment_top = self.locate("50_week.png", "Deployment Time:", config, "the week rows")[1]
         y = deployment_top + 66 + (7 - day) * 48
-        self.tool("xdotool", "mousemove", str(main["X"] + 960), str(y), "mousedown", "1")
-        for x in range(970, 1040, 10):
-            self.tool("xdotool", "mousemove", str(main["X"] + x), str(y))
-        self.tool("xdotool", "mouseup", "1")
-        week = self.grab("51_week_disarmed.png")
+        def drag():
+            self.tool("xdotool", "mousemove", str(main["X"] + 960), str(y), "mousedown", "1")
+            for x in range(970, 1040, 10):
+                self.tool("xdotool", "mousemove", str(main["X"] + x), str(y))
+            self.tool("xdotool", "mouseup", "1")
+            # A busy program may take a moment to paint the edit.
+            return harness.poll(lambda: self.pixels_where(self.grab("51_week_disarmed.png"),
+                                                          (main["X"] + 955, y - 8, 60, 16), GREEN) < 60, 10)
+        if not drag():
+            drag()  # a press that reached the bar before it was laid out is retried once
+        week = os.path.join(self.shots, "51_week_disarmed.png")
         # Armed cells are green: the dragged cells of the row no longer, the rest of it still.
         dragged = self.pixels_where(week, (main["X"] + 955, y - 8, 60, 16), GREEN)
         rest = self.pixels_where(week, (main["X"] + 1045, y - 8, 760, 16), GREEN)
@@ -208,7 +206,8 @@ class EventPlanRun(alarmpath.AlarmRun):
         # reads the longer captions of the row as a line, not the short one alone).
         _, top, right, bottom = self.locate("52_save.png", "Copy To Device", self.region(main, 1500, 1030, 420, 50),
                                             "the buttons at the bottom", light_on_dark=False, psm=6)
-        self.press(right + 74, (top + bottom) // 2)
+        self.save_centre = (right + 74, (top + bottom) // 2)
+        self.press(*self.save_centre)
         wid, text = self.box_text(proc.pid, "53_saved.png", "the save message")
         print("save message: %r" % text, flush=True)
         if "successful" not in text:
@@ -297,6 +296,26 @@ class EventPlanRun(alarmpath.AlarmRun):
                 harness.fail("the event plan page printed a missing-picture warning: " + warning)
         if proc.poll() is not None:
             harness.fail("the program ended")
+        self.end(proc)
+
+        # After switching the language to Chinese the page's Save button reads "保存" in CJK
+        # glyphs (its English picture does not).
+        self.set_config("system", "syslang", 1)
+        proc = self.start("eventplan_zh_CN")
+        self.login_with_kept_password(proc, "the login dialog in Chinese")
+        main = harness.wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")[1]
+        home = self.shot_painted("80_home_zh.png", main, "the Chinese home page")
+        self.click(main, *EVENT_PLAN_TILE)
+        chinese = self.shot_changed("81_event_plan_zh.png", home, main, "the Chinese event plan page", least=0.2)
+        x, y = self.save_centre
+        button = (x - 55, y - 12, 110, 24)
+        glyphs = regions.centred_text_match(chinese, *button, "\u4fdd\u5b58", fill="black", background="white",
+                                            sizes=range(10, 17))
+        baseline = regions.centred_text_match(os.path.join(self.shots, "52_save.png"), *button, "\u4fdd\u5b58",
+                                              fill="black", background="white", sizes=range(10, 17))
+        print("the Save button: %.3f like its Chinese text, the English one %.3f" % (glyphs, baseline), flush=True)
+        if glyphs < 0.6 or glyphs < baseline + 0.2:
+            harness.fail("the event plan page's Save button is not in Chinese")
         self.end(proc)
         print("PASS", flush=True)
 
