@@ -168,14 +168,19 @@ void AlarmSubscribeManage::openAndLoad()
 
 bool AlarmSubscribeManage::runCreateStatements()
 {
+    // One transaction: the file is synced once at start-up, not once per table and index.
+    const bool inTransaction = m_database.transaction();
     for (const char* statement : kCreateStatements) {
         QSqlQuery query(m_database);
         if (!query.exec(QString::fromLatin1(statement))) {
             qDebug().noquote() << QStringLiteral("AlarmSubscribe: create failed: ") + query.lastError().text();
+            if (inTransaction) {
+                m_database.rollback();
+            }
             return false;
         }
     }
-    return true;
+    return !inTransaction || m_database.commit();
 }
 
 int AlarmSubscribeManage::createTables()

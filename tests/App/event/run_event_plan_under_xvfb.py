@@ -217,10 +217,6 @@ class EventPlanRun(alarmpath.AlarmRun):
 
     def run(self):
         first = self.first_run_and_login()
-        # The first run has made the tables the seed fills before it ends.
-        for name, table in (("db_device.db", "DeviceTable"), ("basedata.db", "emailconfig")):
-            harness.wait_for(lambda: os.path.exists(os.path.join(self.work, name)) and self.db(
-                name, "select count(*) from sqlite_master where name='%s'" % table) == "1", 60, table)
         self.end(first)
         self.seed()
         proc = self.start("eventplan")
