@@ -395,7 +395,7 @@ class Checks(LiveRun):
         text = D2_NAME + " 01"
         def row_match(row):
             y = TREE_ROW0 + row * 18
-            return centred_text_match(path, TREE_X - 30, y - 11, 150, 22, text, sizes=range(12, 17),
+            return centred_text_match(path, TREE_X - 35, y - 11, 100, 22, text, sizes=range(12, 17),
                                       background="#2d3a50", slack=(25, 3))
         chinese, latin = row_match(36), row_match(0)
         print("D2 C1's row: %.3f like %s, D1 C1's row %.3f" % (chinese, text, latin), flush=True)
