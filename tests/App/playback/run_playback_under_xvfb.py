@@ -26,6 +26,8 @@ liverun = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(liverun)
 shellrun = liverun.shellrun
 fail, wait_for = shellrun.fail, shellrun.wait_for
+sys.path.insert(0, os.path.join(HERE, "..", "shell"))
+import screenshot_regions as regions  # noqa: E402
 
 RECORD = (0x5F, 0xBB, 0x0D)
 PLAY_LINE = (0xFF, 0x55, 0x55)
@@ -34,6 +36,8 @@ TILE_PLAYBACK = (982, 185)
 TREE_LOCAL = (1709, 149)
 TREE_GROUP_BOX = (1747, 167)
 SEARCH = (1800, 1046)
+SEARCH_BOX = (1705, 1033, 190, 27)    # the Search button's face
+SEARCH_FACE = (255, 255, 255)
 WINDOWS = {1: (12, 60, 835, 438), 2: (850, 60, 1672, 438), 3: (12, 450, 835, 830), 4: (850, 450, 1672, 830)}
 ROW_Y = {1: 971, 2: 1002, 3: 1033, 4: 1064}
 RULER_Y = 940
@@ -305,6 +309,31 @@ class Checks(PlaybackRun):
         if self.log_has("null pixmap"):
             fail("a picture is missing")
         self.check("no null pixmap")
+
+        # The page in Chinese after a restart: the Search button's label is drawn in CJK glyphs.
+        english = self.grab("english_page").path
+        self.end(proc)
+        self.set_config("system", "syslang", 1)
+        proc = self.start("playback_zh_CN")
+        self.login_with_kept_password(proc, "the login dialog in Chinese")
+        wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")
+        face = (SEARCH_BOX[0], SEARCH_BOX[1], SEARCH_BOX[0] + SEARCH_BOX[2], SEARCH_BOX[1] + SEARCH_BOX[3])
+
+        def chinese_page():
+            img = self.grab("chinese_page")
+            if img.box_of(SEARCH_FACE, face):
+                return img.path
+            self.move_click(*TILE_PLAYBACK)  # a click while the window was still settling is lost
+            return None
+        chinese = wait_for(chinese_page, 30, "the Chinese Playback page")
+        glyphs = regions.centred_text_match(chinese, *SEARCH_BOX, "\u67e5\u8be2", fill="black", background="white",
+                                              sizes=range(10, 17))
+        baseline = regions.centred_text_match(english, *SEARCH_BOX, "\u67e5\u8be2", fill="black", background="white",
+                                              sizes=range(10, 17))
+        print("the Search button: %.3f like its Chinese text, the English one %.3f" % (glyphs, baseline), flush=True)
+        if glyphs < 0.6 or glyphs < baseline + 0.2:
+            fail("the Playback page's Search button is not in Chinese")
+        self.check("the page reads Chinese after switching the language")
 
     def text_at(self, name, box):
         self.n_shot += 1
