@@ -30,6 +30,15 @@ void notify(const QString& text)
         ZMessageBox::showMessage(text, ZMessageBox::Ok);
 }
 
+// The thumbnail as it is in every state: the style would tint a selected row's icon.
+QIcon thumbnailIcon(const QPixmap& pixmap)
+{
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
+}
+
 QString rgb(const QColor& c)
 {
     return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
@@ -56,6 +65,8 @@ CustomSplitWidget::CustomSplitWidget(QWidget* parent) : QDialog(parent)
     // The shadow is painted over an opaque frame: a see-through window shows black where
     // the X server runs no compositor.
     setWindowModality(Qt::ApplicationModal);
+    // Frameless, so never shown; it names the window for the window manager and tools.
+    setWindowTitle(tr("Custom Split Window"));
     m_shadow.load(QStringLiteral(":/background/shadow"));
 
     m_title = new QLabel(tr("Custom Split Window"), this);
@@ -217,7 +228,7 @@ void CustomSplitWidget::addTempletItem(const WndSplit& split)
 {
     auto* item = new QListWidgetItem(QString::number(split.count));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    item->setIcon(QIcon(createSplitPixmap(split)));
+    item->setIcon(thumbnailIcon(createSplitPixmap(split)));
     item->setData(Qt::UserRole, QVariant::fromValue(split));
     item->setSizeHint(QSize(m_templetList->width() - 5, 30));
     m_templetList->addItem(item);
@@ -293,7 +304,7 @@ void CustomSplitWidget::onSlotChangedSplitInfoFunc(WndSplit split)
         d.page = t.page;
         d.pid = t.pid;
     }
-    item->setIcon(QIcon(createSplitPixmap(t)));
+    item->setIcon(thumbnailIcon(createSplitPixmap(t)));
     item->setText(QString::number(t.count));
     item->setData(Qt::UserRole, QVariant::fromValue(t));
 }
