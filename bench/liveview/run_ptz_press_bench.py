@@ -104,6 +104,12 @@ def main():
     run = PressBench(args)
     try:
         run.run_bench(args.rounds)
+    except SystemExit:
+        for log in run.logs:
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print("---- %s\n%s" % (log, f.read()[-3000:]), flush=True)
+        raise
     finally:
         run.cleanup()
         shutil.rmtree(run.parent, ignore_errors=True)
