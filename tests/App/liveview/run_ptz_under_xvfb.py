@@ -25,6 +25,7 @@ fail, wait_for = liverun.fail, liverun.wait_for
 
 # Screen places of the Monitor page's tool column at 1920 x 1080.
 TAB_PTZ = (1814, 70)
+TAB_VIDEO = (1711, 70)
 PANEL_HEADER = (60, 75, 100)     # the theme's label colour: box headers and contents
 PAD_RING = (0x3a, 0x4a, 0x62)
 PAD_REGION = (1690, 90, 1840, 240)
@@ -51,6 +52,7 @@ class PtzRun(liverun.Checks):
     def open_monitor_with_d1c1(self):
         self.prepare_devices()
         self.set_config("system", "initialpage", 1)
+        self.set_config("system", "enablePtzLink", 1)
         proc = self.first_login()
         wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "device 1's login")
         self.move_click(*liverun.TILE_REALTIME)
@@ -65,6 +67,51 @@ class PtzRun(liverun.Checks):
 
     def ptz_calls(self, needle):
         return [line.split(" ", 2)[2].strip() for line in self.calls(needle)]
+
+    def run_ptz_link_menu(self):
+        # The device panel's menu on D1 C1: "PTZ Link" is there and disabled, since a hik
+        # device reports no linked channel.
+        self.move_click(*TAB_VIDEO)
+        time.sleep(0.5)
+        self.tool("xdotool", "mousemove", "--sync", str(liverun.TREE_X), str(liverun.TREE_ROW0), "click", "3")
+        time.sleep(1.0)
+        img = self.grab("tree_menu")
+        self.press("Escape")
+        # The menu is a white box from the pointer, pushed left by the screen's right edge:
+        # follow its white from a point inside it to its edges.
+        white = (255, 255, 255)
+        mx, my = img.w - 8, liverun.TREE_ROW0 + 6
+        if img.at(mx, my) != white:
+            fail("no channel menu on the tree")
+        x0, y0, y1 = mx, my, my
+        while x0 > 0 and img.at(x0 - 1, my) == white:
+            x0 -= 1
+        while y0 > 0 and img.at(x0 + 2, y0 - 1) == white:
+            y0 -= 1
+        while y1 < img.h - 1 and img.at(x0 + 2, y1 + 1) == white:
+            y1 += 1
+        x1 = img.w - 1
+        step = (y1 - y0) / 3.0
+
+        def texts(row):
+            """Dark (enabled) and grey (disabled) text pixels of a menu row, after the icon."""
+            dark = grey = 0
+            for yy in range(int(y0 + row * step) + 2, int(y0 + (row + 1) * step) - 2):
+                for xx in range(x0 + 28, x1 - 4):
+                    p = img.at(xx, yy)
+                    if max(p) < 70:
+                        dark += 1
+                    elif 100 < min(p) and max(p) < 215 and max(p) - min(p) < 20:
+                        grey += 1
+            return dark, grey
+        rows = [texts(r) for r in range(3)]
+        if rows[0][0] < 20 or rows[1][0] < 20 or rows[2][0] > 0 or rows[2][1] < 20:
+            fail("the menu's rows (dark, grey text pixels) are %s: expected two enabled entries above a "
+                 "disabled \"PTZ Link\"" % rows)
+        self.check("the device panel's menu has \"PTZ Link\", disabled for a hik channel")
+        time.sleep(0.3)
+        self.move_click(*TAB_PTZ)
+        time.sleep(0.5)
 
     def open_editor(self, proc):
         self.move_click(*CUSTOM_SPLIT)
@@ -218,6 +265,7 @@ class PtzRun(liverun.Checks):
         wait_for(lambda: any("command=39" in c for c in self.ptz_calls("NET_DVR_PTZPreset_Other")), 20,
                  "Position to")
         self.check("Position to logs command 39")
+        self.run_ptz_link_menu()
         proc = self.run_custom_split(proc)
         for log in self.logs:
             with open(log, errors="replace") as f:
