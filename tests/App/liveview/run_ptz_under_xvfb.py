@@ -26,6 +26,9 @@ fail, wait_for = liverun.fail, liverun.wait_for
 # Screen places of the Monitor page's tool column at 1920 x 1080.
 TAB_PTZ = (1814, 70)
 TAB_VIDEO = (1711, 70)
+TRACK_HEADER = (1847, 544)  # the fold arrow of "Track Locus"
+TRACK_RECORD = (1676, 570)
+TRACK_ROW_RUN = (1813, 601)
 PANEL_HEADER = (60, 75, 100)     # the theme's label colour: box headers and contents
 PAD_RING = (0x3a, 0x4a, 0x62)
 PAD_REGION = (1690, 90, 1840, 240)
@@ -67,6 +70,33 @@ class PtzRun(liverun.Checks):
 
     def ptz_calls(self, needle):
         return [line.split(" ", 2)[2].strip() for line in self.calls(needle)]
+
+    def run_track(self):
+        self.move_click(*TRACK_HEADER)
+        time.sleep(1.0)
+        self.grab("track_box")
+        remote = "NET_DVR_RemoteControl command=3313"
+        self.move_click(*TRACK_RECORD)
+        wait_for(lambda: len(self.calls(remote)) >= 1, 20, "the track's record start")
+        rows = self.sqlite("db_ptz.db", "select id, device, channel from LocusTable")
+        if len(rows.splitlines()) != 1 or not rows.endswith("|1|1"):
+            fail("LocusTable holds %r after the record start" % rows)
+        locus = rows.split("|")[0]
+        self.move_click(*TRACK_RECORD)  # the stop button takes the start's place
+        wait_for(lambda: len(self.calls(remote)) >= 2, 20, "the track's record stop")
+        self.grab("track_row")
+        # Run and stop of the row: records with 36 and 44 and the locus id (channel 1 is 0
+        # to the device's SDK frame).
+        self.move_click(*TRACK_ROW_RUN)
+        wait_for(lambda: len(self.calls(remote)) >= 3, 20, "the track's run")
+        self.move_click(*TRACK_ROW_RUN)  # the stop takes the run's place
+        wait_for(lambda: len(self.calls(remote)) >= 4, 20, "the track's stop")
+        sent = [line.split("record=")[1].strip() for line in self.calls(remote)]
+        if sent[0] != "0,0,0,0" or sent[1] != "0,0,0,0" or sent[2].split(",")[2:] != ["36", locus] \
+                or sent[3].split(",")[2:] != ["44", locus]:
+            fail("the track sent %s for locus %s" % (sent, locus))
+        self.check("a recorded locus leaves one LocusTable row (id %s) whose id the run and stop carry: %s"
+                   % (locus, sent))
 
     def run_ptz_link_menu(self):
         # The device panel's menu on D1 C1: "PTZ Link" is there and disabled, since a hik
@@ -265,6 +295,7 @@ class PtzRun(liverun.Checks):
         wait_for(lambda: any("command=39" in c for c in self.ptz_calls("NET_DVR_PTZPreset_Other")), 20,
                  "Position to")
         self.check("Position to logs command 39")
+        self.run_track()
         self.run_ptz_link_menu()
         proc = self.run_custom_split(proc)
         for log in self.logs:
