@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 
 namespace {
@@ -241,6 +242,12 @@ TEST_F(PtzLink, RectanglesPointsMovesAndTheWheelReachTheDeviceScaled)
         wheel(view, view->mapFromGlobal(view->rectangle().center()), -120);
     EXPECT_GE(view->mapFromGlobal(view->rectangle().topLeft()).x(), 1);
     EXPECT_LT(view->mapFromGlobal(view->rectangle().bottomRight()).y(), h);
+
+    // Moving the window takes the frame along (the overlay is a window of its own).
+    const QRect framed = view->rectangle();
+    link->move(link->pos() + QPoint(40, 25));
+    QTRY_COMPARE(view->rectangle(), framed.translated(40, 25));
+    EXPECT_EQ(view->rectangle(), view->overlay()->geometry());
 
     // The whole view: (0, 0) to one pixel's worth below 8192.
     EXPECT_EQ(QRect(QPoint(0, 0), QPoint(8192 - 9, sy(h - 1))), LinkPtzVideoWidget::scaled(QRect(0, 0, 1000, h), size));
