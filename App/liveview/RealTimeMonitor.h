@@ -11,7 +11,6 @@
 #include <QWidget>
 
 
-
 class PlayControlSlider;
 class PlaybackCtrlBar;
 class QStackedWidget;
