@@ -462,31 +462,27 @@ void calarm::on_input(const std::string& token, bool on)
 void calarm::sweep()
 {
     const int32_t count = device_.channel_count();
-    if (count == 0)
-        return;
-    bool changed = false;
+    // Nothing is swept while the device has no channel.
     for (int32_t channel = 0; channel < count && channel < channels; ++channel) {
         if (events_off_.load() < 2) {
             // Bits 0..2 not reported again since the last sweep expire: this device has not yet
             // shown that it sends the ends of its events.
             const uint32_t stale = video_masks_[channel].load() & ~video_reports_[channel].load() & 0x7u;
-            if (stale != 0) {
+            if (stale != 0)
                 video_masks_[channel].fetch_and(~stale);
-                changed = true;
-            }
         }
         video_reports_[channel].store(0);
-        if (device_.brand() != "NoVus") {
-            const uint32_t stale = input_mask_.load() & ~input_reports_.load();
-            if (stale != 0) {
-                input_mask_.fetch_and(~stale);
-                changed = true;
-            }
-            input_reports_.store(0);
-        }
     }
-    if (changed)
-        note_change();
+    // The inputs are the device's, not a channel's: swept once, or the second channel's pass
+    // would find the reports just cleared and drop every input still active.
+    if (count > 0 && device_.brand() != "NoVus") {
+        const uint32_t stale = input_mask_.load() & ~input_reports_.load();
+        if (stale != 0)
+            input_mask_.fetch_and(~stale);
+        input_reports_.store(0);
+    }
+    // A sweep counts as a change even when nothing expired: pollers see that it ran.
+    note_change();
 }
 
 void calarm::on_timer(int32_t id, intptr_t)

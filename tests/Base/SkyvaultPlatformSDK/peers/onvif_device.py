@@ -13,7 +13,11 @@ Commands on standard input (one per line, answered with "OK"):
   http OP STATUS                       the next OP answers a bare HTTP status
   skew SECONDS                         moves the device clock
   password TEXT                        changes the expected password
-  event TOPIC SOURCE STATE             queues a notification for the pull point
+  event TOPIC SOURCE STATE [SNAME DNAME]
+                                       pushes a notification to every Notify subscriber (one
+                                       line "PUSH <status>" each), or queues it for the pull
+                                       point when there is none; SNAME and DNAME name the
+                                       source and state items (Source and State by default)
   bloat BYTES DEPTH                    the next GetDeviceInformation carries a vendor element of
                                        BYTES characters nested DEPTH levels deep
   fail OP                              every OP answers HTTP 500 until "heal OP"
@@ -55,7 +59,9 @@ NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
 UNAUTHENTICATED = {"GetSystemDateAndTime"}
 
 state_lock = threading.Lock()
-events = []           # queued notifications: (topic, source, state)
+events = []           # queued notifications: (topic, source, state, source name, state name)
+subscribers = {}      # subscription path -> consumer address (push subscriptions alive)
+next_subscription = [7]
 events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
 pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
@@ -229,6 +235,8 @@ class Device:
 
     # Events: one pull point; PullMessages waits for queued notifications up to its Timeout.
     def CreatePullPointSubscription(self, req):
+        if config.events not in ("both", "pull"):
+            return None
         return ('<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference><wsa5:Address>'
                 '%s/onvif/pullpoint/1</wsa5:Address></tev:SubscriptionReference>'
                 '<wsnt:CurrentTime>2026-01-02T03:04:05Z</wsnt:CurrentTime>'
@@ -250,21 +258,36 @@ class Device:
                 return ""
             taken = events[:limit]
             del events[:limit]
-        items = "".join(
-            '<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
-            '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
-            '<tt:Source><tt:SimpleItem Name="Source" Value="%s"/></tt:Source>'
-            '<tt:Data><tt:SimpleItem Name="State" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
-            '</wsnt:NotificationMessage>' % t for t in taken)
+        items = "".join(notification_xml(t) for t in taken)
         return ('<tev:PullMessagesResponse><tev:CurrentTime>2026-01-02T03:04:05Z</tev:CurrentTime>'
                 '<tev:TerminationTime>2026-01-02T03:05:05Z</tev:TerminationTime>%s</tev:PullMessagesResponse>' % items)
 
     def Unsubscribe(self, req):
+        with state_lock:
+            subscribers.pop(current.handler.path, None)
         return '<wsnt:UnsubscribeResponse/>'
 
     def Subscribe(self, req):
-        return ('<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa5:Address>%s/onvif/subscription/7'
-                '</wsa5:Address></wsnt:SubscriptionReference></wsnt:SubscribeResponse>' % self.base())
+        if config.events not in ("both", "notify"):
+            return None
+        consumer = ""
+        for el in req.iter():
+            if local(el.tag) == "Address" and el.text:
+                consumer = el.text.strip()
+        with state_lock:
+            path = "/onvif/subscription/%d" % next_subscription[0]
+            next_subscription[0] += 1
+            subscribers[path] = consumer
+        return ('<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa5:Address>%s%s'
+                '</wsa5:Address></wsnt:SubscriptionReference></wsnt:SubscribeResponse>' % (self.base(), path))
+
+    def GetEventProperties(self, req):
+        return ('<tev:GetEventPropertiesResponse><tev:TopicNamespaceLocation>http://www.onvif.org/onvif/ver10/topics/'
+                'topicns.xml</tev:TopicNamespaceLocation><wsnt:FixedTopicSet>true</wsnt:FixedTopicSet>'
+                '<wstop:TopicSet xmlns:wstop="http://docs.oasis-open.org/wsn/t-1" '
+                'xmlns:tns1="http://www.onvif.org/ver10/topics">%s</wstop:TopicSet>'
+                '<wsnt:TopicExpressionDialect>http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet'
+                '</wsnt:TopicExpressionDialect></tev:GetEventPropertiesResponse>' % TOPIC_SETS[config.topics])
 
     def Renew(self, req):
         return '<wsnt:RenewResponse><wsnt:TerminationTime>2026-01-02T03:05:05Z</wsnt:TerminationTime></wsnt:RenewResponse>'
@@ -273,14 +296,15 @@ class Device:
     def _profile(self, i):
         encodings = ["H265", "H264", "JPEG"]
         enc = encodings[(i - 1) % 3]
-        source_token = "" if (enc == "JPEG" and config.empty_source_token) else "VideoSource_1"
+        channel = (i - 1) % config.channels + 1
+        source_token = "" if (enc == "JPEG" and config.empty_source_token) else "VideoSource_%d" % channel
         rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>5</tt:EncodingInterval>"
                 if enc == "JPEG" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
         h264 = ("<tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"
                 if enc == "H264" else "")
         mode = "<tt:BitrateMode>VBR</tt:BitrateMode>" if enc == "H264" else ""
         return ('<trt:Profiles token="Profile_%d" fixed="true"><tt:Name>p%d</tt:Name>'
-                '<tt:VideoSourceConfiguration token="VSC_1"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
+                '<tt:VideoSourceConfiguration token="VSC_%d"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
                 '<tt:SourceToken>%s</tt:SourceToken><tt:Bounds x="0" y="0" width="1920" height="1080"/>'
                 '</tt:VideoSourceConfiguration>'
                 '<tt:VideoEncoderConfiguration token="VEC_%d"><tt:Name>enc%d</tt:Name><tt:UseCount>1</tt:UseCount>'
@@ -291,7 +315,7 @@ class Device:
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
                 '<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
                 '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>'
-                '</trt:Profiles>' % (i, i, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
+                '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
                                       rate, 4096 // i, h264, i, mode))
 
     def GetProfiles(self, req):
@@ -370,6 +394,68 @@ class Device:
 
     def SendAuxiliaryCommand(self, req):
         return '<tptz:SendAuxiliaryCommandResponse><tptz:AuxiliaryResponse>ok</tptz:AuxiliaryResponse></tptz:SendAuxiliaryCommandResponse>'
+
+
+def description(source, data):
+    return ('<tt:MessageDescription IsProperty="true"><tt:Source><tt:SimpleItemDescription Name="%s" '
+            'Type="tt:ReferenceToken"/></tt:Source><tt:Data><tt:SimpleItemDescription Name="%s" Type="xs:boolean"/>'
+            '</tt:Data></tt:MessageDescription>' % (source, data))
+
+
+def topic(path, source, data, ns="tns1"):
+    """Nested topic elements for a path like VideoSource/MotionAlarm."""
+    parts = path.split("/")
+    inner = description(source, data)
+    for i, name in enumerate(reversed(parts)):
+        attr = ' wstop:topic="true"' if i == 0 else ""
+        inner = "<%s:%s%s>%s</%s:%s>" % (ns, name, attr, inner, ns, name)
+    return inner
+
+
+TOPIC_SETS = {
+    "none": "",
+    "normal": topic("RuleEngine/CellMotionDetector/Motion", "VideoSourceConfigurationToken", "IsMotion")
+              + topic("Device/Trigger/DigitalInput", "InputToken", "LogicalState"),
+    "hik": topic("VideoSource/MotionAlarm", "Source", "State")
+           + topic("VideoAnalytics/MaskAlarm", "VideoSourceToken", "State")
+           + topic("VideoSource/SignalLoss", "Source", "State")
+           + topic("Device/Trigger/DigitalInput", "InputToken", "LogicalState")
+           + topic("RuleEngine/CellMotionDetector/Motion", "VideoSourceConfigurationToken", "IsMotion"),
+}
+
+
+def notification_xml(t):
+    topic_text, source, state, source_name, state_name = t
+    return ('<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
+            '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
+            '<tt:Source><tt:SimpleItem Name="%s" Value="%s"/></tt:Source>'
+            '<tt:Data><tt:SimpleItem Name="%s" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
+            '</wsnt:NotificationMessage>' % (topic_text, source_name, source, state_name, state))
+
+
+def push(consumer, message):
+    """POSTs one Notify to a consumer address; answers the HTTP status, or 0."""
+    m = re.match(r"http://([^:/]+):(\d+)(/.*)?$", consumer)
+    if not m:
+        return 0
+    host, port, path = m.group(1), int(m.group(2)), m.group(3) or "/"
+    body = envelope('<wsnt:Notify xmlns:tns1="http://www.onvif.org/ver10/topics">%s</wsnt:Notify>'
+                    % notification_xml(message)).encode()
+    head = ("POST %s HTTP/1.1\r\nHost: %s:%d\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+            "Content-Length: %d\r\nConnection: close\r\n\r\n" % (path, host, port, len(body))).encode()
+    try:
+        with socket.create_connection((host, port), timeout=10) as s:
+            s.sendall(head + body)
+            reply = b""
+            while b"\r\n" not in reply:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                reply += chunk
+    except OSError:
+        return 0
+    words = reply.split(b" ", 2)
+    return int(words[1]) if len(words) > 1 and words[1].isdigit() else 0
 
 
 def request_detail(op, body_el):
@@ -478,11 +564,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(400, fault12("env:Sender", ["ter:NotAuthorized"], "Sender not authorized"))
                 return
         handler = getattr(self.server.device, op, None)
-        if handler is None:
+        current.handler = self
+        answer = handler(req) if handler is not None else None
+        if answer is None:
             self.reply(400, fault12("env:Sender", ["ter:ActionNotSupported"]))
             return
-        current.handler = self
-        self.reply(200, envelope(handler(req)))
+        self.reply(200, envelope(answer))
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -505,8 +592,12 @@ def commands():
             elif words[0] == "skew":
                 config.skew = float(words[1])
             elif words[0] == "event":
-                events.append((words[1], words[2], words[3]))
-                events_ready.notify_all()
+                message = (words[1], words[2], words[3],
+                           words[4] if len(words) > 4 else "Source", words[5] if len(words) > 5 else "State")
+                consumers = list(subscribers.values())
+                if not consumers:
+                    events.append(message)
+                    events_ready.notify_all()
             elif words[0] == "bloat":
                 config.bloat = (int(words[1]), int(words[2]))
             elif words[0] == "fail":
@@ -515,6 +606,9 @@ def commands():
                 failing.discard(words[1])
             elif words[0] == "password":
                 config.password = words[1]
+        if words[0] == "event":
+            for consumer in consumers:
+                say("PUSH %d" % push(consumer, message))
         say("OK")
     os._exit(0)
 
@@ -532,6 +626,12 @@ def main():
     p.add_argument("--xaddr-host", default="127.0.0.1")
     p.add_argument("--manufacturer", default="Orvtest")
     p.add_argument("--profiles", type=int, default=3)
+    p.add_argument("--channels", type=int, default=1,
+                   help="video sources the profiles are spread over, in turn")
+    p.add_argument("--events", choices=("both", "notify", "pull", "none"), default="both",
+                   help="which ways of delivering events the device offers")
+    p.add_argument("--topics", choices=("none", "normal", "hik"), default="normal",
+                   help="the topic set GetEventProperties answers")
     p.add_argument("--empty-source-token", action="store_true", help="the JPEG profiles name no SourceToken")
     p.add_argument("--stream-base", default="rtsp://10.9.8.7:554/stream",
                    help="stream addresses are this plus '/' and the profile token")
