@@ -23,7 +23,7 @@ struct device_job : qrm_res::async_task {
 
 }  // namespace
 
-cdevice::cdevice() : media_ops_(device_ops_), ptz_ops_(device_ops_), event_ops_(device_ops_)
+cdevice::cdevice() : media_ops_(device_ops_), ptz_ops_(device_ops_), event_ops_(device_ops_), recording_ops_(device_ops_)
 {
     alarm_.reset(new calarm(*this));
 }
@@ -157,6 +157,8 @@ void cdevice::clear_cached_addresses()
     device_ops_.reset();
     media_ops_.reset();
     ptz_ops_.reset();
+    event_ops_.reset();
+    recording_ops_.reset();
 }
 
 void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)

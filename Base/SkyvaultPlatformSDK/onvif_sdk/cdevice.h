@@ -6,7 +6,7 @@
 //
 // Public surface for the device facade of the export layer:
 //   set_state_listener, login, logout, get_status, error, reason, channel_count,
-//   profiles, get_profile, profile_token, device_ops, media_ops, ptz_ops, event_ops, alarm,
+//   profiles, get_profile, profile_token, device_ops, media_ops, ptz_ops, event_ops, recording_ops, alarm,
 //   get_abilities.
 // Public status: 0 not wanted, 1 connecting, 2 online, 3 offline.
 // Timers run on the SDK's timer service (the task pool's resource thread); jobs on its workers.
@@ -22,6 +22,7 @@
 #include "bt/timer.h"
 #include "onvif_sdk/device_operator.h"
 #include "onvif_sdk/event_operator.h"
+#include "onvif_sdk/recording_operator.h"
 #include "onvif_sdk/media_operator.h"
 #include "onvif_sdk/ptz_operator.h"
 
@@ -87,6 +88,7 @@ public:
     media_operator& media_ops() { return media_ops_; }
     ptz_operator& ptz_ops() { return ptz_ops_; }
     event_operator& event_ops() { return event_ops_; }
+    recording_operator& recording_ops() { return recording_ops_; }
     // The event subscription: alarm masks per channel and of the inputs.
     calarm& alarm() { return *alarm_; }
 
@@ -128,6 +130,7 @@ private:
     media_operator media_ops_;
     ptz_operator ptz_ops_;
     event_operator event_ops_;
+    recording_operator recording_ops_;
     std::unique_ptr<calarm> alarm_;
 
     // Jobs in flight: the destructor waits for them.

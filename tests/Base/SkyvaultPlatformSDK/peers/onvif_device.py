@@ -54,6 +54,8 @@ NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
       'xmlns:wsnt="http://docs.oasis-open.org/wsn/b-2" '
       'xmlns:wsa5="http://www.w3.org/2005/08/addressing" '
       'xmlns:ter="http://www.onvif.org/ver10/error" '
+      'xmlns:tse="http://www.onvif.org/ver10/search/wsdl" '
+      'xmlns:trp="http://www.onvif.org/ver10/replay/wsdl" '
       'xmlns:vnd="http://vendor.example/ext"' % SOAP12)
 
 UNAUTHENTICATED = {"GetSystemDateAndTime"}
@@ -62,6 +64,8 @@ state_lock = threading.Lock()
 events = []           # queued notifications: (topic, source, state, source name, state name)
 subscribers = {}      # subscription path -> consumer address (push subscriptions alive)
 next_subscription = [7]
+searches = [0]        # FindRecordings so far
+rounds = {}           # search token -> result rounds answered
 events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
 pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
@@ -224,8 +228,10 @@ class Device:
                 '<tt:PTZ><tt:XAddr>%s/onvif/ptz_service</tt:XAddr></tt:PTZ>'
                 '<tt:Extension><vnd:Vendor>x</vnd:Vendor>'
                 '<tt:Search><tt:XAddr>%s/onvif/search_service</tt:XAddr><tt:MetadataSearch>false</tt:MetadataSearch></tt:Search>'
-                '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay></tt:Extension>'
-                '</tds:Capabilities></tds:GetCapabilitiesResponse>' % (b, b, b, b, b, b, b))
+                '%s</tt:Extension>'
+                '</tds:Capabilities></tds:GetCapabilitiesResponse>'
+                % (b, b, b, b, b, b, "" if config.no_replay else
+                   '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay>' % b))
 
     def SystemReboot(self, req):
         return '<tds:SystemRebootResponse><tds:Message>Rebooting</tds:Message></tds:SystemRebootResponse>'
@@ -291,6 +297,55 @@ class Device:
 
     def Renew(self, req):
         return '<wsnt:RenewResponse><wsnt:TerminationTime>2026-01-02T03:05:05Z</wsnt:TerminationTime></wsnt:RenewResponse>'
+
+    # Search and Replay: recordings from --recordings; the first result round answers
+    # "Searching" with the first recording, the next "Completed" with the rest (with
+    # --endless-search every round answers "Searching").
+    def FindRecordings(self, req):
+        with state_lock:
+            searches[0] += 1
+            token = "Search_%d" % searches[0]
+            rounds[token] = 0
+        return '<tse:FindRecordingsResponse><tse:SearchToken>%s</tse:SearchToken></tse:FindRecordingsResponse>' % token
+
+    def GetRecordingSearchResults(self, req):
+        token = ""
+        for el in req.iter():
+            if local(el.tag) == "SearchToken":
+                token = (el.text or "").strip()
+        with state_lock:
+            n = rounds.get(token, 0)
+            rounds[token] = n + 1
+        recs = config.recording_list
+        if config.endless_search:
+            part, state = [], "Searching"
+        elif n == 0 and len(recs) > 1:
+            part, state = recs[:1], "Searching"
+        else:
+            part, state = (recs[1:] if len(recs) > 1 else recs), "Completed"
+        items = "".join(
+            '<tt:RecordingInformation><tt:RecordingToken>%s</tt:RecordingToken><tt:Source><tt:SourceId>s</tt:SourceId>'
+            '<tt:Name>n</tt:Name><tt:Location>l</tt:Location><tt:Description>d</tt:Description><tt:Address>a</tt:Address>'
+            '</tt:Source><tt:Content>c</tt:Content>'
+            '<tt:Track><tt:TrackToken>AUDIO001</tt:TrackToken><tt:TrackType>Audio</tt:TrackType><tt:Description>a'
+            '</tt:Description><tt:DataFrom>%s</tt:DataFrom><tt:DataTo>%s</tt:DataTo></tt:Track>'
+            '<tt:Track><tt:TrackToken>VIDEO001</tt:TrackToken><tt:TrackType>Video</tt:TrackType><tt:Description>v'
+            '</tt:Description><tt:DataFrom>%s</tt:DataFrom><tt:DataTo>%s</tt:DataTo></tt:Track>'
+            '<tt:RecordingStatus>Recording</tt:RecordingStatus></tt:RecordingInformation>'
+            % (tok, utc(f), utc(t), utc(f), utc(t)) for tok, f, t in part)
+        return ('<tse:GetRecordingSearchResultsResponse><tse:ResultList><tt:SearchState>%s</tt:SearchState>%s'
+                '</tse:ResultList></tse:GetRecordingSearchResultsResponse>' % (state, items))
+
+    def EndSearch(self, req):
+        return ('<tse:EndSearchResponse><tse:Endpoint>2026-01-02T03:04:05Z</tse:Endpoint></tse:EndSearchResponse>')
+
+    def GetReplayUri(self, req):
+        token = ""
+        for el in req.iter():
+            if local(el.tag) == "RecordingToken":
+                token = (el.text or "").strip()
+        return ('<trp:GetReplayUriResponse><trp:Uri>rtsp://%s:%d/replay/%s</trp:Uri></trp:GetReplayUriResponse>'
+                % (config.xaddr_host, config.replay_port, token or "none"))
 
     # Media: profiles as cameras send them (H265 in Media 1, BitrateMode, vendor extensions).
     def _profile(self, i):
@@ -458,6 +513,10 @@ def push(consumer, message):
     return int(words[1]) if len(words) > 1 and words[1].isdigit() else 0
 
 
+def utc(t):
+    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(t))
+
+
 def request_detail(op, body_el):
     """key=value texts of the request that the tests read back."""
     out = []
@@ -473,7 +532,8 @@ def request_detail(op, body_el):
                 out.append("%s=%s" % (name, el.text.strip()))
         elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year", "PresetName",
                       "AuxiliaryData", "NodeToken", "PTZConfigurationToken", "Address",
-                      "InitialTerminationTime", "TerminationTime"):
+                      "InitialTerminationTime", "TerminationTime", "SearchToken", "RecordingToken",
+                      "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
@@ -626,6 +686,11 @@ def main():
     p.add_argument("--xaddr-host", default="127.0.0.1")
     p.add_argument("--manufacturer", default="Orvtest")
     p.add_argument("--profiles", type=int, default=3)
+    p.add_argument("--recordings", default="",
+                   help="TOKEN:FROM:TO,... recordings with one video track each (seconds since 1970)")
+    p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
+    p.add_argument("--replay-port", type=int, default=554)
+    p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
     p.add_argument("--channels", type=int, default=1,
                    help="video sources the profiles are spread over, in turn")
     p.add_argument("--events", choices=("both", "notify", "pull", "none"), default="both",
@@ -639,6 +704,10 @@ def main():
                    help="the PTZ node's auxiliary commands, comma-separated")
     config = p.parse_args()
     config.bloat = (0, 0)
+    config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
+                             for r in config.recordings.split(",") if r]
+    config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
+                             for r in config.recordings.split(",") if r]
     srv = Server(("127.0.0.1", 0), Handler)
     srv.device = Device(srv.server_address[1])
     say("PORT %d" % srv.server_address[1])
