@@ -691,6 +691,7 @@ def main():
     p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
     p.add_argument("--replay-port", type=int, default=554)
     p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), help="serve HTTPS with this certificate and key")
     p.add_argument("--channels", type=int, default=1,
                    help="video sources the profiles are spread over, in turn")
     p.add_argument("--events", choices=("both", "notify", "pull", "none"), default="both",
@@ -710,6 +711,11 @@ def main():
                              for r in config.recordings.split(",") if r]
     srv = Server(("127.0.0.1", 0), Handler)
     srv.device = Device(srv.server_address[1])
+    if config.tls:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(config.tls[0], config.tls[1])
+        srv.socket = context.wrap_socket(srv.socket, server_side=True)
     say("PORT %d" % srv.server_address[1])
     threading.Thread(target=commands, daemon=True).start()
     srv.serve_forever()
