@@ -23,6 +23,8 @@
 
 namespace onvif_sdk {
 
+class timer_relay;
+
 class cdevice;
 
 class calarm : public bt::timer_listener, public event_parse_listener {
@@ -93,6 +95,7 @@ private:
     uint32_t device_key() const;
 
     cdevice& device_;
+    timer_relay* relay_;
     std::atomic<bool> enabled_{false};
     std::atomic<int32_t> mode_{0};
     std::atomic<int32_t> family_{0};

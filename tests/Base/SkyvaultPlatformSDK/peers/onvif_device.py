@@ -20,6 +20,7 @@ Commands on standard input (one per line, answered with "OK"):
                                        source and state items (Source and State by default)
   bloat BYTES DEPTH                    the next GetDeviceInformation carries a vendor element of
                                        BYTES characters nested DEPTH levels deep
+  drop OP                              the next OP closes the connection without an answer
   fail OP                              every OP answers HTTP 500 until "heal OP"
   heal OP
 """
@@ -408,6 +409,28 @@ class Device:
                 '<tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken>'
                 '</tptz:PTZConfiguration></tptz:GetConfigurationResponse>')
 
+    def GetConfigurations(self, req):
+        return ('<tptz:GetConfigurationsResponse><tptz:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name>'
+                '<tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken></tptz:PTZConfiguration>'
+                '</tptz:GetConfigurationsResponse>')
+
+    def GetConfigurationOptions(self, req):
+        def space2(tag, xmin, xmax, ymin, ymax):
+            return ('<tt:%s><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI><tt:XRange><tt:Min>%g</tt:Min>'
+                    '<tt:Max>%g</tt:Max></tt:XRange><tt:YRange><tt:Min>%g</tt:Min><tt:Max>%g</tt:Max></tt:YRange></tt:%s>'
+                    % (tag, xmin, xmax, ymin, ymax, tag))
+
+        def space1(tag, xmin, xmax):
+            return ('<tt:%s><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI><tt:XRange><tt:Min>%g</tt:Min>'
+                    '<tt:Max>%g</tt:Max></tt:XRange></tt:%s>' % (tag, xmin, xmax, tag))
+        return ('<tptz:GetConfigurationOptionsResponse><tptz:PTZConfigurationOptions><tt:Spaces>'
+                + space2("AbsolutePanTiltPositionSpace", -1, 1, -1, 1) + space1("AbsoluteZoomPositionSpace", 0, 1)
+                + space2("ContinuousPanTiltVelocitySpace", -1, 1, -1, 1)
+                + space1("ContinuousZoomVelocitySpace", -1, 1)
+                + space1("PanTiltSpeedSpace", 0, 1) + space1("ZoomSpeedSpace", 0, 1)
+                + '</tt:Spaces><tt:PTZTimeout><tt:Min>PT1S</tt:Min><tt:Max>PT60S</tt:Max></tt:PTZTimeout>'
+                '</tptz:PTZConfigurationOptions></tptz:GetConfigurationOptionsResponse>')
+
     def GetNode(self, req):
         aux = "".join("<tt:AuxiliaryCommands>%s</tt:AuxiliaryCommands>" % a for a in config.aux.split(",") if a)
         return ('<tptz:GetNodeResponse><tptz:PTZNode token="Node_1"><tt:Name>node</tt:Name>'
@@ -435,6 +458,14 @@ class Device:
 
     def SetPreset(self, req):
         fields = {local(c.tag): (c.text or "") for c in req}
+        if config.own_preset_tokens:
+            token = fields.get("PresetToken")
+            if token and token not in self._presets():
+                return None
+            if not token:
+                token = "Pre_%d" % (40 + len(self._presets()))
+            self._presets()[token] = fields.get("PresetName", "")
+            return '<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>' % token
         token = fields.get("PresetToken") or str(max([int(t) for t in self._presets()] + [0]) + 1)
         self._presets()[token] = fields.get("PresetName", "")
         return '<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>' % token
@@ -607,6 +638,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if forced is None and op in failing:
                 forced = ("http", "500")
         if forced:
+            if forced[0] == "drop":
+                self.close_connection = True   # no answer at all: the client sees the connection end
+                return
             if forced[0] == "http":
                 self.reply(int(forced[1]), "")
             elif forced[0] == "soap11":
@@ -649,6 +683,8 @@ def commands():
                 pending[words[1]] = ("soap11", words[3])
             elif words[0] == "http":
                 pending[words[1]] = ("http", words[2])
+            elif words[0] == "drop":
+                pending[words[1]] = ("drop",)
             elif words[0] == "skew":
                 config.skew = float(words[1])
             elif words[0] == "event":
@@ -691,6 +727,8 @@ def main():
     p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
     p.add_argument("--replay-port", type=int, default=554)
     p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--own-preset-tokens", action="store_true",
+                   help="SetPreset refuses unknown tokens; new presets get the device's own tokens")
     p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), help="serve HTTPS with this certificate and key")
     p.add_argument("--channels", type=int, default=1,
                    help="video sources the profiles are spread over, in turn")
