@@ -12,6 +12,8 @@
 #include <vector>
 
 class tt__VideoEncoderConfiguration;
+class tt__VideoEncoder2Configuration;
+struct soap;
 
 namespace onvif_sdk {
 
@@ -52,8 +54,31 @@ struct profile_info {
     std::string video_analytics_configuration_token;
 };
 
+// One encodable resolution of one codec, as the options calls list them.
+struct video_encoder_option {
+    int32_t codec = 0;           // 0 H.264, 2 MPEG-4, 3 JPEG, 4 H.265
+    int32_t profile_bits = 0;    // H.264: 8 Baseline, 16 Extended, 32 Main, 64 High
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t frame_rate_min = 0;
+    int32_t frame_rate_max = 0;
+    int32_t bit_rate_min = 0;
+    int32_t bit_rate_max = 0;
+    int32_t quality_min = 0;
+    int32_t quality_max = 0;
+    int32_t interval_min = 0;
+    int32_t interval_max = 0;    // Media2: the GOP ceiling
+};
+
 // tt:VideoEncoderConfiguration read into the SDK's record.
 void convert_video_encoder(const tt__VideoEncoderConfiguration& in, video_encoder_info& out);
+// The SDK's record written as a new tt:VideoEncoderConfiguration in the context.
+tt__VideoEncoderConfiguration* convert_video_encoder(struct soap* context, const video_encoder_info& in);
+// The Media2 forms (media_encoder.cpp).
+void convert_video_encoder2(const tt__VideoEncoder2Configuration& in, video_encoder_info& out);
+tt__VideoEncoder2Configuration* convert_video_encoder2(struct soap* context, const video_encoder_info& in);
+// A record a device may really stream: token, 1..60 frames per second, 1..5120 pixels a side.
+bool is_video_encoder_plausible(const video_encoder_info& info);
 
 class media_operator {
 public:
@@ -67,6 +92,15 @@ public:
     int32_t GetSnapshotUri(const char* profile_token, std::string& uri);
     int32_t SetSynchronizationPoint(const char* profile_token);
     int32_t AddPTZConfiguration(const char* profile_token, const char* configuration_token);
+
+    // Encoder configuration (media_encoder.cpp). The Set calls ignore their first argument;
+    // the token travels in the record. Media2 forms end in 2.
+    int32_t GetVideoEncoderConfiguration(const char* configuration_token, video_encoder_info& out);
+    int32_t SetVideoEncoderConfiguration(const char* ignored, const video_encoder_info& in);
+    int32_t GetVideoEncoderConfigurationOptions(const char* configuration_token, std::vector<video_encoder_option>& out);
+    int32_t GetVideoEncoderConfigurations2(const char* configuration_token, video_encoder_info& out);
+    int32_t SetVideoEncoderConfiguration2(const char* ignored, const video_encoder_info& in);
+    int32_t GetVideoEncoderConfigurationOptions2(const char* configuration_token, std::vector<video_encoder_option>& out);
 
 private:
     std::string address();

@@ -374,6 +374,69 @@ class Device:
                 '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
                                       rate, 4096 // i, h264, i, mode))
 
+    # Encoder configuration, Media (trt) and Media2 (tr2) under the same operation names.
+    def GetVideoEncoderConfiguration(self, req):
+        token = next((c.text for c in req if local(c.tag) == "ConfigurationToken"), "") or ""
+        rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>0</tt:EncodingInterval>"
+                if token == "VEC_0fps" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
+        return ('<trt:GetVideoEncoderConfigurationResponse><trt:Configuration token="%s"><tt:Name>enc</tt:Name>'
+                '<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>1920</tt:Width>'
+                '<tt:Height>1080</tt:Height></tt:Resolution><tt:Quality>4</tt:Quality><tt:RateControl>%s'
+                '<tt:BitrateLimit>4096</tt:BitrateLimit></tt:RateControl><tt:H264><tt:GovLength>50</tt:GovLength>'
+                '<tt:H264Profile>High</tt:H264Profile></tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>'
+                '<tt:IPv4Address>239.0.0.1</tt:IPv4Address></tt:Address><tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL>'
+                '<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>'
+                '</trt:Configuration></trt:GetVideoEncoderConfigurationResponse>' % (token, rate))
+
+    def SetVideoEncoderConfiguration(self, req):
+        if "ver20/media" in req.tag:
+            return '<tr2:SetVideoEncoderConfigurationResponse/>'
+        return '<trt:SetVideoEncoderConfigurationResponse/>'
+
+    def GetVideoEncoderConfigurationOptions(self, req):
+        if "ver20/media" in req.tag:
+            return ('<tr2:GetVideoEncoderConfigurationOptionsResponse>'
+                    + ('<tr2:Options GovLengthRange="1 100" FrameRatesSupported="25 12.5 6.25" ProfilesSupported="Main">'
+                       '<tt:Encoding>H265</tt:Encoding><tt:QualityRange><tt:Min>1</tt:Min><tt:Max>6</tt:Max></tt:QualityRange>'
+                       '<tt:ResolutionsAvailable><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:ResolutionsAvailable>'
+                       '<tt:BitrateRange><tt:Min>32</tt:Min><tt:Max>8192</tt:Max></tt:BitrateRange></tr2:Options>')
+                    + ('<tr2:Options GovLengthRange="1 60" FrameRatesSupported="15 10 5" ProfilesSupported="Main High">'
+                       '<tt:Encoding>H264</tt:Encoding>'
+                       '<tt:ResolutionsAvailable><tt:Width>640</tt:Width><tt:Height>360</tt:Height></tt:ResolutionsAvailable>'
+                       '</tr2:Options>')
+                    + ('<tr2:Options><tt:Encoding></tt:Encoding>'
+                       '<tt:ResolutionsAvailable><tt:Width>320</tt:Width><tt:Height>240</tt:Height></tt:ResolutionsAvailable>'
+                       '</tr2:Options>')
+                    + '</tr2:GetVideoEncoderConfigurationOptionsResponse>')
+
+        def resolutions():
+            return ('<tt:ResolutionsAvailable><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:ResolutionsAvailable>'
+                    '<tt:ResolutionsAvailable><tt:Width>640</tt:Width><tt:Height>360</tt:Height></tt:ResolutionsAvailable>')
+
+        def rng(tag, a, b):
+            return '<tt:%s><tt:Min>%d</tt:Min><tt:Max>%d</tt:Max></tt:%s>' % (tag, a, b, tag)
+        return ('<trt:GetVideoEncoderConfigurationOptionsResponse><trt:Options>' + rng("QualityRange", 1, 5)
+                + '<tt:JPEG>' + resolutions() + rng("FrameRateRange", 1, 15) + rng("EncodingIntervalRange", 1, 2) + '</tt:JPEG>'
+                + '<tt:MPEG4>' + resolutions() + rng("GovLengthRange", 1, 30) + rng("FrameRateRange", 1, 20)
+                + rng("EncodingIntervalRange", 1, 3) + '<tt:Mpeg4ProfilesSupported>SP</tt:Mpeg4ProfilesSupported>'
+                '<tt:Mpeg4ProfilesSupported>ASP</tt:Mpeg4ProfilesSupported></tt:MPEG4>'
+                + '<tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150) + rng("FrameRateRange", 1, 25)
+                + rng("EncodingIntervalRange", 1, 4) + '<tt:H264ProfilesSupported>Baseline</tt:H264ProfilesSupported>'
+                '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported></tt:H264>'
+                + '<tt:Extension><tt:JPEG>' + resolutions() + rng("FrameRateRange", 1, 15) + rng("EncodingIntervalRange", 1, 2)
+                + rng("BitrateRange", 64, 2048) + '</tt:JPEG><tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150)
+                + rng("FrameRateRange", 1, 25) + rng("EncodingIntervalRange", 1, 4)
+                + '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported>' + rng("BitrateRange", 32, 16384)
+                + '</tt:H264></tt:Extension></trt:Options></trt:GetVideoEncoderConfigurationOptionsResponse>')
+
+    def GetVideoEncoderConfigurations(self, req):
+        return ('<tr2:GetVideoEncoderConfigurationsResponse>'
+                '<tr2:Configurations token="VEC2_1" GovLength="60" Profile="Main10"><tt:Name>enc2</tt:Name>'
+                '<tt:UseCount>2</tt:UseCount><tt:Encoding>H265</tt:Encoding><tt:Resolution><tt:Width>2560</tt:Width>'
+                '<tt:Height>1440</tt:Height></tt:Resolution><tt:RateControl><tt:FrameRateLimit>12.5</tt:FrameRateLimit>'
+                '<tt:BitrateLimit>6144</tt:BitrateLimit></tt:RateControl><tt:Quality>3.5</tt:Quality>'
+                '</tr2:Configurations></tr2:GetVideoEncoderConfigurationsResponse>')
+
     def GetProfiles(self, req):
         return '<trt:GetProfilesResponse>%s</trt:GetProfilesResponse>' % "".join(
             self._profile(i) for i in range(1, config.profiles + 1))
@@ -552,6 +615,11 @@ def request_detail(op, body_el):
     """key=value texts of the request that the tests read back."""
     out = []
     for el in body_el.iter():
+        if local(el.tag) == "Configuration":
+            for k in ("GovLength", "Profile"):
+                if el.get(k) is not None:
+                    out.append("%s=%s" % (k, el.get(k)))
+    for el in body_el.iter():
         name = local(el.tag)
         if name in ("PanTilt", "Zoom"):
             parent = "Position" if any(local(p.tag) == "Position" and el in list(p) for p in body_el.iter()) else ""
@@ -564,7 +632,10 @@ def request_detail(op, body_el):
         elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year", "PresetName",
                       "AuxiliaryData", "NodeToken", "PTZConfigurationToken", "Address",
                       "InitialTerminationTime", "TerminationTime", "SearchToken", "RecordingToken",
-                      "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol"):
+                      "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol",
+                      "Encoding", "Width", "Height", "FrameRateLimit", "BitrateLimit", "EncodingInterval",
+                      "H264Profile", "BitrateMode", "SessionTimeout", "ForcePersistence", "IPv4Address",
+                      "Quality", "GovLength"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
