@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "onvif_sdk/motion_cells.h"
+
 class tt__VideoEncoderConfiguration;
 class tt__VideoEncoder2Configuration;
 struct soap;
@@ -52,6 +54,39 @@ struct profile_info {
     std::string audio_source_token;
     std::string ptz_configuration_token;
     std::string video_analytics_configuration_token;
+};
+
+// Picture settings of a video source as the device states them (no scaling).
+struct imaging_settings_info {
+    float brightness = 0;
+    float color_saturation = 0;
+    float contrast = 0;
+    float sharpness = 0;
+};
+
+// Minimum and maximum of each picture setting.
+struct imaging_options_info {
+    float brightness_min = 0, brightness_max = 0;
+    float color_saturation_min = 0, color_saturation_max = 0;
+    float contrast_min = 0, contrast_max = 0;
+    float sharpness_min = 0, sharpness_max = 0;
+};
+
+// One on-screen display of a video source configuration.
+struct osd_info {
+    std::string token;
+    std::string video_source_configuration_token;
+    int32_t type = 0;            // 0 text, 1 image, 2 extended
+    std::string position_type;
+    float x = 0;
+    float y = 0;
+    bool position_given = false;
+    std::string text_type;
+    std::string date_format;
+    std::string time_format;
+    std::string plain_text;
+    int32_t font_size = 0;
+    std::string image_path;
 };
 
 // One encodable resolution of one codec, as the options calls list them.
@@ -102,12 +137,32 @@ public:
     int32_t SetVideoEncoderConfiguration2(const char* ignored, const video_encoder_info& in);
     int32_t GetVideoEncoderConfigurationOptions2(const char* configuration_token, std::vector<video_encoder_option>& out);
 
+    // Picture settings (Imaging service) and on-screen displays (media_imaging.cpp).
+    int32_t GetImagingOptions(const char* video_source_token, imaging_options_info& out);
+    int32_t GetImagingSettings(const char* video_source_token, imaging_settings_info& out);
+    int32_t SetImagingSettings(const char* video_source_token, const imaging_settings_info& in);
+    int32_t GetOSDs(const char* configuration_token, std::vector<osd_info>& out);
+    int32_t SetOSD(const osd_info& in);
+
+    // The cell-motion detector of an analytics configuration (media_motion.cpp): the analytics
+    // module's layout and sensitivity, and the rule's delays and active cells.
+    int32_t get_motion_cells(const char* analytics_token, motion_cells_info& inout);
+    // 1 without a device call when the grid's packed form is too large for the device.
+    int32_t set_motion_cells(const char* analytics_token, const motion_cells_info& in);
+
 private:
     std::string address();
+    int32_t ensure_imaging_address(std::string& endpoint);
     device_operator& device_;
     std::mutex address_lock_;
     bool media_address_known_ = false;
     std::string media_address_;
+    // The module and rule last read, written back by set_motion_cells.
+    std::mutex motion_names_lock_;
+    std::string module_name_ = "tt:CellMotionEngine";
+    std::string module_type_ = "tt:CellMotionEngine";
+    std::string rule_name_ = "tt:CellMotionDetector";
+    std::string rule_type_ = "tt:CellMotionDetector";
 };
 
 }  // namespace onvif_sdk

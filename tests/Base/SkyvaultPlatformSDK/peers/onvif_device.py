@@ -56,6 +56,7 @@ NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
       'xmlns:wsa5="http://www.w3.org/2005/08/addressing" '
       'xmlns:ter="http://www.onvif.org/ver10/error" '
       'xmlns:tse="http://www.onvif.org/ver10/search/wsdl" '
+      'xmlns:tan="http://www.onvif.org/ver20/analytics/wsdl" '
       'xmlns:trp="http://www.onvif.org/ver10/replay/wsdl" '
       'xmlns:vnd="http://vendor.example/ext"' % SOAP12)
 
@@ -66,6 +67,8 @@ events = []           # queued notifications: (topic, source, state, source name
 subscribers = {}      # subscription path -> consumer address (push subscriptions alive)
 next_subscription = [7]
 searches = [0]        # FindRecordings so far
+osd_text = ["Gate 1"]  # the text OSD's PlainText
+motion = [50, 22, 18]  # sensitivity, columns, rows the analytics module reports
 rounds = {}           # search token -> result rounds answered
 events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
@@ -374,6 +377,67 @@ class Device:
                 '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
                                       rate, 4096 // i, h264, i, mode))
 
+    # Imaging: one video source's picture settings.
+    def GetOptions(self, req):
+        return ('<timg:GetOptionsResponse><timg:ImagingOptions><tt:Brightness><tt:Min>0</tt:Min><tt:Max>100</tt:Max>'
+                '</tt:Brightness><tt:ColorSaturation><tt:Min>0</tt:Min><tt:Max>255</tt:Max></tt:ColorSaturation>'
+                '<tt:Contrast><tt:Min>-10</tt:Min><tt:Max>10</tt:Max></tt:Contrast></timg:ImagingOptions>'
+                '</timg:GetOptionsResponse>')
+
+    def GetImagingSettings(self, req):
+        return ('<timg:GetImagingSettingsResponse><timg:ImagingSettings><tt:Brightness>55.5</tt:Brightness>'
+                '<tt:ColorSaturation>128</tt:ColorSaturation><tt:Contrast>-2</tt:Contrast>'
+                '<tt:Sharpness>7</tt:Sharpness></timg:ImagingSettings></timg:GetImagingSettingsResponse>')
+
+    def SetImagingSettings(self, req):
+        return '<timg:SetImagingSettingsResponse/>'
+
+    # OSDs of a video source configuration: the text ones as set, plus one empty entry.
+    def GetOSDs(self, req):
+        with state_lock:
+            text = osd_text[0]
+        return ('<trt:GetOSDsResponse><trt:OSDs token="OSD_1"><tt:VideoSourceConfigurationToken>VSC_1'
+                '</tt:VideoSourceConfigurationToken><tt:Type>Text</tt:Type><tt:Position><tt:Type>Custom</tt:Type>'
+                '<tt:Pos x="-0.5" y="0.75"/></tt:Position><tt:TextString><tt:Type>Plain</tt:Type>'
+                '<tt:FontSize>32</tt:FontSize><tt:PlainText>%s</tt:PlainText></tt:TextString></trt:OSDs>'
+                '<trt:OSDs token="OSD_2"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>'
+                '<tt:Type>Image</tt:Type><tt:Position><tt:Type>UpperLeft</tt:Type></tt:Position>'
+                '<tt:Image><tt:ImgPath>/logo.png</tt:ImgPath></tt:Image></trt:OSDs>'
+                '</trt:GetOSDsResponse>' % xml_escape(text))
+
+    def SetOSD(self, req):
+        for el in req.iter():
+            if local(el.tag) == "PlainText":
+                with state_lock:
+                    osd_text[0] = el.text or ""
+        return '<trt:SetOSDResponse/>'
+
+    # Analytics and rules: one cell-motion module and its rule.
+    def GetAnalyticsModules(self, req):
+        with state_lock:
+            sens, cols, rows = motion[0], motion[1], motion[2]
+        return ('<tan:GetAnalyticsModulesResponse>'
+                '<tan:AnalyticsModule Name="OtherModule" Type="tt:ObjectCounter"><tt:Parameters>'
+                '<tt:SimpleItem Name="Sensitivity" Value="1"/></tt:Parameters></tan:AnalyticsModule>'
+                '<tan:AnalyticsModule Name="MyCellMotionModule" Type="vnd:CellMotionEngineX"><tt:Parameters>'
+                '<tt:SimpleItem Name="Sensitivity" Value="%d"/><tt:ElementItem Name="Layout">'
+                '<tt:CellLayout Columns="%d" Rows="%d"><tt:Transformation><tt:Translate x="-1.000000" y="-1.000000"/>'
+                '<tt:Scale x="0.090909" y="0.111111"/></tt:Transformation></tt:CellLayout></tt:ElementItem>'
+                '</tt:Parameters></tan:AnalyticsModule></tan:GetAnalyticsModulesResponse>' % (sens, cols, rows))
+
+    def ModifyAnalyticsModules(self, req):
+        return '<tan:ModifyAnalyticsModulesResponse/>'
+
+    def GetRules(self, req):
+        return ('<tan:GetRulesResponse><tan:Rule Name="MyMotionDetectorRule" Type="tt:CellMotionDetector">'
+                '<tt:Parameters><tt:SimpleItem Name="MinCount" Value="5"/>'
+                '<tt:SimpleItem Name="AlarmOnDelay" Value="1000"/><tt:SimpleItem Name="AlarmOffDelay" Value="2000"/>'
+                '<tt:SimpleItem Name="ActiveCells" Value="%s"/></tt:Parameters></tan:Rule></tan:GetRulesResponse>'
+                % config.active_cells)
+
+    def ModifyRules(self, req):
+        return '<tan:ModifyRulesResponse/>'
+
     # Encoder configuration, Media (trt) and Media2 (tr2) under the same operation names.
     def GetVideoEncoderConfiguration(self, req):
         token = next((c.text for c in req if local(c.tag) == "ConfigurationToken"), "") or ""
@@ -611,9 +675,27 @@ def utc(t):
     return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(t))
 
 
+def xml_escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
 def request_detail(op, body_el):
     """key=value texts of the request that the tests read back."""
     out = []
+    for el in body_el.iter():
+        name = local(el.tag)
+        if name == "SimpleItem" and el.get("Name"):
+            out.append("%s=%s" % (el.get("Name"), el.get("Value", "")))
+        elif name in ("CellLayout", "AnalyticsModule", "Rule"):
+            for k in ("Columns", "Rows", "Name", "Type"):
+                if el.get(k) is not None:
+                    out.append("%s.%s=%s" % (name, k, el.get(k).replace(" ", "%20")))
+        elif name in ("Translate", "Scale"):
+            for k in ("x", "y"):
+                if el.get(k) is not None:
+                    out.append("%s.%s=%s" % (name, k, el.get(k).replace(" ", "%20")))
+        elif name in ("Brightness", "ColorSaturation", "Contrast", "Sharpness", "PlainText") and el.text:
+            out.append("%s=%s" % (name, el.text.strip().replace(" ", "%20")))
     for el in body_el.iter():
         if local(el.tag) == "Configuration":
             for k in ("GovLength", "Profile"):
@@ -754,6 +836,8 @@ def commands():
                 pending[words[1]] = ("soap11", words[3])
             elif words[0] == "http":
                 pending[words[1]] = ("http", words[2])
+            elif words[0] == "motion":
+                motion[:] = [int(words[1]), int(words[2]), int(words[3])]
             elif words[0] == "drop":
                 pending[words[1]] = ("drop",)
             elif words[0] == "skew":
@@ -798,6 +882,7 @@ def main():
     p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
     p.add_argument("--replay-port", type=int, default=554)
     p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--active-cells", default="zwA=", help="the motion rule's ActiveCells (Base64 of PackBits)")
     p.add_argument("--own-preset-tokens", action="store_true",
                    help="SetPreset refuses unknown tokens; new presets get the device's own tokens")
     p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), help="serve HTTPS with this certificate and key")
