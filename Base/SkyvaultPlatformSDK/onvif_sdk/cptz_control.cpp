@@ -54,8 +54,9 @@ struct pool_task : qrm_res::async_task {
 }  // namespace
 
 cptz_control::cptz_control(cdevice& device, int32_t channel)
-    : device_(device), channel_(channel), relay_(new timer_relay(this)), move_interval_start_(bt::get_tick())
+    : device_(device), channel_(channel), relay_(new timer_relay(this))
 {
+    interval_start_[0] = interval_start_[1] = bt::get_tick();
 }
 
 cptz_control::~cptz_control()
@@ -125,11 +126,13 @@ int32_t cptz_control::control(ptz_param& param)
         return result_not_supported;
     const int32_t cmd = param.cmd;
     if (is_continuous_move(cmd)) {
-        move_path(param);
+        command_path(0, param);
         return result_ok;
     }
-    if (cmd == 7 || cmd == 8)
-        return result_not_supported;   // focus is not offered by this client yet
+    if (cmd == 7 || cmd == 8) {
+        command_path(1, param);
+        return result_ok;
+    }
     if (cmd >= 16 && cmd <= 18) {
         if (!presets_)
             return result_not_supported;
@@ -159,27 +162,40 @@ int32_t cptz_control::control(ptz_param& param)
     return result_ok;
 }
 
-void cptz_control::move_path(const ptz_param& param)
+void cptz_control::command_path(int group, const ptz_param& param)
 {
     // Caller holds the device lock.
-    bool send = param != last_move_;
+    bool send = param != last_[group];
     if (!send) {
         const uint32_t now = bt::get_tick();
-        const uint32_t elapsed = now - move_interval_start_;
+        const uint32_t elapsed = now - interval_start_[group];
         if (elapsed >= refresh_ms) {
-            move_interval_start_ += elapsed / refresh_ms * refresh_ms;
-            send = !move_busy_;
+            interval_start_[group] += elapsed / refresh_ms * refresh_ms;
+            send = !busy_[group];
         }
     }
     if (send) {
-        move_busy_ = true;
-        post(param, &cptz_control::move_worker);
+        busy_[group] = true;
+        post(param, group == 0 ? &cptz_control::move_worker : &cptz_control::lens_worker);
     }
-    last_move_ = param;
-    move_active_ = param.stop == 0;
-    relay_->kill(timers(), move_stop_timer);
-    if (move_active_)
-        relay_->set_keyed(timers(), move_stop_timer, stop_after_ms, 0);
+    last_[group] = param;
+    active_[group] = param.stop == 0;
+    const int32_t timer = group == 0 ? move_stop_timer : lens_stop_timer;
+    relay_->kill(timers(), timer);
+    if (active_[group])
+        relay_->set_keyed(timers(), timer, stop_after_ms, 0);
+}
+
+void cptz_control::rearm_after_send(int group, const ptz_param& sent)
+{
+    // Only while this command is still the wanted one: a stop that came meanwhile has already
+    // been sent, and a second stop a second later would be noise.
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    if (active_[group] && last_[group] == sent) {
+        const int32_t timer = group == 0 ? move_stop_timer : lens_stop_timer;
+        relay_->kill(timers(), timer);
+        relay_->set_keyed(timers(), timer, stop_after_ms, 0);
+    }
 }
 
 ptz_triple cptz_control::move_velocity(const ptz_param& param, const ptz_ranges& r)
@@ -225,16 +241,34 @@ void cptz_control::move_worker(job& j)
         device_.ptz_ops().stop(profile.c_str());
     } else {
         device_.ptz_ops().continuous_move(profile.c_str(), move_velocity(j.param, ranges));
-        // Only while this move is still the wanted one: a stop that came meanwhile has already
-        // been sent, and a second Stop a second later would be noise.
-        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-        if (move_active_ && last_move_ == j.param) {
-            relay_->kill(timers(), move_stop_timer);
-            relay_->set_keyed(timers(), move_stop_timer, stop_after_ms, 0);
-        }
+        rearm_after_send(0, j.param);
     }
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-    move_busy_ = false;
+    busy_[0] = false;
+    moves_sent_.notify_all();
+    j.complete(result_ok);
+}
+
+void cptz_control::lens_worker(job& j)
+{
+    std::string source;
+    focus_options focus;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        source = video_source_token_;
+        focus = focus_;
+        if (j.param.stop != 0)
+            relay_->kill(timers(), lens_stop_timer);
+    }
+    if (j.param.stop != 0) {
+        device_.ptz_ops().focus_stop(source.c_str());
+    } else {
+        const float bound = j.param.cmd == 7 ? focus.speed_max : focus.speed_min;
+        device_.ptz_ops().focus_move(static_cast<float>(j.param.arg[1]) * bound * 0.125f, source.c_str());
+        rearm_after_send(1, j.param);
+    }
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    busy_[1] = false;
     moves_sent_.notify_all();
     j.complete(result_ok);
 }
@@ -242,7 +276,7 @@ void cptz_control::move_worker(job& j)
 bool cptz_control::wait_moves_sent(int timeout_ms)
 {
     std::unique_lock<std::recursive_mutex> guard(device_.lock_);
-    return moves_sent_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return !move_busy_; });
+    return moves_sent_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return !busy_[0] && !busy_[1]; });
 }
 
 void cptz_control::preset_worker(job& j)
@@ -328,31 +362,36 @@ void cptz_control::absolute_move_worker(job& j)
 
 void cptz_control::on_timer(int32_t id, intptr_t)
 {
-    if (id != move_stop_timer)
+    if (id != move_stop_timer && id != lens_stop_timer)
         return;
+    const int group = id == move_stop_timer ? 0 : 1;
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-    if (!move_active_)
+    if (!active_[group])
         return;
-    ptz_param stop = last_move_;
+    ptz_param stop = last_[group];
     stop.stop = 1;
-    move_active_ = false;
-    post(stop, &cptz_control::move_worker);
-    last_move_ = ptz_param();
+    active_[group] = false;
+    post(stop, group == 0 ? &cptz_control::move_worker : &cptz_control::lens_worker);
+    last_[group] = ptz_param();
 }
 
 void cptz_control::query_support()
 {
-    std::string configuration;
+    std::string configuration, source;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         configuration = configuration_token_;
+        source = video_source_token_;
     }
     bool pan_tilt = false, presets = false, tours = false;
     uint32_t aux = 0;
     const int32_t support = device_.ptz_ops().is_support_ptz(configuration.c_str(), pan_tilt, presets, tours, aux);
     ptz_ranges ranges;
     const int32_t limits = device_.ptz_ops().get_ptz_ranges(configuration.c_str(), ranges);
+    focus_options focus;
+    device_.ptz_ops().get_focus_options(source.c_str(), focus);
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    focus_ = focus;
     if (support == result_unreachable || limits == result_unreachable)
         query_retry_ = true;
     // Pan/tilt and presets are offered whatever the node says; a query without a usable answer
@@ -472,9 +511,12 @@ void cptz_control::reset()
     configuration_token_.clear();
     video_source_token_.clear();
     ranges_ = ptz_ranges();
-    move_busy_ = false;
-    move_active_ = false;
-    last_move_ = ptz_param();
+    focus_ = focus_options();
+    for (int group = 0; group < 2; ++group) {
+        busy_[group] = false;
+        active_[group] = false;
+        last_[group] = ptz_param();
+    }
     relay_->kill(timers(), move_stop_timer);
     relay_->kill(timers(), lens_stop_timer);
     preset_table_.clear();

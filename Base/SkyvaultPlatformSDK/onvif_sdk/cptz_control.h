@@ -74,12 +74,15 @@ private:
     bool is_continuous_move(int32_t cmd) const { return (cmd >= 0 && cmd <= 5) || (cmd >= 32 && cmd <= 35); }
     std::shared_ptr<job> post(const ptz_param& param, worker body);
     int32_t post_and_wait(ptz_param& param, worker body, int argument_back);
-    void move_path(const ptz_param& param);
+    // The move path for pan/tilt/zoom (group 0) and for focus (group 1).
+    void command_path(int group, const ptz_param& param);
     void query_support();
     void load_presets();
     void reset();
 
     void move_worker(job& j);
+    void lens_worker(job& j);
+    void rearm_after_send(int group, const ptz_param& sent);
     void preset_worker(job& j);
     void auxiliary_worker(job& j);
     void absolute_move_worker(job& j);
@@ -98,10 +101,13 @@ private:
     std::string configuration_token_;
     std::string video_source_token_;
     ptz_ranges ranges_;
-    bool move_busy_ = false;
-    ptz_param last_move_;
-    bool move_active_ = false;   // a movement runs that the stop timer must end
-    uint32_t move_interval_start_ = 0;
+    focus_options focus_;
+    // Per group (0 pan/tilt/zoom, 1 focus): a job queued or running, the last command, whether
+    // a movement runs that the stop timer must end, and the refresh interval's start.
+    bool busy_[2] = {false, false};
+    ptz_param last_[2];
+    bool active_[2] = {false, false};
+    uint32_t interval_start_[2] = {0, 0};
     std::map<int32_t, std::string> preset_table_;
 
     std::condition_variable_any moves_sent_;   // with the device lock

@@ -31,6 +31,12 @@ struct ptz_ranges {
     float max[count] = {};
 };
 
+// Focus position and continuous focus speed bounds of a video source.
+struct focus_options {
+    float position_min = 0, position_max = 0;
+    float speed_min = 0, speed_max = 0;
+};
+
 struct aux_command {
     std::string on_text;
     std::string off_text;
@@ -51,6 +57,11 @@ public:
     int32_t get_configurations(std::vector<std::string>& tokens);
     int32_t get_ptz_ranges(const char* configuration, ptz_ranges& out);
     int32_t continuous_move(const char* profile, const ptz_triple& velocity);
+    // Focus through the Imaging service of the video source. get_focus_options always leaves
+    // usable bounds behind.
+    int32_t get_focus_options(const char* source, focus_options& out);
+    int32_t focus_move(float speed, const char* source);
+    int32_t focus_stop(const char* source);
     int32_t stop(const char* profile);
     int32_t absolute_move(const char* profile, const ptz_triple& position, const ptz_triple* speed);
     int32_t get_presets(const char* profile, std::vector<std::string>& tokens);

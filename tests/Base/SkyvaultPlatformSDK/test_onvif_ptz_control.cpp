@@ -164,6 +164,32 @@ TEST_F(PtzControl, StopCommandIsSentAtOnceAndOnlyOnce)
     EXPECT_EQ(count(until_marker(camera), "Stop"), 0);
 }
 
+// Focus is the move path of its own group: sent at once, stopped on the video source one
+// second after the last command.
+TEST_F(PtzControl, FocusStopsOnTheSourceASecondAfterTheLastCommand)
+{
+    onvif_device_peer camera;
+    log_in(camera);
+    cptz_control* ptz = device.get_ptz(0);
+    ptz_param near = command(7, 0, 4);
+    ASSERT_EQ(ptz->control(near), 0);
+    ASSERT_TRUE(ptz->wait_moves_sent(20000));
+    const auto move = camera.wait_for("Move");
+    EXPECT_EQ(move.path, "/onvif/imaging_service");
+    EXPECT_EQ(move.fields.at("Speed"), "1");   // 4/8 of the camera's speed bound 2
+    for (int i = 0; i < 5; ++i) {
+        clock.advance_ms(200);
+        ASSERT_EQ(ptz->control(near), 0);
+        ASSERT_TRUE(ptz->wait_moves_sent(20000));
+    }
+    clock.advance_ms(cptz_control::stop_after_ms);
+    const auto stop = camera.wait_for("Stop");
+    EXPECT_EQ(stop.path, "/onvif/imaging_service");
+    ptz_param far = command(8, 0, 8);
+    ASSERT_EQ(ptz->control(far), 0);
+    EXPECT_EQ(camera.wait_for("Move").fields.at("Speed"), "-2");
+}
+
 TEST_F(PtzControl, PresetsOnACameraWithItsOwnTokens)
 {
     onvif_device_peer camera{{"--own-preset-tokens"}};

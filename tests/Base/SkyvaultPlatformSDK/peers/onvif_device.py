@@ -573,7 +573,16 @@ class Device:
         return '<tptz:ContinuousMoveResponse/>'
 
     def Stop(self, req):
+        if "ver20/imaging" in req.tag:
+            return '<timg:StopResponse/>'
         return '<tptz:StopResponse/>'
+
+    def Move(self, req):
+        return '<timg:MoveResponse/>'
+
+    def GetMoveOptions(self, req):
+        return ('<timg:GetMoveOptionsResponse><timg:MoveOptions><tt:Continuous><tt:Speed><tt:Min>-2</tt:Min>'
+                '<tt:Max>2</tt:Max></tt:Speed></tt:Continuous></timg:MoveOptions></timg:GetMoveOptionsResponse>')
 
     def AbsoluteMove(self, req):
         return '<tptz:AbsoluteMoveResponse/>'
@@ -694,6 +703,8 @@ def request_detail(op, body_el):
             for k in ("x", "y"):
                 if el.get(k) is not None:
                     out.append("%s.%s=%s" % (name, k, el.get(k).replace(" ", "%20")))
+        elif name == "Speed" and el.text and el.text.strip():
+            out.append("Speed=%s" % el.text.strip())
         elif name in ("Brightness", "ColorSaturation", "Contrast", "Sharpness", "PlainText") and el.text:
             out.append("%s=%s" % (name, el.text.strip().replace(" ", "%20")))
     for el in body_el.iter():
