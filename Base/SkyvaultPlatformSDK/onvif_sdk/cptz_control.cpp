@@ -1,5 +1,6 @@
 #include "onvif_sdk/cptz_control.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -145,8 +146,18 @@ int32_t cptz_control::control(ptz_param& param)
         }
         return post_and_wait(param, &cptz_control::preset_worker, 1);
     }
-    if (cmd == 15 || (cmd >= 36 && cmd <= 38))
-        return result_not_supported;   // preset tours are not offered by this client yet
+    if (cmd == 15 || (cmd >= 36 && cmd <= 38)) {
+        if (!tours_)
+            return result_not_supported;
+        if (param.arg[0] < 0 || param.arg[0] > 255)
+            return result_invalid_argument;
+        guard.unlock();
+        if (cmd == 15) {
+            post(param, &cptz_control::tour_worker);
+            return result_ok;
+        }
+        return post_and_wait(param, &cptz_control::tour_worker, 0);
+    }
     std::printf("get in Is_ptz_auxiliary\n");
     if (cmd == 14) {
         std::printf("get in _is_ptz_auxiliary\n");
@@ -360,6 +371,136 @@ void cptz_control::absolute_move_worker(job& j)
     j.complete(device_.ptz_ops().absolute_move(profile.c_str(), position, &speed));
 }
 
+void cptz_control::tour_worker(job& j)
+{
+    const int32_t tour_number = j.param.arg[0];
+    const int32_t preset_number = j.param.arg[1];
+    std::string profile, preset;
+    preset_tour tour;
+    float pan_tilt_speed = 0, zoom_speed = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+        auto it = tour_table_.find(tour_number);
+        if (it != tour_table_.end())
+            tour = it->second;
+        else
+            tour.token = std::to_string(tour_number);
+        auto p = preset_table_.find(preset_number);
+        preset = p != preset_table_.end() ? p->second : std::to_string(preset_number);
+        pan_tilt_speed = ranges_.max[ptz_ranges::pan_tilt_speed];
+        zoom_speed = ranges_.max[ptz_ranges::zoom_speed];
+    }
+    ptz_operator& ops = device_.ptz_ops();
+    const bool numbers_ok = tour_number >= 0 && tour_number <= 255 && preset_number >= 0 && preset_number <= 255;
+    int32_t rc = result_ok;
+    switch (j.param.cmd) {
+    case 15: {
+        // At most one tour starts by itself: every run command first clears the current one.
+        preset_tour previous;
+        {
+            std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+            for (auto& entry : tour_table_) {
+                if (entry.second.auto_start) {
+                    entry.second.auto_start = false;
+                    previous = entry.second;
+                    break;
+                }
+            }
+        }
+        if (!previous.token.empty())
+            ops.modify_preset_tour(profile.c_str(), previous.token.c_str(), previous);
+        if (j.param.arg[2] == 76) {
+            rc = ops.operate_preset_tour(profile.c_str(), tour.token.c_str(), 0);
+        } else if (j.param.arg[2] == 96) {
+            rc = ops.operate_preset_tour(profile.c_str(), tour.token.c_str(), 1);
+        } else if (j.param.arg[2] == 99) {
+            tour.auto_start = true;
+            rc = ops.modify_preset_tour(profile.c_str(), tour.token.c_str(), tour);
+            std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+            tour_table_[tour_number] = tour;
+        }
+        break;
+    }
+    case 36: {
+        if (!numbers_ok) {
+            rc = result_invalid_argument;
+            break;
+        }
+        tour_spot spot;
+        spot.stay_time = j.param.arg[2] * 1000;
+        spot.speed_pan = spot.speed_tilt = pan_tilt_speed;
+        spot.speed_zoom = zoom_speed;
+        spot.kind = 0;
+        spot.preset_token = preset.substr(0, 31);
+        tour.spots.push_back(spot);
+        tour.name = std::to_string(tour_number);
+        rc = result_failed;
+        if (!tour.token.empty())
+            rc = ops.modify_preset_tour(profile.c_str(), tour.token.c_str(), tour);
+        if (rc != result_ok) {
+            // The camera has no tour of that token: make one and fill it.
+            std::string created;
+            rc = ops.create_preset_tour(profile.c_str(), created);
+            if (rc == result_ok) {
+                tour.token = created;
+                rc = ops.modify_preset_tour(profile.c_str(), created.c_str(), tour);
+                if (rc == result_ok)
+                    j.param.arg[0] = number_in_text(created);
+            }
+        }
+        if (rc == result_ok) {
+            std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+            tour_table_[j.param.arg[0]] = tour;
+        }
+        break;
+    }
+    case 37: {
+        if (!numbers_ok) {
+            rc = result_invalid_argument;
+            break;
+        }
+        auto spot = std::find_if(tour.spots.begin(), tour.spots.end(),
+                                 [&](const tour_spot& s) { return s.kind == 0 && s.preset_token == preset; });
+        if (spot == tour.spots.end()) {
+            rc = result_invalid_argument;   // the tour does not visit that preset
+            break;
+        }
+        tour.spots.erase(spot);
+        rc = ops.modify_preset_tour(profile.c_str(), tour.token.c_str(), tour);
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        tour_table_[tour_number] = tour;
+        break;
+    }
+    case 38: {
+        rc = ops.remove_preset_tour(profile.c_str(), tour.token.c_str());
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        tour_table_.erase(tour_number);
+        break;
+    }
+    default:
+        break;
+    }
+    j.complete(rc);
+}
+
+void cptz_control::load_tours()
+{
+    std::string profile;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+    }
+    std::vector<preset_tour> tours;
+    const int32_t rc = device_.ptz_ops().get_preset_tours(profile.c_str(), tours);
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    if (rc == result_unreachable)
+        tours_retry_ = true;
+    tour_table_.clear();
+    for (const preset_tour& t : tours)
+        tour_table_[number_in_text(t.token)] = t;
+}
+
 void cptz_control::on_timer(int32_t id, intptr_t)
 {
     if (id != move_stop_timer && id != lens_stop_timer)
@@ -458,12 +599,13 @@ void cptz_control::on_login()
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         pan_tilt_ = presets_ = tours_ = false;
         aux_bits_ = 0;
-        query_retry_ = presets_retry_ = false;
+        query_retry_ = presets_retry_ = tours_retry_ = false;
     }
     if ((device_.feature_low() & (0x4u | 0x1000000u | 0x2000000u | 0x8000000u)) == 0)
         return;
     query_support();
     load_presets();
+    load_tours();
 }
 
 void cptz_control::on_state(bool online)
@@ -474,17 +616,20 @@ void cptz_control::on_state(bool online)
 
 void cptz_control::on_periodic()
 {
-    bool query = false, presets = false;
+    bool query = false, presets = false, tours = false;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         query = query_retry_;
         presets = presets_retry_;
-        query_retry_ = presets_retry_ = false;
+        tours = tours_retry_;
+        query_retry_ = presets_retry_ = tours_retry_ = false;
     }
     if (query)
         query_support();
     if (presets)
         load_presets();
+    if (tours)
+        load_tours();
 }
 
 void cptz_control::add_abilities(uint64_t& mask) const
@@ -520,6 +665,8 @@ void cptz_control::reset()
     relay_->kill(timers(), move_stop_timer);
     relay_->kill(timers(), lens_stop_timer);
     preset_table_.clear();
+    tour_table_.clear();
+    tours_retry_ = false;
 }
 
 }  // namespace onvif_sdk

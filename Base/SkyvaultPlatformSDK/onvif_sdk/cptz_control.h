@@ -3,7 +3,7 @@
 // the task pool (never a SOAP call on the caller's thread). Continuous movements are
 // coalesced: an unchanged command reaches the device again only after 4 s, and a movement
 // not refreshed is stopped 1 s after the last command. Presets and the wiper answer
-// synchronously (at most 10 s).
+// synchronously (at most 10 s), and so do the changes of preset tours.
 //
 // Public surface for the facade: control (codes below), add_abilities; the device object
 // drives on_login, on_state, on_logout, on_profiles_changed, on_periodic.
@@ -78,6 +78,7 @@ private:
     void command_path(int group, const ptz_param& param);
     void query_support();
     void load_presets();
+    void load_tours();
     void reset();
 
     void move_worker(job& j);
@@ -86,6 +87,7 @@ private:
     void preset_worker(job& j);
     void auxiliary_worker(job& j);
     void absolute_move_worker(job& j);
+    void tour_worker(job& j);
 
     cdevice& device_;
     const int32_t channel_;
@@ -97,6 +99,7 @@ private:
     uint32_t aux_bits_ = 0;
     bool query_retry_ = false;
     bool presets_retry_ = false;
+    bool tours_retry_ = false;
     std::string profile_token_;
     std::string configuration_token_;
     std::string video_source_token_;
@@ -109,6 +112,7 @@ private:
     bool active_[2] = {false, false};
     uint32_t interval_start_[2] = {0, 0};
     std::map<int32_t, std::string> preset_table_;
+    std::map<int32_t, preset_tour> tour_table_;
 
     std::condition_variable_any moves_sent_;   // with the device lock
     std::mutex jobs_lock_;

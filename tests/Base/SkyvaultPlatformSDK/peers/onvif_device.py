@@ -68,6 +68,7 @@ subscribers = {}      # subscription path -> consumer address (push subscription
 next_subscription = [7]
 searches = [0]        # FindRecordings so far
 osd_text = ["Gate 1"]  # the text OSD's PlainText
+tours = {"Tour_1": ("patrol", True, "1")}   # token -> (name, auto start, first preset token)
 motion = [50, 22, 18]  # sensitivity, columns, rows the analytics module reports
 rounds = {}           # search token -> result rounds answered
 events_ready = threading.Condition(state_lock)
@@ -611,6 +612,45 @@ class Device:
         self._presets().pop(token, None)
         return '<tptz:RemovePresetResponse/>'
 
+    # Preset tours: the camera names new tours Tour_<n>; writing an unknown token is refused.
+    def GetPresetTours(self, req):
+        with state_lock:
+            items = "".join(
+                '<tptz:PresetTour token="%s"><tt:Name>%s</tt:Name><tt:Status><tt:State>Idle</tt:State></tt:Status>'
+                '<tt:AutoStart>%s</tt:AutoStart><tt:StartingCondition><tt:RecurringTime>2</tt:RecurringTime>'
+                '<tt:RecurringDuration>PT1M30S</tt:RecurringDuration><tt:Direction>Backward</tt:Direction>'
+                '</tt:StartingCondition><tt:TourSpot><tt:PresetDetail><tt:PresetToken>%s</tt:PresetToken>'
+                '</tt:PresetDetail><tt:StayTime>PT1.5S</tt:StayTime></tt:TourSpot></tptz:PresetTour>'
+                % (t, n, "true" if a else "false", p) for t, (n, a, p) in sorted(tours.items()))
+        return '<tptz:GetPresetToursResponse>%s</tptz:GetPresetToursResponse>' % items
+
+    def CreatePresetTour(self, req):
+        with state_lock:
+            token = "Tour_%d" % (20 + len(tours))
+            tours[token] = ("", False, "")
+        return '<tptz:CreatePresetTourResponse><tptz:PresetTourToken>%s</tptz:PresetTourToken></tptz:CreatePresetTourResponse>' % token
+
+    def ModifyPresetTour(self, req):
+        tour = next((el for el in req.iter() if local(el.tag) == "PresetTour"), None)
+        token = tour.get("token") if tour is not None else None
+        with state_lock:
+            if token not in tours:
+                return None
+            name = next((el.text or "" for el in tour.iter() if local(el.tag) == "Name"), "")
+            auto = next((el.text or "" for el in tour.iter() if local(el.tag) == "AutoStart"), "") == "true"
+            first = next((el.text or "" for el in tour.iter() if local(el.tag) == "PresetToken"), "")
+            tours[token] = (name, auto, first)
+        return '<tptz:ModifyPresetTourResponse/>'
+
+    def OperatePresetTour(self, req):
+        return '<tptz:OperatePresetTourResponse/>'
+
+    def RemovePresetTour(self, req):
+        token = next((c.text for c in req if local(c.tag) == "PresetTourToken"), "")
+        with state_lock:
+            tours.pop(token, None)
+        return '<tptz:RemovePresetTourResponse/>'
+
     def GotoPreset(self, req):
         return '<tptz:GotoPresetResponse/>'
 
@@ -693,7 +733,9 @@ def request_detail(op, body_el):
     out = []
     for el in body_el.iter():
         name = local(el.tag)
-        if name == "SimpleItem" and el.get("Name"):
+        if name == "PresetTour" and el.get("token"):
+            out.append("PresetTour.token=%s" % el.get("token"))
+        elif name == "SimpleItem" and el.get("Name"):
             out.append("%s=%s" % (el.get("Name"), el.get("Value", "")))
         elif name in ("CellLayout", "AnalyticsModule", "Rule"):
             for k in ("Columns", "Rows", "Name", "Type"):
@@ -728,7 +770,7 @@ def request_detail(op, body_el):
                       "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol",
                       "Encoding", "Width", "Height", "FrameRateLimit", "BitrateLimit", "EncodingInterval",
                       "H264Profile", "BitrateMode", "SessionTimeout", "ForcePersistence", "IPv4Address",
-                      "Quality", "GovLength"):
+                      "Quality", "GovLength", "StayTime", "Operation", "PresetTourToken", "AutoStart"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
