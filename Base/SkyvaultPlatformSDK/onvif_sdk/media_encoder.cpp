@@ -2,6 +2,7 @@
 // Media and Media2.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "onvif_sdk/csoap/call_frame.h"
@@ -76,7 +77,130 @@ void append_resolutions(const Options& codec_options, video_encoder_option base,
     }
 }
 
+int32_t audio_codec(tt__AudioEncoding encoding)
+{
+    switch (encoding) {
+    case tt__AudioEncoding__G726: return 4;
+    case tt__AudioEncoding__AAC: return 9;
+    default: return 1;
+    }
+}
+
 }  // namespace
+
+void convert_audio_encoder(const tt__AudioEncoderConfiguration& in, audio_encoder_info& out)
+{
+    out.token = in.token;
+    out.name = in.Name;
+    out.use_count = in.UseCount;
+    out.codec = audio_codec(in.Encoding);
+    out.bit_rate = in.Bitrate;
+    out.sample_rate = in.SampleRate;
+    out.session_timeout = in.SessionTimeout;
+    if (const tt__MulticastConfiguration* m = in.Multicast) {
+        out.multicast_port = m->Port;
+        out.multicast_ttl = m->TTL;
+        out.multicast_auto_start = m->AutoStart;
+        if (m->Address != nullptr) {
+            out.multicast_ipv4 = m->Address->Type == tt__IPType__IPv4;
+            const std::string* text = out.multicast_ipv4 ? m->Address->IPv4Address : m->Address->IPv6Address;
+            if (text != nullptr)
+                out.multicast_address = *text;
+        }
+    }
+}
+
+tt__AudioEncoderConfiguration* convert_audio_encoder(struct soap* context, const audio_encoder_info& in)
+{
+    auto* out = soap_new_tt__AudioEncoderConfiguration(context);
+    out->token = in.token;
+    out->Name = in.name;
+    out->UseCount = in.use_count;
+    out->Encoding = in.codec == 4 ? tt__AudioEncoding__G726 : in.codec == 9 ? tt__AudioEncoding__AAC : tt__AudioEncoding__G711;
+    out->Bitrate = in.bit_rate;
+    out->SampleRate = in.sample_rate;
+    video_encoder_info multicast;
+    multicast.multicast_address = in.multicast_address;
+    multicast.multicast_ipv4 = in.multicast_ipv4;
+    multicast.multicast_port = in.multicast_port;
+    multicast.multicast_ttl = in.multicast_ttl;
+    multicast.multicast_auto_start = in.multicast_auto_start;
+    out->Multicast = write_multicast(context, multicast);
+    return out;
+}
+
+int32_t media_operator::GetAudioEncoderConfiguration(const char* configuration_token, audio_encoder_info& out)
+{
+    const int32_t ready = ensure_media_address();
+    if (ready != result_ok)
+        return ready;
+    const std::string endpoint = address();
+    MediaBindingProxy proxy;
+    _trt__GetAudioEncoderConfiguration request;
+    request.ConfigurationToken = configuration_token != nullptr ? configuration_token : "";
+    _trt__GetAudioEncoderConfigurationResponse answer;
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
+        return p.GetAudioEncoderConfiguration(endpoint.c_str(), nullptr, &request, answer);
+    });
+    if (rc != result_ok)
+        return rc;
+    if (answer.Configuration == nullptr)
+        return result_failed;
+    convert_audio_encoder(*answer.Configuration, out);
+    return result_ok;
+}
+
+int32_t media_operator::SetAudioEncoderConfiguration(const char*, const audio_encoder_info& in)
+{
+    const int32_t ready = ensure_media_address();
+    if (ready != result_ok)
+        return ready;
+    const std::string endpoint = address();
+    MediaBindingProxy proxy;
+    _trt__SetAudioEncoderConfiguration request;
+    _trt__SetAudioEncoderConfigurationResponse answer;
+    return csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
+        request.Configuration = convert_audio_encoder(p.soap, in);
+        request.Configuration->SessionTimeout = in.session_timeout;
+        request.ForcePersistence = true;
+        return p.SetAudioEncoderConfiguration(endpoint.c_str(), nullptr, &request, answer);
+    });
+}
+
+int32_t media_operator::GetAudioEncoderConfigurationOptions(const char* configuration_token,
+                                                            std::vector<audio_encoder_option>& out)
+{
+    const int32_t ready = ensure_media_address();
+    if (ready != result_ok)
+        return ready;
+    const std::string endpoint = address();
+    MediaBindingProxy proxy;
+    _trt__GetAudioEncoderConfigurationOptions request;
+    std::string token = configuration_token != nullptr ? configuration_token : "";
+    request.ConfigurationToken = &token;
+    _trt__GetAudioEncoderConfigurationOptionsResponse answer;
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
+        return p.GetAudioEncoderConfigurationOptions(endpoint.c_str(), nullptr, &request, answer);
+    });
+    if (rc != result_ok) {
+        std::printf("**********the GetAudioEncoderConfigurationOptions is error,the ret is %d\n", rc);
+        return rc;
+    }
+    if (answer.Options == nullptr)
+        return result_failed;
+    for (const tt__AudioEncoderConfigurationOption* o : answer.Options->Options) {
+        if (o == nullptr)
+            continue;
+        audio_encoder_option option;
+        option.codec = audio_codec(o->Encoding);
+        if (o->BitrateList != nullptr)
+            option.bit_rates.assign(o->BitrateList->Items.begin(), o->BitrateList->Items.end());
+        if (o->SampleRateList != nullptr)
+            option.sample_rates.assign(o->SampleRateList->Items.begin(), o->SampleRateList->Items.end());
+        out.push_back(option);
+    }
+    return result_ok;
+}
 
 bool is_video_encoder_plausible(const video_encoder_info& info)
 {

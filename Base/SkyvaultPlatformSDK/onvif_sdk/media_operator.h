@@ -15,6 +15,7 @@
 
 class tt__VideoEncoderConfiguration;
 class tt__VideoEncoder2Configuration;
+class tt__AudioEncoderConfiguration;
 struct soap;
 
 namespace onvif_sdk {
@@ -43,6 +44,28 @@ struct video_encoder_info {
     bool multicast_auto_start = false;
 };
 
+struct audio_encoder_info {
+    std::string token;
+    int32_t codec = 0;          // 1 G.711, 4 G.726, 9 AAC
+    int32_t bit_rate = 0;
+    int32_t sample_rate = 0;
+    std::string name;
+    int32_t use_count = 0;
+    std::string session_timeout;
+    std::string multicast_address;
+    bool multicast_ipv4 = true;
+    int32_t multicast_port = 0;
+    int32_t multicast_ttl = 0;
+    bool multicast_auto_start = false;
+};
+
+// One audio codec a device can encode, with its bit and sample rates.
+struct audio_encoder_option {
+    int32_t codec = 1;
+    std::vector<int32_t> bit_rates;
+    std::vector<int32_t> sample_rates;
+};
+
 struct profile_info {
     std::string profile_token;
     std::string video_source_configuration_token;
@@ -52,6 +75,7 @@ struct profile_info {
     video_encoder_info video_encoder;
     std::string audio_source_configuration_token;
     std::string audio_source_token;
+    audio_encoder_info audio_encoder;
     std::string ptz_configuration_token;
     std::string video_analytics_configuration_token;
 };
@@ -112,6 +136,9 @@ tt__VideoEncoderConfiguration* convert_video_encoder(struct soap* context, const
 // The Media2 forms (media_encoder.cpp).
 void convert_video_encoder2(const tt__VideoEncoder2Configuration& in, video_encoder_info& out);
 tt__VideoEncoder2Configuration* convert_video_encoder2(struct soap* context, const video_encoder_info& in);
+// The audio forms (media_encoder.cpp).
+void convert_audio_encoder(const tt__AudioEncoderConfiguration& in, audio_encoder_info& out);
+tt__AudioEncoderConfiguration* convert_audio_encoder(struct soap* context, const audio_encoder_info& in);
 // A record a device may really stream: token, 1..60 frames per second, 1..5120 pixels a side.
 bool is_video_encoder_plausible(const video_encoder_info& info);
 
@@ -136,6 +163,11 @@ public:
     int32_t GetVideoEncoderConfigurations2(const char* configuration_token, video_encoder_info& out);
     int32_t SetVideoEncoderConfiguration2(const char* ignored, const video_encoder_info& in);
     int32_t GetVideoEncoderConfigurationOptions2(const char* configuration_token, std::vector<video_encoder_option>& out);
+
+    int32_t GetAudioEncoderConfiguration(const char* configuration_token, audio_encoder_info& out);
+    // SessionTimeout is the record's text (sent even when empty); ForcePersistence true.
+    int32_t SetAudioEncoderConfiguration(const char* ignored, const audio_encoder_info& in);
+    int32_t GetAudioEncoderConfigurationOptions(const char* configuration_token, std::vector<audio_encoder_option>& out);
 
     // Picture settings (Imaging service) and on-screen displays (media_imaging.cpp).
     int32_t GetImagingOptions(const char* video_source_token, imaging_options_info& out);

@@ -15,7 +15,7 @@ using namespace onvif_sdk;
 using skyvault_test::onvif_device_peer;
 
 struct media_fixture {
-    media_fixture() : media(op)
+    explicit media_fixture(std::vector<std::string> args = {}) : device(args), media(op)
     {
         op.set_target(device.device_url().c_str(), "admin", "secret");
         op.set_timeout_seconds(5);
@@ -134,6 +134,44 @@ TEST(OnvifMediaEncoder, Media2ReadWriteAndOptions)
     EXPECT_EQ(options[1].interval_max, 150);
     EXPECT_EQ(options[1].quality_max, 6);      // kept from the option before
     EXPECT_EQ(options[1].bit_rate_max, 0);
+}
+
+TEST(OnvifMediaEncoder, AudioReadWriteAndOptions)
+{
+    media_fixture f;
+    audio_encoder_info a;
+    ASSERT_EQ(f.media.GetAudioEncoderConfiguration("AEC_1", a), result_ok);
+    EXPECT_EQ(a.codec, 9);
+    EXPECT_EQ(a.bit_rate, 64);
+    EXPECT_EQ(a.sample_rate, 16);
+    EXPECT_EQ(a.multicast_port, 5002);
+    EXPECT_EQ(a.session_timeout, "PT60S");
+
+    a.codec = 4;
+    a.bit_rate = 32;
+    a.session_timeout.clear();
+    ASSERT_EQ(f.media.SetAudioEncoderConfiguration("ignored", a), result_ok);
+    const auto set = f.device.wait_for("SetAudioEncoderConfiguration");
+    EXPECT_EQ(set.fields.at("Encoding"), "G726");
+    EXPECT_EQ(set.fields.at("Bitrate"), "32");
+    EXPECT_EQ(set.fields.at("ForcePersistence"), "true");
+    EXPECT_EQ(set.fields.count("SessionTimeout"), 0u);   // sent, but empty
+
+    std::vector<audio_encoder_option> options;
+    ASSERT_EQ(f.media.GetAudioEncoderConfigurationOptions("AEC_1", options), result_ok);
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[0].codec, 1);
+    EXPECT_EQ(options[1].codec, 9);
+    EXPECT_EQ(options[1].bit_rates, (std::vector<int32_t>{32, 64}));
+    EXPECT_EQ(options[1].sample_rates, (std::vector<int32_t>{16, 48}));
+}
+
+TEST(OnvifMediaEncoder, EmptyAudioOptionsAreNoRecords)
+{
+    media_fixture f({"--audio-options-empty"});
+    std::vector<audio_encoder_option> options;
+    EXPECT_EQ(f.media.GetAudioEncoderConfigurationOptions("AEC_1", options), result_ok);
+    EXPECT_TRUE(options.empty());
 }
 
 }  // namespace

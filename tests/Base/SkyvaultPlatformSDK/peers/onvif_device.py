@@ -494,6 +494,28 @@ class Device:
                 + '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported>' + rng("BitrateRange", 32, 16384)
                 + '</tt:H264></tt:Extension></trt:Options></trt:GetVideoEncoderConfigurationOptionsResponse>')
 
+    def GetAudioEncoderConfiguration(self, req):
+        return ('<trt:GetAudioEncoderConfigurationResponse><trt:Configuration token="AEC_1"><tt:Name>audio</tt:Name>'
+                '<tt:UseCount>3</tt:UseCount><tt:Encoding>AAC</tt:Encoding><tt:Bitrate>64</tt:Bitrate>'
+                '<tt:SampleRate>16</tt:SampleRate><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>'
+                '<tt:IPv4Address>239.0.1.1</tt:IPv4Address></tt:Address><tt:Port>5002</tt:Port><tt:TTL>3</tt:TTL>'
+                '<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>'
+                '</trt:Configuration></trt:GetAudioEncoderConfigurationResponse>')
+
+    def SetAudioEncoderConfiguration(self, req):
+        return '<trt:SetAudioEncoderConfigurationResponse/>'
+
+    def GetAudioEncoderConfigurationOptions(self, req):
+        if config.audio_options_empty:
+            return ('<trt:GetAudioEncoderConfigurationOptionsResponse><trt:Options/>'
+                    '</trt:GetAudioEncoderConfigurationOptionsResponse>')
+        return ('<trt:GetAudioEncoderConfigurationOptionsResponse><trt:Options>'
+                '<tt:Options><tt:Encoding>G711</tt:Encoding><tt:BitrateList><tt:Items>64</tt:Items></tt:BitrateList>'
+                '<tt:SampleRateList><tt:Items>8</tt:Items></tt:SampleRateList></tt:Options>'
+                '<tt:Options><tt:Encoding>AAC</tt:Encoding><tt:BitrateList><tt:Items>32</tt:Items><tt:Items>64</tt:Items>'
+                '</tt:BitrateList><tt:SampleRateList><tt:Items>16</tt:Items><tt:Items>48</tt:Items></tt:SampleRateList>'
+                '</tt:Options></trt:Options></trt:GetAudioEncoderConfigurationOptionsResponse>')
+
     def GetVideoEncoderConfigurations(self, req):
         return ('<tr2:GetVideoEncoderConfigurationsResponse>'
                 '<tr2:Configurations token="VEC2_1" GovLength="60" Profile="Main10"><tt:Name>enc2</tt:Name>'
@@ -770,7 +792,7 @@ def request_detail(op, body_el):
                       "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol",
                       "Encoding", "Width", "Height", "FrameRateLimit", "BitrateLimit", "EncodingInterval",
                       "H264Profile", "BitrateMode", "SessionTimeout", "ForcePersistence", "IPv4Address",
-                      "Quality", "GovLength", "StayTime", "Operation", "PresetTourToken", "AutoStart"):
+                      "Quality", "GovLength", "Bitrate", "SampleRate", "StayTime", "Operation", "PresetTourToken", "AutoStart"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
@@ -935,6 +957,7 @@ def main():
     p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
     p.add_argument("--replay-port", type=int, default=554)
     p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--audio-options-empty", action="store_true", help="the audio options list is empty")
     p.add_argument("--active-cells", default="zwA=", help="the motion rule's ActiveCells (Base64 of PackBits)")
     p.add_argument("--own-preset-tokens", action="store_true",
                    help="SetPreset refuses unknown tokens; new presets get the device's own tokens")
