@@ -8,7 +8,6 @@
 #include "common/ResourcePrompt.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,14 +55,16 @@ SlaveInfo::SlaveInfo(QWidget* parent) : QWidget(parent)
         f->setMaxLength(slavetext::kMaxTextBytes);
 
     m_result = new QLabel(this);
-    m_result->setFixedSize(80, 22);
+    // Under the labels, right-aligned before the button: the form's column has no room for
+    // "login successful!" beside the button, and a cut text reads as nothing.
+    m_result->setFixedHeight(22);
+    m_result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_result->setStyleSheet(QStringLiteral("color: #FF0000"));
     m_signIn = new QPushButton(tr("Signin device"), this);
-    m_signIn->setFixedSize(80, 24);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_result);
-    row->addWidget(m_signIn);
-    grid->addLayout(row, 6, 1);
+    m_signIn->setFixedHeight(24);
+    m_signIn->setMinimumWidth(80);
+    grid->addWidget(m_result, 6, 0);
+    grid->addWidget(m_signIn, 6, 1, Qt::AlignLeft);
 
     SlaveManage* manager = SlaveManage::getInstance();
     if (manager->getCurrentSlaveId() == 2) {
@@ -82,11 +83,12 @@ SlaveInfo::SlaveInfo(QWidget* parent) : QWidget(parent)
     CCommon::GetInstance()->ConnectNoticeReceiver(this, &SlaveInfo::onLoginNotice);
 }
 
-bool SlaveInfo::isValidAddress(const QString& text)
+bool SlaveInfo::isValidAddress(const QString& text, QString* normal)
 {
     const QStringList parts = text.split(QLatin1Char('.'));
     if (parts.size() != 4)
         return false;
+    QStringList numbers;
     for (int i = 0; i < 4; ++i) {
         bool number = false;
         const int value = parts[i].toInt(&number, 10);
@@ -94,7 +96,10 @@ bool SlaveInfo::isValidAddress(const QString& text)
             return false;
         if (i == 0 && (value < 1 || value > 223))
             return false;
+        numbers << QString::number(value);
     }
+    if (normal)
+        *normal = numbers.join(QLatin1Char('.'));
     return true;
 }
 
@@ -110,8 +115,9 @@ bool SlaveInfo::checkInput(SlaveRecord& record)
     int port = m_port->text().toInt(&number, 10);
     if (!number)
         port = 0;
-    const QString ip = m_ip->text();
-    if (!isValidAddress(ip)) {
+    // The input mask lets "192.168.001.090" through; the device layer is given "192.168.1.90".
+    QString ip;
+    if (!isValidAddress(m_ip->text(), &ip)) {
         resource::tell(tr("Invalid IP!"));
         return false;
     }

@@ -20,8 +20,9 @@ public:
     // Validates the fields in order (name, address, port, user name, password, remark) and,
     // when all pass, fills the record; the first failure is shown and the record kept.
     bool checkInput(SlaveRecord& record);
-    // Address check: four parts of 0 to 255, the first 1 to 223 (a unicast host).
-    static bool isValidAddress(const QString& text);
+    // Address check: four parts of 0 to 255, the first 1 to 223 (a unicast host); normal
+    // gets the address without leading zeros.
+    static bool isValidAddress(const QString& text, QString* normal = nullptr);
     // True once a sign-in test was asked for (the test login is logged out on Cancel).
     bool signInTried() const { return m_signInTried; }
 

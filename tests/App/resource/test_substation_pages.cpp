@@ -275,6 +275,12 @@ TEST_F(SubStationPagesTest, TheFirstStepChecksItsFieldsInOrder)
             EXPECT_EQ(record.id, 10001);
         }
     }
+    // The input mask's zero-padded parts reach the device layer without the zeros.
+    fill(&info, "Station", "", "8000");
+    info.ipEdit()->setText("192.168.001.090");
+    SlaveRecord record;
+    ASSERT_TRUE(info.checkInput(record));
+    EXPECT_STREQ(record.ip, "192.168.1.90");
 }
 
 TEST_F(SubStationPagesTest, AddingThroughTheWizardSignsInStoresSealedAndLists)
