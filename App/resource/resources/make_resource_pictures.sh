@@ -34,6 +34,25 @@ back skin_sysButton dragreturn "$WHITE"
 pic iconButton arrow_right 16x16 -fill "$BLUE" -draw "rectangle 1,6 9,9" -draw "polygon 9,2 15,8 9,13"
 pic iconButton arrow_left 16x16 -fill "$BLUE" -draw "rectangle 6,6 14,9" -draw "polygon 6,2 0,8 6,13"
 
+# The decoder node dialog's link and unlink buttons (25 x 25): two chain links, joined or
+# apart, in the light colour and, hovered, in blue.
+links() { # alias colour gap
+  pic sysButton "$1" 25x25 -fill none -stroke "$2" -strokewidth 2 \
+      -draw "roundrectangle 2,9 $((12 - $3)),16 3,3" -draw "roundrectangle $((12 + $3)),9 22,16 3,3" \
+      -draw "line $((8 - $3)),12 $((16 + $3)),12"
+}
+links link "$LIGHT" 0
+links link_hover "$BLUE" 0
+links unlink "$LIGHT" 3
+links unlink_hover "$BLUE" 3
+# Its modify button: a pencil.
+pencil() { # alias colour
+  pic sysButton "$1" 25x25 -fill none -stroke "$2" -strokewidth 3 -draw "line 6,19 17,8" \
+      -stroke none -fill "$2" -draw "polygon 4,21 5,16 9,20" -draw "polygon 16,5 20,9 18,11 14,7"
+}
+pencil modify "$LIGHT"
+pencil modify_hover "$BLUE"
+
 # The sub-station wizard's progress (360 x 22): the steps reached are filled circles joined
 # by a blue line, the steps ahead hollow circles on a light line.
 step() { # alias reached
