@@ -127,6 +127,10 @@ class SubStationRun(resource.ResourceRun):
             fail("cancelling stored a sub-station")
         self.end(proc)
         self.expect_no_sanitizer_reports()
+        # Every picture of the page and the wizard exists (drawn by us where we lacked one).
+        with open(self.logs[-1], errors="replace") as f:
+            if "null pixmap" in f.read():
+                fail("a picture of the sub-station pages is missing (null pixmap)")
 
 
 def main():
