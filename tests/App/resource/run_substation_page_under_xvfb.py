@@ -17,7 +17,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
-from screenshot_regions import _pixels  # noqa: E402
+from screenshot_regions import _pixels, centred_text_match  # noqa: E402
 
 SKIP = 77
 STATION_PASSWORD = "Qx-Dec0der"
@@ -131,6 +131,27 @@ class SubStationRun(resource.ResourceRun):
         with open(self.logs[-1], errors="replace") as f:
             if "null pixmap" in f.read():
                 fail("a picture of the sub-station pages is missing (null pixmap)")
+
+        # In Chinese the page shows its texts in CJK glyphs: "Add" reads "\u6dfb\u52a0".
+        self.set_config("system", "syslang", 1)
+        chinese = self.start("chinese")
+        self.login_with_kept_password(chinese, "the Chinese login dialog")
+        main = wait_for(lambda: self.main_window(chinese.pid), 90, "the Chinese main window")[1]
+        self.wait_for_text("North Gate", 0, 120, main["WIDTH"], 45, 60, "the sub-station's row in Chinese")
+        self.shot("s06_substation_page_zh_CN.png")
+        add = (main["X"] + main["WIDTH"] - 157, main["Y"] + 58, 72, 24)
+        english = os.path.join(self.shots, "s02_substation_online.png")
+        zh = os.path.join(self.shots, "s06_substation_page_zh_CN.png")
+        text = "\u6dfb\u52a0"
+        glyphs = centred_text_match(zh, *add, text, sizes=range(10, 18), background="#1e2838", slack=(12, 4))
+        english_glyphs = centred_text_match(english, *add, text, sizes=range(10, 18), background="#1e2838",
+                                            slack=(12, 4))
+        print("the Chinese Add button: %.3f like its text, the English one %.3f" % (glyphs, english_glyphs),
+              flush=True)
+        if glyphs < 0.6 or glyphs < english_glyphs + 0.2:
+            fail("the Chinese Add button does not show its CJK text (%.3f)" % glyphs)
+        self.end(chinese)
+        self.expect_no_sanitizer_reports()
 
 
 def main():
