@@ -601,6 +601,7 @@ void NVDConfigWidget::onSlotRefreshNodeStatusFunc()
         addManagedRow(&node);
     }
     updateVideoOutputs();
+    emit signalNodeStatusRefreshed();
 }
 
 void NVDConfigWidget::onSlotReceiveNoticeFunc(void* pMsg)

@@ -46,6 +46,10 @@ public:
     // The time between an unlink and the re-link of a changed node.
     static void setRelinkWaitMs(int ms);
 
+signals:
+    // The managed table follows the master's node list (after each 1006 reply).
+    void signalNodeStatusRefreshed();
+
 public slots:
     void onSlotRefreshOnlineFunc();
     void onSlotCloseConfigFunc();

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 
 #include <cstring>
@@ -162,7 +163,10 @@ TEST_F(DecoderNodeDialogTest, SearchLinkAndUnlink)
     decoderdouble::SetAnswer("ModifyNode", link);
 
     NVDConfigWidget dialog;
+    QSignalSpy listed(&dialog, &NVDConfigWidget::signalNodeStatusRefreshed);
     dialog.setMasterId(kMaster);
+    // The master's (empty) node list has been applied before nodes are linked.
+    ASSERT_TRUE(pump([&] { return listed.count() == 1; }));
     dialog.refreshButton()->click();
     EXPECT_FALSE(dialog.refreshButton()->isEnabled());
     dialog.refreshButton()->click();  // one search at a time
