@@ -125,6 +125,47 @@ class SubStationRun(resource.ResourceRun):
         wait_for(lambda: not self.window_of_size(proc.pid, 610, 500), 20, "the wizard to close")
         if self.stations("select count(*) from SlaveInfo") != "1":
             fail("cancelling stored a sub-station")
+
+        # The row's modify button opens the wizard on the stored sub-station, "Next" at once.
+        self.click(main, int(width * 0.9) + 5, 149)
+        wizard = shell.poll(lambda: self.window_of_size(proc.pid, 610, 500), 10)
+        if not wizard:
+            for x in range(int(width * 0.8), int(width * 0.98), 12):
+                self.click(main, x, 149)
+                wizard = shell.poll(lambda: self.window_of_size(proc.pid, 610, 500), 2)
+                if wizard:
+                    break
+        if not wizard:
+            fail("the modify button did not open the wizard")
+        self.wait_active(wizard)
+        g = wizard[1]
+        self.wait_for_text("North", g["X"] + 290, g["Y"] + top + 25, 150, 22, 20, "the stored name in the form")
+        self.shot("s07_modify_step1.png")
+        self.click(g, 518, 474)  # "Next"
+        def on_step2():
+            self.shot("probe.png", settle=False)
+            ring = pixel(os.path.join(self.root, "probe.png"), g["X"] + (610 - 360) // 2 + 180, g["Y"] + 85 + 3)
+            return near(ring, STEP_BLUE)
+        wait_for(on_step2, 20, "the step picture to mark step 2")
+        self.shot("s08_modify_step2.png")
+        # The stored sub-station has no channel the registry knows: "Next" is refused.
+        before = {w for w, _ in self.windows(proc.pid)}
+        self.click(g, 518, 474)
+        notice = wait_for(lambda: next((w for w in self.windows(proc.pid) if w[0] not in before), None), 20,
+                          "the notice that the channel list is empty")
+        self.shot("s09_channel_is_empty.png")
+        self.tool("xdotool", "windowactivate", "--sync", notice[0])
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: not any(w[0] == notice[0] for w in self.windows(proc.pid)), 20, "the notice to close")
+        self.click(g, 351, 474)  # "Cancel", left of "Previous" on this step
+        question = wait_for(lambda: next((w for w in self.windows(proc.pid)
+                                          if w[1]["WIDTH"] < 700 and (w[1]["WIDTH"], w[1]["HEIGHT"]) != (610, 500)),
+                                         None), 30, "the Cancel question")
+        self.tool("xdotool", "windowactivate", "--sync", question[0])
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: not self.window_of_size(proc.pid, 610, 500), 20, "the modify wizard to close")
+        if self.stations("select Name, Remark from SlaveInfo") != "North Gate|main gate":
+            fail("cancelling a modification changed the stored sub-station")
         self.end(proc)
         self.expect_no_sanitizer_reports()
         # Every picture of the page and the wizard exists (drawn by us where we lacked one).
