@@ -521,11 +521,20 @@ class Checks(LiveRun):
         return second
 
     def run_tour(self, proc):
-        self.move_click(117, SPLIT_Y)        # the plan-view list
-        time.sleep(1)
-        self.press("Down")
-        self.press("Return")
-        time.sleep(0.5)
+        # The plan-view list: the stored plan "Tour" is picked, and the list is read back, since a
+        # click can be lost while the program is still busy resuming 64 windows.
+        def second_plan_picked():
+            windows = lambda: {wid for wid, _ in self.windows(proc.pid)}
+            opened = windows()
+            self.move_click(117, SPLIT_Y)
+            if not shellrun.poll(lambda: windows() - opened, 5):
+                return False
+            self.press("Down")
+            self.press("Return")
+            shellrun.poll(lambda: not (windows() - opened), 5)
+            path = self.grab("plan_list").path
+            return "Tour" in self.read_text(path, 40, SPLIT_Y - 14, 150, 28)
+        wait_for(second_plan_picked, 60, "the second plan view picked in the list")
         before = len(self.realplays())
         self.move_click(200, SPLIT_Y + 4)    # the tour button
         def toured():
