@@ -1,5 +1,6 @@
 #include "alarm/SqlEventDatabase.h"
 
+#include "alarm/AlarmBlockSchema.h"
 #include "alarm/AlarmChangeNotifier.h"
 #include "alarm/AlarmSchema.h"
 #include "OwnedFileRemover.h"
@@ -89,6 +90,7 @@ void SqlEventDatabase::createTables()
     q.exec(AlarmSchema::kCreateMediaTable);
     for (const char* index : AlarmSchema::kCreateIndexes)
         q.exec(index);
+    m_tallyReady = AlarmBlockSchema::ensure(m_db.handle());
 }
 
 void SqlEventDatabase::setChangeNotifier(AlarmChangeNotifier* notifier)
