@@ -83,6 +83,11 @@ bool SqlEventDatabase::open(const QString& fileName)
     return m_db.open(fileName);
 }
 
+QString SqlEventDatabase::fileName() const
+{
+    return QSqlDatabase::database(QString::fromLatin1(kConnectionName), false).databaseName();
+}
+
 void SqlEventDatabase::createTables()
 {
     QSqlQuery q(m_db.handle());

@@ -23,6 +23,8 @@ public:
     static void release();
 
     bool open(const QString& fileName);
+    // The file of the open connection (for readers on connections of their own).
+    QString fileName() const;
 
     // Services of the client core: who hears about handled alarms, and under which
     // folders the program keeps the alarm media it may remove.
