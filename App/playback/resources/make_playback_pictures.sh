@@ -92,6 +92,28 @@ bar sync b_sync
 bar stopall b_stopall
 bar sound b_sound
 
+# The control bar of the file player (24 x 24, three states).
+cbar() { # alias draw-function
+  local alias=$1 fn=$2
+  $fn "$LIGHT"; pic playCtrlBar "$alias" 24x24 "${A[@]}"
+  $fn "$WHITE"; pic playCtrlBar "${alias}_hover" 24x24 "${A[@]}"
+  $fn "$BLUE"; pic playCtrlBar "${alias}_pressed" 24x24 "${A[@]}"
+}
+b_mute() { A=(-fill "$1" -draw "polygon 3,9 7,9 12,4 12,20 7,15 3,15" -fill none -stroke "$RECORD" -strokewidth 2 -draw "line 15,9 21,15" -draw "line 21,9 15,15"); }
+b_add() { A=(-fill "$1" -draw "rectangle 10,5 13,19" -draw "rectangle 4,11 19,14"); }
+b_sub() { A=(-fill "$1" -draw "rectangle 4,11 19,14"); }
+b_saveas() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "roundrectangle 4,4 20,20 2,2" -draw "rectangle 8,4 16,10" -fill "$1" -stroke none -draw "rectangle 8,14 16,17"); }
+cbar play b_play
+cbar pause b_pause
+cbar stop b_stop
+cbar prev b_next
+cbar back b_back
+cbar speed-add b_add
+cbar speed-sub b_sub
+cbar volume b_sound
+cbar sound-close b_mute
+cbar saveas b_saveas
+
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'
   for prefix in $(printf '%s\n' "${entries[@]}" | cut -d'|' -f1 | sort -u); do
