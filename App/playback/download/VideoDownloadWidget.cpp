@@ -353,13 +353,23 @@ void VideoDownloadWidget::storeFinished(const TaskDownInfo& task, const QString&
     putText(record.path, 512, task.savePath.toUtf8());
     // A range that broke off earlier has its row already: it is brought up to date rather
     // than dropped as a duplicate.
-    DownloadRecord same;
-    same.devid = record.devid;
-    same.chanid = record.chanid;
-    same.start = record.start;
-    same.stop = record.stop;
-    if (same.devid > 0 && same.chanid > 0 && same.start > 0 && same.stop > 0)
-        SqlLogDatabase::instance()->deleteDownloads(same);
+    DownloadRecord filter;
+    filter.devid = record.devid;
+    filter.chanid = record.chanid;
+    DownloadRecord* rows = nullptr;
+    int count = 0;
+    SqlLogDatabase* db = SqlLogDatabase::instance();
+    if (filter.devid > 0 && filter.chanid > 0)
+        db->queryDownloads(filter, &rows, &count);
+    for (int i = 0; i < count; ++i) {
+        if (rows[i].start != record.start || rows[i].stop != record.stop || rows[i].id <= 0)
+            continue;
+        // Deleted by its id alone: a filter of other fields only would match every row.
+        DownloadRecord byId;
+        byId.id = rows[i].id;
+        db->deleteDownloads(byId);
+    }
+    SqlLogDatabase::freeDownloads(rows, count);
     SqlLogDatabase::instance()->addDownload(record);
 }
 
