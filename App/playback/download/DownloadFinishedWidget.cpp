@@ -131,7 +131,7 @@ QString DownloadFinishedWidget::fileOf(const DownloadRecord& record)
 {
     const QString name = QString::fromLocal8Bit(record.name);
     // A row's name comes from a database file: only one clean file name is taken.
-    if (name.isEmpty() || localmedia::cleanComponent(name) != name || name.contains(QLatin1Char('/')))
+    if (name.isEmpty() || mediafile::cleanComponent(name) != name || name.contains(QLatin1Char('/')))
         return QString();
     return downloadtasks::downloadFolder() + QLatin1Char('/') + name + QStringLiteral(".dav");
 }

@@ -1,10 +1,13 @@
 #include "LocalMediaFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
-namespace localmedia {
+namespace mediafile {
 
 std::optional<int> kindOfTrailerText(const QByteArray& trailer)
 {
@@ -55,4 +58,47 @@ QString cleanComponent(const QString& name)
     return out;
 }
 
-} // namespace localmedia
+namespace {
+SaveNameSource& saveNameSource()
+{
+    static SaveNameSource source;
+    return source;
+}
+} // namespace
+
+void setSaveNameSource(SaveNameSource source) { saveNameSource() = std::move(source); }
+
+QString askSaveName(const QString& caption, const QString& proposed, const QString& filter)
+{
+    if (saveNameSource())
+        return saveNameSource()(caption, proposed, filter);
+    return QFileDialog::getSaveFileName(nullptr, caption, proposed, filter, nullptr, QFileDialog::DontUseNativeDialog);
+}
+
+QString saveAsTarget(const QString& source, const QString& chosen, QString* error)
+{
+    const QFileInfo picked(chosen);
+    const QString base = cleanComponent(picked.completeBaseName());
+    const QString suffix = cleanComponent(picked.suffix());
+    if (base.isEmpty()) {
+        if (error)
+            *error = QCoreApplication::translate("LocalMediaFile", "Please enter a valid file name!");
+        return QString();
+    }
+    const QStringList parts = QFileInfo(source).completeBaseName().split(QLatin1Char('_'));
+    const QString device = cleanComponent(parts.value(0));
+    const int channelIndex = parts.value(1).toInt();
+    QString name = QStringLiteral("%1_%2_%3").arg(device).arg(channelIndex).arg(base);
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    const QString target = QDir(picked.absolutePath()).filePath(name);
+    const QString sourceCanonical = QFileInfo(source).canonicalFilePath();
+    if (!sourceCanonical.isEmpty() && sourceCanonical == QFileInfo(target).canonicalFilePath()) {
+        if (error)
+            *error = QCoreApplication::translate("LocalMediaFile", "Can not save the file over itself!");
+        return QString();
+    }
+    return target;
+}
+
+} // namespace mediafile

@@ -24,15 +24,8 @@
 namespace {
 constexpr int kEndOfFileNotice = 516;
 constexpr int kNormalSpeedCode = 25;
-
-PlayFileVideoWidget::SaveNameSource& saveNameSource()
-{
-    static PlayFileVideoWidget::SaveNameSource source;
-    return source;
-}
 } // namespace
 
-void PlayFileVideoWidget::setSaveNameSource(SaveNameSource source) { saveNameSource() = std::move(source); }
 
 PlayFileVideoWidget::PlayFileVideoWidget(QWidget* parent) : QWidget(parent)
 {
@@ -81,8 +74,8 @@ void PlayFileVideoWidget::setFilePath(const QString& path)
         return;
     // The kind belongs to this file alone: a file without a trailer must not be handed to
     // the player under the kind of the file before it.
-    m_fileKind = localmedia::trailerKind(path).value_or(-1);
-    const localmedia::NameParts parts = localmedia::nameParts(path);
+    m_fileKind = mediafile::trailerKind(path).value_or(-1);
+    const mediafile::NameParts parts = mediafile::nameParts(path);
     m_deviceId = parts.deviceId;
     m_channel = parts.channel;
 }
@@ -212,30 +205,6 @@ void PlayFileVideoWidget::onSliderValueChanged(int value)
     common->SetVolume(device, channel, playHandle(), value);
 }
 
-QString PlayFileVideoWidget::saveAsTarget(const QString& source, const QString& chosen, int deviceId, int channel,
-                                          QString* error)
-{
-    const QFileInfo picked(chosen);
-    const QString base = localmedia::cleanComponent(picked.completeBaseName());
-    const QString suffix = localmedia::cleanComponent(picked.suffix());
-    if (base.isEmpty()) {
-        if (error)
-            *error = tr("Please enter a valid file name!");
-        return QString();
-    }
-    const QString name = suffix.isEmpty() ? QStringLiteral("%1_%2_%3").arg(deviceId).arg(channel - 1).arg(base)
-                                          : QStringLiteral("%1_%2_%3.%4").arg(deviceId).arg(channel - 1).arg(base, suffix);
-    const QString target = QDir(picked.absolutePath()).filePath(name);
-    const QString sourceCanonical = QFileInfo(source).canonicalFilePath();
-    const QString targetCanonical = QFileInfo(target).canonicalFilePath();
-    if (!sourceCanonical.isEmpty() && sourceCanonical == targetCanonical) {
-        if (error)
-            *error = tr("Can not save the file over itself!");
-        return QString();
-    }
-    return target;
-}
-
 void PlayFileVideoWidget::onClickedSaveAs()
 {
     if (!QFileInfo(m_filePath).isReadable()) {
@@ -243,17 +212,11 @@ void PlayFileVideoWidget::onClickedSaveAs()
         return;
     }
     const QString proposed = QStringLiteral("./%1.dav").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    QString chosen;
-    if (saveNameSource()) {
-        chosen = saveNameSource()(tr("Save video"), proposed);
-    } else {
-        chosen = QFileDialog::getSaveFileName(nullptr, tr("Save video"), proposed, QStringLiteral("Save Video Files (*.dav)"),
-                                              nullptr, QFileDialog::DontUseNativeDialog);
-    }
+    const QString chosen = mediafile::askSaveName(tr("Save video"), proposed, QStringLiteral("Save Video Files (*.dav)"));
     if (chosen.isEmpty())
         return;
     QString error;
-    const QString target = saveAsTarget(m_filePath, chosen, m_deviceId, m_channel, &error);
+    const QString target = mediafile::saveAsTarget(m_filePath, chosen, &error);
     if (target.isEmpty()) {
         playbacknotice::show(error);
         return;

@@ -32,13 +32,6 @@ public:
     QWidget* videoArea() const { return m_videoWidget; }
     DownloadProgressDialog* progressDialog() const { return m_progressDlg; }
 
-    // Where save-as asks for its target (Qt's own file dialog unless a test sets one).
-    using SaveNameSource = std::function<QString(const QString& caption, const QString& proposed)>;
-    static void setSaveNameSource(SaveNameSource source);
-    // The copy's target for the typed name, or empty when the name is unusable or is the
-    // file itself (why in *error).
-    static QString saveAsTarget(const QString& source, const QString& chosen, int deviceId, int channel,
-                                QString* error = nullptr);
 
 signals:
     void signalUpdateList();

@@ -13,6 +13,7 @@
 #include "PlaybackNotice.h"
 #include "SqlLogDatabase.h"
 #include "VideoDownloadWidget.h"
+#include "VideoKeepToWidget.h"
 #include "basedata/BaseDataDatabase.h"
 #include "picturebuttons/PushButton.h"
 #include "picturebuttons/ZPressButton.h"
@@ -433,6 +434,43 @@ TEST_F(DownloadQueueTest, FinishedLinesShowTheirStateSizeAndDeleteOnlyOwnedFiles
     EXPECT_EQ(list->rowCount(), 0);
     EXPECT_TRUE(QFile::exists(victim.fileName())) << "a row's name never reaches outside the download folder";
     EXPECT_EQ(sql(logFile, "select count(*) from table_download"), QStringList{"0"});
+}
+
+TEST_F(DownloadQueueTest, SavedRecordsReadUtf8AndDeleteOnlyOwnedFiles)
+{
+    const QString video = QDir(programDir.path()).filePath("video");
+    ASSERT_TRUE(QDir().mkpath(video));
+    QFile saved(video + "/1_0_clip.dav");
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write("v");
+    saved.close();
+    QTemporaryDir outside;
+    QFile victim(outside.filePath("victim.dav"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("keep");
+    victim.close();
+    for (const QString& s : {QString("insert into table_keep (name,time,path) values ('录像一','2026-05-01 08:00:00','%1')")
+                                 .arg(saved.fileName()),
+                             QString("insert into table_keep (name,time,path) values ('p','t','%1')").arg(video + "/x.jpg"),
+                             QString("insert into table_keep (name,time,path) values ('o','t','%1')").arg(victim.fileName())})
+        ASSERT_TRUE(sql(logFile, s).isEmpty());
+    VideoKeepToWidget keep;
+    ASSERT_EQ(keep.rowCount(), 3);
+    EXPECT_EQ(keep.countText(), "total 3");
+    EXPECT_EQ(keep.nameOf(0), QString::fromUtf8("录像一")) << "UTF-8, not Latin-1";
+    click(keep.rowButtons(1)->playButton());
+    EXPECT_EQ(shown(), QStringList{"File is not a video!"});
+    answerYes() = false;
+    click(keep.rowButtons(0)->clearButton());
+    EXPECT_EQ(keep.rowCount(), 3) << "acts only on Yes";
+    answerYes() = true;
+    click(keep.rowButtons(0)->clearButton());
+    EXPECT_EQ(keep.rowCount(), 2);
+    EXPECT_FALSE(QFile::exists(saved.fileName()));
+    click(keep.clearAllButton());
+    EXPECT_EQ(keep.rowCount(), 0);
+    EXPECT_EQ(keep.countText(), "total 0");
+    EXPECT_TRUE(QFile::exists(victim.fileName())) << "a row naming a file elsewhere never removes it";
 }
 
 TEST(DownloadTexts, SizesTotalsAndNames)

@@ -149,20 +149,20 @@ TEST(LocalMediaFileTest, TrailerTextsGiveTheirKind)
     for (const Case& c : cases) {
         QByteArray t = c.text;
         t.append(QByteArray(16 - t.size(), '\0'));
-        EXPECT_EQ(localmedia::kindOfTrailerText(t), c.kind) << c.text.constData();
+        EXPECT_EQ(mediafile::kindOfTrailerText(t), c.kind) << c.text.constData();
     }
 }
 
 TEST(LocalMediaFileTest, NamesGiveDeviceAndChannelAndTypedNamesAreOneComponent)
 {
-    EXPECT_EQ(localmedia::nameParts("/x/12_3_20240101120000_20240101130000.dav").deviceId, 12);
-    EXPECT_EQ(localmedia::nameParts("/x/12_3_20240101120000_20240101130000.dav").channel, 4);
-    EXPECT_EQ(localmedia::nameParts("/x/clip.dav").deviceId, 0);
-    EXPECT_EQ(localmedia::nameParts("/x/clip.dav").channel, 1);
+    EXPECT_EQ(mediafile::nameParts("/x/12_3_20240101120000_20240101130000.dav").deviceId, 12);
+    EXPECT_EQ(mediafile::nameParts("/x/12_3_20240101120000_20240101130000.dav").channel, 4);
+    EXPECT_EQ(mediafile::nameParts("/x/clip.dav").deviceId, 0);
+    EXPECT_EQ(mediafile::nameParts("/x/clip.dav").channel, 1);
     const QList<QPair<QString, QString>> names = {{"clip", "clip"}, {"../../etc/passwd", "passwd"}, {"..", ""},
                                                   {"a\nb", "ab"},   {"dir\\x", "x"},               {" . ", ""}};
     for (const auto& n : names)
-        EXPECT_EQ(localmedia::cleanComponent(n.first), n.second) << n.first.toStdString();
+        EXPECT_EQ(mediafile::cleanComponent(n.first), n.second) << n.first.toStdString();
 }
 
 class FilePlayerTest : public PlaybackFixture
@@ -208,12 +208,13 @@ TEST_F(FilePlayerTest, SaveAsPutsDeviceAndChannelBeforeTheTypedNameAndRefusesThe
 {
     const QString source = writeFile(dir.filePath("5_0_20240101120000.dav"), QByteArray(10, 'x'), "manufactory:3");
     QString error;
-    EXPECT_EQ(PlayFileVideoWidget::saveAsTarget(source, dir.filePath("out/a.dav"), 5, 1, &error),
-              dir.filePath("out/5_0_a.dav"));
-    EXPECT_EQ(PlayFileVideoWidget::saveAsTarget(source, dir.filePath("20240101120000.dav"), 5, 1, &error), QString())
+    EXPECT_EQ(mediafile::saveAsTarget(source, dir.filePath("out/a.dav"), &error), dir.filePath("out/5_0_a.dav"));
+    EXPECT_EQ(mediafile::saveAsTarget(source, dir.filePath("20240101120000.dav"), &error), QString())
         << "5_0_20240101120000.dav is the source";
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(PlayFileVideoWidget::saveAsTarget(source, dir.filePath(".dav"), 5, 1, &error), QString());
+    EXPECT_EQ(mediafile::saveAsTarget(source, dir.filePath(".dav"), &error), QString());
+    EXPECT_EQ(mediafile::saveAsTarget(source, dir.filePath("x/../../a\\b.dav"), &error), dir.filePath("5_0_b.dav"))
+        << "the typed name is one component";
 }
 
 TEST_F(FilePlayerTest, SaveAsCopiesThroughTheProgressDialogAndTheListHearsOfIt)
@@ -224,11 +225,12 @@ TEST_F(FilePlayerTest, SaveAsCopiesThroughTheProgressDialogAndTheListHearsOfIt)
     PlayFileVideoWidget player;
     player.progressDialog()->workThread()->setChunkPause(0);
     player.setFilePath(source);
-    PlayFileVideoWidget::setSaveNameSource([&](const QString&, const QString&) { return dir.filePath("out/clip.dav"); });
+    mediafile::setSaveNameSource(
+        [&](const QString&, const QString&, const QString&) { return dir.filePath("out/clip.dav"); });
     QSignalSpy update(&player, &PlayFileVideoWidget::signalUpdateList);
     player.onClickedSaveAs();
     ASSERT_TRUE(update.wait(10000));
-    PlayFileVideoWidget::setSaveNameSource({});
+    mediafile::setSaveNameSource({});
     QFile copy(dir.filePath("out/5_0_clip.dav"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     QFile original(source);
