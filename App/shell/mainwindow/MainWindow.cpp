@@ -28,6 +28,7 @@
 #include "dialogs/ZMessageBox.h"
 #include "screens/ZSplashscreen.h"
 #include "home/HomeWidget.h"
+#include "QueryRecordWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
 #include "RealMonitorWidget.h"
@@ -507,7 +508,12 @@ void MainWindow::showEventPlanConfig() { openPageByCode(PageRights::EventPlan); 
 void MainWindow::showUserManageDlg() { openPageByCode(PageRights::UserManage); }
 void MainWindow::showBasicSetupDlg() { openPageByCode(PageRights::SystemSetup); }
 void MainWindow::showopLogDlg() { openPageByCode(PageRights::OperationLog); }
-void MainWindow::showDownloadDlg() { openPageByCode(PageRights::Playback); }
+// The download window shows over whatever page is open; no right is needed to see it.
+void MainWindow::showDownloadDlg()
+{
+    if (m_queryRecord)
+        m_queryRecord->showDownloadDlg();
+}
 void MainWindow::onSlotShowEmap(int) { openPageByCode(PageRights::Emap); }
 
 void MainWindow::onKeyOperation(int operation)
