@@ -38,8 +38,11 @@ void EventRealvideoWidget::setEventInfo(const EventDBInfo* record)
 
 void EventRealvideoWidget::startRealVideo(int device, int channel)
 {
-    m_device = device;
-    m_channel = channel;
+    // The record of a channel alone, as the video playing dialog hands it over.
+    EventDBInfo record;
+    record.dev = device;
+    record.chan = channel;
+    setEventInfo(&record);
     playRealVideo();
 }
 

@@ -13,6 +13,15 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+namespace {
+VideoDisplayWidget::PageMaker g_pageMaker = nullptr;
+} // namespace
+
+void VideoDisplayWidget::setPageMaker(PageMaker maker)
+{
+    g_pageMaker = maker;
+}
+
 VideoDisplayWidget::VideoDisplayWidget(QWidget* parent) : QWidget(parent)
 {
     playback::ensureResources();
@@ -54,6 +63,13 @@ VideoDisplayWidget::VideoDisplayWidget(QWidget* parent) : QWidget(parent)
     connect(m_fileVideoPage, &PlayFileVideoWidget::signalClosePlayingOk, this,
             &VideoDisplayWidget::onSlotUpdatePlayingStatus);
     connect(m_fileVideoPage, &PlayFileVideoWidget::signalUpdateList, this, &VideoDisplayWidget::signalUpdateList);
+    if (g_pageMaker) {
+        for (int page : {RealVideoPage, RecordVideoPage}) {
+            if (QWidget* made = g_pageMaker(page, m_pages))
+                setPageWidget(page, made);
+        }
+        m_pages->setCurrentIndex(RealVideoPage);
+    }
 }
 
 void VideoDisplayWidget::watchPage(QWidget* page)

@@ -36,6 +36,10 @@ public:
     // Puts the event centre's player into page 0 or 1 (the dialog takes ownership); other
     // pages are refused.
     bool setPageWidget(int page, QWidget* widget);
+    // Makes pages 0 and 1 of every dialog made afterwards (the program sets the event
+    // centre's players at start-up; this library cannot make them itself).
+    using PageMaker = QWidget* (*)(int page, QWidget* parent);
+    static void setPageMaker(PageMaker maker);
     QWidget* pageWidget(int page) const;
     PlayFileVideoWidget* fileVideoPage() const { return m_fileVideoPage; }
     bool isPlaying() const { return m_bPlaying; }

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "videopages/EventVideoPages.h"
 
 #include "CCommon.h"
 #include "CDevManager.h"
@@ -78,6 +79,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     // The first user of the core facade: the data-logic library starts here, before the login.
     CCommon::GetInstance();
     ScreenLock::installLoginCheck();
+    // Every video playing dialog (downloads, saved records) carries the event centre's
+    // live and alarm-record players as its pages 0 and 1.
+    EventVideoPages::install();
     m_rightsNotice = tr("Has no enough right!");
     setWindowTitle(Theme::instance()->mainTitle().isEmpty() ? QStringLiteral("Orvane") : Theme::instance()->mainTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
