@@ -3,6 +3,7 @@
 #include "AlarmExportJob.h"
 #include "AlarmSheetExport.h"
 #include "CCommon.h"
+#include "CDevManager.h"
 #include "EventGradeWidget.h"
 #include "EventPlanManage.h"
 #include "SqlRecordText.h"
@@ -525,8 +526,10 @@ void LeftEventListWidget::exportRows(bool all, const QString& path)
         filters << f;
     }
     const QString database = SqlEventDatabase::instance()->fileName();
-    // The type names are filled on first use; fill them here, not on the worker.
+    // The type names are filled on first use, and the plan manager and the device registry
+    // are made on first use: all of that happens here, not on the worker.
     EventPlanManage::getInstance()->getEventTypeName(0);
+    CDevManager::GetInstance();
     auto progress = std::make_shared<AlarmExportJob::Progress>();
     m_exportState = progress;
     startExport(path, [filters, database, path, progress]() {
