@@ -45,7 +45,17 @@ QString countOut(const QString& row)
         .arg(keyOf(row));
 }
 
-QStringList creation()
+QString fill()
+{
+    return QStringLiteral("insert into table_alarm_blocks select id >> %1, marked, favorate, alarmtype,"
+                          " dealresult, count(*), min(alarmtime), max(alarmtime) from table_alarm"
+                          " group by id >> %1, marked, favorate, alarmtype, dealresult")
+        .arg(kBlockBits);
+}
+
+} // namespace
+
+QStringList creationStatements()
 {
     return {
         QStringLiteral("create table table_alarm_blocks (block integer not null, marked integer,"
@@ -60,12 +70,10 @@ QStringList creation()
         QStringLiteral("create trigger trg_alarm_blocks_update after update of id, alarmtime, marked,"
                        " favorate, alarmtype, dealresult on table_alarm begin ")
             + countOut("old") + " " + countIn("new") + " end",
-        QStringLiteral("insert into table_alarm_blocks select id >> %1, marked, favorate, alarmtype,"
-                       " dealresult, count(*), min(alarmtime), max(alarmtime) from table_alarm"
-                       " group by id >> %1, marked, favorate, alarmtype, dealresult")
-            .arg(kBlockBits),
     };
 }
+
+namespace {
 
 bool run(QSqlQuery& q, const QString& sql)
 {
@@ -103,8 +111,9 @@ bool ensure(QSqlDatabase& db)
     bool ok = run(q, QStringLiteral("drop table if exists table_alarm_blocks"));
     for (const char* trigger : kTriggers)
         ok = ok && run(q, QStringLiteral("drop trigger if exists %1").arg(QString::fromLatin1(trigger)));
-    for (const QString& sql : creation())
+    for (const QString& sql : creationStatements())
         ok = ok && run(q, sql);
+    ok = ok && run(q, fill());
     if (!ok || !db.commit()) {
         db.rollback();
         return false;

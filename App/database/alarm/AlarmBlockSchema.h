@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QSqlDatabase;
 
 // A running tally of table_alarm in blocks of 4,096 consecutive ids: per block and per
@@ -15,6 +17,9 @@ namespace AlarmBlockSchema {
 
 inline constexpr int kBlockBits = 12;
 inline constexpr int kBlockSize = 1 << kBlockBits;
+
+// The statements that make the tally table, its index and its three triggers.
+QStringList creationStatements();
 
 // Whether the tally table and its three triggers are all in the file.
 bool isComplete(QSqlDatabase& db);
