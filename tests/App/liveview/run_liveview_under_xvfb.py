@@ -46,6 +46,7 @@ class Image:
     """A screenshot as RGB rows (PPM read through ImageMagick's convert)."""
 
     def __init__(self, path):
+        self.path = path
         data = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
         parts = data.split(b"\n", 3)
         self.w, self.h = (int(v) for v in parts[1].split())
