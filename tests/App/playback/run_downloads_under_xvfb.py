@@ -143,7 +143,7 @@ class DownloadRun(pbrun.Checks):
         self.move_click(*TOOL_DOWN)
         wid, g = self.download_window(proc)
         time.sleep(1)
-        self.grab("download_window")
+        self.english_window = (self.grab("download_window").path, g)
         self.check("the time line's download button shows the download window")
         self.click(g, 572, 100)
         wait_for(lambda: self.sql("select pos from table_download where name = '%s'" % first) == "100", 180,
@@ -221,6 +221,40 @@ class DownloadRun(pbrun.Checks):
         if self.log_has("null pixmap"):
             fail("a picture is missing")
         self.check("no null pixmap")
+
+        # The download window in Chinese after a language switch: "Start All" in CJK glyphs.
+        self.end(again)
+        self.set_config("system", "syslang", 1)
+        chinese = self.start("downloads_zh_CN")
+        self.login_with_kept_password(chinese, "the login dialog in Chinese")
+        wait_for(lambda: self.main_window(chinese.pid), 90, "the Chinese main window")
+
+        def window_shown():
+            found = self.window_of_size(chinese.pid, 820, 540)
+            if found:
+                return found
+            self.move_click(*pbrun.TILE_PLAYBACK)
+            time.sleep(2)
+            self.move_click(*TOOL_DOWN)
+            return None
+        wid, g = wait_for(window_shown, 60, "the Chinese download window")
+        time.sleep(1)
+        shot = self.grab("download_window_zh").path
+        english, eg = self.english_window
+        box = (g["X"] + 533, g["Y"] + 90, 80, 20)
+        ebox = (eg["X"] + 533, eg["Y"] + 90, 80, 20)
+        glyphs = pbrun.regions.centred_text_match(shot, *box, "\u5168\u90e8\u5f00\u59cb", fill="black",
+                                                  background="white", sizes=range(10, 17))
+        baseline = pbrun.regions.centred_text_match(english, *ebox, "\u5168\u90e8\u5f00\u59cb", fill="black",
+                                                    background="white", sizes=range(10, 17))
+        print("Start All: %.3f like its Chinese text, the English one %.3f" % (glyphs, baseline), flush=True)
+        if glyphs < 0.6 or glyphs < baseline + 0.2:
+            fail("the download window's Start All is not in Chinese")
+        self.check("the download window reads Chinese after switching the language")
+        if self.log_has("null pixmap"):
+            fail("a picture is missing")
+        self.end(chinese)
+        self.expect_no_sanitizer_reports()
 
 
 def main():
