@@ -168,6 +168,31 @@ void DownloadDetailWidget::onSlotRebindRowToButton() { refreshTaskRows(); }
 
 void DownloadDetailWidget::setTaskList(const QList<TaskDownInfo>& list)
 {
+    // The queue hands over its whole list after each addition. When the rows shown are the
+    // new list less some tasks, in the same order, only the new tasks get rows: resuming
+    // hundreds of stored tasks stays linear instead of rebuilding every row each time.
+    if (m_taskList.size() == m_taskTable->rowCount() && m_taskList.size() < list.size()) {
+        QList<int> fresh;
+        int next = 0;
+        for (int i = 0; i < list.size(); ++i) {
+            if (next < m_taskList.size() && sameTask(m_taskList.at(next), list.at(i)))
+                ++next;
+            else
+                fresh << i;
+        }
+        if (next == m_taskList.size()) {
+            {
+                SingleThreadGuard guard(m_listBusy, "setTaskList");
+                if (!guard.owned())
+                    return;
+                m_taskList = list;
+            }
+            for (int row : fresh)
+                addTaskRow(row, list.at(row));
+            onSlotCountProgressRate();
+            return;
+        }
+    }
     clearTasks();
     for (int i = 0; i < list.size(); ++i) {
         {

@@ -116,6 +116,8 @@ DownloadFinishedWidget::DownloadFinishedWidget(QWidget* parent) : QWidget(parent
     m_playDialog->resize(640, 480);
     m_playDialog->hide();
 
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleRows(); });
+    connect(m_table->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { buildVisibleRows(); });
     connect(m_cleanAllButton, &QPushButton::clicked, this, &DownloadFinishedWidget::OnSlotDeleteMessage);
     connect(this, &DownloadFinishedWidget::onSignalSureToDelete, this, &DownloadFinishedWidget::onSlotClearAllDownloaded);
     connect(this, &DownloadFinishedWidget::onSignalFinishedTask, this, &DownloadFinishedWidget::onSlotUpdateDownloadedNum);
@@ -138,15 +140,38 @@ QString DownloadFinishedWidget::fileOf(const DownloadRecord& record)
 
 int DownloadFinishedWidget::rowCount() const { return m_table->rowCount(); }
 
+void DownloadFinishedWidget::ensureRow(int row) const
+{
+    if (row >= 0 && row < m_table->rowCount() && row < m_records.size() && !m_table->cellWidget(row, 4))
+        const_cast<DownloadFinishedWidget*>(this)->fillFinishedRow(row, m_records.at(row));
+}
+
+void DownloadFinishedWidget::buildVisibleRows()
+{
+    const int rows = m_table->rowCount();
+    if (rows == 0)
+        return;
+    int first = m_table->rowAt(0);
+    int last = m_table->rowAt(qMax(0, m_table->viewport()->height() - 1));
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = qMin(rows - 1, first + qMax(1, m_table->viewport()->height() / 50) + 1);
+    for (int r = first; r <= qMin(last + 1, rows - 1); ++r)
+        ensureRow(r);
+}
+
 QString DownloadFinishedWidget::titleText() const { return m_titleLabel->text(); }
 
 FinishedOperatorWidget* DownloadFinishedWidget::rowButtons(int row) const
 {
+    ensureRow(row);
     return qobject_cast<FinishedOperatorWidget*>(m_table->cellWidget(row, 4));
 }
 
 QString DownloadFinishedWidget::cellText(int row, int column) const
 {
+    ensureRow(row);
     QWidget* w = m_table->cellWidget(row, column);
     if (!w)
         return QString();
@@ -162,15 +187,16 @@ QString DownloadFinishedWidget::cellText(int row, int column) const
 
 void DownloadFinishedWidget::clearRows()
 {
-    while (m_table->rowCount() > 0) {
+    // All rows at once: removing them one by one moves every later row's widgets each time.
+    m_table->setUpdatesEnabled(false);
+    for (int r = 0; r < m_table->rowCount(); ++r) {
         for (int c = 0; c < 5; ++c) {
-            if (QWidget* w = m_table->cellWidget(0, c)) {
-                m_table->removeCellWidget(0, c);
+            if (QWidget* w = m_table->cellWidget(r, c))
                 w->deleteLater();
-            }
         }
-        m_table->removeRow(0);
     }
+    m_table->setRowCount(0);
+    m_table->setUpdatesEnabled(true);
 }
 
 void DownloadFinishedWidget::reloadFinishedList()
@@ -181,10 +207,16 @@ void DownloadFinishedWidget::reloadFinishedList()
     DownloadRecord* rows = nullptr;
     int count = 0;
     SqlLogDatabase::instance()->queryDownloads(filter, &rows, &count);
-    for (int i = 0; i < count; ++i) {
+    // The rows are made first and filled after, with painting held until the end.
+    m_table->setUpdatesEnabled(false);
+    m_table->setRowCount(count);
+    m_channelNames.clear();
+    for (int i = 0; i < count; ++i)
         m_records.append(rows[i]);
-        addFinishedRow(i, rows[i]);
-    }
+    // Lines get their widgets when they come into view (a long history would otherwise
+    // build tens of thousands of widgets at once).
+    buildVisibleRows();
+    m_table->setUpdatesEnabled(true);
     SqlLogDatabase::freeDownloads(rows, count);
     m_titleLabel->setText(tr("downloaded %1").arg(count));
 }
@@ -194,6 +226,27 @@ void DownloadFinishedWidget::addFinishedRow(int row, const DownloadRecord& recor
     if (row < 0)
         return;
     m_table->insertRow(row);
+    fillFinishedRow(row, record);
+}
+
+QString DownloadFinishedWidget::channelNameOf(int deviceId, int channel)
+{
+    const QPair<int, int> key(deviceId, channel);
+    auto it = m_channelNames.constFind(key);
+    if (it != m_channelNames.constEnd())
+        return it.value();
+    ChannelRecord record;
+    QString name;
+    if (CDevManager::GetInstance()->GetChannelInfo(deviceId, channel, 1, record))
+        name = record.name;
+    if (name.isEmpty())
+        name = tr("channel not exists!");
+    m_channelNames.insert(key, name);
+    return name;
+}
+
+void DownloadFinishedWidget::fillFinishedRow(int row, const DownloadRecord& record)
+{
     auto* flag = new QLabel;
     flag->setPixmap(QPixmap(QStringLiteral(":/download/videoflag")));
     flag->setAlignment(Qt::AlignCenter);
@@ -202,13 +255,7 @@ void DownloadFinishedWidget::addFinishedRow(int row, const DownloadRecord& recor
     auto* nameCell = new QWidget;
     nameCell->setFixedHeight(52);
     auto* nameLayout = new QVBoxLayout(nameCell);
-    ChannelRecord channel;
-    QString channelName;
-    if (CDevManager::GetInstance()->GetChannelInfo(record.devid, record.chanid, 1, channel))
-        channelName = channel.name;
-    if (channelName.isEmpty())
-        channelName = tr("channel not exists!");
-    QLabel* nameLabel = whiteLabel(channelName);
+    QLabel* nameLabel = whiteLabel(channelNameOf(record.devid, record.chanid));
     const QString path = fileOf(record);
     const QFileInfo info(path);
     QLabel* sizeLabel = new QLabel(!path.isEmpty() && info.isReadable() ? downloadtasks::sizeText(info.size())
@@ -355,4 +402,5 @@ void DownloadFinishedWidget::resizeEvent(QResizeEvent* event)
     m_table->setColumnWidth(2, static_cast<int>(w * 0.25));
     m_table->setColumnWidth(3, static_cast<int>(w * 0.2));
     m_table->setColumnWidth(4, static_cast<int>(w * 0.2));
+    buildVisibleRows();
 }

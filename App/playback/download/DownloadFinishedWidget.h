@@ -2,7 +2,9 @@
 
 #include "LogRecords.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QWidget>
 
 class PushButton;
@@ -82,6 +84,11 @@ private:
     int rowOfSender() const;
     void removeRecordAndFile(const DownloadRecord& record);
     void clearRows();
+    void fillFinishedRow(int row, const DownloadRecord& record);
+    void ensureRow(int row) const;
+    void buildVisibleRows();
+    // Channel names looked up once per reload.
+    QString channelNameOf(int deviceId, int channel);
 
     QVBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_headerLayout = nullptr;
@@ -91,4 +98,5 @@ private:
     QTableWidget* m_table = nullptr;
     VideoDisplayWidget* m_playDialog = nullptr;
     QList<DownloadRecord> m_records;
+    QHash<QPair<int, int>, QString> m_channelNames;
 };

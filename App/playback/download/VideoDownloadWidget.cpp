@@ -142,18 +142,18 @@ void VideoDownloadWidget::addDownloadTask(TaskDownInfo& task)
         putText(log.log, 512, tr("user %1 add new download(%2) task!").arg(user, what).toUtf8());
         SqlLogDatabase::instance()->addLog(&log);
 
-        // Tasks of one channel stand together, channels in the order they first came.
-        QList<TaskDownInfo> rest = m_taskList;
-        while (!rest.isEmpty()) {
-            const TaskDownInfo first = rest.takeFirst();
-            regrouped << first;
-            for (int i = 0; i < rest.size();) {
-                if (sameChannel(rest.at(i), first))
-                    regrouped << rest.takeAt(i);
-                else
-                    ++i;
+        // Tasks of one channel stand together, channels in the order they first came. The
+        // queue is grouped already, so the new task goes behind the last of its channel.
+        m_taskList.removeLast();
+        int at = m_taskList.size();
+        for (int i = m_taskList.size() - 1; i >= 0; --i) {
+            if (sameChannel(m_taskList.at(i), task)) {
+                at = i + 1;
+                break;
             }
         }
+        m_taskList.insert(at, task);
+        regrouped = m_taskList;
         m_taskList = regrouped;
     }
     m_detailWidget->setTaskList(regrouped);

@@ -318,11 +318,13 @@ TEST(Languages, TheBuiltChineseTranslationLoads)
     ASSERT_TRUE(QFile::exists(bin + QStringLiteral("/language/orvane_zh_CN.qm"))) << "the translations were not built";
     LanguageManage manager(bin);
     ASSERT_GE(manager.languageEntries().size(), 4);
-    // The shell's texts and those of the resource, playback and event pages.
-    ASSERT_EQ(manager.installLanguage(1), 4);
+    // The shell's texts, the resource pages', the playback page's, the downloads' and the
+    // event pages'.
+    ASSERT_EQ(manager.installLanguage(1), 5);
     EXPECT_EQ(QCoreApplication::translate("LoginWindow", "Login"), QString::fromUtf8("登录"));
     EXPECT_EQ(QCoreApplication::translate("ContentWidget", "Realtime Video"), QString::fromUtf8("实时视频"));
     EXPECT_EQ(QCoreApplication::translate("ResourceManege", "Resource Management"), QString::fromUtf8("资源管理"));
+    EXPECT_EQ(QCoreApplication::translate("DownloadDetailWidget", "Start All"), QString::fromUtf8("全部开始"));
     EXPECT_EQ(QCoreApplication::translate("EventCenterWidget", "Event Center"), QString::fromUtf8("事件中心"));
 }
 
