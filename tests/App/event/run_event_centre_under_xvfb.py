@@ -100,8 +100,15 @@ class EventCentreRun(alarmpath.AlarmRun):
                               "-format", "%[fx:int(mean*w*h+0.5)]", "info:"], capture_output=True, text=True, check=True)
         return int(out.stdout.strip() or "0")
 
+    def device_table_made(self):
+        path = os.path.join(self.work, "db_device.db")
+        return os.path.exists(path) and "DeviceTable" in self.db("db_device.db", ".tables").split()
+
     def run(self):
         first = self.first_run_and_login()
+        # The main window shows before the program has made every table: the seed below
+        # needs the device table.
+        harness.wait_for(self.device_table_made, 90, "the device table of the first run")
         self.end(first)
         self.seed()
         proc = self.start("events")
