@@ -110,7 +110,9 @@ void EventRealvideoWidget::onSlotReceiveMessage(void* p)
         update();
         break;
     case 204:
-        if (notice->nHandle == static_cast<intptr_t>(m_video->winId())) {
+        // Without a native window yet (nothing played here) no notice can be for this page;
+        // asking for the window id would make it, and its parents', in a hidden page.
+        if (m_video->internalWinId() != 0 && notice->nHandle == static_cast<intptr_t>(m_video->internalWinId())) {
             showNoticeMessage(false);
             update();
             emit signalClosePlayingOk();

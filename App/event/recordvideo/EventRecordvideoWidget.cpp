@@ -358,13 +358,16 @@ void EventRecordvideoWidget::onSlotReceiveNotify(void* pMsg)
     if (!notice)
         return;
     notice->AddRef();
+    // Without a native window yet (nothing played here) no playback notice can be for this
+    // page; asking for the window id would make it, and its parents', in a hidden page.
+    const intptr_t own = static_cast<intptr_t>(m_video->internalWinId());
     switch (notice->nMsgId) {
     case 801:
         if (notice->nSubId == 22 && notice->strDevId.toInt() == m_record.dev && m_record.dev > 0)
             onClickedStop();
         break;
     case 503:
-        if (notice->nHandle == window()) {
+        if (own != 0 && notice->nHandle == own) {
             const bool ok = notice->nResult == 1;
             setPlaybackActive(ok);
             if (!ok)
@@ -374,7 +377,7 @@ void EventRecordvideoWidget::onSlotReceiveNotify(void* pMsg)
         }
         break;
     case 505:
-        if (notice->nHandle == window()) {
+        if (own != 0 && notice->nHandle == own) {
             if (m_saving) {
                 CCommon::GetInstance()->StopPlaybackSave(window());
                 CCommon::GetInstance()->CloseRecordSearch(m_record.dev, m_record.chan, 0);

@@ -160,6 +160,19 @@ TEST_F(EventVideoPagesTest, TheDialogCarriesTheLiveAndRecordPlayers)
         dialog.setCurrentPage(page);
         EXPECT_EQ(dialog.currentPage(), int(VideoDisplayWidget::RealVideoPage)) << page;
     }
+    // Playback notices of other windows leave the pages' video areas without native windows:
+    // making them would turn the dialog's stack native under the file page's playing video.
+    for (int message : {503, 505, 204}) {
+        auto* n = new DEVICENOTICE;
+        n->AddRef();
+        n->nMsgId = message;
+        n->nHandle = 0x51f00;
+        n->nResult = 1;
+        emit CCommon::GetInstance()->signalDeviceNotice(n);
+        n->Release();
+    }
+    EXPECT_EQ(record->videoArea()->internalWinId(), WId(0));
+    EXPECT_EQ(live->videoArea()->internalWinId(), WId(0));
 }
 
 TEST_F(EventVideoPagesTest, TheRecordPageStopsWithTheDialogAndReportsItsEnd)
