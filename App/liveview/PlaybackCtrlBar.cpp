@@ -34,6 +34,7 @@ PlaybackCtrlBar::PlaybackCtrlBar(QWidget* parent) : QWidget(parent)
     QPushButton* next = addButton(QStringLiteral("stepnext"), tr("Step"));
     QPushButton* sync = addButton(QStringLiteral("sync"), tr("Synchronous"));
     QPushButton* stopAll = addButton(QStringLiteral("stopall"), tr("Stop all"));
+    QPushButton* save = addButton(QStringLiteral("save"), tr("Save"));
     for (QPushButton* b : m_buttons)
         layout->addWidget(b);
     m_rateLabel = new QLabel(this);
@@ -60,6 +61,7 @@ PlaybackCtrlBar::PlaybackCtrlBar(QWidget* parent) : QWidget(parent)
     connect(back, &QPushButton::clicked, this, &PlaybackCtrlBar::backPlayback);
     connect(sync, &QPushButton::clicked, this, &PlaybackCtrlBar::synchroPlayback);
     connect(stopAll, &QPushButton::clicked, this, &PlaybackCtrlBar::stopAllPlayback);
+    connect(save, &QPushButton::clicked, this, &PlaybackCtrlBar::signalSaveRecord);
     connect(m_volume, &QSlider::valueChanged, this, &PlaybackCtrlBar::volumeChanged);
     setPlayState(false, false, false);
 }
@@ -118,6 +120,8 @@ void PlaybackCtrlBar::setTabLayout(int tab)
 {
     m_tab = tab;
     button(QStringLiteral("sync"))->setVisible(tab == 0);
+    // Saving a copy is for the local files the list shows.
+    button(QStringLiteral("save"))->setVisible(tab == 1);
 }
 
 void PlaybackCtrlBar::paintEvent(QPaintEvent* event)
