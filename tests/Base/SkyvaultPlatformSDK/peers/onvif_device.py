@@ -13,9 +13,14 @@ Commands on standard input (one per line, answered with "OK"):
   http OP STATUS                       the next OP answers a bare HTTP status
   skew SECONDS                         moves the device clock
   password TEXT                        changes the expected password
-  event TOPIC SOURCE STATE             queues a notification for the pull point
+  event TOPIC SOURCE STATE [SNAME DNAME]
+                                       pushes a notification to every Notify subscriber (one
+                                       line "PUSH <status>" each), or queues it for the pull
+                                       point when there is none; SNAME and DNAME name the
+                                       source and state items (Source and State by default)
   bloat BYTES DEPTH                    the next GetDeviceInformation carries a vendor element of
                                        BYTES characters nested DEPTH levels deep
+  drop OP                              the next OP closes the connection without an answer
   fail OP                              every OP answers HTTP 500 until "heal OP"
   heal OP
 """
@@ -50,12 +55,22 @@ NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
       'xmlns:wsnt="http://docs.oasis-open.org/wsn/b-2" '
       'xmlns:wsa5="http://www.w3.org/2005/08/addressing" '
       'xmlns:ter="http://www.onvif.org/ver10/error" '
+      'xmlns:tse="http://www.onvif.org/ver10/search/wsdl" '
+      'xmlns:tan="http://www.onvif.org/ver20/analytics/wsdl" '
+      'xmlns:trp="http://www.onvif.org/ver10/replay/wsdl" '
       'xmlns:vnd="http://vendor.example/ext"' % SOAP12)
 
 UNAUTHENTICATED = {"GetSystemDateAndTime"}
 
 state_lock = threading.Lock()
-events = []           # queued notifications: (topic, source, state)
+events = []           # queued notifications: (topic, source, state, source name, state name)
+subscribers = {}      # subscription path -> consumer address (push subscriptions alive)
+next_subscription = [7]
+searches = [0]        # FindRecordings so far
+osd_text = ["Gate 1"]  # the text OSD's PlainText
+tours = {"Tour_1": ("patrol", True, "1")}   # token -> (name, auto start, first preset token)
+motion = [50, 22, 18]  # sensitivity, columns, rows the analytics module reports
+rounds = {}           # search token -> result rounds answered
 events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
 pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
@@ -218,8 +233,10 @@ class Device:
                 '<tt:PTZ><tt:XAddr>%s/onvif/ptz_service</tt:XAddr></tt:PTZ>'
                 '<tt:Extension><vnd:Vendor>x</vnd:Vendor>'
                 '<tt:Search><tt:XAddr>%s/onvif/search_service</tt:XAddr><tt:MetadataSearch>false</tt:MetadataSearch></tt:Search>'
-                '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay></tt:Extension>'
-                '</tds:Capabilities></tds:GetCapabilitiesResponse>' % (b, b, b, b, b, b, b))
+                '%s</tt:Extension>'
+                '</tds:Capabilities></tds:GetCapabilitiesResponse>'
+                % (b, b, b, b, b, b, "" if config.no_replay else
+                   '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay>' % b))
 
     def SystemReboot(self, req):
         return '<tds:SystemRebootResponse><tds:Message>Rebooting</tds:Message></tds:SystemRebootResponse>'
@@ -229,6 +246,8 @@ class Device:
 
     # Events: one pull point; PullMessages waits for queued notifications up to its Timeout.
     def CreatePullPointSubscription(self, req):
+        if config.events not in ("both", "pull"):
+            return None
         return ('<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference><wsa5:Address>'
                 '%s/onvif/pullpoint/1</wsa5:Address></tev:SubscriptionReference>'
                 '<wsnt:CurrentTime>2026-01-02T03:04:05Z</wsnt:CurrentTime>'
@@ -250,37 +269,102 @@ class Device:
                 return ""
             taken = events[:limit]
             del events[:limit]
-        items = "".join(
-            '<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
-            '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
-            '<tt:Source><tt:SimpleItem Name="Source" Value="%s"/></tt:Source>'
-            '<tt:Data><tt:SimpleItem Name="State" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
-            '</wsnt:NotificationMessage>' % t for t in taken)
+        items = "".join(notification_xml(t) for t in taken)
         return ('<tev:PullMessagesResponse><tev:CurrentTime>2026-01-02T03:04:05Z</tev:CurrentTime>'
                 '<tev:TerminationTime>2026-01-02T03:05:05Z</tev:TerminationTime>%s</tev:PullMessagesResponse>' % items)
 
     def Unsubscribe(self, req):
+        with state_lock:
+            subscribers.pop(current.handler.path, None)
         return '<wsnt:UnsubscribeResponse/>'
 
     def Subscribe(self, req):
-        return ('<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa5:Address>%s/onvif/subscription/7'
-                '</wsa5:Address></wsnt:SubscriptionReference></wsnt:SubscribeResponse>' % self.base())
+        if config.events not in ("both", "notify"):
+            return None
+        consumer = ""
+        for el in req.iter():
+            if local(el.tag) == "Address" and el.text:
+                consumer = el.text.strip()
+        with state_lock:
+            path = "/onvif/subscription/%d" % next_subscription[0]
+            next_subscription[0] += 1
+            subscribers[path] = consumer
+        return ('<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa5:Address>%s%s'
+                '</wsa5:Address></wsnt:SubscriptionReference></wsnt:SubscribeResponse>' % (self.base(), path))
+
+    def GetEventProperties(self, req):
+        return ('<tev:GetEventPropertiesResponse><tev:TopicNamespaceLocation>http://www.onvif.org/onvif/ver10/topics/'
+                'topicns.xml</tev:TopicNamespaceLocation><wsnt:FixedTopicSet>true</wsnt:FixedTopicSet>'
+                '<wstop:TopicSet xmlns:wstop="http://docs.oasis-open.org/wsn/t-1" '
+                'xmlns:tns1="http://www.onvif.org/ver10/topics">%s</wstop:TopicSet>'
+                '<wsnt:TopicExpressionDialect>http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet'
+                '</wsnt:TopicExpressionDialect></tev:GetEventPropertiesResponse>' % TOPIC_SETS[config.topics])
 
     def Renew(self, req):
         return '<wsnt:RenewResponse><wsnt:TerminationTime>2026-01-02T03:05:05Z</wsnt:TerminationTime></wsnt:RenewResponse>'
+
+    # Search and Replay: recordings from --recordings; the first result round answers
+    # "Searching" with the first recording, the next "Completed" with the rest (with
+    # --endless-search every round answers "Searching").
+    def FindRecordings(self, req):
+        with state_lock:
+            searches[0] += 1
+            token = "Search_%d" % searches[0]
+            rounds[token] = 0
+        return '<tse:FindRecordingsResponse><tse:SearchToken>%s</tse:SearchToken></tse:FindRecordingsResponse>' % token
+
+    def GetRecordingSearchResults(self, req):
+        token = ""
+        for el in req.iter():
+            if local(el.tag) == "SearchToken":
+                token = (el.text or "").strip()
+        with state_lock:
+            n = rounds.get(token, 0)
+            rounds[token] = n + 1
+        recs = config.recording_list
+        if config.endless_search:
+            part, state = [], "Searching"
+        elif n == 0 and len(recs) > 1:
+            part, state = recs[:1], "Searching"
+        else:
+            part, state = (recs[1:] if len(recs) > 1 else recs), "Completed"
+        items = "".join(
+            '<tt:RecordingInformation><tt:RecordingToken>%s</tt:RecordingToken><tt:Source><tt:SourceId>s</tt:SourceId>'
+            '<tt:Name>n</tt:Name><tt:Location>l</tt:Location><tt:Description>d</tt:Description><tt:Address>a</tt:Address>'
+            '</tt:Source><tt:Content>c</tt:Content>'
+            '<tt:Track><tt:TrackToken>AUDIO001</tt:TrackToken><tt:TrackType>Audio</tt:TrackType><tt:Description>a'
+            '</tt:Description><tt:DataFrom>%s</tt:DataFrom><tt:DataTo>%s</tt:DataTo></tt:Track>'
+            '<tt:Track><tt:TrackToken>VIDEO001</tt:TrackToken><tt:TrackType>Video</tt:TrackType><tt:Description>v'
+            '</tt:Description><tt:DataFrom>%s</tt:DataFrom><tt:DataTo>%s</tt:DataTo></tt:Track>'
+            '<tt:RecordingStatus>Recording</tt:RecordingStatus></tt:RecordingInformation>'
+            % (tok, utc(f), utc(t), utc(f), utc(t)) for tok, f, t in part)
+        return ('<tse:GetRecordingSearchResultsResponse><tse:ResultList><tt:SearchState>%s</tt:SearchState>%s'
+                '</tse:ResultList></tse:GetRecordingSearchResultsResponse>' % (state, items))
+
+    def EndSearch(self, req):
+        return ('<tse:EndSearchResponse><tse:Endpoint>2026-01-02T03:04:05Z</tse:Endpoint></tse:EndSearchResponse>')
+
+    def GetReplayUri(self, req):
+        token = ""
+        for el in req.iter():
+            if local(el.tag) == "RecordingToken":
+                token = (el.text or "").strip()
+        return ('<trp:GetReplayUriResponse><trp:Uri>rtsp://%s:%d/replay/%s</trp:Uri></trp:GetReplayUriResponse>'
+                % (config.xaddr_host, config.replay_port, token or "none"))
 
     # Media: profiles as cameras send them (H265 in Media 1, BitrateMode, vendor extensions).
     def _profile(self, i):
         encodings = ["H265", "H264", "JPEG"]
         enc = encodings[(i - 1) % 3]
-        source_token = "" if (enc == "JPEG" and config.empty_source_token) else "VideoSource_1"
+        channel = (i - 1) % config.channels + 1
+        source_token = "" if (enc == "JPEG" and config.empty_source_token) else "VideoSource_%d" % channel
         rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>5</tt:EncodingInterval>"
                 if enc == "JPEG" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
         h264 = ("<tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"
                 if enc == "H264" else "")
         mode = "<tt:BitrateMode>VBR</tt:BitrateMode>" if enc == "H264" else ""
         return ('<trt:Profiles token="Profile_%d" fixed="true"><tt:Name>p%d</tt:Name>'
-                '<tt:VideoSourceConfiguration token="VSC_1"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
+                '<tt:VideoSourceConfiguration token="VSC_%d"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
                 '<tt:SourceToken>%s</tt:SourceToken><tt:Bounds x="0" y="0" width="1920" height="1080"/>'
                 '</tt:VideoSourceConfiguration>'
                 '<tt:VideoEncoderConfiguration token="VEC_%d"><tt:Name>enc%d</tt:Name><tt:UseCount>1</tt:UseCount>'
@@ -291,8 +375,154 @@ class Device:
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
                 '<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
                 '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>'
-                '</trt:Profiles>' % (i, i, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
+                '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
                                       rate, 4096 // i, h264, i, mode))
+
+    # Imaging: one video source's picture settings.
+    def GetOptions(self, req):
+        return ('<timg:GetOptionsResponse><timg:ImagingOptions><tt:Brightness><tt:Min>0</tt:Min><tt:Max>100</tt:Max>'
+                '</tt:Brightness><tt:ColorSaturation><tt:Min>0</tt:Min><tt:Max>255</tt:Max></tt:ColorSaturation>'
+                '<tt:Contrast><tt:Min>-10</tt:Min><tt:Max>10</tt:Max></tt:Contrast></timg:ImagingOptions>'
+                '</timg:GetOptionsResponse>')
+
+    def GetImagingSettings(self, req):
+        return ('<timg:GetImagingSettingsResponse><timg:ImagingSettings><tt:Brightness>55.5</tt:Brightness>'
+                '<tt:ColorSaturation>128</tt:ColorSaturation><tt:Contrast>-2</tt:Contrast>'
+                '<tt:Sharpness>7</tt:Sharpness></timg:ImagingSettings></timg:GetImagingSettingsResponse>')
+
+    def SetImagingSettings(self, req):
+        return '<timg:SetImagingSettingsResponse/>'
+
+    # OSDs of a video source configuration: the text ones as set, plus one empty entry.
+    def GetOSDs(self, req):
+        with state_lock:
+            text = osd_text[0]
+        return ('<trt:GetOSDsResponse><trt:OSDs token="OSD_1"><tt:VideoSourceConfigurationToken>VSC_1'
+                '</tt:VideoSourceConfigurationToken><tt:Type>Text</tt:Type><tt:Position><tt:Type>Custom</tt:Type>'
+                '<tt:Pos x="-0.5" y="0.75"/></tt:Position><tt:TextString><tt:Type>Plain</tt:Type>'
+                '<tt:FontSize>32</tt:FontSize><tt:PlainText>%s</tt:PlainText></tt:TextString></trt:OSDs>'
+                '<trt:OSDs token="OSD_2"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>'
+                '<tt:Type>Image</tt:Type><tt:Position><tt:Type>UpperLeft</tt:Type></tt:Position>'
+                '<tt:Image><tt:ImgPath>/logo.png</tt:ImgPath></tt:Image></trt:OSDs>'
+                '</trt:GetOSDsResponse>' % xml_escape(text))
+
+    def SetOSD(self, req):
+        for el in req.iter():
+            if local(el.tag) == "PlainText":
+                with state_lock:
+                    osd_text[0] = el.text or ""
+        return '<trt:SetOSDResponse/>'
+
+    # Analytics and rules: one cell-motion module and its rule.
+    def GetAnalyticsModules(self, req):
+        with state_lock:
+            sens, cols, rows = motion[0], motion[1], motion[2]
+        return ('<tan:GetAnalyticsModulesResponse>'
+                '<tan:AnalyticsModule Name="OtherModule" Type="tt:ObjectCounter"><tt:Parameters>'
+                '<tt:SimpleItem Name="Sensitivity" Value="1"/></tt:Parameters></tan:AnalyticsModule>'
+                '<tan:AnalyticsModule Name="MyCellMotionModule" Type="vnd:CellMotionEngineX"><tt:Parameters>'
+                '<tt:SimpleItem Name="Sensitivity" Value="%d"/><tt:ElementItem Name="Layout">'
+                '<tt:CellLayout Columns="%d" Rows="%d"><tt:Transformation><tt:Translate x="-1.000000" y="-1.000000"/>'
+                '<tt:Scale x="0.090909" y="0.111111"/></tt:Transformation></tt:CellLayout></tt:ElementItem>'
+                '</tt:Parameters></tan:AnalyticsModule></tan:GetAnalyticsModulesResponse>' % (sens, cols, rows))
+
+    def ModifyAnalyticsModules(self, req):
+        return '<tan:ModifyAnalyticsModulesResponse/>'
+
+    def GetRules(self, req):
+        return ('<tan:GetRulesResponse><tan:Rule Name="MyMotionDetectorRule" Type="tt:CellMotionDetector">'
+                '<tt:Parameters><tt:SimpleItem Name="MinCount" Value="5"/>'
+                '<tt:SimpleItem Name="AlarmOnDelay" Value="1000"/><tt:SimpleItem Name="AlarmOffDelay" Value="2000"/>'
+                '<tt:SimpleItem Name="ActiveCells" Value="%s"/></tt:Parameters></tan:Rule></tan:GetRulesResponse>'
+                % config.active_cells)
+
+    def ModifyRules(self, req):
+        return '<tan:ModifyRulesResponse/>'
+
+    # Encoder configuration, Media (trt) and Media2 (tr2) under the same operation names.
+    def GetVideoEncoderConfiguration(self, req):
+        token = next((c.text for c in req if local(c.tag) == "ConfigurationToken"), "") or ""
+        rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>0</tt:EncodingInterval>"
+                if token == "VEC_0fps" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
+        return ('<trt:GetVideoEncoderConfigurationResponse><trt:Configuration token="%s"><tt:Name>enc</tt:Name>'
+                '<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>1920</tt:Width>'
+                '<tt:Height>1080</tt:Height></tt:Resolution><tt:Quality>4</tt:Quality><tt:RateControl>%s'
+                '<tt:BitrateLimit>4096</tt:BitrateLimit></tt:RateControl><tt:H264><tt:GovLength>50</tt:GovLength>'
+                '<tt:H264Profile>High</tt:H264Profile></tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>'
+                '<tt:IPv4Address>239.0.0.1</tt:IPv4Address></tt:Address><tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL>'
+                '<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>'
+                '</trt:Configuration></trt:GetVideoEncoderConfigurationResponse>' % (token, rate))
+
+    def SetVideoEncoderConfiguration(self, req):
+        if "ver20/media" in req.tag:
+            return '<tr2:SetVideoEncoderConfigurationResponse/>'
+        return '<trt:SetVideoEncoderConfigurationResponse/>'
+
+    def GetVideoEncoderConfigurationOptions(self, req):
+        if "ver20/media" in req.tag:
+            return ('<tr2:GetVideoEncoderConfigurationOptionsResponse>'
+                    + ('<tr2:Options GovLengthRange="1 100" FrameRatesSupported="25 12.5 6.25" ProfilesSupported="Main">'
+                       '<tt:Encoding>H265</tt:Encoding><tt:QualityRange><tt:Min>1</tt:Min><tt:Max>6</tt:Max></tt:QualityRange>'
+                       '<tt:ResolutionsAvailable><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:ResolutionsAvailable>'
+                       '<tt:BitrateRange><tt:Min>32</tt:Min><tt:Max>8192</tt:Max></tt:BitrateRange></tr2:Options>')
+                    + ('<tr2:Options GovLengthRange="1 60" FrameRatesSupported="15 10 5" ProfilesSupported="Main High">'
+                       '<tt:Encoding>H264</tt:Encoding>'
+                       '<tt:ResolutionsAvailable><tt:Width>640</tt:Width><tt:Height>360</tt:Height></tt:ResolutionsAvailable>'
+                       '</tr2:Options>')
+                    + ('<tr2:Options><tt:Encoding></tt:Encoding>'
+                       '<tt:ResolutionsAvailable><tt:Width>320</tt:Width><tt:Height>240</tt:Height></tt:ResolutionsAvailable>'
+                       '</tr2:Options>')
+                    + '</tr2:GetVideoEncoderConfigurationOptionsResponse>')
+
+        def resolutions():
+            return ('<tt:ResolutionsAvailable><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:ResolutionsAvailable>'
+                    '<tt:ResolutionsAvailable><tt:Width>640</tt:Width><tt:Height>360</tt:Height></tt:ResolutionsAvailable>')
+
+        def rng(tag, a, b):
+            return '<tt:%s><tt:Min>%d</tt:Min><tt:Max>%d</tt:Max></tt:%s>' % (tag, a, b, tag)
+        return ('<trt:GetVideoEncoderConfigurationOptionsResponse><trt:Options>' + rng("QualityRange", 1, 5)
+                + '<tt:JPEG>' + resolutions() + rng("FrameRateRange", 1, 15) + rng("EncodingIntervalRange", 1, 2) + '</tt:JPEG>'
+                + '<tt:MPEG4>' + resolutions() + rng("GovLengthRange", 1, 30) + rng("FrameRateRange", 1, 20)
+                + rng("EncodingIntervalRange", 1, 3) + '<tt:Mpeg4ProfilesSupported>SP</tt:Mpeg4ProfilesSupported>'
+                '<tt:Mpeg4ProfilesSupported>ASP</tt:Mpeg4ProfilesSupported></tt:MPEG4>'
+                + '<tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150) + rng("FrameRateRange", 1, 25)
+                + rng("EncodingIntervalRange", 1, 4) + '<tt:H264ProfilesSupported>Baseline</tt:H264ProfilesSupported>'
+                '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported></tt:H264>'
+                + '<tt:Extension><tt:JPEG>' + resolutions() + rng("FrameRateRange", 1, 15) + rng("EncodingIntervalRange", 1, 2)
+                + rng("BitrateRange", 64, 2048) + '</tt:JPEG><tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150)
+                + rng("FrameRateRange", 1, 25) + rng("EncodingIntervalRange", 1, 4)
+                + '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported>' + rng("BitrateRange", 32, 16384)
+                + '</tt:H264></tt:Extension></trt:Options></trt:GetVideoEncoderConfigurationOptionsResponse>')
+
+    def GetAudioEncoderConfiguration(self, req):
+        return ('<trt:GetAudioEncoderConfigurationResponse><trt:Configuration token="AEC_1"><tt:Name>audio</tt:Name>'
+                '<tt:UseCount>3</tt:UseCount><tt:Encoding>AAC</tt:Encoding><tt:Bitrate>64</tt:Bitrate>'
+                '<tt:SampleRate>16</tt:SampleRate><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>'
+                '<tt:IPv4Address>239.0.1.1</tt:IPv4Address></tt:Address><tt:Port>5002</tt:Port><tt:TTL>3</tt:TTL>'
+                '<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>'
+                '</trt:Configuration></trt:GetAudioEncoderConfigurationResponse>')
+
+    def SetAudioEncoderConfiguration(self, req):
+        return '<trt:SetAudioEncoderConfigurationResponse/>'
+
+    def GetAudioEncoderConfigurationOptions(self, req):
+        if config.audio_options_empty:
+            return ('<trt:GetAudioEncoderConfigurationOptionsResponse><trt:Options/>'
+                    '</trt:GetAudioEncoderConfigurationOptionsResponse>')
+        return ('<trt:GetAudioEncoderConfigurationOptionsResponse><trt:Options>'
+                '<tt:Options><tt:Encoding>G711</tt:Encoding><tt:BitrateList><tt:Items>64</tt:Items></tt:BitrateList>'
+                '<tt:SampleRateList><tt:Items>8</tt:Items></tt:SampleRateList></tt:Options>'
+                '<tt:Options><tt:Encoding>AAC</tt:Encoding><tt:BitrateList><tt:Items>32</tt:Items><tt:Items>64</tt:Items>'
+                '</tt:BitrateList><tt:SampleRateList><tt:Items>16</tt:Items><tt:Items>48</tt:Items></tt:SampleRateList>'
+                '</tt:Options></trt:Options></trt:GetAudioEncoderConfigurationOptionsResponse>')
+
+    def GetVideoEncoderConfigurations(self, req):
+        return ('<tr2:GetVideoEncoderConfigurationsResponse>'
+                '<tr2:Configurations token="VEC2_1" GovLength="60" Profile="Main10"><tt:Name>enc2</tt:Name>'
+                '<tt:UseCount>2</tt:UseCount><tt:Encoding>H265</tt:Encoding><tt:Resolution><tt:Width>2560</tt:Width>'
+                '<tt:Height>1440</tt:Height></tt:Resolution><tt:RateControl><tt:FrameRateLimit>12.5</tt:FrameRateLimit>'
+                '<tt:BitrateLimit>6144</tt:BitrateLimit></tt:RateControl><tt:Quality>3.5</tt:Quality>'
+                '</tr2:Configurations></tr2:GetVideoEncoderConfigurationsResponse>')
 
     def GetProfiles(self, req):
         return '<trt:GetProfilesResponse>%s</trt:GetProfilesResponse>' % "".join(
@@ -325,9 +555,40 @@ class Device:
         return self.presets
 
     def GetConfiguration(self, req):
+        limits = ""
+        if config.ptz_limits:
+            limits = ('<tt:DefaultContinuousPanTiltVelocitySpace>http://www.onvif.org/ver10/tptz/x'
+                      '</tt:DefaultContinuousPanTiltVelocitySpace>'
+                      '<tt:PanTiltLimits><tt:Range><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI>'
+                      '<tt:XRange><tt:Min>-0.5</tt:Min><tt:Max>0.5</tt:Max></tt:XRange>'
+                      '<tt:YRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max></tt:YRange></tt:Range></tt:PanTiltLimits>'
+                      '<tt:ZoomLimits><tt:Range><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI>'
+                      '<tt:XRange><tt:Min>0</tt:Min><tt:Max>0.5</tt:Max></tt:XRange></tt:Range></tt:ZoomLimits>')
         return ('<tptz:GetConfigurationResponse><tptz:PTZConfiguration token="PTZConf_1">'
-                '<tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken>'
-                '</tptz:PTZConfiguration></tptz:GetConfigurationResponse>')
+                '<tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken>%s'
+                '</tptz:PTZConfiguration></tptz:GetConfigurationResponse>' % limits)
+
+    def GetConfigurations(self, req):
+        return ('<tptz:GetConfigurationsResponse><tptz:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name>'
+                '<tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken></tptz:PTZConfiguration>'
+                '</tptz:GetConfigurationsResponse>')
+
+    def GetConfigurationOptions(self, req):
+        def space2(tag, xmin, xmax, ymin, ymax):
+            return ('<tt:%s><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI><tt:XRange><tt:Min>%g</tt:Min>'
+                    '<tt:Max>%g</tt:Max></tt:XRange><tt:YRange><tt:Min>%g</tt:Min><tt:Max>%g</tt:Max></tt:YRange></tt:%s>'
+                    % (tag, xmin, xmax, ymin, ymax, tag))
+
+        def space1(tag, xmin, xmax):
+            return ('<tt:%s><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI><tt:XRange><tt:Min>%g</tt:Min>'
+                    '<tt:Max>%g</tt:Max></tt:XRange></tt:%s>' % (tag, xmin, xmax, tag))
+        return ('<tptz:GetConfigurationOptionsResponse><tptz:PTZConfigurationOptions><tt:Spaces>'
+                + space2("AbsolutePanTiltPositionSpace", -1, 1, -1, 1) + space1("AbsoluteZoomPositionSpace", 0, 1)
+                + space2("ContinuousPanTiltVelocitySpace", -1, 1, -1, 1)
+                + space1("ContinuousZoomVelocitySpace", -1, 1)
+                + space1("PanTiltSpeedSpace", 0, 1) + space1("ZoomSpeedSpace", 0, 1)
+                + '</tt:Spaces><tt:PTZTimeout><tt:Min>PT1S</tt:Min><tt:Max>PT60S</tt:Max></tt:PTZTimeout>'
+                '</tptz:PTZConfigurationOptions></tptz:GetConfigurationOptionsResponse>')
 
     def GetNode(self, req):
         aux = "".join("<tt:AuxiliaryCommands>%s</tt:AuxiliaryCommands>" % a for a in config.aux.split(",") if a)
@@ -344,7 +605,16 @@ class Device:
         return '<tptz:ContinuousMoveResponse/>'
 
     def Stop(self, req):
+        if "ver20/imaging" in req.tag:
+            return '<timg:StopResponse/>'
         return '<tptz:StopResponse/>'
+
+    def Move(self, req):
+        return '<timg:MoveResponse/>'
+
+    def GetMoveOptions(self, req):
+        return ('<timg:GetMoveOptionsResponse><timg:MoveOptions><tt:Continuous><tt:Speed><tt:Min>-2</tt:Min>'
+                '<tt:Max>2</tt:Max></tt:Speed></tt:Continuous></timg:MoveOptions></timg:GetMoveOptionsResponse>')
 
     def AbsoluteMove(self, req):
         return '<tptz:AbsoluteMoveResponse/>'
@@ -356,6 +626,14 @@ class Device:
 
     def SetPreset(self, req):
         fields = {local(c.tag): (c.text or "") for c in req}
+        if config.own_preset_tokens:
+            token = fields.get("PresetToken")
+            if token and token not in self._presets():
+                return None
+            if not token:
+                token = "Pre_%d" % (40 + len(self._presets()))
+            self._presets()[token] = fields.get("PresetName", "")
+            return '<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>' % token
         token = fields.get("PresetToken") or str(max([int(t) for t in self._presets()] + [0]) + 1)
         self._presets()[token] = fields.get("PresetName", "")
         return '<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>' % token
@@ -365,6 +643,45 @@ class Device:
         self._presets().pop(token, None)
         return '<tptz:RemovePresetResponse/>'
 
+    # Preset tours: the camera names new tours Tour_<n>; writing an unknown token is refused.
+    def GetPresetTours(self, req):
+        with state_lock:
+            items = "".join(
+                '<tptz:PresetTour token="%s"><tt:Name>%s</tt:Name><tt:Status><tt:State>Idle</tt:State></tt:Status>'
+                '<tt:AutoStart>%s</tt:AutoStart><tt:StartingCondition><tt:RecurringTime>2</tt:RecurringTime>'
+                '<tt:RecurringDuration>PT1M30S</tt:RecurringDuration><tt:Direction>Backward</tt:Direction>'
+                '</tt:StartingCondition><tt:TourSpot><tt:PresetDetail><tt:PresetToken>%s</tt:PresetToken>'
+                '</tt:PresetDetail><tt:StayTime>PT1.5S</tt:StayTime></tt:TourSpot></tptz:PresetTour>'
+                % (t, n, "true" if a else "false", p) for t, (n, a, p) in sorted(tours.items()))
+        return '<tptz:GetPresetToursResponse>%s</tptz:GetPresetToursResponse>' % items
+
+    def CreatePresetTour(self, req):
+        with state_lock:
+            token = "Tour_%d" % (20 + len(tours))
+            tours[token] = ("", False, "")
+        return '<tptz:CreatePresetTourResponse><tptz:PresetTourToken>%s</tptz:PresetTourToken></tptz:CreatePresetTourResponse>' % token
+
+    def ModifyPresetTour(self, req):
+        tour = next((el for el in req.iter() if local(el.tag) == "PresetTour"), None)
+        token = tour.get("token") if tour is not None else None
+        with state_lock:
+            if token not in tours:
+                return None
+            name = next((el.text or "" for el in tour.iter() if local(el.tag) == "Name"), "")
+            auto = next((el.text or "" for el in tour.iter() if local(el.tag) == "AutoStart"), "") == "true"
+            first = next((el.text or "" for el in tour.iter() if local(el.tag) == "PresetToken"), "")
+            tours[token] = (name, auto, first)
+        return '<tptz:ModifyPresetTourResponse/>'
+
+    def OperatePresetTour(self, req):
+        return '<tptz:OperatePresetTourResponse/>'
+
+    def RemovePresetTour(self, req):
+        token = next((c.text for c in req if local(c.tag) == "PresetTourToken"), "")
+        with state_lock:
+            tours.pop(token, None)
+        return '<tptz:RemovePresetTourResponse/>'
+
     def GotoPreset(self, req):
         return '<tptz:GotoPresetResponse/>'
 
@@ -372,9 +689,102 @@ class Device:
         return '<tptz:SendAuxiliaryCommandResponse><tptz:AuxiliaryResponse>ok</tptz:AuxiliaryResponse></tptz:SendAuxiliaryCommandResponse>'
 
 
+def description(source, data):
+    return ('<tt:MessageDescription IsProperty="true"><tt:Source><tt:SimpleItemDescription Name="%s" '
+            'Type="tt:ReferenceToken"/></tt:Source><tt:Data><tt:SimpleItemDescription Name="%s" Type="xs:boolean"/>'
+            '</tt:Data></tt:MessageDescription>' % (source, data))
+
+
+def topic(path, source, data, ns="tns1"):
+    """Nested topic elements for a path like VideoSource/MotionAlarm."""
+    parts = path.split("/")
+    inner = description(source, data)
+    for i, name in enumerate(reversed(parts)):
+        attr = ' wstop:topic="true"' if i == 0 else ""
+        inner = "<%s:%s%s>%s</%s:%s>" % (ns, name, attr, inner, ns, name)
+    return inner
+
+
+TOPIC_SETS = {
+    "none": "",
+    "normal": topic("RuleEngine/CellMotionDetector/Motion", "VideoSourceConfigurationToken", "IsMotion")
+              + topic("Device/Trigger/DigitalInput", "InputToken", "LogicalState"),
+    "hik": topic("VideoSource/MotionAlarm", "Source", "State")
+           + topic("VideoAnalytics/MaskAlarm", "VideoSourceToken", "State")
+           + topic("VideoSource/SignalLoss", "Source", "State")
+           + topic("Device/Trigger/DigitalInput", "InputToken", "LogicalState")
+           + topic("RuleEngine/CellMotionDetector/Motion", "VideoSourceConfigurationToken", "IsMotion"),
+}
+
+
+def notification_xml(t):
+    topic_text, source, state, source_name, state_name = t
+    return ('<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
+            '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
+            '<tt:Source><tt:SimpleItem Name="%s" Value="%s"/></tt:Source>'
+            '<tt:Data><tt:SimpleItem Name="%s" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
+            '</wsnt:NotificationMessage>' % (topic_text, source_name, source, state_name, state))
+
+
+def push(consumer, message):
+    """POSTs one Notify to a consumer address; answers the HTTP status, or 0."""
+    m = re.match(r"http://([^:/]+):(\d+)(/.*)?$", consumer)
+    if not m:
+        return 0
+    host, port, path = m.group(1), int(m.group(2)), m.group(3) or "/"
+    body = envelope('<wsnt:Notify xmlns:tns1="http://www.onvif.org/ver10/topics">%s</wsnt:Notify>'
+                    % notification_xml(message)).encode()
+    head = ("POST %s HTTP/1.1\r\nHost: %s:%d\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+            "Content-Length: %d\r\nConnection: close\r\n\r\n" % (path, host, port, len(body))).encode()
+    try:
+        with socket.create_connection((host, port), timeout=10) as s:
+            s.sendall(head + body)
+            reply = b""
+            while b"\r\n" not in reply:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                reply += chunk
+    except OSError:
+        return 0
+    words = reply.split(b" ", 2)
+    return int(words[1]) if len(words) > 1 and words[1].isdigit() else 0
+
+
+def utc(t):
+    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(t))
+
+
+def xml_escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
 def request_detail(op, body_el):
     """key=value texts of the request that the tests read back."""
     out = []
+    for el in body_el.iter():
+        name = local(el.tag)
+        if name == "PresetTour" and el.get("token"):
+            out.append("PresetTour.token=%s" % el.get("token"))
+        elif name == "SimpleItem" and el.get("Name"):
+            out.append("%s=%s" % (el.get("Name"), el.get("Value", "")))
+        elif name in ("CellLayout", "AnalyticsModule", "Rule"):
+            for k in ("Columns", "Rows", "Name", "Type"):
+                if el.get(k) is not None:
+                    out.append("%s.%s=%s" % (name, k, el.get(k).replace(" ", "%20")))
+        elif name in ("Translate", "Scale"):
+            for k in ("x", "y"):
+                if el.get(k) is not None:
+                    out.append("%s.%s=%s" % (name, k, el.get(k).replace(" ", "%20")))
+        elif name == "Speed" and el.text and el.text.strip():
+            out.append("Speed=%s" % el.text.strip())
+        elif name in ("Brightness", "ColorSaturation", "Contrast", "Sharpness", "PlainText") and el.text:
+            out.append("%s=%s" % (name, el.text.strip().replace(" ", "%20")))
+    for el in body_el.iter():
+        if local(el.tag) == "Configuration":
+            for k in ("GovLength", "Profile"):
+                if el.get(k) is not None:
+                    out.append("%s=%s" % (k, el.get(k)))
     for el in body_el.iter():
         name = local(el.tag)
         if name in ("PanTilt", "Zoom"):
@@ -387,7 +797,11 @@ def request_detail(op, body_el):
                 out.append("%s=%s" % (name, el.text.strip()))
         elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year", "PresetName",
                       "AuxiliaryData", "NodeToken", "PTZConfigurationToken", "Address",
-                      "InitialTerminationTime", "TerminationTime"):
+                      "InitialTerminationTime", "TerminationTime", "SearchToken", "RecordingToken",
+                      "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol",
+                      "Encoding", "Width", "Height", "FrameRateLimit", "BitrateLimit", "EncodingInterval",
+                      "H264Profile", "BitrateMode", "SessionTimeout", "ForcePersistence", "IPv4Address",
+                      "Quality", "GovLength", "Bitrate", "SampleRate", "StayTime", "Operation", "PresetTourToken", "AutoStart"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
@@ -461,6 +875,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if forced is None and op in failing:
                 forced = ("http", "500")
         if forced:
+            if forced[0] == "drop":
+                self.close_connection = True   # no answer at all: the client sees the connection end
+                return
             if forced[0] == "http":
                 self.reply(int(forced[1]), "")
             elif forced[0] == "soap11":
@@ -478,11 +895,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(400, fault12("env:Sender", ["ter:NotAuthorized"], "Sender not authorized"))
                 return
         handler = getattr(self.server.device, op, None)
-        if handler is None:
+        current.handler = self
+        answer = handler(req) if handler is not None else None
+        if answer is None:
             self.reply(400, fault12("env:Sender", ["ter:ActionNotSupported"]))
             return
-        current.handler = self
-        self.reply(200, envelope(handler(req)))
+        self.reply(200, envelope(answer))
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -502,11 +920,19 @@ def commands():
                 pending[words[1]] = ("soap11", words[3])
             elif words[0] == "http":
                 pending[words[1]] = ("http", words[2])
+            elif words[0] == "motion":
+                motion[:] = [int(words[1]), int(words[2]), int(words[3])]
+            elif words[0] == "drop":
+                pending[words[1]] = ("drop",)
             elif words[0] == "skew":
                 config.skew = float(words[1])
             elif words[0] == "event":
-                events.append((words[1], words[2], words[3]))
-                events_ready.notify_all()
+                message = (words[1], words[2], words[3],
+                           words[4] if len(words) > 4 else "Source", words[5] if len(words) > 5 else "State")
+                consumers = list(subscribers.values())
+                if not consumers:
+                    events.append(message)
+                    events_ready.notify_all()
             elif words[0] == "bloat":
                 config.bloat = (int(words[1]), int(words[2]))
             elif words[0] == "fail":
@@ -515,6 +941,9 @@ def commands():
                 failing.discard(words[1])
             elif words[0] == "password":
                 config.password = words[1]
+        if words[0] == "event":
+            for consumer in consumers:
+                say("PUSH %d" % push(consumer, message))
         say("OK")
     os._exit(0)
 
@@ -532,6 +961,24 @@ def main():
     p.add_argument("--xaddr-host", default="127.0.0.1")
     p.add_argument("--manufacturer", default="Orvtest")
     p.add_argument("--profiles", type=int, default=3)
+    p.add_argument("--recordings", default="",
+                   help="TOKEN:FROM:TO,... recordings with one video track each (seconds since 1970)")
+    p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
+    p.add_argument("--replay-port", type=int, default=554)
+    p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--ptz-limits", action="store_true",
+                   help="the PTZ configuration limits pan to -0.5..0.5 and zoom to 0..0.5")
+    p.add_argument("--audio-options-empty", action="store_true", help="the audio options list is empty")
+    p.add_argument("--active-cells", default="zwA=", help="the motion rule's ActiveCells (Base64 of PackBits)")
+    p.add_argument("--own-preset-tokens", action="store_true",
+                   help="SetPreset refuses unknown tokens; new presets get the device's own tokens")
+    p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), help="serve HTTPS with this certificate and key")
+    p.add_argument("--channels", type=int, default=1,
+                   help="video sources the profiles are spread over, in turn")
+    p.add_argument("--events", choices=("both", "notify", "pull", "none"), default="both",
+                   help="which ways of delivering events the device offers")
+    p.add_argument("--topics", choices=("none", "normal", "hik"), default="normal",
+                   help="the topic set GetEventProperties answers")
     p.add_argument("--empty-source-token", action="store_true", help="the JPEG profiles name no SourceToken")
     p.add_argument("--stream-base", default="rtsp://10.9.8.7:554/stream",
                    help="stream addresses are this plus '/' and the profile token")
@@ -539,8 +986,17 @@ def main():
                    help="the PTZ node's auxiliary commands, comma-separated")
     config = p.parse_args()
     config.bloat = (0, 0)
+    config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
+                             for r in config.recordings.split(",") if r]
+    config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
+                             for r in config.recordings.split(",") if r]
     srv = Server(("127.0.0.1", 0), Handler)
     srv.device = Device(srv.server_address[1])
+    if config.tls:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(config.tls[0], config.tls[1])
+        srv.socket = context.wrap_socket(srv.socket, server_side=True)
     say("PORT %d" % srv.server_address[1])
     threading.Thread(target=commands, daemon=True).start()
     srv.serve_forever()
