@@ -91,6 +91,8 @@ bar stepback b_back
 bar sync b_sync
 bar stopall b_stopall
 bar sound b_sound
+b_save() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "roundrectangle 4,4 20,20 2,2" -draw "rectangle 8,4 16,10" -fill "$1" -stroke none -draw "rectangle 8,14 16,17"); }
+bar save b_save
 
 # The control bar of the file player (24 x 24, three states).
 cbar() { # alias draw-function

@@ -8,7 +8,10 @@ runs the task to 100 %, the file lands in the download folder with its trailer, 
 it, the history shows "Downloaded"; a second task is half done when the program is killed,
 and after a restart it is listed and runs to the end with the sample's frame count (a stale
 part appended would add to it). The history's play opens the dialog with moving video, and
-delete asks before it removes the row and the file. Exit code 77 when a tool is missing.
+delete asks before it removes the row and the file. The local tab lists the download, plays it
+in the grid, and the bar's save copies it as out/1_0_clip.dav (compared with cmp); last, the
+download window reads Chinese after a language switch. The page's own notices (a played
+recording that ended) are answered before each step. Exit code 77 when a tool is missing.
 """
 import argparse
 import importlib.util
@@ -27,9 +30,16 @@ spec.loader.exec_module(pbrun)
 liverun, shellrun = pbrun.liverun, pbrun.shellrun
 fail, wait_for = shellrun.fail, shellrun.wait_for
 
-SAMPLE_SECONDS = 12
+SAMPLE_SECONDS = 30
 TOOL_CUT = (1517, 915)     # the time line's scissors
 TOOL_DOWN = (1542, 915)    # and its download button
+LOCAL_TAB = (1856, 70)
+LOCAL_TREE_LOCAL = (1709, 121)
+LOCAL_TREE_CAMERAS = (1728, 139)
+LOCAL_CAMERA_1 = (1820, 158)
+LOCAL_SEARCH = (1800, 802)
+LOCAL_FIRST_ROW = (400, 945)
+BAR_SAVE = (316, 879)
 
 
 def frames_of(path):
@@ -40,6 +50,17 @@ def frames_of(path):
 
 
 class DownloadRun(pbrun.Checks):
+    def clear_boxes(self, pid):
+        """Answers the notices the page shows on its own (a played recording that ended
+        reports its stream interrupted) so that they do not take the next click."""
+        for _ in range(5):
+            box = self.box(pid)
+            if not box:
+                return
+            self.tool("xdotool", "windowactivate", "--sync", box[0])
+            self.tool("xdotool", "key", "Return")
+            time.sleep(0.3)
+
     def prepare_devices(self):
         super().prepare_devices()
         # A shorter sample: a download takes as long as the sample plays.
@@ -80,14 +101,31 @@ class DownloadRun(pbrun.Checks):
         self.move_click(int(self.x_of(at_hours)), pbrun.ROW_Y[1], double=True)
         wait_for(lambda: self.grab("playing").share_near(pbrun.SAMPLE, pbrun.WINDOWS[1]) > 0.5, 30,
                  "window 1's pictures")
+        stored = int(self.base("select count(*) from downloadtask") or 0)
+        self.clear_boxes(proc.pid)
         self.move_click(*TOOL_CUT)
+        # Away from the button: its tool tip is a small window of the program too.
+        self.tool("xdotool", "mousemove", "--sync", "900", "500")
         time.sleep(1)
         x = int(self.x_of(at_hours))
         self.drag_line(x + 25, x + end_dx, pbrun.ROW_Y[1])
         time.sleep(0.5)
         self.grab("cut_band")
+        self.clear_boxes(proc.pid)
         self.move_click(*TOOL_CUT)
-        self.answer_box(proc.pid, "the cut's message")
+        self.tool("xdotool", "mousemove", "--sync", "900", "500")
+
+        def confirmed():
+            if int(self.base("select count(*) from downloadtask") or 0) > stored:
+                return True
+            box = self.box(proc.pid)
+            if box:
+                self.tool("xdotool", "windowactivate", "--sync", box[0])
+                self.tool("xdotool", "key", "Return")
+            return False
+        wait_for(confirmed, 30, "the cut's task")
+        time.sleep(0.5)
+        self.clear_boxes(proc.pid)
 
     def download_window(self, proc):
         return wait_for(lambda: self.window_of_size(proc.pid, 820, 540), 30, "the download window")
@@ -140,6 +178,7 @@ class DownloadRun(pbrun.Checks):
         first = self.task_name(rows[0])
         self.check("a cut on row 1 confirmed with CutOk is stored as one download task")
 
+        self.clear_boxes(proc.pid)
         self.move_click(*TOOL_DOWN)
         wid, g = self.download_window(proc)
         time.sleep(1)
@@ -153,6 +192,7 @@ class DownloadRun(pbrun.Checks):
                    % (first, self.sample_frames))
         wait_for(lambda: self.base("select count(*) from downloadtask") == "0", 10, "the stored task's removal")
         self.check("the finished task's downloadtask row is gone")
+        self.clear_boxes(proc.pid)
         self.click(g, 196, 66)
         time.sleep(1)
         done = self.grab("downloaded_tab")
@@ -165,6 +205,7 @@ class DownloadRun(pbrun.Checks):
         icons = done.box_of((0xc8, 0xd3, 0xe0), (g["X"] + 600, g["Y"] + 120, g["X"] + 800, g["Y"] + 165))
         if not icons:
             fail("the finished line has no buttons")
+        self.clear_boxes(proc.pid)
         self.move_click(icons[0] + 6, (icons[1] + icons[3]) // 2)
         dlg = wait_for(lambda: self.window_of_size(proc.pid, 640, 480), 30, "the video playing dialog")[1]
         area = (dlg["X"] + 20, dlg["Y"] + 60, dlg["X"] + 620, dlg["Y"] + 380)
@@ -175,16 +216,24 @@ class DownloadRun(pbrun.Checks):
         if a.differs(b, area) < 50:
             fail("the dialog's video does not move")
         self.check("the finished line's play opens the dialog with moving video")
-        self.move_click(dlg["X"] + 640 - 15, dlg["Y"] + 4 + 15)
-        wait_for(lambda: not self.window_of_size(proc.pid, 640, 480), 10, "the dialog to close")
+        def closed():
+            if not self.window_of_size(proc.pid, 640, 480):
+                return True
+            self.clear_boxes(proc.pid)
+            self.move_click(dlg["X"] + 640 - 15, dlg["Y"] + 4 + 15)
+            time.sleep(0.5)
+            return not self.window_of_size(proc.pid, 640, 480)
+        wait_for(closed, 20, "the dialog to close")
 
         # Delete asks, then removes the row and the file.
+        self.clear_boxes(proc.pid)
         self.move_click(icons[2] - 6, (icons[1] + icons[3]) // 2)
         self.answer_box(proc.pid, "the delete question")
         path = os.path.join(self.download_dir(), first + ".dav")
         wait_for(lambda: not os.path.exists(path) and self.sql("select count(*) from table_download") == "0", 20,
                  "the row and the file to go")
         self.check("delete asks, then removes the history row and the file")
+        self.clear_boxes(proc.pid)
         self.click(g, 790, 24)
         wait_for(lambda: not self.window_of_size(proc.pid, 820, 540), 10, "the download window to close")
 
@@ -194,6 +243,7 @@ class DownloadRun(pbrun.Checks):
         if len(rows) != 1:
             fail("downloadtask holds %s" % rows)
         second_name = self.task_name(rows[0])
+        self.clear_boxes(proc.pid)
         self.move_click(*TOOL_DOWN)
         wid, g = self.download_window(proc)
         self.click(g, 572, 100)
@@ -218,6 +268,42 @@ class DownloadRun(pbrun.Checks):
                  "the resumed download's history row at 100")
         self.check_file(second_name, "the resumed download")
         self.check("Start All runs it to 100 %% and the file holds the sample's %s frames once" % self.sample_frames)
+        # The local tab lists the download; a double-click plays it in the grid; the bar's save
+        # copies it under the typed name behind its device and channel.
+        self.clear_boxes(again.pid)
+        self.click(g, 790, 24)
+        wait_for(lambda: not self.window_of_size(again.pid, 820, 540), 10, "the download window to close")
+        self.clear_boxes(again.pid)
+        self.move_click(*LOCAL_TAB)
+        time.sleep(1)
+        self.move_click(*LOCAL_TREE_LOCAL)
+        time.sleep(0.5)
+        self.move_click(*LOCAL_TREE_CAMERAS)
+        time.sleep(0.5)
+        self.move_click(*LOCAL_CAMERA_1)
+        time.sleep(0.5)
+        self.move_click(*LOCAL_SEARCH)
+        time.sleep(2)
+        self.grab("local_list")
+        self.move_click(*LOCAL_FIRST_ROW, double=True)
+        wait_for(lambda: self.grab("local_playing").share_near(pbrun.SAMPLE, pbrun.WINDOWS[1]) > 0.5, 30,
+                 "the local file playing in window 1")
+        self.check("the local tab lists the download and a double-click plays it in the grid")
+        out = os.path.join(self.root, "out")
+        os.makedirs(out)
+        self.move_click(*BAR_SAVE)
+        time.sleep(2)
+        self.grab("save_dialog")
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", os.path.join(out, "clip.dav"))
+        self.tool("xdotool", "key", "Return")
+        copy = os.path.join(out, "1_0_clip.dav")
+        source = os.path.join(self.download_dir(), second_name + ".dav")
+        wait_for(lambda: os.path.exists(copy) and os.path.getsize(copy) == os.path.getsize(source), 60,
+                 "the saved copy")
+        if subprocess.run(["cmp", copy, source]).returncode != 0:
+            fail("the saved copy differs from the download")
+        self.check("save-as to out/clip.dav writes out/1_0_clip.dav, identical under cmp")
         if self.log_has("null pixmap"):
             fail("a picture is missing")
         self.check("no null pixmap")

@@ -5,6 +5,15 @@
 #include "support/SqliteCli.h"
 
 #include "DeviceVideoWidget.h"
+#include "DownloadProgressDialog.h"
+#include "LocalInfoWidget.h"
+#include "LocalMediaFile.h"
+#include "PlaybackCtrlBar.h"
+#include "WorkThread.h"
+#include "tabwidget/TabWidget.h"
+
+#include <QFile>
+#include <QPushButton>
 #include "DownloadTasks.h"
 #include "SqlLogDatabase.h"
 #include "VideoDownloadWidget.h"
@@ -129,6 +138,45 @@ TEST_F(PlaybackDownloadsTest, MarksAreStoredRemovedAndDrawnAgain)
     page->onSlotNewMarkTime(1, QDateTime(D, QTime(0, 0)), true);
     EXPECT_EQ(notices(), QStringList{"Please select a mark at first!"});
     EXPECT_EQ(sqliteRows(logFile, "select count(*) from table_mark"), QStringList{"0"});
+}
+
+TEST_F(PlaybackDownloadsTest, TheBarsSaveButtonCopiesThePickedLocalFile)
+{
+    const QString folder = downloadtasks::downloadFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + "/1_0_20260310081000_20260310082000.dav");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300000, 'd') + QByteArray("manufactory:3").leftJustified(16, '\0'));
+    file.close();
+    page->tabs()->setCurrentIndex(1);
+    PlaybackCtrlBar* bar = grid()->findChild<PlaybackCtrlBar*>();
+    ASSERT_NE(bar, nullptr);
+    QPushButton* save = bar->button("save");
+    ASSERT_NE(save, nullptr);
+    notices().clear();
+    save->click();
+    EXPECT_EQ(notices(), QStringList{"Select a record,please!"});
+
+    RecordSearchCond cond;
+    cond.deviceId = 1;
+    cond.wayNum = 1;
+    cond.fileType = 1;
+    cond.startTime = 0;
+    cond.stopTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch() + 3600);
+    page->localFiles()->searchLocalFiles(searchcond::toVariant(cond));
+    ASSERT_EQ(page->localFiles()->table()->rowCount(), 1);
+    page->localFiles()->table()->setCurrentCell(0, 1);
+    QTemporaryDir out;
+    mediafile::setSaveNameSource([&](const QString&, const QString&, const QString&) { return out.filePath("clip.dav"); });
+    page->localFiles()->progressDialog()->workThread()->setChunkPause(0);
+    QSignalSpy copied(page->localFiles(), &LocalInfoWidget::signalRefreshKeepFileList);
+    save->click();
+    ASSERT_TRUE(copied.wait(10000));
+    mediafile::setSaveNameSource({});
+    QFile copy(out.filePath("1_0_clip.dav"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), file.readAll());
 }
 
 } // namespace
