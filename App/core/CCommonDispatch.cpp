@@ -280,8 +280,11 @@ bool CCommon::dispatchOne(PendingRecord& pending)
             n->nValue = r.nParam2;
             n->strInfo = RecordText::get(r.szText);
             if (descriptor) {
-                const int64_t start = static_cast<int64_t>(static_cast<int32_t>(r.nParam7));
-                const int64_t end = static_cast<int64_t>(static_cast<int32_t>(r.nParam8));
+                // 64-bit range in llValue1/llValue2; the 32-bit words only from a sender
+                // that fills nothing else.
+                const bool wide = r.llValue1 != 0 || r.llValue2 != 0;
+                const int64_t start = wide ? r.llValue1 : static_cast<int64_t>(static_cast<int32_t>(r.nParam7));
+                const int64_t end = wide ? r.llValue2 : static_cast<int64_t>(static_cast<int32_t>(r.nParam8));
                 std::memcpy(static_cast<unsigned char*>(descriptor) + 16, &start, sizeof start);
                 std::memcpy(static_cast<unsigned char*>(descriptor) + 24, &end, sizeof end);
             }

@@ -34,6 +34,7 @@ PlaybackCtrlBar::PlaybackCtrlBar(QWidget* parent) : QWidget(parent)
     QPushButton* next = addButton(QStringLiteral("stepnext"), tr("Step"));
     QPushButton* sync = addButton(QStringLiteral("sync"), tr("Synchronous"));
     QPushButton* stopAll = addButton(QStringLiteral("stopall"), tr("Stop all"));
+    QPushButton* save = addButton(QStringLiteral("save"), tr("Save"));
     for (QPushButton* b : m_buttons)
         layout->addWidget(b);
     m_rateLabel = new QLabel(this);
@@ -74,6 +75,7 @@ PlaybackCtrlBar::PlaybackCtrlBar(QWidget* parent) : QWidget(parent)
         emit synchroPlayback();
     });
     connect(stopAll, &QPushButton::clicked, this, &PlaybackCtrlBar::stopAllPlayback);
+    connect(save, &QPushButton::clicked, this, &PlaybackCtrlBar::signalSaveRecord);
     connect(m_volume, &QSlider::valueChanged, this, &PlaybackCtrlBar::volumeChanged);
     m_rateLabel->setText(rateTextOf(25));
     setPlayState(false, false, false);
@@ -167,6 +169,8 @@ void PlaybackCtrlBar::setTabLayout(int tab)
 {
     m_tab = tab;
     button(QStringLiteral("sync"))->setVisible(tab == 0);
+    // Saving a copy is for the local files the list shows.
+    button(QStringLiteral("save"))->setVisible(tab == 1);
 }
 
 void PlaybackCtrlBar::paintEvent(QPaintEvent* event)

@@ -44,6 +44,8 @@ signals:
     void speedSub();
     void synchroPlayback();
     void stopAllPlayback();
+    // Save a copy of the local file picked in the list.
+    void signalSaveRecord();
     void volumeChanged(int value);
 
 protected:

@@ -44,6 +44,7 @@ void RealTimeMonitor::setPlaybackMode(int mode)
     connect(m_playbackBar, &PlaybackCtrlBar::speedSub, this, &RealTimeMonitor::speedSub);
     connect(m_playbackBar, &PlaybackCtrlBar::synchroPlayback, this, &RealTimeMonitor::synchroPlayback);
     connect(m_playbackBar, &PlaybackCtrlBar::stopAllPlayback, this, &RealTimeMonitor::stopAllPlayback);
+    connect(m_playbackBar, &PlaybackCtrlBar::signalSaveRecord, this, &RealTimeMonitor::signalSaveRecord);
     connect(m_playbackBar, &PlaybackCtrlBar::volumeChanged, this, &RealTimeMonitor::volumeChanged);
     connect(this, &RealTimeMonitor::signalRateChanged, this, &RealTimeMonitor::onSlotSetPlayRate);
     // Windows added by a later split play recordings too.

@@ -3,9 +3,15 @@
 #include <QString>
 
 // How the playback page tells the operator something: a message box with the Ok button,
-// or the hook a test installs to collect the texts instead.
+// or the hook a test installs to collect the texts instead. Questions are answered Yes
+// or not; tests answer them through their own hook.
 namespace playbacknotice {
 using Hook = void (*)(const QString& text);
 void setHook(Hook hook);
 void show(const QString& text);
+
+using QuestionHook = bool (*)(const QString& text);
+void setQuestionHook(QuestionHook hook);
+// True only when the operator answered Yes.
+bool askYes(const QString& text);
 } // namespace playbacknotice

@@ -1,7 +1,8 @@
 // The history page at a million alarms: the three section counts with the first page (a
 // search), a middle page and the last page, each through the page itself; beside each, the
-// same statements through the sqlite3 command-line tool in the same run, as a ratio. Also
-// the event centre's one-second tick storing and showing 1,000 alarms.
+// same statements through the sqlite3 command-line tool in the same run (cli_ms), and the
+// plain statements without the alarm tally through the tool (plain_cli_ms). Also the event
+// centre's one-second tick storing and showing 1,000 alarms.
 //
 // ORVANE_BENCH_ALARMS sets the number of alarms (default 1,000,000).
 
@@ -12,6 +13,7 @@
 #include "MessageCenter.h"
 #include "ProgramDir.h"
 #include "SecretBox.h"
+#include "alarm/AlarmBlockSearch.h"
 #include "alarm/AlarmSearchSql.h"
 #include "alarm/SqlEventDatabase.h"
 #include "history/LeftEventListWidget.h"
@@ -94,6 +96,17 @@ QString literal(const AlarmSearchSql::Statement& s)
     return out + ";\n";
 }
 
+// The statements the database layer runs while `work` runs, for the tool.
+template <typename Work>
+QString statementsOf(Work work)
+{
+    QString sql;
+    AlarmBlockSearch::setStatementObserver([&sql](const AlarmSearchSql::Statement& s) { sql += literal(s); });
+    work();
+    AlarmBlockSearch::setStatementObserver({});
+    return sql;
+}
+
 // The page's three section filters, as the history page builds them for the search above.
 EventDBInfo section(int which, int maxId)
 {
@@ -120,7 +133,8 @@ void BM_SearchCountsAndFirstPage(benchmark::State& state)
     for (int s = 0; s < 3; ++s)
         sql += literal(AlarmSearchSql::countStatement(section(s, 0)));
     sql += literal(AlarmSearchSql::selectStatement(section(0, table.topId()), AlarmSearchSql::Kind::Page, 0, 50));
-    state.counters["cli_ms"] = runCliMs(sql);
+    state.counters["plain_cli_ms"] = runCliMs(sql);
+    state.counters["cli_ms"] = runCliMs(statementsOf([&] { table.onClickedSearchLog(wholeYear()); }));
 }
 
 void BM_Page(benchmark::State& state, bool last)
@@ -136,7 +150,8 @@ void BM_Page(benchmark::State& state, bool last)
     EventDBInfo normal = section(2, table.topId());
     const QString sql = literal(AlarmSearchSql::selectStatement(normal, AlarmSearchSql::Kind::Page,
                                                                 int(qMax<qint64>(0, start)), 50));
-    state.counters["cli_ms"] = runCliMs(sql);
+    state.counters["plain_cli_ms"] = runCliMs(sql);
+    state.counters["cli_ms"] = runCliMs(statementsOf([&] { table.jumpTo(page); }));
 }
 
 void BM_TickOf1000Alarms(benchmark::State& state)

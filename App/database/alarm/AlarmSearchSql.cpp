@@ -1,5 +1,6 @@
 #include "alarm/AlarmSearchSql.h"
 
+#include "alarm/AlarmBlockSchema.h"
 #include "alarm/EventDBInfo.h"
 #include "SqlRecordText.h"
 
@@ -93,22 +94,28 @@ void addDeviceChannelGroup(const EventDBInfo& f, Conditions& c)
         c.parts << "(" + pairs.join(" or ") + ")";
 }
 
-Conditions mainConditions(const EventDBInfo& f, Kind kind, const Columns& col)
+// The type condition of a search of this kind.
+void addTypeCondition(const EventDBInfo& f, Kind kind, Conditions& c)
+{
+    if (f.alarmtype > 0)
+        c.add("alarmtype = ?", f.alarmtype);
+    else if (kind != Kind::Export)
+        c.add("alarmtype <> ?", kTypeHiddenByDefault);
+}
+
+Conditions mainConditions(const EventDBInfo& f, Kind kind, const Columns& col, IdRange range)
 {
     Conditions c;
+    if (range.high > 0) {
+        c.add("id >= ?", range.low);
+        c.add("id <= ?", range.high);
+    }
     if (kind == Kind::Page && f.maxId > 0)
         c.add("id <= ?", f.maxId);
     else if (f.id > 0)
         c.add("id = ?", f.id);
     addDeviceChannelGroup(f, c);
-    if (kind == Kind::Export) {
-        if (f.alarmtype > 0)
-            c.add("alarmtype = ?", f.alarmtype);
-    } else if (f.alarmtype > 0) {
-        c.add("alarmtype = ?", f.alarmtype);
-    } else {
-        c.add("alarmtype <> ?", kTypeHiddenByDefault);
-    }
+    addTypeCondition(f, kind, c);
     if (f.alarmsubtype > 0)
         c.add("alarmsubtype = ?", f.alarmsubtype);
     if (f.alarmlevel > 0)
@@ -143,14 +150,15 @@ Conditions deviceLevelConditions(const EventDBInfo& f, const Columns& col)
 }
 
 // The rows of the search, without ordering; `columns` is what each set selects.
-Statement matchingRows(const EventDBInfo& f, Kind kind, const QString& columns, Kind planning)
+Statement matchingRows(const EventDBInfo& f, Kind kind, const QString& columns, Kind planning,
+                       IdRange range)
 {
     const Columns col(planning);
-    const Conditions main = mainConditions(f, kind, col);
+    const Conditions main = mainConditions(f, kind, col, range);
     Statement s;
     s.sql = "select " + columns + " from table_alarm" + main.where();
     s.binds = main.binds;
-    if (usesDeviceLevelUnion(f)) {
+    if (range.high <= 0 && usesDeviceLevelUnion(f)) {
         const Conditions second = deviceLevelConditions(f, col);
         s.sql += " union select " + columns + " from table_alarm" + second.where();
         s.binds += second.binds;
@@ -170,22 +178,72 @@ bool usesDeviceLevelUnion(const EventDBInfo& f)
     return false;
 }
 
-Statement countStatement(const EventDBInfo& filter, Kind kind)
+Statement countStatement(const EventDBInfo& filter, Kind kind, IdRange range)
 {
     // The union is over whole rows; id is the key, so a union of ids has the same members.
-    Statement rows = matchingRows(filter, kind, "id", Kind::Count);
+    // Within an id range the rows are walked by id, as a page is.
+    Statement rows = matchingRows(filter, kind, "id", range.high > 0 ? Kind::Page : Kind::Count, range);
     rows.sql = "select count(*), max(id) from (" + rows.sql + ")";
     return rows;
 }
 
-Statement selectStatement(const EventDBInfo& filter, Kind kind, int offset, int limit)
+Statement selectStatement(const EventDBInfo& filter, Kind kind, int offset, int limit, IdRange range)
 {
-    Statement s = matchingRows(filter, kind, "*", kind);
+    Statement s = matchingRows(filter, kind, "*", kind, range);
     s.sql += kind == Kind::Export ? " order by alarmtime desc" : " order by id desc";
     if (kind == Kind::Page && filter.maxId > 0 && limit > 0) {
         s.sql += " limit ? offset ?";
         s.binds << limit << qMax(0, offset);
     }
+    return s;
+}
+
+bool countableByBlocks(const EventDBInfo& f, Kind kind)
+{
+    if (kind != Kind::Page && f.id > 0)
+        return false;
+    if (f.listCount > 0 && f.devList && f.chanList) {
+        for (int i = 0; i < f.listCount; ++i)
+            if (f.devList[i] > 0)
+                return false;
+    }
+    return f.alarmsubtype <= 0 && f.alarmlevel <= 0 && !hasText(f.deal_man) && !hasText(f.deal_time);
+}
+
+Statement blockTallyStatement(const EventDBInfo& f, Kind kind)
+{
+    Statement s;
+    const bool begins = hasText(f.timeBegin);
+    const bool ends = hasText(f.timeEnd);
+    // Whether all, or none, of a block's matches lie in the time range, from the spans of
+    // its combinations; a block that is neither is counted alarm by alarm.
+    QString all = "1", none = "0";
+    if (begins && ends) {
+        all = "min(first_time) >= ? and max(last_time) <= ?";
+        none = "max(last_time) < ? or min(first_time) > ?";
+        s.binds << text(f.timeBegin) << text(f.timeEnd) << text(f.timeBegin) << text(f.timeEnd);
+    } else if (begins) {
+        all = "min(first_time) >= ?";
+        none = "max(last_time) < ?";
+        s.binds << text(f.timeBegin) << text(f.timeBegin);
+    } else if (ends) {
+        all = "max(last_time) <= ?";
+        none = "min(first_time) > ?";
+        s.binds << text(f.timeEnd) << text(f.timeEnd);
+    }
+    Conditions c;
+    if (kind == Kind::Page && f.maxId > 0)
+        c.add(QStringLiteral("block <= ?"), f.maxId >> AlarmBlockSchema::kBlockBits);
+    addTypeCondition(f, kind, c);
+    if (f.dealresult >= 0)
+        c.add("dealresult = ?", f.dealresult);
+    if (f.marked >= 0)
+        c.add("marked = ?", f.marked);
+    if (f.favorate >= 0)
+        c.add("favorate = ?", f.favorate);
+    s.sql = "select block, sum(n), coalesce(" + all + ", 0), coalesce(" + none + ", 0) from table_alarm_blocks"
+            + c.where() + " group by block order by block desc";
+    s.binds += c.binds;
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "alarm/SqlEventDatabase.h"
 
+#include "alarm/AlarmBlockSchema.h"
 #include "alarm/AlarmChangeNotifier.h"
 #include "alarm/AlarmSchema.h"
 #include "OwnedFileRemover.h"
@@ -82,6 +83,11 @@ bool SqlEventDatabase::open(const QString& fileName)
     return m_db.open(fileName);
 }
 
+QString SqlEventDatabase::fileName() const
+{
+    return QSqlDatabase::database(QString::fromLatin1(kConnectionName), false).databaseName();
+}
+
 void SqlEventDatabase::createTables()
 {
     QSqlQuery q(m_db.handle());
@@ -89,6 +95,7 @@ void SqlEventDatabase::createTables()
     q.exec(AlarmSchema::kCreateMediaTable);
     for (const char* index : AlarmSchema::kCreateIndexes)
         q.exec(index);
+    m_tallyReady = AlarmBlockSchema::ensure(m_db.handle());
 }
 
 void SqlEventDatabase::setChangeNotifier(AlarmChangeNotifier* notifier)

@@ -23,6 +23,8 @@ public:
     static void release();
 
     bool open(const QString& fileName);
+    // The file of the open connection (for readers on connections of their own).
+    QString fileName() const;
 
     // Services of the client core: who hears about handled alarms, and under which
     // folders the program keeps the alarm media it may remove.
@@ -62,12 +64,15 @@ private:
     void readAlarmRow(const QSqlQuery& q, EventDBInfo& out) const;
     void readMediaRow(const QSqlQuery& q, EventDBInfo& out) const;
     void attachMedia(QSqlQuery& mediaLookup, EventDBInfo& record) const;
+    bool countMatches(const EventDBInfo& filter, int kind, int& count, int& newestId);
+    int readPageByBlocks(EventDBInfo* filter, EventDBInfo** array, int* filled, int* rows, int offset, int limit);
 
     QList<EventDBInfo*> m_pendingMedia;
     QMutex m_lock;
     SqlConnection m_db;
     AlarmChangeNotifier* m_notifier = nullptr;
     QStringList m_mediaRoots; // the only folders whose files a media row may have removed
+    bool m_tallyReady = false; // the alarm tally (AlarmBlockSchema) is in the file
 
     static SqlEventDatabase* s_instance;
 };

@@ -1,6 +1,7 @@
 // The searches of the event history and its export over db_alarm.db.
 #include "alarm/SqlEventDatabase.h"
 
+#include "alarm/AlarmBlockSearch.h"
 #include "alarm/AlarmSearchSql.h"
 #include "SqlDebug.h"
 #include "SqlFilter.h"
@@ -9,6 +10,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <QVector>
+
+#include <limits>
 #include <new>
 
 
@@ -24,7 +28,7 @@ bool prepareAndBind(QSqlQuery& q, const AlarmSearchSql::Statement& s)
 }
 
 // Runs the count statement; false when it fails.
-bool countMatches(QSqlDatabase& db, const AlarmSearchSql::Statement& s, int& count, int& newestId)
+bool countByStatement(QSqlDatabase& db, const AlarmSearchSql::Statement& s, int& count, int& newestId)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -62,6 +66,20 @@ QSqlQuery mediaLookup(QSqlDatabase& db)
 }
 
 } // namespace
+
+// Counts through the alarm tally where it can answer, else through the count statement.
+bool SqlEventDatabase::countMatches(const EventDBInfo& filter, int kind, int& count, int& newestId)
+{
+    const auto k = static_cast<AlarmSearchSql::Kind>(kind);
+    if (m_tallyReady && AlarmSearchSql::countableByBlocks(filter, k)) {
+        qint64 matches = 0;
+        if (!AlarmBlockSearch::count(m_db.handle(), filter, k, matches, newestId))
+            return false;
+        count = int(qMin<qint64>(matches, std::numeric_limits<int>::max()));
+        return true;
+    }
+    return countByStatement(m_db.handle(), AlarmSearchSql::countStatement(filter, k), count, newestId);
+}
 
 void SqlEventDatabase::readAlarmRow(const QSqlQuery& q, EventDBInfo& out) const
 {
@@ -111,7 +129,7 @@ int SqlEventDatabase::queryAlarmIds(EventDBInfo* filter, int* count, int* newest
     *newestId = 0;
     int total = 0;
     int newest = 0;
-    if (!countMatches(m_db.handle(), AlarmSearchSql::countStatement(*filter), total, newest))
+    if (!countMatches(*filter, int(AlarmSearchSql::Kind::Count), total, newest))
         return 0;
     *count = total;
     *newestId = newest;
@@ -127,7 +145,7 @@ int SqlEventDatabase::queryAlarms(EventDBInfo* filter, int* count, EventDBInfo**
     using AlarmSearchSql::Kind;
     int rows = 0;
     int newest = 0;
-    if (!countMatches(m_db.handle(), AlarmSearchSql::countStatement(*filter, Kind::Export), rows, newest))
+    if (!countMatches(*filter, int(Kind::Export), rows, newest))
         return *count;
     if (rows < 1) {
         *count = 0;
@@ -172,11 +190,13 @@ int SqlEventDatabase::queryAlarmsByPage(EventDBInfo* filter, EventDBInfo** array
         return 0;
     using AlarmSearchSql::Kind;
     const bool paged = filter->maxId > 0 && limit > 0;
+    if (paged && m_tallyReady && AlarmSearchSql::countableByBlocks(*filter, Kind::Page))
+        return readPageByBlocks(filter, array, filled, rows, offset, limit);
     int returned = 0;
     if (!paged) {
         // Without a bound the whole result counts as returned; only its head is read.
         int newest = 0;
-        if (!countMatches(m_db.handle(), AlarmSearchSql::countStatement(*filter, Kind::Page), returned, newest))
+        if (!countByStatement(m_db.handle(), AlarmSearchSql::countStatement(*filter, Kind::Page), returned, newest))
             return 0;
     }
     QSqlQuery q(m_db.handle());
@@ -222,6 +242,35 @@ int SqlEventDatabase::queryAlarmsByPage(EventDBInfo* filter, EventDBInfo** array
     }
     *array = result;
     *filled = n;
+    return n;
+}
+
+// A bounded page through the alarm tally: the same rows as the page statement, read from
+// the blocks that hold them instead of walking every match before them.
+int SqlEventDatabase::readPageByBlocks(EventDBInfo* filter, EventDBInfo** array, int* filled, int* rows,
+                                       int offset, int limit)
+{
+    QVector<EventDBInfo> read;
+    const bool ok = AlarmBlockSearch::page(m_db.handle(), *filter, offset, limit, [&](const QSqlQuery& q) {
+        read.append(EventDBInfo());
+        readAlarmRow(q, read.last());
+    });
+    if (!ok || read.isEmpty())
+        return 0;
+    const int n = read.size();
+    auto* result = new (std::nothrow) EventDBInfo[size_t(n)];
+    if (!result)
+        return 0;
+    QSqlQuery media = mediaLookup(m_db.handle());
+    // Rows come newest first; the page is handed out oldest first.
+    for (int i = 0; i < n; ++i) {
+        EventDBInfo& record = result[n - 1 - i];
+        record = read.at(i);
+        attachMedia(media, record);
+    }
+    *array = result;
+    *filled = n;
+    *rows = n;
     return n;
 }
 

@@ -313,7 +313,7 @@ int BaseDataDatabase::addReceiveAddresses(const QStringList& addresses)
 void BaseDataDatabase::addDownloadTask(const TaskDownInfo& task)
 {
     exec("insert into downloadtask (id, device, channel, startTime, endTime) values (NULL, ?, ?, ?, ?)",
-         {task.deviceId, task.channel, task.startTime.toString(kTimeFormat), task.endTime.toString(kTimeFormat)});
+         {task.deviceId, task.wayNum, task.startTime.toString(kTimeFormat), task.stopTime.toString(kTimeFormat)});
 }
 
 bool BaseDataDatabase::deleteDownloadTask(const TaskDownInfo& task)
@@ -321,12 +321,12 @@ bool BaseDataDatabase::deleteDownloadTask(const TaskDownInfo& task)
     SqlFilter w;
     if (task.deviceId > 0)
         w.opening("device = ?", task.deviceId);
-    if (task.channel > 0)
-        w.opening("channel = ?", task.channel);
+    if (task.wayNum > 0)
+        w.opening("channel = ?", task.wayNum);
     if (task.startTime.isValid())
         w.opening("startTime = ?", task.startTime.toString(kTimeFormat));
-    if (task.endTime.isValid())
-        w.opening("endTime = ?", task.endTime.toString(kTimeFormat));
+    if (task.stopTime.isValid())
+        w.opening("endTime = ?", task.stopTime.toString(kTimeFormat));
     return exec("delete from downloadtask" + w.whereClause(), w.values());
 }
 
@@ -337,9 +337,9 @@ bool BaseDataDatabase::getDownloadTasks(QList<TaskDownInfo>& out)
         while (q.next()) {
             TaskDownInfo t;
             t.deviceId = q.value(0).toInt();
-            t.channel = q.value(1).toInt();
+            t.wayNum = q.value(1).toInt();
             t.startTime = QDateTime::fromString(q.value(2).toString(), kTimeFormat);
-            t.endTime = QDateTime::fromString(q.value(3).toString(), kTimeFormat);
+            t.stopTime = QDateTime::fromString(q.value(3).toString(), kTimeFormat);
             out.append(t);
             any = true;
         }

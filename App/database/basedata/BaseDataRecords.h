@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QMetaType>
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,14 +24,22 @@ struct EmailConfigRecord
 };
 
 
-// One recording-download task; only the members the configuration database keeps are
-// here, the download page adds its own state beside them.
+// One recording-download task, passed by value in signals and kept by value in lists.
+// The configuration database keeps device, channel and range (`downloadtask`); the rest is
+// the download window's state.
 struct TaskDownInfo
 {
+    int32_t taskId = 0;   // running number given by the playback page
     int32_t deviceId = 0;
-    int32_t channel = 0;
-    QDateTime startTime;
-    QDateTime endTime;
+    int32_t wayNum = 0;   // channel counted from 1
+    int32_t reserved = 0; // passed through to the start request
+    QString fileName;     // base name of the downloaded file once known
+    QDateTime startTime = QDateTime::currentDateTime();
+    QDateTime stopTime = QDateTime::currentDateTime();
+    QString savePath;     // full path of the downloaded file once known
+    int32_t state = 0;    // 0 waiting or stopped, 1 and more running (last percent)
+    int32_t progress = 0; // last reported percent
+    QDateTime lastProgressTime; // invalid until the first progress notice
 };
 
 Q_DECLARE_METATYPE(TaskDownInfo)

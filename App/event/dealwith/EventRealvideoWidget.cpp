@@ -38,8 +38,11 @@ void EventRealvideoWidget::setEventInfo(const EventDBInfo* record)
 
 void EventRealvideoWidget::startRealVideo(int device, int channel)
 {
-    m_device = device;
-    m_channel = channel;
+    // The record of a channel alone, as the video playing dialog hands it over.
+    EventDBInfo record;
+    record.dev = device;
+    record.chan = channel;
+    setEventInfo(&record);
     playRealVideo();
 }
 
@@ -107,7 +110,9 @@ void EventRealvideoWidget::onSlotReceiveMessage(void* p)
         update();
         break;
     case 204:
-        if (notice->nHandle == static_cast<intptr_t>(m_video->winId())) {
+        // Without a native window yet (nothing played here) no notice can be for this page;
+        // asking for the window id would make it, and its parents', in a hidden page.
+        if (m_video->internalWinId() != 0 && notice->nHandle == static_cast<intptr_t>(m_video->internalWinId())) {
             showNoticeMessage(false);
             update();
             emit signalClosePlayingOk();

@@ -16,7 +16,8 @@ public:
     explicit EventRealvideoWidget(QWidget* parent = nullptr);
 
     void setEventInfo(const EventDBInfo* record);
-    void startRealVideo(int device, int channel);
+    // Live video of a channel; the video playing dialog calls it by name.
+    Q_INVOKABLE void startRealVideo(int device, int channel);
     void playRealVideo();
     QLabel* noticeLabel() const { return m_notice; }
     QWidget* videoArea() const { return m_video; }

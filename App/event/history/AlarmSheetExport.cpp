@@ -39,15 +39,20 @@ AlarmSheetExport::Row AlarmSheetExport::rowOf(const EventDBInfo& r)
     return row;
 }
 
-void AlarmSheetExport::sortNewestFirst(QList<EventDBInfo>& records)
+std::vector<int> AlarmSheetExport::newestFirstOrder(int count, const std::function<const char*(int)>& timeOf)
 {
-    std::vector<int> order(static_cast<size_t>(records.size()));
-    for (int i = 0; i < records.size(); ++i)
+    std::vector<int> order(static_cast<size_t>(qMax(0, count)));
+    for (int i = 0; i < count; ++i)
         order[static_cast<size_t>(i)] = i;
     // The times are "yyyy-MM-dd hh:mm:ss", so text order is time order.
-    std::stable_sort(order.begin(), order.end(), [&records](int a, int b) {
-        return qstrcmp(records[a].alarmtime, records[b].alarmtime) > 0;
-    });
+    std::stable_sort(order.begin(), order.end(), [&timeOf](int a, int b) { return qstrcmp(timeOf(a), timeOf(b)) > 0; });
+    return order;
+}
+
+void AlarmSheetExport::sortNewestFirst(QList<EventDBInfo>& records)
+{
+    const std::vector<int> order =
+        newestFirstOrder(records.size(), [&records](int i) { return static_cast<const char*>(records[i].alarmtime); });
     QList<EventDBInfo> sorted;
     sorted.reserve(records.size());
     for (int i : order)
@@ -58,7 +63,13 @@ void AlarmSheetExport::sortNewestFirst(QList<EventDBInfo>& records)
 bool AlarmSheetExport::write(const QString& path, const QList<Row>& rows, double rowHeight, bool constantMemory,
                              QString* error)
 {
-    if (rows.size() > kMaxRows) {
+    return write(path, rows.size(), [&rows](int k) { return rows[k]; }, rowHeight, constantMemory, error);
+}
+
+bool AlarmSheetExport::write(const QString& path, int count, const std::function<Row(int)>& rowAt, double rowHeight,
+                             bool constantMemory, QString* error)
+{
+    if (count > kMaxRows) {
         if (error)
             *error = QCoreApplication::translate("LeftEventListWidget", "Too many alarms for one sheet!");
         return false;
@@ -84,8 +95,8 @@ bool AlarmSheetExport::write(const QString& path, const QList<Row>& rows, double
         const QByteArray text = QCoreApplication::translate("LeftEventListWidget", headers[c]).toUtf8();
         worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), text.constData(), nullptr);
     }
-    for (int k = 0; k < rows.size(); ++k) {
-        const Row& row = rows[k];
+    for (int k = 0; k < count; ++k) {
+        const Row row = rowAt(k);
         const lxw_row_t r = static_cast<lxw_row_t>(k + 1);
         worksheet_set_row(sheet, r, rowHeight, nullptr);
         worksheet_write_number(sheet, r, 0, k + 1, nullptr);

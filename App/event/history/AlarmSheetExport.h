@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 // Writes stored alarms to an ".xlsx" spreadsheet: a header row, then one row per alarm
 // (number, time, category, level, channel, dispose status).
 namespace AlarmSheetExport {
@@ -24,8 +27,15 @@ QString levelText(int level);
 Row rowOf(const EventDBInfo& record);
 // Newest first by alarm time; alarms of the same time keep their order.
 void sortNewestFirst(QList<EventDBInfo>& records);
+// The same order as positions: the k-th row of the sheet is item order[k] of the `count`
+// items whose times `timeOf` gives.
+std::vector<int> newestFirstOrder(int count, const std::function<const char*(int)>& timeOf);
 // rowHeight: 16 for a page, 20 for everything; constantMemory streams the rows to disk.
 // False (with the reason) when the file cannot be written or there are too many rows.
 bool write(const QString& path, const QList<Row>& rows, double rowHeight, bool constantMemory, QString* error);
+// The same for `count` rows made one at a time by `rowAt` (0 first), so a sheet of a
+// million alarms never holds all its texts at once.
+bool write(const QString& path, int count, const std::function<Row(int)>& rowAt, double rowHeight,
+           bool constantMemory, QString* error);
 
 } // namespace AlarmSheetExport

@@ -6,13 +6,26 @@
 #include "smallinput/ToggleButton.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
 namespace {
 const char* const kFlag = ":/common/gflag";
+
+// The four pictures of the row buttons, decoded once: a page adds fifty rows at a time,
+// and an icon made from a file name decodes the file again each time.
+const QIcon& rowIcon(const char* path)
+{
+    static auto* icons = new QHash<QByteArray, QIcon>; // kept to the end, used from the GUI thread
+    auto it = icons->constFind(QByteArray(path));
+    if (it == icons->constEnd())
+        it = icons->insert(QByteArray(path), QIcon(QString::fromLatin1(path)));
+    return *it;
 }
+} // namespace
 
 EventGradeWidget::EventGradeWidget(QWidget* parent) : QWidget(parent)
 {
@@ -155,13 +168,13 @@ EventOptionButton::EventOptionButton(QWidget* parent) : QPushButton(parent)
 
 void EventOptionButton::setDisposed(bool on)
 {
-    m_dispose->setIcon(QIcon(on ? QStringLiteral(":/common/dispose") : QStringLiteral(":/common/dispose-gray")));
+    m_dispose->setIcon(rowIcon(on ? ":/common/dispose" : ":/common/dispose-gray"));
     m_dispose->setChecked(on);
 }
 
 void EventOptionButton::setFavorite(bool on)
 {
-    m_favorite->setIcon(QIcon(on ? QStringLiteral(":/common/pentagram") : QStringLiteral(":/common/pentagram-gray")));
+    m_favorite->setIcon(rowIcon(on ? ":/common/pentagram" : ":/common/pentagram-gray"));
     m_favorite->setChecked(on);
 }
 

@@ -1,7 +1,9 @@
 #include "LeftEventListWidget.h"
 
+#include "AlarmExportJob.h"
 #include "AlarmSheetExport.h"
 #include "CCommon.h"
+#include "CDevManager.h"
 #include "EventGradeWidget.h"
 #include "EventPlanManage.h"
 #include "SqlRecordText.h"
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -98,6 +101,10 @@ LeftEventListWidget::LeftEventListWidget(QWidget* parent) : QWidget(parent)
     m_exportAll->setText(tr("Export All"));
     m_busy = new BusyWidget(this);
     m_busy->hide();
+    m_exportProgress = new QLabel(this);
+    m_exportProgress->setAlignment(Qt::AlignCenter);
+    m_exportProgress->setStyleSheet(QStringLiteral("QLabel{ color:white; background:transparent; }"));
+    m_exportProgress->hide();
     m_exportPage = new ZPressButton(bar);
     m_exportPage->setText(tr("Export Page"));
     for (ZPressButton* b : {m_exportAll, m_exportPage}) {
@@ -126,6 +133,9 @@ LeftEventListWidget::LeftEventListWidget(QWidget* parent) : QWidget(parent)
     connect(m_exportAll, &QPushButton::clicked, this, &LeftEventListWidget::onClickedExportThisPage);
     connect(m_exportPage, &QPushButton::clicked, this, &LeftEventListWidget::onClickedExportThisPage);
     connect(CCommon::GetInstance(), &CCommon::signalEventChanged, this, &LeftEventListWidget::onSlotEventChanged);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(200);
+    connect(m_progressTimer, &QTimer::timeout, this, &LeftEventListWidget::showExportProgress);
 }
 
 LeftEventListWidget::~LeftEventListWidget()
@@ -489,40 +499,46 @@ void LeftEventListWidget::onClickedExportThisPage()
 
 void LeftEventListWidget::exportRows(bool all, const QString& path)
 {
-    QList<AlarmSheetExport::Row> rows;
     if (!all) {
+        QList<AlarmSheetExport::Row> rows;
         for (int row = 0; row < m_table->rowCount(); ++row) {
             if (EventGradeWidget* grade = gradeCell(row))
                 rows << AlarmSheetExport::rowOf(*grade->eventInfo());
         }
-    } else {
-        QList<EventDBInfo> records;
-        SqlEventDatabase* db = SqlEventDatabase::instance();
-        const auto collect = [&](int section) {
-            EventDBInfo f = sectionFilter(section);
-            f.maxId = 0;
-            int count = 0;
-            EventDBInfo* array = nullptr;
-            db->queryAlarms(&f, &count, &array);
-            for (int i = 0; i < count && array; ++i) {
-                EventDBInfo copy(array[i]);
-                copy.chan += 1;
-                records << copy;
-            }
-            if (array)
-                db->freeAlarms(array, count);
-        };
-        collect(Marked);
-        if (m_mode == 1) {
-            collect(Favourite);
-            collect(Normal);
-        }
-        AlarmSheetExport::sortNewestFirst(records);
-        for (const EventDBInfo& r : records)
-            rows << AlarmSheetExport::rowOf(r);
+        // The rows are plain texts by now, so the worker touches nothing of the page.
+        startExport(path, [rows, path]() {
+            QString error;
+            if (!AlarmSheetExport::write(path, rows, 16, false, &error) && error.isEmpty())
+                error = QStringLiteral("Failed to export!");
+            return error;
+        });
+        return;
     }
-    // The file is written on a worker while the busy indicator turns; the rows are plain
-    // texts by now, so the worker touches nothing of the page.
+    // Everything the search found is read on the worker, through a read-only connection
+    // of its own: a million alarms take seconds, and the program's connection belongs to
+    // this thread.
+    QList<EventDBInfo> filters;
+    for (int section : {Marked, Favourite, Normal}) {
+        if (section != Marked && m_mode != 1)
+            break;
+        EventDBInfo f = sectionFilter(section);
+        f.maxId = 0;
+        filters << f;
+    }
+    const QString database = SqlEventDatabase::instance()->fileName();
+    // The type names are filled on first use, and the plan manager and the device registry
+    // are made on first use: all of that happens here, not on the worker.
+    EventPlanManage::getInstance()->getEventTypeName(0);
+    CDevManager::GetInstance();
+    auto progress = std::make_shared<AlarmExportJob::Progress>();
+    m_exportState = progress;
+    startExport(path, [filters, database, path, progress]() {
+        return AlarmExportJob::run(database, filters, path, *progress);
+    });
+}
+
+void LeftEventListWidget::startExport(const QString& path, const std::function<QString()>& work)
+{
     m_exporting = true;
     m_exportAll->setEnabled(false);
     m_exportPage->setEnabled(false);
@@ -530,12 +546,20 @@ void LeftEventListWidget::exportRows(bool all, const QString& path)
     m_busy->raise();
     m_busy->show();
     m_busy->startBusy(600000);
+    m_exportProgress->setText(QString());
+    m_exportProgress->setGeometry(0, m_busy->geometry().bottom() + 8, width(), 24);
+    m_exportProgress->raise();
+    m_exportProgress->show();
     auto* watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, path] {
         const QString error = watcher->result();
         watcher->deleteLater();
+        m_progressTimer->stop();
+        showExportProgress();
+        m_exportState.reset();
         m_busy->stopBusy();
         m_busy->hide();
+        m_exportProgress->hide();
         m_exportAll->setEnabled(true);
         m_exportPage->setEnabled(true);
         m_exporting = false;
@@ -543,13 +567,31 @@ void LeftEventListWidget::exportRows(bool all, const QString& path)
         EventPrompt::ask(written ? tr("Succeed to export!") : error, ZMessageBox::Ok);
         emit exportFinished(path, written);
     });
-    const double height = all ? 20 : 16;
-    watcher->setFuture(QtConcurrent::run([rows, path, height, all]() {
-        QString error;
-        if (!AlarmSheetExport::write(path, rows, height, all, &error) && error.isEmpty())
-            error = QStringLiteral("Failed to export!");
-        return error;
-    }));
+    watcher->setFuture(QtConcurrent::run(work));
+    m_progressTimer->start();
+}
+
+void LeftEventListWidget::showExportProgress()
+{
+    if (!m_exporting || !m_exportState)
+        return;
+    const int step = m_exportState->step;
+    const qint64 done = m_exportState->done;
+    const qint64 total = m_exportState->total;
+    if (total <= 0)
+        return;
+    const QString text = step == int(AlarmExportJob::Step::Reading) ? tr("Reading alarms %1 of %2")
+                                                                     : tr("Writing alarms %1 of %2");
+    const QString shown = text.arg(done).arg(total);
+    if (shown == m_exportProgress->text())
+        return;
+    m_exportProgress->setText(shown);
+    emit exportProgress(step, done, total);
+}
+
+QString LeftEventListWidget::exportProgressText() const
+{
+    return m_exportProgress->text();
 }
 
 void LeftEventListWidget::resizeEvent(QResizeEvent* event)

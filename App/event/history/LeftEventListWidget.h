@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmExportJob.h"
 #include "alarm/EventDBInfo.h"
 #include "records/ShellRecords.h"
 
@@ -8,12 +9,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class BusyWidget;
 class EventGradeWidget;
 class LayoutPushButton;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QTableWidget;
 class ZPressButton;
 
@@ -50,11 +53,15 @@ public:
     ZPressButton* exportPageButton() const { return m_exportPage; }
     EventGradeWidget* gradeCell(int row) const;
     bool isExporting() const { return m_exporting; }
+    // What an export shows while it runs ("Reading alarms 4096 of 10000" …).
+    QString exportProgressText() const;
 
 signals:
     void signalTurntoHandlePage(const EventDBInfo& record, bool bShowPop);
     // After an export: the file, and whether it was written.
     void exportFinished(const QString& path, bool written);
+    // An export's progress as the page shows it.
+    void exportProgress(int step, qint64 done, qint64 total);
 
 public slots:
     void onClickedChangePage();
@@ -85,6 +92,8 @@ private:
     void removeRows();
     void addRow(int row, const EventDBInfo& record, bool marked);
     void showPageText();
+    void startExport(const QString& path, const std::function<QString()>& work);
+    void showExportProgress();
 
     int m_mode = 0;
     SearchEventInfo m_condition;
@@ -102,5 +111,8 @@ private:
     ZPressButton* m_exportAll = nullptr;
     ZPressButton* m_exportPage = nullptr;
     BusyWidget* m_busy = nullptr;
+    QLabel* m_exportProgress = nullptr;
+    QTimer* m_progressTimer = nullptr;
+    std::shared_ptr<AlarmExportJob::Progress> m_exportState;
     bool m_exporting = false;
 };

@@ -3,17 +3,20 @@
 #include "CCommon.h"
 #include "CDevManager.h"
 #include "DeviceNotice.h"
+#include "GlobalDataCenter.h"
+#include "PlayCtrlBar.h"
 #include "common/EventPrompt.h"
 #include "dialogs/ZMessageBox.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtEndian>
@@ -38,31 +41,40 @@ EventRecordvideoWidget::EventRecordvideoWidget(QWidget* parent)
     m_video->setAutoFillBackground(true);
     m_video->setAttribute(Qt::WA_NativeWindow);
     m_video->installEventFilter(this);
-    // The least of the playback control bar: start, pause and stop.
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    m_play = new QPushButton(tr("Play"), bar);
-    m_pause = new QPushButton(tr("Pause"), bar);
-    m_stop = new QPushButton(tr("Stop"), bar);
-    barLayout->addWidget(m_play);
-    barLayout->addWidget(m_pause);
-    barLayout->addWidget(m_stop);
-    barLayout->addStretch();
+    m_bar = new PlayCtrlBar(this);
+    m_bar->setMode(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_video, 1);
-    layout->addWidget(bar);
+    layout->addWidget(m_bar);
     m_recIndicator = new QLabel(this);
     m_recIndicator->setGeometry(2, 2, 20, 20);
     m_recIndicator->setPixmap(QPixmap(QStringLiteral(":/common/rec")));
     m_recIndicator->setStyleSheet(QStringLiteral("QLabel{ background:transparent; }"));
+    m_recIndicator->setAttribute(Qt::WA_NativeWindow);
     m_recIndicator->hide();
+    // A position slider the page keeps hidden: a recording of 15 seconds is not sought.
+    m_position = new QSlider(Qt::Horizontal, this);
+    m_position->setFixedSize(200, 20);
+    m_position->setAttribute(Qt::WA_NativeWindow);
+    m_position->raise();
+    m_position->hide();
+    connect(m_position, &QSlider::sliderMoved, this, &EventRecordvideoWidget::onSlotSeekPlayingFunc);
     m_watchdogTimer.setInterval(1000);
     connect(&m_watchdogTimer, &QTimer::timeout, this, &EventRecordvideoWidget::playTimeSlot);
-    connect(m_play, &QPushButton::clicked, this, &EventRecordvideoWidget::onClickedPlay);
-    connect(m_pause, &QPushButton::clicked, this, &EventRecordvideoWidget::onClickedPause);
-    connect(m_stop, &QPushButton::clicked, this, &EventRecordvideoWidget::onClickedStop);
+    connect(m_bar, &PlayCtrlBar::onSignalStart, this, &EventRecordvideoWidget::onClickedPlay);
+    connect(m_bar, &PlayCtrlBar::onSignalPause, this, &EventRecordvideoWidget::onClickedPause);
+    connect(m_bar, &PlayCtrlBar::onSignalStop, this, &EventRecordvideoWidget::onClickedStop);
+    connect(m_bar, &PlayCtrlBar::onSignalPrev, this, &EventRecordvideoWidget::onClickedPrev);
+    connect(m_bar, &PlayCtrlBar::onSignalBack, this, &EventRecordvideoWidget::onClickedBack);
+    connect(m_bar, &PlayCtrlBar::onSignalSpeedAdd, this, &EventRecordvideoWidget::onClickedSpeedAdd);
+    connect(m_bar, &PlayCtrlBar::onSignalSpeedSub, this, &EventRecordvideoWidget::onClickedSpeedSub);
+    connect(m_bar, &PlayCtrlBar::onSignalSaveAs, this, &EventRecordvideoWidget::onClickedSaveAs);
+    connect(m_bar, &PlayCtrlBar::onSignalZoom, this, &EventRecordvideoWidget::onClickedZoom);
+    connect(m_bar, &PlayCtrlBar::volumeChanged, this, &EventRecordvideoWidget::onSliderValueChanged);
+    connect(this, &EventRecordvideoWidget::freshPlaybackButtonStatus, this,
+            &EventRecordvideoWidget::onSlotFreshPlaybackButtonStatus);
     connect(CCommon::GetInstance(), &CCommon::signalDeviceNotice, this, &EventRecordvideoWidget::onSlotReceiveNotify);
 }
 
@@ -83,6 +95,18 @@ EventRecordvideoWidget::Status EventRecordvideoWidget::query(int kind) const
     CCommon::GetInstance()->GetPlayStatus(kind, window(), &s.playing, &s.paused, &s.stepping, &s.speed, &s.sound,
                                           &s.spare);
     return s;
+}
+
+void EventRecordvideoWidget::setPlaybackActive(bool active)
+{
+    m_bar->setPlaybackActive(active);
+    emit playbackActiveChanged(active);
+}
+
+void EventRecordvideoWidget::freezeFrame()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_frozen = screen->grabWindow(m_video->winId());
 }
 
 void EventRecordvideoWidget::restartWatchdog()
@@ -131,7 +155,7 @@ void EventRecordvideoWidget::onClickedPlay()
                                                          0);
             else
                 CCommon::GetInstance()->StartPlayback(window(), m_record.chan, m_record.dev, attribute, 0);
-            emit playbackActiveChanged(true);
+            setPlaybackActive(true);
         };
         if (playback > 0) {
             qDebug() << "----stop the channel's other playback:" << m_record.dev << m_record.chan;
@@ -157,8 +181,7 @@ void EventRecordvideoWidget::onClickedPause()
             core->PausePlayback(m_record.chan, window(), m_record.dev, 0);
         }
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        m_frozen = screen->grabWindow(m_video->winId());
+    freezeFrame();
     emit freshPlaybackButtonStatus(static_cast<long>(window()));
 }
 
@@ -179,17 +202,141 @@ void EventRecordvideoWidget::onClickedStop()
         m_watchdogTimer.stop();
         m_watchdog.reset();
     }
-    emit playbackActiveChanged(false);
+    setPlaybackActive(false);
     m_saving = false;
     m_recIndicator->hide();
+    if (s.sound > 0) {
+        core->CloseSound();
+        m_bar->setSoundMuteFlag(true);
+    }
+    m_bar->onSlotSpeedValue(25);
     m_frozen = QPixmap(m_video->size().expandedTo(QSize(1, 1)));
     m_frozen.fill(QColor(QStringLiteral("#606060")));
     QTimer::singleShot(100, this, &EventRecordvideoWidget::onSlotRefreshPlayScreenFunc);
 }
 
+void EventRecordvideoWidget::step(int direction)
+{
+    const Status s = query(1);
+    if (s.playing <= 0 && s.paused <= 0 && s.stepping <= 0)
+        return;
+    CCommon::GetInstance()->StepPlayback(window(), direction);
+    freezeFrame();
+}
+
+void EventRecordvideoWidget::onClickedPrev()
+{
+    step(0);
+}
+
+void EventRecordvideoWidget::onClickedBack()
+{
+    step(1);
+}
+
+void EventRecordvideoWidget::changeSpeed(bool faster)
+{
+    if (query(1).playing <= 0)
+        return;
+    CCommon* core = CCommon::GetInstance();
+    if (faster)
+        core->FastPlayback(window());
+    else
+        core->SlowPlayback(window());
+    m_bar->onSlotSpeedValue(query(1).speed);
+}
+
+void EventRecordvideoWidget::onClickedSpeedAdd()
+{
+    changeSpeed(true);
+}
+
+void EventRecordvideoWidget::onClickedSpeedSub()
+{
+    changeSpeed(false);
+}
+
+void EventRecordvideoWidget::onClickedSaveAs()
+{
+    if (query(1).playing <= 0)
+        return;
+    CCommon* core = CCommon::GetInstance();
+    if (!m_saving) {
+        QString folder;
+        GlobalDataCenter::getInstance()->getVideoFilePath(folder);
+        core->StartPlaybackSave(window(), 0, folder);
+        m_saving = true;
+        m_recIndicator->show();
+        m_recIndicator->raise();
+    } else {
+        core->StopPlaybackSave(window());
+        m_saving = false;
+        m_recIndicator->hide();
+    }
+}
+
+void EventRecordvideoWidget::onSliderValueChanged(int value)
+{
+    CCommon* core = CCommon::GetInstance();
+    int a = 0, b = 0, c = 0, device = 0, channel = 0, stream = 0;
+    intptr_t holder = 0;
+    core->GetSoundChannel(&a, &b, &c, &device, &channel, &holder, &stream);
+    if (holder > 0 && holder != window())
+        core->CloseSound();
+    const Status s = query(1);
+    if (s.playing <= 0) {
+        m_bar->setSoundMuteFlag(true);
+        m_bar->onSlotHideVolumeSlider();
+        return;
+    }
+    if (s.sound <= 0)
+        core->OpenSound(m_record.dev, m_record.chan, window());
+    core->SetVolume(m_record.dev, m_record.chan, window(), value);
+}
+
+void EventRecordvideoWidget::onSlotFreshPlaybackButtonStatus(long hwnd)
+{
+    if (hwnd <= 0)
+        return;
+    Status s;
+    CCommon::GetInstance()->GetPlayStatus(1, static_cast<intptr_t>(hwnd), &s.playing, &s.paused, &s.stepping, &s.speed,
+                                          &s.sound, &s.spare);
+    // In this order, as the bar's look follows the last call.
+    m_bar->setPlaybackActive(s.playing > 0);
+    m_bar->setPlaybackActive(s.paused <= 0);
+    m_bar->setPlaybackActive(s.stepping <= 0);
+    m_bar->onSlotSpeedValue(s.speed);
+}
+
 void EventRecordvideoWidget::onSlotUpdatePlayStatus()
 {
-    emit playbackActiveChanged(false);
+    setPlaybackActive(false);
+}
+
+void EventRecordvideoWidget::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    m_bar->onSlotHideVolumeSlider();
+}
+
+void EventRecordvideoWidget::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_bar->onSlotHideVolumeSlider();
+}
+
+void EventRecordvideoWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_position->move(20, height() - m_bar->height() / 2 - m_position->height() / 2);
+}
+
+void EventRecordvideoWidget::wheelEvent(QWheelEvent* event)
+{
+    if (query(1).playing > 0)
+        m_bar->onSlotChangeVolume(event->angleDelta().y());
+    QWidget::wheelEvent(event);
 }
 
 void EventRecordvideoWidget::onSlotRefreshPlayScreenFunc()
@@ -211,15 +358,18 @@ void EventRecordvideoWidget::onSlotReceiveNotify(void* pMsg)
     if (!notice)
         return;
     notice->AddRef();
+    // Without a native window yet (nothing played here) no playback notice can be for this
+    // page; asking for the window id would make it, and its parents', in a hidden page.
+    const intptr_t own = static_cast<intptr_t>(m_video->internalWinId());
     switch (notice->nMsgId) {
     case 801:
         if (notice->nSubId == 22 && notice->strDevId.toInt() == m_record.dev && m_record.dev > 0)
             onClickedStop();
         break;
     case 503:
-        if (notice->nHandle == window()) {
+        if (own != 0 && notice->nHandle == own) {
             const bool ok = notice->nResult == 1;
-            emit playbackActiveChanged(ok);
+            setPlaybackActive(ok);
             if (!ok)
                 EventPrompt::ask(tr("play record failed or have no record!"), ZMessageBox::Ok);
             m_video->update();
@@ -227,13 +377,13 @@ void EventRecordvideoWidget::onSlotReceiveNotify(void* pMsg)
         }
         break;
     case 505:
-        if (notice->nHandle == window()) {
+        if (own != 0 && notice->nHandle == own) {
             if (m_saving) {
                 CCommon::GetInstance()->StopPlaybackSave(window());
                 CCommon::GetInstance()->CloseRecordSearch(m_record.dev, m_record.chan, 0);
                 m_saving = false;
             }
-            emit playbackActiveChanged(false);
+            setPlaybackActive(false);
             m_video->update();
             m_recIndicator->hide();
             emit signalClosePlayingOk();

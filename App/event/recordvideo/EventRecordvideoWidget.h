@@ -7,8 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+class PlayCtrlBar;
 class QLabel;
-class QPushButton;
+class QSlider;
 
 // The alarm-record page of the video playing dialog: 15 seconds around one alarm (from 5 s
 // before to 10 s after) played into the page's own native window, from the alarm video the
@@ -25,27 +26,42 @@ public:
     QWidget* videoArea() const { return m_video; }
     bool isWatching() const { return m_watchdogTimer.isActive(); }
     const PlayTimeWatchdog& watchdog() const { return m_watchdog; }
-    QPushButton* playButton() const { return m_play; }
+    PlayCtrlBar* controlBar() const { return m_bar; }
+    bool isSaving() const { return m_saving; }
 
 signals:
     void freshPlaybackButtonStatus(long hwnd);
     void signalClosePlayingOk();
-    // The stopped state of the play controls (the control bar follows it).
+    // The play controls' state as the page last set it on the control bar.
     void playbackActiveChanged(bool active);
 
 public slots:
     void onClickedPlay();
     void onClickedPause();
     void onClickedStop();
+    void onClickedPrev();
+    void onClickedBack();
+    void onClickedSpeedAdd();
+    void onClickedSpeedSub();
+    void onClickedSaveAs();
+    void onClickedZoom() {}
+    void onSliderValueChanged(int value);
+    void onSlotFreshPlaybackButtonStatus(long hwnd);
     void onSlotUpdatePlayStatus();
 
 private slots:
     void onSlotReceiveNotify(void* pMsg);
     void playTimeSlot();
     void onSlotRefreshPlayScreenFunc();
+    void onSlotSeekPlayingFunc(int) {}
+    void onSlotPlayPosTimerFunc() {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Status
@@ -56,13 +72,16 @@ private:
     intptr_t window() const;
     bool savesAlarmVideo() const;
     void restartWatchdog();
+    void setPlaybackActive(bool active);
+    void step(int direction);
+    void changeSpeed(bool faster);
+    void freezeFrame();
 
     EventDBInfo m_record;
     QWidget* m_video = nullptr;
     QLabel* m_recIndicator = nullptr;
-    QPushButton* m_play = nullptr;
-    QPushButton* m_pause = nullptr;
-    QPushButton* m_stop = nullptr;
+    PlayCtrlBar* m_bar = nullptr;
+    QSlider* m_position = nullptr;
     QPixmap m_frozen;
     bool m_saving = false;
     QTimer m_watchdogTimer;

@@ -215,12 +215,6 @@ int PlaybackWidget::getWindowRecordCount(int wndIndex) const
     return -1;
 }
 
-void PlaybackWidget::resumeDownloadTasks()
-{
-    // Stored download tasks are taken up by the download window, which this page does not
-    // have yet; they stay in their table until it does.
-}
-
 void PlaybackWidget::closeEvent(QCloseEvent* event)
 {
     m_playTimeTimer.stop();

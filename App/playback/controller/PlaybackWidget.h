@@ -79,6 +79,8 @@ public:
     int switchStreamWndNumber() const { return m_nSwitchStreamWndNumber; }
 
     bool hasSearchedRecord() const { return m_bSearchStarted; }
+    bool cutMode() const { return m_bCutMode; }
+    static int lastTaskId() { return s_nTaskIdCounter; }
     void captureSelectedWnd();
     void monitorFullScreenSet();
     void getWindowDeviceChannel(int& deviceId, int& channel, int wndIndex) const;
@@ -148,10 +150,11 @@ public slots:
     void onSlotShowPlayWidgetControlBar();
     void onSlotTimeoutHideNoticeMessage();
     void onSlotUpdatePlayWidget() {}
-    void onSlotCutRecord(bool) {}
+    // Cutting into download tasks, and time marks.
+    void onSlotCutRecord(bool status);
     void onSlotDownRecord() {}
-    void onSlotCutTimeLine(QDateTime, QDateTime) {}
-    void onSlotNewMarkTime(int, QDateTime, bool) {}
+    void onSlotCutTimeLine(QDateTime tmStart, QDateTime tmStop);
+    void onSlotNewMarkTime(int row, QDateTime time, bool bAdd);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -173,6 +176,10 @@ private:
     void resetWindowScreen(int window);
 
     bool m_bCutMode = false;
+    QDateTime m_cutStartTime;
+    QDateTime m_cutEndTime;
+    // Task numbers of this run: cuts and resumed tasks share them.
+    static int s_nTaskIdCounter;
     QSplitter* m_splitter = nullptr;
     QHBoxLayout* m_mainLayout = nullptr;
     QVBoxLayout* m_leftLayout = nullptr;

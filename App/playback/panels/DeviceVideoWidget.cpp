@@ -1,6 +1,8 @@
 #include "DeviceVideoWidget.h"
 
 #include "ContentTitleWidget.h"
+#include "MainWindowAccess.h"
+#include "VideoDownloadWidget.h"
 #include "PlaybackNotice.h"
 #include "RecordSearchCond.h"
 #include "Theme.h"
@@ -31,6 +33,9 @@ QString rgbStyle(const QString& pattern, const QColor& c)
 DeviceVideoWidget::DeviceVideoWidget(QWidget* parent) : QWidget(parent)
 {
     searchcond::registerType();
+    // A window of its own (no parent): the panel's style does not reach it.
+    m_downloadWidget = new VideoDownloadWidget(nullptr);
+    m_downloadWidget->hide();
     setContentsMargins(0, 0, 0, 0);
     setStyleSheet(QStringLiteral("QWidget{color:#434343;font-size:12px;}"));
     auto* main = new QVBoxLayout(this);
@@ -244,10 +249,29 @@ void DeviceVideoWidget::hideCalendar()
         m_calendar->hide();
 }
 
+DeviceVideoWidget::~DeviceVideoWidget() { delete m_downloadWidget; }
+
 void DeviceVideoWidget::showDownloadDialog()
 {
-    // The download window comes with the download tasks; until then nothing opens.
+    if (m_downloadWidget->isVisible()) {
+        m_downloadWidget->hide();
+        return;
+    }
+    m_downloadWidget->setCurrentTab(0);
+    m_downloadWidget->updateFinishedList();
+    if (QWidget* main = orvane::mainWindow()) {
+        const QRect g = main->geometry();
+        m_downloadWidget->move(g.x() + (g.width() - m_downloadWidget->width()) / 2,
+                               g.y() + (g.height() - m_downloadWidget->height()) / 2);
+    }
+    m_downloadWidget->show();
 }
+
+void DeviceVideoWidget::newDownloadTask(TaskDownInfo& task) { m_downloadWidget->addDownloadTask(task); }
+
+void DeviceVideoWidget::getDownloadTasks(QList<TaskDownInfo>& taskList) { m_downloadWidget->getTaskList(taskList); }
+
+void DeviceVideoWidget::startDownloadTask() { m_downloadWidget->startAllDownloadTask(); }
 
 void DeviceVideoWidget::mousePressEvent(QMouseEvent* event)
 {

@@ -16,8 +16,8 @@ class ViewWidget;
 class ZPressButton;
 class ZTimeEdit;
 
-// A download task handed to the page: kept until the download window takes it.
 struct TaskDownInfo;
+class VideoDownloadWidget;
 
 // The "Device record" tab: ticked channels or one plan view, the time range and the
 // record-type filter; Search checks them and hands the page a search condition.
@@ -27,12 +27,15 @@ class DeviceVideoWidget : public QWidget
 
 public:
     explicit DeviceVideoWidget(QWidget* parent = nullptr);
+    ~DeviceVideoWidget() override;
 
     // 0 and the condition in `cond`, or -1 after telling the operator why not.
     int buildSearchCond(QVariant& cond);
     void resetConditions();
     void hideCalendar();
+    // Shows the download window over the main window, or hides it when it shows.
     void showDownloadDialog();
+    VideoDownloadWidget* downloadWidget() const { return m_downloadWidget; }
     int treeMode() const { return m_treeMode; }
     DeviceTree* deviceTree() const { return m_deviceTree; }
     ViewWidget* viewList() const { return m_viewList; }
@@ -58,6 +61,9 @@ public slots:
     void selectCurrentCalender(const QDateTime& date);
     void onSlotPopCalendar(int which);
     void onClickSearchRecord();
+    void newDownloadTask(TaskDownInfo& task);
+    void getDownloadTasks(QList<TaskDownInfo>& taskList);
+    void startDownloadTask();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -78,4 +84,5 @@ private:
     ZPressButton* m_searchButton = nullptr;
     QVBoxLayout* m_orgLayout = nullptr;
     QVBoxLayout* m_viewLayout = nullptr;
+    VideoDownloadWidget* m_downloadWidget = nullptr;
 };

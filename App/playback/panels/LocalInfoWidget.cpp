@@ -1,11 +1,15 @@
 #include "LocalInfoWidget.h"
 
 #include "CDevManager.h"
+#include "DownloadProgressDialog.h"
+#include "LocalMediaFile.h"
+#include "MainWindowAccess.h"
 #include "LocalMediaFiles.h"
 #include "PlaybackNotice.h"
 #include "RecordSearchCond.h"
 #include "Theme.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
@@ -48,6 +52,11 @@ void LocalTableWidget::resizeEvent(QResizeEvent* event)
 
 LocalInfoWidget::LocalInfoWidget(QWidget* parent) : QWidget(parent)
 {
+    // A window of its own, created hidden and reused for every copy.
+    m_progressDialog = new DownloadProgressDialog(nullptr);
+    m_progressDialog->hide();
+    connect(m_progressDialog, &DownloadProgressDialog::signalRefreshKeepFileList, this,
+            &LocalInfoWidget::signalRefreshKeepFileList);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -112,6 +121,8 @@ void LocalInfoWidget::addRow(int row, const QString& path)
     put(5, QString::number(static_cast<qint64>(info.size() / 1024)));
 }
 
+LocalInfoWidget::~LocalInfoWidget() { delete m_progressDialog; }
+
 void LocalInfoWidget::clearTable()
 {
     while (m_table->rowCount() > 0)
@@ -136,10 +147,45 @@ void LocalInfoWidget::onSlotDoubleClicked(int row, int column)
 
 void LocalInfoWidget::onSlotSaveRecord()
 {
-    // Saving a copy elsewhere comes with the copy dialog of the download tasks.
-    if (currentFilePath().isEmpty())
+    const QString path = currentFilePath();
+    if (path.isEmpty()) {
         playbacknotice::show(tr("Select a record,please!"));
+        return;
+    }
+    const QFileInfo info(path);
+    if (!info.isReadable()) {
+        playbacknotice::show(tr("File is not exists!"));
+        return;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString suffix = info.suffix();
+    QString caption, filter;
+    if (suffix == QLatin1String("dav")) {
+        caption = tr("Save video");
+        filter = QStringLiteral("Save Video Files (*.dav)");
+    } else if (suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg") || suffix == QLatin1String("png")) {
+        caption = tr("Save picture");
+        filter = QStringLiteral("Save Capture Files (*.%1)").arg(suffix);
+    } else {
+        return;
+    }
+    const QString chosen = mediafile::askSaveName(caption, QStringLiteral("./%1.%2").arg(stamp, suffix), filter);
+    if (chosen.isEmpty())
+        return;
+    QString error;
+    const QString target = mediafile::saveAsTarget(path, chosen, &error);
+    if (target.isEmpty()) {
+        playbacknotice::show(error);
+        return;
+    }
+    m_progressDialog->startCopy(path, target);
+    if (QWidget* main = orvane::mainWindow())
+        m_progressDialog->move((main->width() - m_progressDialog->width()) / 2,
+                               (main->height() - m_progressDialog->height()) / 2);
+    m_progressDialog->show();
 }
+
+DownloadProgressDialog* LocalInfoWidget::progressDialog() const { return m_progressDialog; }
 
 void LocalInfoWidget::paintEvent(QPaintEvent* event)
 {

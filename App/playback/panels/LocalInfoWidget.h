@@ -17,17 +17,21 @@ protected:
 
 // The local files page of the playback page: the recordings, downloads and pictures of a
 // local search; a double click plays one.
+class DownloadProgressDialog;
+
 class LocalInfoWidget : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit LocalInfoWidget(QWidget* parent = nullptr);
+    ~LocalInfoWidget() override;
 
     void searchLocalFiles(const QVariant& cond);
     void clearTable();
     QString currentFilePath() const;
     LocalTableWidget* table() const { return m_table; }
+    DownloadProgressDialog* progressDialog() const;
 
 signals:
     void signalShowSelectFileInfo(QString filePath);
@@ -44,4 +48,5 @@ protected:
 private:
     void addRow(int row, const QString& path);
     LocalTableWidget* m_table = nullptr;
+    DownloadProgressDialog* m_progressDialog = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "LocalVideoWidget.h"
 
 #include "PlaybackNotice.h"
+#include "VideoKeepToWidget.h"
 #include "RecordSearchCond.h"
 #include "Theme.h"
 #include "devicetree/DeviceTree.h"
@@ -20,6 +21,9 @@
 LocalVideoWidget::LocalVideoWidget(QWidget* parent) : QWidget(parent)
 {
     searchcond::registerType();
+    // Hidden until something shows it; refreshed whenever a copy was saved.
+    m_keepWidget = new VideoKeepToWidget(nullptr);
+    m_keepWidget->hide();
     setContentsMargins(0, 0, 0, 0);
     auto* main = new QVBoxLayout(this);
     main->setSpacing(0);
@@ -181,3 +185,7 @@ void LocalVideoWidget::mousePressEvent(QMouseEvent* event)
     hideCalendar();
     QWidget::mousePressEvent(event);
 }
+
+LocalVideoWidget::~LocalVideoWidget() { delete m_keepWidget; }
+
+void LocalVideoWidget::onSlotRefreshKeepList() { m_keepWidget->freshData(); }

@@ -19,6 +19,7 @@ class LocalVideoWidget : public QWidget
 
 public:
     explicit LocalVideoWidget(QWidget* parent = nullptr);
+    ~LocalVideoWidget() override;
 
     int buildSearchCond(QVariant& out);
     int fileTypeCode() const;
@@ -29,6 +30,7 @@ public:
     QRadioButton* videoRadio() const { return m_videoRadio; }
     QRadioButton* pictureRadio() const { return m_pictureRadio; }
     ZPressButton* searchButton() const { return m_searchButton; }
+    class VideoKeepToWidget* keepWidget() const { return m_keepWidget; }
 
 signals:
     void onSignalSearchRecord(QVariant cond);
@@ -44,13 +46,15 @@ public slots:
     void onSlotPopCalendar(int which);
     void onClickSearchRecord();
     void onSlotClickedButton();
-    void onSlotRefreshKeepList() {}
+    // The saved records list reloads its rows.
+    void onSlotRefreshKeepList();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     int m_calendarTarget = 0;
+    class VideoKeepToWidget* m_keepWidget = nullptr;
     DeviceTree* m_deviceTree = nullptr;
     ViewWidget* m_viewList = nullptr;
     DoubleHCalendarWidget* m_calendar = nullptr;

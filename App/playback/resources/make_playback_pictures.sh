@@ -91,6 +91,48 @@ bar stepback b_back
 bar sync b_sync
 bar stopall b_stopall
 bar sound b_sound
+b_save() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "roundrectangle 4,4 20,20 2,2" -draw "rectangle 8,4 16,10" -fill "$1" -stroke none -draw "rectangle 8,14 16,17"); }
+bar save b_save
+
+# The control bar of the file player (24 x 24, three states).
+cbar() { # alias draw-function
+  local alias=$1 fn=$2
+  $fn "$LIGHT"; pic playCtrlBar "$alias" 24x24 "${A[@]}"
+  $fn "$WHITE"; pic playCtrlBar "${alias}_hover" 24x24 "${A[@]}"
+  $fn "$BLUE"; pic playCtrlBar "${alias}_pressed" 24x24 "${A[@]}"
+}
+b_mute() { A=(-fill "$1" -draw "polygon 3,9 7,9 12,4 12,20 7,15 3,15" -fill none -stroke "$RECORD" -strokewidth 2 -draw "line 15,9 21,15" -draw "line 21,9 15,15"); }
+b_add() { A=(-fill "$1" -draw "rectangle 10,5 13,19" -draw "rectangle 4,11 19,14"); }
+b_sub() { A=(-fill "$1" -draw "rectangle 4,11 19,14"); }
+b_saveas() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "roundrectangle 4,4 20,20 2,2" -draw "rectangle 8,4 16,10" -fill "$1" -stroke none -draw "rectangle 8,14 16,17"); }
+cbar play b_play
+cbar pause b_pause
+cbar stop b_stop
+cbar prev b_next
+cbar back b_back
+cbar speed-add b_add
+cbar speed-sub b_sub
+cbar volume b_sound
+cbar sound-close b_mute
+cbar saveas b_saveas
+
+# The download window's lists (row buttons 18 x 16 in three states, flags 24 x 24).
+dl() { # alias draw-function
+  local alias=$1 fn=$2
+  $fn "$LIGHT"; pic download "$alias" 18x16 "${A[@]}"
+  $fn "$WHITE"; pic download "${alias}_hover" 18x16 "${A[@]}"
+  $fn "$BLUE"; pic download "${alias}_pressed" 18x16 "${A[@]}"
+}
+d_start() { A=(-fill "$1" -draw "polygon 5,2 5,14 14,8"); }
+d_save() { A=(-fill none -stroke "$1" -strokewidth 1 -draw "polyline 1,4 6,4 8,6 16,6 16,14 1,14 1,4"); }
+d_delete() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "line 4,3 13,12" -draw "line 13,3 4,12"); }
+d_clear() { A=(-fill none -stroke "$1" -strokewidth 1 -draw "rectangle 4,4 13,14" -draw "line 2,3 15,3" -draw "line 7,1 10,1" -draw "line 7,6 7,12" -draw "line 10,6 10,12"); }
+dl start d_start
+dl save d_save
+dl delete d_delete
+dl clear d_clear
+pic download ok 16x16 -fill "$PLAY" -draw "circle 8,8 8,1" -fill none -stroke "$WHITE" -strokewidth 2 -draw "polyline 4,8 7,11 12,5"
+pic download videoflag 24x24 -fill none -stroke "$LIGHT" -strokewidth 2 -draw "roundrectangle 2,5 16,19 2,2" -fill "$LIGHT" -stroke none -draw "polygon 17,9 22,6 22,18 17,15" -fill "$PLAY" -draw "polygon 7,9 7,15 12,12"
 
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "videopages/EventVideoPages.h"
 
 #include "CCommon.h"
 #include "CDevManager.h"
@@ -28,6 +29,7 @@
 #include "dialogs/ZMessageBox.h"
 #include "screens/ZSplashscreen.h"
 #include "home/HomeWidget.h"
+#include "QueryRecordWidget.h"
 #include "login/LoginConfig.h"
 #include "MainWindowAccess.h"
 #include "RealMonitorWidget.h"
@@ -77,6 +79,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     // The first user of the core facade: the data-logic library starts here, before the login.
     CCommon::GetInstance();
     ScreenLock::installLoginCheck();
+    // Every video playing dialog (downloads, saved records) carries the event centre's
+    // live and alarm-record players as its pages 0 and 1.
+    EventVideoPages::install();
     m_rightsNotice = tr("Has no enough right!");
     setWindowTitle(Theme::instance()->mainTitle().isEmpty() ? QStringLiteral("Orvane") : Theme::instance()->mainTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -508,7 +513,12 @@ void MainWindow::showEventPlanConfig() { openPageByCode(PageRights::EventPlan); 
 void MainWindow::showUserManageDlg() { openPageByCode(PageRights::UserManage); }
 void MainWindow::showBasicSetupDlg() { openPageByCode(PageRights::SystemSetup); }
 void MainWindow::showopLogDlg() { openPageByCode(PageRights::OperationLog); }
-void MainWindow::showDownloadDlg() { openPageByCode(PageRights::Playback); }
+// The download window shows over whatever page is open; no right is needed to see it.
+void MainWindow::showDownloadDlg()
+{
+    if (m_queryRecord)
+        m_queryRecord->showDownloadDlg();
+}
 void MainWindow::onSlotShowEmap(int) { openPageByCode(PageRights::Emap); }
 
 void MainWindow::onKeyOperation(int operation)

@@ -471,7 +471,9 @@ int CPlaybackChannel::StartDownload(const char* deviceId, int loginHandle, const
     FormatLocalStamp(to, sizeof(to), static_cast<std::time_t>(m_endTime.load()));
     std::lock_guard<std::mutex> lock(m_fileMutex);
     std::snprintf(m_downloadPath, sizeof(m_downloadPath), "%s/%s_%d_%s_%s", folder, id, channel, from, to);
-    m_downloadFile = std::fopen(m_downloadPath, "a+b");
+    // A part left by a run that was killed holds an earlier try of this same range:
+    // the download starts the file afresh instead of appending to it.
+    m_downloadFile = std::fopen(m_downloadPath, "wb");
     m_downloadActive.store(1);
     m_headerPending = 1;
     m_lastPercent = -1;

@@ -789,6 +789,9 @@ void CPlaybackProcessor::OnDeviceEvent(const DatarelayDeviceEvent& event)
             notice.proto.nParam3 = download->ChannelIndex();
             notice.proto.nParam7 = static_cast<int32_t>(download->RangeStart());
             notice.proto.nParam8 = static_cast<int32_t>(download->RangeEnd());
+            // The range in full: the 32-bit words above wrap in 2038.
+            notice.proto.llValue1 = download->RangeStart();
+            notice.proto.llValue2 = download->RangeEnd();
             CopyText(notice.proto.szDevId, 65, download->DeviceIdText(), 64);
             download->DownloadPath(notice.proto.szText, sizeof(notice.proto.szText));
             m_owner.SendProto(notice);

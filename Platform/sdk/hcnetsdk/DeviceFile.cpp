@@ -178,6 +178,14 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
         else if (key == "frame_interval_ms") ok = intValue(0, 10000, &dev.frameIntervalMs);
         else if (key == "search_busy") ok = intValue(0, 1000000, &dev.searchBusy);
         else if (key == "alarm_repeat_ms") ok = intValue(10, 600000, &dev.alarmRepeatMs);
+        else if (key == "playback_stall") {
+            const auto f = SplitFields(value);
+            long long percent, count;
+            if (f.size() != 2 || !ToInt(f[0], 1, 99, &percent) || !ToInt(f[1], 0, 1000000, &count))
+                return fail("playback_stall = percent, count");
+            dev.stallPercent = static_cast<int32_t>(percent);
+            dev.stallCount = static_cast<int32_t>(count);
+        }
         else if (key == "alarm_schedule") {
             const auto f = SplitFields(value);
             ScheduledAlarm entry;

@@ -13,6 +13,8 @@
 //               (times "YYYY-MM-DD HH:MM:SS", local time)
 //   search_busy = how many "still searching" answers precede each found recording
 //   log = time, major type, minor type, text
+//   playback_stall = percent, count: the first `count` playbacks by time of the device stop
+//               sending at `percent` % of the sample and never finish (count 0: every one)
 //   alarm_repeat_ms = how often a device repeats an alarm that is on (default 1000)
 //   alarm_schedule = after ms, kind, channel, start|end  (repeatable; ms after the SDK started;
 //               kinds as the control FIFO takes them, see HcNetSdk.h)
@@ -89,6 +91,8 @@ struct DeviceConfig {
     std::vector<LogEntry> logs;
     int32_t alarmRepeatMs = 1000;
     std::vector<ScheduledAlarm> schedule;
+    int32_t stallPercent = 0;
+    int32_t stallCount = 0;
 };
 
 // Parses a device file; false with a message naming the line on any error.

@@ -37,6 +37,8 @@ struct Device {
     // The sub stream's sample; null when the device file names none (the main one serves).
     std::shared_ptr<const std::vector<uint8_t>> subSample;
     std::shared_ptr<const std::vector<NalUnit>> subNals;
+    // Playbacks by time started so far (the stall of the device file counts them).
+    int32_t playbacksByTime = 0;
 
     bool ValidChannel(int32_t channel) const;
     int32_t ChannelIndex(int32_t channel) const; // 0-based over analog then IP, -1 if none
@@ -70,6 +72,8 @@ struct Stream {
     size_t nextNal = 0;
     size_t sentBytes = 0;
     bool finished = false;
+    // A stalled playback sends nothing more once this many bytes went out (0: never stalls).
+    size_t stallAtBytes = 0;
     // A playback by time carries the recording's clock: each picture goes out framed with the
     // local time word of the requested start plus the pictures sent so far. 0: raw Annex B.
     int64_t clockStart = 0;

@@ -1,4 +1,5 @@
 // Live view, record search, playback and voice talk of the simulated devices.
+#include <algorithm>
 #include "SimState.h"
 
 #include "SimClock.h"
@@ -101,8 +102,9 @@ void StreamLoop(Stream* stream)
     // spends on a picture does not slow the stream down the way a real encoder's would not.
     std::chrono::steady_clock::time_point due{};
     while (!stream->stop) {
+        const bool stalled = stream->stallAtBytes > 0 && stream->sentBytes >= stream->stallAtBytes;
         const bool ready = stream->callback && (!stream->playback || stream->started) && !stream->paused &&
-                           !stream->finished;
+                           !stream->finished && !stalled;
         if (!ready) {
             stream->cv.wait(lock);
             continue;
@@ -244,8 +246,13 @@ int32_t StartPlayback(int32_t loginHandle, const Recording* byName, int32_t chan
             what = "channel=" + std::to_string(channel);
         }
         stream = NewStream(sdk, loginHandle, true);
-        if (!byName && start)
+        if (!byName && start) {
             stream->clockStart = ToEpoch(*start);
+            const DeviceConfig& cfg = device->cfg;
+            ++device->playbacksByTime;
+            if (cfg.stallPercent > 0 && (cfg.stallCount == 0 || device->playbacksByTime <= cfg.stallCount))
+                stream->stallAtBytes = std::max<size_t>(1, stream->sample->size() * cfg.stallPercent / 100);
+        }
         sdk.Record("PlayBack login=" + std::to_string(loginHandle) + " " + what);
     }
     StartStream(stream);

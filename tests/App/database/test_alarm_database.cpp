@@ -2,6 +2,7 @@
 // removal of media files.
 
 #include "alarm/AlarmChangeNotifier.h"
+#include "alarm/AlarmBlockSchema.h"
 #include "alarm/SqlEventDatabase.h"
 #include "support/DbTestSupport.h"
 #include "support/stores_text.h"
@@ -78,10 +79,21 @@ struct RecordingNotifier : AlarmChangeNotifier
 
 } // namespace
 
+// The alarm tally's table, index and triggers as SQLite keeps them (leading keywords upper case).
+static QStringList tallyStatements()
+{
+    QStringList out;
+    for (const QString& statement : AlarmBlockSchema::creationStatements()) {
+        const int second = statement.indexOf(QLatin1Char(' '), statement.indexOf(QLatin1Char(' ')) + 1);
+        out << statement.left(second).toUpper() + statement.mid(second);
+    }
+    return out;
+}
+
 TEST_F(AlarmDatabaseTest, FreshFileHasTheStoredLayout)
 {
     SqlEventDatabase::instance();
-    const QStringList expected{
+    const QStringList expected = QStringList{
         "CREATE TABLE table_alarm (id integer primary key autoincrement,alarmtime varchar(20) not null,"
         "alarmtype integer not null,alarmsubtype integer not null,alarmlevel integer not null,"
         "dev integer not null default 0,chan integer not null default 0,dealstate integer not null "
@@ -94,7 +106,7 @@ TEST_F(AlarmDatabaseTest, FreshFileHasTheStoredLayout)
         "CREATE INDEX idx_alarm_media_alarmid on table_alarm_media (alarmid)",
         "CREATE INDEX idx_alarm_section on table_alarm (marked, favorate, alarmtime, alarmtype)",
         "CREATE INDEX idx_alarm_dev on table_alarm (dev, marked, favorate, alarmtype, chan, alarmtime)",
-    };
+    } + tallyStatements();
     EXPECT_EQ(dbtest::schemaOf("db_alarm.db"), expected);
 
     // A second start finds the tables and changes nothing.

@@ -40,9 +40,9 @@ TaskDownInfo task(int device, int channel, const QString& start, const QString& 
 {
     TaskDownInfo t;
     t.deviceId = device;
-    t.channel = channel;
+    t.wayNum = channel;
     t.startTime = QDateTime::fromString(start, "yyyy-MM-dd hh:mm:ss");
-    t.endTime = QDateTime::fromString(end, "yyyy-MM-dd hh:mm:ss");
+    t.stopTime = QDateTime::fromString(end, "yyyy-MM-dd hh:mm:ss");
     return t;
 }
 

@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 import run_program_under_xvfb as harness  # noqa: E402
 import run_alarm_path_under_xvfb as alarmpath  # noqa: E402
+from screenshot_regions import centred_text_match  # noqa: E402
 
 SKIP = 77
 DEVICE_ID = alarmpath.DEVICE_ID
@@ -35,6 +36,9 @@ EVENT_CENTER_TILE = (584, 187)
 HISTORY_TAB = (557, 72)
 DISPOSED_RADIO = (690, 254)
 OK_BUTTON = (742, 482)
+# The "Alarm" level tab of the event view (its label centred on the tab's own colour).
+ALARM_TAB = (107, 58, 94, 32)
+TAB_COLOUR = "#2a3850"
 LEVEL_COLOURS = {"green": "#34B133", "yellow": "#FAAC0C", "orange": "#FF6E00", "red": "#FE0000"}
 
 
@@ -96,8 +100,15 @@ class EventCentreRun(alarmpath.AlarmRun):
                               "-format", "%[fx:int(mean*w*h+0.5)]", "info:"], capture_output=True, text=True, check=True)
         return int(out.stdout.strip() or "0")
 
+    def device_table_made(self):
+        path = os.path.join(self.work, "db_device.db")
+        return os.path.exists(path) and "DeviceTable" in self.db("db_device.db", ".tables").split()
+
     def run(self):
         first = self.first_run_and_login()
+        # The main window shows before the program has made every table: the seed below
+        # needs the device table.
+        harness.wait_for(self.device_table_made, 90, "the device table of the first run")
         self.end(first)
         self.seed()
         proc = self.start("events")
@@ -155,7 +166,34 @@ class EventCentreRun(alarmpath.AlarmRun):
         if proc.poll() is not None:
             harness.fail("the program ended")
         self.end(proc)
+        self.chinese_pages()
         print("PASS", flush=True)
+
+    def chinese_pages(self):
+        """The event page in Chinese: its texts are translated and drawn in CJK glyphs."""
+        self.set_config("system", "syslang", 1)
+        proc = self.start("events_zh_CN")
+        self.login_with_kept_password(proc, "the login dialog in Chinese")
+        main = harness.wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")[1]
+        english = os.path.join(self.shots, "20_event_centre_empty.png")
+        chinese = os.path.join(self.shots, "24_event_centre_zh_CN.png")
+        region = (main["X"] + ALARM_TAB[0], main["Y"] + ALARM_TAB[1], ALARM_TAB[2], ALARM_TAB[3])
+        alarm = "\u62a5\u8b66"  # the "Alarm" tab's translation
+
+        def tab_in_chinese():
+            # The tile is clicked until the page shows (the main window may still be coming up);
+            # once the page is open the click lands in the empty card area.
+            self.click(main, *EVENT_CENTER_TILE)
+            self.grab("24_event_centre_zh_CN.png")
+            return centred_text_match(chinese, *region, alarm, background=TAB_COLOUR, sizes=range(11, 18)) >= 0.6
+
+        harness.wait_for(tab_in_chinese, 90, "the event page's Alarm tab in CJK glyphs")
+        glyphs = centred_text_match(chinese, *region, alarm, background=TAB_COLOUR, sizes=range(11, 18))
+        english_glyphs = centred_text_match(english, *region, alarm, background=TAB_COLOUR, sizes=range(11, 18))
+        print("the Chinese Alarm tab: %.3f like its text, the English one %.3f" % (glyphs, english_glyphs), flush=True)
+        if glyphs < english_glyphs + 0.2:
+            harness.fail("the event page's Alarm tab does not show its CJK text (%.3f)" % glyphs)
+        self.end(proc)
 
 
 def main():

@@ -7,6 +7,7 @@
 #include "LogRecords.h"
 #include "SqlLogDatabase.h"
 #include "SqlRecordText.h"
+#include "alarm/SqlEventDatabase.h"
 #include "common/EventPrompt.h"
 #include "dialogs/ZMessageBox.h"
 #include "history/AlarmSheetExport.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include "picturebuttons/ZPressButton.h"
 #include <QDir>
+#include <QProcess>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -257,6 +259,47 @@ TEST_F(EventHistoryTest, ExportsWriteHeadersLevelsAndNewestFirst)
             EXPECT_TRUE(lines[2].contains(QStringLiteral("Not Receipt")));
         }
     }
+}
+
+TEST_F(EventHistoryTest, ExportAllReadsOnAWorkerWhileTheFileIsLocked)
+{
+    insertRows(40, 1, 0, QStringLiteral("2026-12-01 00:00:00"), 4);
+    insertRows(300, 0, 0, QStringLiteral("2026-12-01 03:00:00"), 1);
+    table->onClickedSearchLog(december());
+    ASSERT_EQ(table->total(), 340);
+    // Another program holds the file's write lock: a read on the GUI thread's connection
+    // would wait there and then find nothing.
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"), {SqlEventDatabase::instance()->fileName()});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("begin exclusive;\nselect 'locked';\n");
+    ASSERT_TRUE(shelltest::waitFor([&] { return holder.canReadLine() || holder.waitForReadyRead(100); }, 30000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
+
+    QTemporaryDir out;
+    const QString chosen = QDir(out.path()).filePath(QStringLiteral("all.xlsx"));
+    LeftEventListWidget::setFileChooser([chosen] { return chosen; });
+    QSignalSpy done(table.get(), &LeftEventListWidget::exportFinished);
+    QSignalSpy progress(table.get(), &LeftEventListWidget::exportProgress);
+    table->exportAllButton()->click();
+    EXPECT_TRUE(table->isExporting());
+    EXPECT_FALSE(table->exportAllButton()->isEnabled());
+    EXPECT_EQ(done.count(), 0);
+    holder.write("commit;\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+
+    ASSERT_TRUE(shelltest::waitFor([&] { return done.count() == 1; }, 60000));
+    EXPECT_TRUE(done.at(0).at(1).toBool());
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("Succeed to export!")});
+    ASSERT_GE(progress.count(), 1);
+    EXPECT_EQ(progress.last().at(2).toLongLong(), 340);
+    EXPECT_EQ(table->exportProgressText(), QStringLiteral("Writing alarms 340 of 340"));
+    const QStringList lines = sheetDump(chosen).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 1 + 340);
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("2026-12-01 03:04:59"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("2026-12-01 00:00:00"))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("alarm level")));
 }
 
 TEST_F(EventHistoryTest, AFailedSaveIsShown)

@@ -15,7 +15,10 @@
 #include "buttons/LayoutPushButton.h"
 #include "picturebuttons/ZPressButton.h"
 #include <QRadioButton>
+#include "VideoDisplayWidget.h"
+#include "dealwith/EventRealvideoWidget.h"
 #include "mainwindow/MainWindow.h"
+#include "recordvideo/EventRecordvideoWidget.h"
 #include "mainwindow/TitleWidget.h"
 #include "home/HomeWidget.h"
 #include "home/SkinButtons.h"
@@ -181,6 +184,16 @@ TEST_F(EventPagesInWindow, EventPagesGoIntoWindowsOfTheirOwnAndBack)
 }
 
 } // namespace
+
+TEST_F(EventPagesInWindow, VideoPlayingDialogsCarryTheEventPlayers)
+{
+    // The downloads and saved-records lists make their dialogs after the main window: each
+    // one has the live player as page 0 and the alarm-record player as page 1.
+    VideoDisplayWidget dialog;
+    EXPECT_NE(qobject_cast<EventRealvideoWidget*>(dialog.pageWidget(VideoDisplayWidget::RealVideoPage)), nullptr);
+    EXPECT_NE(qobject_cast<EventRecordvideoWidget*>(dialog.pageWidget(VideoDisplayWidget::RecordVideoPage)), nullptr);
+    EXPECT_EQ(dialog.currentPage(), int(VideoDisplayWidget::RealVideoPage));
+}
 
 int main(int argc, char** argv)
 {

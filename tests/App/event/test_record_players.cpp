@@ -1,9 +1,17 @@
 // The play-time watchdogs of the record players, driven by a scripted play-time clock.
 #include "support/ShellTestSupport.h"
 
+#include "CCommon.h"
+#include "DeviceNotice.h"
+#include "PlayCtrlBar.h"
+#include "VideoDisplayWidget.h"
 #include "dealwith/EventPlayWidget.h"
+#include "dealwith/EventRealvideoWidget.h"
+#include "videopages/EventVideoPages.h"
 #include "recordvideo/EventRecordvideoWidget.h"
 #include "recordvideo/PlayTimeWatchdog.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +135,102 @@ TEST(EventRecordVideo, APageWithoutARecordStaysIdle)
     EventRecordvideoWidget page;
     page.onClickedPlay();
     EXPECT_FALSE(page.isWatching());
+}
+
+// The video playing dialog with the event centre's players in pages 0 and 1, as the
+// program installs them.
+class EventVideoPagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EventVideoPages::install(); }
+    void TearDown() override { VideoDisplayWidget::setPageMaker(nullptr); }
+};
+
+TEST_F(EventVideoPagesTest, TheDialogCarriesTheLiveAndRecordPlayers)
+{
+    VideoDisplayWidget dialog;
+    auto* live = qobject_cast<EventRealvideoWidget*>(dialog.pageWidget(VideoDisplayWidget::RealVideoPage));
+    auto* record = qobject_cast<EventRecordvideoWidget*>(dialog.pageWidget(VideoDisplayWidget::RecordVideoPage));
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(dialog.currentPage(), int(VideoDisplayWidget::RealVideoPage));
+    EXPECT_EQ(record->controlBar()->mode(), 1);
+    EXPECT_EQ(record->controlBar()->speedText(), QStringLiteral("1x"));
+    for (int page : {3, -1}) {
+        dialog.setCurrentPage(page);
+        EXPECT_EQ(dialog.currentPage(), int(VideoDisplayWidget::RealVideoPage)) << page;
+    }
+    // Playback notices of other windows leave the pages' video areas without native windows:
+    // making them would turn the dialog's stack native under the file page's playing video.
+    for (int message : {503, 505, 204}) {
+        auto* n = new DEVICENOTICE;
+        n->AddRef();
+        n->nMsgId = message;
+        n->nHandle = 0x51f00;
+        n->nResult = 1;
+        emit CCommon::GetInstance()->signalDeviceNotice(n);
+        n->Release();
+    }
+    EXPECT_EQ(record->videoArea()->internalWinId(), WId(0));
+    EXPECT_EQ(live->videoArea()->internalWinId(), WId(0));
+}
+
+TEST_F(EventVideoPagesTest, TheRecordPageStopsWithTheDialogAndReportsItsEnd)
+{
+    VideoDisplayWidget dialog;
+    auto* record = qobject_cast<EventRecordvideoWidget*>(dialog.pageWidget(VideoDisplayWidget::RecordVideoPage));
+    ASSERT_NE(record, nullptr);
+    dialog.setCurrentPage(VideoDisplayWidget::RecordVideoPage);
+    dialog.show();
+    record->controlBar()->setPlaybackActive(true);
+    ASSERT_TRUE(record->controlBar()->pauseShown());
+    // The close button stops the page's video and hides the dialog.
+    QSignalSpy stopped(record, &EventRecordvideoWidget::playbackActiveChanged);
+    dialog.onSlotExitDialog();
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(stopped.at(0).at(0).toBool());
+    EXPECT_FALSE(record->controlBar()->pauseShown());
+    EXPECT_EQ(record->controlBar()->speedText(), QStringLiteral("1x"));
+
+    // The core's report that the page's playback stopped clears the dialog's playing state;
+    // a report for another window does not.
+    dialog.startRealVideo(7, 2);
+    ASSERT_TRUE(dialog.isPlaying());
+    const auto report = [&](intptr_t window) {
+        auto* n = new DEVICENOTICE;
+        n->AddRef();
+        n->nMsgId = 505;
+        n->nHandle = window;
+        n->nResult = 1;
+        emit CCommon::GetInstance()->signalDeviceNotice(n);
+        n->Release();
+    };
+    const intptr_t window = static_cast<intptr_t>(record->videoArea()->winId());
+    report(window + 1);
+    EXPECT_TRUE(dialog.isPlaying());
+    report(window);
+    EXPECT_FALSE(dialog.isPlaying());
+}
+
+TEST_F(EventVideoPagesTest, PlayForAChannelTheRegistryLacksLeavesTheBarStopped)
+{
+    VideoDisplayWidget dialog;
+    auto* record = qobject_cast<EventRecordvideoWidget*>(dialog.pageWidget(VideoDisplayWidget::RecordVideoPage));
+    ASSERT_NE(record, nullptr);
+    EventDBInfo alarm;
+    alarm.id = 5;
+    alarm.dev = 4040;
+    alarm.chan = 1;
+    qstrcpy(alarm.alarmtime, "2026-12-17 10:00:00");
+    record->setEventInfo(alarm);
+    record->controlBar()->setPlaybackActive(true);
+    QSignalSpy active(record, &EventRecordvideoWidget::playbackActiveChanged);
+    emit record->controlBar()->onSignalStart();
+    EXPECT_FALSE(record->isWatching()) << "no request without the channel";
+    ASSERT_TRUE(shelltest::waitFor([&] { return active.count() == 1; }));
+    EXPECT_FALSE(active.at(0).at(0).toBool());
+    EXPECT_FALSE(record->controlBar()->pauseShown());
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PageRights.h"
 #include "mainwindow/VersionWidget.h"
+#include "home/HomeWidget.h"
+#include "VideoDownloadWidget.h"
 #include "mainwindow/ScreenLock.h"
 #include "screens/lockscreen.h"
 #include "mainwindow/TitleWidget.h"
@@ -294,4 +296,32 @@ TEST_F(Commands, LockAsksFirstAndTheTitleBarShowsTheUser)
 int main(int argc, char** argv)
 {
     return shelltest::runAllTests(argc, argv);
+}
+
+namespace {
+VideoDownloadWidget* downloadWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<VideoDownloadWidget*>(w))
+            return d;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(Commands, TheRecordDownloadToolShowsTheDownloadWindowWithoutChangingPage)
+{
+    window->setRightsSource([] { return 0; });
+    const int page = window->currentPageCode();
+    const QList<int> tabs = window->titleWidget()->openCodes();
+    HomeWidget* home = window->findChild<HomeWidget*>();
+    ASSERT_NE(home, nullptr);
+    emit home->showDownloadDlg();
+    VideoDownloadWidget* downloads = downloadWindow();
+    ASSERT_NE(downloads, nullptr);
+    EXPECT_TRUE(downloads->isVisible()) << "no right is needed to see it";
+    EXPECT_EQ(window->currentPageCode(), page);
+    EXPECT_EQ(window->titleWidget()->openCodes(), tabs);
+    emit home->showDownloadDlg();
+    EXPECT_FALSE(downloads->isVisible()) << "the tool toggles it";
 }

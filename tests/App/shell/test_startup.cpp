@@ -328,6 +328,8 @@ TEST(Languages, TheBuiltChineseTranslationLoads)
     EXPECT_EQ(QCoreApplication::translate("ResourceManege", "Resource Management"), QString::fromUtf8("资源管理"));
     EXPECT_EQ(QCoreApplication::translate("EventPlanWidget", "Save alarm data successful!"),
               QString::fromUtf8("保存报警数据成功！"));
+    EXPECT_EQ(QCoreApplication::translate("DownloadDetailWidget", "Start All"), QString::fromUtf8("全部开始"));
+    EXPECT_EQ(QCoreApplication::translate("EventCenterWidget", "Event Center"), QString::fromUtf8("事件中心"));
 }
 
 TEST(Languages, EntriesCountLinesButComments)

@@ -84,6 +84,25 @@ TEST_F(PlaybackDownload, WritesTheRangeWithHeaderAndTrailer)
     EXPECT_EQ(pbdouble::Stops().back(), handle);
 }
 
+TEST_F(PlaybackDownload, AStalePartLeftByAKilledRunIsReplacedNotAppendedTo)
+{
+    Login("12", kPort, 3);
+    const std::string folder = dir.path().toStdString();
+    { std::ofstream(folder + "/" + kName) << "stale part of an earlier try"; }
+    ASSERT_EQ(Request(Download(0, 1, kStart, kEnd, folder, "12")).record.nParam2, 0);
+    const int handle = HandleOfDownload();
+    const std::vector<uint8_t> header = {'I', 'M', 'K', 'H'};
+    const std::vector<uint8_t> a = {1, 2, 3};
+    ASSERT_TRUE(pbdouble::RaiseStream(handle, 1, header));
+    ASSERT_TRUE(pbdouble::RaiseStream(handle, 2, a));
+    ASSERT_EQ(Request(Download(0, 1, kStart, kEnd, folder, "12", LOT_Playback_StopDownloadRecord)).record.nParam2, 0);
+    std::vector<uint8_t> expected = header;
+    expected.insert(expected.end(), a.begin(), a.end());
+    const std::vector<uint8_t> trailer = Trailer(3);
+    expected.insert(expected.end(), trailer.begin(), trailer.end());
+    EXPECT_EQ(ReadFile(folder + "/" + kName + ".dav"), expected) << "the file holds its range once";
+}
+
 TEST_F(PlaybackDownload, ProgressIsSentOncePerValue)
 {
     Login("12");
@@ -111,6 +130,8 @@ TEST_F(PlaybackDownload, ProgressIsSentOncePerValue)
         EXPECT_EQ(r.nParam3, 2);
         EXPECT_EQ(r.nParam7, static_cast<int32_t>(kStart));
         EXPECT_EQ(r.nParam8, static_cast<int32_t>(kEnd));
+        EXPECT_EQ(r.llValue1, kStart) << "the range in 64 bits";
+        EXPECT_EQ(r.llValue2, kEnd);
         EXPECT_EQ(std::string(r.szDevId), "12");
         EXPECT_EQ(std::string(r.szText), folder + "/12_2_20240301100000_20240301103000");
     }

@@ -618,3 +618,66 @@ TEST_F(SimTest, PlaybackByTimeCarriesTheRecordingsClockInFramedPictures)
     }
     EXPECT_TRUE(NET_DVR_StopPlayBack(byName));
 }
+
+namespace {
+
+// The device of kDevice whose first playback by time stops half-way and never finishes.
+class SimStallTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        folder.Write("sample.h264", FakeStream());
+        const std::string path = folder.Write("devices.txt", std::string(kDevice) + "playback_stall = 50, 1\n");
+        char error[256] = {};
+        ASSERT_EQ(0, HCSIM_LoadDeviceFile(path.c_str(), error, sizeof error)) << error;
+        ASSERT_TRUE(NET_DVR_Init());
+    }
+
+    // The position the SDK reports once the stream has sent what it will send.
+    uint32_t PositionAfterPlaying(int32_t login)
+    {
+        const HCSDK_Time start{2024, 5, 1, 8, 30, 0}, end{2024, 5, 1, 8, 40, 0};
+        const int32_t handle = NET_DVR_PlayBackByTime(login, 1, &start, &end, nullptr);
+        EXPECT_GE(handle, 0);
+        Collected collected;
+        EXPECT_TRUE(NET_DVR_SetPlayDataCallBack(handle, Collect, &collected));
+        EXPECT_TRUE(NET_DVR_PlayBackControl(handle, HCSDK_PLAY_START, 0, nullptr));
+        uint32_t pos = 0;
+        // Polled as the plug-in polls it; the stalled stream settles below 100.
+        uint32_t last = 101;
+        int same = 0;
+        for (int i = 0; i < 2000 && same < 50; ++i) {
+            NET_DVR_PlayBackControl(handle, HCSDK_PLAY_GET_POS, 0, &pos);
+            if (pos == 100)
+                break;
+            same = (pos == last && pos > 0) ? same + 1 : 0;
+            last = pos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(NET_DVR_StopPlayBack(handle));
+        return pos;
+    }
+};
+
+TEST_F(SimStallTest, TheFirstPlaybackStopsPartWayAndTheNextRunsToTheEnd)
+{
+    const int32_t login = Login();
+    ASSERT_GE(login, 0);
+    const uint32_t first = PositionAfterPlaying(login);
+    EXPECT_GE(first, 1u);
+    EXPECT_LT(first, 100u) << "stalled part-way";
+    EXPECT_EQ(PositionAfterPlaying(login), 100u) << "only the first playback stalls";
+}
+
+TEST(SimDeviceFile, AStallNeedsPercentAndCount)
+{
+    Folder folder;
+    for (const char* bad : {"playback_stall = 0, 1\n", "playback_stall = 50\n", "playback_stall = 100, 1\n"}) {
+        const std::string path = folder.Write("d.txt", std::string("[device]\naddress = a\n") + bad);
+        char error[256] = {};
+        EXPECT_NE(0, HCSIM_LoadDeviceFile(path.c_str(), error, sizeof error)) << bad;
+        EXPECT_NE(std::string(error).find("playback_stall"), std::string::npos) << error;
+    }
+}
+
+} // namespace
