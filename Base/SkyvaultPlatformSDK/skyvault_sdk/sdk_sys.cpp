@@ -1,0 +1,62 @@
+#include "skyvault_sdk/sdk_sys.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "bt/delay_release.h"
+#include "bt/log.h"
+#include "bt/tick.h"
+#include "net/worker.h"
+#include "onvif_sdk/csoap/listen_notify.h"
+#include "qrm_res/task_pool.h"
+#include "skyvault_sdk/device_search.h"
+
+namespace skyvault_sdk {
+
+sdk_sys* sdk_sys::instance()
+{
+    static sdk_sys* one = new sdk_sys;
+    return one;
+}
+
+std::string sdk_sys::listen_address()
+{
+    const char* text = std::getenv("ORVANE_SKYVAULT_LISTEN_ADDRESS");
+    return text && *text ? text : "127.0.0.1";
+}
+
+bool sdk_sys::start(int32_t alarm_port)
+{
+    bt::log_printf("skyvaultsdk build date:%s %s\n", __DATE__, __TIME__);
+    if (!qrm_res::resource::instance()->start())
+        return false;
+    onvif_sdk::csoap::listen_options options;
+    options.bind_address = listen_address();
+    options.port = alarm_port;
+    if (!onvif_sdk::csoap::listen_notify::instance()->start(options))
+        onvif_sdk::csoap::listen_notify::instance()->stop();
+    running_.store(true);
+    thread_.start();
+    return true;
+}
+
+void sdk_sys::run(intptr_t)
+{
+    while (running_.load()) {
+        device_search::instance()->deliver();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+void sdk_sys::shutdown()
+{
+    running_.store(false);
+    thread_.stop();
+    onvif_sdk::csoap::listen_notify::instance()->stop();
+    qrm_res::resource::instance()->stop();
+    net::uninit_network();
+    bt::global_resource::shutdown();
+}
+
+}  // namespace skyvault_sdk
