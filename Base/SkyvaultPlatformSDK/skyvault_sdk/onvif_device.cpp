@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bt/delay_release.h"
 #include "bt/log.h"
 #include "bt/text.h"
 #include "onvif_sdk/csoap/listen_notify.h"
@@ -20,7 +21,9 @@ public:
 
     void on_notify(const std::vector<onvif_sdk::event_message>& messages) override
     {
-        const onvif_sdk::event_parse& parser = onvif_sdk::get_event_parse(0);
+        // The vendor is not known from the device's topic set here: the parser of the undefined
+        // vendor tries every row of the common topics.
+        const onvif_sdk::event_parse& parser = onvif_sdk::get_event_parse(-1);
         for (const onvif_sdk::event_message& m : messages)
             parser.parse(m, *this);
     }
@@ -62,19 +65,11 @@ private:
     {
         std::vector<std::string> sources;
         for (const onvif_sdk::profile_info& p : device_.profiles()) {
-            for (const std::string& s : {p.video_source_token, p.video_source_configuration_token}) {
-                if (s == token) {
-                    int32_t index = 0;
-                    for (const onvif_sdk::profile_info& q : device_.profiles()) {
-                        bool seen = false;
-                        for (const std::string& k : sources) seen = seen || k == q.video_source_token;
-                        if (seen) continue;
-                        if (q.video_source_token == p.video_source_token) return index;
-                        sources.push_back(q.video_source_token);
-                        ++index;
-                    }
-                }
-            }
+            size_t index = 0;
+            while (index < sources.size() && sources[index] != p.video_source_token) ++index;
+            if (index == sources.size()) sources.push_back(p.video_source_token);
+            if (!token.empty() && (token == p.video_source_token || token == p.video_source_configuration_token))
+                return static_cast<int32_t>(index);
         }
         const int32_t n = trailing_number(token);
         return n > 0 ? n - 1 : 0;
@@ -124,6 +119,11 @@ void onvif_device::last_release()
     }
     device_.logout();
     set_listener(nullptr, 0);
+    // The device's status notices are one-shot timers that name it and are not withdrawn when
+    // it goes: its memory is kept through the deferred-release queue (15 to 30 s, or the SDK's
+    // shut-down, which stops the timers first), so a notice in flight finds a live object.
+    inner()->add_ref();
+    bt::global_delay_release(inner());
 }
 
 void onvif_device::set_listener(dev_listener* listener, intptr_t user)
