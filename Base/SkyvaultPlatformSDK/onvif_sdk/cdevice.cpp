@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
+#include <arpa/inet.h>
 
 #include "bt/log.h"
 #include "bt/text.h"
 #include "bt/tick.h"
+#include "onvif_sdk/calarm.h"
+#include "onvif_sdk/channel_table.h"
 #include "qrm_res/task_pool.h"
 
 namespace onvif_sdk {
@@ -21,11 +23,15 @@ struct device_job : qrm_res::async_task {
 
 }  // namespace
 
-cdevice::cdevice() : media_ops_(device_ops_), ptz_ops_(device_ops_) {}
+cdevice::cdevice() : media_ops_(device_ops_), ptz_ops_(device_ops_), event_ops_(device_ops_)
+{
+    alarm_.reset(new calarm(*this));
+}
 
 cdevice::~cdevice()
 {
     logout();
+    alarm_->close();
     timers().kill_timer(this, relogin_timer);
     timers().kill_timer(this, keepalive_timer);
     timers().kill_timer(this, periodic_timer);
@@ -33,6 +39,7 @@ cdevice::~cdevice()
     jobs_done_.wait(guard, [this] { return jobs_ == 0; });
     // Pending status notices name this object: the timer service drops them with it.
     timers().kill_timer(this, notice_timer);
+    alarm_.reset();
 }
 
 void cdevice::set_state_listener(device_state_listener* listener)
@@ -57,7 +64,47 @@ int32_t cdevice::get_status() const { return public_status(login_wanted_.load(),
 int32_t cdevice::channel_count() const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    return channel_count_;
+    return static_cast<int32_t>(channel_table_.size() / streams_per_channel);
+}
+
+std::string cdevice::profile_token(int32_t channel, int32_t stream) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const size_t index = static_cast<size_t>(channel) * streams_per_channel + static_cast<size_t>(stream);
+    if (channel < 0 || stream < 0 || stream >= streams_per_channel || index >= channel_table_.size())
+        return std::string();
+    return channel_table_[index];
+}
+
+bool cdevice::get_profile(int32_t channel, int32_t stream, profile_info& out) const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::string token = profile_token(channel, stream);
+    if (token.empty())
+        return false;
+    for (const profile_info& p : profiles_) {
+        if (p.profile_token == token) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string cdevice::address() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return address_;
+}
+
+int32_t cdevice::get_abilities(uint64_t& mask) const
+{
+    mask = 0;
+    if (!login_wanted_.load() || state_.load() != 3)
+        return 1;
+    mask = 0x22;
+    alarm_->add_abilities(mask);
+    return 0;
 }
 
 std::vector<profile_info> cdevice::profiles() const
@@ -85,6 +132,7 @@ int32_t cdevice::login(const login_record& record)
         return 1;
     login_wanted_.store(true);
     record_ = record;
+    feature_low_.store(record.feature_low);
     if (record_.host.find('/') == std::string::npos && record_.host.find('\\') == std::string::npos) {
         char url[256];
         std::snprintf(url, sizeof url, "http://%s:%d/onvif/device_service", record_.host.c_str(), record_.port);
@@ -101,6 +149,7 @@ void cdevice::logout()
         return;
     login_wanted_.store(false);
     set_state(0, 0, 638);
+    alarm_->on_logout();
 }
 
 void cdevice::clear_cached_addresses()
@@ -131,6 +180,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
             bt::log_printf("logout dev:ip=%s port=%d err=%d line=%d\n", bt::url_for_log(device_url_.c_str()).c_str(),
                            record_.port, error_.load(), reason_.load());
             clear_cached_addresses();
+            alarm_->on_state(false);
         } else if (old_state == 1 || old_state == 2) {
             if (login_wanted_.load())
                 bt::log_printf("login dev failed:ip=%s port=%d err=%d line=%d\n",
@@ -143,12 +193,21 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
             timers().set_timer_ex(this, relogin_timer, relogin_ms, 0, nullptr);
         break;
     case 1: {
-        // A dotted address goes straight on; the device-service URL is used as given.
+        // A dotted address goes straight on; a host name is resolved first, and the device
+        // URL then names the address it resolved to.
         bt::url_parts parts {};
-        if (bt::parse_url(record_.host.c_str(), parts))
-            address_ = parts.host;
         device_url_ = record_.host.substr(0, 127);
-        set_state(2, -1, 0);
+        if (!bt::parse_url(record_.host.c_str(), parts)) {
+            set_state(0, 4, 715);
+            break;
+        }
+        in_addr ignored {};
+        if (inet_pton(AF_INET, parts.host, &ignored) == 1) {
+            address_ = parts.host;
+            set_state(2, -1, 0);
+            break;
+        }
+        start_resolve(parts.host);
         break;
     }
     case 2:
@@ -160,6 +219,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
         last_good_tick_ = bt::get_tick();
         timers().set_timer_ex(this, keepalive_timer, keepalive_ms, keepalive_ms, nullptr);
         timers().set_timer_ex(this, periodic_timer, periodic_ms, periodic_ms, nullptr);
+        alarm_->on_state(true);
         break;
     default:
         break;
@@ -193,19 +253,58 @@ void cdevice::post_job(void (*body)(cdevice*))
     job->release();
 }
 
-int32_t cdevice::update_profiles()
+int32_t cdevice::update_profiles(bool& changed)
 {
+    changed = false;
     std::vector<profile_info> found;
     const int32_t rc = media_ops_.get_profiles(found);
     if (rc != result_ok)
         return rc;
-    std::set<std::string> sources;
-    for (const profile_info& p : found)
-        sources.insert(p.video_source_token);
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!channel_table_.empty() && same_profile_list(profiles_, found))
+        return result_ok;
+    channel_table_ = build_channel_table(found);
     profiles_ = std::move(found);
-    channel_count_ = static_cast<int32_t>(std::min<size_t>(sources.size(), 128));
+    changed = true;
     return result_ok;
+}
+
+void cdevice::start_resolve(const char* host)
+{
+    {
+        std::lock_guard<std::mutex> guard(jobs_lock_);
+        ++jobs_;
+    }
+    qrm_res::domain_resolve::instance()->resolve(
+        host,
+        [](void* arg, qrm_res::resolve_task* task) {
+            auto* self = static_cast<cdevice*>(arg);
+            self->on_resolved(task->address);
+            std::lock_guard<std::mutex> guard(self->jobs_lock_);
+            --self->jobs_;
+            self->jobs_done_.notify_all();
+        },
+        this, nullptr);
+}
+
+void cdevice::on_resolved(const char* resolved)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (state_.load() != 1)
+        return;
+    if (resolved == nullptr || resolved[0] == '\0') {
+        set_state(0, 4, 715);
+        return;
+    }
+    address_ = std::string(resolved).substr(0, 31);
+    bt::url_parts parts {};
+    if (bt::parse_url(device_url_.c_str(), parts)) {
+        std::snprintf(parts.host, sizeof parts.host, "%s", address_.c_str());
+        bt::pstring rebuilt;
+        bt::build_url(parts, rebuilt);
+        device_url_ = std::string(rebuilt.c_str()).substr(0, 127);
+    }
+    set_state(2, -1, 0);
 }
 
 void cdevice::login_job(cdevice* self)
@@ -225,25 +324,43 @@ void cdevice::login_job(cdevice* self)
     // The device's clock: every later security header is written on it.
     device_time ignored;
     self->device_ops_.GetSystemDateAndTime(ignored);
-    const int32_t rc = self->update_profiles();
+    bool changed = false;
+    const int32_t rc = self->update_profiles(changed);
     bt::log_printf("lonin: update_profiles , ret=%d\n", rc);
-    std::lock_guard<std::recursive_mutex> guard(self->lock_);
-    if (self->state_.load() == 2) {
-        if (rc == result_ok)
-            self->set_state(3, 0, 814);
-        else
-            self->set_state(0, rc, 819);
+    if (rc == result_ok)
+        self->alarm_->on_login();
+    {
+        std::lock_guard<std::recursive_mutex> guard(self->lock_);
+        if (self->state_.load() == 2) {
+            if (rc == result_ok)
+                self->set_state(3, 0, 814);
+            else
+                self->set_state(0, rc, 819);
+        }
     }
+    periodic_job(self);
+}
+
+void cdevice::periodic_job(cdevice* self)
+{
+    if (!self->login_wanted_.load() || self->state_.load() != 3)
+        return;
+    self->alarm_->on_periodic();
 }
 
 void cdevice::keepalive_job(cdevice* self)
 {
     if (!self->login_wanted_.load() || self->state_.load() != 3)
         return;
-    if (self->update_profiles() != result_ok)
+    bool changed = false;
+    if (self->update_profiles(changed) != result_ok)
         return;   // the last-good tick stays old: a later check may declare the device lost
-    std::lock_guard<std::recursive_mutex> guard(self->lock_);
-    self->last_good_tick_ = bt::get_tick();
+    {
+        std::lock_guard<std::recursive_mutex> guard(self->lock_);
+        self->last_good_tick_ = bt::get_tick();
+    }
+    if (changed)
+        self->alarm_->on_profiles_changed();
 }
 
 void cdevice::on_timer(int32_t id, intptr_t user_value)
@@ -265,6 +382,10 @@ void cdevice::on_timer(int32_t id, intptr_t user_value)
             set_state(0, 4, 154);
         break;
     }
+    case periodic_timer:
+        if (login_wanted_.load() && state_.load() == 3)
+            post_job(&cdevice::periodic_job);
+        break;
     case notice_timer: {
         device_state_listener* listener = nullptr;
         {

@@ -6,11 +6,13 @@
 //
 // Public surface for the device facade of the export layer:
 //   set_state_listener, login, logout, get_status, error, reason, channel_count,
-//   profiles, device_ops, media_ops, ptz_ops.
+//   profiles, get_profile, profile_token, device_ops, media_ops, ptz_ops, event_ops, alarm,
+//   get_abilities.
 // Public status: 0 not wanted, 1 connecting, 2 online, 3 offline.
 // Timers run on the SDK's timer service (the task pool's resource thread); jobs on its workers.
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -19,6 +21,7 @@
 #include "bt/refer.h"
 #include "bt/timer.h"
 #include "onvif_sdk/device_operator.h"
+#include "onvif_sdk/event_operator.h"
 #include "onvif_sdk/media_operator.h"
 #include "onvif_sdk/ptz_operator.h"
 
@@ -29,7 +32,12 @@ struct login_record {
     int32_t port = 80;
     std::string user;
     std::string password;
+    // What the caller wants probed and run (the children test these bits; 0xC00008 events).
+    uint32_t feature_low = 0xffffffffu;
+    uint32_t feature_high = 0;
 };
+
+class calarm;
 
 class device_state_listener {
 public:
@@ -61,6 +69,14 @@ public:
     int32_t reason() const { return reason_.load(); }
     int32_t channel_count() const;
     std::vector<profile_info> profiles() const;
+    // The profile of a channel's stream (0 main, 1 sub, 2 JPEG) by the channel table.
+    bool get_profile(int32_t channel, int32_t stream, profile_info& out) const;
+    std::string profile_token(int32_t channel, int32_t stream) const;
+    // The address text the device is reached at (dotted IPv4 once resolved).
+    std::string address() const;
+    uint32_t feature_low() const { return feature_low_.load(); }
+    // 0 with the ability bits of a logged-in device; 1 and 0 otherwise.
+    int32_t get_abilities(uint64_t& mask) const;
     std::string device_url() const;
     std::string brand() const;
 
@@ -70,6 +86,9 @@ public:
     device_operator& device_ops() { return device_ops_; }
     media_operator& media_ops() { return media_ops_; }
     ptz_operator& ptz_ops() { return ptz_ops_; }
+    event_operator& event_ops() { return event_ops_; }
+    // The event subscription: alarm masks per channel and of the inputs.
+    calarm& alarm() { return *alarm_; }
 
     void on_timer(int32_t id, intptr_t user_value) override;
 
@@ -79,7 +98,12 @@ private:
     void post_job(void (*job)(cdevice*));
     static void login_job(cdevice* self);
     static void keepalive_job(cdevice* self);
-    int32_t update_profiles();
+    static void periodic_job(cdevice* self);
+    // 0 or the profile read's code; changed tells whether the channel table was rebuilt.
+    int32_t update_profiles(bool& changed);
+    void start_resolve(const char* host);
+    void on_resolved(const char* address);
+    friend class calarm;
     void clear_cached_addresses();
 
     mutable std::recursive_mutex lock_;
@@ -97,11 +121,14 @@ private:
     uint32_t last_good_tick_ = 0;
     std::atomic<int32_t> playing_streams_{0};
     std::vector<profile_info> profiles_;
-    int32_t channel_count_ = 0;
+    std::vector<std::string> channel_table_;   // five profile tokens per channel
+    std::atomic<uint32_t> feature_low_{0};
 
     device_operator device_ops_;
     media_operator media_ops_;
     ptz_operator ptz_ops_;
+    event_operator event_ops_;
+    std::unique_ptr<calarm> alarm_;
 
     // Jobs in flight: the destructor waits for them.
     std::mutex jobs_lock_;

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include "bt/log.h"
 #include "onvif_sdk/csoap/read_notification.h"
 #include "onvif_sdk/csoap/soap_result.h"
 #include "onvif_sdk/device_operator.h"
@@ -22,6 +23,8 @@ constexpr const char* pull_action = "http://www.onvif.org/ver10/events/wsdl/Pull
 constexpr const char* unsubscribe_action = "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest";
 constexpr const char* subscribe_action = "http://docs.oasis-open.org/wsn/bw-2/NotificationProducer/SubscribeRequest";
 constexpr const char* renew_action = "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest";
+constexpr const char* sync_action =
+    "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/SetSynchronizationPointRequest";
 constexpr const char* create_action =
     "http://www.onvif.org/ver10/events/wsdl/EventPortType/CreatePullPointSubscriptionRequest";
 
@@ -180,6 +183,45 @@ int32_t event_operator::unsubscribe(const char* address)
         add_addressing(p.soap, to.c_str(), unsubscribe_action);
         return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
     });
+}
+
+int32_t event_operator::set_synchronization_point(const char* address)
+{
+    PullPointSubscriptionBindingProxy proxy;
+    const std::string to = address != nullptr ? address : "";
+    _tev__SetSynchronizationPoint request;
+    _tev__SetSynchronizationPointResponse answer;
+    return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing(p.soap, to.c_str(), sync_action);
+        return p.SetSynchronizationPoint(to.c_str(), sync_action, &request, answer);
+    });
+}
+
+int32_t event_operator::is_support_message(const char* consumer, bool& supported, int32_t& mode)
+{
+    supported = false;
+    const int32_t ready = ensure_events_address();
+    if (ready != result_ok)
+        return ready;
+    std::string address;
+    if (subscribe(consumer, "PT59S", address) == result_ok && !address.empty()) {
+        unsubscribe(address.c_str());
+        supported = true;
+        mode = 0;
+        bt::log_printf("get in is support message Notify\n");
+        return result_ok;
+    }
+    address.clear();
+    const int32_t rc = create_pull_point("PT59S", address);
+    if (rc != result_ok)
+        return rc;
+    if (!address.empty()) {
+        pull_unsubscribe(address.c_str());
+        supported = true;
+        mode = 1;
+        bt::log_printf("get in is support message PULL_Point\n");
+    }
+    return result_ok;
 }
 
 }  // namespace onvif_sdk

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "onvif_sdk/event_message.h"
+#include "onvif_sdk/event_parse.h"
 
 struct soap;
 
@@ -44,6 +45,17 @@ public:
     int32_t subscribe(const char* consumer, const char* termination, std::string& address);
     int32_t renew(const char* address, const char* termination);
     int32_t unsubscribe(const char* address);
+
+    // How the device delivers events: a Subscribe to the consumer address (push, mode 0),
+    // else a pull point (mode 1). Whatever it creates is unsubscribed at once. 4 when the
+    // device did not answer, so the caller asks again later.
+    // SetSynchronizationPoint on a pull point.
+    int32_t set_synchronization_point(const char* address);
+    // The device's topic set, one record per leaf that holds a MessageDescription, in tree
+    // order (event_properties.cpp).
+    int32_t get_event_properties(std::vector<topic_description>& topics);
+
+    int32_t is_support_message(const char* consumer, bool& supported, int32_t& mode);
 
 private:
     device_operator& device_;

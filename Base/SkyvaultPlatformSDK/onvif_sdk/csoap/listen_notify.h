@@ -49,6 +49,9 @@ public:
     void stop();
     // The port actually bound (after start), 0 while not bound.
     int bound_port() const { return bound_port_.load(); }
+    // The address the listener binds (valid once started).
+    std::string bind_address() const { return options_.bind_address; }
+    bool running() const { return thread_.joinable() && stop_.load() == 0; }
 
     // key: the device's IPv4 address in network byte order. 0 added, 1 already there.
     int32_t add_listener(uint32_t key, const std::shared_ptr<notify_listener>& listener);
