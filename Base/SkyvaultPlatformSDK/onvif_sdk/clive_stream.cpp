@@ -12,23 +12,7 @@ namespace onvif_sdk {
 
 std::string profile_for(const cdevice& device, int32_t channel, int32_t stream)
 {
-    const std::vector<profile_info> profiles = device.profiles();
-    std::vector<std::string> sources;
-    for (const profile_info& p : profiles) {
-        bool known = false;
-        for (const std::string& s : sources) known = known || s == p.video_source_token;
-        if (!known) sources.push_back(p.video_source_token);
-    }
-    if (channel < 0 || static_cast<size_t>(channel) >= sources.size())
-        return {};
-    int32_t n = 0;
-    for (const profile_info& p : profiles) {
-        if (p.video_source_token != sources[channel])
-            continue;
-        if (n++ == stream)
-            return p.profile_token;
-    }
-    return {};
+    return device.profile_token(channel, stream);
 }
 
 namespace {

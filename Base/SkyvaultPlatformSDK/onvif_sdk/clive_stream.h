@@ -34,8 +34,8 @@ public:
     virtual void on_stream_frame(int32_t channel, int32_t stream, const frame_desc& frame) = 0;
 };
 
-// The media profile token of (channel, stream): channel i is the i-th distinct video source
-// in profile order, stream n its n-th profile. Empty when there is none.
+// The media profile token of (channel, stream) by the device's channel table; empty when
+// there is none.
 std::string profile_for(const cdevice& device, int32_t channel, int32_t stream);
 
 class clive_stream : public bt::tow_refer, public media::media_listener {

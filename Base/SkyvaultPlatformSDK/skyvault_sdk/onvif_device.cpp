@@ -1,95 +1,16 @@
 #include "skyvault_sdk/onvif_device.h"
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <vector>
 
 #include "bt/delay_release.h"
 #include "bt/log.h"
 #include "bt/text.h"
-#include "onvif_sdk/csoap/listen_notify.h"
+#include "onvif_sdk/calarm.h"
 #include "onvif_sdk/event_parse.h"
 #include "qrm_res/task_pool.h"
 
 namespace skyvault_sdk {
-
-// The alarm signals of one device as its pushed notifications leave them: per channel the
-// video-loss, tamper and motion bits, and one bit per alarm input.
-class device_alarm_state : public onvif_sdk::csoap::notify_listener, public onvif_sdk::event_parse_listener {
-public:
-    explicit device_alarm_state(onvif_sdk::cdevice& device) : device_(device) {}
-
-    void on_notify(const std::vector<onvif_sdk::event_message>& messages) override
-    {
-        // The vendor is not known from the device's topic set here: the parser of the undefined
-        // vendor tries every row of the common topics.
-        const onvif_sdk::event_parse& parser = onvif_sdk::get_event_parse(-1);
-        for (const onvif_sdk::event_message& m : messages)
-            parser.parse(m, *this);
-    }
-
-    void on_alarm(uint8_t kind, const std::string& token, bool on, bool) override
-    {
-        const int32_t channel = channel_of(token);
-        if (channel < 0 || channel >= onvif_device::kChannels || kind > onvif_sdk::alarm_motion)
-            return;
-        const uint32_t bit = 1u << kind;
-        std::lock_guard<std::mutex> guard(lock_);
-        bits_[channel] = on ? (bits_[channel] | bit) : (bits_[channel] & ~bit);
-    }
-
-    void on_input(const std::string& token, bool on) override
-    {
-        const int32_t input = trailing_number(token);
-        if (input < 0 || input > 31)
-            return;
-        std::lock_guard<std::mutex> guard(lock_);
-        inputs_ = on ? (inputs_ | (1u << input)) : (inputs_ & ~(1u << input));
-    }
-
-    uint32_t bits(int32_t channel) const
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return bits_[channel];
-    }
-    uint32_t inputs() const
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return inputs_;
-    }
-
-private:
-    // A video source or configuration token names its channel by its place in the device's
-    // profile order; anything else by the number it ends with (counted from 1).
-    int32_t channel_of(const std::string& token) const
-    {
-        std::vector<std::string> sources;
-        for (const onvif_sdk::profile_info& p : device_.profiles()) {
-            size_t index = 0;
-            while (index < sources.size() && sources[index] != p.video_source_token) ++index;
-            if (index == sources.size()) sources.push_back(p.video_source_token);
-            if (!token.empty() && (token == p.video_source_token || token == p.video_source_configuration_token))
-                return static_cast<int32_t>(index);
-        }
-        const int32_t n = trailing_number(token);
-        return n > 0 ? n - 1 : 0;
-    }
-
-    static int32_t trailing_number(const std::string& text)
-    {
-        size_t end = text.size();
-        size_t begin = end;
-        while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9') --begin;
-        if (begin == end || end - begin > 6)
-            return -1;
-        return std::atoi(text.c_str() + begin);
-    }
-
-    onvif_sdk::cdevice& device_;
-    mutable std::mutex lock_;
-    uint32_t bits_[onvif_device::kChannels] = {};
-    uint32_t inputs_ = 0;
-};
 
 onvif_device::onvif_device()
 {
@@ -103,7 +24,6 @@ onvif_device::~onvif_device()
 
 void onvif_device::last_release()
 {
-    unregister_alarms();
     for (auto& channel : live_) {
         for (onvif_sdk::clive_stream*& s : channel) {
             onvif_sdk::clive_stream* stream;
@@ -140,6 +60,8 @@ int32_t onvif_device::login(const login_request& request)
     record.port = request.port;
     record.user = request.user;
     record.password = request.password;
+    record.feature_low = 0xffffffffu;   // every feature wanted
+    record.feature_high = 0xffffffffu;
     return device_.login(record) == 0 ? 0 : 1;
 }
 
@@ -197,21 +119,21 @@ int32_t onvif_device::refresh_stream(int32_t channel, int32_t stream)
     return s ? s->refresh() : 1;
 }
 
-uint32_t onvif_device::get_channel_event_bits(int32_t channel) const
+uint32_t onvif_device::get_channel_event_bits(int32_t channel)
 {
-    if (channel < 0 || channel >= kChannels || !alarms_)
+    if (channel < 0 || channel >= kChannels)
         return 0;
-    return alarms_->bits(channel);
+    return device_.alarm().video_mask(channel);
 }
 
-uint32_t onvif_device::get_alarm_input_mask() const
+uint32_t onvif_device::get_alarm_input_mask()
 {
-    return alarms_ ? alarms_->inputs() : 0;
+    return device_.alarm().input_mask();
 }
 
 int32_t onvif_device::set_alarm_port(int32_t port)
 {
-    alarm_port_.store(port);
+    device_.alarm().set_alarm_port(port);
     return 0;
 }
 
@@ -289,31 +211,8 @@ int32_t onvif_device::ptz_control(int32_t channel, const ptz_param& param)
     return posted ? 0 : 13;
 }
 
-void onvif_device::register_alarms()
-{
-    bt::url_parts parts;
-    if (!bt::parse_url(device_.device_url().c_str(), parts))
-        return;
-    in_addr a{};
-    if (inet_pton(AF_INET, parts.host, &a) != 1)
-        return;
-    if (!alarms_)
-        alarms_ = std::make_shared<device_alarm_state>(device_);
-    alarm_key_ = a.s_addr;
-    onvif_sdk::csoap::listen_notify::instance()->add_listener(alarm_key_, alarms_);
-}
-
-void onvif_device::unregister_alarms()
-{
-    if (alarms_ && alarm_key_)
-        onvif_sdk::csoap::listen_notify::instance()->remove_listener(alarm_key_, alarms_.get());
-    alarm_key_ = 0;
-}
-
 void onvif_device::on_login_state_change(int32_t old_status, int32_t new_status, int32_t error)
 {
-    if (new_status == 2 && !alarm_key_)
-        register_alarms();
     dev_listener* listener;
     intptr_t user;
     {

@@ -1,7 +1,7 @@
 #pragma once
 // The ONVIF device facade: one per device, owning its onvif_sdk::cdevice and the children the
-// export layer reaches (live streams per channel and stream number, the alarm state fed by the
-// notification listener, PTZ). Every operation is a range check and a call into the device or
+// export layer reaches (live streams per channel and stream number, the alarm masks of its
+// event subscription, PTZ). Every operation is a range check and a call into the device or
 // a child; results are inner codes (0 ok, 1 invalid or missing, 4 not logged in, 11 not
 // supported, 13 busy).
 #include <array>
@@ -24,8 +24,6 @@ struct login_request {
     std::string user;
     std::string password;
 };
-
-class device_alarm_state;
 
 class onvif_device : public bt::tow_refer,
                      public onvif_sdk::device_state_listener,
@@ -54,8 +52,8 @@ public:
     int32_t refresh_stream(int32_t channel, int32_t stream);
 
     // bit 0 video loss, bit 1 tamper, bit 2 motion.
-    uint32_t get_channel_event_bits(int32_t channel) const;
-    uint32_t get_alarm_input_mask() const;
+    uint32_t get_channel_event_bits(int32_t channel);
+    uint32_t get_alarm_input_mask();
     int32_t set_alarm_port(int32_t port);
     int32_t ptz_control(int32_t channel, const ptz_param& param);
     int32_t set_option(int32_t option, int32_t value);
@@ -71,19 +69,14 @@ public:
 
 private:
     onvif_sdk::clive_stream* live(int32_t channel, int32_t stream, bool create);
-    void register_alarms();
-    void unregister_alarms();
 
     onvif_sdk::cdevice device_;
     std::mutex listener_lock_;
     dev_listener* listener_ = nullptr;
     intptr_t user_ = 0;
-    std::atomic<int32_t> alarm_port_{9090};
     int32_t fast_disconnect_ = 0;
     std::mutex children_lock_;
     std::array<std::array<onvif_sdk::clive_stream*, kStreams>, kChannels> live_{};
-    std::shared_ptr<device_alarm_state> alarms_;
-    uint32_t alarm_key_ = 0;
 };
 
 }  // namespace skyvault_sdk
