@@ -81,12 +81,12 @@ void OnYkStream(int32_t, int32_t, const uint8_t* data, int32_t length, intptr_t 
 
 } // namespace
 
-SDK_EXPORT int32_t SDK_Init(SDK_DisconnectCallback onDisconnect, intptr_t value, void*)
+SDK_EXPORT int32_t SDK_Init(SDK_DisconnectCallback onDisconnect, intptr_t, void* user)
 {
     kelmar::Logger::Instance().SetLevel(4);
     std::lock_guard<std::mutex> guard(g_pluginLock);
     PlusCallBack* dispatcher = PlusCallBack::Instance();
-    dispatcher->SetDisconnectCallback(onDisconnect, reinterpret_cast<void*>(value));
+    dispatcher->SetDisconnectCallback(onDisconnect, user);
     Yk_SDK_SetAlarmPort(AlarmPort());
     if (Yk_SDK_Init(&OnYkStateChange, 0) < 0) {
         KLOG(LOG_FATAL, "Yk_SDK_Init fail!");
@@ -201,15 +201,19 @@ SDK_EXPORT int32_t SDK_RealPlay_V30(int32_t loginHandle, int32_t hostHandle, int
                                     void* user, intptr_t, intptr_t, int32_t streamType, intptr_t)
 {
     PlusCallBack* dispatcher = PlusCallBack::Instance();
-    kelmar::LiveEntry* entry = dispatcher->AddLive(hostHandle, 0, nullptr, fn, user);
-    const int32_t play = Yk_SDK_RealPlay(loginHandle, channel, &OnYkStream, reinterpret_cast<intptr_t>(entry),
-                                         streamType);
+    // Entries are keyed by the host handle: the SDK's play handle does not exist yet.
+    kelmar::LiveEntry* entry = dispatcher->AddLive(hostHandle, hostHandle, nullptr, fn, user);
+    // The converter and the binding exist before the stream starts: the SDK delivers the
+    // opening key frame while Yk_SDK_RealPlay still waits, and a stream that lost it would
+    // show nothing until the next one.
     if (CDorvData* router = g_router.load())
         router->Bind(hostHandle, entry);
     if (StreamAnalyzeRegistry* registry = g_registry.load())
         registry->Create(hostHandle);
+    const int32_t play = Yk_SDK_RealPlay(loginHandle, channel, &OnYkStream, reinterpret_cast<intptr_t>(entry),
+                                         streamType);
     if (play > 0) {
-        dispatcher->AddLive(hostHandle, 0, nullptr, fn, user);
+        dispatcher->AddLive(hostHandle, hostHandle, nullptr, fn, user);
         return play;
     }
     dispatcher->RetireLive(hostHandle);
@@ -222,7 +226,7 @@ SDK_EXPORT int32_t SDK_RealPlay_V30(int32_t loginHandle, int32_t hostHandle, int
 SDK_EXPORT int32_t SDK_RealPlay(int32_t loginHandle, int32_t hostHandle, int32_t channel, SDK_LiveDataCallback fn,
                                 void* user, intptr_t, intptr_t, int32_t streamType, const char*)
 {
-    kelmar::LiveEntry* entry = PlusCallBack::Instance()->AddLive(hostHandle, 0, fn, nullptr, user);
+    kelmar::LiveEntry* entry = PlusCallBack::Instance()->AddLive(hostHandle, hostHandle, fn, nullptr, user);
     const int32_t play = Yk_SDK_RealPlay(loginHandle, channel, &OnYkStream, reinterpret_cast<intptr_t>(entry),
                                          streamType);
     if (play > 0)

@@ -2,6 +2,7 @@
 
 #include "onvif_sdk/media/codec_readers.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace onvifbridge {
@@ -122,6 +123,16 @@ void CStreamAnalyze::ResetFrame()
     frameNumber_ = -1;
 }
 
+size_t CStreamAnalyze::FindSps(const uint8_t* data, size_t length)
+{
+    const size_t scan = length < 1024 ? length : 1024;
+    for (size_t i = 0; i + 4 < scan; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && (data[i + 3] & 0x1F) == 7)
+            return i > 0 && data[i - 1] == 0 ? i - 1 : i;
+    }
+    return SIZE_MAX;
+}
+
 void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
 {
     if (length < 5)
@@ -133,23 +144,35 @@ void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
     if (sps_.size() > 4)
         h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
     if (type >= 6 && type <= 9) {
+        const uint8_t* block = data;
+        const size_t blockLength = length;
+        bool threeByteSps = threeByte;
         if (frameNumber_ != -1) {
             Emit(frame_.data(), frame_.size(), key_);
             ResetFrame();
         }
-        if (type == 7) {
+        // An encoder may open a key frame with an SEI or a delimiter ahead of its sequence
+        // parameter set (x264 does on its first frame): the set anywhere among the block's
+        // leading units makes it a key frame, or that whole first picture group is lost.
+        const size_t spsAt = type == 7 ? 0 : FindSps(data, length);
+        if (spsAt != SIZE_MAX) {
+            data += spsAt;
+            length -= spsAt;
+            threeByteSps = data[2] == 1;
+        }
+        if (spsAt != SIZE_MAX) {
             key_ = true;
             sps_.clear();
-            AppendWithFourByteStart(sps_, data, length, threeByte);
+            AppendWithFourByteStart(sps_, data, length, threeByteSps);
             if (sps_.size() > 4)
                 h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
         }
         uint32_t number = 0;
-        if (length - headerAt > 3)
-            h264_slice_frame_num(data + headerAt, length - headerAt, log2, number);
+        if (blockLength - headerAt > 3)
+            h264_slice_frame_num(block + headerAt, blockLength - headerAt, log2, number);
         if (frameNumber_ == -1)
             frameNumber_ = number;
-        AppendWithFourByteStart(frame_, data, length, threeByte);
+        AppendWithFourByteStart(frame_, block, blockLength, threeByte);
         return;
     }
     uint32_t number = 0;

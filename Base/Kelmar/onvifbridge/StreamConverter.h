@@ -40,6 +40,8 @@ public:
 
 private:
     void Nal(const uint8_t* data, size_t length);
+    // Offset of the first sequence parameter set's start code in the block's first 1 KiB.
+    static size_t FindSps(const uint8_t* data, size_t length);
     void Emit(const uint8_t* data, size_t length, bool key);
     void AppendWithFourByteStart(std::vector<uint8_t>& to, const uint8_t* data, size_t length, bool threeByte);
     void ResetFrame();

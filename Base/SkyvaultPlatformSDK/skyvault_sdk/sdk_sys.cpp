@@ -28,6 +28,10 @@ std::string sdk_sys::listen_address()
 
 bool sdk_sys::start(int32_t alarm_port)
 {
+    // A second start while running (a host that starts its plug-in again without shutting the
+    // SDK down) keeps what runs.
+    if (running_.load())
+        return true;
     bt::log_printf("skyvaultsdk build date:%s %s\n", __DATE__, __TIME__);
     if (!qrm_res::resource::instance()->start())
         return false;

@@ -310,16 +310,22 @@ protected:
     TempFolder dir;
 };
 
-TEST_F(Converter, X264In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
+class ConverterX264 : public Converter, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConverterX264, In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
 {
+    const bool withLeadingSei = GetParam();
     const std::string src = dir.path + "/src.h264";
     ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -t 1.2 "
                               "-c:v libx264 -preset ultrafast -g 12 -bf 0 -pix_fmt yuv420p -f h264 " + src).c_str()));
     std::vector<uint8_t> stream = ReadFile(src);
-    // Leading P slices before any parameter set are dropped: start the feed with a key frame's
-    // non-key successor missing its set.
+    if (withLeadingSei) {
+        // An SEI (user data, 16 bytes) ahead of the first sequence parameter set, as encoders
+        // send it: the first picture group must still come out.
+        const uint8_t sei[] = {0, 0, 0, 1, 6, 5, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0x80};
+        stream.insert(stream.begin(), std::begin(sei), std::end(sei));
+    }
     FeedInRandomChunks(*registry, 77, stream, 11);
-    // A final delivery of a new frame pushes the last frame out.
     std::vector<uint8_t> payloads;
     const std::vector<qxav_frame_info> frames = ParseOut(&payloads);
     ASSERT_GT(frames.size(), 5u);
@@ -339,6 +345,9 @@ TEST_F(Converter, X264In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
     EXPECT_EQ(want.substr(0, have.size()), have);
     EXPECT_GE(have.size() + 80, want.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Openings, ConverterX264, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "SeiFirst" : "SpsFirst"; });
 
 TEST_F(Converter, NothingBeforeTheFirstParameterSetNorAfterRemove)
 {
