@@ -15,6 +15,7 @@
 #include "onvif_sdk/cdevice.h"
 #include "onvif_sdk/csoap/listen_notify.h"
 #include "onvif_sdk/csoap/soap_result.h"
+#include "onvif_sdk/timer_relay.h"
 #include "qrm_res/task_pool.h"
 
 namespace onvif_sdk {
@@ -83,7 +84,7 @@ private:
     calarm* owner_;
 };
 
-calarm::calarm(cdevice& device) : device_(device), parser_(&get_event_parse(-1))
+calarm::calarm(cdevice& device) : device_(device), relay_(new timer_relay(this)), parser_(&get_event_parse(-1))
 {
     for (int32_t i = 0; i < channels; ++i) {
         video_masks_[i].store(0);
@@ -106,6 +107,10 @@ calarm::~calarm()
         pull_thread_.join();
     std::unique_lock<std::mutex> guard(jobs_lock_);
     jobs_done_.wait(guard, [this] { return jobs_ == 0; });
+    relay_->detach();
+    relay_->kill(timers(), sweep_timer);
+    relay_->kill(timers(), subscribe_timer);
+    relay_->release();
 }
 
 uint32_t calarm::video_mask(int32_t channel) const
@@ -248,9 +253,9 @@ void calarm::start()
         pull_thread_ = std::thread([this] { run_pull_loop(); });
         const int32_t renew_mode = parser_.load()->sync_mode();
         if (renew_mode == 2)
-            timers().set_timer_ex(this, sweep_timer, sweep_ms, sweep_ms, nullptr);
+            relay_->set_keyed(timers(), sweep_timer, sweep_ms, sweep_ms);
         else if (renew_mode == 1)
-            timers().set_timer_ex(this, sweep_timer, slow_sweep_ms, slow_sweep_ms, nullptr);
+            relay_->set_keyed(timers(), sweep_timer, slow_sweep_ms, slow_sweep_ms);
         return;
     }
     const uint32_t key = device_key();
@@ -260,8 +265,8 @@ void calarm::start()
     }
     if (device_.login_wanted_.load() && device_.state() == 3)
         post(&calarm::subscribe_job);
-    timers().set_timer_ex(this, subscribe_timer, subscribe_check_ms, subscribe_check_ms, nullptr);
-    timers().set_timer_ex(this, sweep_timer, sweep_ms, sweep_ms, nullptr);
+    relay_->set_keyed(timers(), subscribe_timer, subscribe_check_ms, subscribe_check_ms);
+    relay_->set_keyed(timers(), sweep_timer, sweep_ms, sweep_ms);
 }
 
 void calarm::on_state(bool online)
@@ -315,8 +320,8 @@ void calarm::close()
             csoap::listen_notify::instance()->remove_listener(device_key(), receiver_.get());
             notify_registered_ = false;
         }
-        timers().kill_timer(this, sweep_timer);
-        timers().kill_timer(this, subscribe_timer);
+        relay_->kill(timers(), sweep_timer);
+        relay_->kill(timers(), subscribe_timer);
     }
     // The pull in progress would hold its socket for the device's long-poll time.
     device_.event_ops().abort_pull();
@@ -462,31 +467,27 @@ void calarm::on_input(const std::string& token, bool on)
 void calarm::sweep()
 {
     const int32_t count = device_.channel_count();
-    if (count == 0)
-        return;
-    bool changed = false;
+    // Nothing is swept while the device has no channel.
     for (int32_t channel = 0; channel < count && channel < channels; ++channel) {
         if (events_off_.load() < 2) {
             // Bits 0..2 not reported again since the last sweep expire: this device has not yet
             // shown that it sends the ends of its events.
             const uint32_t stale = video_masks_[channel].load() & ~video_reports_[channel].load() & 0x7u;
-            if (stale != 0) {
+            if (stale != 0)
                 video_masks_[channel].fetch_and(~stale);
-                changed = true;
-            }
         }
         video_reports_[channel].store(0);
-        if (device_.brand() != "NoVus") {
-            const uint32_t stale = input_mask_.load() & ~input_reports_.load();
-            if (stale != 0) {
-                input_mask_.fetch_and(~stale);
-                changed = true;
-            }
-            input_reports_.store(0);
-        }
     }
-    if (changed)
-        note_change();
+    // The inputs are the device's, not a channel's: swept once, or the second channel's pass
+    // would find the reports just cleared and drop every input still active.
+    if (count > 0 && device_.brand() != "NoVus") {
+        const uint32_t stale = input_mask_.load() & ~input_reports_.load();
+        if (stale != 0)
+            input_mask_.fetch_and(~stale);
+        input_reports_.store(0);
+    }
+    // A sweep counts as a change even when nothing expired: pollers see that it ran.
+    note_change();
 }
 
 void calarm::on_timer(int32_t id, intptr_t)

@@ -23,6 +23,8 @@
 
 namespace onvif_sdk {
 
+class timer_relay;
+
 class cdevice;
 
 class calarm : public bt::timer_listener, public event_parse_listener {
@@ -61,7 +63,8 @@ public:
     int32_t family() const { return family_.load(); }
     bool subscribed() const { return subscribed_.load(); }
 
-    // Every mask change counts one; waits (real time) until the count passes `seen`.
+    // Every mask change and every sweep counts one; waits (real time) until the count
+    // passes `seen`.
     uint64_t changes() const;
     bool wait_change(uint64_t seen, int timeout_ms) const;
 
@@ -92,6 +95,7 @@ private:
     uint32_t device_key() const;
 
     cdevice& device_;
+    timer_relay* relay_;
     std::atomic<bool> enabled_{false};
     std::atomic<int32_t> mode_{0};
     std::atomic<int32_t> family_{0};

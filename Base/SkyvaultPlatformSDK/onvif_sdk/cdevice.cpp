@@ -9,6 +9,8 @@
 #include "bt/tick.h"
 #include "onvif_sdk/calarm.h"
 #include "onvif_sdk/channel_table.h"
+#include "onvif_sdk/cptz_control.h"
+#include "onvif_sdk/timer_relay.h"
 #include "qrm_res/task_pool.h"
 
 namespace onvif_sdk {
@@ -23,23 +25,50 @@ struct device_job : qrm_res::async_task {
 
 }  // namespace
 
-cdevice::cdevice() : media_ops_(device_ops_), ptz_ops_(device_ops_), event_ops_(device_ops_)
+cdevice::cdevice() : relay_(new timer_relay(this)), media_ops_(device_ops_), ptz_ops_(device_ops_), event_ops_(device_ops_), recording_ops_(device_ops_)
 {
     alarm_.reset(new calarm(*this));
 }
 
 cdevice::~cdevice()
 {
+    // Nothing this object armed may reach it from here on: expiries already on their way go to
+    // the relay, which no longer forwards them.
+    relay_->detach();
     logout();
     alarm_->close();
-    timers().kill_timer(this, relogin_timer);
-    timers().kill_timer(this, keepalive_timer);
-    timers().kill_timer(this, periodic_timer);
-    std::unique_lock<std::mutex> guard(jobs_lock_);
-    jobs_done_.wait(guard, [this] { return jobs_ == 0; });
-    // Pending status notices name this object: the timer service drops them with it.
-    timers().kill_timer(this, notice_timer);
+    relay_->kill(timers(), relogin_timer);
+    relay_->kill(timers(), keepalive_timer);
+    relay_->kill(timers(), periodic_timer);
+    {
+        std::unique_lock<std::mutex> guard(jobs_lock_);
+        jobs_done_.wait(guard, [this] { return jobs_ == 0; });
+    }
+    ptz_.clear();
     alarm_.reset();
+    relay_->release();
+}
+
+cptz_control* cdevice::get_ptz(int32_t channel)
+{
+    if (channel < 0 || channel >= max_channels)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::unique_ptr<cptz_control>& slot = ptz_[channel];
+    if (!slot)
+        slot.reset(new cptz_control(*this, channel));
+    return slot.get();
+}
+
+std::vector<cptz_control*> cdevice::ptz_children(int32_t below_channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::vector<cptz_control*> out;
+    for (auto& entry : ptz_) {
+        if (entry.first < below_channel)
+            out.push_back(entry.second.get());
+    }
+    return out;
 }
 
 void cdevice::set_state_listener(device_state_listener* listener)
@@ -103,6 +132,12 @@ int32_t cdevice::get_abilities(uint64_t& mask) const
     if (!login_wanted_.load() || state_.load() != 3)
         return 1;
     mask = 0x22;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        auto it = ptz_.find(0);
+        if (it != ptz_.end())
+            it->second->add_abilities(mask);
+    }
     alarm_->add_abilities(mask);
     return 0;
 }
@@ -149,6 +184,8 @@ void cdevice::logout()
         return;
     login_wanted_.store(false);
     set_state(0, 0, 638);
+    for (cptz_control* ptz : ptz_children(max_channels))
+        ptz->on_logout();
     alarm_->on_logout();
 }
 
@@ -157,6 +194,8 @@ void cdevice::clear_cached_addresses()
     device_ops_.reset();
     media_ops_.reset();
     ptz_ops_.reset();
+    event_ops_.reset();
+    recording_ops_.reset();
 }
 
 void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
@@ -172,7 +211,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
     status_ = new_status;
     if (old_status != new_status) {
         const intptr_t value = (static_cast<intptr_t>(error_.load() & 0xff) << 16) | (old_status << 8) | new_status;
-        timers().set_timer(this, notice_timer, 0, value, nullptr);
+        relay_->set_once(timers(), notice_timer, 0, value);
     }
     switch (new_state) {
     case 0:
@@ -180,6 +219,8 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
             bt::log_printf("logout dev:ip=%s port=%d err=%d line=%d\n", bt::url_for_log(device_url_.c_str()).c_str(),
                            record_.port, error_.load(), reason_.load());
             clear_cached_addresses();
+            for (cptz_control* ptz : ptz_children(max_channels))
+                ptz->on_state(false);
             alarm_->on_state(false);
         } else if (old_state == 1 || old_state == 2) {
             if (login_wanted_.load())
@@ -187,10 +228,10 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
                                bt::url_for_log(device_url_.c_str()).c_str(), record_.port, error_.load(), reason_.load());
             clear_cached_addresses();
         }
-        timers().kill_timer(this, keepalive_timer);
-        timers().kill_timer(this, periodic_timer);
+        relay_->kill(timers(), keepalive_timer);
+        relay_->kill(timers(), periodic_timer);
         if (login_wanted_.load())
-            timers().set_timer_ex(this, relogin_timer, relogin_ms, 0, nullptr);
+            relay_->set_keyed(timers(), relogin_timer, relogin_ms, 0);
         break;
     case 1: {
         // A dotted address goes straight on; a host name is resolved first, and the device
@@ -217,8 +258,8 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
     case 3:
         bt::log_printf("login dev:ip=%s port=%d\n", bt::url_for_log(device_url_.c_str()).c_str(), record_.port);
         last_good_tick_ = bt::get_tick();
-        timers().set_timer_ex(this, keepalive_timer, keepalive_ms, keepalive_ms, nullptr);
-        timers().set_timer_ex(this, periodic_timer, periodic_ms, periodic_ms, nullptr);
+        relay_->set_keyed(timers(), keepalive_timer, keepalive_ms, keepalive_ms);
+        relay_->set_keyed(timers(), periodic_timer, periodic_ms, periodic_ms);
         alarm_->on_state(true);
         break;
     default:
@@ -327,8 +368,14 @@ void cdevice::login_job(cdevice* self)
     bool changed = false;
     const int32_t rc = self->update_profiles(changed);
     bt::log_printf("lonin: update_profiles , ret=%d\n", rc);
-    if (rc == result_ok)
+    if (rc == result_ok) {
+        const int32_t count = self->channel_count();
+        for (int32_t channel = 0; channel < count; ++channel)
+            self->get_ptz(channel);
+        for (cptz_control* ptz : self->ptz_children(count))
+            ptz->on_login();
         self->alarm_->on_login();
+    }
     {
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
         if (self->state_.load() == 2) {
@@ -345,6 +392,8 @@ void cdevice::periodic_job(cdevice* self)
 {
     if (!self->login_wanted_.load() || self->state_.load() != 3)
         return;
+    for (cptz_control* ptz : self->ptz_children(self->channel_count()))
+        ptz->on_periodic();
     self->alarm_->on_periodic();
 }
 
@@ -359,8 +408,11 @@ void cdevice::keepalive_job(cdevice* self)
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
         self->last_good_tick_ = bt::get_tick();
     }
-    if (changed)
+    if (changed) {
+        for (cptz_control* ptz : self->ptz_children(self->channel_count()))
+            ptz->on_profiles_changed();
         self->alarm_->on_profiles_changed();
+    }
 }
 
 void cdevice::on_timer(int32_t id, intptr_t user_value)

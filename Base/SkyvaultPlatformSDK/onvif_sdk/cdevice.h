@@ -6,12 +6,13 @@
 //
 // Public surface for the device facade of the export layer:
 //   set_state_listener, login, logout, get_status, error, reason, channel_count,
-//   profiles, get_profile, profile_token, device_ops, media_ops, ptz_ops, event_ops, alarm,
+//   profiles, get_profile, profile_token, device_ops, media_ops, ptz_ops, event_ops, recording_ops, alarm, get_ptz,
 //   get_abilities.
 // Public status: 0 not wanted, 1 connecting, 2 online, 3 offline.
 // Timers run on the SDK's timer service (the task pool's resource thread); jobs on its workers.
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <cstdint>
 #include <mutex>
@@ -22,10 +23,13 @@
 #include "bt/timer.h"
 #include "onvif_sdk/device_operator.h"
 #include "onvif_sdk/event_operator.h"
+#include "onvif_sdk/recording_operator.h"
 #include "onvif_sdk/media_operator.h"
 #include "onvif_sdk/ptz_operator.h"
 
 namespace onvif_sdk {
+
+class timer_relay;
 
 struct login_record {
     std::string host;     // an address, or a full device-service URL
@@ -38,6 +42,7 @@ struct login_record {
 };
 
 class calarm;
+class cptz_control;
 
 class device_state_listener {
 public:
@@ -87,8 +92,11 @@ public:
     media_operator& media_ops() { return media_ops_; }
     ptz_operator& ptz_ops() { return ptz_ops_; }
     event_operator& event_ops() { return event_ops_; }
+    recording_operator& recording_ops() { return recording_ops_; }
     // The event subscription: alarm masks per channel and of the inputs.
     calarm& alarm() { return *alarm_; }
+    // The PTZ control of a channel (0..127), made on first use; null above 127.
+    cptz_control* get_ptz(int32_t channel);
 
     void on_timer(int32_t id, intptr_t user_value) override;
 
@@ -104,8 +112,12 @@ private:
     void start_resolve(const char* host);
     void on_resolved(const char* address);
     friend class calarm;
+    friend class cptz_control;
+    // Every PTZ control that exists, for the child notifications (called outside the lock).
+    std::vector<cptz_control*> ptz_children(int32_t below_channel);
     void clear_cached_addresses();
 
+    timer_relay* relay_;   // the timer service's listener for this object
     mutable std::recursive_mutex lock_;
     device_state_listener* listener_ = nullptr;
     std::atomic<bool> login_wanted_{false};
@@ -128,7 +140,9 @@ private:
     media_operator media_ops_;
     ptz_operator ptz_ops_;
     event_operator event_ops_;
+    recording_operator recording_ops_;
     std::unique_ptr<calarm> alarm_;
+    std::map<int32_t, std::unique_ptr<cptz_control>> ptz_;   // device lock
 
     // Jobs in flight: the destructor waits for them.
     std::mutex jobs_lock_;

@@ -7,10 +7,13 @@
 #include "onvif_sdk/event_operator.h"
 #include "soapPullPointSubscriptionBindingProxy.h"
 
+// The DOM reader of libgsoap++ (dom.cpp). The generated code has a class of the same name
+// for xsd:anyType, which hides the library's declaration.
+soap_dom_element* soap_in_xsd__anyType(struct soap* soap, const char* tag, soap_dom_element* node, const char* type);
+
 namespace onvif_sdk {
 namespace {
 
-constexpr const char* events_namespace = "http://www.onvif.org/ver10/events/wsdl";
 constexpr const char* properties_action = "http://www.onvif.org/ver10/events/wsdl/EventPortType/GetEventPropertiesRequest";
 
 const char* local_name(const char* name)
@@ -83,14 +86,29 @@ int32_t event_operator::get_event_properties(std::vector<topic_description>& top
     if (ready != result_ok)
         return ready;
     PullPointSubscriptionBindingProxy proxy;
-    soap_dom_element request(proxy.soap, events_namespace, "GetEventProperties");
+    _tev__GetEventProperties request;
     soap_dom_element answer(proxy.soap);
     const int32_t rc = csoap::run_call(proxy, events_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        return soap_dom_call(p.soap, events_address_.c_str(), properties_action, request, answer);
+        // Sent by the generated code (so the security header goes with it); the answer is
+        // read as a DOM in place of the generated receive.
+        struct soap* soap = p.soap;
+        if (p.send_GetEventProperties(events_address_.c_str(), properties_action, &request) != SOAP_OK)
+            return soap->error;
+        if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
+            return soap_closesock(soap);
+        soap_in_xsd__anyType(soap, nullptr, &answer, nullptr);
+        if (soap->error != SOAP_OK)
+            return soap_recv_fault(soap, 0);
+        if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap))
+            return soap_closesock(soap);
+        return soap_closesock(soap);
     });
     if (rc != result_ok)
         return rc;
-    for (const soap_dom_element* part = answer.elts; part != nullptr; part = part->next) {
+    const soap_dom_element* response = &answer;
+    if (!named(response, "GetEventPropertiesResponse"))
+        return result_failed;
+    for (const soap_dom_element* part = response->elts; part != nullptr; part = part->next) {
         if (!named(part, "TopicSet"))
             continue;
         for (const soap_dom_element* top = part->elts; top != nullptr; top = top->next)

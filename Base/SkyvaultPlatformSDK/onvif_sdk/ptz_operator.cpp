@@ -93,9 +93,12 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
         _tptz__GetConfiguration request;
         request.PTZConfigurationToken = configuration != nullptr ? configuration : "";
         _tptz__GetConfigurationResponse answer;
-        if (csoap::run_call(proxy, ptz_address_, device_.identity(),
-                            [&](PTZBindingProxy& p) { return p.GetConfiguration(&request, answer); }) != result_ok
-            || answer.PTZConfiguration == nullptr)
+        const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+                                           [&](PTZBindingProxy& p) { return p.GetConfiguration(&request, answer); });
+        // No usable answer is not "no PTZ": the caller asks again later.
+        if (rc == result_unreachable)
+            return rc;
+        if (rc != result_ok || answer.PTZConfiguration == nullptr)
             return result_ok;
         node_token = answer.PTZConfiguration->NodeToken;
     }
@@ -105,9 +108,11 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
     _tptz__GetNode request;
     request.NodeToken = node_token;
     _tptz__GetNodeResponse answer;
-    if (csoap::run_call(proxy, ptz_address_, device_.identity(),
-                        [&](PTZBindingProxy& p) { return p.GetNode(&request, answer); }) != result_ok
-        || answer.PTZNode == nullptr)
+    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+                                       [&](PTZBindingProxy& p) { return p.GetNode(&request, answer); });
+    if (rc == result_unreachable)
+        return rc;
+    if (rc != result_ok || answer.PTZNode == nullptr)
         return result_ok;
     const tt__PTZNode& node = *answer.PTZNode;
     ptz = node.SupportedPTZSpaces != nullptr;
@@ -123,6 +128,69 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
         aux_commands_.push_back(classify_aux_command(text, bit));
         aux_mask |= bit;
     }
+    return result_ok;
+}
+
+int32_t ptz_operator::get_configurations(std::vector<std::string>& tokens)
+{
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__GetConfigurations request;
+    _tptz__GetConfigurationsResponse answer;
+    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+                                       [&](PTZBindingProxy& p) { return p.GetConfigurations(&request, answer); });
+    if (rc != result_ok)
+        return rc;
+    for (const tt__PTZConfiguration* c : answer.PTZConfiguration) {
+        if (c != nullptr)
+            tokens.push_back(c->token);
+    }
+    return result_ok;
+}
+
+int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
+{
+    out = ptz_ranges();
+    const int32_t address = ensure_ptz_address();
+    if (address != result_ok)
+        return address;
+    PTZBindingProxy proxy;
+    _tptz__GetConfigurationOptions request;
+    request.ConfigurationToken = configuration != nullptr ? configuration : "";
+    _tptz__GetConfigurationOptionsResponse answer;
+    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+                                       [&](PTZBindingProxy& p) { return p.GetConfigurationOptions(&request, answer); });
+    if (rc != result_ok)
+        return rc;
+    if (answer.PTZConfigurationOptions == nullptr || answer.PTZConfigurationOptions->Spaces == nullptr)
+        return result_failed;
+    const tt__PTZSpaces& spaces = *answer.PTZConfigurationOptions->Spaces;
+    auto take = [&](int index, const tt__FloatRange* range) {
+        if (range != nullptr) {
+            out.min[index] = range->Min;
+            out.max[index] = range->Max;
+        }
+    };
+    auto first2 = [](const std::vector<tt__Space2DDescription*>& v) { return v.empty() ? nullptr : v.front(); };
+    auto first1 = [](const std::vector<tt__Space1DDescription*>& v) { return v.empty() ? nullptr : v.front(); };
+    if (const tt__Space2DDescription* d = first2(spaces.AbsolutePanTiltPositionSpace)) {
+        take(ptz_ranges::pan, d->XRange);
+        take(ptz_ranges::tilt, d->YRange);
+    }
+    if (const tt__Space1DDescription* d = first1(spaces.AbsoluteZoomPositionSpace))
+        take(ptz_ranges::zoom, d->XRange);
+    if (const tt__Space2DDescription* d = first2(spaces.ContinuousPanTiltVelocitySpace)) {
+        take(ptz_ranges::pan_velocity, d->XRange);
+        take(ptz_ranges::tilt_velocity, d->YRange);
+    }
+    if (const tt__Space1DDescription* d = first1(spaces.ContinuousZoomVelocitySpace))
+        take(ptz_ranges::zoom_velocity, d->XRange);
+    if (const tt__Space1DDescription* d = first1(spaces.PanTiltSpeedSpace))
+        take(ptz_ranges::pan_tilt_speed, d->XRange);
+    if (const tt__Space1DDescription* d = first1(spaces.ZoomSpeedSpace))
+        take(ptz_ranges::zoom_speed, d->XRange);
     return result_ok;
 }
 

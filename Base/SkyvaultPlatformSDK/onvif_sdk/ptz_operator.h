@@ -22,6 +22,15 @@ struct ptz_triple {
     float z = 0;   // zoom
 };
 
+// The bounds of one PTZ configuration, (min, max) pairs in this order: absolute pan, absolute
+// tilt, absolute zoom, continuous pan velocity, continuous tilt velocity, continuous zoom
+// velocity, pan/tilt speed, zoom speed.
+struct ptz_ranges {
+    enum : int { pan, tilt, zoom, pan_velocity, tilt_velocity, zoom_velocity, pan_tilt_speed, zoom_speed, count };
+    float min[count] = {};
+    float max[count] = {};
+};
+
 struct aux_command {
     std::string on_text;
     std::string off_text;
@@ -37,6 +46,10 @@ public:
     void reset();
 
     int32_t is_support_ptz(const char* configuration, bool& ptz, bool& presets, bool& tours, uint32_t& aux_mask);
+    // GetConfigurationOptions: the spaces' bounds (pairs a device does not name stay 0).
+    // GetConfigurations: the tokens of the device's PTZ configurations.
+    int32_t get_configurations(std::vector<std::string>& tokens);
+    int32_t get_ptz_ranges(const char* configuration, ptz_ranges& out);
     int32_t continuous_move(const char* profile, const ptz_triple& velocity);
     int32_t stop(const char* profile);
     int32_t absolute_move(const char* profile, const ptz_triple& position, const ptz_triple* speed);

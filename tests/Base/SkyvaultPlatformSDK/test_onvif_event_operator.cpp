@@ -76,7 +76,6 @@ TEST(OnvifEventOperator, AbortedPullReturnsAtOnceAndOnlyOnePullRuns)
     EXPECT_EQ(f.events.pull_messages(address.c_str(), "PT5S", got, 10, 5000), result_ok);
     EXPECT_EQ(got.size(), 1u);
 }
-
 }  // namespace
 
 namespace {
@@ -105,6 +104,28 @@ TEST(OnvifEventOperator, SubscribeRenewUnsubscribe)
     // "PT0S" asks for no termination time at all.
     ASSERT_EQ(f.events.subscribe(consumer.c_str(), "PT0S", address), result_ok);
     EXPECT_EQ(f.device.wait_for("Subscribe").fields.count("InitialTerminationTime"), 0u);
+}
+
+// The topic set is open content: its leaves are found by walking the answer's elements.
+TEST(OnvifEventOperator, TopicSetWalkFindsEachDescribedLeaf)
+{
+    onvif_device_peer device{{"--topics", "hik"}};
+    device_operator op;
+    op.set_target(device.device_url().c_str(), "admin", "secret");
+    event_operator events(op);
+    std::vector<topic_description> topics;
+    ASSERT_EQ(events.get_event_properties(topics), result_ok);
+    ASSERT_EQ(topics.size(), 5u);
+    EXPECT_EQ(topics[0].topic, "VideoSource/MotionAlarm");
+    EXPECT_EQ(topics[0].topic_namespace, "http://www.onvif.org/ver10/topics");
+    ASSERT_EQ(topics[0].source.size(), 1u);
+    EXPECT_EQ(topics[0].source[0].name, "Source");
+    EXPECT_EQ(topics[0].source[0].type, "ReferenceToken");
+    ASSERT_EQ(topics[0].data.size(), 1u);
+    EXPECT_EQ(topics[0].data[0].type, "boolean");
+    EXPECT_EQ(topics[4].topic, "RuleEngine/CellMotionDetector/Motion");
+    EXPECT_EQ(detect_vendor(topics), 2);
+    EXPECT_EQ(device.wait_for("GetEventProperties").auth, "ok");
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ constexpr uint64_t reply_max_bytes = 4u * 1024 * 1024;
 constexpr unsigned reply_max_depth = 64;
 constexpr size_t reply_max_items = 10000;
 
+// Certificate-verified TLS for an https endpoint (onvif_sys.cpp); 0 for plain HTTP.
+int prepare_tls(struct soap* context, const std::string& endpoint);
 // Time-outs and reply bounds on a fresh context.
 void prepare_context(struct soap* context, int timeout_seconds);
 // WS-Security UsernameToken with password digest, Created on the device's clock. Nothing
@@ -43,6 +45,8 @@ int32_t run_call(Proxy& proxy, const std::string& endpoint, const call_identity&
 {
     prepare_context(proxy.soap, identity.timeout_seconds);
     proxy.soap_endpoint = endpoint.c_str();
+    if (prepare_tls(proxy.soap, endpoint) != 0)
+        return map_soap_result(proxy.soap, proxy.soap->error);
     add_security(proxy.soap, identity);
     int rc = call(proxy);
     void* digest = nullptr;

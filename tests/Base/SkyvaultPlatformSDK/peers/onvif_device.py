@@ -13,9 +13,14 @@ Commands on standard input (one per line, answered with "OK"):
   http OP STATUS                       the next OP answers a bare HTTP status
   skew SECONDS                         moves the device clock
   password TEXT                        changes the expected password
-  event TOPIC SOURCE STATE             queues a notification for the pull point
+  event TOPIC SOURCE STATE [SNAME DNAME]
+                                       pushes a notification to every Notify subscriber (one
+                                       line "PUSH <status>" each), or queues it for the pull
+                                       point when there is none; SNAME and DNAME name the
+                                       source and state items (Source and State by default)
   bloat BYTES DEPTH                    the next GetDeviceInformation carries a vendor element of
                                        BYTES characters nested DEPTH levels deep
+  drop OP                              the next OP closes the connection without an answer
   fail OP                              every OP answers HTTP 500 until "heal OP"
   heal OP
 """
@@ -50,12 +55,18 @@ NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
       'xmlns:wsnt="http://docs.oasis-open.org/wsn/b-2" '
       'xmlns:wsa5="http://www.w3.org/2005/08/addressing" '
       'xmlns:ter="http://www.onvif.org/ver10/error" '
+      'xmlns:tse="http://www.onvif.org/ver10/search/wsdl" '
+      'xmlns:trp="http://www.onvif.org/ver10/replay/wsdl" '
       'xmlns:vnd="http://vendor.example/ext"' % SOAP12)
 
 UNAUTHENTICATED = {"GetSystemDateAndTime"}
 
 state_lock = threading.Lock()
-events = []           # queued notifications: (topic, source, state)
+events = []           # queued notifications: (topic, source, state, source name, state name)
+subscribers = {}      # subscription path -> consumer address (push subscriptions alive)
+next_subscription = [7]
+searches = [0]        # FindRecordings so far
+rounds = {}           # search token -> result rounds answered
 events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
 pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
@@ -218,8 +229,10 @@ class Device:
                 '<tt:PTZ><tt:XAddr>%s/onvif/ptz_service</tt:XAddr></tt:PTZ>'
                 '<tt:Extension><vnd:Vendor>x</vnd:Vendor>'
                 '<tt:Search><tt:XAddr>%s/onvif/search_service</tt:XAddr><tt:MetadataSearch>false</tt:MetadataSearch></tt:Search>'
-                '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay></tt:Extension>'
-                '</tds:Capabilities></tds:GetCapabilitiesResponse>' % (b, b, b, b, b, b, b))
+                '%s</tt:Extension>'
+                '</tds:Capabilities></tds:GetCapabilitiesResponse>'
+                % (b, b, b, b, b, b, "" if config.no_replay else
+                   '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay>' % b))
 
     def SystemReboot(self, req):
         return '<tds:SystemRebootResponse><tds:Message>Rebooting</tds:Message></tds:SystemRebootResponse>'
@@ -229,6 +242,8 @@ class Device:
 
     # Events: one pull point; PullMessages waits for queued notifications up to its Timeout.
     def CreatePullPointSubscription(self, req):
+        if config.events not in ("both", "pull"):
+            return None
         return ('<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference><wsa5:Address>'
                 '%s/onvif/pullpoint/1</wsa5:Address></tev:SubscriptionReference>'
                 '<wsnt:CurrentTime>2026-01-02T03:04:05Z</wsnt:CurrentTime>'
@@ -250,37 +265,102 @@ class Device:
                 return ""
             taken = events[:limit]
             del events[:limit]
-        items = "".join(
-            '<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
-            '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
-            '<tt:Source><tt:SimpleItem Name="Source" Value="%s"/></tt:Source>'
-            '<tt:Data><tt:SimpleItem Name="State" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
-            '</wsnt:NotificationMessage>' % t for t in taken)
+        items = "".join(notification_xml(t) for t in taken)
         return ('<tev:PullMessagesResponse><tev:CurrentTime>2026-01-02T03:04:05Z</tev:CurrentTime>'
                 '<tev:TerminationTime>2026-01-02T03:05:05Z</tev:TerminationTime>%s</tev:PullMessagesResponse>' % items)
 
     def Unsubscribe(self, req):
+        with state_lock:
+            subscribers.pop(current.handler.path, None)
         return '<wsnt:UnsubscribeResponse/>'
 
     def Subscribe(self, req):
-        return ('<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa5:Address>%s/onvif/subscription/7'
-                '</wsa5:Address></wsnt:SubscriptionReference></wsnt:SubscribeResponse>' % self.base())
+        if config.events not in ("both", "notify"):
+            return None
+        consumer = ""
+        for el in req.iter():
+            if local(el.tag) == "Address" and el.text:
+                consumer = el.text.strip()
+        with state_lock:
+            path = "/onvif/subscription/%d" % next_subscription[0]
+            next_subscription[0] += 1
+            subscribers[path] = consumer
+        return ('<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa5:Address>%s%s'
+                '</wsa5:Address></wsnt:SubscriptionReference></wsnt:SubscribeResponse>' % (self.base(), path))
+
+    def GetEventProperties(self, req):
+        return ('<tev:GetEventPropertiesResponse><tev:TopicNamespaceLocation>http://www.onvif.org/onvif/ver10/topics/'
+                'topicns.xml</tev:TopicNamespaceLocation><wsnt:FixedTopicSet>true</wsnt:FixedTopicSet>'
+                '<wstop:TopicSet xmlns:wstop="http://docs.oasis-open.org/wsn/t-1" '
+                'xmlns:tns1="http://www.onvif.org/ver10/topics">%s</wstop:TopicSet>'
+                '<wsnt:TopicExpressionDialect>http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet'
+                '</wsnt:TopicExpressionDialect></tev:GetEventPropertiesResponse>' % TOPIC_SETS[config.topics])
 
     def Renew(self, req):
         return '<wsnt:RenewResponse><wsnt:TerminationTime>2026-01-02T03:05:05Z</wsnt:TerminationTime></wsnt:RenewResponse>'
+
+    # Search and Replay: recordings from --recordings; the first result round answers
+    # "Searching" with the first recording, the next "Completed" with the rest (with
+    # --endless-search every round answers "Searching").
+    def FindRecordings(self, req):
+        with state_lock:
+            searches[0] += 1
+            token = "Search_%d" % searches[0]
+            rounds[token] = 0
+        return '<tse:FindRecordingsResponse><tse:SearchToken>%s</tse:SearchToken></tse:FindRecordingsResponse>' % token
+
+    def GetRecordingSearchResults(self, req):
+        token = ""
+        for el in req.iter():
+            if local(el.tag) == "SearchToken":
+                token = (el.text or "").strip()
+        with state_lock:
+            n = rounds.get(token, 0)
+            rounds[token] = n + 1
+        recs = config.recording_list
+        if config.endless_search:
+            part, state = [], "Searching"
+        elif n == 0 and len(recs) > 1:
+            part, state = recs[:1], "Searching"
+        else:
+            part, state = (recs[1:] if len(recs) > 1 else recs), "Completed"
+        items = "".join(
+            '<tt:RecordingInformation><tt:RecordingToken>%s</tt:RecordingToken><tt:Source><tt:SourceId>s</tt:SourceId>'
+            '<tt:Name>n</tt:Name><tt:Location>l</tt:Location><tt:Description>d</tt:Description><tt:Address>a</tt:Address>'
+            '</tt:Source><tt:Content>c</tt:Content>'
+            '<tt:Track><tt:TrackToken>AUDIO001</tt:TrackToken><tt:TrackType>Audio</tt:TrackType><tt:Description>a'
+            '</tt:Description><tt:DataFrom>%s</tt:DataFrom><tt:DataTo>%s</tt:DataTo></tt:Track>'
+            '<tt:Track><tt:TrackToken>VIDEO001</tt:TrackToken><tt:TrackType>Video</tt:TrackType><tt:Description>v'
+            '</tt:Description><tt:DataFrom>%s</tt:DataFrom><tt:DataTo>%s</tt:DataTo></tt:Track>'
+            '<tt:RecordingStatus>Recording</tt:RecordingStatus></tt:RecordingInformation>'
+            % (tok, utc(f), utc(t), utc(f), utc(t)) for tok, f, t in part)
+        return ('<tse:GetRecordingSearchResultsResponse><tse:ResultList><tt:SearchState>%s</tt:SearchState>%s'
+                '</tse:ResultList></tse:GetRecordingSearchResultsResponse>' % (state, items))
+
+    def EndSearch(self, req):
+        return ('<tse:EndSearchResponse><tse:Endpoint>2026-01-02T03:04:05Z</tse:Endpoint></tse:EndSearchResponse>')
+
+    def GetReplayUri(self, req):
+        token = ""
+        for el in req.iter():
+            if local(el.tag) == "RecordingToken":
+                token = (el.text or "").strip()
+        return ('<trp:GetReplayUriResponse><trp:Uri>rtsp://%s:%d/replay/%s</trp:Uri></trp:GetReplayUriResponse>'
+                % (config.xaddr_host, config.replay_port, token or "none"))
 
     # Media: profiles as cameras send them (H265 in Media 1, BitrateMode, vendor extensions).
     def _profile(self, i):
         encodings = ["H265", "H264", "JPEG"]
         enc = encodings[(i - 1) % 3]
-        source_token = "" if (enc == "JPEG" and config.empty_source_token) else "VideoSource_1"
+        channel = (i - 1) % config.channels + 1
+        source_token = "" if (enc == "JPEG" and config.empty_source_token) else "VideoSource_%d" % channel
         rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>5</tt:EncodingInterval>"
                 if enc == "JPEG" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
         h264 = ("<tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"
                 if enc == "H264" else "")
         mode = "<tt:BitrateMode>VBR</tt:BitrateMode>" if enc == "H264" else ""
         return ('<trt:Profiles token="Profile_%d" fixed="true"><tt:Name>p%d</tt:Name>'
-                '<tt:VideoSourceConfiguration token="VSC_1"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
+                '<tt:VideoSourceConfiguration token="VSC_%d"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
                 '<tt:SourceToken>%s</tt:SourceToken><tt:Bounds x="0" y="0" width="1920" height="1080"/>'
                 '</tt:VideoSourceConfiguration>'
                 '<tt:VideoEncoderConfiguration token="VEC_%d"><tt:Name>enc%d</tt:Name><tt:UseCount>1</tt:UseCount>'
@@ -291,7 +371,7 @@ class Device:
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
                 '<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
                 '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>'
-                '</trt:Profiles>' % (i, i, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
+                '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
                                       rate, 4096 // i, h264, i, mode))
 
     def GetProfiles(self, req):
@@ -329,6 +409,28 @@ class Device:
                 '<tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken>'
                 '</tptz:PTZConfiguration></tptz:GetConfigurationResponse>')
 
+    def GetConfigurations(self, req):
+        return ('<tptz:GetConfigurationsResponse><tptz:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name>'
+                '<tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken></tptz:PTZConfiguration>'
+                '</tptz:GetConfigurationsResponse>')
+
+    def GetConfigurationOptions(self, req):
+        def space2(tag, xmin, xmax, ymin, ymax):
+            return ('<tt:%s><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI><tt:XRange><tt:Min>%g</tt:Min>'
+                    '<tt:Max>%g</tt:Max></tt:XRange><tt:YRange><tt:Min>%g</tt:Min><tt:Max>%g</tt:Max></tt:YRange></tt:%s>'
+                    % (tag, xmin, xmax, ymin, ymax, tag))
+
+        def space1(tag, xmin, xmax):
+            return ('<tt:%s><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI><tt:XRange><tt:Min>%g</tt:Min>'
+                    '<tt:Max>%g</tt:Max></tt:XRange></tt:%s>' % (tag, xmin, xmax, tag))
+        return ('<tptz:GetConfigurationOptionsResponse><tptz:PTZConfigurationOptions><tt:Spaces>'
+                + space2("AbsolutePanTiltPositionSpace", -1, 1, -1, 1) + space1("AbsoluteZoomPositionSpace", 0, 1)
+                + space2("ContinuousPanTiltVelocitySpace", -1, 1, -1, 1)
+                + space1("ContinuousZoomVelocitySpace", -1, 1)
+                + space1("PanTiltSpeedSpace", 0, 1) + space1("ZoomSpeedSpace", 0, 1)
+                + '</tt:Spaces><tt:PTZTimeout><tt:Min>PT1S</tt:Min><tt:Max>PT60S</tt:Max></tt:PTZTimeout>'
+                '</tptz:PTZConfigurationOptions></tptz:GetConfigurationOptionsResponse>')
+
     def GetNode(self, req):
         aux = "".join("<tt:AuxiliaryCommands>%s</tt:AuxiliaryCommands>" % a for a in config.aux.split(",") if a)
         return ('<tptz:GetNodeResponse><tptz:PTZNode token="Node_1"><tt:Name>node</tt:Name>'
@@ -356,6 +458,14 @@ class Device:
 
     def SetPreset(self, req):
         fields = {local(c.tag): (c.text or "") for c in req}
+        if config.own_preset_tokens:
+            token = fields.get("PresetToken")
+            if token and token not in self._presets():
+                return None
+            if not token:
+                token = "Pre_%d" % (40 + len(self._presets()))
+            self._presets()[token] = fields.get("PresetName", "")
+            return '<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>' % token
         token = fields.get("PresetToken") or str(max([int(t) for t in self._presets()] + [0]) + 1)
         self._presets()[token] = fields.get("PresetName", "")
         return '<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>' % token
@@ -370,6 +480,72 @@ class Device:
 
     def SendAuxiliaryCommand(self, req):
         return '<tptz:SendAuxiliaryCommandResponse><tptz:AuxiliaryResponse>ok</tptz:AuxiliaryResponse></tptz:SendAuxiliaryCommandResponse>'
+
+
+def description(source, data):
+    return ('<tt:MessageDescription IsProperty="true"><tt:Source><tt:SimpleItemDescription Name="%s" '
+            'Type="tt:ReferenceToken"/></tt:Source><tt:Data><tt:SimpleItemDescription Name="%s" Type="xs:boolean"/>'
+            '</tt:Data></tt:MessageDescription>' % (source, data))
+
+
+def topic(path, source, data, ns="tns1"):
+    """Nested topic elements for a path like VideoSource/MotionAlarm."""
+    parts = path.split("/")
+    inner = description(source, data)
+    for i, name in enumerate(reversed(parts)):
+        attr = ' wstop:topic="true"' if i == 0 else ""
+        inner = "<%s:%s%s>%s</%s:%s>" % (ns, name, attr, inner, ns, name)
+    return inner
+
+
+TOPIC_SETS = {
+    "none": "",
+    "normal": topic("RuleEngine/CellMotionDetector/Motion", "VideoSourceConfigurationToken", "IsMotion")
+              + topic("Device/Trigger/DigitalInput", "InputToken", "LogicalState"),
+    "hik": topic("VideoSource/MotionAlarm", "Source", "State")
+           + topic("VideoAnalytics/MaskAlarm", "VideoSourceToken", "State")
+           + topic("VideoSource/SignalLoss", "Source", "State")
+           + topic("Device/Trigger/DigitalInput", "InputToken", "LogicalState")
+           + topic("RuleEngine/CellMotionDetector/Motion", "VideoSourceConfigurationToken", "IsMotion"),
+}
+
+
+def notification_xml(t):
+    topic_text, source, state, source_name, state_name = t
+    return ('<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
+            '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
+            '<tt:Source><tt:SimpleItem Name="%s" Value="%s"/></tt:Source>'
+            '<tt:Data><tt:SimpleItem Name="%s" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
+            '</wsnt:NotificationMessage>' % (topic_text, source_name, source, state_name, state))
+
+
+def push(consumer, message):
+    """POSTs one Notify to a consumer address; answers the HTTP status, or 0."""
+    m = re.match(r"http://([^:/]+):(\d+)(/.*)?$", consumer)
+    if not m:
+        return 0
+    host, port, path = m.group(1), int(m.group(2)), m.group(3) or "/"
+    body = envelope('<wsnt:Notify xmlns:tns1="http://www.onvif.org/ver10/topics">%s</wsnt:Notify>'
+                    % notification_xml(message)).encode()
+    head = ("POST %s HTTP/1.1\r\nHost: %s:%d\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+            "Content-Length: %d\r\nConnection: close\r\n\r\n" % (path, host, port, len(body))).encode()
+    try:
+        with socket.create_connection((host, port), timeout=10) as s:
+            s.sendall(head + body)
+            reply = b""
+            while b"\r\n" not in reply:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                reply += chunk
+    except OSError:
+        return 0
+    words = reply.split(b" ", 2)
+    return int(words[1]) if len(words) > 1 and words[1].isdigit() else 0
+
+
+def utc(t):
+    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(t))
 
 
 def request_detail(op, body_el):
@@ -387,7 +563,8 @@ def request_detail(op, body_el):
                 out.append("%s=%s" % (name, el.text.strip()))
         elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year", "PresetName",
                       "AuxiliaryData", "NodeToken", "PTZConfigurationToken", "Address",
-                      "InitialTerminationTime", "TerminationTime"):
+                      "InitialTerminationTime", "TerminationTime", "SearchToken", "RecordingToken",
+                      "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
@@ -461,6 +638,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if forced is None and op in failing:
                 forced = ("http", "500")
         if forced:
+            if forced[0] == "drop":
+                self.close_connection = True   # no answer at all: the client sees the connection end
+                return
             if forced[0] == "http":
                 self.reply(int(forced[1]), "")
             elif forced[0] == "soap11":
@@ -478,11 +658,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(400, fault12("env:Sender", ["ter:NotAuthorized"], "Sender not authorized"))
                 return
         handler = getattr(self.server.device, op, None)
-        if handler is None:
+        current.handler = self
+        answer = handler(req) if handler is not None else None
+        if answer is None:
             self.reply(400, fault12("env:Sender", ["ter:ActionNotSupported"]))
             return
-        current.handler = self
-        self.reply(200, envelope(handler(req)))
+        self.reply(200, envelope(answer))
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -502,11 +683,17 @@ def commands():
                 pending[words[1]] = ("soap11", words[3])
             elif words[0] == "http":
                 pending[words[1]] = ("http", words[2])
+            elif words[0] == "drop":
+                pending[words[1]] = ("drop",)
             elif words[0] == "skew":
                 config.skew = float(words[1])
             elif words[0] == "event":
-                events.append((words[1], words[2], words[3]))
-                events_ready.notify_all()
+                message = (words[1], words[2], words[3],
+                           words[4] if len(words) > 4 else "Source", words[5] if len(words) > 5 else "State")
+                consumers = list(subscribers.values())
+                if not consumers:
+                    events.append(message)
+                    events_ready.notify_all()
             elif words[0] == "bloat":
                 config.bloat = (int(words[1]), int(words[2]))
             elif words[0] == "fail":
@@ -515,6 +702,9 @@ def commands():
                 failing.discard(words[1])
             elif words[0] == "password":
                 config.password = words[1]
+        if words[0] == "event":
+            for consumer in consumers:
+                say("PUSH %d" % push(consumer, message))
         say("OK")
     os._exit(0)
 
@@ -532,6 +722,20 @@ def main():
     p.add_argument("--xaddr-host", default="127.0.0.1")
     p.add_argument("--manufacturer", default="Orvtest")
     p.add_argument("--profiles", type=int, default=3)
+    p.add_argument("--recordings", default="",
+                   help="TOKEN:FROM:TO,... recordings with one video track each (seconds since 1970)")
+    p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
+    p.add_argument("--replay-port", type=int, default=554)
+    p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--own-preset-tokens", action="store_true",
+                   help="SetPreset refuses unknown tokens; new presets get the device's own tokens")
+    p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), help="serve HTTPS with this certificate and key")
+    p.add_argument("--channels", type=int, default=1,
+                   help="video sources the profiles are spread over, in turn")
+    p.add_argument("--events", choices=("both", "notify", "pull", "none"), default="both",
+                   help="which ways of delivering events the device offers")
+    p.add_argument("--topics", choices=("none", "normal", "hik"), default="normal",
+                   help="the topic set GetEventProperties answers")
     p.add_argument("--empty-source-token", action="store_true", help="the JPEG profiles name no SourceToken")
     p.add_argument("--stream-base", default="rtsp://10.9.8.7:554/stream",
                    help="stream addresses are this plus '/' and the profile token")
@@ -539,8 +743,17 @@ def main():
                    help="the PTZ node's auxiliary commands, comma-separated")
     config = p.parse_args()
     config.bloat = (0, 0)
+    config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
+                             for r in config.recordings.split(",") if r]
+    config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
+                             for r in config.recordings.split(",") if r]
     srv = Server(("127.0.0.1", 0), Handler)
     srv.device = Device(srv.server_address[1])
+    if config.tls:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(config.tls[0], config.tls[1])
+        srv.socket = context.wrap_socket(srv.socket, server_side=True)
     say("PORT %d" % srv.server_address[1])
     threading.Thread(target=commands, daemon=True).start()
     srv.serve_forever()

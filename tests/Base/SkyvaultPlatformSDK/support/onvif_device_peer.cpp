@@ -71,15 +71,18 @@ onvif_request onvif_device_peer::wait_for(const std::string& operation)
     }
 }
 
-void onvif_device_peer::command(const std::string& line)
+std::vector<std::string> onvif_device_peer::command(const std::string& line)
 {
+    std::vector<std::string> printed;
     peer_.write_line(line);
     for (;;) {
         const std::string reply = peer_.read_line();
         if (reply.empty() || reply == "OK")
-            return;
+            return printed;
         if (reply.rfind("REQ ", 0) == 0)
             requests_.push_back(reply);
+        else
+            printed.push_back(reply);
     }
 }
 

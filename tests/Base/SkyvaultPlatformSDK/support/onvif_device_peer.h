@@ -30,8 +30,9 @@ public:
     onvif_request next_request();
     // Skips to the next request of this operation.
     onvif_request wait_for(const std::string& operation);
-    // Sends a command line and waits for the device's "OK".
-    void command(const std::string& line);
+    // Sends a command line and waits for the device's "OK"; answers the other lines the
+    // command printed (for example "PUSH 202").
+    std::vector<std::string> command(const std::string& line);
 
 private:
     static onvif_request parse(const std::string& line);

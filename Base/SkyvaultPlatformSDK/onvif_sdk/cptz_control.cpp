@@ -1,0 +1,483 @@
+#include "onvif_sdk/cptz_control.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "bt/tick.h"
+#include "onvif_sdk/cdevice.h"
+#include "onvif_sdk/csoap/soap_result.h"
+#include "onvif_sdk/timer_relay.h"
+#include "qrm_res/task_pool.h"
+
+namespace onvif_sdk {
+namespace {
+
+bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+
+// The value of the first run of digits in a token (0 without one).
+int32_t number_in_text(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] < '0' || text[i] > '9'))
+        ++i;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000000; ++i)
+        value = value * 10 + (text[i] - '0');
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+struct cptz_control::job {
+    ptz_param param;
+    // A job that never ran reports a failure, not success.
+    int32_t result = result_failed;
+    bool done = false;
+    std::mutex lock;
+    std::condition_variable finished;
+    cptz_control* owner = nullptr;
+    worker body = nullptr;
+
+    void complete(int32_t value)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        result = value;
+        done = true;
+        finished.notify_all();
+    }
+};
+
+namespace {
+struct pool_task : qrm_res::async_task {
+    std::shared_ptr<void> keep;
+};
+}  // namespace
+
+cptz_control::cptz_control(cdevice& device, int32_t channel)
+    : device_(device), channel_(channel), relay_(new timer_relay(this)), move_interval_start_(bt::get_tick())
+{
+}
+
+cptz_control::~cptz_control()
+{
+    relay_->detach();
+    relay_->kill(timers(), move_stop_timer);
+    relay_->kill(timers(), lens_stop_timer);
+    {
+        std::unique_lock<std::mutex> guard(jobs_lock_);
+        jobs_done_.wait(guard, [this] { return jobs_ == 0; });
+    }
+    relay_->release();
+}
+
+std::shared_ptr<cptz_control::job> cptz_control::post(const ptz_param& param, worker body)
+{
+    auto j = std::make_shared<job>();
+    j->param = param;
+    j->owner = this;
+    j->body = body;
+    auto* task = new pool_task;
+    task->keep = j;
+    {
+        std::lock_guard<std::mutex> guard(jobs_lock_);
+        ++jobs_;
+    }
+    task->init(
+        [](void* arg, qrm_res::async_task*) {
+            auto* self = static_cast<job*>(arg);
+            cptz_control* owner = self->owner;
+            (owner->*(self->body))(*self);
+            std::lock_guard<std::mutex> guard(owner->jobs_lock_);
+            --owner->jobs_;
+            owner->jobs_done_.notify_all();
+        },
+        j.get(), nullptr, 0);
+    if (!qrm_res::resource::instance()->post(task)) {
+        // A refused job completes at once: nobody waits ten seconds for it.
+        {
+            std::lock_guard<std::mutex> guard(jobs_lock_);
+            --jobs_;
+            jobs_done_.notify_all();
+        }
+        j->complete(result_refused);
+    }
+    task->release();
+    return j;
+}
+
+int32_t cptz_control::post_and_wait(ptz_param& param, worker body, int argument_back)
+{
+    std::shared_ptr<job> j = post(param, body);
+    std::unique_lock<std::mutex> guard(j->lock);
+    j->finished.wait_for(guard, std::chrono::milliseconds(sync_wait_ms), [&] { return j->done; });
+    param.arg[argument_back] = j->param.arg[argument_back];
+    return j->result;
+}
+
+int32_t cptz_control::control(ptz_param& param)
+{
+    std::printf("the param.cmd=%d,param.arg[0]=%d,param.arg[1]=%d,param.arg[2]=%d,param.stop=%d\n", param.cmd,
+                param.arg[0], param.arg[1], param.arg[2], param.stop);
+    if (!device_.login_wanted_.load() || device_.state() != 3)
+        return result_unreachable;
+    std::unique_lock<std::recursive_mutex> guard(device_.lock_);
+    if (!pan_tilt_)
+        return result_not_supported;
+    const int32_t cmd = param.cmd;
+    if (is_continuous_move(cmd)) {
+        move_path(param);
+        return result_ok;
+    }
+    if (cmd == 7 || cmd == 8)
+        return result_not_supported;   // focus is not offered by this client yet
+    if (cmd >= 16 && cmd <= 18) {
+        if (!presets_)
+            return result_not_supported;
+        if (param.arg[1] < 0 || param.arg[1] > 255)
+            return result_invalid_argument;
+        guard.unlock();
+        if (cmd == 16) {
+            post(param, &cptz_control::preset_worker);
+            return result_ok;
+        }
+        return post_and_wait(param, &cptz_control::preset_worker, 1);
+    }
+    if (cmd == 15 || (cmd >= 36 && cmd <= 38))
+        return result_not_supported;   // preset tours are not offered by this client yet
+    std::printf("get in Is_ptz_auxiliary\n");
+    if (cmd == 14) {
+        std::printf("get in _is_ptz_auxiliary\n");
+        if ((aux_bits_ & 4u) == 0)
+            return result_not_supported;
+        guard.unlock();
+        return post_and_wait(param, &cptz_control::auxiliary_worker, 0);
+    }
+    if (cmd == 51) {
+        guard.unlock();
+        post(param, &cptz_control::absolute_move_worker);
+    }
+    return result_ok;
+}
+
+void cptz_control::move_path(const ptz_param& param)
+{
+    // Caller holds the device lock.
+    bool send = param != last_move_;
+    if (!send) {
+        const uint32_t now = bt::get_tick();
+        const uint32_t elapsed = now - move_interval_start_;
+        if (elapsed >= refresh_ms) {
+            move_interval_start_ += elapsed / refresh_ms * refresh_ms;
+            send = !move_busy_;
+        }
+    }
+    if (send) {
+        move_busy_ = true;
+        post(param, &cptz_control::move_worker);
+    }
+    last_move_ = param;
+    move_active_ = param.stop == 0;
+    relay_->kill(timers(), move_stop_timer);
+    if (move_active_)
+        relay_->set_keyed(timers(), move_stop_timer, stop_after_ms, 0);
+}
+
+ptz_triple cptz_control::move_velocity(const ptz_param& param, const ptz_ranges& r)
+{
+    ptz_triple v;
+    const float a0 = static_cast<float>(param.arg[0]);
+    const float a1 = static_cast<float>(param.arg[1]);
+    const float xmin = r.min[ptz_ranges::pan_velocity], xmax = r.max[ptz_ranges::pan_velocity];
+    const float ymin = r.min[ptz_ranges::tilt_velocity], ymax = r.max[ptz_ranges::tilt_velocity];
+    const float zmin = r.min[ptz_ranges::zoom_velocity], zmax = r.max[ptz_ranges::zoom_velocity];
+    switch (param.cmd) {
+    case 0: v.y = a1 * ymax; break;
+    case 1: v.y = a1 * ymin; break;
+    case 2: v.x = a1 * xmin; break;
+    case 3: v.x = a1 * xmax; break;
+    case 4: v.z = a1 * zmax; break;
+    case 5: v.z = a1 * zmin; break;
+    case 32: v.x = a1 * xmin; v.y = a0 * ymax; break;
+    case 33: v.x = a1 * xmax; v.y = a0 * ymax; break;
+    case 34: v.x = a1 * xmin; v.y = a0 * ymin; break;
+    case 35: v.x = a1 * xmax; v.y = a0 * ymin; break;
+    default: break;
+    }
+    // Speed 8 reaches the bound; 1..7 are eighths of it.
+    v.x *= 0.125f;
+    v.y *= 0.125f;
+    v.z *= 0.125f;
+    return v;
+}
+
+void cptz_control::move_worker(job& j)
+{
+    std::string profile;
+    ptz_ranges ranges;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+        ranges = ranges_;
+        if (j.param.stop != 0)
+            relay_->kill(timers(), move_stop_timer);
+    }
+    if (j.param.stop != 0) {
+        device_.ptz_ops().stop(profile.c_str());
+    } else {
+        device_.ptz_ops().continuous_move(profile.c_str(), move_velocity(j.param, ranges));
+        // Only while this move is still the wanted one: a stop that came meanwhile has already
+        // been sent, and a second Stop a second later would be noise.
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        if (move_active_ && last_move_ == j.param) {
+            relay_->kill(timers(), move_stop_timer);
+            relay_->set_keyed(timers(), move_stop_timer, stop_after_ms, 0);
+        }
+    }
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    move_busy_ = false;
+    moves_sent_.notify_all();
+    j.complete(result_ok);
+}
+
+bool cptz_control::wait_moves_sent(int timeout_ms)
+{
+    std::unique_lock<std::recursive_mutex> guard(device_.lock_);
+    return moves_sent_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return !move_busy_; });
+}
+
+void cptz_control::preset_worker(job& j)
+{
+    const int32_t number = j.param.arg[1];
+    if (number < 0 || number > 255) {
+        j.complete(result_invalid_argument);
+        return;
+    }
+    const std::string text = std::to_string(number);
+    std::string profile, token;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+        auto it = preset_table_.find(number);
+        token = it != preset_table_.end() ? it->second : text;
+    }
+    ptz_operator& ops = device_.ptz_ops();
+    int32_t rc = result_ok;
+    switch (j.param.cmd) {
+    case 16:
+        rc = ops.goto_preset(profile.c_str(), token.c_str());
+        break;
+    case 17: {
+        rc = ops.set_preset(profile.c_str(), token.c_str(), text.c_str());
+        if (rc != result_ok) {
+            std::string created;
+            rc = ops.create_preset(profile.c_str(), text.c_str(), created);
+            if (rc == result_ok) {
+                j.param.arg[1] = number_in_text(created);
+                std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+                preset_table_[j.param.arg[1]] = created;
+            }
+        }
+        break;
+    }
+    case 18: {
+        rc = ops.remove_preset(profile.c_str(), token.c_str());
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        preset_table_.erase(number);
+        break;
+    }
+    default:
+        break;
+    }
+    j.complete(rc);
+}
+
+void cptz_control::auxiliary_worker(job& j)
+{
+    std::string profile;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+    }
+    const int32_t rc = device_.ptz_ops().send_auxiliary_command(profile.c_str(), j.param.arg[0] == 1);
+    std::printf("get in on_ptz_auxiliary\n");
+    j.complete(rc);
+}
+
+void cptz_control::absolute_move_worker(job& j)
+{
+    if (j.param.cmd != 51) {
+        j.complete(result_ok);
+        return;
+    }
+    std::string profile;
+    ptz_ranges r;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+        r = ranges_;
+    }
+    ptz_triple position;
+    position.x = r.min[ptz_ranges::pan] + (r.max[ptz_ranges::pan] - r.min[ptz_ranges::pan]) * j.param.arg[0] / 8192.0f;
+    position.y = r.min[ptz_ranges::tilt] + (r.max[ptz_ranges::tilt] - r.min[ptz_ranges::tilt]) * j.param.arg[1] / 8192.0f;
+    position.z = r.min[ptz_ranges::zoom] + (r.max[ptz_ranges::zoom] - r.min[ptz_ranges::zoom]) * j.param.arg[2] * 0.25f;
+    ptz_triple speed;
+    speed.x = speed.y = r.max[ptz_ranges::pan_tilt_speed];
+    speed.z = r.max[ptz_ranges::zoom_speed];
+    j.complete(device_.ptz_ops().absolute_move(profile.c_str(), position, &speed));
+}
+
+void cptz_control::on_timer(int32_t id, intptr_t)
+{
+    if (id != move_stop_timer)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    if (!move_active_)
+        return;
+    ptz_param stop = last_move_;
+    stop.stop = 1;
+    move_active_ = false;
+    post(stop, &cptz_control::move_worker);
+    last_move_ = ptz_param();
+}
+
+void cptz_control::query_support()
+{
+    std::string configuration;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        configuration = configuration_token_;
+    }
+    bool pan_tilt = false, presets = false, tours = false;
+    uint32_t aux = 0;
+    const int32_t support = device_.ptz_ops().is_support_ptz(configuration.c_str(), pan_tilt, presets, tours, aux);
+    ptz_ranges ranges;
+    const int32_t limits = device_.ptz_ops().get_ptz_ranges(configuration.c_str(), ranges);
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    if (support == result_unreachable || limits == result_unreachable)
+        query_retry_ = true;
+    // Pan/tilt and presets are offered whatever the node says; a query without a usable answer
+    // is asked again by the periodic refresh.
+    pan_tilt_ = true;
+    presets_ = true;
+    (void)pan_tilt;
+    (void)presets;
+    tours_ = tours;
+    aux_bits_ = aux;
+    ranges_ = ranges;
+}
+
+void cptz_control::load_presets()
+{
+    std::string profile;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+    }
+    std::vector<std::string> tokens;
+    const int32_t rc = device_.ptz_ops().get_presets(profile.c_str(), tokens);
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    if (rc == result_unreachable)
+        presets_retry_ = true;
+    preset_table_.clear();
+    for (const std::string& token : tokens)
+        preset_table_[number_in_text(token)] = token;
+}
+
+void cptz_control::on_login()
+{
+    bool attach = false;
+    std::string profile;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile_info p;
+        if (device_.get_profile(channel_, 0, p)) {
+            profile_token_ = p.profile_token.substr(0, 63);
+            configuration_token_ = p.ptz_configuration_token.substr(0, 63);
+            video_source_token_ = p.video_source_token.substr(0, 63);
+        } else {
+            profile_token_.clear();
+            configuration_token_.clear();
+            video_source_token_.clear();
+        }
+        if (profile_token_.empty())
+            return;
+        attach = configuration_token_.empty();
+        profile = profile_token_;
+    }
+    if (attach) {
+        // A profile without a PTZ configuration gets the device's first one.
+        std::vector<std::string> configurations;
+        if (device_.ptz_ops().get_configurations(configurations) == result_ok && !configurations.empty()) {
+            {
+                std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+                configuration_token_ = configurations.front().substr(0, 63);
+            }
+            device_.media_ops().AddPTZConfiguration(profile.c_str(), configurations.front().c_str());
+        }
+    }
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        pan_tilt_ = presets_ = tours_ = false;
+        aux_bits_ = 0;
+        query_retry_ = presets_retry_ = false;
+    }
+    if ((device_.feature_low() & (0x4u | 0x1000000u | 0x2000000u | 0x8000000u)) == 0)
+        return;
+    query_support();
+    load_presets();
+}
+
+void cptz_control::on_state(bool online)
+{
+    if (!online)
+        reset();
+}
+
+void cptz_control::on_periodic()
+{
+    bool query = false, presets = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        query = query_retry_;
+        presets = presets_retry_;
+        query_retry_ = presets_retry_ = false;
+    }
+    if (query)
+        query_support();
+    if (presets)
+        load_presets();
+}
+
+void cptz_control::add_abilities(uint64_t& mask) const
+{
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    if (!pan_tilt_)
+        return;
+    mask |= 0x4;
+    if (presets_)
+        mask |= 0x1000000;
+    if (tours_)
+        mask |= 0x2000000;
+    if ((aux_bits_ & 4u) != 0)
+        mask |= 0x8000000;
+}
+
+void cptz_control::reset()
+{
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    pan_tilt_ = presets_ = tours_ = false;
+    aux_bits_ = 0;
+    query_retry_ = presets_retry_ = false;
+    profile_token_.clear();
+    configuration_token_.clear();
+    video_source_token_.clear();
+    ranges_ = ptz_ranges();
+    move_busy_ = false;
+    move_active_ = false;
+    last_move_ = ptz_param();
+    relay_->kill(timers(), move_stop_timer);
+    relay_->kill(timers(), lens_stop_timer);
+    preset_table_.clear();
+}
+
+}  // namespace onvif_sdk

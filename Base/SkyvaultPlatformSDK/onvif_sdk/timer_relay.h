@@ -1,0 +1,46 @@
+#pragma once
+// Stands between the timer service and an object that may be destroyed while one of its
+// expiries is already on its way: the service keeps the relay alive through its keep-alive
+// reference, and the relay forwards only while its owner has not detached. Detaching waits
+// for a forward in progress.
+#include <cstdint>
+#include <mutex>
+
+#include "bt/refer.h"
+#include "bt/timer.h"
+
+namespace onvif_sdk {
+
+class timer_relay final : public bt::refer, public bt::timer_listener {
+public:
+    explicit timer_relay(bt::timer_listener* target) : target_(target) {}
+
+    void on_timer(int32_t id, intptr_t user_value) override
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (target_ != nullptr)
+            target_->on_timer(id, user_value);
+    }
+    void detach()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        target_ = nullptr;
+    }
+
+    // Arming and killing through the relay (the relay is the service's listener key).
+    void set_once(bt::complex_timer& service, int32_t id, uint32_t delay_ms, intptr_t user_value)
+    {
+        service.set_timer(this, id, delay_ms, user_value, this);
+    }
+    void set_keyed(bt::complex_timer& service, int32_t id, uint32_t first_ms, uint32_t period_ms)
+    {
+        service.set_timer_ex(this, id, first_ms, period_ms, this);
+    }
+    void kill(bt::complex_timer& service, int32_t id) { service.kill_timer(this, id); }
+
+private:
+    std::mutex lock_;
+    bt::timer_listener* target_;
+};
+
+}  // namespace onvif_sdk
