@@ -1,5 +1,6 @@
 #include "SkyvaultPlatformManage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -197,6 +198,37 @@ int32_t CSkyvaultPlatformManage::stop_stream(int32_t play, int32_t kind)
     if (!device->logged_in())
         return YK_ERR_HANDLE;
     return rc;
+}
+
+int32_t CSkyvaultPlatformManage::query_records(int32_t login, int32_t channel, int32_t start, int32_t end,
+                                               int32_t max_count, int32_t keep_alive, Yk_RecordInfo* records,
+                                               int32_t* count)
+{
+    if (count)
+        *count = 0;
+    int32_t code = 0;
+    KxRef<IDeviceBase> device(find(login, &code, true), false);
+    if (!device)
+        return code;
+    KxRef<skyvault_sdk::onvif_device> facade(device->facade(), false);
+    if (!facade)
+        return YK_ERR_GENERIC;
+    if (max_count <= 0 || !records)
+        return 1 - YK_INNER_BASE;
+    std::vector<onvif_sdk::recording_span> found;
+    const int32_t rc = facade->find_records(channel, start, end, max_count, keep_alive, found);
+    if (rc != 0)
+        return inner(rc);
+    const size_t n = std::min<size_t>(found.size(), static_cast<size_t>(max_count));
+    for (size_t i = 0; i < n; ++i) {
+        // Bytes 4 to 7 of each record are the caller's and stay as they were.
+        records[i].state = found[i].status;
+        records[i].start = found[i].from;
+        records[i].end = found[i].to;
+    }
+    if (count)
+        *count = static_cast<int32_t>(n);
+    return 0;
 }
 
 int32_t CSkyvaultPlatformManage::ptz(int32_t login, int32_t channel, int32_t cmd, int32_t a0, int32_t a1, int32_t a2,

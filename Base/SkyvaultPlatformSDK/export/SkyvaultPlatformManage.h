@@ -23,6 +23,8 @@ public:
     int32_t open_stream(int32_t login, int32_t channel, int32_t kind, Yk_StreamCallback callback, intptr_t user,
                         int32_t stream, int64_t start, int64_t end);
     int32_t stop_stream(int32_t play, int32_t kind);
+    int32_t query_records(int32_t login, int32_t channel, int32_t start, int32_t end, int32_t max_count,
+                          int32_t keep_alive, Yk_RecordInfo* records, int32_t* count);
     int32_t ptz(int32_t login, int32_t channel, int32_t cmd, int32_t a0, int32_t a1, int32_t a2, int32_t stop);
     intptr_t set_message_callback(Yk_MessageCallback callback, intptr_t user);
     int32_t listen(int32_t login, bool on);

@@ -57,16 +57,11 @@ YK_EXPORT int32_t Yk_SDK_SearchDevices(Yk_SearchRecord* buffer, int32_t size, in
     return CSkyvaultSearch::get()->search(buffer, size, written, wait_ms, kind);
 }
 
-YK_EXPORT int32_t Yk_SDK_QueryRecord(int32_t login, int32_t, int32_t, int32_t, int32_t, int32_t, Yk_RecordInfo*,
-                                     int32_t* count)
+YK_EXPORT int32_t Yk_SDK_QueryRecord(int32_t login, int32_t channel, int32_t start, int32_t end, int32_t max_count,
+                                     int32_t keep_alive, Yk_RecordInfo* records, int32_t* count)
 {
-    if (count)
-        *count = 0;
-    int32_t code = 0;
-    KxRef<IDeviceBase> device(CSkyvaultPlatformManage::get()->find(login, &code, true), false);
-    if (!device)
-        return code;
-    return 11 - YK_INNER_BASE;   // the recording search is not offered by this build
+    return CSkyvaultPlatformManage::get()->query_records(login, channel, start, end, max_count, keep_alive, records,
+                                                          count);
 }
 
 YK_EXPORT int32_t Yk_SDK_StartRecord(int32_t login, int32_t channel, int32_t start, int32_t end,

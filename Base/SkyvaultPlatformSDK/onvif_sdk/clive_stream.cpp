@@ -74,16 +74,34 @@ void clive_stream::run_open(uint32_t generation)
         change(3, 4, generation);
         return;
     }
-    const std::string token = profile_for(device_, channel_, stream_);
-    if (token.empty()) {
-        change(3, 1, generation);
-        return;
-    }
-    std::string uri;
-    const int32_t rc = device_.media_ops().GetStreamUri(token.c_str(), uri);
-    if (rc != 0) {
-        change(3, rc, generation);
-        return;
+    std::string uri, token;
+    int32_t offset = 0;
+    if (stream_ == kPlayback) {
+        int64_t from, to;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            from = range_start_;
+            to = range_end_;
+        }
+        replay_target target;
+        const int32_t rc = device_.recording_ops().get_replay_uri(channel_, from, to, target);
+        if (rc != 0) {
+            change(3, rc, generation);
+            return;
+        }
+        uri = target.uri;
+        offset = target.offset;
+    } else {
+        token = profile_for(device_, channel_, stream_);
+        if (token.empty()) {
+            change(3, 1, generation);
+            return;
+        }
+        const int32_t rc = device_.media_ops().GetStreamUri(token.c_str(), uri);
+        if (rc != 0) {
+            change(3, rc, generation);
+            return;
+        }
     }
     const call_identity id = device_.device_ops().identity();
     media::media_session* session = nullptr;
@@ -97,7 +115,7 @@ void clive_stream::run_open(uint32_t generation)
         session_ = session;
         session->add_ref();
     }
-    session->open(uri.c_str(), id.user.c_str(), id.password.c_str(), kOpenTimeoutMs, 0);
+    session->open(uri.c_str(), id.user.c_str(), id.password.c_str(), kOpenTimeoutMs, offset);
     session->release();
 }
 
@@ -118,6 +136,13 @@ void clive_stream::stop()
         session->close();
         session->release();
     }
+}
+
+void clive_stream::set_range(int64_t start, int64_t end)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    range_start_ = start;
+    range_end_ = end;
 }
 
 int32_t clive_stream::status() const

@@ -1,7 +1,9 @@
 #pragma once
 // One live stream of one channel of an ONVIF device: it asks the device for the stream address
 // of the channel's n-th media profile on a task-pool worker, opens an RTSP session on it and
-// hands every video frame to its owner. Status: 0 not wanted, 1 connecting, 2 playing,
+// hands every video frame to its owner. With stream number kPlayback it is the channel's
+// playback instead: the address comes from the Replay service for the wanted span, and PLAY
+// asks for the offset of the wanted start within the recording. Status: 0 not wanted, 1 connecting, 2 playing,
 // 3 failed or stalled; each change reaches the owner outside the stream's lock.
 #include <cstdint>
 #include <mutex>
@@ -41,12 +43,15 @@ std::string profile_for(const cdevice& device, int32_t channel, int32_t stream);
 class clive_stream : public bt::tow_refer, public media::media_listener {
 public:
     static constexpr uint32_t kOpenTimeoutMs = 10000;
+    static constexpr int32_t kPlayback = 100;
     // owner_keep: a reference on the owner's memory, held for the stream's life.
     clive_stream(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel, int32_t stream);
     ~clive_stream() override;
 
     // 0 started (or already wanted); 1 when the device's login is not wanted.
     int32_t start();
+    // The playback's span (seconds since 1970, UTC), used by the next start.
+    void set_range(int64_t start, int64_t end);
     void stop();
     int32_t status() const;
     int32_t error() const;
@@ -79,6 +84,8 @@ private:
     uint32_t generation_ = 0;       // each start/stop moves it; stale results are dropped
     media::media_session* session_ = nullptr;
     std::string token_;
+    int64_t range_start_ = 0;
+    int64_t range_end_ = 0;
 };
 
 }  // namespace onvif_sdk

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bt/delay_release.h"
 #include "bt/log.h"
 #include "bt/text.h"
 #include "onvif_sdk/calarm.h"
+#include "onvif_sdk/cptz_control.h"
 #include "onvif_sdk/event_parse.h"
 #include "qrm_res/task_pool.h"
 
@@ -37,13 +37,19 @@ void onvif_device::last_release()
             stream->release();
         }
     }
+    for (onvif_sdk::clive_stream*& s : playback_) {
+        onvif_sdk::clive_stream* stream;
+        {
+            std::lock_guard<std::mutex> guard(children_lock_);
+            stream = s;
+            s = nullptr;
+        }
+        if (!stream) continue;
+        stream->stop();
+        stream->release();
+    }
     device_.logout();
     set_listener(nullptr, 0);
-    // The device's status notices are one-shot timers that name it and are not withdrawn when
-    // it goes: its memory is kept through the deferred-release queue (15 to 30 s, or the SDK's
-    // shut-down, which stops the timers first), so a notice in flight finds a live object.
-    inner()->add_ref();
-    bt::global_delay_release(inner());
 }
 
 void onvif_device::set_listener(dev_listener* listener, intptr_t user)
@@ -145,70 +151,69 @@ int32_t onvif_device::set_option(int32_t option, int32_t value)
     return 0;
 }
 
-int32_t onvif_device::start_playback(int32_t channel, int64_t, int64_t)
+int32_t onvif_device::start_playback(int32_t channel, int64_t start, int64_t end)
 {
-    if (channel < 0 || channel >= kChannels || !device_.get_status())
+    if (channel < 0 || channel >= kChannels || device_.get_status() == 0)
         return 1;
-    return 11;   // recording replay is not offered by this build
+    onvif_sdk::clive_stream* stream;
+    {
+        std::lock_guard<std::mutex> guard(children_lock_);
+        onvif_sdk::clive_stream*& slot = playback_[channel];
+        if (!slot)
+            slot = new onvif_sdk::clive_stream(device_, this, inner(), channel, onvif_sdk::clive_stream::kPlayback);
+        stream = slot;
+        stream->add_ref();
+    }
+    // A new span replaces the one playing.
+    stream->stop();
+    stream->set_range(start, end);
+    const int32_t rc = stream->start();
+    stream->release();
+    return rc;
 }
 
-void onvif_device::stop_playback(int32_t) {}
-
-namespace {
-struct ptz_job : qrm_res::async_task {
-    onvif_device* device = nullptr;
-    ptz_param param{};
-    std::string profile;
-};
-
-void run_ptz(void* arg, qrm_res::async_task*)
+void onvif_device::stop_playback(int32_t channel)
 {
-    auto* job = static_cast<ptz_job*>(arg);
-    onvif_sdk::ptz_operator& ptz = job->device->device().ptz_ops();
-    const ptz_param& p = job->param;
-    if (p.stop) {
-        ptz.stop(job->profile.c_str());
+    if (channel < 0 || channel >= kChannels)
         return;
+    onvif_sdk::clive_stream* stream;
+    {
+        std::lock_guard<std::mutex> guard(children_lock_);
+        stream = playback_[channel];
+        if (stream)
+            stream->add_ref();
     }
-    const float speed = static_cast<float>(p.arg[1] <= 0 ? 4 : (p.arg[1] > 8 ? 8 : p.arg[1])) / 8.0f;
-    onvif_sdk::ptz_triple v;
-    switch (p.cmd) {
-    case 0: v.y = speed; break;
-    case 1: v.y = -speed; break;
-    case 2: v.x = -speed; break;
-    case 3: v.x = speed; break;
-    case 4: v.z = speed; break;
-    case 5: v.z = -speed; break;
-    case 32: v.x = -speed; v.y = speed; break;
-    case 33: v.x = speed; v.y = speed; break;
-    case 34: v.x = -speed; v.y = -speed; break;
-    case 35: v.x = speed; v.y = -speed; break;
-    case 16: ptz.goto_preset(job->profile.c_str(), std::to_string(p.arg[1]).c_str()); return;
-    default: return;
+    if (stream) {
+        stream->stop();
+        stream->release();
     }
-    ptz.continuous_move(job->profile.c_str(), v);
 }
-}  // namespace
+
+int32_t onvif_device::find_records(int32_t channel, int64_t start, int64_t end, int32_t count, int32_t keep_alive,
+                                   std::vector<onvif_sdk::recording_span>& out)
+{
+    if (channel < 0 || channel >= kChannels || count <= 0)
+        return 1;
+    if (device_.state() != 3)
+        return 4;
+    // The search runs on the caller's thread without any lock of the device held.
+    return device_.recording_ops().find_recordings(channel, start, end, count, keep_alive, out);
+}
 
 int32_t onvif_device::ptz_control(int32_t channel, const ptz_param& param)
 {
     if (channel < 0 || channel > 127 || param.cmd < 0 || param.cmd > 127)
         return 0;
-    std::printf("the param.cmd=%d,param.arg[0]=%d,param.arg[1]=%d,param.arg[2]=%d,param.stop=%d\n", param.cmd,
-                param.arg[0], param.arg[1], param.arg[2], param.stop);
-    if (device_.state() != 3)
-        return 4;
-    const std::string profile = onvif_sdk::profile_for(device_, channel, 0);
-    if (profile.empty())
+    onvif_sdk::cptz_control* ptz = device_.get_ptz(channel);
+    if (!ptz)
         return 1;
-    auto* job = new ptz_job;
-    job->device = this;
-    job->param = param;
-    job->profile = profile;
-    job->init(&run_ptz, job, inner(), 0);
-    const bool posted = qrm_res::resource::instance()->post(job);
-    job->release();
-    return posted ? 0 : 13;
+    onvif_sdk::ptz_param p;
+    p.cmd = param.cmd;
+    p.stop = param.stop;
+    p.arg[0] = param.arg[0];
+    p.arg[1] = param.arg[1];
+    p.arg[2] = param.arg[2];
+    return ptz->control(p);
 }
 
 void onvif_device::on_login_state_change(int32_t old_status, int32_t new_status, int32_t error)
@@ -244,7 +249,9 @@ void onvif_device::on_stream_state(int32_t channel, int32_t stream, int32_t old_
         listener = listener_;
         user = user_;
     }
-    if (listener)
+    if (listener && stream == onvif_sdk::clive_stream::kPlayback)
+        listener->on_playback_state_change(channel, old_status, new_status, error, user);
+    else if (listener)
         listener->on_realplay_state_change(channel, stream, old_status, new_status, error, user);
 }
 

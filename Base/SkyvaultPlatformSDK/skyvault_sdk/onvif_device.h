@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "bt/refer.h"
 #include "onvif_sdk/cdevice.h"
@@ -58,8 +59,12 @@ public:
     int32_t ptz_control(int32_t channel, const ptz_param& param);
     int32_t set_option(int32_t option, int32_t value);
 
+    // 0 requested, 1 when the device's login is not wanted or the channel is out of range.
     int32_t start_playback(int32_t channel, int64_t start, int64_t end);
     void stop_playback(int32_t channel);
+    // The channel's recordings in [start, end], at most count; 0, or an inner code.
+    int32_t find_records(int32_t channel, int64_t start, int64_t end, int32_t count, int32_t keep_alive,
+                         std::vector<onvif_sdk::recording_span>& out);
 
     onvif_sdk::cdevice& device() { return device_; }
 
@@ -77,6 +82,7 @@ private:
     int32_t fast_disconnect_ = 0;
     std::mutex children_lock_;
     std::array<std::array<onvif_sdk::clive_stream*, kStreams>, kChannels> live_{};
+    std::array<onvif_sdk::clive_stream*, kChannels> playback_{};
 };
 
 }  // namespace skyvault_sdk

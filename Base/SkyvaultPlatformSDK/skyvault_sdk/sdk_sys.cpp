@@ -9,6 +9,7 @@
 #include "bt/tick.h"
 #include "net/worker.h"
 #include "onvif_sdk/csoap/listen_notify.h"
+#include "onvif_sdk/onvif_sys.h"
 #include "qrm_res/task_pool.h"
 #include "skyvault_sdk/device_search.h"
 
@@ -35,10 +36,7 @@ bool sdk_sys::start(int32_t alarm_port)
     bt::log_printf("skyvaultsdk build date:%s %s\n", __DATE__, __TIME__);
     if (!qrm_res::resource::instance()->start())
         return false;
-    onvif_sdk::csoap::listen_options options;
-    options.bind_address = listen_address();
-    options.port = alarm_port;
-    if (!onvif_sdk::csoap::listen_notify::instance()->start(options))
+    if (!onvif_sdk::onvif_sys::instance()->start(alarm_port, listen_address()))
         onvif_sdk::csoap::listen_notify::instance()->stop();
     running_.store(true);
     thread_.start();
@@ -57,7 +55,7 @@ void sdk_sys::shutdown()
 {
     running_.store(false);
     thread_.stop();
-    onvif_sdk::csoap::listen_notify::instance()->stop();
+    onvif_sdk::onvif_sys::instance()->stop();
     qrm_res::resource::instance()->stop();
     net::uninit_network();
     bt::global_resource::shutdown();

@@ -15,6 +15,7 @@ import shutil
 import socket
 import subprocess
 import sys
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_program_under_xvfb as base  # noqa: E402
@@ -43,6 +44,19 @@ class OnvifDevicesRun(qx.QxDevicesRun):
         if not line.startswith("PORT "):
             base.fail("the ONVIF camera did not start")
         self.camera_port = int(line.split()[1])
+        # The camera's output is read all the time (a full pipe would stall it).
+        self.camera_lines = []
+        self.camera_lock = threading.Lock()
+
+        def drain():
+            for text in self.camera.stdout:
+                with self.camera_lock:
+                    self.camera_lines.append(text.strip())
+        threading.Thread(target=drain, daemon=True).start()
+
+    def camera_said(self, predicate):
+        with self.camera_lock:
+            return any(predicate(t) for t in self.camera_lines)
 
     def seed(self):
         sql = ["create table if not exists %s;" % qx.DEVICE_TABLE,
@@ -97,13 +111,25 @@ class OnvifDevicesRun(qx.QxDevicesRun):
         if before.get("Total") != 0:
             base.fail("the status bar counts alarms before any was raised: %r" % before)
 
-        # The camera pushes a motion notification to the SDK's listener.
-        def pushed():
-            out = subprocess.run(["/usr/bin/python3", "-u", os.path.join(PEERS, "notify_sender.py"), "127.0.0.1",
-                                  str(self.alarm_port), "127.0.0.1", "motion"], capture_output=True, text=True,
-                                 timeout=60).stdout
-            return "STATUS 202" in out
-        base.wait_for(pushed, 60, "the SDK's notification listener to take the motion")
+        # The camera pushes a motion notification to the subscription the SDK made (its first
+        # subscription only tests that the camera pushes and is ended at once).
+        def subscriptions():
+            with self.camera_lock:
+                return sum(1 for t in self.camera_lines if t.startswith("REQ ") and " Subscribe " in t + " ")
+        base.wait_for(lambda: subscriptions() >= 2, 120, "the SDK's event subscription")
+
+        def push():
+            with self.camera_lock:
+                seen = len(self.camera_lines)
+            self.camera.stdin.write("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true "
+                                    "VideoSourceConfigurationToken IsMotion\n")
+            self.camera.stdin.flush()
+            base.wait_for(lambda: self.camera_said(lambda t: t == "OK"), 30, "the camera's answer")
+            with self.camera_lock:
+                done = "PUSH 202" in self.camera_lines[seen:]
+                self.camera_lines = [t for t in self.camera_lines if t != "OK"]
+            return done
+        base.wait_for(push, 60, "the motion taken by the SDK")
         base.wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d"
                                                 % CAMERA) >= 1, 120, "the alarm row in db_alarm.db")
         self.shot("onvif_alarm_stored.png")

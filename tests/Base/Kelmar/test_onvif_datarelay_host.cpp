@@ -215,7 +215,16 @@ TEST_F(OnvifHostTest, MotionNotifyBecomesAnAlarmEventAndPtzReachesTheCamera)
     ASSERT_TRUE(camera.ok());
     const int login = Login(camera.port(), "secret");
     ASSERT_GT(login, 0);
-    peer_process sender({"notify_sender.py", "127.0.0.1", std::to_string(alarmPort), "127.0.0.1", "motion"});
+    // The camera pushes a motion notification to the subscription the SDK made.
+    // The SDK first tries a subscription (ended at once) to learn that the camera pushes, then
+    // subscribes for good. The camera logs a request before it handles it, so the push is
+    // tried again until the subscription is stored.
+    camera.wait_for("Subscribe");
+    camera.wait_for("Subscribe");
+    bool pushed = false;
+    for (int i = 0; i < 1000 && !pushed; ++i)
+        pushed = camera.command("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true VideoSourceConfigurationToken IsMotion") == std::vector<std::string>{"PUSH 202"};
+    ASSERT_TRUE(pushed);
     ASSERT_TRUE(received.recorder.WaitFor(
         [&] {
             for (const auto& a : received.alarms)

@@ -171,7 +171,16 @@ TEST_F(OnvifEndToEnd, LiveDecodesInAWindowAndItsSnapshotIsOneOfFfmpegsPictures)
 
 TEST_F(OnvifEndToEnd, PushedMotionIsADeviceAlarm)
 {
-    peer_process sender({"notify_sender.py", "127.0.0.1", std::to_string(alarmPort), "127.0.0.1", "motion"});
+    // The camera pushes a motion notification to the subscription the SDK made.
+    // The SDK first tries a subscription (ended at once) to learn that the camera pushes, then
+    // subscribes for good. The camera logs a request before it handles it, so the push is
+    // tried again until the subscription is stored.
+    camera->wait_for("Subscribe");
+    camera->wait_for("Subscribe");
+    bool pushed = false;
+    for (int i = 0; i < 1000 && !pushed; ++i)
+        pushed = camera->command("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true VideoSourceConfigurationToken IsMotion") == std::vector<std::string>{"PUSH 202"};
+    ASSERT_TRUE(pushed);
     EXPECT_TRUE(WaitUntil([&] {
         for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_DeviceAlarm))
             if (n.nParam3 == 1)

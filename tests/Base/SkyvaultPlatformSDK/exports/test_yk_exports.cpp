@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -292,8 +293,16 @@ TEST_F(YkExports, AlarmReportAfterStartListenInTypeOrder)
             EXPECT_EQ(std::count(alarms.got[i].states.begin(), alarms.got[i].states.end(), 1), 0);
         }
     }
-    // The camera pushes a motion notification to the SDK's listener: motion on channel 0.
-    peer_process sender({"notify_sender.py", "127.0.0.1", std::to_string(alarm_port), "127.0.0.1", "motion"});
+    // The camera pushes a motion notification to the subscription the SDK made: channel 0.
+    // The SDK first tries a subscription (ended at once) to learn that the camera pushes, then
+    // subscribes for good. The camera logs a request before it handles it, so the push is
+    // tried again until the subscription is stored.
+    camera.wait_for("Subscribe");
+    camera.wait_for("Subscribe");
+    bool pushed = false;
+    for (int i = 0; i < 1000 && !pushed; ++i)
+        pushed = camera.command("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true VideoSourceConfigurationToken IsMotion") == std::vector<std::string>{"PUSH 202"};
+    ASSERT_TRUE(pushed);
     ASSERT_TRUE(alarms.wait([](const std::vector<alarm_sink::message>& g) {
         for (size_t i = 4; i < g.size(); ++i)
             if (g[i].type == YK_MSG_MOTION && g[i].states[0] == 1) return true;
@@ -302,6 +311,49 @@ TEST_F(YkExports, AlarmReportAfterStartListenInTypeOrder)
     Yk_SDK_StopListen(handle);
     EXPECT_EQ(Yk_SDK_Logout(handle), 0);
     Yk_SDK_SetDVRMessCallBack(nullptr, 0);
+}
+
+TEST_F(YkExports, RecordingsAndPlaybackFromTheWantedSecond)
+{
+    // A 10-second recording held by the camera from t0; the playback asks for t0 + 5 s.
+    const std::string file = media().path + "/long.mkv";
+    std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25 -t 10 -c:v libx264 -g 10 "
+                 "-bf 0 -pix_fmt yuv420p " + file).c_str());
+    peer_process server({"rtsp_server.py", "--video", file, "--mount", "/replay/REC1"});
+    ASSERT_TRUE(server.ok());
+    peer_process proxy({"rtsp_proxy.py", "--upstream", std::to_string(server.port())});
+    ASSERT_TRUE(proxy.ok());
+    const int32_t t0 = 1704067200;
+    onvif_device_peer camera({"--recordings", "REC1:" + std::to_string(t0) + ":" + std::to_string(t0 + 10),
+                              "--replay-port", std::to_string(proxy.port())});
+    ASSERT_TRUE(camera.ok());
+    int32_t out[2] = {0, 0};
+    const int32_t handle = login(camera, out);
+    ASSERT_GT(handle, 0);
+
+    Yk_RecordInfo records[4];
+    std::memset(records, 0x5A, sizeof records);
+    int32_t count = -1;
+    ASSERT_EQ(Yk_SDK_QueryRecord(handle, 0, t0 - 100, t0 + 100, 4, 10, records, &count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(records[0].start, t0);
+    EXPECT_EQ(records[0].end, t0 + 10);
+    EXPECT_EQ(records[0].reserved, 0x5A5A5A5A);   // bytes 4 to 7 are never written
+
+    frames_sink sink;
+    const int32_t play = Yk_SDK_StartRecord(handle, 0, t0 + 5, t0 + 10, &frames_sink::callback,
+                                            reinterpret_cast<intptr_t>(&sink));
+    ASSERT_GT(play, 0);
+    ASSERT_TRUE(sink.wait_count(5));
+    // PLAY asked for the wanted second within the recording.
+    std::string line;
+    bool ranged = false;
+    while (!ranged && !(line = proxy.read_line()).empty())
+        ranged = line == "RANGE npt=5.000-";
+    EXPECT_TRUE(ranged);
+    EXPECT_EQ(Yk_SDK_StopRecord(play), 0);
+    EXPECT_EQ(Yk_SDK_StopRecord(play), YK_ERR_HANDLE);
+    EXPECT_EQ(Yk_SDK_Logout(handle), 0);
 }
 
 TEST_F(YkExports, SearchWithRoomForNoRecordWritesNothing)
