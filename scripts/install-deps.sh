@@ -14,6 +14,8 @@ PACKAGES=(
   gsoap libgsoap-dev libjsoncpp-dev libssl-dev libcivetweb-dev
   libespeak-ng-dev libcurl4-openssl-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  # scaling and colour conversion of pictures for the players' X11 windows
+  libyuv-dev
   libcrypt-dev libsqlite3-dev
   # the player libraries talk to the host's X11 windows (also pulled in by libsdl2-dev)
   libx11-dev libxcb1-dev

@@ -118,13 +118,15 @@ void PlayVideoWidget::setBackgroundPicture(const QString& file)
 void PlayVideoWidget::onSlotPauseScreenShot(bool on)
 {
     if (on) {
+        // The frozen picture is kept for later repaints (an uncovered window) only. Painted now,
+        // it would cover the picture the player draws next, such as a single step's.
         QScreen* screen = QGuiApplication::primaryScreen();
         if (screen)
             m_background = screen->grabWindow(winId());
-    } else {
-        m_background = QPixmap(qMax(1, width()), qMax(1, height()));
-        m_background.fill(QColor("#000000"));
+        return;
     }
+    m_background = QPixmap(qMax(1, width()), qMax(1, height()));
+    m_background.fill(QColor("#000000"));
     update();
 }
 

@@ -55,18 +55,24 @@ QDate firstDayWithRecords(const QList<const RecordAttribute*>& records, const QD
 {
     if (!from.isValid() || !to.isValid())
         return QDate();
-    // The earliest day any recording reaches, no earlier than `from`.
-    QDate first;
+    // The earliest day any recording reaches, no earlier than `from`. A day follows its time,
+    // so only the earliest start in the range is turned into a date: a local-time conversion
+    // per recording made a search's pages cost more than their drawing.
     const qint64 rangeStart = QDateTime(from, QTime(0, 0)).toSecsSinceEpoch();
     const qint64 rangeEnd = QDateTime(to.addDays(1), QTime(0, 0)).toSecsSinceEpoch() - 1;
+    bool found = false;
+    qint64 earliest = 0;
     for (const RecordAttribute* r : records) {
         if (!r || r->endTime < rangeStart || r->startTime > rangeEnd || r->endTime < r->startTime)
             continue;
-        const QDate d = r->startTime <= rangeStart ? from : QDateTime::fromSecsSinceEpoch(r->startTime).date();
-        if (!first.isValid() || d < first)
-            first = d;
+        const qint64 start = qMax<qint64>(r->startTime, rangeStart);
+        if (!found || start < earliest)
+            earliest = start;
+        found = true;
     }
-    return first;
+    if (!found)
+        return QDate();
+    return earliest <= rangeStart ? from : QDateTime::fromSecsSinceEpoch(earliest).date();
 }
 
 } // namespace recordday

@@ -176,6 +176,7 @@ int CPlaybackChannel::StartByTime(const char* deviceId, int loginHandle, NexWind
         if (m_playing.load() == 0 && relay->PausePlayback(m_streamHandle.load(), sequence, 0) >= 0) {
             if (player)
                 player->Pause(0);
+            m_deviceSending.store(1);
             m_playing.store(1);
         }
         if (player) {
@@ -366,7 +367,9 @@ void CPlaybackChannel::NotifyPlayTime(int32_t value, NexWindowHandle window, int
 int CPlaybackChannel::WorkStep()
 {
     const int handle = m_streamHandle.load();
-    if (handle >= 0 && m_playing.load() == 1) {
+    // A paused playback that steps still needs the device's pictures: each step shows the next
+    // one, and the player holds the rest in its buffer.
+    if (handle >= 0 && (m_playing.load() == 1 || m_stepping.load() == 1)) {
         std::unique_lock<std::mutex> frameLock(m_frameMutex);
         CMPlay* player = m_frame ? TakePlayer() : nullptr;
         if (player) {
@@ -523,6 +526,10 @@ int CPlaybackChannel::Pause(int32_t* sequence)
     const int32_t playing = m_playing.load();
     const int r = relay->PausePlayback(handle, sequence, playing);
     if (r >= 0) {
+        // Resumed, the device sends again whatever the buffer's flow control had asked of it,
+        // so that control can hold it back once more when the buffer fills.
+        if (playing == 0)
+            m_deviceSending.store(1);
         if (CMPlay* player = TakePlayer()) {
             player->Pause(playing > 0 ? 1 : 0);
             ForgetPlayerIfGone(player);
@@ -566,9 +573,21 @@ int CPlaybackChannel::PlayNormal()
     PLAYBACK_WITH_PLAYER(-1);
     const int r = player->PlayNormal();
     ForgetPlayerIfGone(player);
+    // Normal speed after a pause plays on: the device, paused with the player, sends again.
+    if (m_playing.load() == 0)
+        ResumeDeviceSending();
     m_stepping.store(0);
     m_playing.store(1);
     return r;
+}
+
+void CPlaybackChannel::ResumeDeviceSending()
+{
+    IDatarelay* relay = m_owner.Relay();
+    const int handle = m_streamHandle.load();
+    int32_t sequence = 0;
+    if (relay && handle >= 0 && relay->PausePlayback(handle, &sequence, 0) >= 0)
+        m_deviceSending.store(1);
 }
 
 int CPlaybackChannel::StepOneFrame(int direction)
@@ -576,6 +595,10 @@ int CPlaybackChannel::StepOneFrame(int direction)
     PLAYBACK_WITH_PLAYER(-1);
     const int r = player->StepOneFrame(direction);
     ForgetPlayerIfGone(player);
+    // Paused, the device sends nothing; stepping on needs its next pictures. The buffer's flow
+    // control holds the device back again once the player's buffer is full.
+    if (m_playing.load() == 0 && m_stepping.load() == 0)
+        ResumeDeviceSending();
     m_stepping.store(1);
     return r;
 }

@@ -108,6 +108,8 @@ private:
     bool EnsureFrameBuffer();
     void Gather();
     void NotifyPlayTime(int32_t value, NexWindowHandle window, int64_t time);
+    // Asks the device to send again after a pause, for normal play or single steps.
+    void ResumeDeviceSending();
 
     Nexcore& m_owner;
     std::atomic<int32_t> m_key{0};

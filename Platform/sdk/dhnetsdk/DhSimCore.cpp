@@ -485,6 +485,8 @@ static int32_t SetListening(int32_t login, bool on, const char* name)
     if (!l)
         return Fail(DHNET_ERR_HANDLE);
     l->listening = on;
+    if (on && l->device < sdk.devices.size())
+        ScheduleAlarmsOf(l->device, sdk.devices[l->device].cfg.schedule);
     Succeed();
     return 1;
 }

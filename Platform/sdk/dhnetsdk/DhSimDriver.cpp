@@ -1,5 +1,6 @@
 // Driving the simulated dh devices from outside the program: the control FIFO named by
-// ORVANE_DHNETSDK_CONTROL and the alarm schedule of the device file.
+// ORVANE_DHNETSDK_CONTROL and the alarm schedule of the device file, which counts from the
+// first time a login of the device listens.
 #include "DhSimState.h"
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -44,15 +47,14 @@ public:
     {
         const char* path = std::getenv("ORVANE_DHNETSDK_CONTROL");
         fifoPath_ = path ? path : "";
-        Sdk& sdk = Sdk::Get();
+        bool scheduled = false;
         {
+            Sdk& sdk = Sdk::Get();
             std::lock_guard<std::mutex> guard(sdk.mutex);
-            const auto now = Clock::now();
-            for (size_t i = 0; i < sdk.devices.size(); ++i)
-                for (const ScheduledMessage& m : sdk.devices[i].cfg.schedule)
-                    pending_.push_back(Pending{i, m, now + std::chrono::milliseconds(m.afterMs)});
+            for (const Device& device : sdk.devices)
+                scheduled = scheduled || !device.cfg.schedule.empty();
         }
-        if (fifoPath_.empty() && pending_.empty())
+        if (fifoPath_.empty() && !scheduled)
             return;
         if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
@@ -61,16 +63,31 @@ public:
                 std::fprintf(stderr, "dhnetsdk: control FIFO %s: %s\n", fifoPath_.c_str(), std::strerror(errno));
             fifo_ = ::open(fifoPath_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         }
+        stopping_ = false;
         thread_ = std::thread(&Driver::Run, this);
+    }
+
+    void Schedule(size_t device, const std::vector<ScheduledMessage>& schedule)
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (schedule.empty() || !thread_.joinable() || !scheduledDevices_.insert(device).second)
+                return;
+            const auto now = Clock::now();
+            for (const ScheduledMessage& m : schedule)
+                pending_.push_back(Pending{device, m, now + std::chrono::milliseconds(m.afterMs)});
+        }
+        Wake();
     }
 
     void Stop()
     {
         if (thread_.joinable()) {
-            const char byte = 1;
-            if (::write(wake_[1], &byte, 1) < 0) {
-                // Empty pipe of our own: cannot fail in a way worth handling.
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                stopping_ = true;
             }
+            Wake();
             thread_.join();
         }
         for (int* fd : {&fifo_, &wake_[0], &wake_[1]}) {
@@ -78,31 +95,57 @@ public:
                 ::close(*fd);
             *fd = -1;
         }
+        std::lock_guard<std::mutex> guard(mutex_);
         pending_.clear();
+        scheduledDevices_.clear();
     }
 
 private:
+    void Wake()
+    {
+        const char byte = 1;
+        if (::write(wake_[1], &byte, 1) < 0) {
+            // A full pipe already holds a wake-up.
+        }
+    }
+
     void Run()
     {
         std::string buffer;
         for (;;) {
             int timeout = -1;
-            const auto now = Clock::now();
-            for (auto it = pending_.begin(); it != pending_.end();) {
-                if (it->due <= now) {
-                    Raise(it->device, it->message.command, it->message.channel, it->message.start);
-                    it = pending_.erase(it);
-                    continue;
+            std::vector<Pending> due;
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                if (stopping_)
+                    return;
+                const auto now = Clock::now();
+                for (auto it = pending_.begin(); it != pending_.end();) {
+                    if (it->due <= now) {
+                        due.push_back(*it);
+                        it = pending_.erase(it);
+                        continue;
+                    }
+                    const int ms = static_cast<int>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count()) + 1;
+                    timeout = timeout < 0 ? ms : std::min(timeout, ms);
+                    ++it;
                 }
-                const int ms = static_cast<int>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count()) + 1;
-                timeout = timeout < 0 ? ms : std::min(timeout, ms);
-                ++it;
             }
+            // Raised outside the driver's lock: raising takes the SDK's, which a listening
+            // login holds while it asks for its schedule.
+            for (const Pending& p : due)
+                Raise(p.device, p.message.command, p.message.channel, p.message.start);
+            if (!due.empty())
+                continue;
             pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fifo_, POLLIN, 0}};
             const int n = ::poll(fds, fifo_ >= 0 ? 2 : 1, timeout);
-            if (n > 0 && (fds[0].revents & POLLIN))
-                return;
+            if (n > 0 && (fds[0].revents & POLLIN)) {
+                char drain[64];
+                while (::read(wake_[0], drain, sizeof drain) > 0) {
+                }
+                continue; // a stop or a new schedule: looked at on the next round
+            }
             if (n > 0 && fifo_ >= 0 && (fds[1].revents & POLLIN)) {
                 char chunk[512];
                 const ssize_t got = ::read(fifo_, chunk, sizeof chunk);
@@ -168,7 +211,10 @@ private:
     }
 
     std::string fifoPath_;
+    std::mutex mutex_; // pending_, scheduledDevices_, stopping_
     std::vector<Pending> pending_;
+    std::set<size_t> scheduledDevices_;
+    bool stopping_ = false;
     int wake_[2] = {-1, -1};
     int fifo_ = -1;
     std::thread thread_;
@@ -191,6 +237,11 @@ void StartDriver()
 void StopDriver()
 {
     TheDriver().Stop();
+}
+
+void ScheduleAlarmsOf(size_t device, const std::vector<ScheduledMessage>& schedule)
+{
+    TheDriver().Schedule(device, schedule);
 }
 
 } // namespace dhsim

@@ -176,6 +176,10 @@ int16_t DecodeUlaw(uint8_t value);
 // The control FIFO and the alarm schedule.
 void StartDriver();
 void StopDriver();
+// A login of the device started listening: the device's alarm schedule, if it has one and it
+// has not run yet in this SDK session, counts from now, the way a device only sends alarms once
+// a client listens. Called with the SDK lock held; takes the driver's own lock only.
+void ScheduleAlarmsOf(size_t device, const std::vector<ScheduledMessage>& schedule);
 // Delivers an alarm message to every listening login of the device (the SDK lock not held).
 void DeliverMessage(size_t device, int32_t command, const std::vector<uint8_t>& buffer);
 void DeliverEvent(size_t device, int32_t channel, uint32_t type, std::vector<uint8_t> record,

@@ -191,6 +191,7 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             dev.schedule.push_back(entry);
         }
         else if (key == "stream") dev.streamPath = (!value.empty() && value[0] == '/') ? value : FolderOf(path) + "/" + value;
+        else if (key == "channel_name") dev.channelName = value;
         else if (key == "sub_stream") dev.subStreamPath = (!value.empty() && value[0] == '/') ? value : FolderOf(path) + "/" + value;
         else if (key == "disk") {
             const auto f = SplitFields(value);

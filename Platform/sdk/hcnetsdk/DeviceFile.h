@@ -6,6 +6,8 @@
 //   disk = capacity MB, free MB, state          (repeatable; state 0 ok, 1 unformatted, 2 error)
 //   stream = path of a raw H.264 (Annex B) file, relative to the device file's folder
 //   sub_stream = the same for the sub stream (optional; the main stream's sample when absent)
+//   channel_name = the stem of the channel names the device reports ("Camera" when absent:
+//               "Camera 01", "Camera 02", ...; UTF-8)
 //   frame_interval_ms = pause after each picture of a stream (default 40; 0 = no pause)
 //   recording = vendor channel, vendor type, start, end, file name, size in bytes[, card]
 //               (times "YYYY-MM-DD HH:MM:SS", local time)
@@ -80,6 +82,7 @@ struct DeviceConfig {
     std::vector<Disk> disks;
     std::string streamPath;
     std::string subStreamPath;
+    std::string channelName = "Camera";
     int32_t frameIntervalMs = 40;
     std::vector<Recording> recordings;
     int32_t searchBusy = 0;

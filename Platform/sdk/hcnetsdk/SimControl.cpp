@@ -2,6 +2,7 @@
 // simulated devices. Control calls are recorded in the call log.
 #include "SimState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,11 +21,17 @@ void PutU32(std::vector<uint8_t>& block, size_t offset, uint32_t value)
     std::memcpy(block.data() + offset, &value, 4);
 }
 
-void PutName(std::vector<uint8_t>& block, size_t offset, int32_t channel)
+// The channel's name as the device reports it: the device file's name stem and the channel
+// number, in at most 31 bytes (a UTF-8 stem is cut before a character, never inside one).
+void PutName(std::vector<uint8_t>& block, size_t offset, const std::string& stem, int32_t channel)
 {
-    char name[32] = {};
-    std::snprintf(name, sizeof name, "Camera %02d", channel);
-    std::memcpy(block.data() + offset, name, sizeof name);
+    char number[16];
+    std::snprintf(number, sizeof number, " %02d", channel);
+    size_t keep = std::min(stem.size(), 31 - std::strlen(number));
+    while (keep > 0 && keep < stem.size() && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
+        --keep;
+    const std::string name = stem.substr(0, keep) + number;
+    std::memcpy(block.data() + offset, name.data(), name.size());
 }
 
 // A week of four-byte segments {start h, start m, end h, end m}: 7 days x 8 segments.
@@ -88,7 +95,7 @@ std::vector<uint8_t> DefaultConfig(const Device& device, uint32_t command, int32
         break;
     case HCSDK_CFG_GET_PICTURE:
         PutU32(block, 0, HCSDK_CFG_PICTURE_SIZE);
-        PutName(block, 4, channel);
+        PutName(block, 4, device.cfg.channelName, channel);
         block[104] = 1;
         PutU16(block, 108, 16);
         PutU16(block, 110, 32);
@@ -133,7 +140,7 @@ std::vector<uint8_t> DefaultConfig(const Device& device, uint32_t command, int32
         if (picture != device.config.end() && picture->second.size() >= 36)
             std::memcpy(block.data() + 4, picture->second.data() + 4, 32);
         else
-            PutName(block, 4, channel);
+            PutName(block, 4, device.cfg.channelName, channel);
         break;
     }
     default: break;

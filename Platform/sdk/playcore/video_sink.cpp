@@ -12,10 +12,11 @@
 
 #include "window_message.h"
 
+#include <libyuv.h>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
 }
 
 #include "picture.h"
@@ -74,34 +75,68 @@ private:
     uintptr_t window_;
 };
 
-// The window surface's pixel layout as libswscale names it (SDL names packed formats by the
-// 32-bit word, libswscale by the bytes in memory).
-AVPixelFormat surfaceFormat(Uint32 format) {
+// How a 4:2:0 picture becomes the window surface's bytes. libyuv names packed layouts by the
+// bytes in memory from the last ("ARGB" is B, G, R, A), SDL by the 32-bit word; the layouts
+// that hold red first are libyuv's blue-first ones with the two chroma planes swapped.
+enum class SurfaceLayout { Unsupported, Bgrx, Rgbx, Bgr24, Rgb24, Rgb565 };
+SurfaceLayout surfaceLayout(Uint32 format) {
     switch (format) {
-    case SDL_PIXELFORMAT_RGB888: return AV_PIX_FMT_BGR0;
-    case SDL_PIXELFORMAT_ARGB8888: return AV_PIX_FMT_BGRA;
-    case SDL_PIXELFORMAT_BGR888: return AV_PIX_FMT_RGB0;
-    case SDL_PIXELFORMAT_ABGR8888: return AV_PIX_FMT_RGBA;
-    case SDL_PIXELFORMAT_RGB24: return AV_PIX_FMT_RGB24;
-    case SDL_PIXELFORMAT_BGR24: return AV_PIX_FMT_BGR24;
-    case SDL_PIXELFORMAT_RGB565: return AV_PIX_FMT_RGB565;
-    default: return AV_PIX_FMT_NONE;
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888: return SurfaceLayout::Bgrx;
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ABGR8888: return SurfaceLayout::Rgbx;
+    case SDL_PIXELFORMAT_BGR24: return SurfaceLayout::Bgr24;
+    case SDL_PIXELFORMAT_RGB24: return SurfaceLayout::Rgb24;
+    case SDL_PIXELFORMAT_RGB565: return SurfaceLayout::Rgb565;
+    default: return SurfaceLayout::Unsupported;
     }
 }
 
-// An X window takes no YUV: each picture is converted once, scaled straight to the window's
-// size, into the window's own surface, which SDL puts on the screen.
+bool fullRange(const AVFrame* f) {
+    return f->format == AV_PIX_FMT_YUVJ420P || f->color_range == AVCOL_RANGE_JPEG;
+}
+
+// Converts a 4:2:0 picture of the surface's size into the surface. libyuv writes no byte past
+// a line's end, so the picture goes straight into SDL's (shared-memory) surface.
+bool convertInto(const AVFrame* p, SurfaceLayout layout, bool full, uint8_t* dst, int pitch) {
+    const int w = p->width, h = p->height;
+    const uint8_t *y = p->data[0], *u = p->data[1], *v = p->data[2];
+    const int ys = p->linesize[0], us = p->linesize[1], vs = p->linesize[2];
+    const libyuv::YuvConstants* uv = full ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
+    const libyuv::YuvConstants* vu = full ? &libyuv::kYvuJPEGConstants : &libyuv::kYvuI601Constants;
+    switch (layout) {
+    case SurfaceLayout::Bgrx: return libyuv::I420ToARGBMatrix(y, ys, u, us, v, vs, dst, pitch, uv, w, h) == 0;
+    case SurfaceLayout::Rgbx: return libyuv::I420ToARGBMatrix(y, ys, v, vs, u, us, dst, pitch, vu, w, h) == 0;
+    case SurfaceLayout::Bgr24: return libyuv::I420ToRGB24Matrix(y, ys, u, us, v, vs, dst, pitch, uv, w, h) == 0;
+    case SurfaceLayout::Rgb24: return libyuv::I420ToRGB24Matrix(y, ys, v, vs, u, us, dst, pitch, vu, w, h) == 0;
+    case SurfaceLayout::Rgb565: return libyuv::I420ToRGB565Matrix(y, ys, u, us, v, vs, dst, pitch, uv, w, h) == 0;
+    case SurfaceLayout::Unsupported: break;
+    }
+    return false;
+}
+
+// Halving and quartering have box filters of their own in libyuv, as cheap as dropping pixels
+// and without their flicker; any other size is sampled bilinearly (a box over an uneven
+// footprint costs several times the rest of drawing).
+libyuv::FilterMode scaleFilter(int fromW, int fromH, int toW, int toH) {
+    auto evenFactor = [](int from, int to) { return to > 0 && (from == 2 * to || from == 4 * to); };
+    return evenFactor(fromW, toW) && evenFactor(fromH, toH) ? libyuv::kFilterBox : libyuv::kFilterBilinear;
+}
+
+// An X window takes no YUV: each picture is scaled in YUV to the window's size (a quarter of
+// the bytes of the converted picture) and converted once, straight into the window's own
+// surface, which SDL puts on the screen through shared memory.
 class SdlSink : public VideoSink {
 public:
     SdlSink(SDL_Window* window, uintptr_t handle) : window_(window), handle_(handle) {}
     ~SdlSink() override {
-        sws_freeContext(scaler_);
-        sws_freeContext(converter_);
         std::lock_guard<std::mutex> lock(sdlLock());
         SDL_DestroyWindow(window_);  // a foreign window: SDL lets the X window live
     }
     bool present(const AVFrame* f) override {
-        followHostSize();
+        if (f->format != AV_PIX_FMT_YUV420P && f->format != AV_PIX_FMT_YUVJ420P) return false;
+        followHostWindow();
+        if (!viewable_) return true;  // an unmapped window (a hidden page) shows nothing: no work
         SDL_Surface* surface;
         {
             std::lock_guard<std::mutex> lock(sdlLock());
@@ -109,12 +144,10 @@ public:
             surface = SDL_GetWindowSurface(window_);
         }
         if (!surface || surface->w <= 0 || surface->h <= 0) return false;
-        const AVPixelFormat format = surfaceFormat(surface->format->format);
-        if (format == AV_PIX_FMT_NONE) return false;
+        const SurfaceLayout layout = surfaceLayout(surface->format->format);
+        if (layout == SurfaceLayout::Unsupported) return false;
         // Only this sink asks for its window's surface, so the surface stays while it is drawn
         // into without the lock (a resize seen meanwhile takes effect at the next picture).
-        // Scaled in YUV first, then converted at the window's size: libswscale's vector code
-        // covers both steps apart, not the scaled conversion in one.
         const AVFrame* source = f;
         if (f->width != surface->w || f->height != surface->h) {
             if (!scaled_ || scaled_->width != surface->w || scaled_->height != surface->h) {
@@ -128,61 +161,46 @@ public:
                     return false;
                 }
             }
-            // Shrunk to half or less (a tile of a grid), two-tap filtering samples no more of the
-            // picture than the nearest pixel does, at twice the cost.
-            const bool halfOrLess = surface->w * 2 <= f->width && surface->h * 2 <= f->height;
-            scaler_ = sws_getCachedContext(scaler_, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                           surface->w, surface->h, AV_PIX_FMT_YUV420P,
-                                           halfOrLess ? SWS_POINT : SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-            if (!scaler_) return false;
-            sws_scale(scaler_, f->data, f->linesize, 0, f->height, scaled_->data, scaled_->linesize);
+            if (libyuv::I420Scale(f->data[0], f->linesize[0], f->data[1], f->linesize[1], f->data[2], f->linesize[2],
+                                  f->width, f->height, scaled_->data[0], scaled_->linesize[0], scaled_->data[1],
+                                  scaled_->linesize[1], scaled_->data[2], scaled_->linesize[2], surface->w, surface->h,
+                                  scaleFilter(f->width, f->height, surface->w, surface->h)) != 0)
+                return false;
             source = scaled_.get();
         }
-        converter_ = sws_getCachedContext(converter_, source->width, source->height,
-                                          static_cast<AVPixelFormat>(source->format), surface->w, surface->h, format,
-                                          SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!converter_) return false;
-        // libswscale's vector code may write a little past the end of a line, which past the
-        // last line of SDL's surface is someone else's memory: it converts into a kept buffer
-        // with room to spare, copied into the surface whole.
-        const size_t bytes = static_cast<size_t>(surface->pitch) * static_cast<size_t>(surface->h);
-        if (converted_.size() < bytes + kConversionSlack) converted_.resize(bytes + kConversionSlack);
-        uint8_t* dst[4] = {converted_.data(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {surface->pitch, 0, 0, 0};
-        sws_scale(converter_, source->data, source->linesize, 0, source->height, dst, dstStride);
-        std::memcpy(surface->pixels, converted_.data(), bytes);
+        if (!convertInto(source, layout, fullRange(f), static_cast<uint8_t*>(surface->pixels), surface->pitch))
+            return false;
         std::lock_guard<std::mutex> lock(sdlLock());
         return SDL_UpdateWindowSurface(window_) == 0;
     }
 
 private:
-    // The host resizes its window at will (splits, maximising, full screen); SDL does not
-    // always learn it for a foreign window, and its surface would keep the old size. A few
-    // times a second the size is asked; on a change SDL is told, so the next surface fits.
-    void followHostSize() {
+    // The host resizes its window at will (splits, maximising, full screen) and hides it with
+    // its page; SDL does not always learn the size for a foreign window, and its surface would
+    // keep the old one. A few times a second the size and whether the window can be seen are
+    // asked; on a size change SDL is told, so the next surface fits.
+    void followHostWindow() {
         const auto now = std::chrono::steady_clock::now();
         if (now - lastSizeCheck_ < std::chrono::milliseconds(200)) return;
         lastSizeCheck_ = now;
-        int w = 0, h = 0;
-        if (!x11WindowSize(handle_, &w, &h) || w <= 0 || h <= 0) return;
-        if (w == hostWidth_ && h == hostHeight_) return;
+        X11WindowState state;
+        if (!x11WindowState(handle_, &state) || state.width <= 0 || state.height <= 0) return;
+        viewable_ = state.viewable;
+        if (state.width == hostWidth_ && state.height == hostHeight_) return;
         const bool first = hostWidth_ == 0;
-        hostWidth_ = w;
-        hostHeight_ = h;
+        hostWidth_ = state.width;
+        hostHeight_ = state.height;
         if (first) return;
         std::lock_guard<std::mutex> lock(sdlLock());
-        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowSize(window_, state.width, state.height);
     }
 
     SDL_Window* window_;
     uintptr_t handle_;
     std::chrono::steady_clock::time_point lastSizeCheck_{};
     int hostWidth_ = 0, hostHeight_ = 0;
-    SwsContext* scaler_ = nullptr;
-    SwsContext* converter_ = nullptr;
+    bool viewable_ = true;
     FramePtr scaled_;  // the picture at the window's size, kept while the size stays
-    static constexpr size_t kConversionSlack = 256;
-    std::vector<uint8_t> converted_;  // the converted picture, kept for the next one
 };
 
 // Xlib ends the process on an error it has no handler for. A host window that vanishes while

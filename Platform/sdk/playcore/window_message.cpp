@@ -80,21 +80,29 @@ bool x11WindowExists(uintptr_t window) {
     return exists;
 }
 
-bool x11WindowSize(uintptr_t window, int* width, int* height) {
+bool x11WindowState(uintptr_t window, X11WindowState* state) {
     if (window == 0 || window > UINT32_MAX) return false;
     Connection& c = connection();
     std::lock_guard<std::mutex> lock(c.mutex);
     if (!c.ensure()) return false;
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_geometry_reply_t* reply =
-        xcb_get_geometry_reply(c.xcb, xcb_get_geometry(c.xcb, static_cast<xcb_drawable_t>(window)), &error);
-    const bool ok = reply != nullptr && error == nullptr;
+    const auto id = static_cast<xcb_window_t>(window);
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(c.xcb, id);
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(c.xcb, id);
+    xcb_generic_error_t* geometryError = nullptr;
+    xcb_generic_error_t* attributesError = nullptr;
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c.xcb, geometryAsked, &geometryError);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c.xcb, attributesAsked, &attributesError);
+    const bool ok = geometry && attributes && !geometryError && !attributesError;
     if (ok) {
-        *width = reply->width;
-        *height = reply->height;
+        state->width = geometry->width;
+        state->height = geometry->height;
+        state->viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
-    std::free(reply);
-    std::free(error);
+    std::free(geometry);
+    std::free(attributes);
+    std::free(geometryError);
+    std::free(attributesError);
     return ok;
 }
 

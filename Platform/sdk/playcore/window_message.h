@@ -14,7 +14,13 @@ bool postWindowMessage(uintptr_t window, uint32_t message, int port);
 
 // True when DISPLAY can be reached and has this window.
 bool x11WindowExists(uintptr_t window);
-// The window's current size on the display; false when it has none (gone, no display).
-bool x11WindowSize(uintptr_t window, int* width, int* height);
+// The window's current size on the display and whether it can be seen (it and all its
+// ancestors mapped); false when it has none (gone, no display).
+struct X11WindowState {
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+};
+bool x11WindowState(uintptr_t window, X11WindowState* state);
 
 }  // namespace playcore

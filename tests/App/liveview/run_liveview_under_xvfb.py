@@ -27,6 +27,8 @@ spec = importlib.util.spec_from_file_location("shellrun", SHELL)
 shellrun = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(shellrun)
 fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
+sys.path.insert(0, os.path.join(HERE, "..", "shell"))
+from screenshot_regions import centred_text_match  # noqa: E402
 
 FRAME = (38, 196, 234)           # the selected window's frame
 D1_COLOUR = (0xC0, 0x28, 0x18)   # red-brown sample of device 1
@@ -46,6 +48,7 @@ class Image:
     """A screenshot as RGB rows (PPM read through ImageMagick's convert)."""
 
     def __init__(self, path):
+        self.path = path
         data = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True).stdout
         parts = data.split(b"\n", 3)
         self.w, self.h = (int(v) for v in parts[1].split())
@@ -114,12 +117,12 @@ class LiveRun(shellrun.Run):
         make_sample(os.path.join(self.devices, "d1_sub.h264"), D1_COLOUR, (352, 288))
         make_sample(os.path.join(self.devices, "d2_main.h264"), D2_COLOUR, (640, 360))
         make_sample(os.path.join(self.devices, "d2_sub.h264"), D2_COLOUR, (352, 288))
-        with open(self.env["ORVANE_HCNETSDK_DEVICES"], "w") as f:
+        with open(self.env["ORVANE_HCNETSDK_DEVICES"], "w", encoding="utf-8") as f:
             for n, port in ((1, 8101), (2, 8102)):
                 f.write("[device]\naddress = 127.0.0.1\nport = %d\nuser = admin\npassword = pw-%d\n"
                         "serial = SIM-%d\nanalog_channels = 36\nfirst_analog = 1\n"
-                        "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n\n"
-                        % (port, n, n, n, n))
+                        "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n%s\n"
+                        % (port, n, n, n, n, "channel_name = %s\n" % D2_NAME if n == 2 else ""))
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "offscreen"
         out = subprocess.run([self.register, self.work, "Cameras", "1:D1:8101:36:pw-1",
@@ -146,11 +149,20 @@ class LiveRun(shellrun.Run):
         print("screenshot " + path, flush=True)
         return Image(path)
 
+    def pointer_to(self, x, y):
+        """Moves the pointer and waits until it is there. xdotool's --sync waits for the pointer
+        to move, which it never does when it is there already (about 15 s until it gives up)."""
+        here = dict(line.split("=", 1) for line in self.tool("xdotool", "getmouselocation", "--shell").splitlines()
+                    if "=" in line)
+        if (here.get("X"), here.get("Y")) != (str(x), str(y)):
+            self.tool("xdotool", "mousemove", "--sync", str(x), str(y))
+
     def press(self, *keys):
         self.tool("xdotool", "key", *keys)
 
     def move_click(self, x, y, button="1", double=False):
-        args = ["xdotool", "mousemove", "--sync", str(x), str(y), "click"]
+        self.pointer_to(x, y)
+        args = ["xdotool", "click"]
         if double:
             args += ["--repeat", "2", "--delay", "80"]
         args.append(button)
@@ -190,7 +202,8 @@ class LiveRun(shellrun.Run):
         self.move_click(1770, 173, double=True)
         time.sleep(4)
         self.grab("played1")
-        self.tool("xdotool", "mousemove", "--sync", "1770", "400", "click", "--repeat", "12", "--delay", "50", "5")
+        self.pointer_to(1770, 400)
+        self.tool("xdotool", "click", "--repeat", "12", "--delay", "50", "5")
         time.sleep(1)
         self.grab("tree2")
 
@@ -251,19 +264,21 @@ class Checks(LiveRun):
         self.playing(rect, colour, what)
 
     def drag(self, start, end):
-        self.tool("xdotool", "mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1")
+        self.pointer_to(start[0], start[1])
+        self.tool("xdotool", "mousedown", "1")
         x, y = start
         for i in range(1, 21):
             nx = start[0] + (end[0] - start[0]) * i // 20
             ny = start[1] + (end[1] - start[1]) * i // 20
-            self.tool("xdotool", "mousemove", "--sync", str(nx), str(ny))
+            self.pointer_to(nx, ny)
             time.sleep(0.03)
         time.sleep(0.3)
         self.tool("xdotool", "mouseup", "1")
 
     def menu(self, window_point, downs):
         """Right click on a window and choose the entry `downs` steps down the menu."""
-        self.tool("xdotool", "mousemove", "--sync", str(window_point[0]), str(window_point[1]), "click", "3")
+        self.pointer_to(window_point[0], window_point[1])
+        self.tool("xdotool", "click", "3")
         time.sleep(0.8)
         for _ in range(downs):
             self.press("Down")
@@ -304,6 +319,7 @@ class Checks(LiveRun):
         self.drag((TREE_X, TREE_ROW0 + 36 * 18), centre(cells(4)[3]))
         self.wait_playing(cells(4)[3], D2_COLOUR, "d2c1_window4")
         self.check("drag plays D2 C1 in window 4")
+        self.check_chinese_device_name(proc)
 
         self.run_splits_and_streams(proc)
         self.run_capture_and_record(proc)
@@ -358,11 +374,36 @@ class Checks(LiveRun):
         files = wait_for(lambda: glob.glob(os.path.join(video, "**", "*.dav"), recursive=True), 20, "the closed recording")
         info = self.probe(files[0], "codec_name", "width", "height", "nb_read_frames")
         frames = int(info.get("nb_read_frames", "0") or 0)
-        # At least about 5 s of the 25-per-second pictures (see the report on the count).
         if info.get("codec_name") != "h264" or info.get("width") not in ("640", "352") or frames < 100:
             print("".join(self.calls("RealPlay")[-40:]), flush=True)
             fail("the recording reads as %s" % info)
-        self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames" % (info["width"], info["height"], frames))
+        # The recording holds the channel's stream once: no more pictures than the device sent
+        # at 25 a second between the segment's start (its name) and its close (the file's last
+        # write). A channel fed by two streams would hold twice as many.
+        started = time.mktime(time.strptime(os.path.basename(files[0])[-18:-4], "%Y%m%d%H%M%S"))
+        span = os.path.getmtime(files[0]) - started
+        if frames > 25 * (span + 2):
+            fail("the recording holds %d pictures in %.1f s: more than the stream sends" % (frames, span))
+        self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames in %.1f s"
+                   % (info["width"], info["height"], frames, span))
+
+    def check_chinese_device_name(self, proc):
+        # The Monitor tree lists the group's channels of both devices by the names the devices
+        # report; D2 names its channels after itself in Chinese: CJK glyphs in its rows, not the
+        # boxes of a font without them (the Latin names of D1's rows match them poorly).
+        path = os.path.join(self.shots, "%02d_tree_names.png" % (self.n_shot + 1))
+        self.grab("tree_names")
+        text = D2_NAME + " 01"
+        def row_match(row):
+            y = TREE_ROW0 + row * 18
+            return centred_text_match(path, TREE_X - 35, y - 11, 100, 22, text, sizes=range(12, 17),
+                                      background="#2d3a50", slack=(25, 3))
+        chinese, latin = row_match(36), row_match(0)
+        print("D2 C1's row: %.3f like %s, D1 C1's row %.3f" % (chinese, text, latin), flush=True)
+        if chinese < 0.6 or chinese < latin + 0.2:
+            fail("the tree does not show D2's Chinese channel name in CJK glyphs (%.3f, D1's row %.3f)"
+                 % (chinese, latin))
+        self.check("the tree lists D2's channels under its Chinese name %s in CJK glyphs" % D2_NAME)
 
     def ids(self, pid):
         return {w for w, _ in self.windows(pid)}
@@ -404,9 +445,9 @@ class Checks(LiveRun):
         self.ok_box(found, proc.pid, "the talk notice")
         # The sound button of window 4's control bar: hover the bottom band, then click.
         x1, y1 = w4[2], w4[3]
-        self.tool("xdotool", "mousemove", "--sync", str(x1 - 100), str(y1 - 8))
+        self.pointer_to(x1 - 100, y1 - 8)
         time.sleep(1.0)
-        self.tool("xdotool", "mousemove", "--sync", str(x1 - 90), str(y1 - 9))
+        self.pointer_to(x1 - 90, y1 - 9)
         time.sleep(1.0)
         known = self.ids(proc.pid)
         self.move_click(x1 - 10 - 11 - 1, y1 - 12)

@@ -26,6 +26,8 @@ liverun = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(liverun)
 shellrun = liverun.shellrun
 fail, wait_for = shellrun.fail, shellrun.wait_for
+sys.path.insert(0, os.path.join(HERE, "..", "shell"))
+import screenshot_regions as regions  # noqa: E402
 
 RECORD = (0x5F, 0xBB, 0x0D)
 PLAY_LINE = (0xFF, 0x55, 0x55)
@@ -34,6 +36,8 @@ TILE_PLAYBACK = (982, 185)
 TREE_LOCAL = (1709, 149)
 TREE_GROUP_BOX = (1747, 167)
 SEARCH = (1800, 1046)
+SEARCH_BOX = (1705, 1033, 190, 27)    # the Search button's face
+SEARCH_FACE = (255, 255, 255)
 WINDOWS = {1: (12, 60, 835, 438), 2: (850, 60, 1672, 438), 3: (12, 450, 835, 830), 4: (850, 450, 1672, 830)}
 ROW_Y = {1: 971, 2: 1002, 3: 1033, 4: 1064}
 RULER_Y = 940
@@ -41,6 +45,10 @@ TICK_Y = 952                          # the hour ticks at the ruler's bottom
 BAR_PAUSE = (28, 879)
 BAR_FAST = (134, 879)
 BAR_STEP = (243, 879)
+BAR_SYNC = (279, 879)
+RATE_LABEL = (330, 866, 80, 26)       # x, y, width, height of the bar's speed text
+DAY_LABEL = (740, 902, 190, 26)       # the time line's day above the ruler
+RULER_TEXT = (100, 926, 1580, 20)     # the ruler's labels
 
 
 def make_long_sample(path, size, seconds=40):
@@ -140,6 +148,11 @@ class Checks(PlaybackRun):
     def x_of(self, hours):
         return self.origin + self.hour * hours
 
+    def ticks(self, img):
+        row = [img.at(x, TICK_Y) for x in range(90, 1680)]
+        bg = max(set(row), key=row.count)
+        return [90 + i for i, p in enumerate(row) if p != bg]
+
     def read_ruler(self, img):
         """The ruler's hour ticks give where each time of day lies."""
         row = [img.at(x, TICK_Y) for x in range(90, 1680)]
@@ -174,6 +187,12 @@ class Checks(PlaybackRun):
         if len(full) != 1 or len(four) != 1 or four[0] != full[0]:
             fail("rows 3 and 4 are not green across: %s %s" % (full, four))
         self.check("rows 3 and 4 are green across the day")
+        _, offset = local_zone()
+        today = (datetime.datetime.utcnow() + datetime.timedelta(hours=offset)).strftime("%Y-%m-%d")
+        day = self.text_at("day", DAY_LABEL)
+        if day != today:
+            fail("the time line's day reads %r, the program's day is %s" % (day, today))
+        self.check("the time line names the searched day")
         wanted = [(0, 20 / 60.0), (8, 9.5), (14, 14 + 5 / 60.0)]
         if len(one) != 3:
             fail("row 1 has runs %s" % one)
@@ -229,14 +248,98 @@ class Checks(PlaybackRun):
         if e.differs(f, w1) > 20:
             fail("window 1 moves while paused")
         self.check("pause freezes window 1")
+        self.move_click(*BAR_STEP)
+        wait_for(lambda: self.grab("stepped").differs(f, w1) > 20, 20, "the picture of a single step")
+        self.check("a single step after pause shows the next picture")
         self.move_click(*BAR_PAUSE)
         time.sleep(0.5)
         self.move_click(*BAR_FAST)
         wait_for(lambda: self.calls("command=6"), 10, "the faster command")
         self.check("speed up reaches the device")
+        wait_for(lambda: self.text_at("rate", RATE_LABEL) == "2x", 20, 'the "2x" rate label')
+        self.check('the bar names the speed "2x"')
+        # Back to the whole day, then twenty notches in over the ruler: half-hour labels.
+        self.tool("xdotool", "mousemove", "--sync", "800", str(RULER_Y))
+        self.tool("xdotool", "click", "--repeat", "100", "--delay", "10", "5")
+        self.tool("xdotool", "click", "--repeat", "20", "--delay", "15", "4")
+        ruler = wait_for(lambda: self.text_at("zoom20", RULER_TEXT), 20, "the ruler's labels")
+        print("ruler reads: %s" % ruler, flush=True)
+        if ":30:00" not in ruler:
+            fail("twenty zoom-ins show no hh:30:00 label: %r" % ruler)
+        self.check("twenty zoom-ins label the ruler every half hour")
+
+        # A drag over the ruler moves its ticks and row 1's bar by the same offset.
+        before = self.grab("before_drag")
+        ticks0, run0 = self.ticks(before), runs(before, ROW_Y[1])
+        self.tool("xdotool", "mousemove", "--sync", "600", str(RULER_Y), "mousedown", "1")
+        for x in range(610, 810, 10):
+            self.tool("xdotool", "mousemove", "--sync", str(x), str(RULER_Y))
+        self.tool("xdotool", "mouseup", "1")
+
+        def dragged():
+            img = self.grab("after_drag")
+            run1 = runs(img, ROW_Y[1])
+            return (img, run1) if run1 and run0 and run1[0][1] != run0[0][1] else None
+        after, run1 = wait_for(dragged, 20, "the bars to move with the drag")
+        shift = run1[0][1] - run0[0][1]
+        ticks1 = self.ticks(after)
+        kept = [t for t in ticks0 if 100 < t + shift < 1660]
+        moved = [t for t in kept if any(abs(t + shift - u) <= 1 for u in ticks1)]
+        if shift <= 0 or not kept or len(moved) < 0.9 * len(kept):
+            fail("the bar moved by %d px, the ticks %s became %s" % (shift, ticks0, ticks1))
+        self.check("a drag moves the ruler's ticks and the bars by the same %d px" % shift)
+        # Window 3 selected and playing, Sync: the other windows with records restart at its
+        # time, window 2 keeps its notice.
+        w3 = WINDOWS[3]
+        self.move_click((w3[0] + w3[2]) // 2, (w3[1] + w3[3]) // 2)
+        starts = {c: len(self.calls("PlayBack login=0 channel=%d" % c)) for c in (1, 2, 4)}
+        self.move_click(*BAR_SYNC)
+        wait_for(lambda: len(self.calls("PlayBack login=0 channel=4")) > starts[4]
+                 and len(self.calls("PlayBack login=0 channel=1")) > starts[1], 20, "the synchronised restarts")
+        synced = wait_for(lambda: (lambda img: img if img.share_near(SAMPLE, WINDOWS[3]) > 0.5
+                                   and img.share_near(SAMPLE, WINDOWS[4]) > 0.5 else None)(self.grab("synced")),
+                          30, "windows 3 and 4 playing after Sync")
+        if len(self.calls("PlayBack login=0 channel=2")) != starts[2]:
+            fail("Sync started a playback for channel 2, which has no record")
+        w2 = WINDOWS[2]
+        centre = (w2[0] + w2[2]) // 2
+        if not synced.box_of(NOTICE_WHITE, (centre - 120, w2[1] + 150, centre + 120, w2[1] + 230)):
+            fail("window 2 lost its no-record notice")
+        self.check("Sync restarts windows 1 and 4 at window 3's time, window 2 keeps its notice")
         if self.log_has("null pixmap"):
             fail("a picture is missing")
         self.check("no null pixmap")
+
+        # The page in Chinese after a restart: the Search button's label is drawn in CJK glyphs.
+        english = self.grab("english_page").path
+        self.end(proc)
+        self.set_config("system", "syslang", 1)
+        proc = self.start("playback_zh_CN")
+        self.login_with_kept_password(proc, "the login dialog in Chinese")
+        wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")
+        face = (SEARCH_BOX[0], SEARCH_BOX[1], SEARCH_BOX[0] + SEARCH_BOX[2], SEARCH_BOX[1] + SEARCH_BOX[3])
+
+        def chinese_page():
+            img = self.grab("chinese_page")
+            if img.box_of(SEARCH_FACE, face):
+                return img.path
+            self.move_click(*TILE_PLAYBACK)  # a click while the window was still settling is lost
+            return None
+        chinese = wait_for(chinese_page, 30, "the Chinese Playback page")
+        glyphs = regions.centred_text_match(chinese, *SEARCH_BOX, "\u67e5\u8be2", fill="black", background="white",
+                                              sizes=range(10, 17))
+        baseline = regions.centred_text_match(english, *SEARCH_BOX, "\u67e5\u8be2", fill="black", background="white",
+                                              sizes=range(10, 17))
+        print("the Search button: %.3f like its Chinese text, the English one %.3f" % (glyphs, baseline), flush=True)
+        if glyphs < 0.6 or glyphs < baseline + 0.2:
+            fail("the Playback page's Search button is not in Chinese")
+        self.check("the page reads Chinese after switching the language")
+
+    def text_at(self, name, box):
+        self.n_shot += 1
+        path = os.path.join(self.shots, "%02d_%s.png" % (self.n_shot, name))
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        return self.read_text(path, *box).replace(" ", "")
 
     def page_shown(self):
         return True

@@ -167,4 +167,14 @@ TEST(RecordDay, FirstDayWithRecords)
     QList<const RecordAttribute*> list{&r};
     EXPECT_EQ(recordday::firstDayWithRecords(list, d, d.addDays(2)), d.addDays(1));
     EXPECT_FALSE(recordday::firstDayWithRecords(list, d, d).isValid());
+    // The earliest of several, in any order; one begun before the range counts from its start.
+    RecordAttribute later;
+    later.startTime = QDateTime(d.addDays(2), QTime(1, 0)).toSecsSinceEpoch();
+    later.endTime = later.startTime + 60;
+    RecordAttribute acrossStart;
+    acrossStart.startTime = QDateTime(d.addDays(-1), QTime(23, 0)).toSecsSinceEpoch();
+    acrossStart.endTime = QDateTime(d, QTime(0, 30)).toSecsSinceEpoch();
+    EXPECT_EQ(recordday::firstDayWithRecords({&later, &r}, d, d.addDays(2)), d.addDays(1));
+    EXPECT_EQ(recordday::firstDayWithRecords({&later, &acrossStart, &r}, d, d.addDays(2)), d);
+    EXPECT_EQ(recordday::firstDayWithRecords({&later, &acrossStart}, d.addDays(1), d.addDays(2)), d.addDays(2));
 }

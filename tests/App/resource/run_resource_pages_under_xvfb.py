@@ -2,7 +2,8 @@
 """Scripted run of the program Orvane under a private Xvfb display, through the resource
 management page as a new user would: "Resource Manage", "Add Device" for a simulated hik
 device with the right and a wrong password, the device table and the device database,
-groups, detaching the page and deleting. Exit code 77 (skipped) when Xvfb, xdotool,
+groups, detaching the page and deleting; the LAN search finds a simulated qx and dh recorder,
+the qx one is added from it and the dh ("Tavrin") one by hand, both logging in. Exit code 77 (skipped) when Xvfb, xdotool,
 ImageMagick's import, tesseract or the sqlite3 tool is missing.
 """
 import argparse
@@ -19,6 +20,8 @@ import run_program_under_xvfb as shell  # noqa: E402
 SKIP = 77
 HIK_PASSWORD = "Hik-Pa55word"
 QX_PASSWORD = "Qx-Pa55word"
+DH_PASSWORD = "Dh-Pa55word"
+LAN_ROW_HEIGHT = 35
 fail = shell.fail
 wait_for = shell.wait_for
 
@@ -28,6 +31,7 @@ class ResourceRun(shell.Run):
         super().__init__(args)
         self.env["ORVANE_HCNETSDK_DEVICES"] = os.path.abspath(args.devices)
         self.env["ORVANE_QXNETSDK_DEVICES"] = os.path.join(HERE, "data", "qx_devices.txt")
+        self.env["ORVANE_DHNETSDK_DEVICES"] = os.path.join(HERE, "data", "dh_devices.txt")
         self.env["QT_MESSAGE_PATTERN"] = "%{message} %{backtrace depth=14 separator=\"|\"}"
 
     def device_rows(self, statement):
@@ -169,8 +173,10 @@ class ResourceRun(shell.Run):
         search = wait_for(lambda: self.window_of_size(proc.pid, 770, 420), 30, "the LAN search dialog")
         self.wait_active(search)
         g = search[1]
-        self.wait_for_text("Search Device Number: 1", g["X"] + 560, g["Y"] + 105, 210, 30, 30, "the found qx recorder")
-        self.wait_for_text("192.168.1.80", g["X"] + 10, g["Y"] + 185, 760, 35, 10, "the recorder's row")
+        # The qx recorder and the dh recorder both answer the search.
+        self.wait_for_text("Search Device Number: 2", g["X"] + 560, g["Y"] + 105, 210, 30, 30, "the found recorders")
+        self.found_row(g, "192.168.1.80")
+        self.found_row(g, "192.168.1.90")
         self.shot("r07b_lan_search.png")
         self.click(g, 471, 398)  # "Cancel"
         wait_for(lambda: not self.window_of_size(proc.pid, 770, 420), 20, "the LAN search dialog to close")
@@ -271,8 +277,8 @@ class ResourceRun(shell.Run):
         search = wait_for(lambda: self.window_of_size(proc.pid, 770, 420), 30, "the LAN search dialog")
         self.wait_active(search)
         g = search[1]
-        self.wait_for_text("192.168.1.80", g["X"] + 10, g["Y"] + 185, 760, 35, 30, "the recorder's row")
-        self.click(g, 29, 202)  # its check box
+        row = self.found_row(g, "192.168.1.80")
+        self.click(g, 29, 202 + row * LAN_ROW_HEIGHT)  # its check box
         self.click(g, 298, 398)  # "Add"
         login = wait_for(lambda: self.window_of_size(proc.pid, 350, 225), 30, "the login information dialog")
         self.wait_active(login)
@@ -295,6 +301,23 @@ class ResourceRun(shell.Run):
         dump = self.tool("sqlite3", os.path.join(self.work, "db_device.db"), ".dump")
         if not dump or QX_PASSWORD in dump:
             fail("the found recorder's password is stored in clear text")
+
+        # A dh-family ("Tavrin") recorder added by hand logs in through its own plug-in.
+        self.click(self.main, 334, 108)
+        form = wait_for(lambda: self.window_of_size(proc.pid, 715, 355), 30, "the add device form")
+        self.wait_active(form)
+        self.fill_form(form[1], "Yard DH", "192.168.1.90", DH_PASSWORD, maker=1)
+        self.shot("r18d_dh_form.png")
+        self.click(form[1], 348, 321)  # "save"
+        wait_for(lambda: not self.window_of_size(proc.pid, 715, 355), 20, "the form to close on the login notice")
+        row_sql = "select name, port, manufactory, addingMode, user from DeviceTable where ip='192.168.1.90'"
+        if not shell.poll(lambda: self.device_rows(row_sql) == "Yard DH|37777|2|1|admin", 10):
+            fail("unexpected row of the dh recorder: " + self.device_rows(row_sql))
+        self.wait_for_text("Online", 1420, 230, 300, 40, 30, "the dh recorder's row to read Online")
+        self.shot("r18e_dh_recorder_online.png")
+        dump = self.tool("sqlite3", os.path.join(self.work, "db_device.db"), ".dump")
+        if not dump or DH_PASSWORD in dump:
+            fail("the dh recorder's password is stored in clear text")
 
         if len(open(self.logs[-1], errors="replace").read()[log_mark:].split("null pixmap")) > 1:
             fail("a picture of the resource pages is missing (null pixmap in the log)")
@@ -331,6 +354,17 @@ class ResourceRun(shell.Run):
             return text in found
         wait_for(reads, timeout, what)
 
+    def found_row(self, g, address):
+        """The row (0 or 1) of the LAN search dialog that lists the address."""
+        def row():
+            self.shot("lan_rows.png", settle=False)
+            for i in range(2):
+                if address in self.text_in("lan_rows.png", g["X"] + 10, g["Y"] + 185 + i * LAN_ROW_HEIGHT, 760,
+                                           LAN_ROW_HEIGHT):
+                    return i + 1
+            return None
+        return wait_for(row, 30, "the row of " + address) - 1
+
     def choose_in_combo(self, geometry, x, y, index):
         """Gives a combo box the focus (its list opens and is closed again), then picks the
         entry with the keys, which a closed combo box takes itself."""
@@ -346,10 +380,10 @@ class ResourceRun(shell.Run):
     def choose_filter(self, index):
         self.choose_in_combo(self.main, 1450, 108, index)
 
-    def fill_form(self, g, name, address, password):
+    def fill_form(self, g, name, address, password, maker=2):
         self.click(g, 226, 68)
         self.tool("xdotool", "type", "--delay", "20", name)
-        self.choose_in_combo(g, 578, 116, 2)  # manufacturer "HIK"
+        self.choose_in_combo(g, 578, 116, maker)  # manufacturer: 1 "Tavrin", 2 "HIK"
         self.click(g, 226, 164)
         self.tool("xdotool", "type", "--delay", "20", address)
         self.click(g, 578, 211)

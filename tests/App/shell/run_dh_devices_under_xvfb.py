@@ -2,11 +2,13 @@
 """The program with a dh recorder under a private Xvfb display, on a fresh program folder.
 
 Before the first start the sqlite3 tool seeds db_device.db with a hik camera and a dh recorder
-(manufacturer 2), and db_subscribe.db subscribes the recorder's channel-1 video loss. The
-simulated SDKs serve both devices from their device files. After the login: both log in and
-the home page counts two online (its Online digits drawn like its Num digits); a video loss of
-the recorder driven through the dh SDK's control FIFO is stored in db_alarm.db and counted by
-the status bar (read by tesseract); no password appears in any log. Exit code 77 (skipped) when
+(manufacturer 2), and db_subscribe.db subscribes the recorder's channel-1 video loss and its
+alarm input 1. The simulated SDKs serve both devices from their device files; the recorder's
+schedules its alarm input for the moment the program listens to it. After the login: both log
+in and the home page counts two online (its Online digits drawn like its Num digits); the
+scheduled alarm input is stored in db_alarm.db and counted by the status bar (read by
+tesseract), then a video loss driven through the dh SDK's control FIFO is stored and counted
+too; no password appears in any log. Exit code 77 (skipped) when
 Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
 """
 import argparse
@@ -41,7 +43,10 @@ class DhDevicesRun(qx.QxDevicesRun):
                "Times BLOB,Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,"
                "AlarmLevel INT);",
                "insert into AlarmSubscribe values(1,%d,0,1,1);" % RECORDER,
-               "insert into AlarmParameter values(1,%d,%d,2,%s,1,0,0,0,0,0,1);" % (RECORDER, key, ARMED_WEEK)]
+               "insert into AlarmParameter values(1,%d,%d,2,%s,1,0,0,0,0,0,1);" % (RECORDER, key, ARMED_WEEK),
+               "insert into AlarmSubscribe values(1,%d,0,1,2);" % RECORDER,
+               "insert into AlarmParameter values(1,%d,%d,5,%s,1,0,0,0,0,0,1);"
+               % (RECORDER, RECORDER * 10000 + 1 * 10 + 2, ARMED_WEEK)]
         self.sqlite("db_subscribe.db", " ".join(sql))
 
         sdk = os.path.join(self.root, "sdk")
@@ -51,7 +56,8 @@ class DhDevicesRun(qx.QxDevicesRun):
                     "serial = SIM-HIK-XVFB\nanalog_channels = 1\nfirst_analog = 1\n" % HIK_PASSWORD)
         with open(os.path.join(sdk, "dh.txt"), "w") as f:
             f.write("[device]\naddress = 127.0.0.1\nport = 37777\nuser = admin\npassword = %s\n"
-                    "serial = DH-XVFB-NVR\nchannels = 2\nalarm_inputs = 2\n" % DH_PASSWORD)
+                    "serial = DH-XVFB-NVR\nchannels = 2\nalarm_inputs = 2\n"
+                    "alarm_schedule = 0, input, 0, start\n" % DH_PASSWORD)
         self.dh_log = os.path.join(sdk, "dh-calls.log")
         self.hik_log = os.path.join(sdk, "hik-calls.log")
         self.fifo = os.path.join(sdk, "dh-control")
@@ -100,20 +106,22 @@ class DhDevicesRun(qx.QxDevicesRun):
             base.fail("the home page does not count two devices online")
         self.shot("dh_home_two_online.png")
 
-        before = self.status_counters(first.pid, "dh_status_before.png")
-        if before.get("Total") != 0:
-            base.fail("the status bar counts alarms before any was raised: %r" % before)
+        # The alarm input the recorder's schedule raises once the program listens: stored, counted.
+        base.wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d"
+                                                % RECORDER) == 1, 120, "the scheduled alarm input in db_alarm.db")
+        before = base.wait_for(lambda: (lambda c: c if c.get("Total") == 1 else None)(
+            self.status_counters(first.pid, "dh_status_before.png")), 60, "the status bar to count the alarm input")
 
         # A video loss on the recorder's first channel (the program's channel 1): stored.
         base.wait_for(lambda: os.path.exists(self.fifo), 30, "the dh control FIFO")
         base.wait_for(lambda: "DHNET_StartListen" in self.read(self.dh_log), 60, "the recorder's alarm listening")
         self.control("alarm 127.0.0.1 0 videoloss start")
         base.wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d"
-                                                % RECORDER) >= 1, 120, "the alarm row in db_alarm.db")
+                                                % RECORDER) >= 2, 120, "the video loss row in db_alarm.db")
         self.shot("dh_alarm_stored.png")
         # The status bar counts it.
-        after = base.wait_for(lambda: (lambda c: c if c.get("Total") == 1 else None)(
-            self.status_counters(first.pid, "dh_status_after.png")), 60, "the status bar to count the alarm")
+        after = base.wait_for(lambda: (lambda c: c if c.get("Total") == 2 else None)(
+            self.status_counters(first.pid, "dh_status_after.png")), 60, "the status bar to count the video loss")
         print("status bar before %r, after %r" % (before, after), flush=True)
 
         self.end(first)

@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,6 +61,7 @@ serial = DH-EMPTY-0004
 channels = 1
 stream = empty.h264
 recording = 0, 2024-05-01 08:00:00, 2024-05-01 09:00:00, 10, 1
+alarm_schedule = 0, input, 0, start
 [device]
 address = 192.168.0.5
 port = 37777
@@ -706,6 +709,27 @@ TEST_F(DhPluginTest, PtzTableAndConfiguration)
     EXPECT_EQ(0, api.SDK_RebootDev(login));
 }
 
+// A device's alarm schedule counts from the first listening login, so a program that logs in
+// long after the SDK started still gets the scheduled alarm input.
+TEST_F(DhPluginTest, TheAlarmScheduleRunsOnceTheDeviceIsListenedTo)
+{
+    const int32_t login = Login(8, "127.0.0.6", "empty-pass");
+    ASSERT_GT(login, 0);
+    {
+        std::lock_guard<std::mutex> guard(recorder.Mutex());
+        EXPECT_TRUE(seen.messages.empty()) << "an alarm before anyone listened";
+    }
+    ASSERT_EQ(0, api.SDK_StartListen(login));
+    ASSERT_TRUE(Wait([&] { return !seen.messages.empty(); })) << "the scheduled alarm input never came";
+    {
+        std::lock_guard<std::mutex> guard(recorder.Mutex());
+        ASSERT_EQ(1u, seen.messages.size());
+        EXPECT_EQ(SDK_ALARM_INPUT, seen.messages[0].first);
+        EXPECT_EQ(std::vector<uint8_t>{1}, seen.messages[0].second);
+    }
+    EXPECT_EQ(0, api.SDK_Logout(login));
+}
+
 TEST_F(DhPluginTest, SearchListsEachDeviceOnceByTheAddressRule)
 {
     SDK_NetDevInfo list[16]{};
@@ -729,6 +753,40 @@ TEST_F(DhPluginTest, SearchListsEachDeviceOnceByTheAddressRule)
     EXPECT_EQ(3, count);
     count = 0;
     EXPECT_EQ(-1, api.SDK_GetNetDevInfo(list, &count, 300));
+    if (std::getenv("ORVANE_DH_SEARCH_NAMESPACE")) {
+        // In the private namespace the probes leave from both interfaces and the loopback, and
+        // the devices every one of them heard are still listed once (checked above).
+        const std::string log = sim.Log();
+        for (const char* from : {"10.9.8.7", "10.9.9.7", "127.0.0.1"})
+            EXPECT_NE(std::string::npos, log.find(std::string(from) + " DHNET_StartSearchDevicesEx")) << log;
+    }
+}
+
+// The search again, run by a fresh copy of this program inside a private network namespace
+// with two interfaces of their own, where the test can make one (root); skipped elsewhere.
+TEST(DhSearchInNamespace, EachDeviceOnceOverTwoInterfacesAndTheLoopback)
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNET) != 0)
+            _exit(77);
+        if (std::system("ip link set lo up && ip link add v0 type veth peer name v1 && ip link set v0 up && "
+                        "ip link set v1 up && ip addr add 10.9.8.7/24 dev v0 && ip addr add 10.9.9.7/24 dev v1") != 0)
+            _exit(77);
+        setenv("ORVANE_DH_SEARCH_NAMESPACE", "1", 1);
+        char filter[] = "--gtest_filter=DhPluginTest.SearchListsEachDeviceOnceByTheAddressRule";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter, nullptr};
+        execv(self, argv);
+        _exit(78);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no network namespace with two interfaces could be made here";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "the search in the namespace failed (its output is above)";
 }
 
 TEST_F(DhPluginTest, RegistrationHoldsASerialForItsAddressAndLogsInByIt)

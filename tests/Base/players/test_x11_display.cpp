@@ -88,7 +88,11 @@ bool readPpm(const std::vector<uint8_t>& file, int* w, int* h, std::vector<uint8
     return true;
 }
 
-TEST(X11Display, ADecodedPictureShowsInARealWindow) {
+// The window is the picture's size, smaller (halved and quartered, which take their own
+// filter, and an uneven odd size) or larger: the player scales to the window, and every
+// pixel of it, the last line and column included, holds the sample's colours as ffmpeg
+// scales them.
+TEST(X11Display, ADecodedPictureShowsInARealWindowAtTheWindowsSize) {
     testmedia::TempDir dir;
     const testmedia::Sample bars = testmedia::makeSample(dir.path(), testmedia::VideoCodec::H264, 320, 240, 10, "smptebars");
     ASSERT_FALSE(bars.path.empty());
@@ -96,47 +100,63 @@ TEST(X11Display, ADecodedPictureShowsInARealWindow) {
     std::string why;
     ASSERT_TRUE(screen.start(&why)) << "no X server for this test: " << why;
 
-    const std::string done = dir.file("done");
-    // The helper's X and SDL libraries keep allocations until exit; only its own work counts here.
-    const std::string command = "DISPLAY=" + screen.display() + " ASAN_OPTIONS=detect_leaks=0 '" +
-                                programDirectory() + "/players_x11_show_picture' qxplayer '" + bars.path + "' 10 '" +
-                                done + "'";
-    FILE* helper = popen(command.c_str(), "r");
-    ASSERT_NE(helper, nullptr);
-    char line[64] = {};
-    const bool shown = std::fgets(line, sizeof line, helper) != nullptr && std::string(line) == "shown\n";
-    std::string shotOut;
-    const std::string shot = dir.file("screen.ppm");
-    const bool grabbed = shown && testmedia::run("DISPLAY=" + screen.display() + " import -window root -depth 8 'ppm:" + shot + "' 2>&1", &shotOut);
-    testmedia::writeFile(done, {});
-    const int status = pclose(helper);
-    ASSERT_TRUE(shown) << "the helper did not show the picture";
-    ASSERT_TRUE(grabbed) << shotOut;
-    EXPECT_EQ(status, 0);
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{320, 240}, Case{160, 120}, Case{80, 60}, Case{317, 237}, Case{480, 360}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string done = dir.file("done" + std::to_string(c.width));
+        // The helper's X and SDL libraries keep allocations until exit; only its own work counts here.
+        const std::string command = "DISPLAY=" + screen.display() + " ASAN_OPTIONS=detect_leaks=0 '" +
+                                    programDirectory() + "/players_x11_show_picture' qxplayer '" + bars.path +
+                                    "' 10 '" + done + "' " + std::to_string(c.width) + "x" + std::to_string(c.height);
+        FILE* helper = popen(command.c_str(), "r");
+        ASSERT_NE(helper, nullptr);
+        char line[64] = {};
+        const bool shown = std::fgets(line, sizeof line, helper) != nullptr && std::string(line) == "shown\n";
+        std::string shotOut;
+        const std::string shot = dir.file("screen.ppm");
+        const bool grabbed =
+            shown && testmedia::run("DISPLAY=" + screen.display() + " import -window root -depth 8 'ppm:" + shot + "' 2>&1",
+                                    &shotOut);
+        testmedia::writeFile(done, {});
+        const int status = pclose(helper);
+        ASSERT_TRUE(shown) << "the helper did not show the picture";
+        ASSERT_TRUE(grabbed) << shotOut;
+        EXPECT_EQ(status, 0);
 
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(readPpm(testmedia::readFile(shot), &w, &h, &rgb));
-    ASSERT_EQ(w, 640);
-    ASSERT_EQ(h, 480);
-    const std::vector<uint8_t> expected = testmedia::frameRgb(bars, 9, 320, 240);
-    ASSERT_EQ(expected.size(), 320u * 240 * 3);
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(readPpm(testmedia::readFile(shot), &w, &h, &rgb));
+        ASSERT_EQ(w, 640);
+        ASSERT_EQ(h, 480);
+        const std::vector<uint8_t> expected = testmedia::frameRgb(bars, 9, c.width, c.height);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(c.width) * c.height * 3);
 
-    double diff = 0, inside = 0, outside = 0;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const int got = rgb[(static_cast<size_t>(y) * 640 + x) * 3 + c];
-                diff += std::abs(got - expected[(static_cast<size_t>(y) * 320 + x) * 3 + c]);
-                inside += got;
-            }
-    for (int y = 300; y < 480; ++y)
-        for (int x = 400; x < 640; ++x)
-            for (int c = 0; c < 3; ++c) outside += rgb[(static_cast<size_t>(y) * 640 + x) * 3 + c];
-    const double pixels = 320.0 * 240 * 3;
-    EXPECT_GT(inside / pixels, 40.0) << "the window is blank";
-    EXPECT_LT(diff / pixels, 12.0) << "the window does not hold the sample's colours";
-    EXPECT_EQ(outside, 0.0) << "the screen outside the window is not black";
+        auto got = [&](int x, int y, int ch) { return rgb[(static_cast<size_t>(y) * 640 + x) * 3 + ch]; };
+        auto want = [&](int x, int y, int ch) { return expected[(static_cast<size_t>(y) * c.width + x) * 3 + ch]; };
+        double diff = 0, inside = 0, outside = 0, edgeDiff = 0, edge = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int d = std::abs(got(x, y, ch) - want(x, y, ch));
+                    diff += d;
+                    inside += got(x, y, ch);
+                    if (x == c.width - 1 || y == c.height - 1) {
+                        edgeDiff += d;
+                        edge += 1;
+                    }
+                }
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (x >= c.width || y >= c.height)
+                    for (int ch = 0; ch < 3; ++ch) outside += got(x, y, ch);
+        const double samples = static_cast<double>(c.width) * c.height * 3;
+        EXPECT_GT(inside / samples, 40.0) << "the window is blank";
+        EXPECT_LT(diff / samples, 12.0) << "the window does not hold the sample's colours";
+        EXPECT_LT(edgeDiff / edge, 24.0) << "the window's last line or column does not hold the picture";
+        EXPECT_EQ(outside, 0.0) << "the screen outside the window is not black";
+    }
 }
 
 std::atomic<int> g_fileEnds{0};

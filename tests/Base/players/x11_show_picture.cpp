@@ -1,6 +1,6 @@
 // Shows a sample stream in a real X11 window through a player plug-in, for the display test:
-//   x11_show_picture PLUGIN SAMPLE FRAMES DONE_FILE [vanish|stale]
-// Creates a 320x240 window at the top-left corner, plays SAMPLE (raw Annex B) into it, prints
+//   x11_show_picture PLUGIN SAMPLE FRAMES DONE_FILE [vanish|stale|WIDTHxHEIGHT]
+// Creates a window at the top-left corner (320x240 unless a size is given), plays SAMPLE (raw Annex B) into it, prints
 // "shown" once FRAMES pictures were played, and closes when DONE_FILE appears.
 // "vanish": the window is destroyed after the pictures were shown and the sample is played
 // again into the window that is gone; "stale": the player is given a window id the display
@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PLUGIN SAMPLE FRAMES DONE_FILE [vanish|stale]\n", argv[0]);
         return 2;
     }
-    const std::string mode = argc == 6 ? argv[5] : "";
+    std::string mode = argc == 6 ? argv[5] : "";
+    unsigned width = 320, height = 240;
+    if (std::sscanf(mode.c_str(), "%ux%u", &width, &height) == 2) mode.clear();
+    if (width == 0 || height == 0 || width > 4096 || height > 4096) return 2;
     const int frames = std::atoi(argv[3]);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // exactly where asked, whatever window manager runs
     attributes.background_pixel = BlackPixel(display, screen);
-    const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, 320, 240, 0, CopyFromParent,
+    const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, width, height, 0, CopyFromParent,
                                         InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XSelectInput(display, window, StructureNotifyMask);
     XMapWindow(display, window);

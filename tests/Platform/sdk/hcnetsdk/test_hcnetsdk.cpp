@@ -401,6 +401,46 @@ TEST_F(SimTest, PlaybackWaitsForStartHonoursPauseAndEndsAtHundred)
     EXPECT_EQ(-1, NET_DVR_PlayBackByTime(login, 1, &end, &start, nullptr)) << "a range that ends before it starts";
 }
 
+// A device file can give the stem of the channel names a device reports (a Chinese one, in
+// UTF-8); a stem too long for the 32-byte name field is cut before a character, never inside.
+TEST(SimDeviceFile, ChannelNamesTakeTheDevicesStem)
+{
+    struct Case {
+        const char* stem;  // nullptr: no channel_name line
+        const char* name;  // what channel 2 reports
+    } cases[] = {
+        {nullptr, "Camera 02"},
+        {"\u4e8c\u53f7\u6444\u50cf\u673a", "\u4e8c\u53f7\u6444\u50cf\u673a 02"},
+        // Ten three-byte characters do not fit beside " 02": nine do (27 + 3 = 30 bytes).
+        {"\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341",
+         "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d 02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder folder;
+        folder.Write("sample.h264", FakeStream());
+        std::string text = "[device]\naddress = 127.0.0.1\nport = 8100\nuser = admin\npassword = pw\n"
+                           "analog_channels = 2\nstream = sample.h264\n";
+        if (c.stem)
+            text += std::string("channel_name = ") + c.stem + "\n";
+        const std::string path = folder.Write("devices.txt", text);
+        char error[256] = {};
+        ASSERT_EQ(0, HCSIM_LoadDeviceFile(path.c_str(), error, sizeof error)) << error;
+        ASSERT_TRUE(NET_DVR_Init());
+        HCSDK_DeviceInfo info{};
+        const int32_t login = NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", &info);
+        ASSERT_GE(login, 0);
+        std::vector<uint8_t> name(HCSDK_CFG_CHANNEL_NAME_SIZE);
+        uint32_t returned = 0;
+        ASSERT_TRUE(NET_DVR_GetDVRConfig(login, HCSDK_CFG_CHANNEL_NAME, 2, name.data(), uint32_t(name.size()), &returned));
+        EXPECT_EQ(std::string(c.name), reinterpret_cast<const char*>(name.data() + 4));
+        std::vector<uint8_t> picture(HCSDK_CFG_PICTURE_SIZE);
+        ASSERT_TRUE(NET_DVR_GetDVRConfig(login, HCSDK_CFG_GET_PICTURE, 2, picture.data(), uint32_t(picture.size()), &returned));
+        EXPECT_EQ(std::string(c.name), reinterpret_cast<const char*>(picture.data() + 4));
+        NET_DVR_Cleanup();
+    }
+}
+
 TEST_F(SimTest, ConfigurationBlocksAreStoredAndChecked)
 {
     const int32_t login = Login();

@@ -1,0 +1,106 @@
+// Instant playback of a live window: the window's channel replays the minute before last
+// (from 60 to 30 seconds ago) in the same window; a stale playback of the channel is stopped
+// first; an empty window or a device that cannot be asked stays as it is.
+#include "support/LiveViewFixture.h"
+
+#include <QDateTime>
+
+#include <cstring>
+
+class InstantPlayback : public LiveViewFixture
+{
+protected:
+    // The descriptor's start and end (seconds since 1970) and its first three words.
+    struct Descriptor
+    {
+        int32_t head[3] = {};
+        int64_t start = 0;
+        int64_t end = 0;
+    };
+    static Descriptor read(const Dorv_Proto_t& r)
+    {
+        Descriptor d;
+        std::memcpy(d.head, r.byExtra, sizeof d.head);
+        std::memcpy(&d.start, r.byExtra + 16, sizeof d.start);
+        std::memcpy(&d.end, r.byExtra + 24, sizeof d.end);
+        return d;
+    }
+};
+
+TEST_F(InstantPlayback, TheWindowReplaysItsChannelFromAMinuteAgoInPlaceOfTheLiveVideo)
+{
+    makeGrid(4);
+    playIn(2, channel(9, 3, 1));
+    SingleScreen* w = grid->getSingleScreen(2);
+    ASSERT_TRUE(w->isPlaying());
+    grid->BindScreenCtrlBar(2);
+    recorder->clearPosts();
+
+    const int64_t before = QDateTime::currentSecsSinceEpoch();
+    grid->playbackSlot();
+    const int64_t after = QDateTime::currentSecsSinceEpoch();
+
+    const auto liveStops = posted(LOT_RealMonitor_StopRealPlay);
+    ASSERT_EQ(1u, liveStops.size()) << "the live video of the window closes first";
+    EXPECT_EQ(w->getWndHandle(), static_cast<intptr_t>(liveStops[0].nParam7));
+    const auto starts = posted(LOT_Playback_StartPlayback);
+    ASSERT_EQ(1u, starts.size());
+    EXPECT_EQ(w->getWndHandle(), static_cast<intptr_t>(starts[0].nParam7)) << "the playback draws into the same window";
+    EXPECT_EQ(2, starts[0].nParam2) << "channel 3, counted from 0";
+    EXPECT_EQ(1, starts[0].nParam8) << "the window's stream type";
+    EXPECT_STREQ("9", starts[0].szDevId);
+    const Descriptor d = read(starts[0]);
+    EXPECT_EQ(2, d.head[0]);
+    EXPECT_EQ(1, d.head[1]);
+    EXPECT_EQ(1, d.head[2]);
+    EXPECT_GE(d.start, before - 60);
+    EXPECT_LE(d.start, after - 60);
+    EXPECT_EQ(d.start + 30, d.end);
+    EXPECT_TRUE(posted(LOT_Playback_StopPlayback).empty()) << "no playback of the channel was open";
+
+    EXPECT_TRUE(w->isPlaybackPlaying());
+    EXPECT_EQ(1, w->getPlayState());
+    EXPECT_EQ(3, w->getPlayData().wayNum);
+    EXPECT_EQ(9, w->getPlayData().deviceId);
+}
+
+TEST_F(InstantPlayback, AStalePlaybackOfTheChannelIsStoppedBeforeTheNewOne)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3, 0));
+    grid->BindScreenCtrlBar(1);
+    // The channel has a playback open, but the window's player reports nothing played.
+    recorder->setChannelState(9, 2, 0, 1, 1, 0, 0);
+    recorder->clearPosts();
+    grid->playbackSlot();
+    int stopAt = -1, startAt = -1, i = 0;
+    for (const auto& p : recorder->posts()) {
+        if (p.record.nMsgId == LOT_Playback_StopPlayback && stopAt < 0)
+            stopAt = i;
+        if (p.record.nMsgId == LOT_Playback_StartPlayback && startAt < 0)
+            startAt = i;
+        ++i;
+    }
+    ASSERT_GE(stopAt, 0) << "the stale playback is stopped";
+    ASSERT_GE(startAt, 0);
+    EXPECT_LT(stopAt, startAt);
+    EXPECT_TRUE(grid->getSingleScreen(1)->isPlaybackPlaying());
+}
+
+TEST_F(InstantPlayback, AnEmptyWindowOrAnOfflineDeviceStartsNothing)
+{
+    makeGrid(4);
+    grid->BindScreenCtrlBar(3);
+    recorder->clearPosts();
+    grid->playbackSlot();
+    EXPECT_TRUE(posted(LOT_Playback_StartPlayback).empty()) << "an empty window has no channel to replay";
+    EXPECT_FALSE(grid->getSingleScreen(3)->isPlaybackPlaying());
+
+    playIn(1, channel(9, 3, 0));
+    grid->BindScreenCtrlBar(1);
+    recorder->setOnline(9, false);
+    recorder->clearPosts();
+    grid->playbackSlot();
+    EXPECT_TRUE(posted(LOT_Playback_StartPlayback).empty()) << "the device is off line";
+    EXPECT_EQ(0, grid->getSingleScreen(1)->getPlayState()) << "the window does not claim to play";
+}
