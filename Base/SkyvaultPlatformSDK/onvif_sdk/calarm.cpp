@@ -554,6 +554,7 @@ void calarm::subscribe_job(calarm* self)
         self->subscription_ = address.substr(0, 254);
         self->subscribed_.store(true);
     }
+    self->note_change();
     const uint32_t now = bt::get_tick();
     self->subscribed_at_.store(now);
     self->renew_due_.store(now + static_cast<uint32_t>(subscription_ms) * 2 / 3);

@@ -63,7 +63,7 @@ public:
     int32_t family() const { return family_.load(); }
     bool subscribed() const { return subscribed_.load(); }
 
-    // Every mask change and every sweep counts one; waits (real time) until the count
+    // Every mask change, every sweep and every Subscribe answer counts one; waits (real time) until the count
     // passes `seen`.
     uint64_t changes() const;
     bool wait_change(uint64_t seen, int timeout_ms) const;

@@ -95,7 +95,10 @@ bool same_profile_list(const std::vector<profile_info>& a, const std::vector<pro
         if (x.profile_token != y.profile_token || x.video_encoder.token != y.video_encoder.token ||
             x.video_encoder.codec != y.video_encoder.codec || x.video_encoder.width != y.video_encoder.width ||
             x.video_encoder.height != y.video_encoder.height ||
-            x.video_encoder.frame_rate != y.video_encoder.frame_rate)
+            x.video_encoder.frame_rate != y.video_encoder.frame_rate ||
+            x.audio_encoder.token != y.audio_encoder.token || x.audio_encoder.codec != y.audio_encoder.codec ||
+            x.audio_encoder.bit_rate != y.audio_encoder.bit_rate ||
+            x.audio_encoder.sample_rate != y.audio_encoder.sample_rate)
             return false;
     }
     return true;

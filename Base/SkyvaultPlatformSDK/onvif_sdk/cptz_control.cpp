@@ -1,5 +1,6 @@
 #include "onvif_sdk/cptz_control.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -54,8 +55,9 @@ struct pool_task : qrm_res::async_task {
 }  // namespace
 
 cptz_control::cptz_control(cdevice& device, int32_t channel)
-    : device_(device), channel_(channel), relay_(new timer_relay(this)), move_interval_start_(bt::get_tick())
+    : device_(device), channel_(channel), relay_(new timer_relay(this))
 {
+    interval_start_[0] = interval_start_[1] = bt::get_tick();
 }
 
 cptz_control::~cptz_control()
@@ -125,11 +127,13 @@ int32_t cptz_control::control(ptz_param& param)
         return result_not_supported;
     const int32_t cmd = param.cmd;
     if (is_continuous_move(cmd)) {
-        move_path(param);
+        command_path(0, param);
         return result_ok;
     }
-    if (cmd == 7 || cmd == 8)
-        return result_not_supported;   // focus is not offered by this client yet
+    if (cmd == 7 || cmd == 8) {
+        command_path(1, param);
+        return result_ok;
+    }
     if (cmd >= 16 && cmd <= 18) {
         if (!presets_)
             return result_not_supported;
@@ -142,8 +146,18 @@ int32_t cptz_control::control(ptz_param& param)
         }
         return post_and_wait(param, &cptz_control::preset_worker, 1);
     }
-    if (cmd == 15 || (cmd >= 36 && cmd <= 38))
-        return result_not_supported;   // preset tours are not offered by this client yet
+    if (cmd == 15 || (cmd >= 36 && cmd <= 38)) {
+        if (!tours_)
+            return result_not_supported;
+        if (param.arg[0] < 0 || param.arg[0] > 255)
+            return result_invalid_argument;
+        guard.unlock();
+        if (cmd == 15) {
+            post(param, &cptz_control::tour_worker);
+            return result_ok;
+        }
+        return post_and_wait(param, &cptz_control::tour_worker, 0);
+    }
     std::printf("get in Is_ptz_auxiliary\n");
     if (cmd == 14) {
         std::printf("get in _is_ptz_auxiliary\n");
@@ -159,27 +173,40 @@ int32_t cptz_control::control(ptz_param& param)
     return result_ok;
 }
 
-void cptz_control::move_path(const ptz_param& param)
+void cptz_control::command_path(int group, const ptz_param& param)
 {
     // Caller holds the device lock.
-    bool send = param != last_move_;
+    bool send = param != last_[group];
     if (!send) {
         const uint32_t now = bt::get_tick();
-        const uint32_t elapsed = now - move_interval_start_;
+        const uint32_t elapsed = now - interval_start_[group];
         if (elapsed >= refresh_ms) {
-            move_interval_start_ += elapsed / refresh_ms * refresh_ms;
-            send = !move_busy_;
+            interval_start_[group] += elapsed / refresh_ms * refresh_ms;
+            send = !busy_[group];
         }
     }
     if (send) {
-        move_busy_ = true;
-        post(param, &cptz_control::move_worker);
+        busy_[group] = true;
+        post(param, group == 0 ? &cptz_control::move_worker : &cptz_control::lens_worker);
     }
-    last_move_ = param;
-    move_active_ = param.stop == 0;
-    relay_->kill(timers(), move_stop_timer);
-    if (move_active_)
-        relay_->set_keyed(timers(), move_stop_timer, stop_after_ms, 0);
+    last_[group] = param;
+    active_[group] = param.stop == 0;
+    const int32_t timer = group == 0 ? move_stop_timer : lens_stop_timer;
+    relay_->kill(timers(), timer);
+    if (active_[group])
+        relay_->set_keyed(timers(), timer, stop_after_ms, 0);
+}
+
+void cptz_control::rearm_after_send(int group, const ptz_param& sent)
+{
+    // Only while this command is still the wanted one: a stop that came meanwhile has already
+    // been sent, and a second stop a second later would be noise.
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    if (active_[group] && last_[group] == sent) {
+        const int32_t timer = group == 0 ? move_stop_timer : lens_stop_timer;
+        relay_->kill(timers(), timer);
+        relay_->set_keyed(timers(), timer, stop_after_ms, 0);
+    }
 }
 
 ptz_triple cptz_control::move_velocity(const ptz_param& param, const ptz_ranges& r)
@@ -225,16 +252,34 @@ void cptz_control::move_worker(job& j)
         device_.ptz_ops().stop(profile.c_str());
     } else {
         device_.ptz_ops().continuous_move(profile.c_str(), move_velocity(j.param, ranges));
-        // Only while this move is still the wanted one: a stop that came meanwhile has already
-        // been sent, and a second Stop a second later would be noise.
-        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-        if (move_active_ && last_move_ == j.param) {
-            relay_->kill(timers(), move_stop_timer);
-            relay_->set_keyed(timers(), move_stop_timer, stop_after_ms, 0);
-        }
+        rearm_after_send(0, j.param);
     }
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-    move_busy_ = false;
+    busy_[0] = false;
+    moves_sent_.notify_all();
+    j.complete(result_ok);
+}
+
+void cptz_control::lens_worker(job& j)
+{
+    std::string source;
+    focus_options focus;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        source = video_source_token_;
+        focus = focus_;
+        if (j.param.stop != 0)
+            relay_->kill(timers(), lens_stop_timer);
+    }
+    if (j.param.stop != 0) {
+        device_.ptz_ops().focus_stop(source.c_str());
+    } else {
+        const float bound = j.param.cmd == 7 ? focus.speed_max : focus.speed_min;
+        device_.ptz_ops().focus_move(static_cast<float>(j.param.arg[1]) * bound * 0.125f, source.c_str());
+        rearm_after_send(1, j.param);
+    }
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    busy_[1] = false;
     moves_sent_.notify_all();
     j.complete(result_ok);
 }
@@ -242,7 +287,7 @@ void cptz_control::move_worker(job& j)
 bool cptz_control::wait_moves_sent(int timeout_ms)
 {
     std::unique_lock<std::recursive_mutex> guard(device_.lock_);
-    return moves_sent_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return !move_busy_; });
+    return moves_sent_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return !busy_[0] && !busy_[1]; });
 }
 
 void cptz_control::preset_worker(job& j)
@@ -326,33 +371,168 @@ void cptz_control::absolute_move_worker(job& j)
     j.complete(device_.ptz_ops().absolute_move(profile.c_str(), position, &speed));
 }
 
+void cptz_control::tour_worker(job& j)
+{
+    const int32_t tour_number = j.param.arg[0];
+    const int32_t preset_number = j.param.arg[1];
+    std::string profile, preset;
+    preset_tour tour;
+    float pan_tilt_speed = 0, zoom_speed = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+        auto it = tour_table_.find(tour_number);
+        if (it != tour_table_.end())
+            tour = it->second;
+        else
+            tour.token = std::to_string(tour_number);
+        auto p = preset_table_.find(preset_number);
+        preset = p != preset_table_.end() ? p->second : std::to_string(preset_number);
+        pan_tilt_speed = ranges_.max[ptz_ranges::pan_tilt_speed];
+        zoom_speed = ranges_.max[ptz_ranges::zoom_speed];
+    }
+    ptz_operator& ops = device_.ptz_ops();
+    const bool numbers_ok = tour_number >= 0 && tour_number <= 255 && preset_number >= 0 && preset_number <= 255;
+    int32_t rc = result_ok;
+    switch (j.param.cmd) {
+    case 15: {
+        // At most one tour starts by itself: every run command first clears the current one.
+        preset_tour previous;
+        {
+            std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+            for (auto& entry : tour_table_) {
+                if (entry.second.auto_start) {
+                    entry.second.auto_start = false;
+                    previous = entry.second;
+                    break;
+                }
+            }
+        }
+        if (!previous.token.empty())
+            ops.modify_preset_tour(profile.c_str(), previous.token.c_str(), previous);
+        if (j.param.arg[2] == 76) {
+            rc = ops.operate_preset_tour(profile.c_str(), tour.token.c_str(), 0);
+        } else if (j.param.arg[2] == 96) {
+            rc = ops.operate_preset_tour(profile.c_str(), tour.token.c_str(), 1);
+        } else if (j.param.arg[2] == 99) {
+            tour.auto_start = true;
+            rc = ops.modify_preset_tour(profile.c_str(), tour.token.c_str(), tour);
+            std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+            tour_table_[tour_number] = tour;
+        }
+        break;
+    }
+    case 36: {
+        if (!numbers_ok) {
+            rc = result_invalid_argument;
+            break;
+        }
+        tour_spot spot;
+        spot.stay_time = j.param.arg[2] * 1000;
+        spot.speed_pan = spot.speed_tilt = pan_tilt_speed;
+        spot.speed_zoom = zoom_speed;
+        spot.kind = 0;
+        spot.preset_token = preset.substr(0, 31);
+        tour.spots.push_back(spot);
+        tour.name = std::to_string(tour_number);
+        rc = result_failed;
+        if (!tour.token.empty())
+            rc = ops.modify_preset_tour(profile.c_str(), tour.token.c_str(), tour);
+        if (rc != result_ok) {
+            // The camera has no tour of that token: make one and fill it.
+            std::string created;
+            rc = ops.create_preset_tour(profile.c_str(), created);
+            if (rc == result_ok) {
+                tour.token = created;
+                rc = ops.modify_preset_tour(profile.c_str(), created.c_str(), tour);
+                if (rc == result_ok)
+                    j.param.arg[0] = number_in_text(created);
+            }
+        }
+        if (rc == result_ok) {
+            std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+            tour_table_[j.param.arg[0]] = tour;
+        }
+        break;
+    }
+    case 37: {
+        if (!numbers_ok) {
+            rc = result_invalid_argument;
+            break;
+        }
+        auto spot = std::find_if(tour.spots.begin(), tour.spots.end(),
+                                 [&](const tour_spot& s) { return s.kind == 0 && s.preset_token == preset; });
+        if (spot == tour.spots.end()) {
+            rc = result_invalid_argument;   // the tour does not visit that preset
+            break;
+        }
+        tour.spots.erase(spot);
+        rc = ops.modify_preset_tour(profile.c_str(), tour.token.c_str(), tour);
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        tour_table_[tour_number] = tour;
+        break;
+    }
+    case 38: {
+        rc = ops.remove_preset_tour(profile.c_str(), tour.token.c_str());
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        tour_table_.erase(tour_number);
+        break;
+    }
+    default:
+        break;
+    }
+    j.complete(rc);
+}
+
+void cptz_control::load_tours()
+{
+    std::string profile;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        profile = profile_token_;
+    }
+    std::vector<preset_tour> tours;
+    const int32_t rc = device_.ptz_ops().get_preset_tours(profile.c_str(), tours);
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    if (rc == result_unreachable)
+        tours_retry_ = true;
+    tour_table_.clear();
+    for (const preset_tour& t : tours)
+        tour_table_[number_in_text(t.token)] = t;
+}
+
 void cptz_control::on_timer(int32_t id, intptr_t)
 {
-    if (id != move_stop_timer)
+    if (id != move_stop_timer && id != lens_stop_timer)
         return;
+    const int group = id == move_stop_timer ? 0 : 1;
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-    if (!move_active_)
+    if (!active_[group])
         return;
-    ptz_param stop = last_move_;
+    ptz_param stop = last_[group];
     stop.stop = 1;
-    move_active_ = false;
-    post(stop, &cptz_control::move_worker);
-    last_move_ = ptz_param();
+    active_[group] = false;
+    post(stop, group == 0 ? &cptz_control::move_worker : &cptz_control::lens_worker);
+    last_[group] = ptz_param();
 }
 
 void cptz_control::query_support()
 {
-    std::string configuration;
+    std::string configuration, source;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         configuration = configuration_token_;
+        source = video_source_token_;
     }
     bool pan_tilt = false, presets = false, tours = false;
     uint32_t aux = 0;
     const int32_t support = device_.ptz_ops().is_support_ptz(configuration.c_str(), pan_tilt, presets, tours, aux);
     ptz_ranges ranges;
     const int32_t limits = device_.ptz_ops().get_ptz_ranges(configuration.c_str(), ranges);
+    focus_options focus;
+    device_.ptz_ops().get_focus_options(source.c_str(), focus);
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    focus_ = focus;
     if (support == result_unreachable || limits == result_unreachable)
         query_retry_ = true;
     // Pan/tilt and presets are offered whatever the node says; a query without a usable answer
@@ -419,12 +599,13 @@ void cptz_control::on_login()
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         pan_tilt_ = presets_ = tours_ = false;
         aux_bits_ = 0;
-        query_retry_ = presets_retry_ = false;
+        query_retry_ = presets_retry_ = tours_retry_ = false;
     }
     if ((device_.feature_low() & (0x4u | 0x1000000u | 0x2000000u | 0x8000000u)) == 0)
         return;
     query_support();
     load_presets();
+    load_tours();
 }
 
 void cptz_control::on_state(bool online)
@@ -435,17 +616,20 @@ void cptz_control::on_state(bool online)
 
 void cptz_control::on_periodic()
 {
-    bool query = false, presets = false;
+    bool query = false, presets = false, tours = false;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         query = query_retry_;
         presets = presets_retry_;
-        query_retry_ = presets_retry_ = false;
+        tours = tours_retry_;
+        query_retry_ = presets_retry_ = tours_retry_ = false;
     }
     if (query)
         query_support();
     if (presets)
         load_presets();
+    if (tours)
+        load_tours();
 }
 
 void cptz_control::add_abilities(uint64_t& mask) const
@@ -472,12 +656,17 @@ void cptz_control::reset()
     configuration_token_.clear();
     video_source_token_.clear();
     ranges_ = ptz_ranges();
-    move_busy_ = false;
-    move_active_ = false;
-    last_move_ = ptz_param();
+    focus_ = focus_options();
+    for (int group = 0; group < 2; ++group) {
+        busy_[group] = false;
+        active_[group] = false;
+        last_[group] = ptz_param();
+    }
     relay_->kill(timers(), move_stop_timer);
     relay_->kill(timers(), lens_stop_timer);
     preset_table_.clear();
+    tour_table_.clear();
+    tours_retry_ = false;
 }
 
 }  // namespace onvif_sdk

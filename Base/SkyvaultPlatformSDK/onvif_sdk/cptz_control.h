@@ -3,7 +3,7 @@
 // the task pool (never a SOAP call on the caller's thread). Continuous movements are
 // coalesced: an unchanged command reaches the device again only after 4 s, and a movement
 // not refreshed is stopped 1 s after the last command. Presets and the wiper answer
-// synchronously (at most 10 s).
+// synchronously (at most 10 s), and so do the changes of preset tours.
 //
 // Public surface for the facade: control (codes below), add_abilities; the device object
 // drives on_login, on_state, on_logout, on_profiles_changed, on_periodic.
@@ -74,15 +74,20 @@ private:
     bool is_continuous_move(int32_t cmd) const { return (cmd >= 0 && cmd <= 5) || (cmd >= 32 && cmd <= 35); }
     std::shared_ptr<job> post(const ptz_param& param, worker body);
     int32_t post_and_wait(ptz_param& param, worker body, int argument_back);
-    void move_path(const ptz_param& param);
+    // The move path for pan/tilt/zoom (group 0) and for focus (group 1).
+    void command_path(int group, const ptz_param& param);
     void query_support();
     void load_presets();
+    void load_tours();
     void reset();
 
     void move_worker(job& j);
+    void lens_worker(job& j);
+    void rearm_after_send(int group, const ptz_param& sent);
     void preset_worker(job& j);
     void auxiliary_worker(job& j);
     void absolute_move_worker(job& j);
+    void tour_worker(job& j);
 
     cdevice& device_;
     const int32_t channel_;
@@ -94,15 +99,20 @@ private:
     uint32_t aux_bits_ = 0;
     bool query_retry_ = false;
     bool presets_retry_ = false;
+    bool tours_retry_ = false;
     std::string profile_token_;
     std::string configuration_token_;
     std::string video_source_token_;
     ptz_ranges ranges_;
-    bool move_busy_ = false;
-    ptz_param last_move_;
-    bool move_active_ = false;   // a movement runs that the stop timer must end
-    uint32_t move_interval_start_ = 0;
+    focus_options focus_;
+    // Per group (0 pan/tilt/zoom, 1 focus): a job queued or running, the last command, whether
+    // a movement runs that the stop timer must end, and the refresh interval's start.
+    bool busy_[2] = {false, false};
+    ptz_param last_[2];
+    bool active_[2] = {false, false};
+    uint32_t interval_start_[2] = {0, 0};
     std::map<int32_t, std::string> preset_table_;
+    std::map<int32_t, preset_tour> tour_table_;
 
     std::condition_variable_any moves_sent_;   // with the device lock
     std::mutex jobs_lock_;

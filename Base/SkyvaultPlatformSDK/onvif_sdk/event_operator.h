@@ -22,6 +22,10 @@ class device_operator;
 // "http://<address>:<port>/onvif_notify_server": where the listener really listens.
 std::string consumer_address(const std::string& bind_address, int port);
 
+// Reads a GetEventProperties answer from the context's input and walks its topic set (the
+// gSOAP code; SOAP_OK when the answer was read).
+int read_event_properties(struct soap* soap, std::vector<topic_description>& topics);
+
 class event_operator {
 public:
     explicit event_operator(device_operator& device) : device_(device) {}

@@ -2,27 +2,18 @@
 // (any element of any namespace), so the answer is read as a DOM instead of generated types.
 #include <cstring>
 
+#include "onvif_sdk/csoap/dom_call.h"
 #include "onvif_sdk/csoap/soap_result.h"
 #include "onvif_sdk/device_operator.h"
 #include "onvif_sdk/event_operator.h"
 #include "soapPullPointSubscriptionBindingProxy.h"
-
-// The DOM reader of libgsoap++ (dom.cpp). The generated code has a class of the same name
-// for xsd:anyType, which hides the library's declaration.
-soap_dom_element* soap_in_xsd__anyType(struct soap* soap, const char* tag, soap_dom_element* node, const char* type);
 
 namespace onvif_sdk {
 namespace {
 
 constexpr const char* properties_action = "http://www.onvif.org/ver10/events/wsdl/EventPortType/GetEventPropertiesRequest";
 
-const char* local_name(const char* name)
-{
-    if (name == nullptr)
-        return "";
-    const char* colon = std::strrchr(name, ':');
-    return colon != nullptr ? colon + 1 : name;
-}
+using csoap::local_name;
 
 bool named(const soap_dom_element* e, const char* local) { return std::strcmp(local_name(e->name), local) == 0; }
 
@@ -80,6 +71,23 @@ void collect_topics(std::vector<topic_description>& out, const std::string& path
 
 }  // namespace
 
+int read_event_properties(struct soap* soap, std::vector<topic_description>& topics)
+{
+    soap_dom_element answer(soap);
+    const int rc = csoap::dom_receive(soap, answer);
+    if (rc != SOAP_OK)
+        return rc;
+    if (!named(&answer, "GetEventPropertiesResponse"))
+        return SOAP_TYPE;
+    for (const soap_dom_element* part = answer.elts; part != nullptr; part = part->next) {
+        if (!named(part, "TopicSet"))
+            continue;
+        for (const soap_dom_element* top = part->elts; top != nullptr; top = top->next)
+            collect_topics(topics, std::string(), top, 0);
+    }
+    return SOAP_OK;
+}
+
 int32_t event_operator::get_event_properties(std::vector<topic_description>& topics)
 {
     const int32_t ready = ensure_events_address();
@@ -87,33 +95,18 @@ int32_t event_operator::get_event_properties(std::vector<topic_description>& top
         return ready;
     PullPointSubscriptionBindingProxy proxy;
     _tev__GetEventProperties request;
-    soap_dom_element answer(proxy.soap);
+    std::vector<topic_description> found;
     const int32_t rc = csoap::run_call(proxy, events_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
         // Sent by the generated code (so the security header goes with it); the answer is
         // read as a DOM in place of the generated receive.
-        struct soap* soap = p.soap;
+        found.clear();
         if (p.send_GetEventProperties(events_address_.c_str(), properties_action, &request) != SOAP_OK)
-            return soap->error;
-        if (soap_begin_recv(soap) || soap_envelope_begin_in(soap) || soap_recv_header(soap) || soap_body_begin_in(soap))
-            return soap_closesock(soap);
-        soap_in_xsd__anyType(soap, nullptr, &answer, nullptr);
-        if (soap->error != SOAP_OK)
-            return soap_recv_fault(soap, 0);
-        if (soap_body_end_in(soap) || soap_envelope_end_in(soap) || soap_end_recv(soap))
-            return soap_closesock(soap);
-        return soap_closesock(soap);
+            return p.soap->error;
+        return read_event_properties(p.soap, found);
     });
     if (rc != result_ok)
         return rc;
-    const soap_dom_element* response = &answer;
-    if (!named(response, "GetEventPropertiesResponse"))
-        return result_failed;
-    for (const soap_dom_element* part = response->elts; part != nullptr; part = part->next) {
-        if (!named(part, "TopicSet"))
-            continue;
-        for (const soap_dom_element* top = part->elts; top != nullptr; top = top->next)
-            collect_topics(topics, std::string(), top, 0);
-    }
+    topics.insert(topics.end(), found.begin(), found.end());
     return result_ok;
 }
 

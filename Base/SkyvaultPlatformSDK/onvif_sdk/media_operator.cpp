@@ -112,6 +112,8 @@ int32_t media_operator::get_profiles(std::vector<profile_info>& profiles)
         }
         if (p->VideoEncoderConfiguration != nullptr)
             convert_video_encoder(*p->VideoEncoderConfiguration, info.video_encoder);
+        if (p->AudioEncoderConfiguration != nullptr)
+            convert_audio_encoder(*p->AudioEncoderConfiguration, info.audio_encoder);
         if (const tt__AudioSourceConfiguration* as = p->AudioSourceConfiguration) {
             info.audio_source_configuration_token = as->token;
             info.audio_source_token = as->SourceToken.empty() ? as->token : as->SourceToken;

@@ -6,6 +6,7 @@
 #include "bt/log.h"
 #include "onvif_sdk/csoap/soap_result.h"
 #include "onvif_sdk/device_operator.h"
+#include "soapImagingBindingProxy.h"
 #include "soapPTZBindingProxy.h"
 
 namespace onvif_sdk {
@@ -131,6 +132,29 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
     return result_ok;
 }
 
+// Bounds a device did not name: a symmetric pair for positions and velocities, 0..1 for zoom
+// position and speeds.
+static void signed_pair_default(float& min, float& max)
+{
+    if (min == 0 && max == 0) {
+        min = -1.0f;
+        max = 1.0f;
+    } else if (max > 0 && min == 0) {
+        min = -max;
+    }
+}
+
+static void apply_range_defaults(ptz_ranges& r)
+{
+    for (int i : {ptz_ranges::pan, ptz_ranges::tilt, ptz_ranges::pan_velocity, ptz_ranges::tilt_velocity,
+                  ptz_ranges::zoom_velocity})
+        signed_pair_default(r.min[i], r.max[i]);
+    for (int i : {ptz_ranges::zoom, ptz_ranges::pan_tilt_speed, ptz_ranges::zoom_speed}) {
+        if (r.min[i] == 0 && r.max[i] == 0)
+            r.max[i] = 1.0f;
+    }
+}
+
 int32_t ptz_operator::get_configurations(std::vector<std::string>& tokens)
 {
     const int32_t address = ensure_ptz_address();
@@ -154,18 +178,20 @@ int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
 {
     out = ptz_ranges();
     const int32_t address = ensure_ptz_address();
-    if (address != result_ok)
+    if (address != result_ok) {
+        apply_range_defaults(out);
         return address;
+    }
     PTZBindingProxy proxy;
     _tptz__GetConfigurationOptions request;
     request.ConfigurationToken = configuration != nullptr ? configuration : "";
     _tptz__GetConfigurationOptionsResponse answer;
     const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.GetConfigurationOptions(&request, answer); });
-    if (rc != result_ok)
-        return rc;
-    if (answer.PTZConfigurationOptions == nullptr || answer.PTZConfigurationOptions->Spaces == nullptr)
-        return result_failed;
+    if (rc != result_ok || answer.PTZConfigurationOptions == nullptr || answer.PTZConfigurationOptions->Spaces == nullptr) {
+        apply_range_defaults(out);
+        return rc != result_ok ? rc : result_failed;
+    }
     const tt__PTZSpaces& spaces = *answer.PTZConfigurationOptions->Spaces;
     auto take = [&](int index, const tt__FloatRange* range) {
         if (range != nullptr) {
@@ -191,7 +217,79 @@ int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
         take(ptz_ranges::pan_tilt_speed, d->XRange);
     if (const tt__Space1DDescription* d = first1(spaces.ZoomSpeedSpace))
         take(ptz_ranges::zoom_speed, d->XRange);
+    apply_range_defaults(out);
     return result_ok;
+}
+
+int32_t ptz_operator::get_focus_options(const char* source, focus_options& out)
+{
+    out = focus_options();
+    int32_t rc = device_.get_capabilities();
+    const std::string endpoint = rc == result_ok ? device_.addresses().imaging : std::string();
+    if (rc == result_ok && endpoint.empty())
+        rc = result_failed;
+    if (rc == result_ok) {
+        ImagingBindingProxy proxy;
+        _timg__GetMoveOptions request;
+        request.VideoSourceToken = source != nullptr ? source : "";
+        _timg__GetMoveOptionsResponse answer;
+        rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](ImagingBindingProxy& p) {
+            return p.GetMoveOptions(endpoint.c_str(), nullptr, &request, answer);
+        });
+        if (rc == result_ok && answer.MoveOptions != nullptr) {
+            const tt__MoveOptions20& o = *answer.MoveOptions;
+            if (o.Absolute != nullptr && o.Absolute->Position != nullptr) {
+                out.position_min = o.Absolute->Position->Min;
+                out.position_max = o.Absolute->Position->Max;
+            }
+            if (o.Continuous != nullptr && o.Continuous->Speed != nullptr) {
+                out.speed_min = o.Continuous->Speed->Min;
+                out.speed_max = o.Continuous->Speed->Max;
+            }
+        }
+    }
+    signed_pair_default(out.position_min, out.position_max);
+    signed_pair_default(out.speed_min, out.speed_max);
+    return rc;
+}
+
+int32_t ptz_operator::focus_move(float speed, const char* source)
+{
+    const int32_t ready = device_.get_capabilities();
+    if (ready != result_ok)
+        return ready;
+    const std::string endpoint = device_.addresses().imaging;
+    if (endpoint.empty())
+        return result_failed;
+    ImagingBindingProxy proxy;
+    _timg__Move request;
+    request.VideoSourceToken = source != nullptr ? source : "";
+    tt__FocusMove focus;
+    tt__ContinuousFocus continuous;
+    continuous.Speed = speed;
+    focus.Continuous = &continuous;
+    request.Focus = &focus;
+    _timg__MoveResponse answer;
+    return csoap::run_call(proxy, endpoint, device_.identity(), [&](ImagingBindingProxy& p) {
+        return p.Move(endpoint.c_str(), nullptr, &request, answer);
+    });
+}
+
+int32_t ptz_operator::focus_stop(const char* source)
+{
+    const int32_t ready = device_.get_capabilities();
+    if (ready != result_ok)
+        return ready;
+    const std::string endpoint = device_.addresses().imaging;
+    if (endpoint.empty())
+        return result_failed;
+    ImagingBindingProxy proxy;
+    _timg__Stop request;
+    request.VideoSourceToken = source != nullptr ? source : "";
+    _timg__StopResponse answer;
+    return csoap::run_call(proxy, endpoint, device_.identity(), [&](ImagingBindingProxy& p) {
+        return p.Stop(endpoint.c_str(), nullptr, &request, answer);
+    });
 }
 
 int32_t ptz_operator::continuous_move(const char* profile, const ptz_triple& velocity)

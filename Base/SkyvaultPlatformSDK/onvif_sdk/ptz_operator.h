@@ -31,6 +31,34 @@ struct ptz_ranges {
     float max[count] = {};
 };
 
+// Focus position and continuous focus speed bounds of a video source.
+struct focus_options {
+    float position_min = 0, position_max = 0;
+    float speed_min = 0, speed_max = 0;
+};
+
+struct tour_spot {
+    int32_t stay_time = 0;      // milliseconds
+    float speed_pan = 0, speed_tilt = 0, speed_zoom = 0;
+    int32_t kind = 0;           // 0 preset token, 1 home position, 2 explicit position
+    std::string preset_token;   // kind 0, at most 31 characters
+    bool home = false;          // kind 1
+    float pan = 0, tilt = 0, zoom = 0;   // kind 2
+};
+
+struct preset_tour {
+    std::string token;
+    std::string name;
+    bool auto_start = false;
+    bool forward = true;
+    int32_t recurring_time = 0;
+    int32_t recurring_duration = 0;   // milliseconds
+    std::vector<tour_spot> spots;
+};
+
+// Milliseconds of an xs:duration text ("PT10S", "PT1.5S", "P1DT2H"); 0 when unreadable.
+int64_t parse_duration_ms(const std::string& text);
+
 struct aux_command {
     std::string on_text;
     std::string off_text;
@@ -51,6 +79,11 @@ public:
     int32_t get_configurations(std::vector<std::string>& tokens);
     int32_t get_ptz_ranges(const char* configuration, ptz_ranges& out);
     int32_t continuous_move(const char* profile, const ptz_triple& velocity);
+    // Focus through the Imaging service of the video source. get_focus_options always leaves
+    // usable bounds behind.
+    int32_t get_focus_options(const char* source, focus_options& out);
+    int32_t focus_move(float speed, const char* source);
+    int32_t focus_stop(const char* source);
     int32_t stop(const char* profile);
     int32_t absolute_move(const char* profile, const ptz_triple& position, const ptz_triple* speed);
     int32_t get_presets(const char* profile, std::vector<std::string>& tokens);
@@ -59,6 +92,13 @@ public:
     int32_t remove_preset(const char* profile, const char* token);
     int32_t goto_preset(const char* profile, const char* token);
     int32_t send_auxiliary_command(const char* profile, bool on);
+
+    // Preset tours (ptz_tours.cpp). operate: 0 start, 1 stop, 2 pause, anything else start.
+    int32_t get_preset_tours(const char* profile, std::vector<preset_tour>& tours);
+    int32_t create_preset_tour(const char* profile, std::string& token);
+    int32_t modify_preset_tour(const char* profile, const char* token, const preset_tour& tour);
+    int32_t remove_preset_tour(const char* profile, const char* token);
+    int32_t operate_preset_tour(const char* profile, const char* token, int32_t operation);
 
     std::vector<aux_command> aux_commands() const;
 

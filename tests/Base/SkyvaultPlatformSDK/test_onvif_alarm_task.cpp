@@ -85,6 +85,15 @@ protected:
         ASSERT_EQ(printed, std::vector<std::string>{"PUSH 202"});
         ASSERT_TRUE(device.alarm().wait_change(seen, 20000));
     }
+    // Waits until the device has answered the real Subscribe (so it pushes from now on).
+    void wait_subscribed(cdevice& device)
+    {
+        uint64_t seen = device.alarm().changes();
+        while (!device.alarm().subscribed()) {
+            ASSERT_TRUE(device.alarm().wait_change(seen, 20000));
+            seen = device.alarm().changes();
+        }
+    }
     std::string consumer() const
     {
         return "http://127.0.0.1:" + std::to_string(csoap::listen_notify::instance()->bound_port()) +
@@ -123,6 +132,7 @@ TEST_F(AlarmTask, NotifyIsChosenOverPullPointAndRenewedAtTwoThirds)
     EXPECT_EQ(real.fields["Address"], consumer());
     EXPECT_EQ(real.fields["InitialTerminationTime"], "PT59S");
     EXPECT_EQ(real.auth, "ok");
+    wait_subscribed(device);
 
     push(device, camera, motion_on);
     EXPECT_EQ(device.alarm().video_mask(0), motion_bit);
@@ -223,6 +233,7 @@ TEST_F(AlarmTask, SweepExpiresBitsUntilTheCameraReportsEnds)
     clock.advance_ms(calarm::subscribe_check_ms);
     camera.wait_for("Subscribe");
     camera.wait_for("Subscribe");
+    wait_subscribed(device);
 
     push(device, camera, motion_on);
     sweep(device);   // reported since the last sweep: stays
@@ -258,6 +269,7 @@ TEST_F(AlarmTask, ChannelsByTokenAndInputsSweptOncePerDevice)
     clock.advance_ms(calarm::subscribe_check_ms);
     camera.wait_for("Subscribe");
     camera.wait_for("Subscribe");
+    wait_subscribed(device);
 
     push(device, camera, "tns1:RuleEngine/CellMotionDetector/Motion VSC_2 true VideoSourceConfigurationToken IsMotion");
     EXPECT_EQ(device.alarm().video_mask(0), 0u);

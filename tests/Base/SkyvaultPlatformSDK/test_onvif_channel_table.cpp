@@ -105,6 +105,9 @@ TEST(OnvifChannelTable, SameListIgnoresNamesAndSources)
     b[0].video_encoder.frame_rate = 12;
     EXPECT_FALSE(same_profile_list(a, b));
     b = a;
+    b[1].audio_encoder.sample_rate = 8;   // the audio encoder counts too
+    EXPECT_FALSE(same_profile_list(a, b));
+    b = a;
     b.pop_back();
     EXPECT_FALSE(same_profile_list(a, b));
 }

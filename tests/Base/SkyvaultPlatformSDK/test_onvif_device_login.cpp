@@ -144,4 +144,20 @@ TEST_F(DeviceLogin, LostAfterSixtySecondsWithoutGoodKeepAlive)
     notices.wait_count(6);
 }
 
+// A host name is resolved before the login calls; the device URL then names the address.
+TEST_F(DeviceLogin, HostNameIsResolvedFirst)
+{
+    cdevice device;
+    device.set_state_listener(&notices);
+    login_record r = record();
+    r.host = "localhost";
+    ASSERT_EQ(device.login(r), 0);
+    auto got = notices.wait_count(2);
+    EXPECT_EQ(got[1], (notice{1, 2, 0}));
+    EXPECT_EQ(device.address(), "127.0.0.1");
+    EXPECT_EQ(device.device_url(), camera.device_url());
+    device.logout();
+    notices.wait_count(3);
+}
+
 }  // namespace

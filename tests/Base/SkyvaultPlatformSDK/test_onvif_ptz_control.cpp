@@ -66,7 +66,7 @@ protected:
         device.set_state_listener(&online);
         ASSERT_EQ(device.login(r), 0);
         online.wait_status(2);
-        camera.wait_for("GetPresets");   // the channel's PTZ start-up is done
+        camera.wait_for("GetPresetTours");   // the channel's PTZ start-up is done
     }
     // A synchronous call after everything the test expects: requests before it are complete.
     std::vector<onvif_request> until_marker(onvif_device_peer& camera)
@@ -162,6 +162,73 @@ TEST_F(PtzControl, StopCommandIsSentAtOnceAndOnlyOnce)
     camera.wait_for("Stop");
     clock.advance_ms(cptz_control::stop_after_ms * 3);
     EXPECT_EQ(count(until_marker(camera), "Stop"), 0);
+}
+
+// Focus is the move path of its own group: sent at once, stopped on the video source one
+// second after the last command.
+TEST_F(PtzControl, FocusStopsOnTheSourceASecondAfterTheLastCommand)
+{
+    onvif_device_peer camera;
+    log_in(camera);
+    cptz_control* ptz = device.get_ptz(0);
+    ptz_param near = command(7, 0, 4);
+    ASSERT_EQ(ptz->control(near), 0);
+    ASSERT_TRUE(ptz->wait_moves_sent(20000));
+    const auto move = camera.wait_for("Move");
+    EXPECT_EQ(move.path, "/onvif/imaging_service");
+    EXPECT_EQ(move.fields.at("Speed"), "1");   // 4/8 of the camera's speed bound 2
+    for (int i = 0; i < 5; ++i) {
+        clock.advance_ms(200);
+        ASSERT_EQ(ptz->control(near), 0);
+        ASSERT_TRUE(ptz->wait_moves_sent(20000));
+    }
+    clock.advance_ms(cptz_control::stop_after_ms);
+    const auto stop = camera.wait_for("Stop");
+    EXPECT_EQ(stop.path, "/onvif/imaging_service");
+    ptz_param far = command(8, 0, 8);
+    ASSERT_EQ(ptz->control(far), 0);
+    EXPECT_EQ(camera.wait_for("Move").fields.at("Speed"), "-2");
+}
+
+// Tours: a preset added to a tour the camera does not know makes a new tour under the number
+// in the camera's token; running a tour first takes the auto-start mark from the tour that has
+// it; 99 moves the mark; a tour is removed by its token.
+TEST_F(PtzControl, PresetToursCreatedRunAndRemoved)
+{
+    onvif_device_peer camera;
+    log_in(camera);
+    cptz_control* ptz = device.get_ptz(0);
+
+    ptz_param add = command(36, 2, 1, 10);
+    ASSERT_EQ(ptz->control(add), 0);
+    EXPECT_EQ(add.arg[0], 21);   // Tour_21
+    EXPECT_EQ(camera.wait_for("ModifyPresetTour").fields.at("PresetTour.token"), "2");
+    camera.wait_for("CreatePresetTour");
+    const auto filled = camera.wait_for("ModifyPresetTour");
+    EXPECT_EQ(filled.fields.at("PresetTour.token"), "Tour_21");
+    EXPECT_EQ(filled.fields.at("StayTime"), "PT10.00S");
+    EXPECT_EQ(filled.fields.at("PresetToken"), "1");
+
+    ptz_param run = command(15, 21, 0, 76);
+    ASSERT_EQ(ptz->control(run), 0);
+    const auto cleared = camera.wait_for("ModifyPresetTour");
+    EXPECT_EQ(cleared.fields.at("PresetTour.token"), "Tour_1");
+    EXPECT_EQ(cleared.fields.at("AutoStart"), "false");
+    const auto start = camera.wait_for("OperatePresetTour");
+    EXPECT_EQ(start.fields.at("PresetTourToken"), "Tour_21");
+    EXPECT_EQ(start.fields.at("Operation"), "Start");
+
+    ptz_param mark = command(15, 21, 0, 99);
+    ASSERT_EQ(ptz->control(mark), 0);
+    const auto marked = camera.wait_for("ModifyPresetTour");
+    EXPECT_EQ(marked.fields.at("PresetTour.token"), "Tour_21");
+    EXPECT_EQ(marked.fields.at("AutoStart"), "true");
+
+    ptz_param remove = command(38, 21, 0);
+    EXPECT_EQ(ptz->control(remove), 0);
+    EXPECT_EQ(camera.wait_for("RemovePresetTour").fields.at("PresetTourToken"), "Tour_21");
+    ptz_param far_tour = command(38, 256, 0);
+    EXPECT_EQ(ptz->control(far_tour), 12);
 }
 
 TEST_F(PtzControl, PresetsOnACameraWithItsOwnTokens)

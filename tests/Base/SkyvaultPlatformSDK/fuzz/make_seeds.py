@@ -53,3 +53,36 @@ put("codec_readers", "vol", b"\x00\x00\x01\xb0\x01\x00\x00\x01\xb5\x09\x00\x00\x
 put("packer", "key_crc", b"\x01\x00\x00\x10" + bytes(range(200)))
 put("packer", "rebegin", b"\x02\x01\x00\x21" + bytes(range(255)) * 5)
 put("packer", "sized", b"\x00\x03\x03\x01" + bytes(70))
+
+
+# GetEventProperties answers (fuzz_event_properties).
+def envelope(body):
+    return ('<?xml version="1.0" encoding="UTF-8"?><s:Envelope xmlns:s="http://www.w3.org/2003/05/soap-envelope" '
+            'xmlns:tev="http://www.onvif.org/ver10/events/wsdl" xmlns:wstop="http://docs.oasis-open.org/wsn/t-1" '
+            'xmlns:tns1="http://www.onvif.org/ver10/topics" xmlns:tt="http://www.onvif.org/ver10/schema" '
+            'xmlns:hk="http://www.hikvision.com/2011/event/topics"><s:Body>%s</s:Body></s:Envelope>' % body).encode()
+
+
+def leaf(path, items):
+    inner = '<tt:MessageDescription IsProperty="true">' + items + '</tt:MessageDescription>'
+    for name in reversed(path.split("/")):
+        inner = "<tns1:%s>%s</tns1:%s>" % (name, inner, name)
+    return inner
+
+
+motion_items = ('<tt:Source><tt:SimpleItemDescription Name="Source" Type="tt:ReferenceToken"/></tt:Source>'
+                '<tt:Data><tt:SimpleItemDescription Name="State" Type="xs:boolean"/>'
+                '<tt:ElementItemDescription Name="Extra">tt:Extra</tt:ElementItemDescription>'
+                '<tt:SimpleItemDescription Type="xs:int"/></tt:Data>')
+response = '<tev:GetEventPropertiesResponse><wstop:TopicSet>%s</wstop:TopicSet></tev:GetEventPropertiesResponse>'
+put("event_properties", "hik", envelope(response % (
+    leaf("VideoSource/MotionAlarm", motion_items) + leaf("VideoSource/SignalLoss", motion_items)
+    + leaf("VideoAnalytics/MaskAlarm", motion_items.replace("Source\"", "VideoSourceToken\""))
+    + "<hk:Device><hk:Trigger><hk:AlarmIn>" + '<tt:MessageDescription><tt:Source><tt:SimpleItemDescription '
+    'Name="AlarmInToken" Type="tt:ReferenceToken"/></tt:Source><tt:Data><tt:SimpleItemDescription Name="State" '
+    'Type="xs:boolean"/></tt:Data></tt:MessageDescription></hk:AlarmIn></hk:Trigger></hk:Device>')))
+put("event_properties", "empty", envelope(response % ""))
+put("event_properties", "deep", envelope(response % ("<a>" * 80 + "</a>" * 80)))
+put("event_properties", "no_description", envelope(response % "<tns1:A><tns1:B/><tns1:C>text</tns1:C></tns1:A>"))
+put("event_properties", "fault", envelope('<s:Fault><s:Code><s:Value>s:Receiver</s:Value></s:Code></s:Fault>'))
+put("event_properties", "truncated", envelope(response % leaf("RuleEngine/CellMotionDetector/Motion", motion_items))[:300])

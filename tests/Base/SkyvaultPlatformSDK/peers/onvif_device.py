@@ -56,6 +56,7 @@ NS = ('xmlns:env="%s" xmlns:tt="http://www.onvif.org/ver10/schema" '
       'xmlns:wsa5="http://www.w3.org/2005/08/addressing" '
       'xmlns:ter="http://www.onvif.org/ver10/error" '
       'xmlns:tse="http://www.onvif.org/ver10/search/wsdl" '
+      'xmlns:tan="http://www.onvif.org/ver20/analytics/wsdl" '
       'xmlns:trp="http://www.onvif.org/ver10/replay/wsdl" '
       'xmlns:vnd="http://vendor.example/ext"' % SOAP12)
 
@@ -66,6 +67,9 @@ events = []           # queued notifications: (topic, source, state, source name
 subscribers = {}      # subscription path -> consumer address (push subscriptions alive)
 next_subscription = [7]
 searches = [0]        # FindRecordings so far
+osd_text = ["Gate 1"]  # the text OSD's PlainText
+tours = {"Tour_1": ("patrol", True, "1")}   # token -> (name, auto start, first preset token)
+motion = [50, 22, 18]  # sensitivity, columns, rows the analytics module reports
 rounds = {}           # search token -> result rounds answered
 events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
@@ -374,6 +378,152 @@ class Device:
                 '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
                                       rate, 4096 // i, h264, i, mode))
 
+    # Imaging: one video source's picture settings.
+    def GetOptions(self, req):
+        return ('<timg:GetOptionsResponse><timg:ImagingOptions><tt:Brightness><tt:Min>0</tt:Min><tt:Max>100</tt:Max>'
+                '</tt:Brightness><tt:ColorSaturation><tt:Min>0</tt:Min><tt:Max>255</tt:Max></tt:ColorSaturation>'
+                '<tt:Contrast><tt:Min>-10</tt:Min><tt:Max>10</tt:Max></tt:Contrast></timg:ImagingOptions>'
+                '</timg:GetOptionsResponse>')
+
+    def GetImagingSettings(self, req):
+        return ('<timg:GetImagingSettingsResponse><timg:ImagingSettings><tt:Brightness>55.5</tt:Brightness>'
+                '<tt:ColorSaturation>128</tt:ColorSaturation><tt:Contrast>-2</tt:Contrast>'
+                '<tt:Sharpness>7</tt:Sharpness></timg:ImagingSettings></timg:GetImagingSettingsResponse>')
+
+    def SetImagingSettings(self, req):
+        return '<timg:SetImagingSettingsResponse/>'
+
+    # OSDs of a video source configuration: the text ones as set, plus one empty entry.
+    def GetOSDs(self, req):
+        with state_lock:
+            text = osd_text[0]
+        return ('<trt:GetOSDsResponse><trt:OSDs token="OSD_1"><tt:VideoSourceConfigurationToken>VSC_1'
+                '</tt:VideoSourceConfigurationToken><tt:Type>Text</tt:Type><tt:Position><tt:Type>Custom</tt:Type>'
+                '<tt:Pos x="-0.5" y="0.75"/></tt:Position><tt:TextString><tt:Type>Plain</tt:Type>'
+                '<tt:FontSize>32</tt:FontSize><tt:PlainText>%s</tt:PlainText></tt:TextString></trt:OSDs>'
+                '<trt:OSDs token="OSD_2"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>'
+                '<tt:Type>Image</tt:Type><tt:Position><tt:Type>UpperLeft</tt:Type></tt:Position>'
+                '<tt:Image><tt:ImgPath>/logo.png</tt:ImgPath></tt:Image></trt:OSDs>'
+                '</trt:GetOSDsResponse>' % xml_escape(text))
+
+    def SetOSD(self, req):
+        for el in req.iter():
+            if local(el.tag) == "PlainText":
+                with state_lock:
+                    osd_text[0] = el.text or ""
+        return '<trt:SetOSDResponse/>'
+
+    # Analytics and rules: one cell-motion module and its rule.
+    def GetAnalyticsModules(self, req):
+        with state_lock:
+            sens, cols, rows = motion[0], motion[1], motion[2]
+        return ('<tan:GetAnalyticsModulesResponse>'
+                '<tan:AnalyticsModule Name="OtherModule" Type="tt:ObjectCounter"><tt:Parameters>'
+                '<tt:SimpleItem Name="Sensitivity" Value="1"/></tt:Parameters></tan:AnalyticsModule>'
+                '<tan:AnalyticsModule Name="MyCellMotionModule" Type="vnd:CellMotionEngineX"><tt:Parameters>'
+                '<tt:SimpleItem Name="Sensitivity" Value="%d"/><tt:ElementItem Name="Layout">'
+                '<tt:CellLayout Columns="%d" Rows="%d"><tt:Transformation><tt:Translate x="-1.000000" y="-1.000000"/>'
+                '<tt:Scale x="0.090909" y="0.111111"/></tt:Transformation></tt:CellLayout></tt:ElementItem>'
+                '</tt:Parameters></tan:AnalyticsModule></tan:GetAnalyticsModulesResponse>' % (sens, cols, rows))
+
+    def ModifyAnalyticsModules(self, req):
+        return '<tan:ModifyAnalyticsModulesResponse/>'
+
+    def GetRules(self, req):
+        return ('<tan:GetRulesResponse><tan:Rule Name="MyMotionDetectorRule" Type="tt:CellMotionDetector">'
+                '<tt:Parameters><tt:SimpleItem Name="MinCount" Value="5"/>'
+                '<tt:SimpleItem Name="AlarmOnDelay" Value="1000"/><tt:SimpleItem Name="AlarmOffDelay" Value="2000"/>'
+                '<tt:SimpleItem Name="ActiveCells" Value="%s"/></tt:Parameters></tan:Rule></tan:GetRulesResponse>'
+                % config.active_cells)
+
+    def ModifyRules(self, req):
+        return '<tan:ModifyRulesResponse/>'
+
+    # Encoder configuration, Media (trt) and Media2 (tr2) under the same operation names.
+    def GetVideoEncoderConfiguration(self, req):
+        token = next((c.text for c in req if local(c.tag) == "ConfigurationToken"), "") or ""
+        rate = ("<tt:FrameRateLimit>0</tt:FrameRateLimit><tt:EncodingInterval>0</tt:EncodingInterval>"
+                if token == "VEC_0fps" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
+        return ('<trt:GetVideoEncoderConfigurationResponse><trt:Configuration token="%s"><tt:Name>enc</tt:Name>'
+                '<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>1920</tt:Width>'
+                '<tt:Height>1080</tt:Height></tt:Resolution><tt:Quality>4</tt:Quality><tt:RateControl>%s'
+                '<tt:BitrateLimit>4096</tt:BitrateLimit></tt:RateControl><tt:H264><tt:GovLength>50</tt:GovLength>'
+                '<tt:H264Profile>High</tt:H264Profile></tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>'
+                '<tt:IPv4Address>239.0.0.1</tt:IPv4Address></tt:Address><tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL>'
+                '<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>'
+                '</trt:Configuration></trt:GetVideoEncoderConfigurationResponse>' % (token, rate))
+
+    def SetVideoEncoderConfiguration(self, req):
+        if "ver20/media" in req.tag:
+            return '<tr2:SetVideoEncoderConfigurationResponse/>'
+        return '<trt:SetVideoEncoderConfigurationResponse/>'
+
+    def GetVideoEncoderConfigurationOptions(self, req):
+        if "ver20/media" in req.tag:
+            return ('<tr2:GetVideoEncoderConfigurationOptionsResponse>'
+                    + ('<tr2:Options GovLengthRange="1 100" FrameRatesSupported="25 12.5 6.25" ProfilesSupported="Main">'
+                       '<tt:Encoding>H265</tt:Encoding><tt:QualityRange><tt:Min>1</tt:Min><tt:Max>6</tt:Max></tt:QualityRange>'
+                       '<tt:ResolutionsAvailable><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:ResolutionsAvailable>'
+                       '<tt:BitrateRange><tt:Min>32</tt:Min><tt:Max>8192</tt:Max></tt:BitrateRange></tr2:Options>')
+                    + ('<tr2:Options GovLengthRange="1 60" FrameRatesSupported="15 10 5" ProfilesSupported="Main High">'
+                       '<tt:Encoding>H264</tt:Encoding>'
+                       '<tt:ResolutionsAvailable><tt:Width>640</tt:Width><tt:Height>360</tt:Height></tt:ResolutionsAvailable>'
+                       '</tr2:Options>')
+                    + ('<tr2:Options><tt:Encoding></tt:Encoding>'
+                       '<tt:ResolutionsAvailable><tt:Width>320</tt:Width><tt:Height>240</tt:Height></tt:ResolutionsAvailable>'
+                       '</tr2:Options>')
+                    + '</tr2:GetVideoEncoderConfigurationOptionsResponse>')
+
+        def resolutions():
+            return ('<tt:ResolutionsAvailable><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:ResolutionsAvailable>'
+                    '<tt:ResolutionsAvailable><tt:Width>640</tt:Width><tt:Height>360</tt:Height></tt:ResolutionsAvailable>')
+
+        def rng(tag, a, b):
+            return '<tt:%s><tt:Min>%d</tt:Min><tt:Max>%d</tt:Max></tt:%s>' % (tag, a, b, tag)
+        return ('<trt:GetVideoEncoderConfigurationOptionsResponse><trt:Options>' + rng("QualityRange", 1, 5)
+                + '<tt:JPEG>' + resolutions() + rng("FrameRateRange", 1, 15) + rng("EncodingIntervalRange", 1, 2) + '</tt:JPEG>'
+                + '<tt:MPEG4>' + resolutions() + rng("GovLengthRange", 1, 30) + rng("FrameRateRange", 1, 20)
+                + rng("EncodingIntervalRange", 1, 3) + '<tt:Mpeg4ProfilesSupported>SP</tt:Mpeg4ProfilesSupported>'
+                '<tt:Mpeg4ProfilesSupported>ASP</tt:Mpeg4ProfilesSupported></tt:MPEG4>'
+                + '<tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150) + rng("FrameRateRange", 1, 25)
+                + rng("EncodingIntervalRange", 1, 4) + '<tt:H264ProfilesSupported>Baseline</tt:H264ProfilesSupported>'
+                '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported></tt:H264>'
+                + '<tt:Extension><tt:JPEG>' + resolutions() + rng("FrameRateRange", 1, 15) + rng("EncodingIntervalRange", 1, 2)
+                + rng("BitrateRange", 64, 2048) + '</tt:JPEG><tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150)
+                + rng("FrameRateRange", 1, 25) + rng("EncodingIntervalRange", 1, 4)
+                + '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported>' + rng("BitrateRange", 32, 16384)
+                + '</tt:H264></tt:Extension></trt:Options></trt:GetVideoEncoderConfigurationOptionsResponse>')
+
+    def GetAudioEncoderConfiguration(self, req):
+        return ('<trt:GetAudioEncoderConfigurationResponse><trt:Configuration token="AEC_1"><tt:Name>audio</tt:Name>'
+                '<tt:UseCount>3</tt:UseCount><tt:Encoding>AAC</tt:Encoding><tt:Bitrate>64</tt:Bitrate>'
+                '<tt:SampleRate>16</tt:SampleRate><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>'
+                '<tt:IPv4Address>239.0.1.1</tt:IPv4Address></tt:Address><tt:Port>5002</tt:Port><tt:TTL>3</tt:TTL>'
+                '<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>'
+                '</trt:Configuration></trt:GetAudioEncoderConfigurationResponse>')
+
+    def SetAudioEncoderConfiguration(self, req):
+        return '<trt:SetAudioEncoderConfigurationResponse/>'
+
+    def GetAudioEncoderConfigurationOptions(self, req):
+        if config.audio_options_empty:
+            return ('<trt:GetAudioEncoderConfigurationOptionsResponse><trt:Options/>'
+                    '</trt:GetAudioEncoderConfigurationOptionsResponse>')
+        return ('<trt:GetAudioEncoderConfigurationOptionsResponse><trt:Options>'
+                '<tt:Options><tt:Encoding>G711</tt:Encoding><tt:BitrateList><tt:Items>64</tt:Items></tt:BitrateList>'
+                '<tt:SampleRateList><tt:Items>8</tt:Items></tt:SampleRateList></tt:Options>'
+                '<tt:Options><tt:Encoding>AAC</tt:Encoding><tt:BitrateList><tt:Items>32</tt:Items><tt:Items>64</tt:Items>'
+                '</tt:BitrateList><tt:SampleRateList><tt:Items>16</tt:Items><tt:Items>48</tt:Items></tt:SampleRateList>'
+                '</tt:Options></trt:Options></trt:GetAudioEncoderConfigurationOptionsResponse>')
+
+    def GetVideoEncoderConfigurations(self, req):
+        return ('<tr2:GetVideoEncoderConfigurationsResponse>'
+                '<tr2:Configurations token="VEC2_1" GovLength="60" Profile="Main10"><tt:Name>enc2</tt:Name>'
+                '<tt:UseCount>2</tt:UseCount><tt:Encoding>H265</tt:Encoding><tt:Resolution><tt:Width>2560</tt:Width>'
+                '<tt:Height>1440</tt:Height></tt:Resolution><tt:RateControl><tt:FrameRateLimit>12.5</tt:FrameRateLimit>'
+                '<tt:BitrateLimit>6144</tt:BitrateLimit></tt:RateControl><tt:Quality>3.5</tt:Quality>'
+                '</tr2:Configurations></tr2:GetVideoEncoderConfigurationsResponse>')
+
     def GetProfiles(self, req):
         return '<trt:GetProfilesResponse>%s</trt:GetProfilesResponse>' % "".join(
             self._profile(i) for i in range(1, config.profiles + 1))
@@ -446,7 +596,16 @@ class Device:
         return '<tptz:ContinuousMoveResponse/>'
 
     def Stop(self, req):
+        if "ver20/imaging" in req.tag:
+            return '<timg:StopResponse/>'
         return '<tptz:StopResponse/>'
+
+    def Move(self, req):
+        return '<timg:MoveResponse/>'
+
+    def GetMoveOptions(self, req):
+        return ('<timg:GetMoveOptionsResponse><timg:MoveOptions><tt:Continuous><tt:Speed><tt:Min>-2</tt:Min>'
+                '<tt:Max>2</tt:Max></tt:Speed></tt:Continuous></timg:MoveOptions></timg:GetMoveOptionsResponse>')
 
     def AbsoluteMove(self, req):
         return '<tptz:AbsoluteMoveResponse/>'
@@ -474,6 +633,45 @@ class Device:
         token = next((c.text for c in req if local(c.tag) == "PresetToken"), "")
         self._presets().pop(token, None)
         return '<tptz:RemovePresetResponse/>'
+
+    # Preset tours: the camera names new tours Tour_<n>; writing an unknown token is refused.
+    def GetPresetTours(self, req):
+        with state_lock:
+            items = "".join(
+                '<tptz:PresetTour token="%s"><tt:Name>%s</tt:Name><tt:Status><tt:State>Idle</tt:State></tt:Status>'
+                '<tt:AutoStart>%s</tt:AutoStart><tt:StartingCondition><tt:RecurringTime>2</tt:RecurringTime>'
+                '<tt:RecurringDuration>PT1M30S</tt:RecurringDuration><tt:Direction>Backward</tt:Direction>'
+                '</tt:StartingCondition><tt:TourSpot><tt:PresetDetail><tt:PresetToken>%s</tt:PresetToken>'
+                '</tt:PresetDetail><tt:StayTime>PT1.5S</tt:StayTime></tt:TourSpot></tptz:PresetTour>'
+                % (t, n, "true" if a else "false", p) for t, (n, a, p) in sorted(tours.items()))
+        return '<tptz:GetPresetToursResponse>%s</tptz:GetPresetToursResponse>' % items
+
+    def CreatePresetTour(self, req):
+        with state_lock:
+            token = "Tour_%d" % (20 + len(tours))
+            tours[token] = ("", False, "")
+        return '<tptz:CreatePresetTourResponse><tptz:PresetTourToken>%s</tptz:PresetTourToken></tptz:CreatePresetTourResponse>' % token
+
+    def ModifyPresetTour(self, req):
+        tour = next((el for el in req.iter() if local(el.tag) == "PresetTour"), None)
+        token = tour.get("token") if tour is not None else None
+        with state_lock:
+            if token not in tours:
+                return None
+            name = next((el.text or "" for el in tour.iter() if local(el.tag) == "Name"), "")
+            auto = next((el.text or "" for el in tour.iter() if local(el.tag) == "AutoStart"), "") == "true"
+            first = next((el.text or "" for el in tour.iter() if local(el.tag) == "PresetToken"), "")
+            tours[token] = (name, auto, first)
+        return '<tptz:ModifyPresetTourResponse/>'
+
+    def OperatePresetTour(self, req):
+        return '<tptz:OperatePresetTourResponse/>'
+
+    def RemovePresetTour(self, req):
+        token = next((c.text for c in req if local(c.tag) == "PresetTourToken"), "")
+        with state_lock:
+            tours.pop(token, None)
+        return '<tptz:RemovePresetTourResponse/>'
 
     def GotoPreset(self, req):
         return '<tptz:GotoPresetResponse/>'
@@ -548,9 +746,36 @@ def utc(t):
     return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(t))
 
 
+def xml_escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
 def request_detail(op, body_el):
     """key=value texts of the request that the tests read back."""
     out = []
+    for el in body_el.iter():
+        name = local(el.tag)
+        if name == "PresetTour" and el.get("token"):
+            out.append("PresetTour.token=%s" % el.get("token"))
+        elif name == "SimpleItem" and el.get("Name"):
+            out.append("%s=%s" % (el.get("Name"), el.get("Value", "")))
+        elif name in ("CellLayout", "AnalyticsModule", "Rule"):
+            for k in ("Columns", "Rows", "Name", "Type"):
+                if el.get(k) is not None:
+                    out.append("%s.%s=%s" % (name, k, el.get(k).replace(" ", "%20")))
+        elif name in ("Translate", "Scale"):
+            for k in ("x", "y"):
+                if el.get(k) is not None:
+                    out.append("%s.%s=%s" % (name, k, el.get(k).replace(" ", "%20")))
+        elif name == "Speed" and el.text and el.text.strip():
+            out.append("Speed=%s" % el.text.strip())
+        elif name in ("Brightness", "ColorSaturation", "Contrast", "Sharpness", "PlainText") and el.text:
+            out.append("%s=%s" % (name, el.text.strip().replace(" ", "%20")))
+    for el in body_el.iter():
+        if local(el.tag) == "Configuration":
+            for k in ("GovLength", "Profile"):
+                if el.get(k) is not None:
+                    out.append("%s=%s" % (k, el.get(k)))
     for el in body_el.iter():
         name = local(el.tag)
         if name in ("PanTilt", "Zoom"):
@@ -564,7 +789,10 @@ def request_detail(op, body_el):
         elif name in ("ProfileToken", "PresetToken", "Timeout", "Category", "Hour", "Year", "PresetName",
                       "AuxiliaryData", "NodeToken", "PTZConfigurationToken", "Address",
                       "InitialTerminationTime", "TerminationTime", "SearchToken", "RecordingToken",
-                      "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol"):
+                      "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol",
+                      "Encoding", "Width", "Height", "FrameRateLimit", "BitrateLimit", "EncodingInterval",
+                      "H264Profile", "BitrateMode", "SessionTimeout", "ForcePersistence", "IPv4Address",
+                      "Quality", "GovLength", "Bitrate", "SampleRate", "StayTime", "Operation", "PresetTourToken", "AutoStart"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
@@ -683,6 +911,8 @@ def commands():
                 pending[words[1]] = ("soap11", words[3])
             elif words[0] == "http":
                 pending[words[1]] = ("http", words[2])
+            elif words[0] == "motion":
+                motion[:] = [int(words[1]), int(words[2]), int(words[3])]
             elif words[0] == "drop":
                 pending[words[1]] = ("drop",)
             elif words[0] == "skew":
@@ -727,6 +957,8 @@ def main():
     p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
     p.add_argument("--replay-port", type=int, default=554)
     p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--audio-options-empty", action="store_true", help="the audio options list is empty")
+    p.add_argument("--active-cells", default="zwA=", help="the motion rule's ActiveCells (Base64 of PackBits)")
     p.add_argument("--own-preset-tokens", action="store_true",
                    help="SetPreset refuses unknown tokens; new presets get the device's own tokens")
     p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"), help="serve HTTPS with this certificate and key")
