@@ -50,18 +50,68 @@ PlaybackCtrlBar::PlaybackCtrlBar(QWidget* parent) : QWidget(parent)
     m_volume->setRange(0, 100);
     m_volume->setFixedWidth(100);
     layout->addWidget(m_volume);
-    connect(play, &QPushButton::clicked, this, &PlaybackCtrlBar::startPlayback);
-    connect(pause, &QPushButton::clicked, this, &PlaybackCtrlBar::pausePlayback);
-    connect(stop, &QPushButton::clicked, this, &PlaybackCtrlBar::stopPlayback);
-    connect(slow, &QPushButton::clicked, this, &PlaybackCtrlBar::speedSub);
-    connect(fast, &QPushButton::clicked, this, &PlaybackCtrlBar::speedAdd);
+    connect(play, &QPushButton::clicked, this, &PlaybackCtrlBar::onPlayClicked);
+    connect(pause, &QPushButton::clicked, this, &PlaybackCtrlBar::onPauseClicked);
+    connect(stop, &QPushButton::clicked, this, &PlaybackCtrlBar::onStopClicked);
+    // The speed changes only while a recording plays.
+    connect(slow, &QPushButton::clicked, this, [this] {
+        if (m_playing) {
+            m_stepping = false;
+            emit speedSub();
+        }
+    });
+    connect(fast, &QPushButton::clicked, this, [this] {
+        if (m_playing) {
+            m_stepping = false;
+            emit speedAdd();
+        }
+    });
     connect(normal, &QPushButton::clicked, this, &PlaybackCtrlBar::playbackNormal);
-    connect(next, &QPushButton::clicked, this, &PlaybackCtrlBar::prevPlayback);
+    connect(next, &QPushButton::clicked, this, &PlaybackCtrlBar::onStepClicked);
     connect(back, &QPushButton::clicked, this, &PlaybackCtrlBar::backPlayback);
-    connect(sync, &QPushButton::clicked, this, &PlaybackCtrlBar::synchroPlayback);
+    connect(sync, &QPushButton::clicked, this, [this] {
+        m_playing = true;
+        emit synchroPlayback();
+    });
     connect(stopAll, &QPushButton::clicked, this, &PlaybackCtrlBar::stopAllPlayback);
     connect(m_volume, &QSlider::valueChanged, this, &PlaybackCtrlBar::volumeChanged);
+    m_rateLabel->setText(rateTextOf(25));
     setPlayState(false, false, false);
+}
+
+// Play resumes a single step at normal speed, a pause by the page's toggle, else starts.
+void PlaybackCtrlBar::onPlayClicked()
+{
+    if (m_stepping)
+        emit playbackNormal();
+    else if (m_paused)
+        emit pausePlayback();
+    else
+        emit startPlayback();
+    setPlayState(m_reported ? m_playing : true, false, false);
+}
+
+void PlaybackCtrlBar::onPauseClicked()
+{
+    emit pausePlayback();
+    m_reported = false;
+    setPlayState(false, true, false);
+}
+
+void PlaybackCtrlBar::onStopClicked()
+{
+    emit stopPlayback();
+    m_playing = m_paused = m_stepping = false;
+    m_reported = false;
+    m_rateLabel->setText(rateTextOf(25));
+}
+
+void PlaybackCtrlBar::onStepClicked()
+{
+    emit prevPlayback();
+    m_reported = false;
+    m_rateLabel->setText(rateTextOf(25));
+    setPlayState(false, false, true);
 }
 
 QPushButton* PlaybackCtrlBar::addButton(const QString& name, const QString& tip)
@@ -88,11 +138,11 @@ QPushButton* PlaybackCtrlBar::button(const QString& name) const
 void PlaybackCtrlBar::setPlayState(bool playing, bool paused, bool stepping)
 {
     m_playing = playing;
+    m_paused = paused;
+    m_stepping = stepping;
     // While a window plays, the pause button is offered; paused or stepping, the play one.
     button(QStringLiteral("play"))->setVisible(!playing);
     button(QStringLiteral("pause"))->setVisible(playing);
-    Q_UNUSED(paused);
-    Q_UNUSED(stepping);
 }
 
 QString PlaybackCtrlBar::rateTextOf(int speedCode)
@@ -102,12 +152,11 @@ QString PlaybackCtrlBar::rateTextOf(int speedCode)
     case 3: return QStringLiteral("1/8x");
     case 6: return QStringLiteral("1/4x");
     case 12: return QStringLiteral("1/2x");
-    case 25: return QStringLiteral("1x");
     case 50: return QStringLiteral("2x");
     case 75: return QStringLiteral("4x");
     case 100: return QStringLiteral("8x");
     case 125: return QStringLiteral("16x");
-    default: return QString();
+    default: return QStringLiteral("1x");
     }
 }
 

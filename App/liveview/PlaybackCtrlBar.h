@@ -19,13 +19,18 @@ public:
 
     // Play, pause and single-step states: the buttons show what a click does next.
     void setPlayState(bool playing, bool paused, bool stepping);
+    // The page has reported the real state: the next Play keeps its playing value.
+    void markPlayStateReported() { m_reported = true; }
+    bool isPlaying() const { return m_playing; }
+    bool isPaused() const { return m_paused; }
+    bool isStepping() const { return m_stepping; }
     void setRate(int speedCode);
     QString rateText() const;
     void setTabLayout(int tab);
     int tabLayout() const { return m_tab; }
     QPushButton* button(const QString& name) const;
     QSlider* volumeSlider() const { return m_volume; }
-    // The text a speed code (1, 3, 6, 12, 25, 50, 75, 100, 125) reads as; empty for 0.
+    // The text a speed code (1, 3, 6, 12, 50, 75, 100, 125) reads as; "1x" for any other.
     static QString rateTextOf(int speedCode);
 
 signals:
@@ -46,10 +51,17 @@ protected:
 
 private:
     QPushButton* addButton(const QString& name, const QString& tip);
+    void onPlayClicked();
+    void onPauseClicked();
+    void onStopClicked();
+    void onStepClicked();
 
     QList<QPushButton*> m_buttons;
     QLabel* m_rateLabel = nullptr;
     QSlider* m_volume = nullptr;
     bool m_playing = false;
+    bool m_paused = false;
+    bool m_stepping = false;
+    bool m_reported = false;
     int m_tab = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "AddViewWidget.h"
 #include "CCommon.h"
+#include "CustomSplitWidget.h"
 #include "GlobalDataCenter.h"
 #include "PlayControlSlider.h"
 #include "RealCtrlBar.h"
@@ -56,8 +57,6 @@ RealTimeMonitor::RealTimeMonitor(QWidget* parent) : QWidget(parent)
     m_progressSlider->hide();
     resize(800, 600);
     m_aspect = GlobalDataCenter::getInstance()->getAspect();
-    // The custom-split editor is not part of this build; its button waits for it.
-    m_ctrlBar->customSplitButton()->hide();
 
     connect(m_ctrlBar, &RealCtrlBar::signalCustomSplit, this, &RealTimeMonitor::onSlotCustomSplitScreenFunc);
     connect(m_ctrlBar, &RealCtrlBar::splitScreenSignal, this, &RealTimeMonitor::resetSplitWnd);
@@ -93,6 +92,9 @@ RealTimeMonitor::~RealTimeMonitor()
 {
     if (m_addView)
         delete m_addView;
+    // A top-level window without parent: the control that opened it deletes it.
+    if (m_customSplitEditor)
+        delete m_customSplitEditor;
     // The grid may be a top-level window (full screen): it is this control's to delete.
     if (m_screen && m_screen->parent() != m_stack)
         delete m_screen;
@@ -214,7 +216,19 @@ void RealTimeMonitor::onSlotApplyCustomWndSplitFunc(WndSplit split)
 
 void RealTimeMonitor::onSlotCustomSplitScreenFunc()
 {
-    qDebug() << "The custom split editor is not part of this build.";
+    int row = 0;
+    if (m_customSplitEditor) {
+        row = m_customSplitEditor->currentRow();
+        disconnect(m_customSplitEditor, nullptr, this, nullptr);
+        delete m_customSplitEditor;
+    }
+    m_customSplitEditor = new CustomSplitWidget(nullptr);
+    m_customSplitEditor->setFixedSize(580, 420);
+    connect(m_customSplitEditor, &CustomSplitWidget::signalApplyWndSplit, this,
+            &RealTimeMonitor::onSlotApplyCustomWndSplitFunc);
+    m_customSplitEditor->setPage(m_monitorId);
+    m_customSplitEditor->setCurrentTemplet(row);
+    m_customSplitEditor->show();
 }
 
 void RealTimeMonitor::onSlotDoubleClickedTreeToPlayFunc(PLAYDATA data)

@@ -3,6 +3,7 @@
 #include "records/ChannelState.h"
 #include "records/PlayData.h"
 #include "AddViewWidget.h"
+#include "CustomSplitWidget.h"
 #include "split/WndSplitRecords.h"
 
 #include <QMap>
@@ -74,6 +75,7 @@ public:
     bool isTvWallVisible() const { return false; }
     bool isGridFullScreen() const;
     AddViewWidget* addViewDialog() const { return m_addView; }
+    CustomSplitWidget* customSplitEditor() const { return m_customSplitEditor; }
 
     // Playback mode (the playback page's grid): the playback control bar and the progress
     // bar take the live bar's place and every window plays recordings.
@@ -133,8 +135,10 @@ public slots:
     void addNewPlanViewSlot(QString planName);
     void onSlotSetPlayRate(int rate);
 
-private slots:
+public slots:
     void onSlotCustomSplitScreenFunc();
+
+private slots:
     void onSlotDoubleClickedTreeToPlayFunc(PLAYDATA data);
     void showRealCtrlBarSlot();
     void hideRealCtrlBarSlot();
@@ -159,4 +163,5 @@ private:
     int m_monitorId = 0;
     QPointer<QWidget> m_pageWindow;
     QPointer<AddViewWidget> m_addView;
+    QPointer<CustomSplitWidget> m_customSplitEditor;
 };

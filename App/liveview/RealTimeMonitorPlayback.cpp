@@ -57,8 +57,10 @@ void RealTimeMonitor::setPlaybackMode(int mode)
 
 void RealTimeMonitor::setPlaybackCtrlState(bool playing, bool paused, bool stepping)
 {
-    if (m_playbackBar)
+    if (m_playbackBar) {
         m_playbackBar->setPlayState(playing, paused, stepping);
+        m_playbackBar->markPlayStateReported();
+    }
 }
 
 void RealTimeMonitor::onSlotSetPlayRate(int rate)

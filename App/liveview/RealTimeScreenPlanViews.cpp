@@ -39,6 +39,10 @@ void RealTimeScreen::initViewMonitorData(const QMap<int, QList<PLAYDATA>>& map)
 void RealTimeScreen::changeTvScreenId(int vscreenId)
 {
     for (auto it = m_viewMonitorData.cbegin(); it != m_viewMonitorData.cend(); ++it) {
+        // The grid answers an index outside 1..64 with window 1; a stored binding of such a
+        // window must not replace window 1's list.
+        if (it.key() < 1 || it.key() > 64)
+            continue;
         QList<PLAYDATA> chosen;
         for (const PLAYDATA& d : it.value()) {
             if (d.vscreenId == vscreenId)

@@ -4,6 +4,7 @@
 #include "CDevManager.h"
 #include "DeviceRecords.h"
 #include "GlobalDataCenter.h"
+#include "LinkPtzWidget.h"
 #include "Theme.h"
 #include "devicetree/CSearchTree.h"
 
@@ -169,8 +170,11 @@ void RealVideoWidget::slotTreeContextMenu(TreeNodeData node)
         emit rightKeyPlay(d);
     } else if (chosen == m_remoteConfigAction && m_remoteUrl.isValid()) {
         QDesktopServices::openUrl(m_remoteUrl);
+    } else if (chosen == m_ptzLinkAction && m_ptzLinkAction && m_linked > -1) {
+        auto* link = new LinkPtzWidget(nullptr);
+        link->show();
+        link->openChannels(node.deviceId, node.channel, m_linked + 1);
     }
-    // The PTZ-link window comes with the PTZ panel.
 }
 
 void RealVideoWidget::paintEvent(QPaintEvent* event)

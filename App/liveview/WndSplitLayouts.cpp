@@ -149,6 +149,14 @@ bool isValidSplit(const WndSplit& split, QString* reason)
         return fail(QStringLiteral("window count %1 outside 1..64").arg(split.count));
     if (split.count != windows.size())
         return fail(QStringLiteral("window count %1 but %2 windows in the cells").arg(split.count).arg(windows.size()));
+    // Two windows laid over each other would hide one video behind the other.
+    const QList<SplitWindowArea> areas = splitWindowAreas(split);
+    for (int a = 0; a < areas.size(); ++a) {
+        for (int b = a + 1; b < areas.size(); ++b) {
+            if (areas[a].cells.intersects(areas[b].cells))
+                return fail(QStringLiteral("windows %1 and %2 overlap").arg(areas[a].combine).arg(areas[b].combine));
+        }
+    }
     return true;
 }
 

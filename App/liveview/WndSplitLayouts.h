@@ -33,7 +33,8 @@ QList<SplitWindowArea> splitWindowAreas(const WndSplit& split);
 
 // True when a split can be laid out: 1 to 8 rows and columns, exactly row * col cells whose
 // index runs 0..row*col-1, every cell rectangle inside the grid and not empty, every
-// combine a cell index, and 1 <= count <= 64 matching the number of windows. reason tells
+// combine a cell index, 1 <= count <= 64 matching the number of windows, and no two
+// windows overlapping. reason tells
 // why not.
 bool isValidSplit(const WndSplit& split, QString* reason = nullptr);
 

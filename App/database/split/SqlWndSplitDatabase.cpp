@@ -71,40 +71,38 @@ void SqlWndSplitDatabase::createTables()
         q.exec(statement);
 }
 
-void SqlWndSplitDatabase::addWndSplit(const QList<WndSplit>& splits)
+bool SqlWndSplitDatabase::insertSplits(const QList<WndSplit>& splits)
 {
-    if (!m_db.usable("addWndSplit"))
-        return;
     QSqlQuery q(m_db.handle());
     if (!q.prepare("insert into table_wndsplit (page, pid, row, col, count) values (?, ?, ?, ?, ?)")) {
         SqlDebug::line(q.lastError().text());
-        return;
+        return false;
     }
-    m_db.beginTransaction();
+    bool ok = true;
     for (const WndSplit& s : splits) {
         q.bindValue(0, s.page);
         q.bindValue(1, s.pid);
         q.bindValue(2, s.row);
         q.bindValue(3, s.col);
         q.bindValue(4, s.count);
-        if (!q.exec())
+        if (!q.exec()) {
             SqlDebug::line(q.lastError().text());
+            ok = false;
+        }
     }
     q.finish();
-    m_db.commit();
+    return ok;
 }
 
-void SqlWndSplitDatabase::addWndSplitDetail(const QList<WndSplitDetail>& details)
+bool SqlWndSplitDatabase::insertDetails(const QList<WndSplitDetail>& details)
 {
-    if (!m_db.usable("addWndSplitDetail"))
-        return;
     QSqlQuery q(m_db.handle());
     if (!q.prepare("insert into table_wndsplitdetail (page, pid, idx, combine, enable, x1, y1, x2, y2) "
                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?)")) {
         SqlDebug::line(q.lastError().text());
-        return;
+        return false;
     }
-    m_db.beginTransaction();
+    bool ok = true;
     for (const WndSplitDetail& d : details) {
         q.bindValue(0, d.page);
         q.bindValue(1, d.pid);
@@ -115,11 +113,48 @@ void SqlWndSplitDatabase::addWndSplitDetail(const QList<WndSplitDetail>& details
         q.bindValue(6, d.y1);
         q.bindValue(7, d.x2);
         q.bindValue(8, d.y2);
-        if (!q.exec())
+        if (!q.exec()) {
             SqlDebug::line(q.lastError().text());
+            ok = false;
+        }
     }
     q.finish();
-    m_db.commit();
+    return ok;
+}
+
+bool SqlWndSplitDatabase::addWndSplit(const QList<WndSplit>& splits)
+{
+    if (!m_db.usable("addWndSplit"))
+        return false;
+    m_db.beginTransaction();
+    const bool ok = insertSplits(splits);
+    return m_db.commit() && ok;
+}
+
+bool SqlWndSplitDatabase::addWndSplitDetail(const QList<WndSplitDetail>& details)
+{
+    if (!m_db.usable("addWndSplitDetail"))
+        return false;
+    m_db.beginTransaction();
+    const bool ok = insertDetails(details);
+    return m_db.commit() && ok;
+}
+
+bool SqlWndSplitDatabase::replacePageSplits(int page, const QList<WndSplit>& splits)
+{
+    if (!m_db.usable("replacePageSplits") || !m_db.beginTransaction())
+        return false;
+    QList<WndSplitDetail> cells;
+    for (const WndSplit& s : splits)
+        cells += s.details;
+    // Half a page of templates is worse than the old page: all or nothing.
+    const bool ok = deleteByKey("table_wndsplit", page, 0) && deleteByKey("table_wndsplitdetail", page, 0)
+                    && insertDetails(cells) && insertSplits(splits);
+    if (!ok) {
+        m_db.rollback();
+        return false;
+    }
+    return m_db.commit();
 }
 
 bool SqlWndSplitDatabase::deleteByKey(const char* table, int page, int pid)
@@ -130,7 +165,11 @@ bool SqlWndSplitDatabase::deleteByKey(const char* table, int page, int pid)
     QSqlQuery q(m_db.handle());
     q.prepare(QString("delete from ") + table + w.whereClause());
     w.bind(q);
-    return q.exec();
+    if (!q.exec()) {
+        SqlDebug::line(q.lastError().text());
+        return false;
+    }
+    return true;
 }
 
 bool SqlWndSplitDatabase::deleteWndSplit(const WndSplit& key)

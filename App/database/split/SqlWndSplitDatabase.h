@@ -15,8 +15,12 @@ public:
 
     bool open(const QString& fileName = QString());
 
-    void addWndSplit(const QList<WndSplit>& splits);
-    void addWndSplitDetail(const QList<WndSplitDetail>& details);
+    // The writes report success: every row written and the transaction committed.
+    bool addWndSplit(const QList<WndSplit>& splits);
+    bool addWndSplitDetail(const QList<WndSplitDetail>& details);
+    // Replaces every split and cell stored for the grid owner page by the given splits and
+    // their cells in one transaction: on any failure nothing changes and false returns.
+    bool replacePageSplits(int page, const QList<WndSplit>& splits);
     bool deleteWndSplit(const WndSplit& key);
     bool deleteWndSplitDetails(const WndSplit& key);
     int queryWndSplits(const WndSplit& filter, WndSplit** out, int* count);
@@ -30,6 +34,8 @@ private:
 
     void createTables();
     bool deleteByKey(const char* table, int page, int pid);
+    bool insertSplits(const QList<WndSplit>& splits);
+    bool insertDetails(const QList<WndSplitDetail>& details);
 
     SqlConnection m_db;
     static SqlWndSplitDatabase* s_instance;

@@ -193,32 +193,55 @@ int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
         return rc != result_ok ? rc : result_failed;
     }
     const tt__PTZSpaces& spaces = *answer.PTZConfigurationOptions->Spaces;
+    // The configuration says which spaces are in use and how far the installer let the head go.
+    PTZBindingProxy config_proxy;
+    _tptz__GetConfiguration config_request;
+    config_request.PTZConfigurationToken = request.ConfigurationToken;
+    _tptz__GetConfigurationResponse config_answer;
+    const int32_t config_rc = csoap::run_call(config_proxy, ptz_address_, device_.identity(), [&](PTZBindingProxy& p) {
+        return p.GetConfiguration(&config_request, config_answer);
+    });
+    const tt__PTZConfiguration* config = config_rc == result_ok ? config_answer.PTZConfiguration : nullptr;
     auto take = [&](int index, const tt__FloatRange* range) {
         if (range != nullptr) {
             out.min[index] = range->Min;
             out.max[index] = range->Max;
         }
     };
-    auto first2 = [](const std::vector<tt__Space2DDescription*>& v) { return v.empty() ? nullptr : v.front(); };
-    auto first1 = [](const std::vector<tt__Space1DDescription*>& v) { return v.empty() ? nullptr : v.front(); };
-    if (const tt__Space2DDescription* d = first2(spaces.AbsolutePanTiltPositionSpace)) {
-        take(ptz_ranges::pan, d->XRange);
-        take(ptz_ranges::tilt, d->YRange);
+    if (config != nullptr) {
+        if (config->PanTiltLimits != nullptr && config->PanTiltLimits->Range != nullptr) {
+            take(ptz_ranges::pan, config->PanTiltLimits->Range->XRange);
+            take(ptz_ranges::tilt, config->PanTiltLimits->Range->YRange);
+        }
+        if (config->ZoomLimits != nullptr && config->ZoomLimits->Range != nullptr)
+            take(ptz_ranges::zoom, config->ZoomLimits->Range->XRange);
+        // The default velocity spaces, searched from the last entry to the first.
+        if (config->DefaultContinuousPanTiltVelocitySpace != nullptr) {
+            const auto& list = spaces.ContinuousPanTiltVelocitySpace;
+            for (auto it = list.rbegin(); it != list.rend(); ++it) {
+                if (*it != nullptr && (*it)->URI == *config->DefaultContinuousPanTiltVelocitySpace) {
+                    take(ptz_ranges::pan_velocity, (*it)->XRange);
+                    take(ptz_ranges::tilt_velocity, (*it)->YRange);
+                    break;
+                }
+            }
+        }
+        if (config->DefaultContinuousZoomVelocitySpace != nullptr) {
+            const auto& list = spaces.ContinuousZoomVelocitySpace;
+            for (auto it = list.rbegin(); it != list.rend(); ++it) {
+                if (*it != nullptr && (*it)->URI == *config->DefaultContinuousZoomVelocitySpace) {
+                    take(ptz_ranges::zoom_velocity, (*it)->XRange);
+                    break;
+                }
+            }
+        }
     }
-    if (const tt__Space1DDescription* d = first1(spaces.AbsoluteZoomPositionSpace))
-        take(ptz_ranges::zoom, d->XRange);
-    if (const tt__Space2DDescription* d = first2(spaces.ContinuousPanTiltVelocitySpace)) {
-        take(ptz_ranges::pan_velocity, d->XRange);
-        take(ptz_ranges::tilt_velocity, d->YRange);
-    }
-    if (const tt__Space1DDescription* d = first1(spaces.ContinuousZoomVelocitySpace))
-        take(ptz_ranges::zoom_velocity, d->XRange);
-    if (const tt__Space1DDescription* d = first1(spaces.PanTiltSpeedSpace))
-        take(ptz_ranges::pan_tilt_speed, d->XRange);
-    if (const tt__Space1DDescription* d = first1(spaces.ZoomSpeedSpace))
-        take(ptz_ranges::zoom_speed, d->XRange);
+    if (!spaces.PanTiltSpeedSpace.empty() && spaces.PanTiltSpeedSpace.front() != nullptr)
+        take(ptz_ranges::pan_tilt_speed, spaces.PanTiltSpeedSpace.front()->XRange);
+    if (!spaces.ZoomSpeedSpace.empty() && spaces.ZoomSpeedSpace.front() != nullptr)
+        take(ptz_ranges::zoom_speed, spaces.ZoomSpeedSpace.front()->XRange);
     apply_range_defaults(out);
-    return result_ok;
+    return config_rc;
 }
 
 int32_t ptz_operator::get_focus_options(const char* source, focus_options& out)

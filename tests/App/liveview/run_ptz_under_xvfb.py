@@ -25,6 +25,10 @@ fail, wait_for = liverun.fail, liverun.wait_for
 
 # Screen places of the Monitor page's tool column at 1920 x 1080.
 TAB_PTZ = (1814, 70)
+TAB_VIDEO = (1711, 70)
+TRACK_HEADER = (1847, 544)  # the fold arrow of "Track Locus"
+TRACK_RECORD = (1676, 570)
+TRACK_ROW_RUN = (1813, 601)
 PANEL_HEADER = (60, 75, 100)     # the theme's label colour: box headers and contents
 PAD_RING = (0x3a, 0x4a, 0x62)
 PAD_REGION = (1690, 90, 1840, 240)
@@ -33,6 +37,14 @@ ZOOM_IN = (1841, 320)
 PRESET_NAME = (1740, 422)
 SETTING = (1808, 451)
 POSITION_TO = (1715, 451)
+# The grid's custom split button, right of the nine split buttons; places inside the editor.
+CUSTOM_SPLIT = (liverun.SPLIT_X[64] + 27, liverun.SPLIT_Y)
+EDITOR_SIZE = (580, 420)
+EDITOR_ROW9 = (75, 87 + 1 + 4 * 30 + 15)      # the 9-window template in the list
+EDITOR_DRAW = (131, 87, 405, 276)             # the editing grid
+EDITOR_JOIN = (432, 64)
+EDITOR_APPLY = (503, 381)
+YELLOW = (255, 255, 0)
 
 
 class PtzRun(liverun.Checks):
@@ -43,6 +55,7 @@ class PtzRun(liverun.Checks):
     def open_monitor_with_d1c1(self):
         self.prepare_devices()
         self.set_config("system", "initialpage", 1)
+        self.set_config("system", "enablePtzLink", 1)
         proc = self.first_login()
         wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "device 1's login")
         self.move_click(*liverun.TILE_REALTIME)
@@ -58,8 +71,154 @@ class PtzRun(liverun.Checks):
     def ptz_calls(self, needle):
         return [line.split(" ", 2)[2].strip() for line in self.calls(needle)]
 
+    def run_track(self):
+        self.move_click(*TRACK_HEADER)
+        time.sleep(1.0)
+        self.grab("track_box")
+        remote = "NET_DVR_RemoteControl command=3313"
+        self.move_click(*TRACK_RECORD)
+        wait_for(lambda: len(self.calls(remote)) >= 1, 20, "the track's record start")
+        rows = self.sqlite("db_ptz.db", "select id, device, channel from LocusTable")
+        if len(rows.splitlines()) != 1 or not rows.endswith("|1|1"):
+            fail("LocusTable holds %r after the record start" % rows)
+        locus = rows.split("|")[0]
+        self.move_click(*TRACK_RECORD)  # the stop button takes the start's place
+        wait_for(lambda: len(self.calls(remote)) >= 2, 20, "the track's record stop")
+        self.grab("track_row")
+        # Run and stop of the row: records with 36 and 44 and the locus id (channel 1 is 0
+        # to the device's SDK frame).
+        self.move_click(*TRACK_ROW_RUN)
+        wait_for(lambda: len(self.calls(remote)) >= 3, 20, "the track's run")
+        self.move_click(*TRACK_ROW_RUN)  # the stop takes the run's place
+        wait_for(lambda: len(self.calls(remote)) >= 4, 20, "the track's stop")
+        sent = [line.split("record=")[1].strip() for line in self.calls(remote)]
+        if sent[0] != "0,0,0,0" or sent[1] != "0,0,0,0" or sent[2].split(",")[2:] != ["36", locus] \
+                or sent[3].split(",")[2:] != ["44", locus]:
+            fail("the track sent %s for locus %s" % (sent, locus))
+        self.check("a recorded locus leaves one LocusTable row (id %s) whose id the run and stop carry: %s"
+                   % (locus, sent))
+
+    def run_ptz_link_menu(self):
+        # The device panel's menu on D1 C1: "PTZ Link" is there and disabled, since a hik
+        # device reports no linked channel.
+        self.move_click(*TAB_VIDEO)
+        time.sleep(0.5)
+        self.tool("xdotool", "mousemove", "--sync", str(liverun.TREE_X), str(liverun.TREE_ROW0), "click", "3")
+        time.sleep(1.0)
+        img = self.grab("tree_menu")
+        self.press("Escape")
+        # The menu is a white box from the pointer, pushed left by the screen's right edge:
+        # follow its white from a point inside it to its edges.
+        white = (255, 255, 255)
+        mx, my = img.w - 8, liverun.TREE_ROW0 + 6
+        if img.at(mx, my) != white:
+            fail("no channel menu on the tree")
+        x0, y0, y1 = mx, my, my
+        while x0 > 0 and img.at(x0 - 1, my) == white:
+            x0 -= 1
+        while y0 > 0 and img.at(x0 + 2, y0 - 1) == white:
+            y0 -= 1
+        while y1 < img.h - 1 and img.at(x0 + 2, y1 + 1) == white:
+            y1 += 1
+        x1 = img.w - 1
+        step = (y1 - y0) / 3.0
+
+        def texts(row):
+            """Dark (enabled) and grey (disabled) text pixels of a menu row, after the icon."""
+            dark = grey = 0
+            for yy in range(int(y0 + row * step) + 2, int(y0 + (row + 1) * step) - 2):
+                for xx in range(x0 + 28, x1 - 4):
+                    p = img.at(xx, yy)
+                    if max(p) < 70:
+                        dark += 1
+                    elif 100 < min(p) and max(p) < 215 and max(p) - min(p) < 20:
+                        grey += 1
+            return dark, grey
+        rows = [texts(r) for r in range(3)]
+        if rows[0][0] < 20 or rows[1][0] < 20 or rows[2][0] > 0 or rows[2][1] < 20:
+            fail("the menu's rows (dark, grey text pixels) are %s: expected two enabled entries above a "
+                 "disabled \"PTZ Link\"" % rows)
+        self.check("the device panel's menu has \"PTZ Link\", disabled for a hik channel")
+        time.sleep(0.3)
+        self.move_click(*TAB_PTZ)
+        time.sleep(0.5)
+
+    def open_editor(self, proc):
+        self.move_click(*CUSTOM_SPLIT)
+        found = wait_for(lambda: self.window_of_size(proc.pid, *EDITOR_SIZE), 30, "the custom split editor")
+        return found[1]
+
+    def at_editor(self, g, point):
+        return g["X"] + point[0], g["Y"] + point[1]
+
+    def thumbnail_of_row9(self, g, name):
+        """The yellow outlines of the 9-window template's list icon, as a box and the image."""
+        img = self.grab(name)
+        x, y = self.at_editor(g, (25, 87 + 4 * 30))
+        return img.box_of(YELLOW, (x, y, x + 100, y + 31)), img
+
+    def run_custom_split(self, proc):
+        g = self.open_editor(proc)
+        self.move_click(*self.at_editor(g, EDITOR_ROW9))
+        time.sleep(0.5)
+        # Drag from the middle of cell (0, 0) to the middle of cell (1, 1) and join.
+        x, y, w, h = EDITOR_DRAW
+        cw, ch = w // 3, h // 3
+        self.drag(self.at_editor(g, (x + cw // 2, y + ch // 2)), self.at_editor(g, (x + cw + cw // 2, y + ch + ch // 2)))
+        self.move_click(*self.at_editor(g, EDITOR_JOIN))
+        time.sleep(0.5)
+        box, img = self.thumbnail_of_row9(g, "editor_joined")
+        if not box:
+            fail("the 9-window template shows no thumbnail")
+        self.move_click(*self.at_editor(g, EDITOR_APPLY))
+        wait_for(lambda: not self.window_of_size(proc.pid, *EDITOR_SIZE), 20, "the editor to close")
+        rows = self.sqlite("db_split.db", "select pid, row, col, count from table_wndsplit where page = 1 order by pid")
+        if rows.splitlines() != ["1|1|1|1", "4|2|2|4", "6|6|6|6", "8|4|4|8", "9|3|3|6", "16|4|4|16", "25|5|5|25",
+                                 "36|6|6|36", "64|8|8|64"]:
+            fail("table_wndsplit of page 1 holds %r" % rows)
+        joined = self.sqlite("db_split.db", "select idx, enable from table_wndsplitdetail "
+                             "where page = 1 and pid = 9 and combine = 0 order by idx")
+        if joined.splitlines() != ["0|1", "1|0", "3|0", "4|0"]:
+            fail("the joined window's cells are %r" % joined)
+        self.check("the editor's 2 x 2 join of the 9-window template is stored: nine templates, cells 0, 1, 3, 4 "
+                   "as window 0")
+
+        # Laid out: window 1 (D1 playing) over two thirds of the grid both ways, five empty ones.
+        x0, y0, x1, y1 = liverun.GRID
+        gw, gh = (x1 - x0) / 3, (y1 - y0) / 3
+        large = (x0, y0, int(x0 + 2 * gw), int(y0 + 2 * gh))
+        smalls = [(int(x0 + c * gw), int(y0 + r * gh), int(x0 + (c + 1) * gw), int(y0 + (r + 1) * gh))
+                  for c, r in ((2, 0), (2, 1), (0, 2), (1, 2), (2, 2))]
+
+        def laid_out():
+            img = self.grab("custom_split")
+            return (img.share_near(liverun.D1_COLOUR, liverun.inner(large, 20)) >= 0.6
+                    and all(img.share_near(liverun.D1_COLOUR, liverun.inner(r, 10)) < 0.05 for r in smalls))
+        wait_for(laid_out, 30, "one large window playing D1 beside five small ones")
+        self.check("Apply lays out one large window (D1 playing) and five small ones")
+
+        # The stored template survives a restart: the editor opens with its thumbnail again.
+        self.end(proc)
+        second = self.start("second")
+        self.login_with_kept_password(second, "the login after the restart")
+        wait_for(lambda: self.main_window(second.pid), 90, "the main window after the restart")
+        self.move_click(*liverun.TILE_REALTIME)
+        wait_for(lambda: self.grab("monitor_again").box_of(liverun.FRAME, liverun.GRID), 30, "the grid again")
+        g2 = self.open_editor(second)
+        again, img2 = self.thumbnail_of_row9(g2, "editor_reopened")
+        if not again or (again[2] - again[0], again[3] - again[1]) != (box[2] - box[0], box[3] - box[1]):
+            fail("the reopened thumbnail's outline %s differs from the saved one %s" % (again, box))
+        # The joined thumbnail has no line a third of the way across its top two thirds.
+        third = again[0] + (again[2] - again[0] + 1) // 3
+        column = [img2.at(third, yy) for yy in range(again[1] + 2, again[1] + (again[3] - again[1]) // 2)]
+        if any(p == YELLOW for p in column):
+            fail("the reopened 9-window thumbnail still shows the standard grid")
+        self.check("after a restart db_split.db still holds the split and the editor shows its thumbnail")
+        self.press("Escape")
+        return second
+
     def run_ptz(self):
-        self.open_monitor_with_d1c1()
+        proc = self.open_monitor_with_d1c1()
         # The panel learns the channel when a window is newly selected: window 2, then 1.
         self.move_click(*liverun.centre(liverun.cells(4)[1]))
         time.sleep(0.5)
@@ -136,6 +295,9 @@ class PtzRun(liverun.Checks):
         wait_for(lambda: any("command=39" in c for c in self.ptz_calls("NET_DVR_PTZPreset_Other")), 20,
                  "Position to")
         self.check("Position to logs command 39")
+        self.run_track()
+        self.run_ptz_link_menu()
+        proc = self.run_custom_split(proc)
         for log in self.logs:
             with open(log, errors="replace") as f:
                 text = f.read()

@@ -110,3 +110,19 @@ TEST(CustomSplitChecks, DamagedSplitsAreRefusedWithTheReason)
         EXPECT_FALSE(reason.isEmpty()) << c.what;
     }
 }
+
+TEST(CustomSplitChecks, OverlappingWindowsAreRefused)
+{
+    // Cell 1 of a 2 x 2 grid claims the whole top row while cell 0 stays a window of its own.
+    WndSplit s = standardSplit(1, 4);
+    s.details[1].x1 = 0;
+    QString reason;
+    EXPECT_FALSE(isValidSplit(s, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("overlap"))) << reason.toStdString();
+    // Joined as one window the same cells are fine.
+    s.details[0].x2 = 2;
+    s.details[1].combine = 0;
+    s.details[1].enable = false;
+    s.count = 3;
+    EXPECT_TRUE(isValidSplit(s, &reason)) << reason.toStdString();
+}

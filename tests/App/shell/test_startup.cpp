@@ -318,8 +318,11 @@ TEST(Languages, TheBuiltChineseTranslationLoads)
     ASSERT_TRUE(QFile::exists(bin + QStringLiteral("/language/orvane_zh_CN.qm"))) << "the translations were not built";
     LanguageManage manager(bin);
     ASSERT_GE(manager.languageEntries().size(), 4);
-    // The shell's texts and those of the resource pages.
-    ASSERT_EQ(manager.installLanguage(1), 2);
+    // Every file the Chinese entry lists loads: the shell's texts, the resource pages' and the
+    // other pages' of their own.
+    const int listed = manager.languageEntries().at(1).split(QLatin1Char('-')).size() - 1;
+    ASSERT_GE(listed, 2);
+    ASSERT_EQ(manager.installLanguage(1), listed);
     EXPECT_EQ(QCoreApplication::translate("LoginWindow", "Login"), QString::fromUtf8("登录"));
     EXPECT_EQ(QCoreApplication::translate("ContentWidget", "Realtime Video"), QString::fromUtf8("实时视频"));
     EXPECT_EQ(QCoreApplication::translate("ResourceManege", "Resource Management"), QString::fromUtf8("资源管理"));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "onvif_sdk/csoap/listen_notify.h"
+#include "onvif_sdk/onvif_sys.h"
 #include "qrm_res/task_pool.h"
 #include "support/peer_process.h"
 
@@ -143,6 +144,27 @@ TEST_F(NotifyListener, RegistrationsAreASetPerAddress)
     EXPECT_EQ(push("127.0.0.2", "motion"), "STATUS 202");
     second->wait_calls(2);
     EXPECT_EQ(first->calls, 1);
+}
+
+// The SDK's start-up after a shut-down: the listener binds again and receives again.
+TEST(NotifyListenerRestart, StartAfterStopReceivesAgain)
+{
+    qrm_res::resource::instance()->start();
+    auto target = std::make_shared<collecting_listener>();
+    listen_notify* listener = listen_notify::instance();
+    listener->add_listener(key_of("127.0.0.2"), target);
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(onvif_sys::instance()->start(0, "127.0.0.1")) << round;
+        ASSERT_NE(listener->bound_port(), 0);
+        peer_process sender({"notify_sender.py", "127.0.0.1", std::to_string(listener->bound_port()), "127.0.0.2", "motion"});
+        EXPECT_EQ(sender.read_line(), "STATUS 202") << round;
+        sender.write_line("");
+        target->wait_calls(round);
+        onvif_sys::instance()->stop();
+        EXPECT_EQ(listener->bound_port(), 0);
+    }
+    listener->clear_registry();
+    qrm_res::resource::instance()->stop();
 }
 
 }  // namespace

@@ -285,6 +285,19 @@ TEST_F(PtzControl, AbsolutePositionInTheCamerasRanges)
     EXPECT_EQ(r.fields.at("Position.Zoom.x"), "0.5");
 }
 
+// The installer's limits in the PTZ configuration bound absolute positions.
+TEST_F(PtzControl, AbsolutePositionWithinTheConfiguredLimits)
+{
+    onvif_device_peer camera{{"--ptz-limits"}};
+    log_in(camera);
+    ptz_param to = command(51, 8192, 0, 4);
+    ASSERT_EQ(device.get_ptz(0)->control(to), 0);
+    const auto r = camera.wait_for("AbsoluteMove");
+    EXPECT_EQ(r.fields.at("Position.PanTilt.x"), "0.5");
+    EXPECT_EQ(r.fields.at("Position.PanTilt.y"), "-1");
+    EXPECT_EQ(r.fields.at("Position.Zoom.x"), "0.5");
+}
+
 // A node query the camera did not answer is asked again by the refresh that follows the
 // login, instead of leaving the channel without its capabilities.
 TEST_F(PtzControl, NodeQueryWithoutAnswerIsAskedAgain)

@@ -78,6 +78,9 @@ pic delete 16x16 -stroke "$LIGHT" -strokewidth 2 -draw "line 3,3 13,13" -draw "l
 # Mouse toggle (32 x 32).
 pic mouse 32x32 -fill none -stroke "$WHITE" -strokewidth 2 -draw "roundrectangle 9,4 23,28 7,7" -draw "line 16,4 16,13" -draw "line 9,13 23,13"
 
+# PTZ link pointer (32 x 32): a green aiming cross with a dark outline, seen on any picture.
+pic position 32x32 -fill none -stroke "$DARK" -strokewidth 4 -draw "circle 16,16 16,7" -draw "line 16,1 16,31" -draw "line 1,16 31,16" -stroke '#00ff00' -strokewidth 2 -draw "circle 16,16 16,7" -draw "line 16,1 16,31" -draw "line 1,16 31,16"
+
 # Point patrol (cruise): start and stop (14 x 15), modify (16 x 16), add (16 x 16).
 ptz_entries=("${entries[@]}")
 entries=()

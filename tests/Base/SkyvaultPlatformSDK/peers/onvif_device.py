@@ -555,9 +555,18 @@ class Device:
         return self.presets
 
     def GetConfiguration(self, req):
+        limits = ""
+        if config.ptz_limits:
+            limits = ('<tt:DefaultContinuousPanTiltVelocitySpace>http://www.onvif.org/ver10/tptz/x'
+                      '</tt:DefaultContinuousPanTiltVelocitySpace>'
+                      '<tt:PanTiltLimits><tt:Range><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI>'
+                      '<tt:XRange><tt:Min>-0.5</tt:Min><tt:Max>0.5</tt:Max></tt:XRange>'
+                      '<tt:YRange><tt:Min>-1</tt:Min><tt:Max>1</tt:Max></tt:YRange></tt:Range></tt:PanTiltLimits>'
+                      '<tt:ZoomLimits><tt:Range><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI>'
+                      '<tt:XRange><tt:Min>0</tt:Min><tt:Max>0.5</tt:Max></tt:XRange></tt:Range></tt:ZoomLimits>')
         return ('<tptz:GetConfigurationResponse><tptz:PTZConfiguration token="PTZConf_1">'
-                '<tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken>'
-                '</tptz:PTZConfiguration></tptz:GetConfigurationResponse>')
+                '<tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount><tt:NodeToken>Node_1</tt:NodeToken>%s'
+                '</tptz:PTZConfiguration></tptz:GetConfigurationResponse>' % limits)
 
     def GetConfigurations(self, req):
         return ('<tptz:GetConfigurationsResponse><tptz:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name>'
@@ -957,6 +966,8 @@ def main():
     p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
     p.add_argument("--replay-port", type=int, default=554)
     p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--ptz-limits", action="store_true",
+                   help="the PTZ configuration limits pan to -0.5..0.5 and zoom to 0..0.5")
     p.add_argument("--audio-options-empty", action="store_true", help="the audio options list is empty")
     p.add_argument("--active-cells", default="zwA=", help="the motion rule's ActiveCells (Base64 of PackBits)")
     p.add_argument("--own-preset-tokens", action="store_true",
