@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <cstring>
+#include <set>
 #include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -269,6 +270,27 @@ TEST_F(OnvifHostTest, FailureCodes)
     EXPECT_EQ(-9966, stop(4242, 4242));
     ::dlclose(plugin);
     EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+}
+
+TEST(OnvifBridgeLibrary, ExportsExactlyItsSdkSet)
+{
+    // Every export of the common interface but the two onvifbridge does not carry, and nothing else.
+    std::set<std::string> expected;
+#define ONVIF_EXPECT_EXPORT(ret, name, params) expected.insert(#name);
+    KELMAR_SDK_EXPORTS(ONVIF_EXPECT_EXPORT)
+#undef ONVIF_EXPECT_EXPORT
+    expected.erase("SDK_GetNetChlInfo");
+    expected.erase("SDK_StopReverseServer");
+    const std::string out = ::Run("nm -D --defined-only " + ProgramFolder() + "/libonvifbridge.so | awk '{print $3}'");
+    std::set<std::string> names;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        size_t nl = out.find('\n', pos);
+        if (nl == std::string::npos) nl = out.size();
+        if (nl > pos) names.insert(out.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    EXPECT_EQ(names, expected);
 }
 
 } // namespace
