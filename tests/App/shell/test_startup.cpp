@@ -326,6 +326,8 @@ TEST(Languages, TheBuiltChineseTranslationLoads)
     EXPECT_EQ(QCoreApplication::translate("LoginWindow", "Login"), QString::fromUtf8("登录"));
     EXPECT_EQ(QCoreApplication::translate("ContentWidget", "Realtime Video"), QString::fromUtf8("实时视频"));
     EXPECT_EQ(QCoreApplication::translate("ResourceManege", "Resource Management"), QString::fromUtf8("资源管理"));
+    EXPECT_EQ(QCoreApplication::translate("EventPlanWidget", "Save alarm data successful!"),
+              QString::fromUtf8("保存报警数据成功！"));
 }
 
 TEST(Languages, EntriesCountLinesButComments)
