@@ -20,8 +20,9 @@ struct FramedVideoFrame {
     uint32_t packedTime;  // 0 when the stream carries no time
 };
 
-// Largest frame the format allows.
-constexpr size_t kMaxFramedFrame = 1u << 20;
+// Largest frame taken: the device SDKs hand key frames of up to 2 MiB (a 4K or high-rate
+// 1080p key frame passes 1 MiB), so a smaller cap would lose them whole.
+constexpr size_t kMaxFramedFrame = 2u << 20;
 
 class FramedStreamParser {
 public:

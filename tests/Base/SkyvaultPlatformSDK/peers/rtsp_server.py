@@ -27,6 +27,7 @@ def main():
     p.add_argument("--user", default="user")
     p.add_argument("--password", default="secret")
     p.add_argument("--protocols", default="tcp", choices=["tcp", "udp", "all"])
+    p.add_argument("--mount", default="/stream", help="the path the file is served at")
     a = p.parse_args()
 
     Gst.init(None)
@@ -79,7 +80,7 @@ def main():
         perms.add_permission_for_role("user", "media.factory.construct", True)
         factory.set_permissions(perms)
 
-    server.get_mount_points().add_factory("/stream", factory)
+    server.get_mount_points().add_factory(a.mount, factory)
     server.attach(None)
     print("PORT %d" % server.get_bound_port(), flush=True)
     loop = GLib.MainLoop()

@@ -203,7 +203,7 @@ TEST(FramedStreamParser, SkipsWhatIsNoFrameAndKeepsTheFramesAround) {
     badChecksum[23] ^= 0xFF;
     badChecksum.insert(badChecksum.end(), frameB.begin(), frameB.end());
     std::vector<uint8_t> hugeLength = frameA;
-    hugeLength[12] = 0x01, hugeLength[13] = 0x00, hugeLength[14] = 0x10, hugeLength[15] = 0x00;  // 1 MiB + 1
+    hugeLength[12] = 0x01, hugeLength[13] = 0x00, hugeLength[14] = 0x20, hugeLength[15] = 0x00;  // 2 MiB + 1
     unsigned sum = 0;
     for (int i = 0; i < 23; ++i) sum += hugeLength[i];
     hugeLength[23] = static_cast<uint8_t>(sum);
@@ -231,6 +231,14 @@ TEST(FramedStreamParser, SkipsWhatIsNoFrameAndKeepsTheFramesAround) {
         EXPECT_EQ(firstBytes, c.expectedFirstBytes);
         EXPECT_EQ(used, c.stream.size());
     }
+
+    // A key frame above 1 MiB (device SDKs send them up to 2 MiB) comes out whole.
+    const std::vector<uint8_t> big = payloadOf(1536 * 1024, 0xC3);
+    const auto bigFrame = testmedia::framedFrame("QXAV", big.data(), big.size(), true, VideoCodec::H264, 1920, 1080, 25, 3, 0);
+    size_t bigSize = 0;
+    FramedStreamParser::parse(bigFrame.data(), bigFrame.size(),
+                              [&](const uint8_t*, const FramedVideoFrame& f) { bigSize = f.size; });
+    EXPECT_EQ(bigSize, big.size());
 
     // The full picture-size item carries sizes that are no multiple of 8.
     FramedStreamParser::parse(frameA.data(), frameA.size(), [&](const uint8_t*, const FramedVideoFrame& f) {

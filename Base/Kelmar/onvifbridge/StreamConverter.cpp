@@ -1,0 +1,290 @@
+#include "StreamConverter.h"
+
+#include "onvif_sdk/media/codec_readers.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace onvifbridge {
+
+using onvif_sdk::media::h264_log2_max_frame_num;
+using onvif_sdk::media::h264_slice_frame_num;
+
+int32_t CDorvData::OnVideoFrame(int32_t hostHandle, const uint8_t* data, int32_t length)
+{
+    if (!dispatcher_)
+        return 1;
+    kelmar::LiveEntry* entry = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto it = bindings_.find(hostHandle);
+        if (it != bindings_.end())
+            entry = it->second;
+    }
+    if (entry)
+        dispatcher_->OnLiveData(entry, SDK_DATA_STREAM, data, length);
+    return 1;
+}
+
+void CDorvData::Bind(int32_t hostHandle, kelmar::LiveEntry* entry)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (entry)
+        bindings_[hostHandle] = entry;
+    else
+        bindings_.erase(hostHandle);
+}
+
+CStreamAnalyze::CStreamAnalyze(int32_t hostHandle, CDorvData* router) : hostHandle_(hostHandle), router_(router)
+{
+    builder_.SetOptions(true, 0, false, true);
+    builder_.SetListener(this, 0);
+}
+
+bool CStreamAnalyze::StartsWithH265ParameterSet(const uint8_t* data, size_t length)
+{
+    // A VPS (type 32: header bytes 0x40 0x01) opens every H.265 key frame; no H.264 stream
+    // begins a delivery with it.
+    for (size_t i = 0; i + 4 < length && i < 8; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1)
+            return data[i + 3] == 0x40 && data[i + 4] == 0x01;
+    }
+    return false;
+}
+
+void CStreamAnalyze::Input(const uint8_t* data, size_t length)
+{
+    if (!data || length == 0)
+        return;
+    if (!h265_ && input_.empty() && frame_.empty() && StartsWithH265ParameterSet(data, length))
+        h265_ = true;
+    if (h265_) {
+        InputH265(data, length);
+        return;
+    }
+    input_.insert(input_.end(), data, data + length);
+    if (input_.size() >= 256) {
+        Nal(input_.data(), input_.size());
+        input_.clear();
+    }
+}
+
+void CStreamAnalyze::InputH265(const uint8_t* data, size_t length)
+{
+    bool key = false;
+    // The frame's first slice decides: IDR_W_RADL 19, IDR_N_LP 20, CRA 21 (after VPS/SPS/PPS).
+    for (size_t i = 0; i + 4 < length; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        const uint8_t type = (data[i + 3] >> 1) & 0x3F;
+        if (type >= 32 && type <= 40)
+            continue;   // parameter sets and SEI
+        key = type >= 16 && type <= 21;
+        break;
+    }
+    if (key) {
+        uint32_t w = 0, h = 0;
+        if (onvif_sdk::media::h265_size_from_frame(data, length, w, h) == 0) {
+            width_ = w;
+            height_ = h;
+        }
+    }
+    codec_ = 4;
+    if (width_ == 0)
+        return;
+    qxstream2::qxav_frame_info info;
+    info.codec = 4;
+    info.frameType = key ? 0 : 1;
+    info.frameRate = kFrameRate;
+    info.width = uint16_t(width_);
+    info.height = uint16_t(height_);
+    info.sequence = sequence_++;
+    info.seconds = static_cast<int64_t>(clockUs_ / 1000000);
+    info.microseconds = static_cast<uint32_t>(clockUs_);
+    info.pieceCount = 1;
+    info.pieces[0] = data;
+    info.lengths[0] = static_cast<uint32_t>(length);
+    clockUs_ += 1000000 / kFrameRate;
+    builder_.Build(info);
+}
+
+void CStreamAnalyze::AppendWithFourByteStart(std::vector<uint8_t>& to, const uint8_t* data, size_t length,
+                                             bool threeByte)
+{
+    if (threeByte)
+        to.push_back(0);
+    to.insert(to.end(), data, data + length);
+}
+
+void CStreamAnalyze::ResetFrame()
+{
+    frame_.clear();
+    key_ = false;
+    frameNumber_ = -1;
+}
+
+size_t CStreamAnalyze::FindSps(const uint8_t* data, size_t length)
+{
+    const size_t scan = length < 1024 ? length : 1024;
+    for (size_t i = 0; i + 4 < scan; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && (data[i + 3] & 0x1F) == 7)
+            return i > 0 && data[i - 1] == 0 ? i - 1 : i;
+    }
+    return SIZE_MAX;
+}
+
+void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
+{
+    if (length < 5)
+        return;
+    const bool threeByte = data[2] == 1;
+    const size_t headerAt = threeByte ? 3 : 4;
+    const uint8_t type = data[headerAt] & 0x1F;
+    uint32_t log2 = 0;
+    if (sps_.size() > 4)
+        h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
+    if (type >= 6 && type <= 9) {
+        const uint8_t* block = data;
+        const size_t blockLength = length;
+        bool threeByteSps = threeByte;
+        if (frameNumber_ != -1) {
+            Emit(frame_.data(), frame_.size(), key_);
+            ResetFrame();
+        }
+        // An encoder may open a key frame with an SEI or a delimiter ahead of its sequence
+        // parameter set (x264 does on its first frame): the set anywhere among the block's
+        // leading units makes it a key frame, or that whole first picture group is lost.
+        const size_t spsAt = type == 7 ? 0 : FindSps(data, length);
+        if (spsAt != SIZE_MAX) {
+            data += spsAt;
+            length -= spsAt;
+            threeByteSps = data[2] == 1;
+        }
+        if (spsAt != SIZE_MAX) {
+            key_ = true;
+            sps_.clear();
+            AppendWithFourByteStart(sps_, data, length, threeByteSps);
+            if (sps_.size() > 4)
+                h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
+        }
+        uint32_t number = 0;
+        if (blockLength - headerAt > 3)
+            h264_slice_frame_num(block + headerAt, blockLength - headerAt, log2, number);
+        if (frameNumber_ == -1)
+            frameNumber_ = number;
+        AppendWithFourByteStart(frame_, block, blockLength, threeByte);
+        return;
+    }
+    uint32_t number = 0;
+    h264_slice_frame_num(data + headerAt, length - headerAt, log2, number);
+    if (frameNumber_ != -1 && frameNumber_ != int64_t(number)) {
+        Emit(frame_.data(), frame_.size(), key_);
+        ResetFrame();
+    }
+    if (frameNumber_ == -1)
+        frameNumber_ = number;
+    AppendWithFourByteStart(frame_, data, length, threeByte);
+}
+
+void CStreamAnalyze::Emit(const uint8_t* data, size_t length, bool key)
+{
+    if (key) {
+        uint32_t w = 0, h = 0, resolution = 0;
+        if (onvif_sdk::media::video_size_from_frame(data, length, w, h, resolution) == 0) {
+            width_ = w;
+            height_ = h;
+        }
+    }
+    if (width_ == 0)
+        return;
+    qxstream2::qxav_frame_info info;
+    info.codec = 0;
+    info.frameType = key ? 0 : 1;
+    info.frameRate = kFrameRate;
+    info.width = uint16_t(width_);
+    info.height = uint16_t(height_);
+    info.sequence = sequence_++;
+    info.seconds = static_cast<int64_t>(clockUs_ / 1000000);
+    info.microseconds = static_cast<uint32_t>(clockUs_);
+    info.pieceCount = 1;
+    info.pieces[0] = data;
+    info.lengths[0] = static_cast<uint32_t>(length);
+    clockUs_ += 1000000 / kFrameRate;
+    builder_.Build(info);
+}
+
+void CStreamAnalyze::OnBuiltVideo(const qxstream2::qxav_frame_info& frame, intptr_t)
+{
+    if (frame.frameType > 1)
+        return;
+    for (uint32_t i = 0; i < frame.pieceCount; ++i) {
+        while (router_->OnVideoFrame(hostHandle_, frame.pieces[i], static_cast<int32_t>(frame.lengths[i])) == 0) {
+        }
+    }
+}
+
+StreamAnalyzeRegistry::~StreamAnalyzeRegistry() { Clear(); }
+
+int32_t StreamAnalyzeRegistry::Create(int32_t hostHandle)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (analyzers_.count(hostHandle))
+        return -1;
+    auto* a = new CStreamAnalyze(hostHandle, router_);
+    a->add_ref();
+    analyzers_[hostHandle] = a;
+    return 0;
+}
+
+size_t StreamAnalyzeRegistry::Feed(int32_t hostHandle, const uint8_t* data, size_t length)
+{
+    CStreamAnalyze* a = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto it = analyzers_.find(hostHandle);
+        if (it != analyzers_.end()) {
+            a = it->second;
+            a->add_ref();
+        }
+    }
+    if (a) {
+        a->Input(data, length);
+        a->release();
+    }
+    return length;
+}
+
+int32_t StreamAnalyzeRegistry::Remove(int32_t hostHandle)
+{
+    CStreamAnalyze* a = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto it = analyzers_.find(hostHandle);
+        if (it != analyzers_.end()) {
+            a = it->second;
+            analyzers_.erase(it);
+        }
+    }
+    if (a)
+        a->release();
+    return 0;
+}
+
+void StreamAnalyzeRegistry::Clear()
+{
+    std::map<int32_t, CStreamAnalyze*> all;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        all.swap(analyzers_);
+    }
+    for (auto& e : all)
+        e.second->release();
+}
+
+bool StreamAnalyzeRegistry::Has(int32_t hostHandle)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return analyzers_.count(hostHandle) != 0;
+}
+
+} // namespace onvifbridge

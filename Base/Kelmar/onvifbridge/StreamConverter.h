@@ -1,0 +1,85 @@
+// The ONVIF live path inside onvifbridge: per live stream a CStreamAnalyze gathers the raw
+// frames SkyvaultPlatformSDK delivers into access units, finds key frames and the picture size,
+// stamps a sequence number and a 40 ms clock and has the qxav builder wrap each frame; the
+// router CDorvData hands the three pieces (header, payload, trailer) to the host's live entry.
+#pragma once
+
+#include "Kx_IAddRefAble.h"
+#include "PlusCallBack.h"
+#include "Qxstream2.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace onvifbridge {
+
+class CDorvData {
+public:
+    explicit CDorvData(kelmar::PlusCallBack* dispatcher) : dispatcher_(dispatcher) {}
+    // Always 1.
+    int32_t OnVideoFrame(int32_t hostHandle, const uint8_t* data, int32_t length);
+    // A null entry erases the binding.
+    void Bind(int32_t hostHandle, kelmar::LiveEntry* entry);
+
+private:
+    kelmar::PlusCallBack* dispatcher_;
+    std::mutex lock_;
+    std::map<int32_t, kelmar::LiveEntry*> bindings_;
+};
+
+class CStreamAnalyze : public qxstream2::build_listener, public Kx_IAddRefAble {
+public:
+    static constexpr uint32_t kFrameRate = 25;
+    CStreamAnalyze(int32_t hostHandle, CDorvData* router);
+
+    // One delivery of the stream callback.
+    void Input(const uint8_t* data, size_t length);
+    void OnBuiltVideo(const qxstream2::qxav_frame_info& frame, intptr_t user) override;
+
+private:
+    void Nal(const uint8_t* data, size_t length);
+    // Offset of the first sequence parameter set's start code in the block's first 1 KiB.
+    static size_t FindSps(const uint8_t* data, size_t length);
+    void Emit(const uint8_t* data, size_t length, bool key);
+    void AppendWithFourByteStart(std::vector<uint8_t>& to, const uint8_t* data, size_t length, bool threeByte);
+    void ResetFrame();
+    // H.265: each delivery is one whole frame, wrapped as it comes.
+    void InputH265(const uint8_t* data, size_t length);
+    static bool StartsWithH265ParameterSet(const uint8_t* data, size_t length);
+
+    int32_t hostHandle_;
+    CDorvData* router_;
+    qxstream2::stream_build builder_;
+    std::vector<uint8_t> input_;
+    std::vector<uint8_t> frame_;
+    std::vector<uint8_t> sps_;
+    bool key_ = false;
+    int64_t frameNumber_ = -1;
+    uint32_t sequence_ = 0;
+    uint64_t clockUs_ = 0;
+    uint32_t width_ = 0;
+    uint32_t height_ = 0;
+    bool h265_ = false;
+    uint8_t codec_ = 0;
+};
+
+class StreamAnalyzeRegistry {
+public:
+    explicit StreamAnalyzeRegistry(CDorvData* router) : router_(router) {}
+    ~StreamAnalyzeRegistry();
+    // -1 when a converter for the handle exists (it stays), else 0.
+    int32_t Create(int32_t hostHandle);
+    size_t Feed(int32_t hostHandle, const uint8_t* data, size_t length);
+    int32_t Remove(int32_t hostHandle);
+    void Clear();
+    bool Has(int32_t hostHandle);
+
+private:
+    CDorvData* router_;
+    std::mutex lock_;
+    std::map<int32_t, CStreamAnalyze*> analyzers_;
+};
+
+} // namespace onvifbridge

@@ -1,0 +1,31 @@
+#pragma once
+// What a device facade reports to the export layer: login status changes, live and playback
+// stream status changes and stream data. The user value is the one given with the listener
+// (the export layer passes its login handle).
+#include <cstdint>
+
+#include "onvif_sdk/clive_stream.h"
+
+namespace skyvault_sdk {
+
+class dev_listener {
+public:
+    virtual ~dev_listener() = default;
+    virtual void on_login_state_change(int32_t old_status, int32_t new_status, int32_t error, intptr_t user) = 0;
+    virtual void on_realplay_state_change(int32_t channel, int32_t stream, int32_t old_status, int32_t new_status,
+                                          int32_t error, intptr_t user) = 0;
+    virtual void on_playback_state_change(int32_t channel, int32_t old_status, int32_t new_status, int32_t error,
+                                          intptr_t user) = 0;
+    // stream index: 0..4 live, 2 snapshot, 100 playback.
+    virtual void on_data(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc* frame,
+                         intptr_t stream_value, intptr_t user) = 0;
+};
+
+// The PTZ request of the export layer.
+struct ptz_param {
+    int32_t cmd;
+    int32_t stop;
+    int32_t arg[3];
+};
+
+}  // namespace skyvault_sdk

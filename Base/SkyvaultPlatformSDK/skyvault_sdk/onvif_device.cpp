@@ -1,0 +1,271 @@
+#include "skyvault_sdk/onvif_device.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "bt/log.h"
+#include "bt/text.h"
+#include "onvif_sdk/calarm.h"
+#include "onvif_sdk/cptz_control.h"
+#include "onvif_sdk/event_parse.h"
+#include "qrm_res/task_pool.h"
+
+namespace skyvault_sdk {
+
+onvif_device::onvif_device()
+{
+    device_.set_state_listener(this);
+}
+
+onvif_device::~onvif_device()
+{
+    device_.set_state_listener(nullptr);
+}
+
+void onvif_device::last_release()
+{
+    for (auto& channel : live_) {
+        for (onvif_sdk::clive_stream*& s : channel) {
+            onvif_sdk::clive_stream* stream;
+            {
+                std::lock_guard<std::mutex> guard(children_lock_);
+                stream = s;
+                s = nullptr;
+            }
+            if (!stream) continue;
+            stream->stop();
+            stream->release();
+        }
+    }
+    for (onvif_sdk::clive_stream*& s : playback_) {
+        onvif_sdk::clive_stream* stream;
+        {
+            std::lock_guard<std::mutex> guard(children_lock_);
+            stream = s;
+            s = nullptr;
+        }
+        if (!stream) continue;
+        stream->stop();
+        stream->release();
+    }
+    device_.logout();
+    set_listener(nullptr, 0);
+}
+
+void onvif_device::set_listener(dev_listener* listener, intptr_t user)
+{
+    std::lock_guard<std::mutex> guard(listener_lock_);
+    listener_ = listener;
+    user_ = user;
+}
+
+int32_t onvif_device::login(const login_request& request)
+{
+    onvif_sdk::login_record record;
+    record.host = request.host;
+    record.port = request.port;
+    record.user = request.user;
+    record.password = request.password;
+    record.feature_low = 0xffffffffu;   // every feature wanted
+    record.feature_high = 0xffffffffu;
+    return device_.login(record) == 0 ? 0 : 1;
+}
+
+int32_t onvif_device::get_channel_count(int32_t& count) const
+{
+    if (device_.state() != 3) {
+        count = 0;
+        return 1;
+    }
+    count = device_.channel_count();
+    return 0;
+}
+
+onvif_sdk::clive_stream* onvif_device::live(int32_t channel, int32_t stream, bool create)
+{
+    if (channel < 0 || channel >= kChannels || stream < 0 || stream >= kStreams)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(children_lock_);
+    onvif_sdk::clive_stream*& slot = live_[channel][stream];
+    if (!slot && create)
+        slot = new onvif_sdk::clive_stream(device_, this, inner(), channel, stream);
+    if (slot)
+        slot->add_ref();
+    return slot;
+}
+
+int32_t onvif_device::start_stream(int32_t channel, int32_t stream)
+{
+    if (stream == kSnapshotStream)
+        return device_.state() == 3 ? 11 : 4;   // snapshots are not offered by this build
+    bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, true));
+    if (!s)
+        return 1;
+    return s->start();
+}
+
+void onvif_device::stop_stream(int32_t channel, int32_t stream)
+{
+    if (stream == kSnapshotStream)
+        return;
+    bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
+    if (s)
+        s->stop();
+}
+
+int32_t onvif_device::get_stream_status(int32_t channel, int32_t stream)
+{
+    bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
+    return s ? s->status() : 0;
+}
+
+int32_t onvif_device::refresh_stream(int32_t channel, int32_t stream)
+{
+    bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
+    return s ? s->refresh() : 1;
+}
+
+uint32_t onvif_device::get_channel_event_bits(int32_t channel)
+{
+    if (channel < 0 || channel >= kChannels)
+        return 0;
+    return device_.alarm().video_mask(channel);
+}
+
+uint32_t onvif_device::get_alarm_input_mask()
+{
+    return device_.alarm().input_mask();
+}
+
+int32_t onvif_device::set_alarm_port(int32_t port)
+{
+    device_.alarm().set_alarm_port(port);
+    return 0;
+}
+
+int32_t onvif_device::set_option(int32_t option, int32_t value)
+{
+    if (option != 0)
+        return 1;
+    fast_disconnect_ = value;
+    return 0;
+}
+
+int32_t onvif_device::start_playback(int32_t channel, int64_t start, int64_t end)
+{
+    if (channel < 0 || channel >= kChannels || device_.get_status() == 0)
+        return 1;
+    onvif_sdk::clive_stream* stream;
+    {
+        std::lock_guard<std::mutex> guard(children_lock_);
+        onvif_sdk::clive_stream*& slot = playback_[channel];
+        if (!slot)
+            slot = new onvif_sdk::clive_stream(device_, this, inner(), channel, onvif_sdk::clive_stream::kPlayback);
+        stream = slot;
+        stream->add_ref();
+    }
+    // A new span replaces the one playing.
+    stream->stop();
+    stream->set_range(start, end);
+    const int32_t rc = stream->start();
+    stream->release();
+    return rc;
+}
+
+void onvif_device::stop_playback(int32_t channel)
+{
+    if (channel < 0 || channel >= kChannels)
+        return;
+    onvif_sdk::clive_stream* stream;
+    {
+        std::lock_guard<std::mutex> guard(children_lock_);
+        stream = playback_[channel];
+        if (stream)
+            stream->add_ref();
+    }
+    if (stream) {
+        stream->stop();
+        stream->release();
+    }
+}
+
+int32_t onvif_device::find_records(int32_t channel, int64_t start, int64_t end, int32_t count, int32_t keep_alive,
+                                   std::vector<onvif_sdk::recording_span>& out)
+{
+    if (channel < 0 || channel >= kChannels || count <= 0)
+        return 1;
+    if (device_.state() != 3)
+        return 4;
+    // The search runs on the caller's thread without any lock of the device held.
+    return device_.recording_ops().find_recordings(channel, start, end, count, keep_alive, out);
+}
+
+int32_t onvif_device::ptz_control(int32_t channel, const ptz_param& param)
+{
+    if (channel < 0 || channel > 127 || param.cmd < 0 || param.cmd > 127)
+        return 0;
+    onvif_sdk::cptz_control* ptz = device_.get_ptz(channel);
+    if (!ptz)
+        return 1;
+    onvif_sdk::ptz_param p;
+    p.cmd = param.cmd;
+    p.stop = param.stop;
+    p.arg[0] = param.arg[0];
+    p.arg[1] = param.arg[1];
+    p.arg[2] = param.arg[2];
+    return ptz->control(p);
+}
+
+void onvif_device::on_login_state_change(int32_t old_status, int32_t new_status, int32_t error)
+{
+    dev_listener* listener;
+    intptr_t user;
+    {
+        std::lock_guard<std::mutex> guard(listener_lock_);
+        listener = listener_;
+        user = user_;
+    }
+    if (listener)
+        listener->on_login_state_change(old_status, new_status, error, user);
+}
+
+void onvif_device::on_stream_state(int32_t channel, int32_t stream, int32_t old_status, int32_t new_status,
+                                   int32_t error)
+{
+    if (new_status == 2 || old_status == 2) {
+        int32_t playing = 0;
+        {
+            std::lock_guard<std::mutex> guard(children_lock_);
+            for (auto& c : live_)
+                for (onvif_sdk::clive_stream* s : c)
+                    if (s && (s->status() == 2)) ++playing;
+        }
+        device_.set_playing_streams(playing);
+    }
+    dev_listener* listener;
+    intptr_t user;
+    {
+        std::lock_guard<std::mutex> guard(listener_lock_);
+        listener = listener_;
+        user = user_;
+    }
+    if (listener && stream == onvif_sdk::clive_stream::kPlayback)
+        listener->on_playback_state_change(channel, old_status, new_status, error, user);
+    else if (listener)
+        listener->on_realplay_state_change(channel, stream, old_status, new_status, error, user);
+}
+
+void onvif_device::on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame)
+{
+    dev_listener* listener;
+    intptr_t user;
+    {
+        std::lock_guard<std::mutex> guard(listener_lock_);
+        listener = listener_;
+        user = user_;
+    }
+    if (listener)
+        listener->on_data(channel, stream, &frame, 0, user);
+}
+
+}  // namespace skyvault_sdk

@@ -1,0 +1,88 @@
+#pragma once
+// The ONVIF device facade: one per device, owning its onvif_sdk::cdevice and the children the
+// export layer reaches (live streams per channel and stream number, the alarm masks of its
+// event subscription, PTZ). Every operation is a range check and a call into the device or
+// a child; results are inner codes (0 ok, 1 invalid or missing, 4 not logged in, 11 not
+// supported, 13 busy).
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bt/refer.h"
+#include "onvif_sdk/cdevice.h"
+#include "onvif_sdk/clive_stream.h"
+#include "skyvault_sdk/dev_listener.h"
+
+namespace skyvault_sdk {
+
+struct login_request {
+    std::string host;
+    int32_t port = 80;
+    std::string user;
+    std::string password;
+};
+
+class onvif_device : public bt::tow_refer,
+                     public onvif_sdk::device_state_listener,
+                     public onvif_sdk::stream_owner {
+public:
+    static constexpr int32_t kChannels = 128;
+    static constexpr int32_t kStreams = 5;
+    static constexpr int32_t kSnapshotStream = 2;
+
+    onvif_device();
+    ~onvif_device() override;
+    // The last user left: streams stopped, alarm registration dropped, device logged out.
+    void last_release() override;
+
+    void set_listener(dev_listener* listener, intptr_t user);
+    int32_t login(const login_request& request);
+    void logout() {}
+    int32_t get_status() const { return device_.get_status(); }
+    int32_t get_error() const { return device_.error(); }
+    // 0 logged in (count set), 1 otherwise (count 0).
+    int32_t get_channel_count(int32_t& count) const;
+
+    int32_t start_stream(int32_t channel, int32_t stream);
+    void stop_stream(int32_t channel, int32_t stream);
+    int32_t get_stream_status(int32_t channel, int32_t stream);
+    int32_t refresh_stream(int32_t channel, int32_t stream);
+
+    // bit 0 video loss, bit 1 tamper, bit 2 motion.
+    uint32_t get_channel_event_bits(int32_t channel);
+    uint32_t get_alarm_input_mask();
+    int32_t set_alarm_port(int32_t port);
+    int32_t ptz_control(int32_t channel, const ptz_param& param);
+    int32_t set_option(int32_t option, int32_t value);
+
+    // 0 requested, 1 when the device's login is not wanted or the channel is out of range.
+    int32_t start_playback(int32_t channel, int64_t start, int64_t end);
+    void stop_playback(int32_t channel);
+    // The channel's recordings in [start, end], at most count; 0, or an inner code.
+    int32_t find_records(int32_t channel, int64_t start, int64_t end, int32_t count, int32_t keep_alive,
+                         std::vector<onvif_sdk::recording_span>& out);
+
+    onvif_sdk::cdevice& device() { return device_; }
+
+    void on_login_state_change(int32_t old_status, int32_t new_status, int32_t error) override;
+    void on_stream_state(int32_t channel, int32_t stream, int32_t old_status, int32_t new_status, int32_t error) override;
+    void on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame) override;
+
+private:
+    onvif_sdk::clive_stream* live(int32_t channel, int32_t stream, bool create);
+
+    onvif_sdk::cdevice device_;
+    std::mutex listener_lock_;
+    dev_listener* listener_ = nullptr;
+    intptr_t user_ = 0;
+    int32_t fast_disconnect_ = 0;
+    std::mutex children_lock_;
+    std::array<std::array<onvif_sdk::clive_stream*, kStreams>, kChannels> live_{};
+    std::array<onvif_sdk::clive_stream*, kChannels> playback_{};
+};
+
+}  // namespace skyvault_sdk

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""The program with an ONVIF camera under a private Xvfb display, on a fresh program folder.
+
+The Python ONVIF camera of the SDK's tests runs on loopback. Before the first start the sqlite3
+tool seeds db_device.db with the camera (manufacturer 6, so the transport host loads
+onvifbridge and with it SkyvaultPlatformSDK) and db_subscribe.db subscribes its channel-1
+motion. After the login: the camera logs in and the home page counts it online; a motion
+notification the camera pushes to the SDK's listener is stored in db_alarm.db and counted by
+the status bar (read by tesseract); the camera's password appears in no log. Exit code 77
+(skipped) when Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
+"""
+import argparse
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_program_under_xvfb as base  # noqa: E402
+import run_qx_devices_under_xvfb as qx  # noqa: E402
+
+PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Base", "SkyvaultPlatformSDK", "peers")
+CAMERA_PASSWORD = "Onvif-Cam-Pw3"
+CAMERA = 23
+ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+class OnvifDevicesRun(qx.QxDevicesRun):
+    def start_camera(self):
+        self.camera = subprocess.Popen(["/usr/bin/python3", "-u", os.path.join(PEERS, "onvif_device.py"),
+                                        "--password", CAMERA_PASSWORD],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.camera.stdout.readline()
+        if not line.startswith("PORT "):
+            base.fail("the ONVIF camera did not start")
+        self.camera_port = int(line.split()[1])
+        # The camera's output is read all the time (a full pipe would stall it).
+        self.camera_lines = []
+        self.camera_lock = threading.Lock()
+
+        def drain():
+            for text in self.camera.stdout:
+                with self.camera_lock:
+                    self.camera_lines.append(text.strip())
+        threading.Thread(target=drain, daemon=True).start()
+
+    def camera_said(self, predicate):
+        with self.camera_lock:
+            return any(predicate(t) for t in self.camera_lines)
+
+    def seed(self):
+        sql = ["create table if not exists %s;" % qx.DEVICE_TABLE,
+               "insert into DeviceTable values(%d,'OnvifCam','127.0.0.1',%d,'admin','%s',0,'',6,1,1,'IPC',1,0,0,0,0,'');"
+               % (CAMERA, self.camera_port, CAMERA_PASSWORD)]
+        self.sqlite("db_device.db", " ".join(sql))
+        key = CAMERA * 10000 + 1 * 10 + 1
+        sql = ["create table if not exists AlarmSubscribe(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT);",
+               "create table if not exists AlarmParameter(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,"
+               "Times BLOB,Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,"
+               "AlarmLevel INT);",
+               "insert into AlarmSubscribe values(1,%d,0,1,1);" % CAMERA,
+               "insert into AlarmParameter values(1,%d,%d,3,%s,1,0,0,0,0,0,1);" % (CAMERA, key, ARMED_WEEK)]
+        self.sqlite("db_subscribe.db", " ".join(sql))
+        self.alarm_port = free_port()
+        self.env.update({"ORVANE_ONVIFBRIDGE_ALARM_PORT": str(self.alarm_port),
+                         "ORVANE_SKYVAULT_LISTEN_ADDRESS": "127.0.0.1"})
+
+    def run(self):
+        self.start_camera()
+        self.seed()
+        first = self.start("first")
+        found = base.wait_for(lambda: self.window_of_size(first.pid, 854, 558), 90, "the first-run dialog")
+        geometry = found[1]
+        self.click(geometry, 350 + 122, 235 + 16)
+        self.tool("xdotool", "type", "--delay", "30", "admin")
+        self.click(geometry, 350 + 100, 283 + 16)
+        self.tool("xdotool", "type", "--delay", "30", base.PASSWORD)
+        self.click(geometry, 350 + 100, 331 + 16)
+        self.tool("xdotool", "type", "--delay", "30", base.PASSWORD)
+        self.click(geometry, 350 + 122, 388 + 16)
+        base.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        self.login_with_kept_password(first, "the login dialog")
+        base.wait_for(lambda: self.main_window(first.pid), 90, "the main window")
+
+        base.wait_for(lambda: "Login Device OK %d " % CAMERA in self.read(self.logs[0]), 120, "the camera online")
+        main = self.main_window(first.pid)[1]
+        boxes = self.overview_boxes(main)
+
+        def one_online():
+            shot = self.grab("overview.png")
+            num = self.digit(shot, boxes[0], "num.png")
+            online = self.digit(shot, boxes[1], "online.png")
+            offline = self.digit(shot, boxes[2], "offline.png")
+            return self.distance(num, online) < 0.25 and self.distance(num, offline) >= 0.25
+        if not base.poll(one_online, 90):
+            shutil.copy(os.path.join(self.root, "overview.png"), os.path.join(self.shots, "onvif_overview_failed.png"))
+            base.fail("the home page does not count the camera online")
+        self.shot("onvif_home_online.png")
+
+        before = self.status_counters(first.pid, "onvif_status_before.png")
+        if before.get("Total") != 0:
+            base.fail("the status bar counts alarms before any was raised: %r" % before)
+
+        # The camera pushes a motion notification to the subscription the SDK made (its first
+        # subscription only tests that the camera pushes and is ended at once).
+        def subscriptions():
+            with self.camera_lock:
+                return sum(1 for t in self.camera_lines if t.startswith("REQ ") and " Subscribe " in t + " ")
+        base.wait_for(lambda: subscriptions() >= 2, 120, "the SDK's event subscription")
+
+        def push():
+            with self.camera_lock:
+                seen = len(self.camera_lines)
+            self.camera.stdin.write("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true "
+                                    "VideoSourceConfigurationToken IsMotion\n")
+            self.camera.stdin.flush()
+            base.wait_for(lambda: self.camera_said(lambda t: t == "OK"), 30, "the camera's answer")
+            with self.camera_lock:
+                done = "PUSH 202" in self.camera_lines[seen:]
+                self.camera_lines = [t for t in self.camera_lines if t != "OK"]
+            return done
+        base.wait_for(push, 60, "the motion taken by the SDK")
+        base.wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d"
+                                                % CAMERA) >= 1, 120, "the alarm row in db_alarm.db")
+        self.shot("onvif_alarm_stored.png")
+        after = base.wait_for(lambda: (lambda c: c if c.get("Total", 0) >= 1 else None)(
+            self.status_counters(first.pid, "onvif_status_after.png")), 60, "the status bar to count the alarm")
+        print("status bar before %r, after %r" % (before, after), flush=True)
+
+        self.end(first)
+        for text in [self.read(p) for p in self.logs]:
+            if CAMERA_PASSWORD in text:
+                base.fail("the camera password in a log")
+        print("PASS", flush=True)
+
+    def cleanup(self):
+        camera = getattr(self, "camera", None)
+        if camera:
+            camera.kill()
+            camera.wait()
+        super().cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return base.SKIP
+    run = OnvifDevicesRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,449 @@
+// onvifbridge's own pieces without a host: the qxav builder's header table, its CRC against
+// zlib's, the packed time, the parser's cuts, garbage and size limit, the stream converter
+// over an x264 1080p stream fed in random start-code-aligned chunks (and H.265), and the
+// PTZ and alarm tables.
+#include "OnvifTables.h"
+#include "Qxstream2.h"
+#include "StreamConverter.h"
+#include "TestClock.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qxstream2::qxav_frame_info;
+
+struct Built : qxstream2::build_listener {
+    std::vector<std::vector<uint8_t>> frames;   // each frame's pieces joined
+    std::vector<qxav_frame_info> infos;
+    void OnBuiltVideo(const qxav_frame_info& f, intptr_t) override
+    {
+        std::vector<uint8_t> all;
+        for (uint32_t i = 0; i < f.pieceCount; ++i)
+            all.insert(all.end(), f.pieces[i], f.pieces[i] + f.lengths[i]);
+        frames.push_back(all);
+        infos.push_back(f);
+    }
+};
+
+struct Parsed : qxstream2::parse_listener {
+    std::vector<qxav_frame_info> infos;
+    std::vector<std::vector<uint8_t>> payloads;
+    void OnParsedVideo(const qxav_frame_info& f, const uint8_t*, intptr_t) override
+    {
+        infos.push_back(f);
+        payloads.emplace_back(f.pieces[0], f.pieces[0] + f.lengths[0]);
+    }
+};
+
+qxav_frame_info Frame(uint8_t type, uint16_t w, uint16_t h, const std::vector<uint8_t>& payload)
+{
+    qxav_frame_info f;
+    f.frameType = type;
+    f.frameRate = 25;
+    f.width = w;
+    f.height = h;
+    f.pieceCount = 1;
+    f.pieces[0] = payload.data();
+    f.lengths[0] = static_cast<uint32_t>(payload.size());
+    return f;
+}
+
+uint32_t Word(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+TEST(Qxstream2, HeaderLayoutTable)
+{
+    const std::vector<uint8_t> payload(100, 0x5A);
+    const struct {
+        uint8_t type;
+        uint16_t w, h;
+        size_t header;
+        uint8_t firstItem;
+        uint32_t a, b;   // the size item's values
+    } rows[] = {
+        {0, 1920, 1080, 32, 0x80, 240, 135},
+        {0, 2560, 1440, 36, 0x82, 2560, 1440},
+        {0, 1280, 722, 36, 0x82, 1280, 722},
+        {1, 1920, 1080, 24, 0, 0, 0},
+    };
+    for (const auto& r : rows) {
+        Built built;
+        qxstream2::stream_build b;
+        b.SetListener(&built, 0);
+        b.SetOptions(true, 0, false, true);
+        ASSERT_TRUE(b.Build(Frame(r.type, r.w, r.h, payload)));
+        const std::vector<uint8_t>& f = built.frames.at(0);
+        EXPECT_EQ(f.size(), r.header + payload.size() + 8) << r.w;
+        EXPECT_EQ(Word(f, 12), f.size());
+        EXPECT_EQ(f[22], r.header - 24);
+        uint8_t sum = 0;
+        for (int i = 0; i < 23; ++i) sum = uint8_t(sum + f[i]);
+        EXPECT_EQ(f[23], sum);
+        EXPECT_EQ(std::string(f.end() - 8, f.end() - 4), "qxav");
+        EXPECT_EQ(Word(f, f.size() - 4), f.size());
+        if (r.firstItem == 0x80) {
+            EXPECT_EQ(f[24], 0x80);
+            EXPECT_EQ(f[26], r.a);
+            EXPECT_EQ(f[27], r.b);
+        } else if (r.firstItem == 0x82) {
+            EXPECT_EQ(f[24], 0x82);
+            EXPECT_EQ(f[28] | (f[29] << 8), r.a);
+            EXPECT_EQ(f[30] | (f[31] << 8), r.b);
+        }
+    }
+    // Six payload pieces are refused.
+    Built built;
+    qxstream2::stream_build b;
+    b.SetListener(&built, 0);
+    qxav_frame_info six = Frame(1, 8, 8, payload);
+    six.pieceCount = 6;
+    EXPECT_FALSE(b.Build(six));
+    EXPECT_TRUE(built.frames.empty());
+}
+
+TEST(Qxstream2, ChecksumItemEqualsZlibCrcOverThePieces)
+{
+    std::vector<uint8_t> a(1000), c(333);
+    std::mt19937 rng(7);
+    for (auto& x : a) x = uint8_t(rng());
+    for (auto& x : c) x = uint8_t(rng());
+    qxav_frame_info f = Frame(0, 640, 480, a);
+    f.pieceCount = 2;
+    f.pieces[1] = c.data();
+    f.lengths[1] = static_cast<uint32_t>(c.size());
+    Built built;
+    qxstream2::stream_build b;
+    b.SetListener(&built, 0);
+    b.SetOptions(true, 0, true, true);
+    ASSERT_TRUE(b.Build(f));
+    const std::vector<uint8_t>& out = built.frames.at(0);
+    ASSERT_EQ(out[22], 16);   // size, codec and checksum items
+    EXPECT_EQ(out[32], 0x88);
+    uLong z = crc32(0L, Z_NULL, 0);
+    z = crc32(z, a.data(), static_cast<uInt>(a.size()));
+    z = crc32(z, c.data(), static_cast<uInt>(c.size()));
+    EXPECT_EQ(Word(out, 33), static_cast<uint32_t>(z));
+    EXPECT_EQ(qxstream2::Crc32(qxstream2::Crc32(0, a.data(), a.size()), c.data(), c.size()), static_cast<uint32_t>(z));
+}
+
+TEST(Qxstream2, PackedTimeRoundTrip)
+{
+    // 2024-05-06 07:08:09 UTC
+    const int64_t t = 1714979289;
+    EXPECT_EQ(qxstream2::PackTime(t), (24u << 26) | (5u << 22) | (6u << 17) | (7u << 12) | (8u << 6) | 9u);
+    EXPECT_EQ(qxstream2::UnpackTime(qxstream2::PackTime(t)), t);
+}
+
+TEST(Qxstream2, ParserCutsSplitFramesSkipsGarbageAndDropsImpossibleLengths)
+{
+    const std::vector<uint8_t> payload(5000, 0x11);
+    Built built;
+    qxstream2::stream_build b;
+    b.SetListener(&built, 0);
+    qxav_frame_info f = Frame(0, 1920, 1080, payload);
+    f.sequence = 9;
+    b.Build(f);
+    const std::vector<uint8_t> frame = built.frames.at(0);
+
+    Parsed parsed;
+    qxstream2::stream_parse p;
+    p.SetListener(&parsed, 0);
+    std::vector<uint8_t> garbage = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::vector<uint8_t> stream = garbage;
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    const size_t cut1 = 17, cut2 = 3000;
+    p.Feed(stream.data(), cut1);
+    p.Feed(stream.data() + cut1, cut2 - cut1);
+    EXPECT_TRUE(parsed.infos.empty());
+    p.Feed(stream.data() + cut2, stream.size() - cut2);
+    ASSERT_EQ(parsed.infos.size(), 1u);
+    EXPECT_EQ(parsed.infos[0].sequence, 9u);
+    EXPECT_EQ(parsed.infos[0].width, 1920);
+    EXPECT_EQ(parsed.infos[0].height, 1080);
+    EXPECT_EQ(parsed.payloads[0], payload);
+    EXPECT_GE(p.Misses(), 1u);
+
+    // A total length beyond the SDK's 2 MiB frame cap drops the whole input.
+    std::vector<uint8_t> bad = frame;
+    const uint32_t huge = qxstream2::stream_parse::kMaxFrame + 1;
+    bad[12] = uint8_t(huge);
+    bad[13] = uint8_t(huge >> 8);
+    bad[14] = uint8_t(huge >> 16);
+    bad[15] = uint8_t(huge >> 24);
+    bad.insert(bad.end(), frame.begin(), frame.end());
+    p.Feed(bad.data(), bad.size());
+    EXPECT_EQ(parsed.infos.size(), 1u);
+}
+
+TEST(Qxstream2, FramesUpToTheSdkCapAreRead)
+{
+    // A 1.5 MiB key frame (the SDK's frames go up to 2 MiB) is read whole.
+    const std::vector<uint8_t> payload(1536 * 1024, 0x22);
+    Built built;
+    qxstream2::stream_build b;
+    b.SetListener(&built, 0);
+    b.Build(Frame(0, 1920, 1080, payload));
+    Parsed parsed;
+    qxstream2::stream_parse p;
+    p.SetListener(&parsed, 0);
+    p.Feed(built.frames[0].data(), built.frames[0].size());
+    ASSERT_EQ(parsed.payloads.size(), 1u);
+    EXPECT_EQ(parsed.payloads[0].size(), payload.size());
+}
+
+// ---- the converter ----
+
+struct TempFolder {
+    std::string path;
+    TempFolder()
+    {
+        char t[] = "/tmp/onvif_core_XXXXXX";
+        path = mkdtemp(t) ? t : "";
+    }
+    ~TempFolder() { std::system(("rm -rf " + path).c_str()); }
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::string Md5s(const std::string& file, const char* format)
+{
+    FILE* p = popen(("ffmpeg -loglevel error -f " + std::string(format) + " -i " + file +
+                     " -f framemd5 - 2>/dev/null | grep -v '^#' | awk -F, '{print $NF}'")
+                        .c_str(),
+                    "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// The converter's router side: every host piece recorded through a real dispatcher entry.
+struct Host {
+    static std::vector<uint8_t>& Bytes()
+    {
+        static std::vector<uint8_t> b;
+        return b;
+    }
+    static void OnStream(int32_t, const void* record, void*)
+    {
+        const auto* r = static_cast<const SDK_StreamRecord*>(record);
+        Bytes().insert(Bytes().end(), r->data, r->data + r->length);
+    }
+};
+
+std::vector<size_t> StartCodes(const std::vector<uint8_t>& s)
+{
+    std::vector<size_t> at;
+    for (size_t i = 0; i + 3 < s.size(); ++i)
+        if (s[i] == 0 && s[i + 1] == 0 && (s[i + 2] == 1 || (s[i + 2] == 0 && s[i + 3] == 1))) {
+            at.push_back(i);
+            i += 2;
+        }
+    return at;
+}
+
+void FeedInRandomChunks(onvifbridge::StreamAnalyzeRegistry& registry, int32_t handle, const std::vector<uint8_t>& s,
+                        unsigned seed)
+{
+    const std::vector<size_t> starts = StartCodes(s);
+    std::mt19937 rng(seed);
+    size_t i = 0;
+    while (i < starts.size()) {
+        const size_t take = 1 + rng() % 4;   // 1 to 4 NAL units per delivery
+        const size_t from = starts[i];
+        const size_t to = i + take < starts.size() ? starts[i + take] : s.size();
+        registry.Feed(handle, s.data() + from, to - from);
+        i += take;
+    }
+}
+
+class Converter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Host::Bytes().clear();
+        dispatcher = kelmar::PlusCallBack::Instance();
+        entry = dispatcher->AddLive(77, 0, nullptr, &Host::OnStream, nullptr);
+        router.reset(new onvifbridge::CDorvData(dispatcher));
+        registry.reset(new onvifbridge::StreamAnalyzeRegistry(router.get()));
+        router->Bind(77, entry);
+        ASSERT_EQ(registry->Create(77), 0);
+        EXPECT_EQ(registry->Create(77), -1);
+    }
+    void TearDown() override
+    {
+        registry.reset();
+        router.reset();
+        kelmar::PlusCallBack::DestroyInstance();
+    }
+    std::vector<qxav_frame_info> ParseOut(std::vector<uint8_t>* payloads)
+    {
+        Parsed parsed;
+        qxstream2::stream_parse p;
+        p.SetListener(&parsed, 0);
+        p.Feed(Host::Bytes().data(), Host::Bytes().size());
+        for (const auto& x : parsed.payloads) payloads->insert(payloads->end(), x.begin(), x.end());
+        return parsed.infos;
+    }
+    kelmar::PlusCallBack* dispatcher = nullptr;
+    kelmar::LiveEntry* entry = nullptr;
+    std::unique_ptr<onvifbridge::CDorvData> router;
+    std::unique_ptr<onvifbridge::StreamAnalyzeRegistry> registry;
+    TempFolder dir;
+};
+
+class ConverterX264 : public Converter, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConverterX264, In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
+{
+    const bool withLeadingSei = GetParam();
+    const std::string src = dir.path + "/src.h264";
+    ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -t 1.2 "
+                              "-c:v libx264 -preset ultrafast -g 12 -bf 0 -pix_fmt yuv420p -f h264 " + src).c_str()));
+    std::vector<uint8_t> stream = ReadFile(src);
+    if (withLeadingSei) {
+        // An SEI (user data, 16 bytes) ahead of the first sequence parameter set, as encoders
+        // send it: the first picture group must still come out.
+        const uint8_t sei[] = {0, 0, 0, 1, 6, 5, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0x80};
+        stream.insert(stream.begin(), std::begin(sei), std::end(sei));
+    }
+    FeedInRandomChunks(*registry, 77, stream, 11);
+    std::vector<uint8_t> payloads;
+    const std::vector<qxav_frame_info> frames = ParseOut(&payloads);
+    ASSERT_GT(frames.size(), 5u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].sequence, i);
+        EXPECT_EQ(frames[i].microseconds, static_cast<uint32_t>(i * 40000) & 0xFFFF);
+    }
+    EXPECT_EQ(frames[0].frameType, 0);
+    EXPECT_EQ(frames[0].width, 1920);   // the compact size item 240 x 135
+    EXPECT_EQ(frames[0].height, 1080);
+    const std::string got = dir.path + "/got.h264";
+    std::ofstream(got, std::ios::binary).write(reinterpret_cast<const char*>(payloads.data()), payloads.size());
+    const std::string want = Md5s(src, "h264");
+    const std::string have = Md5s(got, "h264");
+    ASSERT_FALSE(want.empty());
+    // Every picture but the last one (held until a next frame arrives) decodes as in the source.
+    EXPECT_EQ(want.substr(0, have.size()), have);
+    EXPECT_GE(have.size() + 80, want.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, ConverterX264, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "SeiFirst" : "SpsFirst"; });
+
+TEST_F(Converter, NothingBeforeTheFirstParameterSetNorAfterRemove)
+{
+    // A P slice without any parameter set: nothing comes out.
+    std::vector<uint8_t> p(300, 0x55);
+    p[0] = 0; p[1] = 0; p[2] = 1; p[3] = 0x41;
+    registry->Feed(77, p.data(), p.size());
+    registry->Feed(77, p.data(), p.size());
+    EXPECT_TRUE(Host::Bytes().empty());
+    // After a stop, deliveries for the handle are dropped.
+    registry->Remove(77);
+    registry->Feed(77, p.data(), p.size());
+    EXPECT_TRUE(Host::Bytes().empty());
+}
+
+TEST_F(Converter, H265FramesAreWrappedAsCodecFourWithTheirSize)
+{
+    const std::string src = dir.path + "/src.h265";
+    ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=25 -t 0.8 "
+                              "-c:v libx265 -x265-params log-level=none:keyint=10:bframes=0 -pix_fmt yuv420p "
+                              "-f hevc " + src).c_str()));
+    const std::vector<uint8_t> stream = ReadFile(src);
+    // One access unit per delivery, as the SDK hands them: cut before each VPS or slice start.
+    std::vector<size_t> cuts;
+    for (size_t at : StartCodes(stream)) {
+        const size_t h = stream[at + 2] == 1 ? at + 3 : at + 4;
+        const uint8_t type = (stream[h] >> 1) & 0x3F;
+        const bool firstSlice = type < 32 && (stream[h + 2] & 0x80);
+        if (type == 32 || (firstSlice && (cuts.empty() || !(stream[cuts.back() + 4] == 0x40 || stream[cuts.back() + 3] == 0x40))))
+            cuts.push_back(at);
+    }
+    // Keep only the first cut of a VPS..slice run.
+    std::vector<size_t> units;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        if (!units.empty()) {
+            const size_t prev = units.back();
+            const size_t ph = stream[prev + 2] == 1 ? prev + 3 : prev + 4;
+            const bool prevIsVps = ((stream[ph] >> 1) & 0x3F) == 32;
+            const size_t h = stream[cuts[i] + 2] == 1 ? cuts[i] + 3 : cuts[i] + 4;
+            const bool isSlice = ((stream[h] >> 1) & 0x3F) < 32;
+            if (prevIsVps && isSlice && cuts[i] > prev) {
+                // the key slice belongs to the VPS run: no cut
+                continue;
+            }
+        }
+        units.push_back(cuts[i]);
+    }
+    for (size_t i = 0; i < units.size(); ++i) {
+        const size_t to = i + 1 < units.size() ? units[i + 1] : stream.size();
+        registry->Feed(77, stream.data() + units[i], to - units[i]);
+    }
+    std::vector<uint8_t> payloads;
+    const std::vector<qxav_frame_info> frames = ParseOut(&payloads);
+    ASSERT_EQ(frames.size(), units.size());
+    EXPECT_EQ(frames[0].frameType, 0);
+    EXPECT_EQ(frames[0].codec, 4);
+    EXPECT_EQ(frames[0].width, 640);
+    EXPECT_EQ(frames[0].height, 360);
+    EXPECT_EQ(payloads, stream);
+}
+
+// ---- tables ----
+
+TEST(OnvifTables, PtzCommands)
+{
+    const int32_t expected[27] = {-1, 0, 1, 2, 3, 32, 34, 33, 34, 4, 5, 7, 8, 9, 10, 16, 17, 18, 15, -1, -1, -1, 14, -1, -1, 52, 53};
+    for (int32_t host = 0; host <= 26; ++host)
+        EXPECT_EQ(onvifbridge::YkPtzCode(host), expected[host]) << host;
+    EXPECT_EQ(onvifbridge::YkPtzCode(27), -1);
+    EXPECT_EQ(onvifbridge::YkPtzCode(6), onvifbridge::YkPtzCode(8));
+}
+
+TEST(OnvifTables, AlarmMessages)
+{
+    std::vector<int32_t> values(128, 0);
+    for (int i = 0; i < 20; ++i) values[i] = 1;
+    values[40] = 1;
+    const struct {
+        int32_t type, kind, length;
+        int lastFlag;   // highest index flagged
+    } rows[] = {
+        {2, 2, 16, 15},    // inputs: the host's 16
+        {3, 3, 256, 40},   // motion: every channel the SDK reports
+        {4, 1, 256, 40},
+        {5, 4, 256, 40},
+        {6, 0, 0, -1},
+    };
+    for (const auto& r : rows) {
+        const onvifbridge::AlarmReport a = onvifbridge::ConvertAlarm(r.type, values.data(), 128);
+        EXPECT_EQ(a.kind, r.kind) << r.type;
+        EXPECT_EQ(a.length, r.length) << r.type;
+        int last = -1;
+        for (int i = 0; i < 256; ++i)
+            if (a.flags[i]) last = i;
+        EXPECT_EQ(last, r.lastFlag) << r.type;
+    }
+}
+
+} // namespace

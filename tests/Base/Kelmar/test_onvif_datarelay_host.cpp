@@ -1,0 +1,296 @@
+// Datarelay as the host of onvifbridge over the real SkyvaultPlatformSDK, against the Python
+// ONVIF camera and the GStreamer RTSP server: login, live qxav frames whose payloads decode to
+// the served file's pictures, a pushed motion notification as an alarm event, PTZ reaching
+// the camera as ContinuousMove then Stop, the plug-in's failure codes, and no password logged.
+#include "HikTestBed.h"
+#include "IDatarelay.h"
+#include "KelmarPlugin.h"
+#include "Qxstream2.h"
+#include "TestClock.h"
+#include "support/onvif_device_peer.h"
+#include "support/peer_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <cstring>
+#include <set>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using skyvault_test::onvif_device_peer;
+using skyvault_test::peer_process;
+
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+std::string Run(const std::string& cmd)
+{
+    std::string out;
+    FILE* f = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while (f && (n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    if (f) pclose(f);
+    return out;
+}
+
+std::vector<std::string> Md5s(const std::string& file, const std::string& format)
+{
+    const std::string out = Run("ffmpeg -loglevel error " + format + " -i " + file +
+                                " -map 0:v:0 -f framemd5 - 2>/dev/null | grep -v '^#' | awk -F, '{print $NF}'");
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        size_t nl = out.find('\n', pos);
+        if (nl == std::string::npos) nl = out.size();
+        if (nl > pos) lines.push_back(out.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+struct Received {
+    Recorder recorder;
+    std::map<int32_t, std::vector<uint8_t>> live;   // play handle -> bytes
+    std::vector<std::array<int32_t, 4>> alarms;     // handle, channel, sub kind, state
+};
+
+void OnDeviceEvent(DatarelayDeviceEvent event, void* user)
+{
+    auto* r = static_cast<Received*>(user);
+    if (event.nKind == DATARELAY_EVENT_LIVE_STREAM) {
+        const auto* d = static_cast<const DatarelayStreamData*>(event.pData);
+        const auto* bytes = static_cast<const uint8_t*>(d->pData);
+        std::vector<uint8_t> copy(bytes, bytes + d->nLength);
+        const int32_t handle = d->nHandle;
+        r->recorder.Add([&] {
+            auto& v = r->live[handle];
+            v.insert(v.end(), copy.begin(), copy.end());
+        });
+    } else if (event.nKind == DATARELAY_EVENT_ALARM) {
+        const auto* d = static_cast<const DatarelayAlarmEventData*>(event.pData);
+        const std::array<int32_t, 4> a = {d->nHandle, d->nChannel, d->nSubKind, d->nState};
+        r->recorder.Add([&] { r->alarms.push_back(a); });
+    }
+}
+
+void OnAlarmData(int, int, const void*, int, void*) {}
+
+struct ParsedFrames : qxstream2::parse_listener {
+    std::vector<qxstream2::qxav_frame_info> infos;
+    std::vector<uint8_t> payloads;
+    void OnParsedVideo(const qxstream2::qxav_frame_info& f, const uint8_t*, intptr_t) override
+    {
+        infos.push_back(f);
+        payloads.insert(payloads.end(), f.pieces[0], f.pieces[0] + f.lengths[0]);
+    }
+};
+
+class OnvifHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<TempDir>();
+        sample = dir->Path() + "/v264.mkv";
+        ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 3 "
+                                  "-c:v libx264 -g 10 -bf 0 -b:v 3M -minrate 3M -maxrate 3M -bufsize 200k "
+                                  "-pix_fmt yuv420p " + sample).c_str()));
+        alarmPort = FreePort();
+        ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(alarmPort).c_str(), 1);
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(0, InitDatarelay());
+        relay = CreateDatarelay();
+        ASSERT_NE(nullptr, relay);
+        ASSERT_EQ(0, relay->Init(OnDeviceEvent, OnAlarmData, OnAlarmData, nullptr, &received));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(0, relay->Uninit());
+        EXPECT_EQ(0, DestroyDatarelay(relay));
+        EXPECT_EQ(0, UninitDatarelay());
+    }
+    int Login(int port, const char* password)
+    {
+        DeviceLoginInfo info;
+        std::memset(&info, 0, sizeof info);
+        std::strcpy(info.szDeviceId, "61");
+        info.nIsLogin = 1;
+        info.nAddingMode = 1;
+        std::snprintf(info.szAddress, sizeof info.szAddress, "127.0.0.1");
+        info.nPort = port;
+        std::snprintf(info.szUser, sizeof info.szUser, "admin");
+        std::snprintf(info.szPassword, sizeof info.szPassword, "%s", password);
+        info.nManufactory = 6;
+        int error = 0;
+        return relay->LoginDevice(&info, &error);
+    }
+
+    static std::unique_ptr<TempDir> dir;
+    static std::string sample;
+    static int alarmPort;
+    IDatarelay* relay = nullptr;
+    Received received;
+};
+
+std::unique_ptr<TempDir> OnvifHostTest::dir;
+std::string OnvifHostTest::sample;
+int OnvifHostTest::alarmPort = 0;
+
+TEST_F(OnvifHostTest, LiveFramesThroughTheHostDecodeToTheServedPictures)
+{
+    peer_process server({"rtsp_server.py", "--video", sample});
+    ASSERT_TRUE(server.ok());
+    onvif_device_peer camera({"--stream-base", "rtsp://127.0.0.1:" + std::to_string(server.port()) + "/stream?profile="});
+    ASSERT_TRUE(camera.ok());
+    const int login = Login(camera.port(), "secret");
+    ASSERT_GT(login, 0);
+
+    RealplayParam param;
+    std::memset(&param, 0, sizeof param);
+    int error = 0;
+    const int play = relay->StartRealPlay(login, param, &error);
+    ASSERT_GE(play, 1) << error;
+    const std::vector<std::string> want = Md5s(sample, "");
+    ASSERT_FALSE(want.empty());
+    // The host has every picture but the last (the converter holds a frame until the next one),
+    // the opening key frame included.
+    EXPECT_TRUE(received.recorder.WaitFor(
+        [&] {
+            ParsedFrames p;
+            qxstream2::stream_parse parser;
+            parser.SetListener(&p, 0);
+            parser.Feed(received.live[play].data(), received.live[play].size());
+            return p.infos.size() + 1 >= want.size();
+        },
+        60000)) << received.live[play].size() << " bytes, want " << want.size();
+    if (const char* dump = std::getenv("ONVIF_TEST_DUMP"))
+        std::ofstream(dump, std::ios::binary).write(reinterpret_cast<const char*>(received.live[play].data()), received.live[play].size());
+    EXPECT_EQ(0, relay->StopRealpaly(play, &error));
+
+    ParsedFrames p;
+    {
+        std::lock_guard<std::mutex> guard(received.recorder.Mutex());
+        qxstream2::stream_parse parser;
+        parser.SetListener(&p, 0);
+        parser.Feed(received.live[play].data(), received.live[play].size());
+    }
+    ASSERT_FALSE(p.infos.empty());
+    EXPECT_EQ(p.infos[0].frameType, 0);
+    EXPECT_EQ(p.infos[0].width, 320);   // every P frame is over the converter's 256-byte gather
+    EXPECT_EQ(p.infos[0].height, 240);
+    for (size_t i = 0; i < p.infos.size(); ++i)
+        EXPECT_EQ(p.infos[i].sequence, i);
+    const std::string got = dir->Path() + "/got.h264";
+    std::ofstream(got, std::ios::binary).write(reinterpret_cast<const char*>(p.payloads.data()), p.payloads.size());
+    std::vector<std::string> have = Md5s(got, "-f h264");
+    ASSERT_GE(have.size() + 1, want.size());
+    have.resize(std::min(have.size(), want.size()));
+    EXPECT_EQ(std::vector<std::string>(want.begin(), want.begin() + have.size()), have);
+
+    EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+}
+
+TEST_F(OnvifHostTest, MotionNotifyBecomesAnAlarmEventAndPtzReachesTheCamera)
+{
+    onvif_device_peer camera;
+    ASSERT_TRUE(camera.ok());
+    const int login = Login(camera.port(), "secret");
+    ASSERT_GT(login, 0);
+    // The camera pushes a motion notification to the subscription the SDK made.
+    // The SDK first tries a subscription (ended at once) to learn that the camera pushes, then
+    // subscribes for good. The camera logs a request before it handles it, so the push is
+    // tried again until the subscription is stored.
+    camera.wait_for("Subscribe");
+    camera.wait_for("Subscribe");
+    bool pushed = false;
+    for (int i = 0; i < 1000 && !pushed; ++i)
+        pushed = camera.command("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true VideoSourceConfigurationToken IsMotion") == std::vector<std::string>{"PUSH 202"};
+    ASSERT_TRUE(pushed);
+    ASSERT_TRUE(received.recorder.WaitFor(
+        [&] {
+            for (const auto& a : received.alarms)
+                if (a[1] == 0 && a[3] != 0) return true;
+            return false;
+        },
+        30000));
+
+    int error = 0;
+    // Host command 1 (up) with speed 4, then its stop.
+    EXPECT_EQ(0, relay->PtzControl(login, 0, &error, 1, 0, 0, 4, 0));
+    EXPECT_EQ("ContinuousMove", camera.wait_for("ContinuousMove").operation);
+    EXPECT_EQ(0, relay->PtzControl(login, 0, &error, 1, 1, 0, 4, 0));
+    EXPECT_EQ("Stop", camera.wait_for("Stop").operation);
+    EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+}
+
+TEST_F(OnvifHostTest, FailureCodes)
+{
+    onvif_device_peer camera;
+    ASSERT_TRUE(camera.ok());
+    EXPECT_EQ(-9979, Login(camera.port(), "wrong"));
+    const int login = Login(camera.port(), "secret");
+    ASSERT_GT(login, 0);
+    int error = 0;
+    // A channel the camera does not have: the plug-in's live failure.
+    RealplayParam param;
+    std::memset(&param, 0, sizeof param);
+    const int32_t channel = 7;
+    std::memcpy(param.data + 128, &channel, 4);
+    EXPECT_EQ(-9967, relay->StartRealPlay(login, param, &error));
+    // A PTZ command the SDK has no code for is passed on as -1, which the SDK accepts and ignores.
+    EXPECT_EQ(0, relay->PtzControl(login, 0, &error, 21, 0, 0, 4, 0));
+    // The plug-in's own codes for SDK refusals, through its exports (the host checks its
+    // sessions first): an unknown SDK login and play handle.
+    void* plugin = ::dlopen((ProgramFolder() + "/libonvifbridge.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(nullptr, plugin);
+    auto ptz = reinterpret_cast<SDK_PtzControl_Fn>(::dlsym(plugin, "SDK_PtzControl"));
+    auto stop = reinterpret_cast<SDK_StopRealPlay_Fn>(::dlsym(plugin, "SDK_StopRealPlay"));
+    ASSERT_TRUE(ptz && stop);
+    EXPECT_EQ(-9940, ptz(login + 1000, 0, 1, 0, 0, 4, 0));
+    EXPECT_EQ(-9966, stop(4242, 4242));
+    ::dlclose(plugin);
+    EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+}
+
+TEST(OnvifBridgeLibrary, ExportsExactlyItsSdkSet)
+{
+    // Every export of the common interface but the two onvifbridge does not carry, and nothing else.
+    std::set<std::string> expected;
+#define ONVIF_EXPECT_EXPORT(ret, name, params) expected.insert(#name);
+    KELMAR_SDK_EXPORTS(ONVIF_EXPECT_EXPORT)
+#undef ONVIF_EXPECT_EXPORT
+    expected.erase("SDK_GetNetChlInfo");
+    expected.erase("SDK_StopReverseServer");
+    const std::string out = ::Run("nm -D --defined-only " + ProgramFolder() + "/libonvifbridge.so | awk '{print $3}'");
+    std::set<std::string> names;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        size_t nl = out.find('\n', pos);
+        if (nl == std::string::npos) nl = out.size();
+        if (nl > pos) names.insert(out.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    EXPECT_EQ(names, expected);
+}
+
+} // namespace
