@@ -7,7 +7,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$root/build/sanitize"
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
 cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# Runs of the whole program (an Xvfb, the program under the sanitizers, simulated devices and
+# peers each) are heavy: the other tests run first on every processor, then these at most
+# four at a time, so their waits hold.
+program_runs='program|_run$|alarm_path'
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -E "$program_runs" || status=1
+ctest --output-on-failure --parallel 4 --timeout 900 -R "$program_runs" || status=1
+[ "$status" -eq 0 ] || exit 1
 
 tsan_dir="$root/build/tsan"
 cmake -S "$root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON -DORVANE_BUILD_BENCH=OFF
