@@ -5,7 +5,9 @@
 #include "DatabaseFolder.h"
 #include "EventPlanDataTransferStation.h"
 #include "EventPlanManage.h"
+#include "SubscriptionRowWriter.h"
 
+#include <QAtomicInt>
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,7 +27,15 @@ const char* const kCreateStatements[] = {
     "Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,AlarmLevel INT)",
     "create table if not exists LinkVideo(BelongChanID INT,BelongAlarmType INT,ChanID INT,PGroup INT,"
     "EnableLive INT,EnableRec INT,recTime INT)",
+    // Every save, removal and load looks rows up by channel: without these each lookup
+    // reads the whole table, and a save of a thousand channels reads it a thousand times.
+    "create index if not exists AlarmSubscribeByChannel on AlarmSubscribe(PDevice,WayNum)",
+    "create index if not exists AlarmParameterByChannel on AlarmParameter(ChanID,PGroup)",
+    "create index if not exists LinkVideoByOwner on LinkVideo(BelongChanID,BelongAlarmType)",
 };
+
+// Names the connections that batch saves open on their own threads.
+QAtomicInt batchConnections;
 
 // The store and the lock that keeps it alive while the filter runs on Nexcore's thread:
 // the filter holds the lock for reading, the destruction takes it for writing.
@@ -158,14 +168,19 @@ void AlarmSubscribeManage::openAndLoad()
 
 bool AlarmSubscribeManage::runCreateStatements()
 {
+    // One transaction: the file is synced once at start-up, not once per table and index.
+    const bool inTransaction = m_database.transaction();
     for (const char* statement : kCreateStatements) {
         QSqlQuery query(m_database);
         if (!query.exec(QString::fromLatin1(statement))) {
             qDebug().noquote() << QStringLiteral("AlarmSubscribe: create failed: ") + query.lastError().text();
+            if (inTransaction) {
+                m_database.rollback();
+            }
             return false;
         }
     }
-    return true;
+    return !inTransaction || m_database.commit();
 }
 
 int AlarmSubscribeManage::createTables()
@@ -389,8 +404,128 @@ bool AlarmSubscribeManage::saveSubscription(int group, EventPlanChannelData reco
     // The old rows go and the new ones come in the same transaction, so a failing insert
     // leaves the stored configuration as it was.
     return inTransaction(QStringLiteral("save"), [&] {
-        return deleteRows(RowScope::Channel, group, record.PDevice, key, {}) && insertRows(group, record);
+        SubscriptionRowWriter writer(m_database);
+        return writer.isReady() && replaceChannelRows(writer, group, record, key);
     });
+}
+
+bool AlarmSubscribeManage::replaceChannelRows(SubscriptionRowWriter& writer, int group,
+                                              const EventPlanChannelData& record, int key)
+{
+    // Removing the key's links takes other groups' links of the same channel along: they
+    // are written again from memory before this group's own rows go in.
+    return writer.deleteChannel(group, record, key) && keepOtherGroupsLinks(writer, group, {key}) &&
+           writer.insertChannel(group, record, key);
+}
+
+bool AlarmSubscribeManage::saveSubscriptions(const QList<SubscriptionSave>& saves, QList<int>* failedKeys,
+                                             const SaveProgress& progress)
+{
+    QList<int> failed;
+    {
+        QWriteLocker lock(&m_mapLock);
+        for (const SubscriptionSave& save : saves) {
+            const int key = CCommon::MakeChannelKey(save.record.PDevice, save.record.WayNum, save.record.Type);
+            if (key != 0) {
+                m_subscriptions[save.group].insert(key, save.record);
+            }
+        }
+    }
+    bool allWritten = false;
+    {
+        QMutexLocker lock(&m_writeLock);
+        if (!m_database.isOpen()) {
+            qDebug().noquote() << QStringLiteral("AlarmSubscribe: save kept in memory only, the file is not open");
+        } else {
+            // A connection belongs to the thread that opened it: the save runs on a worker,
+            // so it opens its own to the same file.
+            const QString name = QStringLiteral("ASS-batch-%1").arg(batchConnections.fetchAndAddRelaxed(1));
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                database.setDatabaseName(m_database.databaseName());
+                database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+                if (database.open()) {
+                    allWritten = writeBatch(database, saves, failed, progress);
+                    database.close();
+                } else {
+                    qDebug().noquote() << QStringLiteral("AlarmSubscribe: save not stored, the file cannot be opened: ")
+                                              + database.lastError().text();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    if (!allWritten && failed.isEmpty()) {
+        for (const SubscriptionSave& save : saves) {
+            failed.append(CCommon::MakeChannelKey(save.record.PDevice, save.record.WayNum, save.record.Type));
+        }
+    }
+    if (failedKeys) {
+        failedKeys->append(failed);
+    }
+    return allWritten && failed.isEmpty();
+}
+
+bool AlarmSubscribeManage::writeBatch(QSqlDatabase& database, const QList<SubscriptionSave>& saves,
+                                      QList<int>& failedKeys, const SaveProgress& progress)
+{
+    if (!database.transaction()) {
+        qDebug().noquote() << QStringLiteral("AlarmSubscribe: save not stored, no transaction: ")
+                                  + database.lastError().text();
+        return false;
+    }
+    bool transactionLost = false;
+    {
+        SubscriptionRowWriter writer(database);
+        QSqlQuery mark(database);
+        QSqlQuery undo(database);
+        QSqlQuery keep(database);
+        transactionLost = !writer.isReady() || !mark.prepare(QStringLiteral("SAVEPOINT channel")) ||
+                          !undo.prepare(QStringLiteral("ROLLBACK TO channel")) ||
+                          !keep.prepare(QStringLiteral("RELEASE channel"));
+        const int total = saves.size();
+        for (int i = 0; i < total && !transactionLost; ++i) {
+            const EventPlanChannelData& record = saves.at(i).record;
+            const int key = CCommon::MakeChannelKey(record.PDevice, record.WayNum, record.Type);
+            if (key == 0) {
+                qDebug().noquote() << QStringLiteral("AlarmSubscribe: a subscription without a channel is not saved");
+                failedKeys.append(key);
+            } else if (!mark.exec()) {
+                transactionLost = true;
+            } else if (replaceChannelRows(writer, saves.at(i).group, record, key)) {
+                transactionLost = !keep.exec();
+            } else {
+                // Only this channel's statements are undone; its old rows stay.
+                qDebug().noquote() << QStringLiteral("AlarmSubscribe: channel %1 not stored, the file keeps its rows")
+                                          .arg(key);
+                failedKeys.append(key);
+                // When the failure ended the whole transaction, the savepoint is gone too.
+                transactionLost = !undo.exec() || !keep.exec();
+            }
+            if (progress) {
+                progress(i + 1, total);
+            }
+        }
+        writer.finish();
+        for (QSqlQuery* query : {&mark, &undo, &keep}) {
+            query->finish();
+        }
+    }
+    if (transactionLost) {
+        qDebug().noquote() << QStringLiteral("AlarmSubscribe: save not stored, the transaction failed: ")
+                                  + database.lastError().text();
+        database.rollback();
+        failedKeys.clear();
+        return false;
+    }
+    if (!database.commit()) {
+        qDebug().noquote() << QStringLiteral("AlarmSubscribe: save not stored, commit failed: ")
+                                  + database.lastError().text();
+        database.rollback();
+        failedKeys.clear();
+        return false;
+    }
+    return failedKeys.isEmpty();
 }
 
 bool AlarmSubscribeManage::removeSubscription(int group, int deviceId, int channel, int channelType)
@@ -465,76 +600,7 @@ bool AlarmSubscribeManage::inTransaction(const QString& what, const std::functio
     return true;
 }
 
-bool AlarmSubscribeManage::insertRows(int group, const EventPlanChannelData& record)
-{
-    const int key = CCommon::MakeChannelKey(record.PDevice, record.WayNum, record.Type);
-    QSqlQuery query(m_database);
-    query.prepare(QStringLiteral("insert into AlarmSubscribe VALUES(:pgroup, :pdevice, :state, :WayNum, :Type)"));
-    query.bindValue(QStringLiteral(":pgroup"), group);
-    query.bindValue(QStringLiteral(":pdevice"), record.PDevice);
-    query.bindValue(QStringLiteral(":state"), record.State);
-    query.bindValue(QStringLiteral(":WayNum"), record.WayNum);
-    query.bindValue(QStringLiteral(":Type"), record.Type);
-    if (!query.exec()) {
-        qDebug().noquote() << QStringLiteral("AlarmSubscribe_db_insertError:") + query.lastError().text();
-        return false;
-    }
-    for (const EventPlanItemPtr& item : record.items) {
-        if (!item) {
-            continue;
-        }
-        QSqlQuery parameter(m_database);
-        parameter.prepare(QStringLiteral(
-            "insert into AlarmParameter VALUES(:PGroup, :PDevice, :ChanID, :AlarmType, :Times, :Subscribed,"
-            ":AlarmSound, :MapFlickering,:SendMail, :AlarmPop, :SaveRec, :AlarmLevel)"));
-        parameter.bindValue(QStringLiteral(":PGroup"), group);
-        parameter.bindValue(QStringLiteral(":PDevice"), record.PDevice);
-        parameter.bindValue(QStringLiteral(":ChanID"), key);
-        parameter.bindValue(QStringLiteral(":AlarmType"), item->AlarmType);
-        parameter.bindValue(QStringLiteral(":Times"),
-                            QByteArray(reinterpret_cast<const char*>(item->Times.quarters),
-                                       static_cast<int>(sizeof(item->Times.quarters))));
-        parameter.bindValue(QStringLiteral(":Subscribed"), item->Subscribed);
-        parameter.bindValue(QStringLiteral(":AlarmSound"), item->AlarmSound);
-        parameter.bindValue(QStringLiteral(":MapFlickering"), item->MapFlickering);
-        parameter.bindValue(QStringLiteral(":SendMail"), item->SendMail);
-        parameter.bindValue(QStringLiteral(":AlarmPop"), item->AlarmPop);
-        parameter.bindValue(QStringLiteral(":SaveRec"), item->SaveRec);
-        parameter.bindValue(QStringLiteral(":AlarmLevel"), item->AlarmLevel);
-        if (!parameter.exec()) {
-            qDebug().noquote() << QStringLiteral("AlarmParameter_db_insertError:") + parameter.lastError().text();
-            return false;
-        }
-        if (!insertLinks(key, *item)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool AlarmSubscribeManage::insertLinks(int key, const EventPlanItem& item)
-{
-    for (auto link = item.linkVideos.constBegin(); link != item.linkVideos.constEnd(); ++link) {
-        QSqlQuery linkQuery(m_database);
-        linkQuery.prepare(QStringLiteral(
-            "insert into LinkVideo VALUES(:BelongChanID, :BelongAlarmType, :ChanID, :PGroup, :EnableLive, "
-            ":EnableRec, :recTime)"));
-        linkQuery.bindValue(QStringLiteral(":BelongChanID"), key);
-        linkQuery.bindValue(QStringLiteral(":BelongAlarmType"), item.AlarmType);
-        linkQuery.bindValue(QStringLiteral(":ChanID"), link.key());
-        linkQuery.bindValue(QStringLiteral(":PGroup"), link->myGroup);
-        linkQuery.bindValue(QStringLiteral(":EnableLive"), link->runFlagA);
-        linkQuery.bindValue(QStringLiteral(":EnableRec"), link->runFlagB);
-        linkQuery.bindValue(QStringLiteral(":recTime"), link->runValue);
-        if (!linkQuery.exec()) {
-            qDebug().noquote() << QStringLiteral("LinkVideo_db_insertError:") + linkQuery.lastError().text();
-            return false;
-        }
-    }
-    return true;
-}
-
-bool AlarmSubscribeManage::keepOtherGroupsLinks(int group, const QList<int>& keys)
+bool AlarmSubscribeManage::keepOtherGroupsLinks(SubscriptionRowWriter& writer, int group, const QList<int>& keys)
 {
     QReadLocker lock(&m_mapLock);
     for (auto groupIt = m_subscriptions.constBegin(); groupIt != m_subscriptions.constEnd(); ++groupIt) {
@@ -547,7 +613,7 @@ bool AlarmSubscribeManage::keepOtherGroupsLinks(int group, const QList<int>& key
                 continue;
             }
             for (const EventPlanItemPtr& item : record->items) {
-                if (item && !insertLinks(key, *item)) {
+                if (item && !writer.insertLinks(key, *item)) {
                     return false;
                 }
             }
@@ -613,5 +679,6 @@ bool AlarmSubscribeManage::deleteRows(RowScope scope, int group, int deviceId, i
     }
     // The same channel subscribed in another group owns rows of the same key: they are
     // written again from memory, so removing one group's links loses no other group's.
-    return keepOtherGroupsLinks(group, linkKeys);
+    SubscriptionRowWriter writer(m_database);
+    return writer.isReady() && keepOtherGroupsLinks(writer, group, linkKeys);
 }

@@ -12,6 +12,14 @@
 
 #include <functional>
 
+class SubscriptionRowWriter;
+
+// One channel's subscription to be written into a group.
+struct SubscriptionSave
+{
+    int group = 0;
+    EventPlanChannelData record;
+};
 // The operator's alarm subscriptions: per channel and alarm type, whether the client
 // takes the alarm at all, when during the week, at which level and with which actions.
 // Kept in "db_subscribe.db" and in memory; memory is loaded once and every change is
@@ -49,6 +57,14 @@ public:
     // previous rows when any statement fails (false is returned and the reason logged);
     // memory holds the new record in any case, as the operator set it.
     bool saveSubscription(int group, EventPlanChannelData record);
+    // Replaces many channels' subscriptions at once, from any thread: memory takes every
+    // record; the file takes them in one transaction on a connection of the calling
+    // thread, each channel in its own savepoint, so a channel whose statements fail keeps
+    // its previous rows while the others are written. The failed channel keys go to
+    // failedKeys; progress is told the channels done so far and the total.
+    using SaveProgress = std::function<void(int done, int total)>;
+    bool saveSubscriptions(const QList<SubscriptionSave>& saves, QList<int>* failedKeys = nullptr,
+                           const SaveProgress& progress = {});
     // Removes one channel's subscription, or a whole group when device, channel and type
     // are all 0. False when the file could not be changed (memory is changed).
     bool removeSubscription(int group, int deviceId, int channel, int channelType);
@@ -72,11 +88,13 @@ private:
     // subscribes the channel.
     void forEachSubscribedItem(int alarmType, int deviceId, int channel,
                                const std::function<void(const EventPlanItem&)>& visit);
-    // The statements of a channel's rows, inside a transaction the caller runs.
-    bool insertRows(int group, const EventPlanChannelData& record);
-    bool insertLinks(int key, const EventPlanItem& item);
+    // Replaces one channel's rows, inside a transaction the caller runs.
+    bool replaceChannelRows(SubscriptionRowWriter& writer, int group, const EventPlanChannelData& record, int key);
+    // The batch of saveSubscriptions on its own connection; false leaves failedKeys full.
+    bool writeBatch(QSqlDatabase& database, const QList<SubscriptionSave>& saves, QList<int>& failedKeys,
+                    const SaveProgress& progress);
     // Writes again the links that other groups than this one hold under these keys.
-    bool keepOtherGroupsLinks(int group, const QList<int>& keys);
+    bool keepOtherGroupsLinks(SubscriptionRowWriter& writer, int group, const QList<int>& keys);
     enum class RowScope
     {
         Channel,  // one channel of one group (the key)

@@ -242,38 +242,39 @@ void EventPlanDataTransferStation::copyToAlarmTypes(const QList<int>& alarmTypes
     writeBack(map);
 }
 
-bool EventPlanDataTransferStation::saveToSubscriptions(QList<int>* failedChannels)
+QList<SubscriptionSave> EventPlanDataTransferStation::prepareSave()
 {
     const QMap<int, EventPlanChannelData> map = snapshot();
-    AlarmSubscribeManage* subscriptions = AlarmSubscribeManage::getInstance();
     CDevManager* registry = CDevManager::GetInstance();
-    bool allWritten = true;
+    QList<SubscriptionSave> saves;
+    saves.reserve(map.size());
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        SubscriptionSave save;
         int device = 0;
         int channel = 0;
         int type = 0;
         CCommon::SplitChannelKey(it.key(), device, channel, type);
         DeviceRecord deviceRecord;
-        const int group = registry->GetDeviceInfo(device, deviceRecord) ? deviceRecord.myGroup : 0;
+        save.group = registry->GetDeviceInfo(device, deviceRecord) ? deviceRecord.myGroup : 0;
         // The alarm filter reads committed items on Nexcore's thread without a lock while
         // the editor goes on changing its own: the store gets copies.
-        EventPlanChannelData committed = it.value();
-        committed.PDevice = device;
-        committed.WayNum = channel;
-        committed.Type = type;
-        for (auto item = committed.items.begin(); item != committed.items.end(); ++item) {
+        save.record = it.value();
+        save.record.PDevice = device;
+        save.record.WayNum = channel;
+        save.record.Type = type;
+        for (auto item = save.record.items.begin(); item != save.record.items.end(); ++item) {
             if (item.value()) {
                 item.value() = copyOf(*item.value());
             }
         }
-        if (!subscriptions->saveSubscription(group, committed)) {
-            allWritten = false;
-            if (failedChannels) {
-                failedChannels->append(it.key());
-            }
-        }
+        saves.append(save);
     }
-    return allWritten;
+    return saves;
+}
+
+bool EventPlanDataTransferStation::saveToSubscriptions(QList<int>* failedChannels)
+{
+    return AlarmSubscribeManage::getInstance()->saveSubscriptions(prepareSave(), failedChannels);
 }
 
 int EventPlanDataTransferStation::getMainAlarmType(int alarmType)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmSubscribeManage.h"
 #include "EventPlanRecords.h"
 
 #include <QList>
@@ -73,6 +74,10 @@ public:
     // copies the editor never touches again. True only when every channel was written;
     // the keys of the channels that were not go to failedChannels.
     bool saveToSubscriptions(QList<int>* failedChannels = nullptr);
+    // What a save writes: every channel record with its group, as copies, in ascending
+    // channel key. Taken on the GUI thread; the writing may then run on a worker
+    // (AlarmSubscribeManage::saveSubscriptions).
+    QList<SubscriptionSave> prepareSave();
 
     // The group head of an alarm type; -1 for a head and for types outside every group.
     static int getMainAlarmType(int alarmType);

@@ -27,6 +27,10 @@ public:
     int getMaxSlaveId() const;
     void setEditMode(int mode) { m_editMode = mode; }
     int getEditMode() const { return m_editMode; }
+    // The pages' names for the edit mode (1 add, 2 modify) and for emptying the current slot.
+    void setCurrentSlaveId(int mode) { m_editMode = mode; }
+    int getCurrentSlaveId() const { return m_editMode; }
+    void clearCurrentSlave() { resetCurrentSlave(); }
     void selectSlave(int id);
     void getCurrentSlave(SlaveRecord& out) const { out = m_current; }
     void setCurrentSlave(const SlaveRecord& record) { m_current = record; }
@@ -37,6 +41,8 @@ public:
     int getMaxUserId() const;
     void addSlaveUser(const SlaveUserRecord& user) { m_currentUsers.append(user); }
     void modifySlaveUser(const SlaveUserRecord& user);
+    // Puts the edited copy back in place of the current user with the same id.
+    void findSlaveUser(const SlaveUserRecord& user) { modifySlaveUser(user); }
     void removeSlaveUser(int userId);
 
     // Stores the current sub-station by the edit mode (1 add, 2 modify), sends it its own

@@ -2,6 +2,7 @@
 
 #include "DisarmSetBar.h"
 #include "EventPlanDataTransferStation.h"
+#include "EventPlanManage.h"
 #include "SelectTimeWidget.h"
 #include "Theme.h"
 
@@ -24,6 +25,15 @@ DisarmSetWidget::DisarmSetWidget(QWidget* parent)
     layout->setContentsMargins(0, 15, 0, 15);
     for (int day = 7; day >= 1; --day) {
         layout->addWidget(m_rows[day - 1]);
+    }
+    // The event plan manager keeps the operator's disarm schedule in memory; the editor
+    // shows it only when the manager says one is in force (state 2), else a fully armed week.
+    resetWeekTime();
+    EventPlanManage* manager = EventPlanManage::getInstance();
+    if (manager->getDisarmState() == 2) {
+        WeekSchedule kept;
+        manager->getDisarmSchedule(kept);
+        setWeekTime(kept);
     }
 }
 
@@ -56,6 +66,7 @@ const WeekSchedule& DisarmSetWidget::collectWeekTime()
 
 void DisarmSetWidget::onWeekTimeChanged()
 {
+    EventPlanManage::getInstance()->setDisarmSchedule(collectWeekTime());
     EventPlanDataTransferStation::getInstance()->setItemTimes(collectWeekTime(),
                                                               EventPlanDataTransferStation::FieldTimes);
 }

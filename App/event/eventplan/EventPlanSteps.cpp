@@ -21,6 +21,22 @@
 namespace {
 const char* const kCoverStyle = "QWidget{background-color:rgba(230,230,230,0.4);border-style:solid;border-width:1px;}";
 
+// The scrolled contents of step 2. They paint the step's colour themselves: the drawer's
+// groups open and close under them, and a see-through contents widget left the pixels of
+// the moved buttons and of the previous page on screen where nothing painted again.
+class StepContents : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::instance()->contentColor());
+    }
+};
+
 QLabel* stepTitle(const QString& text, const QString& family, QWidget* parent)
 {
     auto* title = new QLabel(text, parent);
@@ -114,8 +130,7 @@ SelectPlanWidget::SelectPlanWidget(QWidget* parent)
     m_filter->setFont(filterFont);
     m_drawer = new EventDrawer(this, 1);
 
-    auto* inner = new QWidget();
-    inner->setAttribute(Qt::WA_TranslucentBackground);
+    auto* inner = new StepContents();
     auto* innerColumn = new QVBoxLayout(inner);
     innerColumn->setContentsMargins(0, 0, 0, 0);
     auto* head = new QVBoxLayout();

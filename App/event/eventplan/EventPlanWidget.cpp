@@ -1,5 +1,6 @@
 #include "EventPlanWidget.h"
 
+#include "AlarmSubscribeManage.h"
 #include "CCommon.h"
 #include "CopyDeviceWidget.h"
 #include "CopyPlanWidget.h"
@@ -14,12 +15,18 @@
 #include "picturebuttons/ZPressButton.h"
 #include "resources/EventResources.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
+// How often the busy indicator's time-out repeats while a save runs; the save ends the
+// cover, not the time-out.
 constexpr int kSaveCoverMs = 2000;
 
 EventPlanWidget::DialogRunner& dialogRunner()
@@ -131,6 +138,17 @@ EventPlanWidget::EventPlanWidget(QWidget* parent)
     m_cover->hide();
     m_busy = new BusyWidget(this);
     m_busy->hide();
+    m_saveProgress = new QLabel(this);
+    m_saveProgress->setAlignment(Qt::AlignCenter);
+    m_saveProgress->setStyleSheet(QStringLiteral("QLabel{color:#3a3a3a;background:transparent;font-size:14px;}"));
+    m_saveProgress->hide();
+    m_saveWatcher = new QFutureWatcher<SaveOutcome>(this);
+    connect(m_saveWatcher, &QFutureWatcher<SaveOutcome>::finished, this, [this] {
+        const SaveOutcome outcome = m_saveWatcher->result();
+        m_lastSaveOk = outcome.ok;
+        m_failedChannels = outcome.failedChannels;
+        slotSaveSuccess();
+    });
 
     m_planStep->setMaskVisible(true);
     m_configStep->setMaskVisible(true);
@@ -146,11 +164,12 @@ EventPlanWidget::EventPlanWidget(QWidget* parent)
     connect(m_channelStep, &SelectChannelWidget::signalItemSeleted, this, &EventPlanWidget::onSlotItemSelected);
     connect(m_planStep, &SelectPlanWidget::signalAlarmClicked, this, &EventPlanWidget::onSlotAlarmClicked);
     connect(m_configStep, &EventConfigWidget::changeSwitchState, this, &EventPlanWidget::onSlotChangeSwitchState);
-    connect(m_busy, &BusyWidget::connectTimeout, this, &EventPlanWidget::slotSaveSuccess);
 }
 
 EventPlanWidget::~EventPlanWidget()
 {
+    // The subscription store must not go while a save still writes through it.
+    m_saveWatcher->waitForFinished();
     delete m_copyPlan;
 }
 
@@ -249,19 +268,60 @@ void EventPlanWidget::onSlotCopyPlan()
 
 void EventPlanWidget::onSlotSaveAlarmData()
 {
+    if (m_saveWatcher->isRunning()) {
+        return;
+    }
     m_failedChannels.clear();
-    m_lastSaveOk = EventPlanDataTransferStation::getInstance()->saveToSubscriptions(&m_failedChannels);
+    // The records are taken here, so that edits made while the save runs cannot reach it;
+    // the writing of a thousand channels runs on a worker and the page stays painted.
+    const QList<SubscriptionSave> saves = EventPlanDataTransferStation::getInstance()->prepareSave();
+    m_save->setEnabled(false);
     m_cover->raise();
     m_cover->show();
     m_busy->raise();
     m_busy->show();
     m_busy->startBusy(kSaveCoverMs);
+    showSaveProgress(0, saves.size());
+    m_saveProgress->raise();
+    m_saveProgress->show();
+    QPointer<EventPlanWidget> page(this);
+    auto progress = [page](int done, int total) {
+        // Told every few channels: the label need not follow each one.
+        if (done != total && done % 25 != 0) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [page, done, total] {
+                if (page) {
+                    page->showSaveProgress(done, total);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    m_saveWatcher->setFuture(QtConcurrent::run([saves, progress] {
+        SaveOutcome outcome;
+        outcome.ok = AlarmSubscribeManage::getInstance()->saveSubscriptions(saves, &outcome.failedChannels, progress);
+        return outcome;
+    }));
+}
+
+void EventPlanWidget::showSaveProgress(int done, int total)
+{
+    m_saveProgress->setText(tr("Saving alarm data: %1 / %2 channels").arg(done).arg(total));
+}
+
+bool EventPlanWidget::isSaving() const
+{
+    return m_saveWatcher->isRunning();
 }
 
 void EventPlanWidget::slotSaveSuccess()
 {
     m_busy->stopBusy();
     m_busy->hide();
+    m_saveProgress->hide();
+    m_save->setEnabled(true);
     m_cover->hide();
     m_cover->lower();
     if (!m_lastSaveOk) {
@@ -379,5 +439,6 @@ void EventPlanWidget::resizeEvent(QResizeEvent* event)
     DropShadowWidget::resizeEvent(event);
     m_busy->move(width() / 2 - m_busy->width() / 2 + 20, height() / 2 - m_busy->height() / 2 + 20);
     m_cover->setGeometry(0, 0, width() - 1, height() - 1);
+    m_saveProgress->setGeometry(0, m_busy->y() + m_busy->height() + 8, width(), 24);
     layOutTitle();
 }

@@ -3,6 +3,9 @@
 #include "devicetree/TreeNodeData.h"
 #include "frames/DropShadowWidget.h"
 
+#include <QFutureWatcher>
+#include <QList>
+
 #include <functional>
 
 class BusyWidget;
@@ -40,6 +43,9 @@ public:
     ZPressButton* copyPlanButton() const { return m_copyPlanButton; }
     BusyWidget* busy() const { return m_busy; }
     bool coverShown() const;
+    // True while a save writes on its worker.
+    bool isSaving() const;
+    QLabel* saveProgressLabel() const { return m_saveProgress; }
     // How the copy dialogs run (modally by default); tests answer them here.
     using DialogRunner = std::function<int(QDialog*)>;
     static void setDialogRunner(DialogRunner runner);
@@ -72,6 +78,13 @@ private:
     bool checkCopyPossible();
     void refreshMarks();
     void layOutTitle();
+    void showSaveProgress(int done, int total);
+
+    struct SaveOutcome
+    {
+        bool ok = false;
+        QList<int> failedChannels;
+    };
 
     SelectChannelWidget* m_channelStep = nullptr;
     SelectPlanWidget* m_planStep = nullptr;
@@ -82,6 +95,8 @@ private:
     ZPressButton* m_copyPlanButton = nullptr;
     BusyWidget* m_busy = nullptr;
     QWidget* m_cover = nullptr;
+    QLabel* m_saveProgress = nullptr;
+    QFutureWatcher<SaveOutcome>* m_saveWatcher = nullptr;
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     PushButton* m_close = nullptr;

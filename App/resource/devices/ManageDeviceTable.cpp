@@ -4,6 +4,7 @@
 #include "CDevManager.h"
 #include "SearchDeviceCount.h"
 #include "cloudproxy/HttpProxyManager.h"
+#include "decoder/NVDConfigWidget.h"
 #include "Theme.h"
 #include "common/DeviceStateText.h"
 #include "common/DeviceWebPage.h"
@@ -491,6 +492,16 @@ void ManageDeviceTable::slotDeviceConfig(int deviceId)
     }
     if (record.addingMode == 2) {
         openCloudDevicePage(record.seqNum, record.deviceId);
+        return;
+    }
+    // A master decoder's setting button opens its node dialog.
+    if (record.devclass == 2 && record.devstyle.endsWith(QLatin1String("-master"), Qt::CaseInsensitive)) {
+        auto* dialog = new NVDConfigWidget();
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setMasterId(record.deviceId);
+        dialog->setFixedSize(700, 480);
+        dialog->show();
         return;
     }
     const QUrl url = resource::deviceWebUrl(record.ip);

@@ -190,6 +190,7 @@ void MainWindow::showMainWidget()
     addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
     buildEventPlanPage();
+    buildSubStationPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.

@@ -19,6 +19,7 @@ class HomeWidget;
 class LiveMonitorPage;
 class MonitorPage;
 class ResourceManege;
+class SlaveUi;
 class ProgramServices;
 class QueryRecordWidget;
 class RealMonitorWidget;
@@ -214,6 +215,23 @@ private:
 
     EventPlanWidget* m_eventPlan = nullptr;
     // ---- end of event plan page ----
+
+    // ---- Sub-station page, page 20 (MainWindowSubStations.cpp) ----
+public:
+    SlaveUi* subStationPage() const { return m_slaveUi; }
+
+public slots:
+    void showSlaveSetup();
+    void showSlaveSetup_widget();
+    void returnSlaveManage();
+    void closeSlaveConfig();
+
+private:
+    void buildSubStationPage();
+    void redockSubStationPage();
+
+    SlaveUi* m_slaveUi = nullptr;
+    // ---- end of sub-station page ----
 
     // ---- Plan-view play and tours on the Monitor pages (MainWindowPlanViews.cpp) ----
 public:

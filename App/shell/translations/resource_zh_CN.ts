@@ -820,4 +820,448 @@
         <translation>升级失败，设备正在备份！</translation>
     </message>
 </context>
+<context>
+    <name>SlaveUi</name>
+    <message>
+        <source>Return</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Sub-station</source>
+        <translation>子站</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>Sub-station Config</source>
+        <translation>子站配置</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveTable</name>
+    <message>
+        <source>ALL</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Sub-station Name</source>
+        <translation>子站名称</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Operate</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>OnLine</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>OffLine</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>Offline/Device is locked</source>
+        <translation>离线/设备已锁定</translation>
+    </message>
+    <message>
+        <source>Offline/Wrong passwd</source>
+        <translation>离线/密码错误</translation>
+    </message>
+    <message>
+        <source>Offline/Timeout</source>
+        <translation>离线/超时</translation>
+    </message>
+    <message>
+        <source>Offline/Join the blacklist</source>
+        <translation>离线/已加入黑名单</translation>
+    </message>
+    <message>
+        <source>Offline/System busy</source>
+        <translation>离线/系统忙</translation>
+    </message>
+    <message>
+        <source>The sub-station could not be deleted.</source>
+        <translation>子站无法删除。</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveSet</name>
+    <message>
+        <source>Device config</source>
+        <translation>设备配置</translation>
+    </message>
+    <message>
+        <source>Related channel</source>
+        <translation>关联通道</translation>
+    </message>
+    <message>
+        <source>User Manage</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Channel is empty!</source>
+        <translation>通道为空！</translation>
+    </message>
+    <message>
+        <source>The sub-station could not be saved.</source>
+        <translation>子站无法保存。</translation>
+    </message>
+    <message>
+        <source>Cancel?</source>
+        <translation>取消？</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveInfo</name>
+    <message>
+        <source>Sub-station Name:</source>
+        <translation>子站名称：</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>UserName:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>PassWord:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Remark:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>Signin device</source>
+        <translation>登录设备</translation>
+    </message>
+    <message>
+        <source>Invalid name!</source>
+        <translation>名称无效！</translation>
+    </message>
+    <message>
+        <source>Invalid IP!</source>
+        <translation>IP无效！</translation>
+    </message>
+    <message>
+        <source>Invalid Port!</source>
+        <translation>端口无效！</translation>
+    </message>
+    <message>
+        <source>Invalid user name!</source>
+        <translation>用户名无效！</translation>
+    </message>
+    <message>
+        <source>Invalid PassWord!</source>
+        <translation>密码无效！</translation>
+    </message>
+    <message>
+        <source>Remark is too long!</source>
+        <translation>备注过长！</translation>
+    </message>
+    <message>
+        <source>login successful!</source>
+        <translation>登录成功！</translation>
+    </message>
+    <message>
+        <source>Device is locked</source>
+        <translation>设备已锁定</translation>
+    </message>
+    <message>
+        <source>Wrong passwd</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>超时</translation>
+    </message>
+    <message>
+        <source>Join the blacklist</source>
+        <translation>已加入黑名单</translation>
+    </message>
+    <message>
+        <source>System busy</source>
+        <translation>系统忙</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>离线</translation>
+    </message>
+</context>
+<context>
+    <name>SetChannelTable</name>
+    <message>
+        <source>Number</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveSetChannelTable</name>
+    <message>
+        <source>Related Channel</source>
+        <translation>关联通道</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveSetUser</name>
+    <message>
+        <source>Add User</source>
+        <translation>添加用户</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveSetUserTable</name>
+    <message>
+        <source>Number</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Operate</source>
+        <translation>操作</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveSetAddUserWidget</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>UserName:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>PassWd:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Right:</source>
+        <translation>权限：</translation>
+    </message>
+    <message>
+        <source>Remark:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>Invalid Name!</source>
+        <translation>名称无效！</translation>
+    </message>
+    <message>
+        <source>Invalid PassWord!</source>
+        <translation>密码无效！</translation>
+    </message>
+    <message>
+        <source>Remark is too long!</source>
+        <translation>备注过长！</translation>
+    </message>
+</context>
+<context>
+    <name>RightTree</name>
+    <message>
+        <source>Menu Right</source>
+        <translation>菜单权限</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>PlayBack</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>AlarmManage</source>
+        <translation>报警管理</translation>
+    </message>
+    <message>
+        <source>LogFind</source>
+        <translation>日志查询</translation>
+    </message>
+    <message>
+        <source>Remote</source>
+        <translation>远程</translation>
+    </message>
+</context>
+<context>
+    <name>NVDConfigWidget</name>
+    <message>
+        <source>device config</source>
+        <translation>设备配置</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>managed</source>
+        <translation>已管理</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>UnManaged</source>
+        <translation>未管理</translation>
+    </message>
+    <message>
+        <source>add failed!</source>
+        <translation>添加失败！</translation>
+    </message>
+    <message>
+        <source>user or pass invalid!</source>
+        <translation>用户名或密码无效！</translation>
+    </message>
+    <message>
+        <source>net error, time out!</source>
+        <translation>网络错误，超时！</translation>
+    </message>
+    <message>
+        <source>locked!</source>
+        <translation>已锁定！</translation>
+    </message>
+    <message>
+        <source>not nvd device!</source>
+        <translation>不是解码器设备！</translation>
+    </message>
+    <message>
+        <source>node exists!</source>
+        <translation>节点已存在！</translation>
+    </message>
+    <message>
+        <source>added by other!</source>
+        <translation>已被其他主机添加！</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>user or pass invalid</source>
+        <translation>用户名或密码无效</translation>
+    </message>
+</context>
+<context>
+    <name>NVDOperatorWidget</name>
+    <message>
+        <source>modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>link</source>
+        <translation>关联</translation>
+    </message>
+    <message>
+        <source>unlink</source>
+        <translation>取消关联</translation>
+    </message>
+</context>
 </TS>

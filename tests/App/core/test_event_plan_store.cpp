@@ -7,6 +7,8 @@
 #include "support/SqliteCli.h"
 #include "support/SubscriptionHelpers.h"
 
+#include <thread>
+
 namespace {
 
 using namespace subscription;
@@ -260,6 +262,86 @@ TEST_F(EventPlanStoreTest, AFailedChannelKeepsItsRowsIsNamedAndTheOthersAreWritt
     EXPECT_EQ(rows("select ChanID,AlarmType,Subscribed from AlarmParameter order by ChanID;"),
               (QStringList{"60011|3|1", "60021|3|1", "70011|2|1"}))
         << "the failed channel keeps its old rows";
+}
+
+// Save writes every channel in one transaction, each in its own savepoint: a channel that
+// fails half-way (its row and first item already in) is undone to its old rows alone,
+// while the channels before and after it are written.
+TEST_F(EventPlanStoreTest, AChannelFailingHalfWayIsUndoneAloneInsideTheOneTransaction)
+{
+    EventPlanItemPtr old = item(3, true);
+    old->linkVideos.insert(CCommon::MakeChannelKey(6, 9, 1), link(3, 6, 9, 1, true, false, 2));
+    ASSERT_TRUE(subscriptions()->saveSubscription(0, channel(6, 2, 1, {old})));
+    subscriptions()->publishToEditor();
+    const QMap<int, ChannelRecord> links{{CCommon::MakeChannelKey(6, 5, 1), link(3, 6, 5, 1, true, true, 3)}};
+    for (int way : {1, 2, 3}) {
+        for (int type : {2, 3}) {
+            select(6, way, type);
+            store()->setItemFlag(true, 0);
+            store()->setItemLinks(links, 6);
+        }
+    }
+    // The middle channel's second item cannot take its link.
+    ASSERT_TRUE(rows("create trigger refuse before insert on LinkVideo when new.BelongChanID = 60021 "
+                     "and new.BelongAlarmType = 3 begin select raise(abort, 'refused'); end;")
+                    .isEmpty());
+
+    QList<int> failed;
+    QList<QPair<int, int>> progress;
+    EXPECT_FALSE(subscriptions()->saveSubscriptions(store()->prepareSave(), &failed,
+                                                    [&](int done, int total) { progress.append({done, total}); }));
+    EXPECT_EQ(failed, QList<int>{CCommon::MakeChannelKey(6, 2, 1)});
+    EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(rows("select PDevice,WayNum from AlarmSubscribe order by WayNum;"),
+              (QStringList{"6|1", "6|2", "6|3"}));
+    EXPECT_EQ(rows("select ChanID,AlarmType from AlarmParameter order by ChanID,AlarmType;"),
+              (QStringList{"60011|2", "60011|3", "60021|3", "60031|2", "60031|3"}))
+        << "the failed channel keeps exactly its old item";
+    EXPECT_EQ(rows("select BelongChanID,BelongAlarmType,ChanID from LinkVideo order by BelongChanID,BelongAlarmType;"),
+              (QStringList{"60011|2|60051", "60011|3|60051", "60021|3|60091", "60031|2|60051", "60031|3|60051"}));
+}
+
+// A failure that ends the whole transaction (a trigger rolling it back) cannot be undone
+// channel by channel: every channel is reported and the file keeps all its old rows.
+TEST_F(EventPlanStoreTest, AFailureThatEndsTheTransactionReportsEveryChannelAndKeepsTheFile)
+{
+    ASSERT_TRUE(subscriptions()->saveSubscription(0, channel(6, 1, 1, {item(3, true)})));
+    subscriptions()->publishToEditor();
+    for (int way : {1, 2, 3}) {
+        select(6, way, 2);
+        store()->setItemFlag(true, 0);
+    }
+    ASSERT_TRUE(rows("create trigger refuse before insert on AlarmParameter when new.ChanID = 60021 "
+                     "begin select raise(rollback, 'refused'); end;")
+                    .isEmpty());
+
+    QList<int> failed;
+    EXPECT_FALSE(store()->saveToSubscriptions(&failed));
+    EXPECT_EQ(failed, (QList<int>{CCommon::MakeChannelKey(6, 1, 1), CCommon::MakeChannelKey(6, 2, 1),
+                                  CCommon::MakeChannelKey(6, 3, 1)}));
+    EXPECT_EQ(rows("select ChanID,AlarmType from AlarmParameter order by ChanID;"), QStringList{"60011|3"});
+    EXPECT_EQ(rows("select PDevice,WayNum from AlarmSubscribe;"), QStringList{"6|1"});
+}
+
+// The save runs on a worker thread with its own connection; the store's own connection
+// on this thread goes on working afterwards.
+TEST_F(EventPlanStoreTest, ASaveFromAWorkerThreadWritesTheFile)
+{
+    addDevice(5, 3);
+    select(5, 1, 3);
+    store()->setItemFlag(true, 0);
+    const QList<SubscriptionSave> saves = store()->prepareSave();
+    QList<int> failed;
+    bool ok = false;
+    std::thread worker([&] { ok = subscriptions()->saveSubscriptions(saves, &failed); });
+    worker.join();
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(rows("select PGroup,ChanID,AlarmType from AlarmParameter;"), QStringList{"3|50011|3"});
+    EXPECT_TRUE(subscriptions()->saveSubscription(3, channel(5, 2, 1, {item(2, true)})));
+    EXPECT_EQ(rows("select count(*) from AlarmParameter;"), QStringList{"2"});
+    EXPECT_EQ(rows("select name from sqlite_master where type='index' order by name;"),
+              (QStringList{"AlarmParameterByChannel", "AlarmSubscribeByChannel", "LinkVideoByOwner"}));
 }
 
 TEST_F(EventPlanStoreTest, EditsAfterSaveLeaveTheAlarmFilterAlone)

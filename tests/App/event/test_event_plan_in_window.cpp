@@ -10,12 +10,16 @@
 #include "eventplan/EventPlanSteps.h"
 #include "eventplan/EventPlanWidget.h"
 #include "home/HomeWidget.h"
+#include "language/LanguageManage.h"
+#include "picturebuttons/ZPressButton.h"
 #include "home/SkinButtons.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PageRights.h"
 #include "mainwindow/TitleWidget.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -140,6 +144,32 @@ TEST_F(EventPlanInWindow, UnsavedEditsAskBeforeTheyAreLeft)
     EXPECT_TRUE(window->eventPlanPage()->isSaved());
     EXPECT_TRUE(store()->planMap().isEmpty());
     EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::EventPlan));
+}
+
+// With Chinese chosen at the login, the page the main window builds speaks Chinese: its
+// step titles, buttons, notification rows, level names and week rows.
+TEST_F(EventPlanInWindow, ThePageShowsChineseAfterSwitchingLanguage)
+{
+    LanguageManage languages(QCoreApplication::applicationDirPath());
+    ASSERT_GE(languages.installLanguage(1), 4) << "the Chinese translations were not built";
+    EventPlanWidget page;
+    QStringList labels;
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    for (const char* text : {"1.选择通道", "2.选择事件", "3.事件配置", "报警声音", "发送邮件", "报警弹窗", "布防时间：",
+                             "事件级别：", "周一", "周日", "说明：", "表示该事件已订阅"}) {
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+    }
+    EXPECT_EQ(page.saveButton()->text(), QString::fromUtf8("保存"));
+    EXPECT_EQ(page.copyDeviceButton()->text(), QString::fromUtf8("复制到设备"));
+    QStringList levels;
+    for (QComboBox* box : page.findChildren<QComboBox*>()) {
+        for (int i = 0; i < box->count(); ++i) {
+            levels << box->itemText(i);
+        }
+    }
+    EXPECT_TRUE(levels.contains(QString::fromUtf8("警报"))) << levels.join(QLatin1Char(',')).toStdString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "CCommon.h"
 #include "EventPlanDataTransferStation.h"
+#include "EventPlanManage.h"
 #include "WeekSchedule.h"
 #include "common/EventPrompt.h"
 #include "dialogs/ZMessageBox.h"
@@ -21,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +222,14 @@ TEST_F(ScheduleTest, WeekBlockAndBarsAndTheStore)
     EXPECT_EQ(item->Times.quarters[36], WeekSchedule::kArmed);
     EXPECT_EQ(item->Times.quarters[37], 0);
     EXPECT_FALSE(item->Subscribed);
+    // ... and to the event plan manager as its disarm schedule.
+    WeekSchedule kept = WeekSchedule::allArmed();
+    EventPlanManage::getInstance()->getDisarmSchedule(kept);
+    EXPECT_EQ(std::memcmp(kept.quarters, item->Times.quarters, sizeof(kept.quarters)), 0);
+    ASSERT_EQ(EventPlanManage::getInstance()->getDisarmState(), 0);
+    DisarmSetWidget fresh;
+    fresh.row(1)->getDayTime(v);
+    EXPECT_EQ(std::count(v, v + 96, 1), 96) << "without a schedule in force a new editor starts armed all week";
 
     week.resetWeekTime();
     week.row(1)->getDayTime(v);

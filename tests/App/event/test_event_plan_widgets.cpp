@@ -38,6 +38,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -497,6 +499,54 @@ TEST_F(EventPlanWidgetsTest, SaveReportsTheFailedChannelAndKeepsThePageOpen)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(run(QStringLiteral("select ChanID,AlarmType,Subscribed,length(Times) from AlarmParameter where ChanID=220021;")),
               "220021|3|1|672");
+}
+
+// Save writes on a worker: while another writer holds the file, the page stays live (its
+// event loop runs, the cover shows the count, a second Save is refused) and the save
+// finishes once the file is free again.
+// (The worker's connection waits up to its busy time-out for the file.)
+TEST_F(EventPlanWidgetsTest, SaveRunsOnAWorkerWhileThePageStaysLive)
+{
+    EventPlanWidget page;
+    page.resize(1420, 670);
+    TreeNodeData node;
+    node.nodeType = 1;
+    node.deviceId = 22;
+    node.channel = 2;
+    page.onSlotItemSelected(node);
+    store()->setCurrentAlarmType(3);
+    store()->setItemFlag(true, 0);
+    AlarmSubscribeManage::getInstance();
+    const QString file = QDir(folder->path()).filePath(QStringLiteral("db_subscribe.db"));
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(file);
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+        QSignalSpy finished(&page, &EventPlanWidget::saveFinished);
+        page.onSlotSaveAlarmData();
+        EXPECT_TRUE(page.isSaving()) << "the save waits for the file on its worker, not here";
+        EXPECT_TRUE(page.coverShown());
+        EXPECT_FALSE(page.saveProgressLabel()->isHidden());
+        EXPECT_EQ(page.saveProgressLabel()->text(), "Saving alarm data: 0 / 1 channels");
+        EXPECT_FALSE(page.saveButton()->isEnabled());
+        page.onSlotSaveAlarmData();  // refused while the first runs
+        EXPECT_EQ(finished.count(), 0);
+
+        ASSERT_TRUE(lock.exec(QStringLiteral("COMMIT")));
+        lock.finish();
+        holder.close();
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_TRUE(finished[0][0].toBool());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finished.count(), 1) << "one save, one end";
+        EXPECT_TRUE(page.saveProgressLabel()->isHidden());
+        EXPECT_TRUE(page.saveButton()->isEnabled());
+        EXPECT_EQ(prompts.takeLast(), "Save alarm data successful!");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
 }
 
 }  // namespace

@@ -27,6 +27,11 @@
 
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
@@ -371,6 +376,135 @@ TEST_F(ProxyServerTest, LiveVideoFramesReachTheBrowserAndABareCloseStopsTheStrea
     // Buffers still under way for the gone connection are dropped without harm.
     feedFromStreamThread(start, buffers);
     QCoreApplication::processEvents();
+}
+
+// A browser that stops reading: a plain socket with a small receive buffer.
+struct StalledBrowser
+{
+    int fd = -1;
+    QByteArray received;
+
+    explicit StalledBrowser(int port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~StalledBrowser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool send(const QByteArray& bytes) { return fd >= 0 && ::send(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size(); }
+    // Takes what has arrived, without waiting; true when anything came.
+    bool readSome()
+    {
+        char chunk[65536];
+        bool any = false;
+        for (;;) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n <= 0)
+                return any;
+            received.append(chunk, int(n));
+            any = true;
+        }
+    }
+};
+
+// The binary frames in the bytes, in order; false when the bytes end inside a frame.
+bool splitFrames(const QByteArray& bytes, std::vector<QByteArray>& frames)
+{
+    frames.clear();
+    int at = 0;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 2 || uchar(bytes[at]) != 0x82)
+            return false;
+        quint64 length = uchar(bytes[at + 1]) & 0x7F;
+        int head = 2;
+        if (length == 126) {
+            if (bytes.size() - at < 4)
+                return false;
+            length = (quint64(uchar(bytes[at + 2])) << 8) | uchar(bytes[at + 3]);
+            head = 4;
+        } else if (length == 127) {
+            if (bytes.size() - at < 10)
+                return false;
+            length = 0;
+            for (int i = 0; i < 8; ++i)
+                length = (length << 8) | uchar(bytes[at + 2 + i]);
+            head = 10;
+        }
+        if (quint64(bytes.size() - at - head) < length)
+            return false;
+        frames.push_back(bytes.mid(at + head, int(length)));
+        at += head + int(length);
+    }
+    return true;
+}
+
+TEST_F(ProxyServerTest, AStalledBrowserLosesWholeFramesAboveEightMebibytesUnsent)
+{
+    recorder->setOnline(7, true);
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    StalledBrowser browser(s.port);
+    ASSERT_TRUE(browser.send(upgradeRequest(s, "main")));
+    Dorv_Proto_t start{};
+    ASSERT_TRUE(waitFor([&] { return findVideoStart(recorder, start); }));
+    ASSERT_TRUE(waitFor([&] {
+        browser.readSome();
+        return browser.received.endsWith("\r\n\r\n");
+    }));
+    browser.received.clear();
+
+    // 40 frames of 1 MiB while the browser reads nothing.
+    constexpr int kFrames = 40;
+    constexpr int kFrameBytes = 1024 * 1024;
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < kFrames; ++i)
+        frames.push_back(QByteArray(kFrameBytes, char(i + 1)));
+    feedFromStreamThread(start, frames);
+    QCoreApplication::sendPostedEvents();
+
+    // The browser reads again; a small closing frame is offered whenever it has caught up,
+    // until one gets through.
+    const QByteArray marker(16, char(0xEE));
+    std::vector<QByteArray> got;
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::processEvents();
+        const bool more = browser.readSome();
+        if (!splitFrames(browser.received, got))
+            return false;
+        if (!got.empty() && got.back() == marker)
+            return true;
+        if (!more) {
+            feedFromStreamThread(start, {marker});
+            QCoreApplication::sendPostedEvents();
+        }
+        return false;
+    }, 60000));
+    int videoFrames = 0;
+    int last = 0;
+    for (const QByteArray& f : got) {
+        if (f == marker)
+            continue;
+        ASSERT_EQ(f.size(), kFrameBytes) << "frames arrive whole";
+        const int index = uchar(f[0]);
+        EXPECT_EQ(f, QByteArray(kFrameBytes, char(index))) << "frame " << index << " is unchanged";
+        EXPECT_GT(index, last) << "frames keep their order";
+        last = index;
+        ++videoFrames;
+    }
+    EXPECT_GE(videoFrames, 8) << "what fits below the limit is sent";
+    EXPECT_LT(videoFrames, kFrames) << "the frames beyond the limit were dropped";
 }
 
 TEST_F(ProxyServerTest, ACloseFrameStopsTheStreamOfItsType)

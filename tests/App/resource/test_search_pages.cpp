@@ -6,6 +6,7 @@
 #include "ScriptedDatarelay.h"
 #include "search/OnlineDevicePage.h"
 #include "search/OnlineDeviceTable.h"
+#include "search/PassWordPage.h"
 #include "search/ReverseRegisterPage.h"
 #include "search/ReverseRegisterTable.h"
 #include "support/ResourceFixture.h"
@@ -14,6 +15,9 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -245,6 +249,56 @@ TEST_F(SearchPagesTest, ASelfRegisteredDeviceRenamedOnAddingIsNotListedAgain)
               QStringList({"172.16.0.9(1)|SN-R"}));
     page.slotBnClickedRefresh();
     EXPECT_EQ(table->rowCount(), 0) << "the renamed device is known by its serial number";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchPagesTest, TheLoginPromptNeedsAUserNameAndEndsWithOneOrMinusOne)
+{
+    struct Case { const char* user; const char* pass; int key; bool viaClose; int result; bool asks; };
+    const Case cases[] = {
+        {"", "pw", 0, false, 0, true},             // OK without a name: the notice, still open
+        {"admin", "", 0, false, 1, false},          // an empty password is fine
+        {"admin", "pw", Qt::Key_Enter, false, 1, false},  // the keypad's Enter accepts
+        {"admin", "pw", Qt::Key_Escape, false, 0, false}, // Escape does nothing
+        {"admin", "pw", 0, true, -1, false},        // Cancel and the title-bar close end with -1
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        PassWordPage page;
+        page.show();
+        page.userEdit()->setText(c.user);
+        page.passwordEdit()->setText(c.pass);
+        if (c.key) {
+            QKeyEvent key(QEvent::KeyPress, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QCoreApplication::sendEvent(&page, &key);
+        } else if (c.viaClose) {
+            emit page.signalClose();
+        } else {
+            page.okButton()->click();
+        }
+        EXPECT_EQ(page.isVisible(), c.result == 0) << c.user << " " << c.key;
+        if (c.result != 0)
+            EXPECT_EQ(page.result(), c.result);
+        EXPECT_EQ(lastAsked() == "empty valid", c.asks);
+        if (c.result == 1) {
+            EXPECT_EQ(page.getUserName(), c.user);
+            EXPECT_EQ(page.getPassWord(), c.pass);
+        }
+    }
+    // A right-button drag leaves the window where it is.
+    PassWordPage page;
+    page.show();
+    page.move(100, 100);
+    const QPoint before = page.pos();
+    QTest::mousePress(&page, Qt::RightButton, Qt::NoModifier, QPoint(50, 60));
+    QMouseEvent move(QEvent::MouseMove, QPoint(150, 160), page.mapToGlobal(QPoint(150, 160)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&page, &move);
+    QTest::mouseRelease(&page, Qt::RightButton, Qt::NoModifier, QPoint(150, 160));
+    EXPECT_EQ(page.pos(), before);
 }
 
 } // namespace

@@ -188,6 +188,14 @@ class AlarmRun(harness.Run):
         harness.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
         self.login_with_kept_password(proc, "the login dialog")
         harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        # The start-up splash is as wide as the main window: the run is ended only once the
+        # start-up has made the tables the tests seed.
+        for name, table in (("db_device.db", "DeviceTable"), ("basedata.db", "emailconfig"),
+                            ("db_subscribe.db", "AlarmParameter")):
+            path = os.path.join(self.work, name)
+            harness.wait_for(lambda: os.path.exists(path) and subprocess.run(
+                ["sqlite3", "-cmd", ".timeout 5000", path, "select count(*) from sqlite_master where name='%s'" % table],
+                capture_output=True, text=True).stdout.strip() == "1", 90, "%s in %s" % (table, name))
         return proc
 
     def seed(self):

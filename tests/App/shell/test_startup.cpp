@@ -327,6 +327,8 @@ TEST(Languages, TheBuiltChineseTranslationLoads)
     EXPECT_EQ(QCoreApplication::translate("ContentWidget", "Realtime Video"), QString::fromUtf8("实时视频"));
     EXPECT_EQ(QCoreApplication::translate("ResourceManege", "Resource Management"), QString::fromUtf8("资源管理"));
     EXPECT_EQ(QCoreApplication::translate("DownloadDetailWidget", "Start All"), QString::fromUtf8("全部开始"));
+    EXPECT_EQ(QCoreApplication::translate("EventPlanWidget", "Save alarm data successful!"),
+              QString::fromUtf8("保存报警数据成功！"));
 }
 
 TEST(Languages, EntriesCountLinesButComments)

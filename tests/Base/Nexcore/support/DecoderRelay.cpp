@@ -152,8 +152,9 @@ int DecoderRelayBase::DecodeDeviceAccount(int handle, const void* account)
 
 int DecoderRelayBase::DecoderEnableNode(int handle, intptr_t parameter, int value, int* out)
 {
-    return Run("EnableNode", handle, {static_cast<int64_t>(parameter), value}, nullptr, 0, nullptr, nullptr, out,
-               parameter);
+    // The parameter is the buffer of found decoders: a scripted answer block is written into it.
+    return Run("EnableNode", handle, {static_cast<int64_t>(parameter), value}, reinterpret_cast<const void*>(parameter),
+               0, nullptr, nullptr, out, parameter);
 }
 
 int DecoderRelayBase::DecoderModifyNode(int handle, int action, intptr_t parameter, char* text256)
