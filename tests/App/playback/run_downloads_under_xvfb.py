@@ -308,6 +308,13 @@ class DownloadRun(pbrun.Checks):
             fail("a picture is missing")
         self.check("no null pixmap")
 
+        # The local file is stopped before the program ends. (Ending the program while a local
+        # file still plays in the grid is an open fault: the player's thread presents into the
+        # window the GUI thread has freed; it is reported, not covered here.)
+        self.clear_boxes(again.pid)
+        self.move_click(64, 879)
+        time.sleep(1)
+
         # The download window in Chinese after a language switch: "Start All" in CJK glyphs.
         self.end(again)
         self.set_config("system", "syslang", 1)
