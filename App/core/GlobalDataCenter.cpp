@@ -66,12 +66,13 @@ GlobalDataCenter::GlobalDataCenter()
 
 GlobalDataCenter::~GlobalDataCenter()
 {
-    // No sound is ever loaded here, so there is no WAV buffer to free; closing the device
-    // and quitting SDL ends the audio subsystem that the constructor started.
+    // No sound is ever loaded here, so there is no WAV buffer to free. Only the audio
+    // subsystem the constructor started is ended: SDL_Quit would also take down the players'
+    // video windows while their threads still draw into them (a double free at exit).
     if (m_sdlAudioUp) {
         SDL_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    SDL_Quit();
 }
 
 void GlobalDataCenter::seedSoundFiles()

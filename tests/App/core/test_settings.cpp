@@ -232,6 +232,16 @@ TEST_F(SettingsTest, AudioSubsystemIsUpForTheStoresLifetime)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
+TEST_F(SettingsTest, TheStoresEndLeavesThePlayersVideoUp)
+{
+    // The players' windows live in SDL's video subsystem; the store's end must not close it.
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS));
+    GlobalDataCenter::getInstance();
+    GlobalDataCenter::destroyInstance();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST_F(SettingsTest, DefaultDevicePasswordIsStoredSealedAndAPlainOneIsSealedOnTheNextSave)
 {
     GlobalDataCenter& store = *GlobalDataCenter::getInstance();
