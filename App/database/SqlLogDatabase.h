@@ -54,6 +54,8 @@ public:
 
     // Operation log.
     void addLog(OpLogRecord *log);
+    // Many rows in one commit (a commit a row made adding hundreds of them take seconds).
+    void addLogs(QList<OpLogRecord> &logs);
     int queryLogs(const OpLogRecord &filter, OpLogRecord **logs, int *count);
     // The operation-log page's paging: the number of rows a filter matches, and one page
     // of them, newest first. total: the filter's count when the caller has it (-1: the

@@ -59,6 +59,19 @@ void SqlLogDatabase::addLog(OpLogRecord *log)
         log->id = id;
 }
 
+void SqlLogDatabase::addLogs(QList<OpLogRecord> &logs)
+{
+    if (logs.isEmpty())
+        return;
+    const bool batched = m_connection.usable("addLogs") && m_connection.handle().transaction();
+    for (OpLogRecord &log : logs)
+        addLog(&log);
+    if (batched && !m_connection.handle().commit()) {
+        SqlDebug::databaseFailed("addLogs", m_connection.handle());
+        m_connection.handle().rollback();
+    }
+}
+
 int SqlLogDatabase::queryLogs(const OpLogRecord &filter, OpLogRecord **logs, int *count)
 {
     if (!logs || *logs)

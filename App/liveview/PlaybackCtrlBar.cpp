@@ -79,6 +79,7 @@ PlaybackCtrlBar::PlaybackCtrlBar(QWidget* parent) : QWidget(parent)
     connect(m_volume, &QSlider::valueChanged, this, &PlaybackCtrlBar::volumeChanged);
     m_rateLabel->setText(rateTextOf(25));
     setPlayState(false, false, false);
+    setTabLayout(m_tab); // the device tab's buttons until the page says otherwise
 }
 
 // Play resumes a single step at normal speed, a pause by the page's toggle, else starts.

@@ -26,12 +26,11 @@ void PlaybackWidget::resumeDownloadTasks()
     const QString folder = downloadtasks::downloadFolder();
     QList<TaskDownInfo> stored;
     BaseDataDatabase::instance()->getDownloadTasks(stored);
-    for (const TaskDownInfo& t : stored) {
-        TaskDownInfo task = t;
+    for (TaskDownInfo& task : stored) {
         task.savePath = folder;
         task.taskId = ++s_nTaskIdCounter;
-        m_deviceVideoWidget->newDownloadTask(task);
     }
+    m_deviceVideoWidget->newDownloadTasks(stored);
 }
 
 void PlaybackWidget::onSlotCutRecord(bool status)

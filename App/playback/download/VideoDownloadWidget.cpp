@@ -115,48 +115,65 @@ void VideoDownloadWidget::onSlotTabChanged(int) {}
 
 void VideoDownloadWidget::addDownloadTask(TaskDownInfo& task)
 {
+    QList<TaskDownInfo> one{task};
+    addDownloadTasks(one);
+    task = one.first();
+}
+
+void VideoDownloadWidget::addDownloadTasks(QList<TaskDownInfo>& tasks)
+{
     QList<TaskDownInfo> regrouped;
     {
         SingleThreadGuard guard(m_taskBusy, "addDownloadTask");
         if (!guard.owned())
             return;
-        bool known = false;
-        for (const TaskDownInfo& t : m_taskList) {
-            if (sameChannel(t, task)) {
-                known = true;
-                if (sameRange(t, task))
-                    return; // a duplicate: nothing else happens
-            }
-        }
-        if (!known)
-            task.state = 0;
-        m_taskList.append(task);
-
-        OpLogRecord log;
-        log.type = kAddTaskLogType;
-        const QString user = CCommon::GetInstance()->GetCurrentUserName();
-        putText(log.alarmtime, 32, nowTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8());
-        putText(log.user, 32, user.toUtf8());
-        const QString what = QStringLiteral("%1_%2_%3").arg(task.deviceId).arg(task.wayNum).arg(
-            task.startTime.toString(QStringLiteral("yyyyMMddhhmmss")));
-        putText(log.log, 512, tr("user %1 add new download(%2) task!").arg(user, what).toUtf8());
-        SqlLogDatabase::instance()->addLog(&log);
-
-        // Tasks of one channel stand together, channels in the order they first came. The
-        // queue is grouped already, so the new task goes behind the last of its channel.
-        m_taskList.removeLast();
-        int at = m_taskList.size();
-        for (int i = m_taskList.size() - 1; i >= 0; --i) {
-            if (sameChannel(m_taskList.at(i), task)) {
-                at = i + 1;
-                break;
-            }
-        }
-        m_taskList.insert(at, task);
+        QList<OpLogRecord> logs;
+        for (TaskDownInfo& task : tasks)
+            appendTask(task, logs);
+        if (logs.isEmpty())
+            return;
+        SqlLogDatabase::instance()->addLogs(logs);
         regrouped = m_taskList;
-        m_taskList = regrouped;
     }
+    // The running list is laid out once for all the tasks: a layout per task made resuming
+    // many stored tasks quadratic.
     m_detailWidget->setTaskList(regrouped);
+}
+
+bool VideoDownloadWidget::appendTask(TaskDownInfo& task, QList<OpLogRecord>& logs)
+{
+    bool known = false;
+    for (const TaskDownInfo& t : m_taskList) {
+        if (sameChannel(t, task)) {
+            known = true;
+            if (sameRange(t, task))
+                return false; // a duplicate: nothing else happens
+        }
+    }
+    if (!known)
+        task.state = 0;
+
+    OpLogRecord log;
+    log.type = kAddTaskLogType;
+    const QString user = CCommon::GetInstance()->GetCurrentUserName();
+    putText(log.alarmtime, 32, nowTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8());
+    putText(log.user, 32, user.toUtf8());
+    const QString what = QStringLiteral("%1_%2_%3").arg(task.deviceId).arg(task.wayNum).arg(
+        task.startTime.toString(QStringLiteral("yyyyMMddhhmmss")));
+    putText(log.log, 512, tr("user %1 add new download(%2) task!").arg(user, what).toUtf8());
+    logs.append(log);
+
+    // Tasks of one channel stand together, channels in the order they first came. The queue
+    // is grouped already, so the new task goes behind the last of its channel.
+    int at = m_taskList.size();
+    for (int i = m_taskList.size() - 1; i >= 0; --i) {
+        if (sameChannel(m_taskList.at(i), task)) {
+            at = i + 1;
+            break;
+        }
+    }
+    m_taskList.insert(at, task);
+    return true;
 }
 
 void VideoDownloadWidget::sendDownloadCommand(const TaskDownInfo& task, bool start)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogRecords.h"
 #include "ShellRecords.h"
 #include "basedata/BaseDataRecords.h"
 #include "frames/ShadowPop.h"
@@ -24,6 +25,8 @@ public:
     ~VideoDownloadWidget() override;
 
     void addDownloadTask(TaskDownInfo& task);
+    // Several tasks at once (the stored ones at start-up), the running list laid out once.
+    void addDownloadTasks(QList<TaskDownInfo>& tasks);
     void getTaskList(QList<TaskDownInfo>& list) const;
     void startAllDownloadTask();
     void setCurrentTab(int index);
@@ -60,6 +63,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Adds one task to the grouped queue and its log row to `logs`; false for a duplicate.
+    bool appendTask(TaskDownInfo& task, QList<OpLogRecord>& logs);
     void sendDownloadCommand(const TaskDownInfo& task, bool start);
     void setStateOfRange(const TaskDownInfo& task, int state);
     void startTimerIfIdle();

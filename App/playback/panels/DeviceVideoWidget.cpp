@@ -268,6 +268,7 @@ void DeviceVideoWidget::showDownloadDialog()
 }
 
 void DeviceVideoWidget::newDownloadTask(TaskDownInfo& task) { m_downloadWidget->addDownloadTask(task); }
+void DeviceVideoWidget::newDownloadTasks(QList<TaskDownInfo>& tasks) { m_downloadWidget->addDownloadTasks(tasks); }
 
 void DeviceVideoWidget::getDownloadTasks(QList<TaskDownInfo>& taskList) { m_downloadWidget->getTaskList(taskList); }
 

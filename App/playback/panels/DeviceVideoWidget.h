@@ -62,6 +62,7 @@ public slots:
     void onSlotPopCalendar(int which);
     void onClickSearchRecord();
     void newDownloadTask(TaskDownInfo& task);
+    void newDownloadTasks(QList<TaskDownInfo>& tasks);
     void getDownloadTasks(QList<TaskDownInfo>& taskList);
     void startDownloadTask();
 

@@ -98,3 +98,15 @@ TEST(PlaybackCtrlBarState, RateTextsAndTheStepsReset)
     EXPECT_EQ(QStringLiteral("1x"), bar.rateText());
     EXPECT_FALSE(bar.isPlaying() || bar.isPaused() || bar.isStepping());
 }
+
+TEST(PlaybackCtrlBarState, AFreshBarHasTheDeviceTabsButtons)
+{
+    // Save is for local files only: a bar no tab was set on yet shows the device tab's buttons.
+    PlaybackCtrlBar bar;
+    bar.show();
+    EXPECT_FALSE(bar.button(QStringLiteral("save"))->isVisible());
+    EXPECT_TRUE(bar.button(QStringLiteral("sync"))->isVisible());
+    bar.setTabLayout(1);
+    EXPECT_TRUE(bar.button(QStringLiteral("save"))->isVisible());
+    EXPECT_FALSE(bar.button(QStringLiteral("sync"))->isVisible());
+}

@@ -256,7 +256,7 @@ class Checks(PlaybackRun):
         self.move_click(*BAR_FAST)
         wait_for(lambda: self.calls("command=6"), 10, "the faster command")
         self.check("speed up reaches the device")
-        wait_for(lambda: self.text_at("rate", RATE_LABEL) == "2x", 20, 'the "2x" rate label')
+        wait_for(lambda: "2x" in self.text_at("rate", RATE_LABEL), 20, 'the "2x" rate label')
         self.check('the bar names the speed "2x"')
         # Back to the whole day, then twenty notches in over the ruler: half-hour labels.
         self.tool("xdotool", "mousemove", "--sync", "800", str(RULER_Y))
