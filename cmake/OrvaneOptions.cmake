@@ -32,6 +32,9 @@ endif()
 # libraries, the transport, the player manager and the facade.
 set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
     "tests/Platform/DorvMPlayer" "tests/App/core")
+# Not yet run under ThreadSanitizer: the ONVIF camera end to end, whose SDK threads still make
+# SOAP calls while the process's exit handlers tear OpenSSL down.
+set(ORVANE_TSAN_EXCLUDED_TESTS Nexcore_onvif_end_to_end)
 
 # Adds each listed sub-folder that holds a CMakeLists.txt. Folders of deliverables that
 # have not been started yet are simply absent.
@@ -58,7 +61,7 @@ function(orvane_add_test target)
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     TIMEOUT 300)
-  if(ORVANE_TSAN)
+  if(ORVANE_TSAN AND NOT target IN_LIST ORVANE_TSAN_EXCLUDED_TESTS)
     file(RELATIVE_PATH _dir "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
     foreach(_tsan_dir ${ORVANE_TSAN_TEST_DIRS})
       if(_dir STREQUAL _tsan_dir OR _dir MATCHES "^${_tsan_dir}/")

@@ -212,10 +212,9 @@ SDK_EXPORT int32_t SDK_RealPlay_V30(int32_t loginHandle, int32_t hostHandle, int
         registry->Create(hostHandle);
     const int32_t play = Yk_SDK_RealPlay(loginHandle, channel, &OnYkStream, reinterpret_cast<intptr_t>(entry),
                                          streamType);
-    if (play > 0) {
-        dispatcher->AddLive(hostHandle, hostHandle, nullptr, fn, user);
+    // The entry made above stays as it is: the SDK's thread already reads it.
+    if (play > 0)
         return play;
-    }
     dispatcher->RetireLive(hostHandle);
     if (StreamAnalyzeRegistry* registry = g_registry.load())
         registry->Remove(hostHandle);
