@@ -43,6 +43,8 @@ struct login_record {
 
 class calarm;
 class cptz_control;
+class csnapshot;
+class stream_owner;
 
 class device_state_listener {
 public:
@@ -97,6 +99,13 @@ public:
     calarm& alarm() { return *alarm_; }
     // The PTZ control of a channel (0..127), made on first use; null above 127.
     cptz_control* get_ptz(int32_t channel);
+    // The snapshot of a channel (0..127), made on first use; null above 127.
+    csnapshot* get_snapshot(int32_t channel);
+    // Who receives the snapshots' pictures and status changes (the facade); null for none.
+    void set_stream_owner(stream_owner* owner) { stream_owner_.store(owner); }
+    stream_owner* stream_owner_of_children() const { return stream_owner_.load(); }
+    // No snapshot event reaches the stream owner once this returns.
+    void detach_snapshots();
 
     void on_timer(int32_t id, intptr_t user_value) override;
 
@@ -115,6 +124,7 @@ private:
     friend class cptz_control;
     // Every PTZ control that exists, for the child notifications (called outside the lock).
     std::vector<cptz_control*> ptz_children(int32_t below_channel);
+    std::vector<csnapshot*> snapshot_children(int32_t below_channel);
     void clear_cached_addresses();
 
     timer_relay* relay_;   // the timer service's listener for this object
@@ -143,6 +153,8 @@ private:
     recording_operator recording_ops_;
     std::unique_ptr<calarm> alarm_;
     std::map<int32_t, std::unique_ptr<cptz_control>> ptz_;   // device lock
+    std::map<int32_t, std::unique_ptr<csnapshot>> snapshots_;   // device lock
+    std::atomic<stream_owner*> stream_owner_{nullptr};
 
     // Jobs in flight: the destructor waits for them.
     std::mutex jobs_lock_;

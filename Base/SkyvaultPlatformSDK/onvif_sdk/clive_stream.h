@@ -26,6 +26,7 @@ struct frame_desc {
     int32_t key = 0;
     uint32_t width = 0, height = 0;
     uint32_t timestamp = 0;     // ms
+    uint32_t sequence = 0;      // a snapshot's attempt number
 };
 
 class stream_owner {
