@@ -87,6 +87,11 @@ public:
     std::string device_url() const;
     std::string brand() const;
 
+    // The streams' watchdog switch (the facade's option 0): -1 after construction; while it
+    // is 0, a playing stream silent for more than 2.5 s is stopped at once.
+    void set_fast_disconnect(int32_t value) { fast_disconnect_.store(value); }
+    int32_t fast_disconnect() const { return fast_disconnect_.load(); }
+
     // Number of live streams now playing; the keep-alive keeps a device with one online.
     void set_playing_streams(int32_t count) { playing_streams_.store(count); }
 
@@ -142,6 +147,7 @@ private:
     std::atomic<int32_t> reason_{0};
     uint32_t last_good_tick_ = 0;
     std::atomic<int32_t> playing_streams_{0};
+    std::atomic<int32_t> fast_disconnect_{-1};
     std::vector<profile_info> profiles_;
     std::vector<std::string> channel_table_;   // five profile tokens per channel
     std::atomic<uint32_t> feature_low_{0};

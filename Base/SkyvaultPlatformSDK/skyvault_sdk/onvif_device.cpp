@@ -160,7 +160,7 @@ int32_t onvif_device::set_option(int32_t option, int32_t value)
 {
     if (option != 0)
         return 1;
-    fast_disconnect_ = value;
+    device_.set_fast_disconnect(value);
     return 0;
 }
 

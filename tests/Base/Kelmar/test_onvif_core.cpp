@@ -8,6 +8,8 @@
 #include "TestClock.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <zlib.h>
 
 #include <cstdio>
@@ -341,6 +343,9 @@ TEST_P(ConverterX264, In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
     const std::string want = Md5s(src, "h264");
     const std::string have = Md5s(got, "h264");
     ASSERT_FALSE(want.empty());
+    // One qxav frame per picture, the last held until a next frame arrives, however the
+    // deliveries cut the stream.
+    EXPECT_EQ(frames.size() + 1, static_cast<size_t>(std::count(want.begin(), want.end(), '\n')));
     // Every picture but the last one (held until a next frame arrives) decodes as in the source.
     EXPECT_EQ(want.substr(0, have.size()), have);
     EXPECT_GE(have.size() + 80, want.size());
