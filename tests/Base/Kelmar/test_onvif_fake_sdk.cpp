@@ -102,6 +102,7 @@ protected:
         Control("search", "");
         Control("stream", source);
         Control("calls", "");
+        std::remove((dir->Path() + "/hold").c_str());
         ASSERT_EQ(0, InitDatarelay());
         relay = CreateDatarelay();
         ASSERT_NE(nullptr, relay);
@@ -276,6 +277,35 @@ TEST_F(FakeSdkHost, RefusalsOfTheSdkBecomeThePluginCodes)
     EXPECT_EQ(-9966, relay->StopRealpaly(play, &error));
     EXPECT_NE(0, relay->StopRealpaly(play, &error));
     Control("fail", "");
+    EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+}
+
+TEST_F(FakeSdkHost, StoppingOneStreamLeavesTheOtherPlaying)
+{
+    const int login = Login();
+    ASSERT_GT(login, 0);
+    const std::string want = Md5s(source);
+    const size_t pictures = static_cast<size_t>(std::count(want.begin(), want.end(), '\n'));
+    // Both streams open and wait; the second is stopped before either delivers.
+    Control("hold", "1");
+    RealplayParam param;
+    std::memset(&param, 0, sizeof param);
+    int error = 0;
+    const int first = relay->StartRealPlay(login, param, &error);
+    ASSERT_GE(first, 1);
+    const int32_t channel = 1;
+    std::memcpy(param.data + 128, &channel, 4);
+    const int second = relay->StartRealPlay(login, param, &error);
+    ASSERT_GE(second, 1);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(0, relay->StopRealpaly(second, &error));
+
+    // Released, the first stream reaches the host whole.
+    std::remove((dir->Path() + "/hold").c_str());
+    EXPECT_EQ(0, relay->PtzControl(login, 0, &error, 1, 1, 0, 4, 0));   // any call lets held streams go
+    EXPECT_TRUE(received.recorder.WaitFor([&] { return Parse(first).infos.size() + 1 >= pictures; }, 60000))
+        << Parse(first).infos.size() << " of " << pictures;
+    EXPECT_EQ(0, relay->StopRealpaly(first, &error));
     EXPECT_EQ(0, relay->LogoutDevice(login, &error));
 }
 

@@ -10,10 +10,14 @@
 //           1 to 4 NAL units (each chunk starts at a start code), from a seeded generator
 //   seed    the generator's seed (default 1)
 //   search  search results, one per line: "<onvif flag> <port> <address>"
+//   hold    while this file exists, live streams deliver nothing; every call into the
+//           library looks again and lets held streams go on
 //   calls   (written) one line per PTZ command and stop: "PTZ <login> <channel> <code> <stop>",
 //           "STOP <play>"
 #include "Yk_SDK.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +76,23 @@ std::vector<size_t> start_codes(const std::vector<uint8_t>& s)
 
 struct play {
     std::thread feeder;
+    std::atomic<bool> stop{false};
 };
+
+bool held()
+{
+    return std::ifstream(control_path("hold")).good();
+}
+
+// Held streams wait here; each export wakes them to look at the control folder again.
+std::mutex hold_lock;
+std::condition_variable hold_changed;
+
+void poke()
+{
+    std::lock_guard<std::mutex> g(hold_lock);
+    hold_changed.notify_all();
+}
 
 std::mutex state_lock;
 int32_t next_login = 100;
@@ -80,7 +100,7 @@ int32_t next_play = 1;
 std::set<int32_t> logins;
 std::map<int32_t, std::unique_ptr<play>> plays;
 
-void feed(int32_t handle, Yk_StreamCallback callback, intptr_t user)
+void feed(int32_t handle, play* self, Yk_StreamCallback callback, intptr_t user)
 {
     const std::string path = read_control("stream");
     std::ifstream f(path.substr(0, path.find('\n')), std::ios::binary);
@@ -89,6 +109,12 @@ void feed(int32_t handle, Yk_StreamCallback callback, intptr_t user)
     std::mt19937 rng(seed_text.empty() ? 1u : static_cast<unsigned>(std::strtoul(seed_text.c_str(), nullptr, 10)));
     const std::vector<size_t> starts = start_codes(s);
     for (size_t i = 0; i < starts.size();) {
+        {
+            std::unique_lock<std::mutex> g(hold_lock);
+            hold_changed.wait(g, [&] { return self->stop.load() || !held(); });
+        }
+        if (self->stop.load())
+            return;
         const size_t take = 1 + rng() % 4;
         const size_t from = starts[i];
         const size_t to = i + take < starts.size() ? starts[i + take] : s.size();
@@ -104,6 +130,9 @@ void join_all()
         std::lock_guard<std::mutex> g(state_lock);
         gone.swap(plays);
     }
+    for (auto& p : gone)
+        p.second->stop = true;
+    poke();
     for (auto& p : gone)
         if (p.second->feeder.joinable()) p.second->feeder.join();
 }
@@ -151,7 +180,7 @@ __attribute__((visibility("default"))) int32_t Yk_SDK_RealPlay(int32_t login, in
     if (!logins.count(login)) return YK_ERR_HANDLE;
     const int32_t handle = next_play++;
     std::unique_ptr<play> p(new play);
-    if (callback) p->feeder = std::thread(feed, handle, callback, user);
+    if (callback) p->feeder = std::thread(feed, handle, p.get(), callback, user);
     plays[handle] = std::move(p);
     return handle;
 }
@@ -167,7 +196,11 @@ __attribute__((visibility("default"))) int32_t Yk_SDK_StopRealPlay(int32_t handl
             plays.erase(it);
         }
     }
-    if (p && p->feeder.joinable()) p->feeder.join();
+    if (p) {
+        p->stop = true;
+        poke();
+        if (p->feeder.joinable()) p->feeder.join();
+    }
     log_call("STOP " + std::to_string(handle));
     if (!p) return YK_ERR_HANDLE;
     return refused("StopRealPlay") ? YK_ERR_NO_STREAM : 0;
@@ -176,6 +209,7 @@ __attribute__((visibility("default"))) int32_t Yk_SDK_StopRealPlay(int32_t handl
 __attribute__((visibility("default"))) int32_t Yk_SDK_PTZControl(int32_t login, int32_t channel, int32_t cmd, int32_t,
                                                                  int32_t, int32_t, int32_t stop)
 {
+    poke();
     log_call("PTZ " + std::to_string(login) + " " + std::to_string(channel) + " " + std::to_string(cmd) + " " +
              std::to_string(stop));
     if (refused("PTZControl")) return YK_ERR_NOT_LOGGED_IN;
