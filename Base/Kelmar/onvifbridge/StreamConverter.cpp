@@ -56,17 +56,16 @@ void CStreamAnalyze::Input(const uint8_t* data, size_t length)
 {
     if (!data || length == 0)
         return;
-    if (!h265_ && input_.empty() && frame_.empty() && StartsWithH265ParameterSet(data, length))
+    if (!h265_ && frame_.empty() && StartsWithH265ParameterSet(data, length))
         h265_ = true;
     if (h265_) {
         InputH265(data, length);
         return;
     }
-    input_.insert(input_.end(), data, data + length);
-    if (input_.size() >= 256) {
-        Block(input_.data(), input_.size());
-        input_.clear();
-    }
+    // Every delivery begins at a start code, so what came before ends at a unit's end: each
+    // delivery is stepped at once, unit by unit, and nothing waits for more bytes (a still
+    // scene's P frame is a few dozen bytes and must not wait behind the next pictures).
+    Block(data, length);
 }
 
 size_t CStreamAnalyze::NextStartCode(const uint8_t* data, size_t length, size_t from)

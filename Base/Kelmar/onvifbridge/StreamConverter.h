@@ -56,7 +56,6 @@ private:
     int32_t hostHandle_;
     CDorvData* router_;
     qxstream2::stream_build builder_;
-    std::vector<uint8_t> input_;
     std::vector<uint8_t> frame_;
     std::vector<uint8_t> sps_;
     bool key_ = false;
