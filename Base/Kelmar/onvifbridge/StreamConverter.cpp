@@ -63,10 +63,38 @@ void CStreamAnalyze::Input(const uint8_t* data, size_t length)
         return;
     }
     input_.insert(input_.end(), data, data + length);
-    if (input_.size() >= 256) {
+    // Each group of units up to and including a slice is one step: the parameter sets and
+    // SEI that lead a picture stay with its slice (so a key frame is seen as one), and a
+    // small slice (a still scene's P frame is a few dozen bytes) is not merged with the
+    // pictures that follow it, which would hide their frame numbers and the next key frame.
+    size_t done = 0;
+    for (size_t at = NextStartCode(input_.data(), input_.size(), 0); at < input_.size();) {
+        const size_t next = NextStartCode(input_.data(), input_.size(), at + 3);
+        const size_t header = input_[at + 2] == 1 ? at + 3 : at + 4;
+        const uint8_t type = header < input_.size() ? input_[header] & 0x1F : 0;
+        if (type >= 1 && type <= 5) {
+            Nal(input_.data() + done, next - done);
+            done = next;
+        }
+        at = next;
+    }
+    input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(done));
+    // Units without a slice wait for it (an encoder's SEI can be far over 256 bytes, and
+    // taken on its own it would become a key frame without a picture); a run of them as
+    // large as the biggest frame the SDK delivers is taken as one block.
+    if (input_.size() >= kMaxPendingUnits) {
         Nal(input_.data(), input_.size());
         input_.clear();
     }
+}
+
+size_t CStreamAnalyze::NextStartCode(const uint8_t* data, size_t length, size_t from)
+{
+    for (size_t i = from; i + 3 < length; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && (data[i + 2] == 1 || (data[i + 2] == 0 && data[i + 3] == 1)))
+            return i;
+    }
+    return length;
 }
 
 void CStreamAnalyze::InputH265(const uint8_t* data, size_t length)

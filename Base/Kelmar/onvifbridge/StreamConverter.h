@@ -32,6 +32,8 @@ private:
 class CStreamAnalyze : public qxstream2::build_listener, public Kx_IAddRefAble {
 public:
     static constexpr uint32_t kFrameRate = 25;
+    // The SDK's frame cap: units without a slice are gathered up to this size.
+    static constexpr size_t kMaxPendingUnits = 2 * 1024 * 1024;
     CStreamAnalyze(int32_t hostHandle, CDorvData* router);
 
     // One delivery of the stream callback.
@@ -40,6 +42,8 @@ public:
 
 private:
     void Nal(const uint8_t* data, size_t length);
+    // Offset of the first start code (three or four bytes) at or after `from`; `length` when none.
+    static size_t NextStartCode(const uint8_t* data, size_t length, size_t from);
     // Offset of the first sequence parameter set's start code in the block's first 1 KiB.
     static size_t FindSps(const uint8_t* data, size_t length);
     void Emit(const uint8_t* data, size_t length, bool key);
