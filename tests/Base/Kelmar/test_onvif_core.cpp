@@ -354,6 +354,55 @@ TEST_P(ConverterX264, In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
 INSTANTIATE_TEST_SUITE_P(Openings, ConverterX264, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "SeiFirst" : "SpsFirst"; });
 
+// A still scene (a camera looking at a wall): its P frames are a few dozen bytes, far below
+// the 256 bytes a delivery used to be gathered to. Fed one unit per delivery (as the SDK
+// delivers them) and in random groups of units, every picture comes out on its own, every
+// picture group opens with a key frame, and the payloads decode to the source.
+class ConverterStill : public Converter, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(ConverterStill, SmallPFramesStayApartAndEveryKeyFrameIsSeen)
+{
+    const std::string src = dir.path + "/still.h264";
+    ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i color=c=0xC02818:s=160x240:r=25:d=3 -f lavfi "
+                              "-i color=c=0x1840C0:s=160x240:r=25:d=3 -filter_complex hstack -c:v libx264 -g 25 -bf 0 "
+                              "-pix_fmt yuv420p -f h264 " + src).c_str()));
+    const std::vector<uint8_t> stream = ReadFile(src);
+    const unsigned unitsPerDelivery = GetParam();
+    if (unitsPerDelivery == 1) {
+        const std::vector<size_t> starts = StartCodes(stream);
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t to = i + 1 < starts.size() ? starts[i + 1] : stream.size();
+            registry->Feed(77, stream.data() + starts[i], to - starts[i]);
+        }
+    } else {
+        FeedInRandomChunks(*registry, 77, stream, unitsPerDelivery);
+    }
+    std::vector<uint8_t> payloads;
+    const std::vector<qxav_frame_info> frames = ParseOut(&payloads);
+    std::string types;
+    for (const qxav_frame_info& f : frames) types += char('0' + f.frameType);
+    // 75 pictures; the last one is held until a next one arrives.
+    ASSERT_EQ(frames.size(), 74u) << types;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].sequence, i);
+        EXPECT_EQ(frames[i].frameType, i % 25 == 0 ? 0 : 1) << "picture " << i;
+        if (frames[i].frameType == 0)
+            EXPECT_EQ(frames[i].width, 320);   // key frames carry the size
+    }
+    const std::string got = dir.path + "/still_got.h264";
+    std::ofstream(got, std::ios::binary).write(reinterpret_cast<const char*>(payloads.data()), payloads.size());
+    const std::string want = Md5s(src, "h264");
+    const std::string have = Md5s(got, "h264");
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(want.substr(0, have.size()), have);
+    EXPECT_EQ(have.size() + want.size() / 75, want.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, ConverterStill, ::testing::Values(1u, 5u, 23u),
+                         [](const ::testing::TestParamInfo<unsigned>& i) {
+                             return i.param == 1 ? std::string("OneUnitEach") : "RandomUnitsSeed" + std::to_string(i.param);
+                         });
+
 TEST_F(Converter, NothingBeforeTheFirstParameterSetNorAfterRemove)
 {
     // A P slice without any parameter set: nothing comes out.
