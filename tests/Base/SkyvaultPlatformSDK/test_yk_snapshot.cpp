@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "bt/timer.h"
 #include "onvif_sdk/csnapshot.h"
 #include "qrm_res/task_pool.h"
+#include "skyvault_sdk/onvif_device.h"
 #include "support/onvif_device_peer.h"
 #include "support/peer_process.h"
 #include "support/rtsp_fixture.h"
@@ -205,6 +207,81 @@ TEST_F(YkSnapshot, AServerThatNeverAnswersIsGivenUpAfterNineSeconds)
     EXPECT_EQ(result.load(), kFailed);
     std::lock_guard<std::mutex> g(sink.m);
     EXPECT_EQ(sink.calls, 0);
+}
+
+// What the facade reports of stream 2, kept for the test.
+struct snapshot_reports : skyvault_sdk::dev_listener {
+    std::mutex m;
+    std::condition_variable cv;
+    int32_t device_status = 0;
+    std::vector<std::array<int32_t, 3>> changes;   // old, new, error of stream 2
+    std::vector<uint32_t> pictures;                // bytes of each picture description (0: a failure)
+    void on_login_state_change(int32_t, int32_t n, int32_t, intptr_t) override
+    {
+        std::lock_guard<std::mutex> g(m);
+        device_status = n;
+        cv.notify_all();
+    }
+    void on_realplay_state_change(int32_t, int32_t stream, int32_t o, int32_t n, int32_t e, intptr_t) override
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (stream == kSnapshotStream) changes.push_back({o, n, e});
+        cv.notify_all();
+    }
+    void on_playback_state_change(int32_t, int32_t, int32_t, int32_t, intptr_t) override {}
+    void on_data(int32_t, int32_t stream, const onvif_sdk::frame_desc* frame, intptr_t, intptr_t) override
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (stream == kSnapshotStream) pictures.push_back(frame->count > 0 ? frame->length[0] : 0);
+        cv.notify_all();
+    }
+    template <class P>
+    void wait(P pred)
+    {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, pred);
+    }
+};
+
+TEST_F(YkSnapshot, ASecondTakeDuringAnAttemptStartsNoOther)
+{
+    mode("silent");
+    snapshot_reports seen;
+    {
+        bt::ref_ptr<skyvault_sdk::onvif_device> device(new skyvault_sdk::onvif_device);
+        device->set_listener(&seen, 1);
+        skyvault_sdk::login_request request;
+        request.host = "127.0.0.1";
+        request.port = camera_->port();
+        request.user = "admin";
+        request.password = "secret";
+        ASSERT_EQ(device->login(request), 0);
+        seen.wait([&] { return seen.device_status == 2; });
+        EXPECT_EQ(device->start_stream(0, kSnapshotStream), 0);
+        EXPECT_EQ(device->start_stream(0, kSnapshotStream), 0);
+        EXPECT_EQ(device->refresh_stream(0, kSnapshotStream), 0);
+        EXPECT_EQ(device->get_stream_status(0, kSnapshotStream), 2);
+        EXPECT_EQ(next_request().rfind("GET /snap/", 0), 0u);
+        clock_.advance_ms(onvif_sdk::csnapshot::kAttemptMs);
+        seen.wait([&] { return !seen.pictures.empty(); });
+        EXPECT_EQ(device->get_stream_status(0, kSnapshotStream), 0);
+
+        // The next take is a new attempt: the server has seen two requests in all.
+        mode("ok");
+        EXPECT_EQ(device->start_stream(0, kSnapshotStream), 0);
+        EXPECT_EQ(next_request().rfind("GET /snap/", 0), 0u);
+        seen.wait([&] { return seen.pictures.size() == 2; });
+        server_->write_line("count");
+        EXPECT_EQ(server_->read_line(), "COUNT 2");
+        EXPECT_EQ(server_->read_line(), "OK");
+        device->set_listener(nullptr, 0);
+    }
+    std::lock_guard<std::mutex> g(seen.m);
+    const std::vector<std::array<int32_t, 3>> want = {{0, 1, 0}, {1, 3, 4}, {3, 1, 0}, {1, 2, 0}};
+    EXPECT_EQ(seen.changes, want);
+    ASSERT_EQ(seen.pictures.size(), 2u);
+    EXPECT_EQ(seen.pictures[0], 0u);   // the failed attempt: a description without picture
+    EXPECT_EQ(seen.pictures[1], read_file(test_pictures().baseline).size());
 }
 
 TEST(YkSnapshotAddress, AnHttpsAddressIsNotFetched)

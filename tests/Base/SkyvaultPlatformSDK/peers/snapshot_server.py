@@ -13,13 +13,15 @@ are answered:
   mode denied        401 with a WWW-Authenticate challenge
   mode missing       404
   mode silent        reads the request and never answers (until the server stops)
+  count              prints "COUNT n", the number of requests so far, before its "OK"
 """
 import argparse
 import http.server
 import sys
 import threading
 
-STATE = {"mode": "ok"}
+STATE = {"mode": "ok", "count": 0}
+COUNT_LOCK = threading.Lock()
 STOP = threading.Event()
 BIG = 2 * 1024 * 1024 + 4096
 
@@ -31,6 +33,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        with COUNT_LOCK:
+            STATE["count"] += 1
         print("GET %s HOST %s" % (self.path, self.headers.get("Host", "")), flush=True)
         mode = STATE["mode"]
         if mode == "silent":
@@ -81,6 +85,9 @@ def main():
         words = line.split()
         if len(words) == 2 and words[0] == "mode":
             STATE["mode"] = words[1]
+        elif words == ["count"]:
+            with COUNT_LOCK:
+                print("COUNT %d" % STATE["count"], flush=True)
         print("OK", flush=True)
     STOP.set()
 
