@@ -66,7 +66,7 @@ bool resource::post(async_task* task)
     if (!task) return false;
     {
         bt::mutex_guard g(high_m_);
-        if (high_.size() > kHighLimit) return false;
+        if (high_.size() > high_limit_.load()) return false;
         task->add_ref();
         high_.push_back(task);
     }
@@ -79,7 +79,7 @@ bool resource::post_low(async_task* task)
     if (!task) return false;
     {
         bt::mutex_guard g(high_m_);
-        if (high_.size() > kHighLimit) return false;
+        if (high_.size() > high_limit_.load()) return false;
     }
     {
         bt::mutex_guard g(low_m_);
