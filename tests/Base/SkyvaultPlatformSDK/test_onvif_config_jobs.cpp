@@ -547,4 +547,40 @@ TEST(ConfigFacade, SnapshotStreamPages)
     qrm_res::resource::instance()->stop();
 }
 
+// The facade's recording query takes what it needs and searches without the device lock:
+// while the recorder holds FindRecordings unanswered the device lock stays free.
+TEST(ConfigFacade, RecordingQuerySearchesWithoutTheDeviceLock)
+{
+    qrm_res::resource::instance()->start();
+    {
+        onvif_device_peer camera{{"--recordings", "Rec1:1767225600:1767229200"}};
+        bt::ref_ptr<skyvault_sdk::onvif_device> facade(new skyvault_sdk::onvif_device);
+        status_wait status;
+        facade->device().set_state_listener(&status);
+        skyvault_sdk::login_request login;
+        login.host = "127.0.0.1";
+        login.port = camera.port();
+        login.user = "admin";
+        login.password = "secret";
+        ASSERT_EQ(facade->login(login), 0);
+        status.wait_status(2);
+        camera.command("hold FindRecordings");
+        std::vector<recording_span> found;
+        auto query = std::async(std::launch::async, [&] {
+            return facade->find_records(0, 1767225600 - 60, 1767229200 + 60, 10, 5, found);
+        });
+        camera.wait_for("FindRecordings");
+        auto locked = std::async(std::launch::async, [&] { return facade->device().channel_count(); });
+        // A generous bound only to turn a deadlock into a failure instead of a hang.
+        ASSERT_EQ(locked.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(locked.get(), 1);
+        camera.command("release FindRecordings");
+        EXPECT_EQ(query.get(), 0);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].from, 1767225600);
+        facade->device().set_state_listener(nullptr);
+    }
+    qrm_res::resource::instance()->stop();
+}
+
 }  // namespace
