@@ -512,6 +512,7 @@ TEST_F(ConfigJobs, RefusedJobCompletesAtOnceWithThirteen)
         video_encoder_page encoder {};
         EXPECT_EQ(config.get_imaging(0, picture), 13);
         EXPECT_EQ(config.set_osd(0, "x"), 13);
+        EXPECT_EQ(config.get_osd(0, osd), 13);
         EXPECT_EQ(config.get_time(clock), 13);
         EXPECT_EQ(config.get_video_encoder(0, 0, encoder), 13);
     }
