@@ -192,8 +192,9 @@ int32_t cconfig::run_job(area a, worker body, int32_t channel, int32_t stream, v
     job->channel = channel < 0 ? 0 : channel;
     job->stream = stream;
     job->page = page;
-    if (!jobs_.post([this, job, body] { (this->*body)(*job); }))
-        job->complete(result_refused);   // nobody would ever signal a refused job
+    // A job that never runs (refused, or dropped when the pool stops) is answered at once:
+    // nobody else would ever signal it.
+    jobs_.post([this, job, body] { (this->*body)(*job); }, [job] { job->complete(result_refused); });
     const int32_t rc = job->wait();
     if (restart != nullptr)
         *restart = rc == result_ok && job->restart;
