@@ -191,10 +191,12 @@ void DownloadDetailWidget::scheduleRowWidgets()
 void DownloadDetailWidget::createVisibleRowWidgets()
 {
     m_rowWidgetsScheduled = false;
-    if (m_rows.isEmpty() || !m_taskTable->isVisible())
+    // A view not laid out yet has no height: its resize brings the rows in later.
+    const int height = m_taskTable->viewport()->height();
+    if (m_rows.isEmpty() || !m_taskTable->isVisible() || height <= 0)
         return;
     int first = m_taskTable->rowAt(0);
-    int last = m_taskTable->rowAt(m_taskTable->viewport()->height() - 1);
+    int last = m_taskTable->rowAt(height - 1);
     if (first < 0)
         first = 0;
     if (last < 0)
