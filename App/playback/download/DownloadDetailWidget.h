@@ -77,7 +77,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-
     void addTaskRow(int row, const TaskDownInfo& task);
     void appendTaskRows(const QList<TaskDownInfo>& tasks);
     void createRowWidgets(int row);
