@@ -168,20 +168,18 @@ void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
             ResetFrame();
         }
         if (type == 7) {
+            // The frame-number width is read once per parameter set, not for every slice.
             key_ = true;
-            sps_.clear();
-            AppendWithFourByteStart(sps_, data, length, threeByte);
+            log2MaxFrameNum_ = 0;
+            h264_log2_max_frame_num(data + headerAt, length - headerAt, log2MaxFrameNum_);
         }
         pending_ = true;
         AppendWithFourByteStart(frame_, data, length, threeByte);
         return;
     }
     if (type >= 1 && type <= 5) {
-        uint32_t log2 = 0;
-        if (sps_.size() > 4)
-            h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
         uint32_t number = 0;
-        h264_slice_frame_num(data + headerAt, length - headerAt, log2, number);
+        h264_slice_frame_num(data + headerAt, length - headerAt, log2MaxFrameNum_, number);
         // A slice whose first macroblock is 0 begins a picture; so does another frame number.
         const bool firstSlice = length > headerAt + 1 && (data[headerAt + 1] & 0x80) != 0;
         if (frameNumber_ != -1 && (firstSlice || frameNumber_ != int64_t(number))) {

@@ -57,7 +57,7 @@ private:
     CDorvData* router_;
     qxstream2::stream_build builder_;
     std::vector<uint8_t> frame_;
-    std::vector<uint8_t> sps_;
+    uint32_t log2MaxFrameNum_ = 0;   // of the last sequence parameter set
     bool key_ = false;
     int64_t frameNumber_ = -1;   // of the pending frame's first slice; -1 before one
     bool pending_ = false;       // the frame buffer holds units not emitted yet
