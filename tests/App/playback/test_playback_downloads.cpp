@@ -8,7 +8,7 @@
 #include "DownloadProgressDialog.h"
 #include "LocalInfoWidget.h"
 #include "LocalMediaFile.h"
-#include "PlaybackCtrlBar.h"
+#include "RealCtrlBar.h"
 #include "WorkThread.h"
 #include "tabwidget/TabWidget.h"
 
@@ -149,10 +149,9 @@ TEST_F(PlaybackDownloadsTest, TheBarsSaveButtonCopiesThePickedLocalFile)
     file.write(QByteArray(300000, 'd') + QByteArray("manufactory:3").leftJustified(16, '\0'));
     file.close();
     page->tabs()->setCurrentIndex(1);
-    PlaybackCtrlBar* bar = grid()->findChild<PlaybackCtrlBar*>();
-    ASSERT_NE(bar, nullptr);
-    QPushButton* save = bar->button("save");
-    ASSERT_NE(save, nullptr);
+    RealCtrlBar* bar = grid()->ctrlBar();
+    QPushButton* save = bar->saveRecordButton();
+    ASSERT_TRUE(save->isVisibleTo(bar));
     notices().clear();
     save->click();
     EXPECT_EQ(notices(), QStringList{"Select a record,please!"});
