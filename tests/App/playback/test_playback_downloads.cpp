@@ -10,6 +10,7 @@
 #include "LocalMediaFile.h"
 #include "RealCtrlBar.h"
 #include "WorkThread.h"
+#include "tabwidget/TabPushButton.h"
 #include "tabwidget/TabWidget.h"
 
 #include <QFile>
@@ -148,7 +149,8 @@ TEST_F(PlaybackDownloadsTest, TheBarsSaveButtonCopiesThePickedLocalFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(300000, 'd') + QByteArray("manufactory:3").leftJustified(16, '\0'));
     file.close();
-    page->tabs()->setCurrentIndex(1);
+    // The operator's click on the tab: the grid's bar takes the local tab's layout.
+    page->tabs()->tabButtons().at(1)->click();
     RealCtrlBar* bar = grid()->ctrlBar();
     QPushButton* save = bar->saveRecordButton();
     ASSERT_TRUE(save->isVisibleTo(bar));
