@@ -11,6 +11,7 @@ log and the databases (sqlite3). Exit code 77 (skipped) when a tool is missing.
 import argparse
 import importlib.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -45,6 +46,9 @@ EDITOR_DRAW = (131, 87, 405, 276)             # the editing grid
 EDITOR_JOIN = (432, 64)
 EDITOR_APPLY = (503, 381)
 YELLOW = (255, 255, 0)
+BOX_ARROW_X = 1847                          # the fold arrows of the PTZ tab's boxes
+ADD_DIALOG_SIZE = (280, 200)                # the cruise editor's add dialog
+PRESET_CALL = re.compile(r"NET_DVR_PTZPreset_Other channel=(\d+) command=(\d+) preset=(\d+)")
 
 
 class PtzRun(liverun.Checks):
@@ -142,6 +146,154 @@ class PtzRun(liverun.Checks):
         time.sleep(0.3)
         self.move_click(*TAB_PTZ)
         time.sleep(0.5)
+
+    def box_headers(self, img):
+        """The PTZ tab's boxes as (top, height): runs of rows in the label colour."""
+        rows = [y for y in range(360, 1000) if img.share_near(PANEL_HEADER, (1665, y, 1670, y + 1), 10) > 0.9]
+        runs = []
+        for y in rows:
+            if runs and y - (runs[-1][0] + runs[-1][1]) <= 1:
+                runs[-1][1] += 1
+            else:
+                runs.append([y, 1])
+        return [tuple(r) for r in runs if r[1] > 10]
+
+    def goto_presets(self):
+        """(channel, preset) of every go-to-preset call (command 39) in the call log, in order."""
+        out = []
+        for line in self.calls("NET_DVR_PTZPreset_Other"):
+            m = PRESET_CALL.search(line)
+            if m and m.group(2) == "39":
+                out.append((int(m.group(1)), int(m.group(3))))
+        return out
+
+    def add_cruise_point(self, proc, table_add, preset_row, seconds):
+        """The add row's button opens the add dialog: preset_row-th preset of the channel, the
+        dwell time typed in, saved."""
+        self.move_click(*table_add)
+        found = wait_for(lambda: self.window_of_size(proc.pid, *ADD_DIALOG_SIZE), 20, "the add point dialog")
+        g = found[1]
+        self.grab("add_point_dialog")
+        at = lambda x, y: (g["X"] + x, g["Y"] + y)  # noqa: E731
+        if preset_row > 0:
+            self.move_click(*at(*ADD_PRESET_BOX))
+            time.sleep(0.5)
+            for _ in range(preset_row):
+                self.press("Down")
+            self.press("Return")
+            time.sleep(0.3)
+        self.move_click(*at(*ADD_TIME_BOX))
+        self.press("ctrl+a")
+        self.tool("xdotool", "type", "--delay", "60", str(seconds))
+        self.grab("add_point_filled")
+        self.move_click(*at(*ADD_SAVE))
+        wait_for(lambda: not self.window_of_size(proc.pid, *ADD_DIALOG_SIZE), 20, "the add dialog to close")
+
+    def cruise_places(self):
+        """The Point Patrol box's start button and its path table's add button, found under the
+        box's header once it is open."""
+        img = self.grab("cruise_box")
+        tops = self.box_headers(img)
+        if len(tops) < 2:
+            fail("the PTZ tab's boxes are not found: %s" % (tops,))
+        header_bottom = tops[1][0] + tops[1][1]
+        return img, header_bottom
+
+    def run_cruise(self, proc):
+        """Two points (5 s, 10 s) on D1 C1's path 1 and one on D1 C2's: each cruise sends its
+        go-to-preset calls in the path's order; a second channel cruises at once beside the
+        first; closing a live video stops that channel's cruise."""
+        # Fold the Track Locus box again, play D1 C2 in window 2 and store a preset for it.
+        self.move_click(*TRACK_HEADER)
+        time.sleep(0.5)
+        w1, w2 = liverun.cells(4)[0], liverun.cells(4)[1]
+        self.move_click(*liverun.centre(w2))
+        time.sleep(0.5)
+        self.move_click(*TAB_VIDEO)
+        time.sleep(0.5)
+        self.move_click(liverun.TREE_X, liverun.TREE_ROW0 + 18, double=True)
+        self.wait_playing(w2, liverun.D1_COLOUR, "d1c2_window2")
+        self.move_click(*liverun.centre(w1))
+        time.sleep(0.5)
+        self.move_click(*liverun.centre(w2))
+        self.move_click(*TAB_PTZ)
+        time.sleep(1.0)
+        sets = len(self.calls("command=8 "))
+        self.move_click(*PRESET_NAME)
+        self.press("ctrl+a")
+        self.tool("xdotool", "type", "--delay", "60", "gate")
+        self.move_click(*SETTING)
+        wait_for(lambda: len(self.calls("command=8 ")) > sets, 20, "the preset of D1 C2")
+        if "channel=2 command=8 preset=1" not in self.calls("command=8 ")[-1]:
+            fail("the preset of D1 C2 was sent as %s" % self.calls("command=8 ")[-1].strip())
+
+        # Open the Point Patrol box: D1 C2's path 1 gets "gate" (5 s).
+        tops = self.box_headers(self.grab("before_cruise_box"))
+        self.move_click(BOX_ARROW_X, tops[1][0] + tops[1][1] // 2)
+        time.sleep(1.0)
+        img, below = self.cruise_places()
+        start = (CRUISE_START[0], below + CRUISE_START[1])
+        table_add = (CRUISE_ADD[0], below + CRUISE_ADD[1])
+        if os.environ.get("PTZ_CRUISE_PROBE") == "1":
+            fail("probe: header bottom %d" % below)
+        self.add_cruise_point(proc, table_add, 0, 5)
+        # D1 C1's path 1: "door" 5 s, then "大门" 10 s.
+        self.move_click(*liverun.centre(w1))
+        time.sleep(1.0)
+        self.add_cruise_point(proc, table_add, 0, 5)
+        self.add_cruise_point(proc, (table_add[0], table_add[1] + CRUISE_ROW), 1, 10)
+        self.grab("cruise_path_c1")
+        points = self.sqlite("db_preset.db", "select b.name, b.myTime, b.myPresetPointId, b.waynum, p.name from "
+                             "PresetPointBindTable b join CruisePathTable p on b.myPath = p.pathId order by b.id")
+        if points.splitlines() != ["gate|5|1|2|1", "door|5|1|1|1", "大门|10|2|1|1"]:
+            fail("the cruise points stored are %r" % points)
+        self.check("the cruise editor stores path 1 of D1 C1 (door 5 s, 大门 10 s) and of D1 C2 (gate 5 s)")
+
+        # Start D1 C1's cruise: door, then 大门, then door again.
+        before = len(self.goto_presets())
+        self.move_click(*start)
+        c1 = lambda: [p for c, p in self.goto_presets()[before:] if c == 1]  # noqa: E731
+        wait_for(lambda: len(c1()) >= 2, 30, "D1 C1's cruise to reach its second point")
+        # While C1 holds its second point (10 s), D1 C2 starts cruising at once.
+        self.move_click(*liverun.centre(w2))
+        time.sleep(0.5)
+        self.move_click(*start)
+        c2 = lambda: [p for c, p in self.goto_presets()[before:] if c == 2]  # noqa: E731
+        wait_for(lambda: c2() or len(c1()) >= 3, 30, "D1 C2's cruise")
+        order = self.goto_presets()[before:]
+        if not c2() or len(c1()) > 2:
+            fail("D1 C2's first point did not come before D1 C1's next one: %s" % order)
+        wait_for(lambda: len(c1()) >= 3, 30, "D1 C1's cruise back at its first point")
+        if c1()[:3] != [1, 2, 1]:
+            fail("D1 C1 cruised %s, expected presets 1, 2, 1" % c1())
+        self.check("D1 C1 cruises presets 1, 2, 1 and D1 C2 starts at once beside it: %s" % self.goto_presets()[before:])
+
+        # Closing D1 C2's live video stops its cruise; D1 C1 goes on.
+        closed = len(self.goto_presets())
+        self.close_window_video(w2)
+        ones = len(c1())
+        # Two more points of C1 take at least one whole dwell (5 s or more): C2 (5 s) would
+        # have sent again by then.
+        wait_for(lambda: len(c1()) >= ones + 2, 40, "D1 C1's cruise going on")
+        after = [c for c, _ in self.goto_presets()[closed:]]
+        if 2 in after:
+            fail("D1 C2 still cruised after its video was closed: %s" % self.goto_presets()[closed:])
+        self.check("closing D1 C2's video stops its cruise while D1 C1's goes on: %s" % self.goto_presets()[closed:])
+        # Stop C1's cruise before the next steps.
+        self.move_click(*liverun.centre(w1))
+        time.sleep(0.5)
+        self.move_click(*start)
+        time.sleep(0.5)
+        self.move_click(BOX_ARROW_X, tops[1][0] + tops[1][1] // 2)
+        time.sleep(0.5)
+
+    def close_window_video(self, rect):
+        """The on-video close button of a window (its top right corner, shown while hovered)."""
+        self.pointer_to(*liverun.centre(rect))
+        time.sleep(0.5)
+        closes = len(self.calls("NET_DVR_StopRealPlay"))
+        self.move_click(rect[2] - CLOSE_FROM_RIGHT, rect[1] + CLOSE_FROM_TOP)
+        wait_for(lambda: len(self.calls("NET_DVR_StopRealPlay")) > closes, 20, "the window's video to close")
 
     def open_editor(self, proc):
         self.move_click(*CUSTOM_SPLIT)
@@ -296,6 +448,7 @@ class PtzRun(liverun.Checks):
                  "Position to")
         self.check("Position to logs command 39")
         self.run_track()
+        self.run_cruise(proc)
         self.run_ptz_link_menu()
         proc = self.run_custom_split(proc)
         for log in self.logs:
