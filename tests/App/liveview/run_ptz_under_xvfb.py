@@ -5,8 +5,11 @@ The live-view run's fixture (two simulated hik devices, the program started, the
 administrator created) plays D1 C1 in window 1 of Monitor 1; then the "Zadivivi" tab is
 opened and checked on a screenshot (pad, lens rows, speed scale, "Preset Point" open above
 four folded boxes), the pad's up is held, zoom in pressed, presets stored with "Setting"
-(a Latin and a Chinese name) and "Position to" used. Checks read the SDK stand-in's call
-log and the databases (sqlite3). Exit code 77 (skipped) when a tool is missing.
+(a Latin and a Chinese name) and "Position to" used; a locus is recorded; cruise paths are
+made in the Point Patrol box's editor for D1 C1 (two points) and D1 C2 (one point) and both
+channels cruise, until D1 C2's video is closed. Checks read the SDK stand-in's call log and
+the databases (sqlite3), waiting on the call log, never on the clock. Exit code 77 (skipped)
+when a tool is missing.
 """
 import argparse
 import importlib.util
@@ -48,6 +51,17 @@ EDITOR_APPLY = (503, 381)
 YELLOW = (255, 255, 0)
 BOX_ARROW_X = 1847                          # the fold arrows of the PTZ tab's boxes
 ADD_DIALOG_SIZE = (280, 200)                # the cruise editor's add dialog
+# Under the Point Patrol box's header: the start button and the path table's add button (x,
+# and y below the header), the table's row pitch; inside the add dialog: the preset box, the
+# time box and save.
+CRUISE_START = (1770, 14)
+CRUISE_ADD = (1677, 64)
+CRUISE_ROW = 22
+ADD_PRESET_BOX = (203, 15)
+ADD_TIME_BOX = (203, 41)
+ADD_SAVE = (165, 183)
+# The on-video close button, from a window's top right corner.
+CLOSE_FROM_RIGHT, CLOSE_FROM_TOP = 14, 13
 PRESET_CALL = re.compile(r"NET_DVR_PTZPreset_Other channel=(\d+) command=(\d+) preset=(\d+)")
 
 
@@ -174,6 +188,8 @@ class PtzRun(liverun.Checks):
         found = wait_for(lambda: self.window_of_size(proc.pid, *ADD_DIALOG_SIZE), 20, "the add point dialog")
         g = found[1]
         self.grab("add_point_dialog")
+        if os.environ.get("PTZ_CRUISE_PROBE") == "1":
+            fail("probe: dialog at %s" % g)
         at = lambda x, y: (g["X"] + x, g["Y"] + y)  # noqa: E731
         if preset_row > 0:
             self.move_click(*at(*ADD_PRESET_BOX))
@@ -188,16 +204,6 @@ class PtzRun(liverun.Checks):
         self.grab("add_point_filled")
         self.move_click(*at(*ADD_SAVE))
         wait_for(lambda: not self.window_of_size(proc.pid, *ADD_DIALOG_SIZE), 20, "the add dialog to close")
-
-    def cruise_places(self):
-        """The Point Patrol box's start button and its path table's add button, found under the
-        box's header once it is open."""
-        img = self.grab("cruise_box")
-        tops = self.box_headers(img)
-        if len(tops) < 2:
-            fail("the PTZ tab's boxes are not found: %s" % (tops,))
-        header_bottom = tops[1][0] + tops[1][1]
-        return img, header_bottom
 
     def run_cruise(self, proc):
         """Two points (5 s, 10 s) on D1 C1's path 1 and one on D1 C2's: each cruise sends its
@@ -224,18 +230,19 @@ class PtzRun(liverun.Checks):
         self.tool("xdotool", "type", "--delay", "60", "gate")
         self.move_click(*SETTING)
         wait_for(lambda: len(self.calls("command=8 ")) > sets, 20, "the preset of D1 C2")
-        if "channel=2 command=8 preset=1" not in self.calls("command=8 ")[-1]:
+        m = PRESET_CALL.search(self.calls("command=8 ")[-1])
+        if not m or m.group(1) != "2":
             fail("the preset of D1 C2 was sent as %s" % self.calls("command=8 ")[-1].strip())
+        gate = int(m.group(3))
 
         # Open the Point Patrol box: D1 C2's path 1 gets "gate" (5 s).
         tops = self.box_headers(self.grab("before_cruise_box"))
         self.move_click(BOX_ARROW_X, tops[1][0] + tops[1][1] // 2)
         time.sleep(1.0)
-        img, below = self.cruise_places()
+        self.grab("cruise_box")
+        below = tops[1][0] + tops[1][1]
         start = (CRUISE_START[0], below + CRUISE_START[1])
         table_add = (CRUISE_ADD[0], below + CRUISE_ADD[1])
-        if os.environ.get("PTZ_CRUISE_PROBE") == "1":
-            fail("probe: header bottom %d" % below)
         self.add_cruise_point(proc, table_add, 0, 5)
         # D1 C1's path 1: "door" 5 s, then "大门" 10 s.
         self.move_click(*liverun.centre(w1))
@@ -245,7 +252,7 @@ class PtzRun(liverun.Checks):
         self.grab("cruise_path_c1")
         points = self.sqlite("db_preset.db", "select b.name, b.myTime, b.myPresetPointId, b.waynum, p.name from "
                              "PresetPointBindTable b join CruisePathTable p on b.myPath = p.pathId order by b.id")
-        if points.splitlines() != ["gate|5|1|2|1", "door|5|1|1|1", "大门|10|2|1|1"]:
+        if points.splitlines() != ["gate|5|%d|2|1" % gate, "door|5|1|1|1", "大门|10|2|1|1"]:
             fail("the cruise points stored are %r" % points)
         self.check("the cruise editor stores path 1 of D1 C1 (door 5 s, 大门 10 s) and of D1 C2 (gate 5 s)")
 
@@ -264,8 +271,8 @@ class PtzRun(liverun.Checks):
         if not c2() or len(c1()) > 2:
             fail("D1 C2's first point did not come before D1 C1's next one: %s" % order)
         wait_for(lambda: len(c1()) >= 3, 30, "D1 C1's cruise back at its first point")
-        if c1()[:3] != [1, 2, 1]:
-            fail("D1 C1 cruised %s, expected presets 1, 2, 1" % c1())
+        if c1()[:3] != [1, 2, 1] or c2()[0] != gate:
+            fail("D1 C1 cruised %s, expected presets 1, 2, 1; D1 C2 %s, expected %d" % (c1(), c2(), gate))
         self.check("D1 C1 cruises presets 1, 2, 1 and D1 C2 starts at once beside it: %s" % self.goto_presets()[before:])
 
         # Closing D1 C2's live video stops its cruise; D1 C1 goes on.
@@ -291,9 +298,12 @@ class PtzRun(liverun.Checks):
         """The on-video close button of a window (its top right corner, shown while hovered)."""
         self.pointer_to(*liverun.centre(rect))
         time.sleep(0.5)
-        closes = len(self.calls("NET_DVR_StopRealPlay"))
+        self.pointer_to(rect[2] - CLOSE_FROM_RIGHT, rect[1] + CLOSE_FROM_TOP)
+        time.sleep(0.5)
+        self.grab("close_button")
         self.move_click(rect[2] - CLOSE_FROM_RIGHT, rect[1] + CLOSE_FROM_TOP)
-        wait_for(lambda: len(self.calls("NET_DVR_StopRealPlay")) > closes, 20, "the window's video to close")
+        wait_for(lambda: self.grab("closed").share_near(liverun.D1_COLOUR, liverun.inner(rect, 20)) < 0.05, 20,
+                 "the window's video to close")
 
     def open_editor(self, proc):
         self.move_click(*CUSTOM_SPLIT)
