@@ -26,6 +26,7 @@ spec = importlib.util.spec_from_file_location("liverun", os.path.join(HERE, "run
 liverun = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(liverun)
 fail, wait_for = liverun.fail, liverun.wait_for
+shellrun_poll = liverun.shellrun.poll
 
 # Screen places of the Monitor page's tool column at 1920 x 1080.
 TAB_PTZ = (1814, 70)
@@ -48,6 +49,7 @@ EDITOR_ROW9 = (75, 87 + 1 + 4 * 30 + 15)      # the 9-window template in the lis
 EDITOR_DRAW = (131, 87, 405, 276)             # the editing grid
 EDITOR_JOIN = (432, 64)
 EDITOR_APPLY = (503, 381)
+EDITOR_CLOSE = (552, 20)
 YELLOW = (255, 255, 0)
 BOX_ARROW_X = 1847                          # the fold arrows of the PTZ tab's boxes
 ADD_DIALOG_SIZE = (280, 200)                # the cruise editor's add dialog
@@ -305,6 +307,45 @@ class PtzRun(liverun.Checks):
         wait_for(lambda: self.grab("closed").share_near(liverun.D1_COLOUR, liverun.inner(rect, 20)) < 0.05, 20,
                  "the window's video to close")
 
+    def run_hold_through_tour(self, proc):
+        """The pad's up held while the tour closes the channel's live view: the stop reaches the
+        device before the close (the device takes PTZ commands only for channels viewed live)."""
+        moves = "NET_DVR_PTZControlWithSpeed_Other"
+        editor = self.window_of_size(proc.pid, *EDITOR_SIZE)
+        if editor:
+            self.move_click(*self.at_editor(editor[1], EDITOR_CLOSE))
+            wait_for(lambda: not self.window_of_size(proc.pid, *EDITOR_SIZE), 20, "the split editor to close")
+        plays = len(self.calls("RealPlay "))
+        self.move_click(200, liverun.SPLIT_Y + 4)  # the tour button; "Tour" is the only plan view
+        wait_for(lambda: len(self.calls("RealPlay ")) > plays, 30, "the tour's first channel")
+        self.move_click(*TAB_PTZ)
+        time.sleep(1.0)
+        w1, w2 = liverun.cells(4)[0], liverun.cells(4)[1]
+        start = None
+        for _ in range(6):
+            # Window 1 newly selected hands the panel the channel it plays now.
+            self.move_click(*liverun.centre(w2))
+            self.move_click(*liverun.centre(w1))
+            before = len(self.calls(moves))
+            self.tool("xdotool", "mousemove", "--sync", str(PAD_UP[0]), str(PAD_UP[1]), "mousedown", "1")
+            if shellrun_poll(lambda: len(self.calls(moves)) > before, 3):
+                start = self.calls(moves)[before]
+                break
+            self.tool("xdotool", "mouseup", "1")  # the tour had switched: the panel's channel was not live
+        if not start or "stop=0" not in start:
+            self.tool("xdotool", "mouseup", "1")
+            fail("no held movement on the touring window: %s" % start)
+        channel = re.search(r"channel=(\d+)", start).group(1)
+        held = len(self.calls(moves))
+        stop = "channel=%s command=21 stop=1" % channel
+        # Still held: the tour's switch closes the channel's view and its stop comes first.
+        wait_for(lambda: any(stop in line for line in self.calls(moves)[held:]), 20,
+                 "the stop of the held movement when the tour closes channel %s" % channel)
+        self.tool("xdotool", "mouseup", "1")
+        self.check("the tour closing channel %s during a hold logs the stop while the pad is still held: %s"
+                   % (channel, [l.split(" ", 2)[2].strip() for l in self.calls(moves)[held - 1:]]))
+        self.move_click(200, liverun.SPLIT_Y + 4)  # the tour stops
+
     def open_editor(self, proc):
         self.move_click(*CUSTOM_SPLIT)
         found = wait_for(lambda: self.window_of_size(proc.pid, *EDITOR_SIZE), 30, "the custom split editor")
@@ -361,6 +402,14 @@ class PtzRun(liverun.Checks):
 
         # The stored template survives a restart: the editor opens with its thumbnail again.
         self.end(proc)
+        # A plan view stored while the program is down, for the hold through a tour below:
+        # window 1 tours D1's channels 1 and 2, three seconds each.
+        db = os.path.join(self.work, "db_viewplan.db")
+        self.tool("sqlite3", db, "insert into PlanViewTable (planviewId, name, wndNum, switch, demo, cuspid, tvSN) "
+                  "values (2, 'Tour', 4, 0, '', 0, 0)")
+        for channel in (1, 2):
+            self.tool("sqlite3", db, "insert into ChannelBindTable (wndIndex, deviceId, groupid, waynum, planViewId, "
+                      "frameType, playTime, tvSN, screenId) values (1, 1, 1, %d, 2, 0, 3, 0, 0)" % channel)
         second = self.start("second")
         self.login_with_kept_password(second, "the login after the restart")
         wait_for(lambda: self.main_window(second.pid), 90, "the main window after the restart")
@@ -419,9 +468,9 @@ class PtzRun(liverun.Checks):
         self.tool("xdotool", "mouseup", "1")
         wait_for(lambda: len(self.calls("NET_DVR_PTZControlWithSpeed_Other")) >= before + 2, 20, "the stop")
         moves = self.ptz_calls("NET_DVR_PTZControlWithSpeed_Other")[before:]
-        if "command=21 stop=0" not in moves[0] or "command=21 stop=1" not in moves[1]:
-            fail("pad up logged %s" % moves)
-        self.check("holding the pad's up logs command 21 stop 0 then stop 1: %s" % moves)
+        if "command=21 stop=0 speed=5" not in moves[0] or "command=21 stop=1 speed=5" not in moves[1]:
+            fail("pad up logged %s (the scale stands at 5)" % moves)
+        self.check("holding the pad's up logs command 21 stop 0 then stop 1 at the scale's speed 5: %s" % moves)
 
         # Zoom in: command 11 started and stopped.
         before = len(self.calls("NET_DVR_PTZControlWithSpeed_Other"))
@@ -461,6 +510,7 @@ class PtzRun(liverun.Checks):
         self.run_cruise(proc)
         self.run_ptz_link_menu()
         proc = self.run_custom_split(proc)
+        self.run_hold_through_tour(proc)
         for log in self.logs:
             with open(log, errors="replace") as f:
                 text = f.read()
