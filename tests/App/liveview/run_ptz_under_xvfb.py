@@ -278,8 +278,10 @@ class PtzRun(liverun.Checks):
         self.check("D1 C1 cruises presets 1, 2, 1 and D1 C2 starts at once beside it: %s" % self.goto_presets()[before:])
 
         # Closing D1 C2's live video stops its cruise; D1 C1 goes on.
-        closed = len(self.goto_presets())
         self.close_window_video(w2)
+        # Counted once the window shows its video gone: a step already on its way is not the
+        # cruise going on.
+        closed = len(self.goto_presets())
         ones = len(c1())
         # Two more points of C1 take at least one whole dwell (5 s or more): C2 (5 s) would
         # have sent again by then.
@@ -306,6 +308,28 @@ class PtzRun(liverun.Checks):
         self.move_click(rect[2] - CLOSE_FROM_RIGHT, rect[1] + CLOSE_FROM_TOP)
         wait_for(lambda: self.grab("closed").share_near(liverun.D1_COLOUR, liverun.inner(rect, 20)) < 0.05, 20,
                  "the window's video to close")
+
+    def check_preset_list(self):
+        """The preset list holds both names, the Chinese one drawn in CJK glyphs: the arrow keys
+        step the list's current entry through them, shown in its field."""
+        x, y = PRESET_NAME
+        field = (x - 63, y - 10, 56, 21)  # the start of the field, where its text begins
+        self.move_click(*PRESET_NAME)
+        for _ in range(3):
+            self.press("Up")
+        first = self.grab("preset_list_first").path
+        latin = self.read_text(first, *field)
+        self.press("Down")
+        second = self.grab("preset_list_second").path
+        glyphs = liverun.centred_text_match(second, *field, "大门", background="#3c4b64", sizes=range(9, 16),
+                                            slack=(24, 6))
+        baseline = liverun.centred_text_match(first, *field, "大门", background="#3c4b64", sizes=range(9, 16),
+                                              slack=(24, 6))
+        print("preset list: first %r, 大门 matches %.3f (door %.3f)" % (latin, glyphs, baseline), flush=True)
+        if "door" not in latin or glyphs < 0.6 or glyphs < baseline + 0.2:
+            fail("the preset list does not step through door and 大门 (read %r, CJK match %.3f against %.3f)"
+                 % (latin, glyphs, baseline))
+        self.check("the preset list holds door and 大门, the Chinese name in CJK glyphs")
 
     def run_hold_through_tour(self, proc):
         """The pad's up held while the tour closes the channel's live view: the stop reaches the
@@ -502,6 +526,7 @@ class PtzRun(liverun.Checks):
             fail("Setting logged %s" % sets)
         self.grab("presets")
         self.check("presets door and 大门 stored, listed in the table and op log, command 8 with their numbers")
+        self.check_preset_list()
         self.move_click(*POSITION_TO)
         wait_for(lambda: any("command=39" in c for c in self.ptz_calls("NET_DVR_PTZPreset_Other")), 20,
                  "Position to")
