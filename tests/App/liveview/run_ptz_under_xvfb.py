@@ -38,6 +38,11 @@ PANEL_HEADER = (60, 75, 100)     # the theme's label colour: box headers and con
 PAD_RING = (0x3a, 0x4a, 0x62)
 PAD_REGION = (1690, 90, 1840, 240)
 PAD_UP = (1758, 120)
+LENS_ROWS_Y = (262, 291, 320)             # aperture, focus and zoom rows
+LIGHT, WHITE = (0xc8, 0xd3, 0xe0), (255, 255, 255)
+SCALE_HANDLE = (0x44, 0x9a, 0xea)
+SCALE_AT_5 = (1795, 337, 1813, 351)       # the handle's place at speed 5
+SCALE_BELOW_5 = (1720, 337, 1790, 351)
 ZOOM_IN = (1841, 320)
 PRESET_NAME = (1740, 422)
 SETTING = (1808, 451)
@@ -482,6 +487,15 @@ class PtzRun(liverun.Checks):
             fail("the Setting button is not shown in the open box")
         if img.share_near(PAD_RING, PAD_REGION, tolerance=20) < 0.15:
             fail("the pad's ring is not shown")
+        # The three lens rows: a minus, the part's icon and a plus each; the scale's handle
+        # stands at 5 of 0..8.
+        for y in LENS_ROWS_Y:
+            parts = [img.share_near(LIGHT, (1676, y - 8, 1694, y + 8)), img.share_near(WHITE, (1751, y - 10, 1777, y + 10)),
+                     img.share_near(LIGHT, (1832, y - 8, 1850, y + 8))]
+            if parts[0] < 0.08 or parts[1] < 0.03 or parts[2] < 0.08:
+                fail("the lens row at y %d shows (minus, icon, plus) %s" % (y, parts))
+        if img.share_near(SCALE_HANDLE, SCALE_AT_5) < 0.05 or img.share_near(SCALE_HANDLE, SCALE_BELOW_5) > 0.01:
+            fail("the speed scale's handle is not at 5")
         self.check("the PTZ tab shows the pad, lens rows, scale and Preset Point above four folded boxes")
 
         # Hold the pad's up about a second.
