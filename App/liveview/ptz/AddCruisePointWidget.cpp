@@ -41,8 +41,7 @@ AddCruisePointWidget::AddCruisePointWidget(QWidget* parent) : QWidget(parent, Qt
     m_presetBox->setStyleSheet(QStringLiteral(
         "QComboBox{ border:1px solid #cccccc; color:white; }"
         "QComboBox::drop-down{ width:23px; border:none; background:transparent; }"
-        "QComboBox::down-arrow{ image:url(:/common/down-arrow_hover); }"
-        "QComboBox::down-arrow:pressed{ image:url(:/common/down-arrow); }"));
+        "QComboBox::down-arrow{ image:url(:/common/down-arrow); }"));
     const QString spinStyle = QStringLiteral(
         "QSpinBox{ border:1px solid #dce4eb; color:white; }QSpinBox:hover,QSpinBox:focus{ border:1px solid #c7e2f1; }"
         "QSpinBox::up-arrow{ image:url(:/common/up_hover); }QSpinBox::down-arrow{ image:url(:/common/down_hover); }");
