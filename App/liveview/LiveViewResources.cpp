@@ -7,6 +7,7 @@
 static void registerLiveViewResources()
 {
     Q_INIT_RESOURCE(liveview);
+    Q_INIT_RESOURCE(playctrlbar);
 }
 
 namespace liveview {

@@ -1,6 +1,7 @@
 #include "RealCtrlBar.h"
 
 #include "CCommon.h"
+#include "CtrlBarButtonStyle.h"
 #include "GlobalDataCenter.h"
 #include "LiveViewResources.h"
 #include "MainWindowAccess.h"
@@ -22,9 +23,7 @@ const int kSplitCounts[9] = {1, 4, 6, 8, 9, 16, 25, 36, 64};
 
 QString buttonStyle(const QString& normal, const QString& hover, const QString& pressed)
 {
-    return QStringLiteral("QPushButton{background:transparent;border:none;border-image:url(%1);}"
-                          "QPushButton:hover{border-image:url(%2);}QPushButton:pressed{border-image:url(%3);}")
-        .arg(normal, hover, pressed);
+    return liveview::ctrlBarButtonStyle(normal, hover, pressed);
 }
 
 QString comboStyle()
@@ -100,6 +99,7 @@ RealCtrlBar::RealCtrlBar(QWidget* parent) : QWidget(parent)
     m_splitAnchor = new QLabel(this);
     m_splitAnchor->setFixedSize(288, 30);
     m_splitAnchor->hide();
+    createPlaybackControls();
 
     fillPlanViews();
 
@@ -220,6 +220,7 @@ void RealCtrlBar::syncPlanViewItem(int id, bool add)
 
 void RealCtrlBar::setPlanViewEditMode()
 {
+    m_playbackMode = false;
     m_aspectSelector->hide();
     m_saveViewButton->hide();
     m_pollingButton->hide();
@@ -311,9 +312,10 @@ void RealCtrlBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int W = width();
+    const bool playbackFullScreen = m_playbackMode && m_fullScreen;
     m_fullScreenButton->move(W - 30, 10);
-    m_splitAnchor->move(W / 2 - 144, 5);
-    int x = m_splitAnchor->x() + 12;
+    m_splitAnchor->move(W / 2 - 144 + (playbackFullScreen ? 45 : 0), 5);
+    int x = m_splitAnchor->x() + (playbackFullScreen ? 9 : 12);
     for (QPushButton* b : m_splitButtons) {
         b->move(x, 10);
         x += 27;
@@ -323,4 +325,6 @@ void RealCtrlBar::resizeEvent(QResizeEvent* event)
     m_saveViewButton->move(15, 10);
     m_planViewSelector->move(47, 10);
     m_pollingButton->move(m_planViewSelector->geometry().right() + 1 + 5, 10);
+    layoutPlaybackGroup();
+    layoutPlaybackSpeedAndRight();
 }

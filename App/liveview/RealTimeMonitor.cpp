@@ -77,6 +77,7 @@ RealTimeMonitor::RealTimeMonitor(QWidget* parent) : QWidget(parent)
     // Answered before the emit returns: the sender waits for the filled map.
     connect(this, &RealTimeMonitor::signalGetPlayState, this, &RealTimeMonitor::onSlotGetPlayState, Qt::DirectConnection);
     connect(m_progressSlider, &PlayControlSlider::sliderMoved, this, &RealTimeMonitor::progressSliderMoved);
+    connectPlaybackRelays();
     connect(m_ctrlBar, &RealCtrlBar::changeAllImgScal, m_screen, &RealTimeScreen::changeAllImgScalSlot);
     connect(this, &RealTimeMonitor::rightKeyPlay, m_screen, &RealTimeScreen::rightKeyPlaySlot);
     connect(m_ctrlBar, &RealCtrlBar::pollingClicked, this, &RealTimeMonitor::onSlotDealwithPollingSignalFunc);

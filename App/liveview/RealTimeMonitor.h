@@ -12,7 +12,6 @@
 
 
 class PlayControlSlider;
-class PlaybackCtrlBar;
 class QStackedWidget;
 class QVBoxLayout;
 class RealCtrlBar;
@@ -77,15 +76,15 @@ public:
     AddViewWidget* addViewDialog() const { return m_addView; }
     CustomSplitWidget* customSplitEditor() const { return m_customSplitEditor; }
 
-    // Playback mode (the playback page's grid): the playback control bar and the progress
-    // bar take the live bar's place and every window plays recordings.
+    // Playback mode (the playback page's grid): the control bar takes its playback layout,
+    // the grid becomes a playback grid and every window plays recordings.
     void setPlaybackMode(int mode);
-    PlaybackCtrlBar* playbackBar() const { return m_playbackBar; }
     void setPlaybackCtrlState(bool playing, bool paused, bool stepping);
     void setProgressValue(int value, int max);
     void setPlayTime(int seconds);
     void setTotalTime(int seconds);
-    void setPlayWidgetControlBarVisible(bool visible, int tab);
+    // Shows or hides the bar's play controls; the progress bar shows when count is 1 or more.
+    void setPlayWidgetControlBarVisible(bool visible, int count);
     void setCtrlBarTab(int tab);
 
     // How the save refusals reach the operator; tests answer them themselves.
@@ -151,6 +150,7 @@ protected:
 
 private:
     void leaveFullScreen();
+    void connectPlaybackRelays();
 
     bool m_pushVideoMode = false;
     QVBoxLayout* m_layout = nullptr;
@@ -158,7 +158,6 @@ private:
     RealTimeScreen* m_screen = nullptr;
     PlayControlSlider* m_progressSlider = nullptr;
     RealCtrlBar* m_ctrlBar = nullptr;
-    PlaybackCtrlBar* m_playbackBar = nullptr;
     int m_aspect = 0;
     int m_monitorId = 0;
     QPointer<QWidget> m_pageWindow;

@@ -1,14 +1,12 @@
-// The playback mode of the grid control: its own control bar, the progress bar and the
-// relays the playback page connects to.
+// The playback mode of the grid control: the control bar's playback layout, the progress
+// bar and the relays the playback page connects to.
 #include "PlayControlSlider.h"
-#include "PlaybackCtrlBar.h"
 #include "RealCtrlBar.h"
 #include "RealTimeMonitor.h"
 #include "RealTimeScreen.h"
 #include "SingleScreen.h"
 
 #include <QLayout>
-#include <QTime>
 
 namespace {
 QString clockText(int seconds)
@@ -22,53 +20,40 @@ QString clockText(int seconds)
 }
 } // namespace
 
+void RealTimeMonitor::connectPlaybackRelays()
+{
+    connect(m_ctrlBar, &RealCtrlBar::startPlayback, this, &RealTimeMonitor::startPlayback);
+    connect(m_ctrlBar, &RealCtrlBar::stopPlayback, this, &RealTimeMonitor::stopPlayback);
+    connect(m_ctrlBar, &RealCtrlBar::pausePlayback, this, &RealTimeMonitor::pausePlayback);
+    connect(m_ctrlBar, &RealCtrlBar::playbackNormal, this, &RealTimeMonitor::playbackNormal);
+    connect(m_ctrlBar, &RealCtrlBar::prevPlayback, this, &RealTimeMonitor::prevPlayback);
+    connect(m_ctrlBar, &RealCtrlBar::backPlayback, this, &RealTimeMonitor::backPlayback);
+    connect(m_ctrlBar, &RealCtrlBar::speedAdd, this, &RealTimeMonitor::speedAdd);
+    connect(m_ctrlBar, &RealCtrlBar::speedSub, this, &RealTimeMonitor::speedSub);
+    connect(m_ctrlBar, &RealCtrlBar::synchroPlayback, this, &RealTimeMonitor::synchroPlayback);
+    connect(m_ctrlBar, &RealCtrlBar::stopAllPlayback, this, &RealTimeMonitor::stopAllPlayback);
+    connect(m_ctrlBar, &RealCtrlBar::signalSaveRecord, this, &RealTimeMonitor::signalSaveRecord);
+    connect(m_ctrlBar, &RealCtrlBar::volumeChanged, this, &RealTimeMonitor::volumeChanged);
+    connect(this, &RealTimeMonitor::signalRateChanged, m_ctrlBar, &RealCtrlBar::onSlotRateChanged);
+}
+
 void RealTimeMonitor::setPlaybackMode(int mode)
 {
-    if (mode != 1 || m_playbackBar)
-        return;
-    m_playbackBar = new PlaybackCtrlBar(this);
-    m_layout->addWidget(m_playbackBar);
-    m_ctrlBar->hide();
-    m_progressSlider->show();
+    m_ctrlBar->setPlaybackMode();
+    m_screen->setPlaybackMode(true);
     for (int i = 1; i <= 64; ++i) {
         if (SingleScreen* s = m_screen->getSingleScreen(i))
-            s->setWindowMode(true);
+            s->setWindowMode(mode != 0);
     }
-    connect(m_playbackBar, &PlaybackCtrlBar::startPlayback, this, &RealTimeMonitor::startPlayback);
-    connect(m_playbackBar, &PlaybackCtrlBar::stopPlayback, this, &RealTimeMonitor::stopPlayback);
-    connect(m_playbackBar, &PlaybackCtrlBar::pausePlayback, this, &RealTimeMonitor::pausePlayback);
-    connect(m_playbackBar, &PlaybackCtrlBar::playbackNormal, this, &RealTimeMonitor::playbackNormal);
-    connect(m_playbackBar, &PlaybackCtrlBar::prevPlayback, this, &RealTimeMonitor::prevPlayback);
-    connect(m_playbackBar, &PlaybackCtrlBar::backPlayback, this, &RealTimeMonitor::backPlayback);
-    connect(m_playbackBar, &PlaybackCtrlBar::speedAdd, this, &RealTimeMonitor::speedAdd);
-    connect(m_playbackBar, &PlaybackCtrlBar::speedSub, this, &RealTimeMonitor::speedSub);
-    connect(m_playbackBar, &PlaybackCtrlBar::synchroPlayback, this, &RealTimeMonitor::synchroPlayback);
-    connect(m_playbackBar, &PlaybackCtrlBar::stopAllPlayback, this, &RealTimeMonitor::stopAllPlayback);
-    connect(m_playbackBar, &PlaybackCtrlBar::signalSaveRecord, this, &RealTimeMonitor::signalSaveRecord);
-    connect(m_playbackBar, &PlaybackCtrlBar::volumeChanged, this, &RealTimeMonitor::volumeChanged);
-    connect(this, &RealTimeMonitor::signalRateChanged, this, &RealTimeMonitor::onSlotSetPlayRate);
-    // Windows added by a later split play recordings too.
-    connect(m_screen, &RealTimeScreen::signalScreenNumChanged, this, [this](int n) {
-        for (int i = 1; i <= n; ++i) {
-            if (SingleScreen* s = m_screen->getSingleScreen(i))
-                s->setWindowMode(true);
-        }
-    });
 }
 
 void RealTimeMonitor::setPlaybackCtrlState(bool playing, bool paused, bool stepping)
 {
-    if (m_playbackBar) {
-        m_playbackBar->setPlayState(playing, paused, stepping);
-        m_playbackBar->markPlayStateReported();
-    }
+    m_ctrlBar->setPlayState(playing, paused, stepping);
+    m_ctrlBar->markPlayStateReported();
 }
 
-void RealTimeMonitor::onSlotSetPlayRate(int rate)
-{
-    if (m_playbackBar)
-        m_playbackBar->setRate(rate);
-}
+void RealTimeMonitor::onSlotSetPlayRate(int rate) { m_ctrlBar->onSlotRateChanged(rate); }
 
 void RealTimeMonitor::setProgressValue(int value, int max)
 {
@@ -79,17 +64,21 @@ void RealTimeMonitor::setProgressValue(int value, int max)
 void RealTimeMonitor::setPlayTime(int seconds) { m_progressSlider->setCurrentTimeText(clockText(seconds)); }
 void RealTimeMonitor::setTotalTime(int seconds) { m_progressSlider->setTotalTimeText(clockText(seconds)); }
 
-void RealTimeMonitor::setPlayWidgetControlBarVisible(bool visible, int tab)
+void RealTimeMonitor::setPlayWidgetControlBarVisible(bool visible, int count)
 {
-    if (!m_playbackBar)
-        return;
-    m_playbackBar->setVisible(visible);
-    m_progressSlider->setVisible(visible);
-    m_playbackBar->setTabLayout(tab);
+    m_ctrlBar->setPlayControlsMode(visible ? 0 : 1);
+    m_screen->setCtrlBarPlaybackButtons(!visible);
+    m_progressSlider->setVisible(visible && count >= 1);
 }
 
 void RealTimeMonitor::setCtrlBarTab(int tab)
 {
-    if (m_playbackBar)
-        m_playbackBar->setTabLayout(tab);
+    if (tab == 0) {
+        m_ctrlBar->setDeviceRecordTab();
+        // The local tab switched the menu off; back on the device tab the scale menu returns.
+        m_screen->setContextMenuAllowed(true);
+    } else if (tab == 1) {
+        m_ctrlBar->setLocalRecordTab();
+        m_screen->setContextMenuAllowed(false);
+    }
 }

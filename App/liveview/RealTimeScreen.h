@@ -61,6 +61,7 @@ public:
     void setPlaybackMode(bool on);
     int playbackMode() const { return m_playbackMode; }
     void setContextMenuAllowed(bool on) { m_contextMenuAllowed = on; }
+    bool isContextMenuAllowed() const { return m_contextMenuAllowed; }
     void setCtrlBarPlaybackButtons(bool on);
     void handleDropText(const QString& text, const QPoint& globalPos);
     int ctrlBarWnd() const { return m_ctrlBarWnd; }

@@ -21,38 +21,54 @@ constexpr int kDefaultSpeed = 30;
 AddCruisePointWidget::AddCruisePointWidget(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(tr("Add Preset Point"));
+    setFixedSize(280, 200);
     auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(16, 16, 16, 12);
+    main->setContentsMargins(5, 5, 10, 5);
     auto row = [this, main](const QString& text, QWidget* field) {
         auto* r = new QHBoxLayout();
+        r->setContentsMargins(0, 0, 0, 0);
         auto* l = new QLabel(text, this);
-        l->setStyleSheet(QStringLiteral("color:#ffffff"));
-        l->setFixedWidth(70);
+        l->setStyleSheet(QStringLiteral("color:white;"));
+        l->setFixedSize(110, 20);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field->setFixedSize(100, 20);
         r->addWidget(l);
         r->addWidget(field);
         main->addLayout(r);
     };
     m_presetBox = new QComboBox(this);
+    m_presetBox->setFocusPolicy(Qt::NoFocus);
+    m_presetBox->setStyleSheet(QStringLiteral(
+        "QComboBox{ border:1px solid #cccccc; color:white; }"
+        "QComboBox::drop-down{ width:23px; border:none; background:transparent; }"
+        "QComboBox::down-arrow{ image:url(:/common/down-arrow); }"));
+    const QString spinStyle = QStringLiteral(
+        "QSpinBox{ border:1px solid #dce4eb; color:white; }QSpinBox:hover,QSpinBox:focus{ border:1px solid #c7e2f1; }"
+        "QSpinBox::up-arrow{ image:url(:/common/up_hover); }QSpinBox::down-arrow{ image:url(:/common/down_hover); }");
     m_timeBox = new QSpinBox(this);
     m_timeBox->setRange(5, 99);
     m_timeBox->setValue(kDefaultTime);
+    m_timeBox->setStyleSheet(spinStyle);
     m_speedBox = new QSpinBox(this);
     m_speedBox->setRange(1, 99);
     m_speedBox->setValue(kDefaultSpeed);
-    row(tr("Preset Point"), m_presetBox);
-    row(tr("Time(S)"), m_timeBox);
-    row(tr("Speed"), m_speedBox);
+    m_speedBox->setStyleSheet(spinStyle);
+    row(tr("Preset Point:"), m_presetBox);
+    row(tr("Cruise Time(S):"), m_timeBox);
+    row(tr("Cruise Speed:"), m_speedBox);
+    main->addStretch();
     auto* buttons = new QHBoxLayout();
-    m_save = new ZPressButton(tr("Save"), this);
-    m_cancel = new ZPressButton(tr("Cancel"), this);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    m_save = new ZPressButton(tr("save"), this);
+    m_cancel = new ZPressButton(tr("cancel"), this);
     const QColor selected = Theme::instance()->selectedColor();
+    buttons->addStretch();
     for (ZPressButton* b : {m_save, m_cancel}) {
-        b->setFixedSize(80, 23);
+        b->setFixedSize(66, 24);
         b->setButtonColors(selected, selected, Qt::white);
         buttons->addWidget(b);
     }
     main->addLayout(buttons);
-    resize(260, 160);
     connect(m_save, &QPushButton::clicked, this, &AddCruisePointWidget::saveSlot);
     connect(m_cancel, &QPushButton::clicked, this, &AddCruisePointWidget::cancelSlot);
 }

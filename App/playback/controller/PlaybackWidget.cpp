@@ -96,6 +96,9 @@ PlaybackWidget::PlaybackWidget(QWidget* parent) : QWidget(parent)
     setLayout(m_mainLayout);
 
     initConnections();
+    // The grid's bar starts with the play controls and the device tab's layout.
+    m_realTimeMonitor->setPlayWidgetControlBarVisible(true, 0);
+    m_realTimeMonitor->setCtrlBarTab(0);
     m_playTimeTimer.setInterval(1000);
     m_playTimeTimer.start();
     m_lastPlayTime = QDateTime();

@@ -62,59 +62,8 @@ for state in "" _hover _pressed; do
 done
 pic playback nofile 64x64 -fill none -stroke "$OFFLINE" -strokewidth 3 -draw "roundrectangle 8,12 56,52 4,4" -fill "$RECORD" -stroke none -draw "polygon 26,22 26,42 42,32"
 
-# The playback layout of the grid's control bar (24 x 24, three states).
-bar() { # alias draw-function
-  local alias=$1 fn=$2
-  $fn "$LIGHT"; pic playbackCtrlBar "$alias" 24x24 "${A[@]}"
-  $fn "$WHITE"; pic playbackCtrlBar "${alias}_hover" 24x24 "${A[@]}"
-  $fn "$BLUE"; pic playbackCtrlBar "${alias}_pressed" 24x24 "${A[@]}"
-}
-b_play() { A=(-fill "$1" -draw "polygon 7,4 7,20 20,12"); }
-b_pause() { A=(-fill "$1" -draw "rectangle 6,4 10,20" -draw "rectangle 14,4 18,20"); }
-b_stop() { A=(-fill "$1" -draw "rectangle 5,5 19,19"); }
-b_slow() { A=(-fill "$1" -draw "polygon 12,5 12,19 4,12" -draw "polygon 20,5 20,19 12,12"); }
-b_fast() { A=(-fill "$1" -draw "polygon 4,5 4,19 12,12" -draw "polygon 12,5 12,19 20,12"); }
-b_normal() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "circle 12,12 12,4" -fill "$1" -stroke none -draw "polygon 10,8 10,16 16,12"); }
-b_next() { A=(-fill "$1" -draw "polygon 5,5 5,19 15,12" -draw "rectangle 16,5 19,19"); }
-b_back() { A=(-fill "$1" -draw "polygon 19,5 19,19 9,12" -draw "rectangle 5,5 8,19"); }
-b_sync() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "arc 4,4 20,20 200,340" -draw "arc 4,4 20,20 20,160" -fill "$1" -stroke none -draw "polygon 18,6 22,10 17,11" -draw "polygon 6,18 2,14 7,13"); }
-b_stopall() { A=(-fill "$1" -draw "rectangle 3,3 10,10" -draw "rectangle 14,3 21,10" -draw "rectangle 3,14 10,21" -draw "rectangle 14,14 21,21"); }
-b_sound() { A=(-fill "$1" -draw "polygon 4,9 8,9 13,4 13,20 8,15 4,15" -fill none -stroke "$1" -strokewidth 2 -draw "arc 10,7 20,17 -60,60"); }
-bar play b_play
-bar pause b_pause
-bar stop b_stop
-bar slow b_slow
-bar fast b_fast
-bar normal b_normal
-bar stepnext b_next
-bar stepback b_back
-bar sync b_sync
-bar stopall b_stopall
-bar sound b_sound
-b_save() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "roundrectangle 4,4 20,20 2,2" -draw "rectangle 8,4 16,10" -fill "$1" -stroke none -draw "rectangle 8,14 16,17"); }
-bar save b_save
-
-# The control bar of the file player (24 x 24, three states).
-cbar() { # alias draw-function
-  local alias=$1 fn=$2
-  $fn "$LIGHT"; pic playCtrlBar "$alias" 24x24 "${A[@]}"
-  $fn "$WHITE"; pic playCtrlBar "${alias}_hover" 24x24 "${A[@]}"
-  $fn "$BLUE"; pic playCtrlBar "${alias}_pressed" 24x24 "${A[@]}"
-}
-b_mute() { A=(-fill "$1" -draw "polygon 3,9 7,9 12,4 12,20 7,15 3,15" -fill none -stroke "$RECORD" -strokewidth 2 -draw "line 15,9 21,15" -draw "line 21,9 15,15"); }
-b_add() { A=(-fill "$1" -draw "rectangle 10,5 13,19" -draw "rectangle 4,11 19,14"); }
-b_sub() { A=(-fill "$1" -draw "rectangle 4,11 19,14"); }
-b_saveas() { A=(-fill none -stroke "$1" -strokewidth 2 -draw "roundrectangle 4,4 20,20 2,2" -draw "rectangle 8,4 16,10" -fill "$1" -stroke none -draw "rectangle 8,14 16,17"); }
-cbar play b_play
-cbar pause b_pause
-cbar stop b_stop
-cbar prev b_next
-cbar back b_back
-cbar speed-add b_add
-cbar speed-sub b_sub
-cbar volume b_sound
-cbar sound-close b_mute
-cbar saveas b_saveas
+# The play control pictures (:/playCtrlBar/) are the live view's: the grid's control bar
+# and the file player share them (App/liveview/resources/playctrlbar).
 
 # The download window's lists (row buttons 18 x 16 in three states, flags 24 x 24).
 dl() { # alias draw-function

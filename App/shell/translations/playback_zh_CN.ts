@@ -237,45 +237,41 @@
     </message>
 </context>
 <context>
-    <name>PlaybackCtrlBar</name>
-    <message>
-        <source>Play</source>
-        <translation>播放</translation>
-    </message>
-    <message>
-        <source>Pause</source>
-        <translation>暂停</translation>
-    </message>
+    <name>RealCtrlBar</name>
     <message>
         <source>Stop</source>
         <translation>停止</translation>
     </message>
     <message>
-        <source>Slow</source>
-        <translation>慢放</translation>
+        <source>Pause Play</source>
+        <translation>暂停</translation>
     </message>
     <message>
-        <source>Fast</source>
-        <translation>快放</translation>
+        <source>Play Video</source>
+        <translation>播放</translation>
     </message>
     <message>
-        <source>Normal</source>
-        <translation>正常速度</translation>
-    </message>
-    <message>
-        <source>Step back</source>
-        <translation>单帧后退</translation>
-    </message>
-    <message>
-        <source>Step</source>
+        <source>Fast Forward</source>
         <translation>单帧</translation>
     </message>
     <message>
-        <source>Synchronous</source>
-        <translation>同步</translation>
+        <source>synch play</source>
+        <translation>同步回放</translation>
     </message>
     <message>
-        <source>Stop all</source>
+        <source>Decelerate</source>
+        <translation>减速</translation>
+    </message>
+    <message>
+        <source>Accelerate</source>
+        <translation>加速</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Stop All</source>
         <translation>全部停止</translation>
     </message>
 </context>

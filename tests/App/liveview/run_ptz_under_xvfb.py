@@ -5,12 +5,16 @@ The live-view run's fixture (two simulated hik devices, the program started, the
 administrator created) plays D1 C1 in window 1 of Monitor 1; then the "Zadivivi" tab is
 opened and checked on a screenshot (pad, lens rows, speed scale, "Preset Point" open above
 four folded boxes), the pad's up is held, zoom in pressed, presets stored with "Setting"
-(a Latin and a Chinese name) and "Position to" used. Checks read the SDK stand-in's call
-log and the databases (sqlite3). Exit code 77 (skipped) when a tool is missing.
+(a Latin and a Chinese name) and "Position to" used; a locus is recorded; cruise paths are
+made in the Point Patrol box's editor for D1 C1 (two points) and D1 C2 (one point) and both
+channels cruise, until D1 C2's video is closed. Checks read the SDK stand-in's call log and
+the databases (sqlite3), waiting on the call log, never on the clock. Exit code 77 (skipped)
+when a tool is missing.
 """
 import argparse
 import importlib.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -22,6 +26,7 @@ spec = importlib.util.spec_from_file_location("liverun", os.path.join(HERE, "run
 liverun = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(liverun)
 fail, wait_for = liverun.fail, liverun.wait_for
+shellrun_poll = liverun.shellrun.poll
 
 # Screen places of the Monitor page's tool column at 1920 x 1080.
 TAB_PTZ = (1814, 70)
@@ -33,6 +38,11 @@ PANEL_HEADER = (60, 75, 100)     # the theme's label colour: box headers and con
 PAD_RING = (0x3a, 0x4a, 0x62)
 PAD_REGION = (1690, 90, 1840, 240)
 PAD_UP = (1758, 120)
+LENS_ROWS_Y = (262, 291, 320)             # aperture, focus and zoom rows
+LIGHT, WHITE = (0xc8, 0xd3, 0xe0), (255, 255, 255)
+SCALE_HANDLE = (0x44, 0x9a, 0xea)
+SCALE_AT_5 = (1795, 337, 1813, 351)       # the handle's place at speed 5
+SCALE_BELOW_5 = (1720, 337, 1790, 351)
 ZOOM_IN = (1841, 320)
 PRESET_NAME = (1740, 422)
 SETTING = (1808, 451)
@@ -44,7 +54,22 @@ EDITOR_ROW9 = (75, 87 + 1 + 4 * 30 + 15)      # the 9-window template in the lis
 EDITOR_DRAW = (131, 87, 405, 276)             # the editing grid
 EDITOR_JOIN = (432, 64)
 EDITOR_APPLY = (503, 381)
+EDITOR_CLOSE = (552, 20)
 YELLOW = (255, 255, 0)
+BOX_ARROW_X = 1847                          # the fold arrows of the PTZ tab's boxes
+ADD_DIALOG_SIZE = (280, 200)                # the cruise editor's add dialog
+# Under the Point Patrol box's header: the start button and the path table's add button (x,
+# and y below the header), the table's row pitch; inside the add dialog: the preset box, the
+# time box and save.
+CRUISE_START = (1770, 14)
+CRUISE_ADD = (1677, 64)
+CRUISE_ROW = 22
+ADD_PRESET_BOX = (203, 15)
+ADD_TIME_BOX = (203, 41)
+ADD_SAVE = (165, 183)
+# The on-video close button, from a window's top right corner.
+CLOSE_FROM_RIGHT, CLOSE_FROM_TOP = 14, 13
+PRESET_CALL = re.compile(r"NET_DVR_PTZPreset_Other channel=(\d+) command=(\d+) preset=(\d+)")
 
 
 class PtzRun(liverun.Checks):
@@ -143,6 +168,213 @@ class PtzRun(liverun.Checks):
         self.move_click(*TAB_PTZ)
         time.sleep(0.5)
 
+    def box_headers(self, img):
+        """The PTZ tab's boxes as (top, height): runs of rows in the label colour."""
+        rows = [y for y in range(360, 1000) if img.share_near(PANEL_HEADER, (1665, y, 1670, y + 1), 10) > 0.9]
+        runs = []
+        for y in rows:
+            if runs and y - (runs[-1][0] + runs[-1][1]) <= 1:
+                runs[-1][1] += 1
+            else:
+                runs.append([y, 1])
+        return [tuple(r) for r in runs if r[1] > 10]
+
+    def goto_presets(self):
+        """(channel, preset) of every go-to-preset call (command 39) in the call log, in order."""
+        out = []
+        for line in self.calls("NET_DVR_PTZPreset_Other"):
+            m = PRESET_CALL.search(line)
+            if m and m.group(2) == "39":
+                out.append((int(m.group(1)), int(m.group(3))))
+        return out
+
+    def add_cruise_point(self, proc, table_add, preset_row, seconds):
+        """The add row's button opens the add dialog: preset_row-th preset of the channel, the
+        dwell time typed in, saved."""
+        self.move_click(*table_add)
+        found = wait_for(lambda: self.window_of_size(proc.pid, *ADD_DIALOG_SIZE), 20, "the add point dialog")
+        g = found[1]
+        self.grab("add_point_dialog")
+        if os.environ.get("PTZ_CRUISE_PROBE") == "1":
+            fail("probe: dialog at %s" % g)
+        at = lambda x, y: (g["X"] + x, g["Y"] + y)  # noqa: E731
+        if preset_row > 0:
+            self.move_click(*at(*ADD_PRESET_BOX))
+            time.sleep(0.5)
+            for _ in range(preset_row):
+                self.press("Down")
+            self.press("Return")
+            time.sleep(0.3)
+        self.move_click(*at(*ADD_TIME_BOX))
+        self.press("ctrl+a")
+        self.tool("xdotool", "type", "--delay", "60", str(seconds))
+        self.grab("add_point_filled")
+        self.move_click(*at(*ADD_SAVE))
+        wait_for(lambda: not self.window_of_size(proc.pid, *ADD_DIALOG_SIZE), 20, "the add dialog to close")
+
+    def run_cruise(self, proc):
+        """Two points (5 s, 10 s) on D1 C1's path 1 and one on D1 C2's: each cruise sends its
+        go-to-preset calls in the path's order; a second channel cruises at once beside the
+        first; closing a live video stops that channel's cruise."""
+        # Fold the Track Locus box again, play D1 C2 in window 2 and store a preset for it.
+        self.move_click(*TRACK_HEADER)
+        time.sleep(0.5)
+        w1, w2 = liverun.cells(4)[0], liverun.cells(4)[1]
+        self.move_click(*liverun.centre(w2))
+        time.sleep(0.5)
+        self.move_click(*TAB_VIDEO)
+        time.sleep(0.5)
+        self.move_click(liverun.TREE_X, liverun.TREE_ROW0 + 18, double=True)
+        self.wait_playing(w2, liverun.D1_COLOUR, "d1c2_window2")
+        self.move_click(*liverun.centre(w1))
+        time.sleep(0.5)
+        self.move_click(*liverun.centre(w2))
+        self.move_click(*TAB_PTZ)
+        time.sleep(1.0)
+        sets = len(self.calls("command=8 "))
+        self.move_click(*PRESET_NAME)
+        self.press("ctrl+a")
+        self.tool("xdotool", "type", "--delay", "60", "gate")
+        self.move_click(*SETTING)
+        wait_for(lambda: len(self.calls("command=8 ")) > sets, 20, "the preset of D1 C2")
+        m = PRESET_CALL.search(self.calls("command=8 ")[-1])
+        if not m or m.group(1) != "2":
+            fail("the preset of D1 C2 was sent as %s" % self.calls("command=8 ")[-1].strip())
+        gate = int(m.group(3))
+
+        # Open the Point Patrol box: D1 C2's path 1 gets "gate" (5 s).
+        tops = self.box_headers(self.grab("before_cruise_box"))
+        self.move_click(BOX_ARROW_X, tops[1][0] + tops[1][1] // 2)
+        time.sleep(1.0)
+        self.grab("cruise_box")
+        below = tops[1][0] + tops[1][1]
+        start = (CRUISE_START[0], below + CRUISE_START[1])
+        table_add = (CRUISE_ADD[0], below + CRUISE_ADD[1])
+        self.add_cruise_point(proc, table_add, 0, 5)
+        # D1 C1's path 1: "door" 5 s, then "大门" 10 s.
+        self.move_click(*liverun.centre(w1))
+        time.sleep(1.0)
+        self.add_cruise_point(proc, table_add, 0, 5)
+        self.add_cruise_point(proc, (table_add[0], table_add[1] + CRUISE_ROW), 1, 10)
+        self.grab("cruise_path_c1")
+        points = self.sqlite("db_preset.db", "select b.name, b.myTime, b.myPresetPointId, b.waynum, p.name from "
+                             "PresetPointBindTable b join CruisePathTable p on b.myPath = p.pathId order by b.id")
+        if points.splitlines() != ["gate|5|%d|2|1" % gate, "door|5|1|1|1", "大门|10|2|1|1"]:
+            fail("the cruise points stored are %r" % points)
+        self.check("the cruise editor stores path 1 of D1 C1 (door 5 s, 大门 10 s) and of D1 C2 (gate 5 s)")
+
+        # Start D1 C1's cruise: door, then 大门, then door again.
+        before = len(self.goto_presets())
+        self.move_click(*start)
+        c1 = lambda: [p for c, p in self.goto_presets()[before:] if c == 1]  # noqa: E731
+        wait_for(lambda: len(c1()) >= 2, 30, "D1 C1's cruise to reach its second point")
+        # While C1 holds its second point (10 s), D1 C2 starts cruising at once.
+        self.move_click(*liverun.centre(w2))
+        time.sleep(0.5)
+        self.move_click(*start)
+        c2 = lambda: [p for c, p in self.goto_presets()[before:] if c == 2]  # noqa: E731
+        wait_for(lambda: c2() or len(c1()) >= 3, 30, "D1 C2's cruise")
+        order = self.goto_presets()[before:]
+        if not c2() or len(c1()) > 2:
+            fail("D1 C2's first point did not come before D1 C1's next one: %s" % order)
+        wait_for(lambda: len(c1()) >= 3, 30, "D1 C1's cruise back at its first point")
+        if c1()[:3] != [1, 2, 1] or c2()[0] != gate:
+            fail("D1 C1 cruised %s, expected presets 1, 2, 1; D1 C2 %s, expected %d" % (c1(), c2(), gate))
+        self.check("D1 C1 cruises presets 1, 2, 1 and D1 C2 starts at once beside it: %s" % self.goto_presets()[before:])
+
+        # Closing D1 C2's live video stops its cruise; D1 C1 goes on.
+        self.close_window_video(w2)
+        # Counted once the window shows its video gone: a step already on its way is not the
+        # cruise going on.
+        closed = len(self.goto_presets())
+        ones = len(c1())
+        # Two more points of C1 take at least one whole dwell (5 s or more): C2 (5 s) would
+        # have sent again by then.
+        wait_for(lambda: len(c1()) >= ones + 2, 40, "D1 C1's cruise going on")
+        after = [c for c, _ in self.goto_presets()[closed:]]
+        if 2 in after:
+            fail("D1 C2 still cruised after its video was closed: %s" % self.goto_presets()[closed:])
+        self.check("closing D1 C2's video stops its cruise while D1 C1's goes on: %s" % self.goto_presets()[closed:])
+        # Stop C1's cruise before the next steps.
+        self.move_click(*liverun.centre(w1))
+        time.sleep(0.5)
+        self.move_click(*start)
+        time.sleep(0.5)
+        self.move_click(BOX_ARROW_X, tops[1][0] + tops[1][1] // 2)
+        time.sleep(0.5)
+
+    def close_window_video(self, rect):
+        """The on-video close button of a window (its top right corner, shown while hovered)."""
+        self.pointer_to(*liverun.centre(rect))
+        time.sleep(0.5)
+        self.pointer_to(rect[2] - CLOSE_FROM_RIGHT, rect[1] + CLOSE_FROM_TOP)
+        time.sleep(0.5)
+        self.grab("close_button")
+        self.move_click(rect[2] - CLOSE_FROM_RIGHT, rect[1] + CLOSE_FROM_TOP)
+        wait_for(lambda: self.grab("closed").share_near(liverun.D1_COLOUR, liverun.inner(rect, 20)) < 0.05, 20,
+                 "the window's video to close")
+
+    def check_preset_list(self):
+        """The preset list holds both names, the Chinese one drawn in CJK glyphs: the arrow keys
+        step the list's current entry through them, shown in its field."""
+        x, y = PRESET_NAME
+        field = (x - 63, y - 10, 56, 21)  # the start of the field, where its text begins
+        self.move_click(*PRESET_NAME)
+        for _ in range(3):
+            self.press("Up")
+        first = self.grab("preset_list_first").path
+        latin = self.read_text(first, *field)
+        self.press("Down")
+        second = self.grab("preset_list_second").path
+        glyphs = liverun.centred_text_match(second, *field, "大门", background="#3c4b64", sizes=range(9, 16),
+                                            slack=(24, 6))
+        baseline = liverun.centred_text_match(first, *field, "大门", background="#3c4b64", sizes=range(9, 16),
+                                              slack=(24, 6))
+        print("preset list: first %r, 大门 matches %.3f (door %.3f)" % (latin, glyphs, baseline), flush=True)
+        if "door" not in latin or glyphs < 0.6 or glyphs < baseline + 0.2:
+            fail("the preset list does not step through door and 大门 (read %r, CJK match %.3f against %.3f)"
+                 % (latin, glyphs, baseline))
+        self.check("the preset list holds door and 大门, the Chinese name in CJK glyphs")
+
+    def run_hold_through_tour(self, proc):
+        """The pad's up held while the tour closes the channel's live view: the stop reaches the
+        device before the close (the device takes PTZ commands only for channels viewed live)."""
+        moves = "NET_DVR_PTZControlWithSpeed_Other"
+        editor = self.window_of_size(proc.pid, *EDITOR_SIZE)
+        if editor:
+            self.move_click(*self.at_editor(editor[1], EDITOR_CLOSE))
+            wait_for(lambda: not self.window_of_size(proc.pid, *EDITOR_SIZE), 20, "the split editor to close")
+        plays = len(self.calls("RealPlay "))
+        self.move_click(200, liverun.SPLIT_Y + 4)  # the tour button; "Tour" is the only plan view
+        wait_for(lambda: len(self.calls("RealPlay ")) > plays, 30, "the tour's first channel")
+        self.move_click(*TAB_PTZ)
+        time.sleep(1.0)
+        w1, w2 = liverun.cells(4)[0], liverun.cells(4)[1]
+        start = None
+        for _ in range(6):
+            # Window 1 newly selected hands the panel the channel it plays now.
+            self.move_click(*liverun.centre(w2))
+            self.move_click(*liverun.centre(w1))
+            before = len(self.calls(moves))
+            self.tool("xdotool", "mousemove", "--sync", str(PAD_UP[0]), str(PAD_UP[1]), "mousedown", "1")
+            if shellrun_poll(lambda: len(self.calls(moves)) > before, 3):
+                start = self.calls(moves)[before]
+                break
+            self.tool("xdotool", "mouseup", "1")  # the tour had switched: the panel's channel was not live
+        if not start or "stop=0" not in start:
+            self.tool("xdotool", "mouseup", "1")
+            fail("no held movement on the touring window: %s" % start)
+        channel = re.search(r"channel=(\d+)", start).group(1)
+        held = len(self.calls(moves))
+        stop = "channel=%s command=21 stop=1" % channel
+        # Still held: the tour's switch closes the channel's view and its stop comes first.
+        wait_for(lambda: any(stop in line for line in self.calls(moves)[held:]), 20,
+                 "the stop of the held movement when the tour closes channel %s" % channel)
+        self.tool("xdotool", "mouseup", "1")
+        self.check("the tour closing channel %s during a hold logs the stop while the pad is still held: %s"
+                   % (channel, [l.split(" ", 2)[2].strip() for l in self.calls(moves)[held - 1:]]))
+        self.move_click(200, liverun.SPLIT_Y + 4)  # the tour stops
+
     def open_editor(self, proc):
         self.move_click(*CUSTOM_SPLIT)
         found = wait_for(lambda: self.window_of_size(proc.pid, *EDITOR_SIZE), 30, "the custom split editor")
@@ -199,6 +431,14 @@ class PtzRun(liverun.Checks):
 
         # The stored template survives a restart: the editor opens with its thumbnail again.
         self.end(proc)
+        # A plan view stored while the program is down, for the hold through a tour below:
+        # window 1 tours D1's channels 1 and 2, three seconds each.
+        db = os.path.join(self.work, "db_viewplan.db")
+        self.tool("sqlite3", db, "insert into PlanViewTable (planviewId, name, wndNum, switch, demo, cuspid, tvSN) "
+                  "values (2, 'Tour', 4, 0, '', 0, 0)")
+        for channel in (1, 2):
+            self.tool("sqlite3", db, "insert into ChannelBindTable (wndIndex, deviceId, groupid, waynum, planViewId, "
+                      "frameType, playTime, tvSN, screenId) values (1, 1, 1, %d, 2, 0, 3, 0, 0)" % channel)
         second = self.start("second")
         self.login_with_kept_password(second, "the login after the restart")
         wait_for(lambda: self.main_window(second.pid), 90, "the main window after the restart")
@@ -247,6 +487,15 @@ class PtzRun(liverun.Checks):
             fail("the Setting button is not shown in the open box")
         if img.share_near(PAD_RING, PAD_REGION, tolerance=20) < 0.15:
             fail("the pad's ring is not shown")
+        # The three lens rows: a minus, the part's icon and a plus each; the scale's handle
+        # stands at 5 of 0..8.
+        for y in LENS_ROWS_Y:
+            parts = [img.share_near(LIGHT, (1676, y - 8, 1694, y + 8)), img.share_near(WHITE, (1751, y - 10, 1777, y + 10)),
+                     img.share_near(LIGHT, (1832, y - 8, 1850, y + 8))]
+            if parts[0] < 0.08 or parts[1] < 0.03 or parts[2] < 0.08:
+                fail("the lens row at y %d shows (minus, icon, plus) %s" % (y, parts))
+        if img.share_near(SCALE_HANDLE, SCALE_AT_5) < 0.05 or img.share_near(SCALE_HANDLE, SCALE_BELOW_5) > 0.01:
+            fail("the speed scale's handle is not at 5")
         self.check("the PTZ tab shows the pad, lens rows, scale and Preset Point above four folded boxes")
 
         # Hold the pad's up about a second.
@@ -257,9 +506,9 @@ class PtzRun(liverun.Checks):
         self.tool("xdotool", "mouseup", "1")
         wait_for(lambda: len(self.calls("NET_DVR_PTZControlWithSpeed_Other")) >= before + 2, 20, "the stop")
         moves = self.ptz_calls("NET_DVR_PTZControlWithSpeed_Other")[before:]
-        if "command=21 stop=0" not in moves[0] or "command=21 stop=1" not in moves[1]:
-            fail("pad up logged %s" % moves)
-        self.check("holding the pad's up logs command 21 stop 0 then stop 1: %s" % moves)
+        if "command=21 stop=0 speed=5" not in moves[0] or "command=21 stop=1 speed=5" not in moves[1]:
+            fail("pad up logged %s (the scale stands at 5)" % moves)
+        self.check("holding the pad's up logs command 21 stop 0 then stop 1 at the scale's speed 5: %s" % moves)
 
         # Zoom in: command 11 started and stopped.
         before = len(self.calls("NET_DVR_PTZControlWithSpeed_Other"))
@@ -291,13 +540,16 @@ class PtzRun(liverun.Checks):
             fail("Setting logged %s" % sets)
         self.grab("presets")
         self.check("presets door and 大门 stored, listed in the table and op log, command 8 with their numbers")
+        self.check_preset_list()
         self.move_click(*POSITION_TO)
         wait_for(lambda: any("command=39" in c for c in self.ptz_calls("NET_DVR_PTZPreset_Other")), 20,
                  "Position to")
         self.check("Position to logs command 39")
         self.run_track()
+        self.run_cruise(proc)
         self.run_ptz_link_menu()
         proc = self.run_custom_split(proc)
+        self.run_hold_through_tour(proc)
         for log in self.logs:
             with open(log, errors="replace") as f:
                 text = f.read()

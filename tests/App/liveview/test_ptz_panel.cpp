@@ -540,6 +540,8 @@ TEST_F(PtzPanel, PadAndScalePaintTheirPictures)
     StepSliderWidget* scale = basic->speedScale();
     EXPECT_LE(scale->mapTo(panel.get(), QPoint(scale->width(), 0)).x(), panel->width())
         << "the whole scale lies inside the panel";
+    // The boxes' drop-down lists (presets, paths, the point dialog) show their arrow.
+    EXPECT_FALSE(QPixmap(QStringLiteral(":/common/down-arrow")).isNull());
 }
 
 // The cruise in steps of its own timer: the schedule is read from the timer's intervals, so

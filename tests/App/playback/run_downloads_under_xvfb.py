@@ -39,7 +39,7 @@ LOCAL_TREE_CAMERAS = (1728, 139)
 LOCAL_CAMERA_1 = (1820, 158)
 LOCAL_SEARCH = (1800, 802)
 LOCAL_FIRST_ROW = (400, 945)
-BAR_SAVE = (316, 879)
+BAR_SAVE = (1588, 879)                # the grid bar's save button on the local tab
 
 
 def frames_of(path):
@@ -312,7 +312,7 @@ class DownloadRun(pbrun.Checks):
         # file still plays in the grid is an open fault: the player's thread presents into the
         # window the GUI thread has freed; it is reported, not covered here.)
         self.clear_boxes(again.pid)
-        self.move_click(64, 879)
+        self.move_click(35, 879)  # the grid bar's stop
         time.sleep(1)
 
         # The download window in Chinese after a language switch: "Start All" in CJK glyphs.

@@ -38,15 +38,16 @@ TREE_GROUP_BOX = (1747, 167)
 SEARCH = (1800, 1046)
 SEARCH_BOX = (1705, 1033, 190, 27)    # the Search button's face
 SEARCH_FACE = (255, 255, 255)
-WINDOWS = {1: (12, 60, 835, 438), 2: (850, 60, 1672, 438), 3: (12, 450, 835, 830), 4: (850, 450, 1672, 830)}
+WINDOWS = {1: (12, 62, 835, 450), 2: (850, 62, 1672, 450), 3: (12, 466, 835, 850), 4: (850, 466, 1672, 850)}
 ROW_Y = {1: 971, 2: 1002, 3: 1033, 4: 1064}
 RULER_Y = 940
 TICK_Y = 952                          # the hour ticks at the ruler's bottom
-BAR_PAUSE = (28, 879)
-BAR_FAST = (134, 879)
-BAR_STEP = (243, 879)
-BAR_SYNC = (279, 879)
-RATE_LABEL = (330, 866, 80, 26)       # x, y, width, height of the bar's speed text
+# The grid's control bar in its playback layout (the device tab has no progress bar above it).
+BAR_PAUSE = (70, 879)                 # play and pause share one spot
+BAR_FAST = (270, 879)                 # the speed plate's accelerate button
+BAR_STEP = (105, 879)
+BAR_SYNC = (140, 879)
+RATE_LABEL = (214, 868, 46, 22)       # x, y, width, height of the bar's speed text
 DAY_LABEL = (740, 902, 190, 26)       # the time line's day above the ruler
 RULER_TEXT = (100, 926, 1580, 20)     # the ruler's labels
 

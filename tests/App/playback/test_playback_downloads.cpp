@@ -8,8 +8,9 @@
 #include "DownloadProgressDialog.h"
 #include "LocalInfoWidget.h"
 #include "LocalMediaFile.h"
-#include "PlaybackCtrlBar.h"
+#include "RealCtrlBar.h"
 #include "WorkThread.h"
+#include "tabwidget/TabPushButton.h"
 #include "tabwidget/TabWidget.h"
 
 #include <QFile>
@@ -148,11 +149,11 @@ TEST_F(PlaybackDownloadsTest, TheBarsSaveButtonCopiesThePickedLocalFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(300000, 'd') + QByteArray("manufactory:3").leftJustified(16, '\0'));
     file.close();
-    page->tabs()->setCurrentIndex(1);
-    PlaybackCtrlBar* bar = grid()->findChild<PlaybackCtrlBar*>();
-    ASSERT_NE(bar, nullptr);
-    QPushButton* save = bar->button("save");
-    ASSERT_NE(save, nullptr);
+    // The operator's click on the tab: the grid's bar takes the local tab's layout.
+    page->tabs()->tabButtons().at(1)->click();
+    RealCtrlBar* bar = grid()->ctrlBar();
+    QPushButton* save = bar->saveRecordButton();
+    ASSERT_TRUE(save->isVisibleTo(bar));
     notices().clear();
     save->click();
     EXPECT_EQ(notices(), QStringList{"Select a record,please!"});

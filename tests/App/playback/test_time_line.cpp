@@ -264,7 +264,7 @@ TEST_F(TimeLineTest, TheToolBarsPicturesAreThere)
     for (const char* name : {":/iconButton/axis-expand", ":/iconButton/axis-collapse", ":/iconButton/axis-left",
                              ":/iconButton/axis-right", ":/iconButton/topmost", ":/iconButton/jianqie",
                              ":/iconButton/cunchu", ":/common/cut-open", ":/common/cut-down",
-                             ":/playbackCtrlBar/play", ":/skin_sysButton/dragreturn"})
+                             ":/playCtrlBar/synch-play", ":/skin_sysButton/dragreturn"})
         EXPECT_FALSE(QPixmap(QString::fromLatin1(name)).isNull()) << name;
     EXPECT_GT(line->toolBar()->zoomInButton()->width(), 0);
 }

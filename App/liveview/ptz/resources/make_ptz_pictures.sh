@@ -95,13 +95,23 @@ pp modify_hover 16x16 -stroke "$WHITE" -strokewidth 2 -draw "line 3,13 13,3" -dr
 pp add 16x16 -fill "$BLUE" -draw "circle 8,8 8,1" -stroke "$WHITE" -strokewidth 2 -draw "line 4,8 12,8" -draw "line 8,4 8,12"
 pp add_hover 16x16 -fill "$WHITE" -draw "circle 8,8 8,1" -stroke "$BLUE" -strokewidth 2 -draw "line 4,8 12,8" -draw "line 8,4 8,12"
 
+# The drop-down arrow of the boxes' lists on the dark panel (12 x 8).
+point_entries=("${entries[@]}")
+entries=()
+mkdir -p "$out/common"
+convert -size 12x8 xc:none -fill "$LIGHT" -draw "polygon 1,1 6,7 11,1" "PNG32:$out/common/down-arrow.png"
+entries+=("down-arrow")
+
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'
+  echo '  <qresource prefix="/common">'
+  for a in "${entries[@]}"; do echo "    <file alias=\"$a\">pictures/common/$a.png</file>"; done
+  echo '  </qresource>'
   echo '  <qresource prefix="/ptz">'
   for a in "${ptz_entries[@]}"; do echo "    <file alias=\"$a\">pictures/ptz/$a.png</file>"; done
   echo '  </qresource>'
   echo '  <qresource prefix="/pointPatro">'
-  for a in "${entries[@]}"; do echo "    <file alias=\"$a\">pictures/pointPatro/$a.png</file>"; done
+  for a in "${point_entries[@]}"; do echo "    <file alias=\"$a\">pictures/pointPatro/$a.png</file>"; done
   echo '  </qresource>'
   echo '</RCC>'
 } > ptz.qrc
