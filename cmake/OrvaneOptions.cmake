@@ -31,10 +31,10 @@ endif()
 # The tests of these folders run in the ThreadSanitizer build: the threads of the core
 # libraries, the transport, the player manager and the facade.
 set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
-    "tests/Platform/DorvMPlayer" "tests/App/core")
+    "tests/Platform/DorvMPlayer" "tests/App/core" "tests/Base/SkyvaultPlatformSDK")
 # Not yet run under ThreadSanitizer: the ONVIF camera end to end, whose SDK threads still make
 # SOAP calls while the process's exit handlers tear OpenSSL down.
-set(ORVANE_TSAN_EXCLUDED_TESTS Nexcore_onvif_end_to_end)
+set(ORVANE_TSAN_EXCLUDED_TESTS)
 
 # Adds each listed sub-folder that holds a CMakeLists.txt. Folders of deliverables that
 # have not been started yet are simply absent.
