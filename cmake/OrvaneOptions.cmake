@@ -29,11 +29,10 @@ if(ORVANE_TSAN)
 endif()
 
 # The tests of these folders run in the ThreadSanitizer build: the threads of the core
-# libraries, the transport, the player manager and the facade.
+# libraries, the transport, the player manager, the facade and the ONVIF SDK.
 set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
     "tests/Platform/DorvMPlayer" "tests/App/core" "tests/Base/SkyvaultPlatformSDK")
-# Not yet run under ThreadSanitizer: the ONVIF camera end to end, whose SDK threads still make
-# SOAP calls while the process's exit handlers tear OpenSSL down.
+# Tests of those folders left out of the ThreadSanitizer run (none at present).
 set(ORVANE_TSAN_EXCLUDED_TESTS)
 
 # Adds each listed sub-folder that holds a CMakeLists.txt. Folders of deliverables that

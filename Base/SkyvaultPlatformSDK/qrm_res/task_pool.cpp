@@ -140,7 +140,7 @@ void resource::run_worker()
         wake_.wait();
         if (stopping_) break;
         const int now_busy = busy_.fetch_add(1) + 1;
-        if (now_busy >= static_cast<int>(worker_count_) - 1 && busy_report_.expired())
+        if (now_busy >= static_cast<int>(worker_count_) - 1 && busy_report_due())
             bt::log_printf("mixed:busy task num=%d.high queue size=%d, low queue size=%d\n", now_busy,
                            static_cast<int>(high_size()), static_cast<int>(low_size()));
         if (async_task* t = take()) {
@@ -149,6 +149,14 @@ void resource::run_worker()
         }
         busy_.fetch_sub(1);
     }
+}
+
+// Several workers reach the busy report at once when the pool is jammed: its interval is
+// shared, so it is checked and advanced under a lock of its own.
+bool resource::busy_report_due()
+{
+    std::lock_guard<std::mutex> g(busy_report_m_);
+    return busy_report_.expired();
 }
 
 void resource::run_resource()

@@ -79,6 +79,7 @@ public:
 
 private:
     void run_worker();
+    bool busy_report_due();
     void run_resource();
     async_task* take();
 
@@ -92,6 +93,7 @@ private:
     std::deque<async_task*> high_, low_;
     std::atomic<size_t> high_limit_{kHighLimit};
     std::atomic<int> busy_{0};
+    std::mutex busy_report_m_;
     bt::tick_interval busy_report_{1000};
     net::comm_back_thread back_thread_;
     std::mutex idle_m_;
