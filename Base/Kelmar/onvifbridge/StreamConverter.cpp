@@ -62,6 +62,12 @@ void CStreamAnalyze::Input(const uint8_t* data, size_t length)
         InputH265(data, length);
         return;
     }
+    // A delivery of 256 bytes or more with nothing gathered before it is taken where it lies:
+    // gathering it first would copy every frame once more for the same result.
+    if (input_.empty() && length >= 256) {
+        Nal(data, length);
+        return;
+    }
     input_.insert(input_.end(), data, data + length);
     if (input_.size() >= 256) {
         Nal(input_.data(), input_.size());
