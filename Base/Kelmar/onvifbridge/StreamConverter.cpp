@@ -146,9 +146,7 @@ void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
     const bool threeByte = data[2] == 1;
     const size_t headerAt = threeByte ? 3 : 4;
     const uint8_t type = data[headerAt] & 0x1F;
-    uint32_t log2 = 0;
-    if (sps_.size() > 4)
-        h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
+    uint32_t log2 = log2MaxFrameNum_;
     if (type >= 6 && type <= 9) {
         const uint8_t* block = data;
         const size_t blockLength = length;
@@ -168,10 +166,17 @@ void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
         }
         if (spsAt != SIZE_MAX) {
             key_ = true;
-            sps_.clear();
-            AppendWithFourByteStart(sps_, data, length, threeByteSps);
-            if (sps_.size() > 4)
-                h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
+            // Read once per key frame from the set's own bytes: keeping the block from the set on
+            // and reading it again for every frame cost a copy of the whole key frame per frame.
+            const size_t spsStart = threeByteSps ? 3 : 4;
+            size_t spsEnd = spsStart;
+            while (spsEnd + 3 <= length && !(data[spsEnd] == 0 && data[spsEnd + 1] == 0 && data[spsEnd + 2] == 1))
+                ++spsEnd;
+            if (spsEnd + 3 > length)
+                spsEnd = length;
+            log2 = 0;
+            h264_log2_max_frame_num(data + spsStart, spsEnd - spsStart, log2);
+            log2MaxFrameNum_ = log2;
         }
         uint32_t number = 0;
         if (blockLength - headerAt > 3)

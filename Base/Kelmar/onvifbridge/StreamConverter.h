@@ -54,7 +54,7 @@ private:
     qxstream2::stream_build builder_;
     std::vector<uint8_t> input_;
     std::vector<uint8_t> frame_;
-    std::vector<uint8_t> sps_;
+    uint32_t log2MaxFrameNum_ = 0;   // from the last sequence parameter set; 0 before one
     bool key_ = false;
     int64_t frameNumber_ = -1;
     uint32_t sequence_ = 0;
