@@ -74,8 +74,8 @@ std::shared_ptr<cptz_control::job> cptz_control::post(const ptz_param& param, wo
     j->param = param;
     j->owner = this;
     j->body = body;
-    if (!jobs_.post([j] { (j->owner->*(j->body))(*j); }))
-        j->complete(result_refused);   // a refused job completes at once: nobody waits ten seconds for it
+    // A job that never runs completes at once: nobody waits ten seconds for it.
+    jobs_.post([j] { (j->owner->*(j->body))(*j); }, [j] { j->complete(result_refused); });
     return j;
 }
 

@@ -9,22 +9,28 @@ namespace {
 
 struct counted_task : qrm_res::async_task {
     std::function<void()> body;
+    std::function<void()> dropped;
     pool_jobs* owner = nullptr;
     bool ended = false;
-    // A task the pool refused or dropped at its stop never ran: it stops counting here.
+    // A task the pool refused or dropped at its stop never ran: it is answered and stops
+    // counting here.
     ~counted_task() override
     {
-        if (!ended)
-            owner->end();
+        if (ended)
+            return;
+        if (dropped)
+            dropped();
+        owner->end();
     }
 };
 
 }  // namespace
 
-bool pool_jobs::post(std::function<void()> body)
+bool pool_jobs::post(std::function<void()> body, std::function<void()> dropped)
 {
     auto* task = new counted_task;
     task->body = std::move(body);
+    task->dropped = std::move(dropped);
     task->owner = this;
     begin();
     task->init(

@@ -15,8 +15,9 @@ public:
     pool_jobs& operator=(const pool_jobs&) = delete;
 
     // Runs body on a task-pool worker, counted until it has returned. false when the pool
-    // refused the job (body is then dropped without running).
-    bool post(std::function<void()> body);
+    // refused the job. A job that never runs (refused, or still queued when the pool stops)
+    // calls `dropped` instead, so whoever waits for it is answered.
+    bool post(std::function<void()> body, std::function<void()> dropped = {});
     // Work counted by hand (a callback of another service that will come back once).
     void begin();
     void end();

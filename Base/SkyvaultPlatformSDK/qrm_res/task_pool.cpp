@@ -106,6 +106,13 @@ size_t resource::low_size()
     return low_.size();
 }
 
+bool resource::busy_report_due()
+{
+    // Several busy workers ask at once: the interval's start moves under a lock.
+    std::lock_guard<std::mutex> guard(busy_report_lock_);
+    return busy_report_.expired();
+}
+
 async_task* resource::take()
 {
     {
@@ -149,14 +156,6 @@ void resource::run_worker()
         }
         busy_.fetch_sub(1);
     }
-}
-
-// Several workers reach the busy report at once when the pool is jammed: its interval is
-// shared, so it is checked and advanced under a lock of its own.
-bool resource::busy_report_due()
-{
-    std::lock_guard<std::mutex> g(busy_report_m_);
-    return busy_report_.expired();
 }
 
 void resource::run_resource()

@@ -79,9 +79,9 @@ public:
 
 private:
     void run_worker();
-    bool busy_report_due();
     void run_resource();
     async_task* take();
+    bool busy_report_due();
 
     bt::thread resource_thread_;
     bt::complex_timer timer_;
@@ -93,7 +93,7 @@ private:
     std::deque<async_task*> high_, low_;
     std::atomic<size_t> high_limit_{kHighLimit};
     std::atomic<int> busy_{0};
-    std::mutex busy_report_m_;
+    std::mutex busy_report_lock_;
     bt::tick_interval busy_report_{1000};
     net::comm_back_thread back_thread_;
     std::mutex idle_m_;

@@ -512,6 +512,7 @@ TEST_F(ConfigJobs, RefusedJobCompletesAtOnceWithThirteen)
         video_encoder_page encoder {};
         EXPECT_EQ(config.get_imaging(0, picture), 13);
         EXPECT_EQ(config.set_osd(0, "x"), 13);
+        EXPECT_EQ(config.get_osd(0, osd), 13);
         EXPECT_EQ(config.get_time(clock), 13);
         EXPECT_EQ(config.get_video_encoder(0, 0, encoder), 13);
     }
@@ -542,6 +543,55 @@ TEST(ConfigFacade, SnapshotStreamPages)
         video_encoder_options_page options {};
         EXPECT_EQ(facade->get_video_encoder_options(0, 2, options), 11);
         EXPECT_EQ(facade->get_video_encoder_options(3, 0, options), 1);
+        facade->device().set_state_listener(nullptr);
+    }
+    qrm_res::resource::instance()->stop();
+}
+
+// An encoder write that changes what the stream sends opens the playing stream again (a new
+// stream address read); one that changes only the bit rate leaves it alone.
+TEST(ConfigFacade, EncoderSizeChangeReopensThePlayingStream)
+{
+    qrm_res::resource::instance()->start();
+    {
+        onvif_device_peer camera{{"--stream-base", "rtsp://127.0.0.1:9/stream"}};
+        bt::ref_ptr<skyvault_sdk::onvif_device> facade(new skyvault_sdk::onvif_device);
+        status_wait status;
+        facade->device().set_state_listener(&status);
+        skyvault_sdk::login_request login;
+        login.host = "127.0.0.1";
+        login.port = camera.port();
+        login.user = "admin";
+        login.password = "secret";
+        ASSERT_EQ(facade->login(login), 0);
+        status.wait_status(2);
+        auto drain = [&] {
+            std::vector<std::string> tokens;
+            facade->device().ptz_ops().get_presets("marker", tokens);
+            std::vector<onvif_request> seen;
+            for (;;) {
+                onvif_request r = camera.next_request();
+                if (r.operation.empty() || (r.operation == "GetPresets" && r.fields["ProfileToken"] == "marker"))
+                    return seen;
+                seen.push_back(r);
+            }
+        };
+        ASSERT_EQ(facade->start_stream(0, 0), 0);
+        camera.wait_for("GetStreamUri");
+        video_encoder_page page {};
+        ASSERT_EQ(facade->get_video_encoder(0, 0, page), 0);
+        // The camera's own reading differs from its profile: the first write reopens.
+        ASSERT_EQ(facade->set_video_encoder(0, 0, page), 0);
+        camera.wait_for("GetStreamUri");
+        drain();
+        page.bit_rate = 1024;
+        ASSERT_EQ(facade->set_video_encoder(0, 0, page), 0);
+        EXPECT_TRUE(only(drain(), "GetStreamUri").empty());
+        page.width = 640;
+        page.height = 360;
+        ASSERT_EQ(facade->set_video_encoder(0, 0, page), 0);
+        EXPECT_EQ(camera.wait_for("GetStreamUri").fields.at("ProfileToken"), "Profile_1");
+        facade->stop_stream(0, 0);
         facade->device().set_state_listener(nullptr);
     }
     qrm_res::resource::instance()->stop();
