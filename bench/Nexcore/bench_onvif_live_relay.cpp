@@ -96,6 +96,8 @@ result depacketiser_alone(const std::string& annexb)
 }
 
 // (b)
+double idle_us_per_frame_time = 0;
+
 struct frame_clock {
     std::mutex m;
     std::condition_variable cv;
@@ -147,6 +149,15 @@ result up_to_stream_callback(int camera_port)
         return r;
     int32_t out[2] = {0, 0};
     const int32_t handle = login("127.0.0.1", camera_port, "admin", "secret", 1, out);
+    // The SDK's own cost without a stream (logged in, its threads idling), per 40 ms (a frame's
+    // time at 25 pictures a second): the floor that (b) and (c) stand on.
+    if (handle > 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const int64_t c0 = ns_of(CLOCK_PROCESS_CPUTIME_ID), w0 = ns_of(CLOCK_MONOTONIC);
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        const int64_t c1 = ns_of(CLOCK_PROCESS_CPUTIME_ID), w1 = ns_of(CLOCK_MONOTONIC);
+        idle_us_per_frame_time = double(c1 - c0) / 1000.0 / (double(w1 - w0) / 40e6);
+    }
     frame_clock clock;
     const int32_t stream = handle > 0 ? play(handle, 0, &on_yk_frame, reinterpret_cast<intptr_t>(&clock), 0) : -1;
     if (stream > 0 && clock.wait()) {
@@ -328,6 +339,7 @@ int main()
         if (!server.ok() || !camera.ok())
             return 1;
         results.push_back(up_to_stream_callback(camera.port()));
+        results.push_back({"(b0) the SDK idle, logged in", idle_us_per_frame_time, 0});
         results.push_back(through_nexcore(camera.port()));
         results.push_back(ffmpeg_copy(base + "/Profile_1"));
     }
