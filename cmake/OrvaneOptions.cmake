@@ -29,12 +29,15 @@ if(ORVANE_TSAN)
 endif()
 
 # The tests of these folders run in the ThreadSanitizer build: the threads of the core
-# libraries, the transport, the player manager and the facade.
+# libraries, the transport, the player manager, the facade and the ONVIF SDK.
 set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
-    "tests/Platform/DorvMPlayer" "tests/App/core")
-# Not yet run under ThreadSanitizer: the ONVIF camera end to end, whose SDK threads still make
-# SOAP calls while the process's exit handlers tear OpenSSL down.
-set(ORVANE_TSAN_EXCLUDED_TESTS Nexcore_onvif_end_to_end)
+    "tests/Platform/DorvMPlayer" "tests/App/core" "tests/Base/SkyvaultPlatformSDK")
+# Tests of those folders left out of the ThreadSanitizer run (both still run in the ASan build;
+# neither failure is traced yet): the socket layer's test, whose refused-connect case sometimes
+# finds the refused port connected, and the RTSP session behind the mangling proxy, whose paused-
+# server case once waited forever for a receiver report; both only when ctest runs eight tests at
+# once in that build.
+set(ORVANE_TSAN_EXCLUDED_TESTS skyvault_test_sockets skyvault_test_rtsp_mangled)
 
 # Adds each listed sub-folder that holds a CMakeLists.txt. Folders of deliverables that
 # have not been started yet are simply absent.

@@ -102,6 +102,10 @@ SDK_EXPORT int32_t SDK_Init(SDK_DisconnectCallback onDisconnect, intptr_t, void*
 SDK_EXPORT int32_t SDK_CleanUp(void)
 {
     std::lock_guard<std::mutex> guard(g_pluginLock);
+    // The SDK is shut down first: its threads call OnYkStream, OnYkMessage and OnYkStateChange
+    // into the objects deleted below, and a host that unloads or exits after this must not
+    // have them still running (they would use OpenSSL while the process tears it down).
+    Yk_SDK_Cleanup();
     delete g_registry.exchange(nullptr);
     delete g_router.exchange(nullptr);
     PlusCallBack::DestroyInstance();

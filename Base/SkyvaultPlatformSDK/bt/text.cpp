@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "bt/log.h"
+#include "bt/tick.h"
 
 namespace bt {
 
@@ -194,20 +195,7 @@ void build_url(const url_parts& in, pstring& out)
     out.assign(buffer, len);
 }
 
-int32_t get_local_utc_offset_hours()
-{
-    const time_t now = std::time(nullptr);
-    tm local{}, utc{};
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
-    local.tm_isdst = 0;
-    utc.tm_isdst = 0;
-    time_t a = std::mktime(&local);
-    time_t b = std::mktime(&utc);
-    if (a == time_t(-1)) a = 0;
-    if (b == time_t(-1)) b = 0;
-    return static_cast<int32_t>((a - b) / 3600);
-}
+int32_t get_local_utc_offset_hours() { return compute_utc_offset() / 3600; }
 
 bool parse_time_zone(const char* text, int64_t& seconds)
 {

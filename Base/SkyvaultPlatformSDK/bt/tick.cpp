@@ -12,22 +12,19 @@ namespace bt {
 namespace {
 std::atomic<int32_t> g_utc_offset{0};
 std::atomic<bool> g_utc_offset_known{false};
-// The C library's time-zone state is not safe against concurrent conversions that reload it.
-std::mutex g_tz_m;
 }  // namespace
 
+// The zone offset localtime_r reports with the local time (daylight saving included). mktime is
+// not used: it reloads the C library's zone settings on every call (freeing and copying its zone
+// name when TZ is unset), which this once-a-second check would do concurrently with every other
+// thread's time conversions; localtime_r reads the settings once per process.
 int32_t compute_utc_offset()
 {
-    std::lock_guard<std::mutex> lock(g_tz_m);
     const time_t now = std::time(nullptr);
-    tm local{}, utc{};
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
-    local.tm_isdst = 0;
-    utc.tm_isdst = 0;
-    const time_t a = std::mktime(&local);
-    const time_t b = std::mktime(&utc);
-    return static_cast<int32_t>(a - b);
+    tm local{};
+    if (!localtime_r(&now, &local))
+        return 0;
+    return static_cast<int32_t>(local.tm_gmtoff);
 }
 
 int32_t utc_offset()

@@ -66,7 +66,10 @@ bool resource::post(async_task* task)
     if (!task) return false;
     {
         bt::mutex_guard g(high_m_);
-        if (high_.size() > high_limit_.load()) return false;
+        // A stopped pool takes nothing new: the task would wait for a later start and run then
+        // on an object that may be gone, and its poster waiting for it would wait forever. (stop
+        // sets the flag before it empties this queue under the same lock.)
+        if (stopping_.load() || high_.size() > high_limit_.load()) return false;
         task->add_ref();
         high_.push_back(task);
     }
@@ -79,7 +82,7 @@ bool resource::post_low(async_task* task)
     if (!task) return false;
     {
         bt::mutex_guard g(high_m_);
-        if (high_.size() > high_limit_.load()) return false;
+        if (stopping_.load() || high_.size() > high_limit_.load()) return false;
     }
     {
         bt::mutex_guard g(low_m_);

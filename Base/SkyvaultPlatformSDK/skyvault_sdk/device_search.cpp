@@ -109,6 +109,13 @@ void device_search::set_probe_target(const std::string& endpoint, const std::vec
     limit_ms_ = limit_ms;
 }
 
+void device_search::set_probe_times(uint32_t quiet_ms, uint32_t limit_ms)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    quiet_ms_ = quiet_ms;
+    limit_ms_ = limit_ms;
+}
+
 int32_t device_search::start(skyvault_sdk::search_result* listener)
 {
     // The adapter list is taken once here: each job probes from its own entry of this list,

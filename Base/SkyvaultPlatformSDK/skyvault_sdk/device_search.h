@@ -70,6 +70,9 @@ public:
     // Ethernet adapters, with shorter quiet and overall limits.
     void set_probe_target(const std::string& endpoint, const std::vector<std::string>& addresses, uint32_t quiet_ms,
                           uint32_t limit_ms);
+    // Tests: the real probes (group and adapters as in the program) with shorter quiet and
+    // overall limits.
+    void set_probe_times(uint32_t quiet_ms, uint32_t limit_ms);
 
 private:
     void probe_from(const std::string& address);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <cstring>
 #include <set>
@@ -25,6 +26,18 @@ namespace {
 
 using skyvault_test::onvif_device_peer;
 using skyvault_test::peer_process;
+
+// Threads of this process right now.
+size_t ThreadCount()
+{
+    size_t n = 0;
+    if (DIR* d = ::opendir("/proc/self/task")) {
+        while (const dirent* e = ::readdir(d))
+            n += e->d_name[0] != '.';
+        ::closedir(d);
+    }
+    return n;
+}
 
 int FreePort()
 {
@@ -208,6 +221,30 @@ TEST_F(OnvifHostTest, LiveFramesThroughTheHostDecodeToTheServedPictures)
     EXPECT_EQ(std::vector<std::string>(want.begin(), want.begin() + have.size()), have);
 
     EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+}
+
+// The host's Uninit ends the plug-in, and with it every thread the SDK started: none is left
+// calling into the freed plug-in or using the network and TLS libraries while the process ends.
+TEST_F(OnvifHostTest, UninitEndsEveryThreadTheSdkStarted)
+{
+    peer_process server({"rtsp_server.py", "--video", sample});
+    ASSERT_TRUE(server.ok());
+    onvif_device_peer camera({"--stream-base", "rtsp://127.0.0.1:" + std::to_string(server.port()) + "/stream?profile="});
+    ASSERT_TRUE(camera.ok());
+    const size_t before = ThreadCount();
+    const int login = Login(camera.port(), "secret");
+    ASSERT_GT(login, 0);
+    RealplayParam param;
+    std::memset(&param, 0, sizeof param);
+    int error = 0;
+    const int play = relay->StartRealPlay(login, param, &error);
+    ASSERT_GE(play, 1) << error;
+    EXPECT_TRUE(received.recorder.WaitFor([&] { return !received.live[play].empty(); }, 60000));
+    EXPECT_GT(ThreadCount(), before);
+    // Without stopping the stream or logging out: the host just ends.
+    ASSERT_EQ(0, relay->Uninit());
+    ASSERT_EQ(0, relay->Init(OnDeviceEvent, OnAlarmData, OnAlarmData, nullptr, &received));
+    EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST_F(OnvifHostTest, MotionNotifyBecomesAnAlarmEventAndPtzReachesTheCamera)

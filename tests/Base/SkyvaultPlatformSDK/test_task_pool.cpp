@@ -130,6 +130,38 @@ TEST(TaskPool, HighRunsBeforeLowAndBlockedWorkersQueue)
     pool.stop();
 }
 
+// Objects wait in their destructors for the jobs they posted; a job handed to a stopped pool
+// must be refused at once (its release ends the count), not sit in the queue until a later
+// start runs it on an object that is gone.
+TEST(TaskPool, AStoppedPoolRefusesNewTasksAndNoneOfThemRunsAfterALaterStart)
+{
+    qrm_res::resource pool;
+    ASSERT_TRUE(pool.start());
+    pool.stop();
+    gate log;
+    int destroyed = 0;
+    auto* late = new named_task(&destroyed);
+    late->init(&record, &log, nullptr, 1);
+    auto* late_low = new named_task(&destroyed);
+    late_low->init(&record, &log, nullptr, 1);
+    EXPECT_FALSE(pool.post(late));
+    EXPECT_FALSE(pool.post_low(late_low));
+    late->release();
+    late_low->release();
+    EXPECT_EQ(destroyed, 2);  // no queue kept a reference
+    ASSERT_TRUE(pool.start());
+    auto* marker = new named_task;
+    marker->init(&record, &log, nullptr, 2);
+    ASSERT_TRUE(pool.post(marker));
+    marker->release();
+    {
+        std::unique_lock<std::mutex> l(log.m);
+        log.cv.wait(l, [&] { return !log.order.empty(); });
+    }
+    pool.stop();
+    EXPECT_EQ(log.order, std::vector<std::string>{"low"});  // only the marker ran
+}
+
 struct resolve_result {
     std::mutex m;
     std::condition_variable cv;

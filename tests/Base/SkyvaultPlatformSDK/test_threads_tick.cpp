@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <ctime>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "bt/clock.h"
 #include "bt/delay_release.h"
 #include "bt/singleton.h"
+#include "bt/text.h"
 #include "bt/thread.h"
 #include "bt/tick.h"
 
@@ -211,6 +214,33 @@ TEST(GlobalDelayRelease, ShutdownDoesNotSitOutThePeriodAndReleasesEverything)
     EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     done.wait();
     EXPECT_TRUE(gone);
+}
+
+// The UTC offset is read on several threads at once (the tick thread recomputes it every
+// second while device jobs ask for it), with TZ unset as the program normally runs; it follows
+// the zone the process sets once the process has told the C library (tzset).
+TEST(UtcOffset, ReadOnSeveralThreadsAtOnceAndFollowsTheZone)
+{
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    ::unsetenv("TZ");
+    ::tzset();
+    const int32_t offset = bt::compute_utc_offset();
+    std::thread other([offset] {
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(bt::get_local_utc_offset_hours(), offset / 3600);
+    });
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(bt::compute_utc_offset(), offset);
+    other.join();
+
+    ::setenv("TZ", "<+0530>-5:30", 1);
+    ::tzset();
+    EXPECT_EQ(bt::compute_utc_offset(), 5 * 3600 + 30 * 60);
+    EXPECT_EQ(bt::get_local_utc_offset_hours(), 5);
+    if (before)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 }  // namespace

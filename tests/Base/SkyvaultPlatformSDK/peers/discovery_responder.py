@@ -1,10 +1,12 @@
 """A WS-Discovery responder on loopback UDP, answering Probe with ProbeMatches as cameras do.
 
-  discovery_responder.py MODE [XADDRS] [--multicast LOCAL_ADDRESS]
+  discovery_responder.py MODE [XADDRS] [--multicast LOCAL_ADDRESS] [--scopes TEXT]
 MODE: both (answers every Probe), nvt_only (answers only dn:NetworkVideoTransmitter),
       noxaddrs (answers without XAddrs), silent (answers nothing).
 With --multicast it listens on the WS-Discovery group and port (239.255.255.250:3702), joined
-on the interface of LOCAL_ADDRESS, and answers a MessageID once (a repeated one is a duplicate).
+on the interface of LOCAL_ADDRESS only (as a camera on that network hears only what is sent
+there), and answers a MessageID once (a repeated one is a duplicate). --scopes replaces the
+answer's Scopes text.
 Prints "PORT n", then "PROBE <MessageID> <Types> <WS-Addressing namespace>" per Probe.
 """
 import socket
@@ -12,6 +14,7 @@ import struct
 import sys
 import uuid
 import xml.etree.ElementTree as ET
+from xml.sax.saxutils import escape
 
 REPLY = ('<?xml version="1.0" encoding="UTF-8"?>'
          '<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://www.w3.org/2003/05/soap-envelope" '
@@ -23,8 +26,11 @@ REPLY = ('<?xml version="1.0" encoding="UTF-8"?>'
          '<wsa:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</wsa:Action></SOAP-ENV:Header>'
          '<SOAP-ENV:Body><d:ProbeMatches><d:ProbeMatch><wsa:EndpointReference><wsa:Address>urn:uuid:%s'
          '</wsa:Address></wsa:EndpointReference><d:Types>dn:NetworkVideoTransmitter</d:Types>'
-         '<d:Scopes>onvif://www.onvif.org/name/OrvCam onvif://www.onvif.org/hardware/OT-1</d:Scopes>%s'
+         '<d:Scopes>%s</d:Scopes>%s'
          '<d:MetadataVersion>1</d:MetadataVersion></d:ProbeMatch></d:ProbeMatches></SOAP-ENV:Body></SOAP-ENV:Envelope>')
+
+
+IP_MULTICAST_ALL = 49  # off: only the groups this socket joined, on their own interfaces
 
 
 def local(tag):
@@ -38,6 +44,11 @@ def main():
         at = args.index("--multicast")
         multicast = args[at + 1]
         del args[at:at + 2]
+    scopes = "onvif://www.onvif.org/name/OrvCam onvif://www.onvif.org/hardware/OT-1"
+    if "--scopes" in args:
+        at = args.index("--scopes")
+        scopes = args[at + 1]
+        del args[at:at + 2]
     mode = args[0]
     xaddrs = args[1] if len(args) > 1 else "http://10.1.2.3/onvif/device_service"
     device = str(uuid.uuid4())
@@ -45,6 +56,7 @@ def main():
     seen = set()
     if multicast:
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.setsockopt(socket.IPPROTO_IP, IP_MULTICAST_ALL, 0)
         s.bind(("0.0.0.0", 3702))
         s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
                      struct.pack("4s4s", socket.inet_aton("239.255.255.250"), socket.inet_aton(multicast)))
@@ -71,7 +83,7 @@ def main():
         if mode == "silent" or (mode == "nvt_only" and "NetworkVideoTransmitter" not in types):
             continue
         addr = "" if mode == "noxaddrs" else "<d:XAddrs>%s</d:XAddrs>" % xaddrs
-        s.sendto((REPLY % (uuid.uuid4(), message_id, device, addr)).encode(), sender)
+        s.sendto((REPLY % (uuid.uuid4(), message_id, device, escape(scopes), addr)).encode(), sender)
 
 
 if __name__ == "__main__":
