@@ -7,10 +7,12 @@ names as its stream, serving a test pattern of two colours side by side. The ope
 - adds the camera in "Resource Manage" through "Add Device" (manufacturer "ONVIF", which
   proposes port 80; the camera's address, port, user and password typed in); the row is
   stored with manufacturer 6 and no clear password, and reads Online once the transport host
-  has loaded onvifbridge with SkyvaultPlatformSDK and logged the camera in;
+  has loaded onvifbridge with SkyvaultPlatformSDK and logged the camera in; the group dialog's
+  device tree shows the camera with the online device picture;
 - after a restart (the camera's channel-1 motion subscribed with sqlite3 while the program is
   down) opens the Monitor page: the tree lists the camera's channel with the online channel
-  picture, and a double click plays it in window 1, which shows the pattern's two colours;
+  picture, and a double click plays it in window 1, which shows the pattern's two colours (the
+  row then shows the playing picture);
 - holds and releases the PTZ panel's "up": the camera logs ContinuousMove, then Stop;
 - the camera pushes a motion notification: a row in db_alarm.db and the status bar's Total
   from 0 to 1;
@@ -61,8 +63,15 @@ FORM_PORT = (578, 164)
 FORM_PASSWORD = (578, 211)
 FORM_SAVE = (348, 321)
 ONVIF_ENTRY = 3  # QX, Tavrin, HIK, ONVIF, LG
-# The colour of each state's channel picture in the tree (the pictures' own colours).
-CHANNEL_PICTURES = {"online": (0x4F, 0xC3, 0xF7), "offline": (0x7A, 0x86, 0x99), "playing": (0x3D, 0xDC, 0x84)}
+# The group dialog of the device page, and places inside it.
+GROUP_TAB = (186, 70)
+ADD_GROUP = (100, 108)
+GROUP_DIALOG_SIZE = (1065, 700)
+GROUP_LOCAL_ARROW = (78, 188)
+GROUP_DEVICE_PICTURE = (139, 205)
+GROUP_CANCEL = (940, 670)
+# The colour of each state's device and channel pictures in the trees (the pictures' own colours).
+STATE_PICTURES = {"online": (0x4F, 0xC3, 0xF7), "offline": (0x7A, 0x86, 0x99), "playing": (0x3D, 0xDC, 0x84)}
 
 
 class OnvifOperatorRun(onvif.OnvifDevicesRun):
@@ -256,21 +265,42 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
               flush=True)
 
     def check_tree(self, state):
-        """The channel's row in the tree shows the picture of the state: its colour fills
-        a third of a 16 x 16 picture left of the row's text, and hardly a pixel has another state's
-        colour (the branch line's edge comes near the offline grey)."""
-        x0, y0, x1, y1 = (live.TREE_X - 52, live.TREE_ROW0 - 9, live.TREE_X - 28, live.TREE_ROW0 + 9)
+        """The channel's row in the Monitor page's tree shows the picture of the state."""
+        self.wait_for_picture(state, (live.TREE_X - 52, live.TREE_ROW0 - 9, live.TREE_X - 28, live.TREE_ROW0 + 9),
+                              "the channel's row in the tree")
+
+    def wait_for_picture(self, state, region, what):
+        """A tree row's picture of the state: its colour fills a third of the 16 x 16 picture in
+        the region, and hardly a pixel has another state's colour (the branch line's edge comes
+        near the offline grey)."""
+        x0, y0, x1, y1 = region
         seen = {}
 
         def shown():
-            img = self.snap("tree_" + state)
+            img = self.snap("picture_" + state)
             # A selected row's picture is tinted a little: colours are matched with some room.
-            for name, colour in CHANNEL_PICTURES.items():
+            for name, colour in STATE_PICTURES.items():
                 seen[name] = sum(1 for y in range(y0, y1) for x in range(x0, x1)
                                  if all(abs(a - b) <= 32 for a, b in zip(img.at(x, y), colour)))
             return seen[state] >= 80 and all(n < 10 for name, n in seen.items() if name != state)
         if not base.poll(shown, 20):
-            base.fail("the channel's row shows %s, expected the %s picture" % (seen, state))
+            base.fail("%s shows %s, expected the %s picture" % (what, seen, state))
+
+    def check_device_view(self, proc):
+        # The group dialog's device tree lists the camera under "Local" with the online device
+        # picture.
+        main = self.main_window(proc.pid)[1]
+        self.click(main, *GROUP_TAB)
+        self.click_until(main, *ADD_GROUP, lambda: self.window_of_size(proc.pid, *GROUP_DIALOG_SIZE), "Add Group")
+        found = base.wait_for(lambda: self.window_of_size(proc.pid, *GROUP_DIALOG_SIZE), 30, "the group dialog")
+        self.wait_active(found)
+        d = found[1]
+        self.click(d, *GROUP_LOCAL_ARROW)
+        x, y = d["X"] + GROUP_DEVICE_PICTURE[0], d["Y"] + GROUP_DEVICE_PICTURE[1]
+        self.wait_for_picture("online", (x - 12, y - 9, x + 12, y + 9), "the camera's row in the group dialog")
+        self.click_until(d, *GROUP_CANCEL, lambda: not self.window_of_size(proc.pid, *GROUP_DIALOG_SIZE),
+                         "the group dialog's Cancel")
+        print("CHECK the group dialog's device tree shows the camera with the online device picture", flush=True)
 
     def hold_up(self):
         # The panel learns the channel when a window is newly selected: window 2, then 1.
@@ -354,6 +384,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         proc = self.first_login()
         self.proc = proc
         self.add_camera(proc)
+        self.check_device_view(proc)
         self.end(proc)
 
         self.subscribe_motion()
