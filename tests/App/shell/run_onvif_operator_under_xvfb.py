@@ -330,9 +330,10 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         if before.get("Total") != 0:
             base.fail("the status bar counts alarms before any was raised: %r" % before)
 
-        def subscriptions():
-            return len(self.requests("Subscribe"))
-        base.wait_for(lambda: subscriptions() >= 2, 120, "the SDK's event subscription")
+        # The SDK's subscription of this program: its first one after the login only tests
+        # that the camera pushes and is ended at once; the one after it stays.
+        base.wait_for(lambda: len(self.requests("Subscribe")) >= self.subscriptions_before + 2, 120,
+                      "the SDK's event subscription")
 
         def push():
             with self.camera_lock:
@@ -389,6 +390,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
 
         self.subscribe_motion()
         self.set_config("system", "initialpage", 1)
+        self.subscriptions_before = len(self.requests("Subscribe"))
         proc = self.login_again("monitor", "the login after the restart")
         base.wait_for(lambda: "Login Device OK %d " % self.device in self.read(self.logs[-1]), 120,
                       "the stored camera's login after the restart")
@@ -399,6 +401,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
 
         proc = self.chinese_save_button()
         self.end(proc)
+        self.expect_no_sanitizer_reports()
         for log in self.logs:
             text = self.read(log)
             if CAMERA_PASSWORD in text:
