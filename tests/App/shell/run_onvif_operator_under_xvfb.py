@@ -10,9 +10,9 @@ names as its stream, serving a test pattern of two colours side by side. The ope
   has loaded onvifbridge with SkyvaultPlatformSDK and logged the camera in; the group dialog's
   device tree shows the camera with the online device picture; in the event plan page the
   camera's channel-1 "Motion Detect" is subscribed and saved (the rows read with sqlite3);
-- after a restart (the stored camera logs in again) opens the Monitor page: the tree lists the camera's channel with the online channel
-  picture, and a double click plays it in window 1, which shows the pattern's two colours (the
-  row then shows the playing picture);
+- after a restart (the stored camera logs in again) opens the Monitor page: the tree lists the
+  camera's channel with the online channel picture, and a double click plays it in window 1,
+  which shows the pattern's two colours (the row then shows the playing picture);
 - holds and releases the PTZ panel's "up": the camera logs ContinuousMove, then Stop;
 - the camera pushes a motion notification: a row in db_alarm.db and the status bar's Total
   from 0 to 1;
