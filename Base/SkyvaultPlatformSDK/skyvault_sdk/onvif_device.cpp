@@ -6,7 +6,9 @@
 #include "bt/log.h"
 #include "bt/text.h"
 #include "onvif_sdk/calarm.h"
+#include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/cptz_control.h"
+#include "onvif_sdk/csnapshot.h"
 #include "onvif_sdk/event_parse.h"
 #include "qrm_res/task_pool.h"
 
@@ -15,11 +17,15 @@ namespace skyvault_sdk {
 onvif_device::onvif_device()
 {
     device_.set_state_listener(this);
+    device_.set_stream_owner(this);
 }
 
 onvif_device::~onvif_device()
 {
     device_.set_state_listener(nullptr);
+    // A picture on its way would reach this object's members, which go before the device.
+    device_.detach_snapshots();
+    device_.set_stream_owner(nullptr);
 }
 
 void onvif_device::last_release()
@@ -96,8 +102,10 @@ onvif_sdk::clive_stream* onvif_device::live(int32_t channel, int32_t stream, boo
 
 int32_t onvif_device::start_stream(int32_t channel, int32_t stream)
 {
-    if (stream == kSnapshotStream)
-        return device_.state() == 3 ? 11 : 4;   // snapshots are not offered by this build
+    if (stream == kSnapshotStream) {
+        onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel);
+        return snapshot ? snapshot->take() : 1;
+    }
     bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, true));
     if (!s)
         return 1;
@@ -115,12 +123,18 @@ void onvif_device::stop_stream(int32_t channel, int32_t stream)
 
 int32_t onvif_device::get_stream_status(int32_t channel, int32_t stream)
 {
+    if (stream == kSnapshotStream) {
+        onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel);
+        return snapshot && snapshot->busy() ? 2 : 0;
+    }
     bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
     return s ? s->status() : 0;
 }
 
 int32_t onvif_device::refresh_stream(int32_t channel, int32_t stream)
 {
+    if (stream == kSnapshotStream)
+        return start_stream(channel, stream);
     bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
     return s ? s->refresh() : 1;
 }
@@ -147,7 +161,7 @@ int32_t onvif_device::set_option(int32_t option, int32_t value)
 {
     if (option != 0)
         return 1;
-    fast_disconnect_ = value;
+    device_.set_fast_disconnect(value);
     return 0;
 }
 
@@ -188,6 +202,84 @@ void onvif_device::stop_playback(int32_t channel)
         stream->release();
     }
 }
+
+int32_t onvif_device::get_video_encoder_options(int32_t channel, int32_t stream,
+                                                onvif_sdk::video_encoder_options_page& page)
+{
+    return device_.config().get_video_encoder_options(channel, stream, page);
+}
+
+int32_t onvif_device::get_video_encoder(int32_t channel, int32_t stream, onvif_sdk::video_encoder_page& page)
+{
+    // The snapshot stream reads the main stream's encoder and names itself JPEG.
+    if (stream != kSnapshotStream)
+        return device_.config().get_video_encoder(channel, stream, page);
+    const int32_t rc = device_.config().get_video_encoder(channel, 0, page);
+    page.codec = 3;
+    return rc;
+}
+
+int32_t onvif_device::set_video_encoder(int32_t channel, int32_t stream, const onvif_sdk::video_encoder_page& page)
+{
+    bool restart = false;
+    const int32_t rc = device_.config().set_video_encoder(channel, stream, page, restart);
+    if (restart) {
+        // The stream now sends another size or codec: a playing stream opens again on it.
+        bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
+        if (s && s->wanted()) {
+            s->stop();
+            s->start();
+        }
+    }
+    return rc;
+}
+
+int32_t onvif_device::get_osd(int32_t channel, onvif_sdk::osd_page& page) { return device_.config().get_osd(channel, page); }
+
+int32_t onvif_device::set_osd(int32_t channel, const char* text) { return device_.config().set_osd(channel, text); }
+
+int32_t onvif_device::get_imaging(int32_t channel, onvif_sdk::imaging_page& page)
+{
+    return device_.config().get_imaging(channel, page);
+}
+
+int32_t onvif_device::set_imaging(int32_t channel, const onvif_sdk::imaging_page& page)
+{
+    return device_.config().set_imaging(channel, page);
+}
+
+int32_t onvif_device::get_motion_detection(int32_t channel, onvif_sdk::motion_page& page)
+{
+    return device_.config().get_motion_detection(channel, page);
+}
+
+int32_t onvif_device::set_motion_detection(int32_t channel, const onvif_sdk::motion_page& page)
+{
+    return device_.config().set_motion_detection(channel, page);
+}
+
+int32_t onvif_device::get_audio_encoder_options(int32_t channel, onvif_sdk::audio_encoder_options_page& page)
+{
+    return device_.config().get_audio_encoder_options(channel, page);
+}
+
+int32_t onvif_device::get_audio_encoder(int32_t channel, onvif_sdk::audio_encoder_page& page)
+{
+    return device_.config().get_audio_encoder(channel, page);
+}
+
+int32_t onvif_device::set_audio_encoder(int32_t channel, const onvif_sdk::audio_encoder_page& page)
+{
+    return device_.config().set_audio_encoder(channel, page);
+}
+
+int32_t onvif_device::get_time(onvif_sdk::device_time& page) { return device_.config().get_time(page); }
+
+int32_t onvif_device::set_time(const onvif_sdk::device_time& page) { return device_.config().set_time(page); }
+
+int32_t onvif_device::get_network(onvif_sdk::network_page& page) { return device_.config().get_network(page); }
+
+int32_t onvif_device::set_network(const onvif_sdk::network_page& page) { return device_.config().set_network(page); }
 
 int32_t onvif_device::find_records(int32_t channel, int64_t start, int64_t end, int32_t count, int32_t keep_alive,
                                    std::vector<onvif_sdk::recording_span>& out)
