@@ -7,10 +7,12 @@ names as its stream, serving a test pattern of two colours side by side. The ope
 - adds the camera in "Resource Manage" through "Add Device" (manufacturer "ONVIF", which
   proposes port 80; the camera's address, port, user and password typed in); the row is
   stored with manufacturer 6 and no clear password, and reads Online once the transport host
-  has loaded onvifbridge with SkyvaultPlatformSDK and logged the camera in;
-- after a restart (the camera's channel-1 motion subscribed with sqlite3 while the program is
-  down) opens the Monitor page: the tree lists the camera's channel with the online channel
-  picture, and a double click plays it in window 1, which shows the pattern's two colours;
+  has loaded onvifbridge with SkyvaultPlatformSDK and logged the camera in; the group dialog's
+  device tree shows the camera with the online device picture; in the event plan page the
+  camera's channel-1 "Motion Detect" is subscribed and saved (the rows read with sqlite3);
+- after a restart (the stored camera logs in again) opens the Monitor page: the tree lists the
+  camera's channel with the online channel picture, and a double click plays it in window 1,
+  which shows the pattern's two colours (the row then shows the playing picture);
 - holds and releases the PTZ panel's "up": the camera logs ContinuousMove, then Stop;
 - the camera pushes a motion notification: a row in db_alarm.db and the status bar's Total
   from 0 to 1;
@@ -24,7 +26,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -43,6 +44,8 @@ def _load(name, path):
 live = _load("liverun", os.path.join(HERE, "..", "liveview", "run_liveview_under_xvfb.py"))
 ptz = _load("ptzrun", os.path.join(HERE, "..", "liveview", "run_ptz_under_xvfb.py"))
 resource = _load("resourcerun", os.path.join(HERE, "..", "resource", "run_resource_pages_under_xvfb.py"))
+sys.path.insert(0, os.path.join(HERE, "..", "event"))
+import screen_words  # noqa: E402
 
 CAMERA_PASSWORD = "Onvif-Op-Pw7"
 CAMERA_NAME = "Yard ONVIF"
@@ -61,8 +64,17 @@ FORM_PORT = (578, 164)
 FORM_PASSWORD = (578, 211)
 FORM_SAVE = (348, 321)
 ONVIF_ENTRY = 3  # QX, Tavrin, HIK, ONVIF, LG
-# The colour of each state's channel picture in the tree (the pictures' own colours).
-CHANNEL_PICTURES = {"online": (0x4F, 0xC3, 0xF7), "offline": (0x7A, 0x86, 0x99), "playing": (0x3D, 0xDC, 0x84)}
+# The event plan page's tile on the home page.
+EVENT_PLAN_TILE = (1358, 794)
+# The group dialog of the device page, and places inside it.
+GROUP_TAB = (186, 70)
+ADD_GROUP = (100, 108)
+GROUP_DIALOG_SIZE = (1065, 700)
+GROUP_LOCAL_ARROW = (78, 188)
+GROUP_DEVICE_PICTURE = (139, 205)
+GROUP_CANCEL = (940, 670)
+# The colour of each state's device and channel pictures in the trees (the pictures' own colours).
+STATE_PICTURES = {"online": (0x4F, 0xC3, 0xF7), "offline": (0x7A, 0x86, 0x99), "playing": (0x3D, 0xDC, 0x84)}
 
 
 class OnvifOperatorRun(onvif.OnvifDevicesRun):
@@ -220,16 +232,48 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
             base.fail("the device database holds the camera's password in clear text")
         print("CHECK the camera added as ONVIF (device %d) is online through onvifbridge" % self.device, flush=True)
 
-    def subscribe_motion(self):
-        # The operator takes the camera's channel-1 motion (subscribed, armed all week).
-        key = self.device * 10000 + 1 * 10 + 1
-        sql = ["create table if not exists AlarmSubscribe(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT);",
-               "create table if not exists AlarmParameter(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,"
-               "Times BLOB,Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,"
-               "AlarmLevel INT);",
-               "insert into AlarmSubscribe values(1,%d,0,1,1);" % self.device,
-               "insert into AlarmParameter values(1,%d,%d,3,%s,1,0,0,0,0,0,1);" % (self.device, key, onvif.ARMED_WEEK)]
-        self.sqlite("db_subscribe.db", " ".join(sql))
+    def locate(self, phrase, region, what, light_on_dark=True, psm=11):
+        """Screenshots until tesseract reads the phrase in the region (x, y, w, h); its box
+        (left, top, right, bottom) on the screen."""
+        return base.wait_for(lambda: screen_words.find(self.grab("words.png"), phrase, region, self.root,
+                                                       light_on_dark=light_on_dark, psm=psm), 60, what)
+
+    def press_text(self, phrase, region, what, double=False):
+        left, top, right, bottom = self.locate(phrase, region, what)
+        self.move_click((left + right) // 2, (top + bottom) // 2, double=double)
+
+    def subscribe_motion(self, proc):
+        """The operator takes the camera's channel-1 motion in the event plan page: the channel
+        picked in its tree, "Motion Detect", the subscription switched on, Save."""
+        main = self.main_window(proc.pid)[1]
+        self.press_text("Home", (main["X"], main["Y"], 600, 50), "the Home tab")
+        self.click_until(main, *EVENT_PLAN_TILE, lambda: screen_words.find(
+            self.grab("words.png"), "Select Channel", (main["X"], main["Y"] + 60, 400, 40), self.root),
+                         "the Event Plan tile")
+        tree = (main["X"], main["Y"] + 100, 570, 500)
+        self.press_text("Local", tree, "the Local root of the channel tree", double=True)
+        self.press_text(CAMERA_NAME, tree, "the camera's group", double=True)
+        self.press_text(CAMERA_NAME + "-1", tree, "the camera's channel")
+        self.press_text("Motion Detect", (main["X"] + 570, main["Y"] + 60, 300, 700), "Motion Detect in the drawer")
+        config = (main["X"] + 860, main["Y"] + 60, 1060, 1000)
+        # The subscription switch stands right of its title.
+        left, top, right, bottom = self.locate("Subcription", config, "the subscription switch")
+        self.move_click(right + 40, (top + bottom) // 2)
+        # Save is the last of the buttons at the bottom right, right of "Copy To Device".
+        _, top, right, bottom = self.locate("Copy To Device", (main["X"] + 1500, main["Y"] + 1030, 420, 50),
+                                            "the buttons at the bottom", light_on_dark=False, psm=6)
+        self.move_click(right + 74, (top + bottom) // 2)
+        wid, g = base.wait_for(lambda: self.box(proc.pid), 60, "the save message")
+        text = self.read_text(self.grab("saved.png"), g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], scale=2)
+        if "successful" not in text:
+            base.fail("Save did not report success: %r" % text)
+        self.tool("xdotool", "windowactivate", "--sync", wid)
+        self.tool("xdotool", "key", "Return")
+        row = self.sqlite("db_subscribe.db", "select PDevice, WayNum, AlarmType, Subscribed from AlarmSubscribe "
+                          "join AlarmParameter using (PDevice) where ChanID = %d" % (self.device * 10000 + 11))
+        if row != "%d|1|3|1" % self.device:
+            base.fail("the subscription of the camera's motion is stored as %r" % row)
+        print("CHECK the event plan page subscribed the camera's channel-1 motion", flush=True)
 
     def play_in_monitor(self, proc):
         self.move_click(*live.TILE_REALTIME)
@@ -256,21 +300,42 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
               flush=True)
 
     def check_tree(self, state):
-        """The channel's row in the tree shows the picture of the state: its colour fills
-        a third of a 16 x 16 picture left of the row's text, and hardly a pixel has another state's
-        colour (the branch line's edge comes near the offline grey)."""
-        x0, y0, x1, y1 = (live.TREE_X - 52, live.TREE_ROW0 - 9, live.TREE_X - 28, live.TREE_ROW0 + 9)
+        """The channel's row in the Monitor page's tree shows the picture of the state."""
+        self.wait_for_picture(state, (live.TREE_X - 52, live.TREE_ROW0 - 9, live.TREE_X - 28, live.TREE_ROW0 + 9),
+                              "the channel's row in the tree")
+
+    def wait_for_picture(self, state, region, what):
+        """A tree row's picture of the state: its colour fills a third of the 16 x 16 picture in
+        the region, and hardly a pixel has another state's colour (the branch line's edge comes
+        near the offline grey)."""
+        x0, y0, x1, y1 = region
         seen = {}
 
         def shown():
-            img = self.snap("tree_" + state)
+            img = self.snap("picture_" + state)
             # A selected row's picture is tinted a little: colours are matched with some room.
-            for name, colour in CHANNEL_PICTURES.items():
+            for name, colour in STATE_PICTURES.items():
                 seen[name] = sum(1 for y in range(y0, y1) for x in range(x0, x1)
                                  if all(abs(a - b) <= 32 for a, b in zip(img.at(x, y), colour)))
             return seen[state] >= 80 and all(n < 10 for name, n in seen.items() if name != state)
         if not base.poll(shown, 20):
-            base.fail("the channel's row shows %s, expected the %s picture" % (seen, state))
+            base.fail("%s shows %s, expected the %s picture" % (what, seen, state))
+
+    def check_device_view(self, proc):
+        # The group dialog's device tree lists the camera under "Local" with the online device
+        # picture.
+        main = self.main_window(proc.pid)[1]
+        self.click(main, *GROUP_TAB)
+        self.click_until(main, *ADD_GROUP, lambda: self.window_of_size(proc.pid, *GROUP_DIALOG_SIZE), "Add Group")
+        found = base.wait_for(lambda: self.window_of_size(proc.pid, *GROUP_DIALOG_SIZE), 30, "the group dialog")
+        self.wait_active(found)
+        d = found[1]
+        self.click(d, *GROUP_LOCAL_ARROW)
+        x, y = d["X"] + GROUP_DEVICE_PICTURE[0], d["Y"] + GROUP_DEVICE_PICTURE[1]
+        self.wait_for_picture("online", (x - 12, y - 9, x + 12, y + 9), "the camera's row in the group dialog")
+        self.click_until(d, *GROUP_CANCEL, lambda: not self.window_of_size(proc.pid, *GROUP_DIALOG_SIZE),
+                         "the group dialog's Cancel")
+        print("CHECK the group dialog's device tree shows the camera with the online device picture", flush=True)
 
     def hold_up(self):
         # The panel learns the channel when a window is newly selected: window 2, then 1.
@@ -300,9 +365,10 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         if before.get("Total") != 0:
             base.fail("the status bar counts alarms before any was raised: %r" % before)
 
-        def subscriptions():
-            return len(self.requests("Subscribe"))
-        base.wait_for(lambda: subscriptions() >= 2, 120, "the SDK's event subscription")
+        # The SDK's subscription of this program: its first one after the login only tests
+        # that the camera pushes and is ended at once; the one after it stays.
+        base.wait_for(lambda: len(self.requests("Subscribe")) >= self.subscriptions_before + 2, 120,
+                      "the SDK's event subscription")
 
         def push():
             with self.camera_lock:
@@ -354,10 +420,12 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         proc = self.first_login()
         self.proc = proc
         self.add_camera(proc)
+        self.check_device_view(proc)
+        self.subscribe_motion(proc)
         self.end(proc)
 
-        self.subscribe_motion()
         self.set_config("system", "initialpage", 1)
+        self.subscriptions_before = len(self.requests("Subscribe"))
         proc = self.login_again("monitor", "the login after the restart")
         base.wait_for(lambda: "Login Device OK %d " % self.device in self.read(self.logs[-1]), 120,
                       "the stored camera's login after the restart")
@@ -368,6 +436,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
 
         proc = self.chinese_save_button()
         self.end(proc)
+        self.expect_no_sanitizer_reports()
         for log in self.logs:
             text = self.read(log)
             if CAMERA_PASSWORD in text:
