@@ -10,7 +10,7 @@ sent its windows in that time (25 a second per window). `ffmpeg -threads 1 -benc
 decodes the same sub-stream sample in the same run. The Xvfb server's CPU is printed apart.
 
 Usage (a Release build; the register tool may come from any build):
-  run_cpu_bench.py --program BIN/Orvane --register BIN/liveview_register_devices
+  run_cpu_bench.py --program BIN/Orvane --register BIN/liveview_register_devices [--perf DIR]
 """
 import argparse
 import os
@@ -55,9 +55,18 @@ class Bench(live.Checks):
 
     def measure(self, proc, windows, what):
         server = self.xvfb_pid()
+        profiler = None
+        if self.perf_dir:
+            # A call-graph profile of the program over the same seconds (perf's own cost shows
+            # in the figure: profile and measure in separate runs).
+            profiler = subprocess.Popen(["perf", "record", "-q", "-F", "499", "--call-graph", "dwarf,16384", "-p", str(proc.pid), "-o",
+                                         os.path.join(self.perf_dir, "perf-%d.data" % windows), "--", "sleep",
+                                         str(SECONDS)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         c0, s0, t0 = cpu_seconds(proc.pid), cpu_seconds(server), time.time()
         time.sleep(SECONDS)
         c1, s1, t1 = cpu_seconds(proc.pid), cpu_seconds(server), time.time()
+        if profiler:
+            profiler.wait()
         pictures = windows * RATE * (t1 - t0)
         ms = (c1 - c0) * 1000 / pictures
         server_ms = (s1 - s0) * 1000 / pictures
@@ -108,10 +117,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--register", required=True)
+    parser.add_argument("--perf", metavar="DIR", help="also record a perf profile of each measurement into DIR")
     args = parser.parse_args()
     args.shots = tempfile.mkdtemp(prefix="orvane-cpu-bench-")
     args.explore = False
     run = Bench(args)
+    run.perf_dir = os.path.abspath(args.perf) if args.perf else None
     try:
         run.bench()
     finally:
