@@ -125,11 +125,12 @@ bool boxFactor(int fromW, int fromH, int toW, int toH) {
 
 // Bilinear scaling costs per written pixel, and libyuv's planar column filter is the slowest
 // part of drawing: three planes take about twice the time of one pass over packed pixels.
-// So a picture that stays near its size or is enlarged is converted first, at its own size,
-// and the packed pixels are scaled once into the surface; one much larger than the window is
-// scaled in YUV first (fewer pixels to convert). Both sample the same bilinear footprints.
+// So a picture that is enlarged or kept near its size is converted first, at its own size, and
+// the packed pixels are scaled once into the surface; one more than twice the window's area is
+// scaled in YUV first (fewer pixels to convert, and a smaller buffer per window to keep in the
+// caches when many windows play). Both sample the same bilinear footprints.
 bool convertBeforeScaling(int fromW, int fromH, int toW, int toH) {
-    return static_cast<int64_t>(toW) * toH * 5 >= static_cast<int64_t>(fromW) * fromH;
+    return static_cast<int64_t>(toW) * toH * 2 >= static_cast<int64_t>(fromW) * fromH;
 }
 
 bool fourBytesAPixel(SurfaceLayout layout) { return layout == SurfaceLayout::Bgrx || layout == SurfaceLayout::Rgbx; }
