@@ -597,7 +597,10 @@ bool SingleScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
         setSurfacePainting(true);
-        repaint();
+        // Scheduled, not painted here: a switch to 64 windows shows 60 at once, and painting
+        // each on its Show event (with a round trip to the X server apiece) held the GUI
+        // thread; the event loop paints them all in one pass.
+        update();
         if (!m_surfaceUpdates)
             QTimer::singleShot(1000, this, &SingleScreen::onSlotSetVideoUpdatesEnableFalse);
     } else if (watched == this && event->type() == QEvent::Leave) {
