@@ -1,8 +1,10 @@
 // The operation log of the log database.
 
 #include "SqlArrayQuery.h"
+#include "SqlDebug.h"
 #include "SqlLogDatabase.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -43,6 +45,14 @@ SqlFilter logFilter(const OpLogRecord &filter)
     return f;
 }
 
+const QString kLogInsert =
+    QStringLiteral("insert into table_log (devid,chanid,type,alarmtime,user,log) values (?,?,?,?,?,?)");
+
+QVariantList logValues(const OpLogRecord &log)
+{
+    return {log.devid, log.chanid, log.type, text(log.alarmtime), text(log.user), text(log.log)};
+}
+
 // Newest first; rows of one time keep their insertion order reversed, so paging is stable.
 const QString kLogOrder = QStringLiteral(" order by alarmtime desc, id desc");
 
@@ -53,9 +63,7 @@ void SqlLogDatabase::addLog(OpLogRecord *log)
     if (!log)
         return;
     int32_t id = 0;
-    if (insertRow("addLog", QStringLiteral("insert into table_log (devid,chanid,type,alarmtime,user,log) values (?,?,?,?,?,?)"),
-                  {log->devid, log->chanid, log->type, text(log->alarmtime), text(log->user), text(log->log)},
-                  QStringLiteral("table_log"), &id))
+    if (insertRow("addLog", kLogInsert, logValues(*log), QStringLiteral("table_log"), &id))
         log->id = id;
 }
 
@@ -64,9 +72,35 @@ void SqlLogDatabase::addLogs(QList<OpLogRecord> &logs)
     if (logs.isEmpty())
         return;
     const bool batched = m_connection.usable("addLogs") && m_connection.handle().transaction();
-    for (OpLogRecord &log : logs)
-        addLog(&log);
-    if (batched && !m_connection.handle().commit()) {
+    if (!batched) {
+        for (OpLogRecord &log : logs)
+            addLog(&log);
+        return;
+    }
+    // One statement prepared for the whole batch: parsing it again for each of hundreds of
+    // rows (the tasks resumed at start-up) cost as much as writing them.
+    QSqlQuery query(m_connection.handle());
+    const bool prepared = query.prepare(kLogInsert);
+    if (!prepared)
+        SqlDebug::queryFailed("addLogs", query);
+    const bool driverIds = m_connection.handle().driver()->hasFeature(QSqlDriver::LastInsertId);
+    for (OpLogRecord &log : logs) {
+        if (!prepared) {
+            addLog(&log);
+            continue;
+        }
+        for (const QVariant &v : logValues(log))
+            query.addBindValue(v);
+        if (!query.exec()) {
+            SqlDebug::queryFailed("addLogs", query);
+            continue;
+        }
+        const int id = driverIds ? query.lastInsertId().toInt() : m_connection.lastId(QStringLiteral("table_log"));
+        if (id > 0)
+            log.id = id;
+    }
+    query.finish();
+    if (!m_connection.handle().commit()) {
         SqlDebug::databaseFailed("addLogs", m_connection.handle());
         m_connection.handle().rollback();
     }

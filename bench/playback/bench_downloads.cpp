@@ -1,10 +1,12 @@
 // Downloads: resuming 500 stored tasks into the download window beside reading the same rows
-// with BaseDataDatabase::getDownloadTasks alone; one progress notice with 200 queued tasks;
-// reloading 5,000 finished downloads into the history list.
+// with BaseDataDatabase::getDownloadTasks alone; showing the window with those 500 tasks (the
+// rows in view get their widgets then); one progress notice with 200 queued tasks; reloading
+// 5,000 finished downloads into the history list.
 #include "CCommon.h"
 #include "DatabaseFolder.h"
 #include "DeviceVideoWidget.h"
 #include "DeviceNotice.h"
+#include "DownloadDetailWidget.h"
 #include "DownloadFinishedWidget.h"
 #include "DownloadTasks.h"
 #include "PlaybackWidget.h"
@@ -74,6 +76,28 @@ void BM_ResumeStoredTasks(benchmark::State& state)
         page->devicePanel()->getDownloadTasks(list);
         if (list.size() != 500)
             state.SkipWithError("not 500 tasks");
+        page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ShowWindowWith500Tasks(benchmark::State& state)
+{
+    seedTasks(500);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<PlaybackWidget>();
+        page->resumeDownloadTasks();
+        DownloadDetailWidget* rows = page->devicePanel()->downloadWidget()->detailWidget();
+        state.ResumeTiming();
+        page->devicePanel()->showDownloadDialog();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (rows->rowCount() != 500 || !rows->rowWidgetsMade(0))
+            state.SkipWithError("the first row was not made");
+        if (rows->rowWidgetsMade(499))
+            state.SkipWithError("rows out of view were made");
         page.reset();
         QApplication::processEvents();
         state.ResumeTiming();
@@ -158,6 +182,7 @@ void BM_ReloadFinishedRows(benchmark::State& state)
 
 BENCHMARK(BM_ReadStoredTasks)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResumeStoredTasks)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowWindowWith500Tasks)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressNoticeWith200Tasks)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReloadFinishedRows)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -25,6 +25,10 @@
 using namespace downloadtasks;
 
 namespace {
+// A new row: bar at 0, the stop button when the task runs. Built from the task rather than
+// default-made, whose times would each ask the clock.
+DownloadDetailWidget::TaskRow rowOf(const TaskDownInfo& task) { return {task, 0, task.state > 0}; }
+
 ZPressButton* topButton(const QString& text, QWidget* parent)
 {
     auto* b = new ZPressButton(text, parent);
@@ -90,6 +94,14 @@ DownloadDetailWidget::DownloadDetailWidget(QWidget* parent) : QWidget(parent)
     m_mainLayout->addLayout(m_topLayout);
     m_mainLayout->addWidget(m_taskTable);
 
+    // Rows get their widgets as they come into view: building the flag, bar and buttons of
+    // hundreds of resumed tasks at start-up, most of them never looked at, cost far more
+    // than reading the tasks.
+    m_taskTable->installEventFilter(this);
+    m_taskTable->viewport()->installEventFilter(this);
+    connect(m_taskTable->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &DownloadDetailWidget::createVisibleRowWidgets);
+
     connect(m_startAllButton, &QPushButton::clicked, this, &DownloadDetailWidget::onSlotStartAllDownTask);
     connect(m_stopAllButton, &QPushButton::clicked, this, &DownloadDetailWidget::onSlotPauseAllDownTask);
     connect(m_cancelAllButton, &QPushButton::clicked, this, &DownloadDetailWidget::onSlotCancelAllDownTask);
@@ -101,27 +113,49 @@ int DownloadDetailWidget::rowCount() const { return m_taskTable->rowCount(); }
 
 DownOperatorWidget* DownloadDetailWidget::rowButtons(int row) const
 {
+    const_cast<DownloadDetailWidget*>(this)->createRowWidgets(row);
     return qobject_cast<DownOperatorWidget*>(m_taskTable->cellWidget(row, 2));
 }
 
 MyProgressBar* DownloadDetailWidget::rowBar(int row) const
 {
+    const_cast<DownloadDetailWidget*>(this)->createRowWidgets(row);
     return qobject_cast<MyProgressBar*>(m_taskTable->cellWidget(row, 1));
 }
 
+bool DownloadDetailWidget::rowWidgetsMade(int row) const { return m_taskTable->cellWidget(row, 2) != nullptr; }
+
 void DownloadDetailWidget::addTaskRow(int row, const TaskDownInfo& task)
 {
-    if (row < 0)
+    if (row < 0 || row > m_rows.size())
         return;
+    m_rows.insert(row, rowOf(task));
     m_taskTable->insertRow(row);
+    scheduleRowWidgets();
+}
+
+void DownloadDetailWidget::appendTaskRows(const QList<TaskDownInfo>& tasks)
+{
+    m_rows.reserve(m_rows.size() + tasks.size());
+    for (const TaskDownInfo& task : tasks)
+        m_rows.append(rowOf(task));
+    m_taskTable->setRowCount(m_rows.size());
+    scheduleRowWidgets();
+}
+
+void DownloadDetailWidget::createRowWidgets(int row)
+{
+    if (row < 0 || row >= m_rows.size() || m_taskTable->cellWidget(row, 2))
+        return;
+    const TaskRow data = m_rows.at(row);
     auto* flag = new QLabel;
     flag->setPixmap(QPixmap(QStringLiteral(":/download/videoflag")));
     flag->setAlignment(Qt::AlignCenter);
     m_taskTable->setCellWidget(row, 0, flag);
-    auto* bar = new MyProgressBar(this, taskName(task));
-    bar->setProgressValue(0);
+    auto* bar = new MyProgressBar(this, taskName(data.task));
+    bar->setProgressValue(data.percent);
     m_taskTable->setCellWidget(row, 1, bar);
-    auto* buttons = new DownOperatorWidget(task);
+    auto* buttons = new DownOperatorWidget(data.task);
     // Queued: a slot may remove the row, and with it the strip whose click is still running.
     connect(buttons, &DownOperatorWidget::onClickedContinueButton, this,
             &DownloadDetailWidget::onSlotToolContinueButtonClicked, Qt::QueuedConnection);
@@ -131,21 +165,83 @@ void DownloadDetailWidget::addTaskRow(int row, const TaskDownInfo& task)
             &DownloadDetailWidget::onSlotToolCancelButtonClicked, Qt::QueuedConnection);
     connect(buttons, &DownOperatorWidget::onClickedOpenDirButton, this,
             &DownloadDetailWidget::onSlotToolOpenDirButtonClicked, Qt::QueuedConnection);
-    buttons->showRunning(task.state > 0);
+    buttons->showRunning(data.running);
     m_taskTable->setCellWidget(row, 2, buttons);
+}
+
+void DownloadDetailWidget::showRow(int row)
+{
+    const TaskRow& data = m_rows.at(row);
+    if (auto* buttons = qobject_cast<DownOperatorWidget*>(m_taskTable->cellWidget(row, 2))) {
+        buttons->setTaskState(data.task.state);
+        buttons->showRunning(data.running);
+    }
+    if (auto* bar = qobject_cast<MyProgressBar*>(m_taskTable->cellWidget(row, 1)))
+        bar->setProgressValue(data.percent);
+}
+
+void DownloadDetailWidget::scheduleRowWidgets()
+{
+    if (m_rowWidgetsScheduled)
+        return;
+    m_rowWidgetsScheduled = true;
+    QMetaObject::invokeMethod(this, [this] { createVisibleRowWidgets(); }, Qt::QueuedConnection);
+}
+
+void DownloadDetailWidget::createVisibleRowWidgets()
+{
+    m_rowWidgetsScheduled = false;
+    // A view not laid out yet has no height: its resize brings the rows in later.
+    const int height = m_taskTable->viewport()->height();
+    if (m_rows.isEmpty() || !m_taskTable->isVisible() || height <= 0)
+        return;
+    int first = m_taskTable->rowAt(0);
+    int last = m_taskTable->rowAt(height - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = m_rows.size() - 1;
+    // A couple of rows beyond the view, so a short scroll finds them made.
+    for (int r = qMax(0, first - 2); r <= qMin(m_rows.size() - 1, last + 2); ++r)
+        createRowWidgets(r);
+}
+
+bool DownloadDetailWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Made before the first paint of the shown table; a resize may bring more rows in.
+    if (watched == m_taskTable && event->type() == QEvent::Show)
+        createVisibleRowWidgets();
+    else if (watched == m_taskTable->viewport() && event->type() == QEvent::Resize)
+        scheduleRowWidgets();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DownloadDetailWidget::removeTaskRow(int row)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (QWidget* w = m_taskTable->cellWidget(row, c)) {
+            m_taskTable->removeCellWidget(row, c);
+            w->deleteLater();
+        }
+    }
+    m_taskTable->removeRow(row);
+    m_rows.removeAt(row);
+    // The rows below move up, and those that come into view need their widgets.
+    scheduleRowWidgets();
 }
 
 void DownloadDetailWidget::removeAllRows()
 {
-    while (m_taskTable->rowCount() > 0) {
+    for (int r = 0; r < m_taskTable->rowCount(); ++r) {
         for (int c = 0; c < 3; ++c) {
-            if (QWidget* w = m_taskTable->cellWidget(0, c)) {
-                m_taskTable->removeCellWidget(0, c);
+            if (QWidget* w = m_taskTable->cellWidget(r, c)) {
+                m_taskTable->removeCellWidget(r, c);
                 w->deleteLater();
             }
         }
-        m_taskTable->removeRow(0);
     }
+    m_taskTable->setRowCount(0);
+    m_rows.clear();
 }
 
 void DownloadDetailWidget::clearTasks()
@@ -159,9 +255,7 @@ void DownloadDetailWidget::clearTasks()
 void DownloadDetailWidget::refreshTaskRows()
 {
     removeAllRows();
-    const QList<TaskDownInfo> tasks = m_taskList;
-    for (int i = 0; i < tasks.size(); ++i)
-        addTaskRow(i, tasks.at(i));
+    appendTaskRows(m_taskList);
 }
 
 void DownloadDetailWidget::onSlotRebindRowToButton() { refreshTaskRows(); }
@@ -171,7 +265,7 @@ void DownloadDetailWidget::setTaskList(const QList<TaskDownInfo>& list)
     // The queue hands over its whole list after each addition. When the rows shown are the
     // new list less some tasks, in the same order, only the new tasks get rows: resuming
     // hundreds of stored tasks stays linear instead of rebuilding every row each time.
-    if (m_taskList.size() == m_taskTable->rowCount() && m_taskList.size() < list.size()) {
+    if (m_taskList.size() == m_rows.size() && m_taskList.size() < list.size()) {
         QList<int> fresh;
         int next = 0;
         for (int i = 0; i < list.size(); ++i) {
@@ -187,32 +281,32 @@ void DownloadDetailWidget::setTaskList(const QList<TaskDownInfo>& list)
                     return;
                 m_taskList = list;
             }
-            for (int row : fresh)
-                addTaskRow(row, list.at(row));
+            if (m_rows.isEmpty()) {
+                appendTaskRows(list);
+            } else {
+                for (int row : fresh)
+                    addTaskRow(row, list.at(row));
+            }
             onSlotCountProgressRate();
             return;
         }
     }
     clearTasks();
-    for (int i = 0; i < list.size(); ++i) {
-        {
-            SingleThreadGuard guard(m_listBusy, "setTaskList");
-            if (guard.owned())
-                m_taskList.append(list.at(i));
-        }
-        addTaskRow(i, list.at(i));
+    {
+        SingleThreadGuard guard(m_listBusy, "setTaskList");
+        if (guard.owned())
+            m_taskList = list;
     }
+    appendTaskRows(list);
     onSlotCountProgressRate();
 }
 
 int DownloadDetailWidget::rowOfTask(const TaskDownInfo& task, bool sameTaskOnly) const
 {
-    for (int r = 0; r < m_taskTable->rowCount(); ++r) {
-        if (DownOperatorWidget* b = rowButtons(r)) {
-            const TaskDownInfo t = b->task();
-            if (sameTaskOnly ? sameTask(t, task) : sameRange(t, task))
-                return r;
-        }
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const TaskDownInfo& t = m_rows.at(r).task;
+        if (sameTaskOnly ? sameTask(t, task) : sameRange(t, task))
+            return r;
     }
     return -1;
 }
@@ -234,15 +328,17 @@ void DownloadDetailWidget::setTaskState(const TaskDownInfo& task, bool running, 
     const int row = rowOfTask(task, false);
     if (row < 0)
         return;
-    rowButtons(row)->showRunning(running);
+    TaskRow& data = m_rows[row];
+    data.running = running;
     if (!running)
-        rowButtons(row)->setTaskState(0);
+        data.task.state = 0;
+    if (resetProgress)
+        data.percent = 0;
+    showRow(row);
     for (TaskDownInfo& t : m_taskList) {
         if (sameRange(t, task))
             t.state = running ? qMax(t.state, 1) : 0;
     }
-    if (resetProgress)
-        rowBar(row)->setProgressValue(0);
     onSlotCountProgressRate();
 }
 
@@ -252,11 +348,12 @@ void DownloadDetailWidget::updateTaskProgress(const TaskDownInfo& task, int perc
         return;
     const int row = rowOfTask(task, true);
     if (row >= 0) {
-        DownOperatorWidget* buttons = rowButtons(row);
-        buttons->setTaskState(percent);
+        TaskRow& data = m_rows[row];
+        data.task.state = percent;
         if (task.state > 0)
-            buttons->showRunning(true);
-        rowBar(row)->setProgressValue(qMin(percent, 100));
+            data.running = true;
+        data.percent = qMin(percent, 100);
+        showRow(row);
     }
     bool finished = false;
     {
@@ -268,13 +365,7 @@ void DownloadDetailWidget::updateTaskProgress(const TaskDownInfo& task, int perc
                 t.state = percent;
         }
         if (percent >= 100 && row >= 0) {
-            for (int c = 0; c < 3; ++c) {
-                if (QWidget* w = m_taskTable->cellWidget(row, c)) {
-                    m_taskTable->removeCellWidget(row, c);
-                    w->deleteLater();
-                }
-            }
-            m_taskTable->removeRow(row);
+            removeTaskRow(row);
             for (int i = m_taskList.size() - 1; i >= 0; --i) {
                 if (sameTask(m_taskList.at(i), task)) {
                     BaseDataDatabase::instance()->deleteDownloadTask(m_taskList.at(i));
@@ -298,10 +389,9 @@ QString DownloadDetailWidget::totalPercentText() const { return m_totalPercentLa
 void DownloadDetailWidget::onSlotCountProgressRate()
 {
     QList<int> values;
-    for (int r = 0; r < m_taskTable->rowCount(); ++r) {
-        if (MyProgressBar* bar = rowBar(r))
-            values << bar->value();
-    }
+    values.reserve(m_rows.size());
+    for (const TaskRow& row : m_rows)
+        values << row.percent;
     const int total = downloadtasks::totalPercent(values);
     m_totalProgressBar->setValue(total);
     m_totalPercentLabel->setText(QStringLiteral("%1%").arg(total));
@@ -369,10 +459,8 @@ void DownloadDetailWidget::onSlotCancelAllDownTask()
     if (!playbacknotice::askYes(tr("Delete all download task,really?")))
         return;
     QList<TaskDownInfo> rows;
-    for (int r = 0; r < m_taskTable->rowCount(); ++r) {
-        if (DownOperatorWidget* b = rowButtons(r))
-            rows << b->task();
-    }
+    for (const TaskRow& row : m_rows)
+        rows << row.task;
     for (const TaskDownInfo& t : rows) {
         // The stop is answered before the emit returns, so the file is closed by then.
         emit onSignalCancelTask(t, false);
@@ -401,15 +489,8 @@ void DownloadDetailWidget::onSlotToolCancelButtonClicked()
         SingleThreadGuard guard(m_listBusy, "cancelOne");
         if (!guard.owned())
             return;
-        if (row >= 0) {
-            for (int c = 0; c < 3; ++c) {
-                if (QWidget* w = m_taskTable->cellWidget(row, c)) {
-                    m_taskTable->removeCellWidget(row, c);
-                    w->deleteLater();
-                }
-            }
-            m_taskTable->removeRow(row);
-        }
+        if (row >= 0)
+            removeTaskRow(row);
         BaseDataDatabase::instance()->deleteDownloadTask(task);
         for (int i = m_taskList.size() - 1; i >= 0; --i) {
             if (sameRange(m_taskList.at(i), task))
@@ -449,6 +530,12 @@ void DownloadDetailWidget::onSlotToolPauseButtonClicked()
         }
     }
     buttons->setTaskState(0);
+    // The strip has shown its start button already; the row keeps that for when it is made again.
+    const int row = rowOfSender();
+    if (row >= 0) {
+        m_rows[row].task.state = 0;
+        m_rows[row].running = false;
+    }
     emit onSignalSingleStartTask(task, false);
 }
 
@@ -470,18 +557,11 @@ void DownloadDetailWidget::onSlotCancelDeviceTask(TaskDownInfo task, bool deldav
     if (deldav)
         removeTaskFiles(task);
     QList<TaskDownInfo> gone;
-    for (int r = m_taskTable->rowCount() - 1; r >= 0; --r) {
-        DownOperatorWidget* b = rowButtons(r);
-        if (!b || !sameChannel(b->task(), task))
+    for (int r = m_rows.size() - 1; r >= 0; --r) {
+        if (!sameChannel(m_rows.at(r).task, task))
             continue;
-        gone << b->task();
-        for (int c = 0; c < 3; ++c) {
-            if (QWidget* w = m_taskTable->cellWidget(r, c)) {
-                m_taskTable->removeCellWidget(r, c);
-                w->deleteLater();
-            }
-        }
-        m_taskTable->removeRow(r);
+        gone << m_rows.at(r).task;
+        removeTaskRow(r);
     }
     {
         SingleThreadGuard guard(m_listBusy, "cancelDevice");

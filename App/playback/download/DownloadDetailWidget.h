@@ -23,6 +23,14 @@ class DownloadDetailWidget : public QWidget
     Q_OBJECT
 
 public:
+    // What a row shows, kept whether or not its widgets exist.
+    struct TaskRow
+    {
+        TaskDownInfo task; // the row's copy of its task (the button strip holds the same)
+        int percent = 0;   // the bar's value
+        bool running = false; // the stop button shows
+    };
+
     explicit DownloadDetailWidget(QWidget* parent = nullptr);
     ~DownloadDetailWidget() override;
 
@@ -30,10 +38,14 @@ public:
     void setTaskState(const TaskDownInfo& task, bool running, bool resetProgress);
     void updateTaskProgress(const TaskDownInfo& task, int percent);
 
-    // What the operator sees, for tests and the window.
+    // What the operator sees, for tests and the window. A row gets its widgets only once it
+    // comes into view; rowButtons and rowBar make them at once for a row not shown yet.
     int rowCount() const;
     DownOperatorWidget* rowButtons(int row) const;
     MyProgressBar* rowBar(int row) const;
+    bool rowWidgetsMade(int row) const;
+    // Makes the widgets of the rows in view now (otherwise done after each change or scroll).
+    void createVisibleRowWidgets();
     QList<TaskDownInfo> taskList() const { return m_taskList; }
     int totalPercent() const;
     QString totalPercentText() const;
@@ -62,9 +74,16 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addTaskRow(int row, const TaskDownInfo& task);
+    void appendTaskRows(const QList<TaskDownInfo>& tasks);
+    void createRowWidgets(int row);
+    // Brings a made row's widgets in line with what the row holds.
+    void showRow(int row);
+    void scheduleRowWidgets();
+    void removeTaskRow(int row);
     void clearTasks();
     void removeAllRows();
     void refreshTaskRows();
@@ -82,5 +101,7 @@ private:
     ZPressButton* m_stopAllButton = nullptr;
     QTableWidget* m_taskTable = nullptr;
     QList<TaskDownInfo> m_taskList;
+    QList<TaskRow> m_rows; // one per table row, in row order
+    bool m_rowWidgetsScheduled = false;
     bool m_listBusy = false;
 };

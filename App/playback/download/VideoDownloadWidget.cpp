@@ -128,8 +128,12 @@ void VideoDownloadWidget::addDownloadTasks(QList<TaskDownInfo>& tasks)
         if (!guard.owned())
             return;
         QList<OpLogRecord> logs;
+        // One time and one user for the whole batch: asking the clock's time zone and the
+        // facade once per task was a good part of resuming hundreds of stored tasks.
+        const QByteArray when = nowTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+        const QString user = CCommon::GetInstance()->GetCurrentUserName();
         for (TaskDownInfo& task : tasks)
-            appendTask(task, logs);
+            appendTask(task, when, user, logs);
         if (logs.isEmpty())
             return;
         SqlLogDatabase::instance()->addLogs(logs);
@@ -140,7 +144,8 @@ void VideoDownloadWidget::addDownloadTasks(QList<TaskDownInfo>& tasks)
     m_detailWidget->setTaskList(regrouped);
 }
 
-bool VideoDownloadWidget::appendTask(TaskDownInfo& task, QList<OpLogRecord>& logs)
+bool VideoDownloadWidget::appendTask(TaskDownInfo& task, const QByteArray& when, const QString& user,
+                                     QList<OpLogRecord>& logs)
 {
     bool known = false;
     for (const TaskDownInfo& t : m_taskList) {
@@ -155,8 +160,7 @@ bool VideoDownloadWidget::appendTask(TaskDownInfo& task, QList<OpLogRecord>& log
 
     OpLogRecord log;
     log.type = kAddTaskLogType;
-    const QString user = CCommon::GetInstance()->GetCurrentUserName();
-    putText(log.alarmtime, 32, nowTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8());
+    putText(log.alarmtime, 32, when);
     putText(log.user, 32, user.toUtf8());
     const QString what = QStringLiteral("%1_%2_%3").arg(task.deviceId).arg(task.wayNum).arg(
         task.startTime.toString(QStringLiteral("yyyyMMddhhmmss")));

@@ -63,8 +63,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Adds one task to the grouped queue and its log row to `logs`; false for a duplicate.
-    bool appendTask(TaskDownInfo& task, QList<OpLogRecord>& logs);
+    // Adds one task to the grouped queue and its log row (at `when`, by `user`) to `logs`;
+    // false for a duplicate.
+    bool appendTask(TaskDownInfo& task, const QByteArray& when, const QString& user, QList<OpLogRecord>& logs);
     void sendDownloadCommand(const TaskDownInfo& task, bool start);
     void setStateOfRange(const TaskDownInfo& task, int state);
     void startTimerIfIdle();

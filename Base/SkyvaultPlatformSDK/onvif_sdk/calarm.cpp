@@ -23,11 +23,6 @@ namespace {
 
 bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
 
-struct alarm_job : qrm_res::async_task {
-    calarm* owner;
-    void (*body)(calarm*);
-};
-
 // The local address the system would use to reach the device: the consumer address a camera
 // on another subnet can reach back (loopback for a device on loopback).
 std::string find_local_address(const std::string& device_address)
@@ -105,8 +100,7 @@ calarm::~calarm()
     device_.event_ops().abort_pull();
     if (pull_thread_.joinable())
         pull_thread_.join();
-    std::unique_lock<std::mutex> guard(jobs_lock_);
-    jobs_done_.wait(guard, [this] { return jobs_ == 0; });
+    jobs_.wait_idle();
     relay_->detach();
     relay_->kill(timers(), sweep_timer);
     relay_->kill(timers(), subscribe_timer);
@@ -513,29 +507,7 @@ void calarm::on_timer(int32_t id, intptr_t)
 
 void calarm::post(void (*body)(calarm*))
 {
-    auto* job = new alarm_job;
-    job->owner = this;
-    job->body = body;
-    {
-        std::lock_guard<std::mutex> guard(jobs_lock_);
-        ++jobs_;
-    }
-    job->init(
-        [](void* arg, qrm_res::async_task*) {
-            auto* j = static_cast<alarm_job*>(arg);
-            calarm* owner = j->owner;
-            j->body(owner);
-            std::lock_guard<std::mutex> guard(owner->jobs_lock_);
-            --owner->jobs_;
-            owner->jobs_done_.notify_all();
-        },
-        job, nullptr, 0);
-    if (!qrm_res::resource::instance()->post(job)) {
-        std::lock_guard<std::mutex> guard(jobs_lock_);
-        --jobs_;
-        jobs_done_.notify_all();
-    }
-    job->release();
+    jobs_.post([this, body] { body(this); });
 }
 
 void calarm::subscribe_job(calarm* self)

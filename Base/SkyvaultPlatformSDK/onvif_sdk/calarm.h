@@ -20,6 +20,7 @@
 
 #include "bt/timer.h"
 #include "onvif_sdk/event_parse.h"
+#include "onvif_sdk/pool_jobs.h"
 
 namespace onvif_sdk {
 
@@ -129,9 +130,7 @@ private:
     uint32_t sync_point_ = 0;
 
     // Jobs in flight: the destructor waits for them.
-    std::mutex jobs_lock_;
-    std::condition_variable jobs_done_;
-    int32_t jobs_ = 0;
+    pool_jobs jobs_;
 
     mutable std::mutex change_lock_;
     mutable std::condition_variable change_wake_;

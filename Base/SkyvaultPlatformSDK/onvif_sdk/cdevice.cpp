@@ -8,6 +8,7 @@
 #include "bt/text.h"
 #include "bt/tick.h"
 #include "onvif_sdk/calarm.h"
+#include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/channel_table.h"
 #include "onvif_sdk/cptz_control.h"
 #include "onvif_sdk/timer_relay.h"
@@ -18,16 +19,12 @@ namespace {
 
 bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
 
-struct device_job : qrm_res::async_task {
-    cdevice* device;
-    void (*body)(cdevice*);
-};
-
 }  // namespace
 
 cdevice::cdevice() : relay_(new timer_relay(this)), media_ops_(device_ops_), ptz_ops_(device_ops_), event_ops_(device_ops_), recording_ops_(device_ops_)
 {
     alarm_.reset(new calarm(*this));
+    config_.reset(new cconfig(*this));
 }
 
 cdevice::~cdevice()
@@ -40,12 +37,10 @@ cdevice::~cdevice()
     relay_->kill(timers(), relogin_timer);
     relay_->kill(timers(), keepalive_timer);
     relay_->kill(timers(), periodic_timer);
-    {
-        std::unique_lock<std::mutex> guard(jobs_lock_);
-        jobs_done_.wait(guard, [this] { return jobs_ == 0; });
-    }
+    jobs_.wait_idle();
     ptz_.clear();
     alarm_.reset();
+    config_.reset();
     relay_->release();
 }
 
@@ -120,6 +115,23 @@ bool cdevice::get_profile(int32_t channel, int32_t stream, profile_info& out) co
     return false;
 }
 
+bool cdevice::store_video_encoder(int32_t channel, int32_t stream, const video_encoder_info& record)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::string token = profile_token(channel, stream);
+    for (profile_info& p : profiles_) {
+        if (token.empty() || p.profile_token != token)
+            continue;
+        const video_encoder_info& old = p.video_encoder;
+        if (old.token == record.token && old.codec == record.codec && old.width == record.width &&
+            old.height == record.height && old.frame_rate == record.frame_rate)
+            return false;
+        p.video_encoder = record;
+        return true;
+    }
+    return false;
+}
+
 std::string cdevice::address() const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -139,6 +151,7 @@ int32_t cdevice::get_abilities(uint64_t& mask) const
             it->second->add_abilities(mask);
     }
     alarm_->add_abilities(mask);
+    config_->add_abilities(mask);
     return 0;
 }
 
@@ -187,6 +200,7 @@ void cdevice::logout()
     for (cptz_control* ptz : ptz_children(max_channels))
         ptz->on_logout();
     alarm_->on_logout();
+    config_->on_logout();
 }
 
 void cdevice::clear_cached_addresses()
@@ -222,6 +236,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
             for (cptz_control* ptz : ptz_children(max_channels))
                 ptz->on_state(false);
             alarm_->on_state(false);
+            config_->on_state(false);
         } else if (old_state == 1 || old_state == 2) {
             if (login_wanted_.load())
                 bt::log_printf("login dev failed:ip=%s port=%d err=%d line=%d\n",
@@ -260,6 +275,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
         last_good_tick_ = bt::get_tick();
         relay_->set_keyed(timers(), keepalive_timer, keepalive_ms, keepalive_ms);
         relay_->set_keyed(timers(), periodic_timer, periodic_ms, periodic_ms);
+        config_->on_state(true);
         alarm_->on_state(true);
         break;
     default:
@@ -269,29 +285,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
 
 void cdevice::post_job(void (*body)(cdevice*))
 {
-    auto* job = new device_job;
-    job->device = this;
-    job->body = body;
-    {
-        std::lock_guard<std::mutex> guard(jobs_lock_);
-        ++jobs_;
-    }
-    job->init(
-        [](void* arg, qrm_res::async_task*) {
-            auto* j = static_cast<device_job*>(arg);
-            cdevice* device = j->device;
-            j->body(device);
-            std::lock_guard<std::mutex> guard(device->jobs_lock_);
-            --device->jobs_;
-            device->jobs_done_.notify_all();
-        },
-        job, nullptr, 0);
-    if (!qrm_res::resource::instance()->post(job)) {
-        std::lock_guard<std::mutex> guard(jobs_lock_);
-        --jobs_;
-        jobs_done_.notify_all();
-    }
-    job->release();
+    jobs_.post([this, body] { body(this); });
 }
 
 int32_t cdevice::update_profiles(bool& changed)
@@ -312,18 +306,13 @@ int32_t cdevice::update_profiles(bool& changed)
 
 void cdevice::start_resolve(const char* host)
 {
-    {
-        std::lock_guard<std::mutex> guard(jobs_lock_);
-        ++jobs_;
-    }
+    jobs_.begin();
     qrm_res::domain_resolve::instance()->resolve(
         host,
         [](void* arg, qrm_res::resolve_task* task) {
             auto* self = static_cast<cdevice*>(arg);
             self->on_resolved(task->address);
-            std::lock_guard<std::mutex> guard(self->jobs_lock_);
-            --self->jobs_;
-            self->jobs_done_.notify_all();
+            self->jobs_.end();
         },
         this, nullptr);
 }
@@ -372,6 +361,7 @@ void cdevice::login_job(cdevice* self)
         const int32_t count = self->channel_count();
         for (int32_t channel = 0; channel < count; ++channel)
             self->get_ptz(channel);
+        self->config_->on_login();
         for (cptz_control* ptz : self->ptz_children(count))
             ptz->on_login();
         self->alarm_->on_login();
@@ -392,6 +382,7 @@ void cdevice::periodic_job(cdevice* self)
 {
     if (!self->login_wanted_.load() || self->state_.load() != 3)
         return;
+    self->config_->on_periodic();
     for (cptz_control* ptz : self->ptz_children(self->channel_count()))
         ptz->on_periodic();
     self->alarm_->on_periodic();

@@ -26,6 +26,7 @@
 #include "onvif_sdk/recording_operator.h"
 #include "onvif_sdk/media_operator.h"
 #include "onvif_sdk/ptz_operator.h"
+#include "onvif_sdk/pool_jobs.h"
 
 namespace onvif_sdk {
 
@@ -42,6 +43,7 @@ struct login_record {
 };
 
 class calarm;
+class cconfig;
 class cptz_control;
 
 class device_state_listener {
@@ -97,6 +99,11 @@ public:
     calarm& alarm() { return *alarm_; }
     // The PTZ control of a channel (0..127), made on first use; null above 127.
     cptz_control* get_ptz(int32_t channel);
+    // The configuration object: area flags, caches and the configuration jobs.
+    cconfig& config() { return *config_; }
+    // Stores a written encoder record into the profile of (channel, stream); true when it
+    // changed what the stream sends (token, codec, size or frame rate).
+    bool store_video_encoder(int32_t channel, int32_t stream, const video_encoder_info& record);
 
     void on_timer(int32_t id, intptr_t user_value) override;
 
@@ -112,6 +119,7 @@ private:
     void start_resolve(const char* host);
     void on_resolved(const char* address);
     friend class calarm;
+    friend class cconfig;
     friend class cptz_control;
     // Every PTZ control that exists, for the child notifications (called outside the lock).
     std::vector<cptz_control*> ptz_children(int32_t below_channel);
@@ -142,12 +150,11 @@ private:
     event_operator event_ops_;
     recording_operator recording_ops_;
     std::unique_ptr<calarm> alarm_;
+    std::unique_ptr<cconfig> config_;
     std::map<int32_t, std::unique_ptr<cptz_control>> ptz_;   // device lock
 
     // Jobs in flight: the destructor waits for them.
-    std::mutex jobs_lock_;
-    std::condition_variable jobs_done_;
-    int32_t jobs_ = 0;
+    pool_jobs jobs_;
 };
 
 }  // namespace onvif_sdk

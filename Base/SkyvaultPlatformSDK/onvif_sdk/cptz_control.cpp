@@ -46,13 +46,12 @@ struct cptz_control::job {
         done = true;
         finished.notify_all();
     }
+    bool refused()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return done && result == result_refused;
+    }
 };
-
-namespace {
-struct pool_task : qrm_res::async_task {
-    std::shared_ptr<void> keep;
-};
-}  // namespace
 
 cptz_control::cptz_control(cdevice& device, int32_t channel)
     : device_(device), channel_(channel), relay_(new timer_relay(this))
@@ -65,10 +64,7 @@ cptz_control::~cptz_control()
     relay_->detach();
     relay_->kill(timers(), move_stop_timer);
     relay_->kill(timers(), lens_stop_timer);
-    {
-        std::unique_lock<std::mutex> guard(jobs_lock_);
-        jobs_done_.wait(guard, [this] { return jobs_ == 0; });
-    }
+    jobs_.wait_idle();
     relay_->release();
 }
 
@@ -78,32 +74,8 @@ std::shared_ptr<cptz_control::job> cptz_control::post(const ptz_param& param, wo
     j->param = param;
     j->owner = this;
     j->body = body;
-    auto* task = new pool_task;
-    task->keep = j;
-    {
-        std::lock_guard<std::mutex> guard(jobs_lock_);
-        ++jobs_;
-    }
-    task->init(
-        [](void* arg, qrm_res::async_task*) {
-            auto* self = static_cast<job*>(arg);
-            cptz_control* owner = self->owner;
-            (owner->*(self->body))(*self);
-            std::lock_guard<std::mutex> guard(owner->jobs_lock_);
-            --owner->jobs_;
-            owner->jobs_done_.notify_all();
-        },
-        j.get(), nullptr, 0);
-    if (!qrm_res::resource::instance()->post(task)) {
-        // A refused job completes at once: nobody waits ten seconds for it.
-        {
-            std::lock_guard<std::mutex> guard(jobs_lock_);
-            --jobs_;
-            jobs_done_.notify_all();
-        }
-        j->complete(result_refused);
-    }
-    task->release();
+    // A job that never runs completes at once: nobody waits ten seconds for it.
+    jobs_.post([j] { (j->owner->*(j->body))(*j); }, [j] { j->complete(result_refused); });
     return j;
 }
 
@@ -187,7 +159,10 @@ void cptz_control::command_path(int group, const ptz_param& param)
     }
     if (send) {
         busy_[group] = true;
-        post(param, group == 0 ? &cptz_control::move_worker : &cptz_control::lens_worker);
+        // A refused job never runs to clear the mark: without this the group would take no
+        // unchanged command again.
+        if (post(param, group == 0 ? &cptz_control::move_worker : &cptz_control::lens_worker)->refused())
+            busy_[group] = false;
     }
     last_[group] = param;
     active_[group] = param.stop == 0;
@@ -345,6 +320,13 @@ void cptz_control::auxiliary_worker(job& j)
     }
     const int32_t rc = device_.ptz_ops().send_auxiliary_command(profile.c_str(), j.param.arg[0] == 1);
     std::printf("get in on_ptz_auxiliary\n");
+    {
+        // The wiper moves the lens: the focus stop one second later settles it again.
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        active_[1] = true;
+        relay_->kill(timers(), lens_stop_timer);
+        relay_->set_keyed(timers(), lens_stop_timer, stop_after_ms, 0);
+    }
     j.complete(rc);
 }
 

@@ -16,6 +16,7 @@
 
 #include "bt/timer.h"
 #include "onvif_sdk/ptz_operator.h"
+#include "onvif_sdk/pool_jobs.h"
 
 namespace onvif_sdk {
 
@@ -115,9 +116,8 @@ private:
     std::map<int32_t, preset_tour> tour_table_;
 
     std::condition_variable_any moves_sent_;   // with the device lock
-    std::mutex jobs_lock_;
-    std::condition_variable jobs_done_;
-    int32_t jobs_ = 0;
+    // Jobs in flight: the destructor waits for them.
+    pool_jobs jobs_;
 };
 
 }  // namespace onvif_sdk

@@ -23,6 +23,17 @@ struct device_time {
     int32_t valid = 0;
 };
 
+// The first network interface's IPv4 settings, as dotted texts.
+struct network_info {
+    int32_t dhcp = 0;
+    std::string address;
+    std::string netmask;
+    std::string gateway;
+    std::string dns1;
+    std::string dns2;
+    std::string mac;
+};
+
 // Service addresses learnt from GetCapabilities, hosts already rewritten.
 struct service_addresses {
     std::string media;
@@ -56,6 +67,9 @@ public:
     int32_t GetSystemDateAndTime(device_time& out);
     int32_t SetSystemDateAndTime(const device_time& in);
     int32_t SystemReboot();
+    // The first interface's settings and its token (device_network.cpp).
+    int32_t get_network(std::string& interface_token, network_info& out);
+    int32_t set_network(const std::string& interface_token, const network_info& in);
 
     int64_t clock_offset() const { return clock_offset_; }
     int64_t time_zone_offset() const;

@@ -54,7 +54,7 @@ aux_command classify_aux_command(const std::string& text, uint32_t& mask_bit)
     return out;
 }
 
-int32_t ptz_operator::ensure_ptz_address()
+int32_t ptz_operator::ensure_ptz_address(std::string& endpoint)
 {
     std::lock_guard<std::mutex> guard(address_lock_);
     if (!ptz_address_known_) {
@@ -64,6 +64,7 @@ int32_t ptz_operator::ensure_ptz_address()
         ptz_address_ = device_.addresses().ptz.substr(0, 63);
         ptz_address_known_ = true;
     }
+    endpoint = ptz_address_;
     return ptz_address_.empty() ? result_failed : result_ok;
 }
 
@@ -85,7 +86,8 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
 {
     ptz = presets = tours = false;
     aux_mask = 0;
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     std::string node_token;
@@ -94,7 +96,7 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
         _tptz__GetConfiguration request;
         request.PTZConfigurationToken = configuration != nullptr ? configuration : "";
         _tptz__GetConfigurationResponse answer;
-        const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+        const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                            [&](PTZBindingProxy& p) { return p.GetConfiguration(&request, answer); });
         // No usable answer is not "no PTZ": the caller asks again later.
         if (rc == result_unreachable)
@@ -109,7 +111,7 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
     _tptz__GetNode request;
     request.NodeToken = node_token;
     _tptz__GetNodeResponse answer;
-    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.GetNode(&request, answer); });
     if (rc == result_unreachable)
         return rc;
@@ -157,13 +159,14 @@ static void apply_range_defaults(ptz_ranges& r)
 
 int32_t ptz_operator::get_configurations(std::vector<std::string>& tokens)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
     _tptz__GetConfigurations request;
     _tptz__GetConfigurationsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.GetConfigurations(&request, answer); });
     if (rc != result_ok)
         return rc;
@@ -177,7 +180,8 @@ int32_t ptz_operator::get_configurations(std::vector<std::string>& tokens)
 int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
 {
     out = ptz_ranges();
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok) {
         apply_range_defaults(out);
         return address;
@@ -186,7 +190,7 @@ int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
     _tptz__GetConfigurationOptions request;
     request.ConfigurationToken = configuration != nullptr ? configuration : "";
     _tptz__GetConfigurationOptionsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.GetConfigurationOptions(&request, answer); });
     if (rc != result_ok || answer.PTZConfigurationOptions == nullptr || answer.PTZConfigurationOptions->Spaces == nullptr) {
         apply_range_defaults(out);
@@ -198,7 +202,7 @@ int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
     _tptz__GetConfiguration config_request;
     config_request.PTZConfigurationToken = request.ConfigurationToken;
     _tptz__GetConfigurationResponse config_answer;
-    const int32_t config_rc = csoap::run_call(config_proxy, ptz_address_, device_.identity(), [&](PTZBindingProxy& p) {
+    const int32_t config_rc = csoap::run_call(config_proxy, endpoint, device_.identity(), [&](PTZBindingProxy& p) {
         return p.GetConfiguration(&config_request, config_answer);
     });
     const tt__PTZConfiguration* config = config_rc == result_ok ? config_answer.PTZConfiguration : nullptr;
@@ -317,7 +321,8 @@ int32_t ptz_operator::focus_stop(const char* source)
 
 int32_t ptz_operator::continuous_move(const char* profile, const ptz_triple& velocity)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -342,13 +347,14 @@ int32_t ptz_operator::continuous_move(const char* profile, const ptz_triple& vel
     std::string timeout = timeout_text;
     request.Timeout = &timeout;
     _tptz__ContinuousMoveResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.ContinuousMove(&request, answer); });
 }
 
 int32_t ptz_operator::stop(const char* profile)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -358,13 +364,14 @@ int32_t ptz_operator::stop(const char* profile)
     request.PanTilt = &yes;
     request.Zoom = &yes;
     _tptz__StopResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.Stop(&request, answer); });
 }
 
 int32_t ptz_operator::absolute_move(const char* profile, const ptz_triple& position, const ptz_triple* speed)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -389,20 +396,21 @@ int32_t ptz_operator::absolute_move(const char* profile, const ptz_triple& posit
     how.Zoom = &how_z;
     request.Speed = &how;
     _tptz__AbsoluteMoveResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.AbsoluteMove(&request, answer); });
 }
 
 int32_t ptz_operator::get_presets(const char* profile, std::vector<std::string>& tokens)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
     _tptz__GetPresets request;
     request.ProfileToken = profile != nullptr ? profile : "";
     _tptz__GetPresetsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.GetPresets(&request, answer); });
     if (rc != result_ok)
         return rc;
@@ -415,7 +423,8 @@ int32_t ptz_operator::get_presets(const char* profile, std::vector<std::string>&
 
 int32_t ptz_operator::create_preset(const char* profile, const char* name, std::string& token)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -424,7 +433,7 @@ int32_t ptz_operator::create_preset(const char* profile, const char* name, std::
     std::string preset_name = name != nullptr ? name : "";
     request.PresetName = &preset_name;
     _tptz__SetPresetResponse answer;
-    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.SetPreset(&request, answer); });
     if (rc == result_ok)
         token = answer.PresetToken;
@@ -433,7 +442,8 @@ int32_t ptz_operator::create_preset(const char* profile, const char* name, std::
 
 int32_t ptz_operator::set_preset(const char* profile, const char* token, const char* name)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -444,13 +454,14 @@ int32_t ptz_operator::set_preset(const char* profile, const char* token, const c
     request.PresetToken = &preset_token;
     request.PresetName = &preset_name;
     _tptz__SetPresetResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.SetPreset(&request, answer); });
 }
 
 int32_t ptz_operator::remove_preset(const char* profile, const char* token)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -458,13 +469,14 @@ int32_t ptz_operator::remove_preset(const char* profile, const char* token)
     request.ProfileToken = profile != nullptr ? profile : "";
     request.PresetToken = token != nullptr ? token : "";
     _tptz__RemovePresetResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.RemovePreset(&request, answer); });
 }
 
 int32_t ptz_operator::goto_preset(const char* profile, const char* token)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -472,13 +484,14 @@ int32_t ptz_operator::goto_preset(const char* profile, const char* token)
     request.ProfileToken = profile != nullptr ? profile : "";
     request.PresetToken = token != nullptr ? token : "";
     _tptz__GotoPresetResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.GotoPreset(&request, answer); });
 }
 
 int32_t ptz_operator::send_auxiliary_command(const char* profile, bool on)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     std::string data;
@@ -497,7 +510,7 @@ int32_t ptz_operator::send_auxiliary_command(const char* profile, bool on)
     request.ProfileToken = profile != nullptr ? profile : "";
     request.AuxiliaryData = data;
     _tptz__SendAuxiliaryCommandResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.SendAuxiliaryCommand(&request, answer); });
 }
 

@@ -69,7 +69,9 @@ class ptz_operator {
 public:
     explicit ptz_operator(device_operator& device) : device_(device) {}
 
-    int32_t ensure_ptz_address();
+    // 0 with a copy of the PTZ service address taken under the address lock (a logout may
+    // clear the cached one while a call runs).
+    int32_t ensure_ptz_address(std::string& endpoint);
     // Clears the cached address (the device left the logged-in state).
     void reset();
 

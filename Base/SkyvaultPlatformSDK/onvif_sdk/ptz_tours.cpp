@@ -190,14 +190,15 @@ tt__PresetTour* write_tour(struct soap* context, const char* token, const preset
 
 int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<preset_tour>& tours)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
     _tptz__GetPresetTours request;
     request.ProfileToken = profile != nullptr ? profile : "";
     _tptz__GetPresetToursResponse answer;
-    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.GetPresetTours(&request, answer); });
     if (rc != result_ok)
         return rc;
@@ -214,14 +215,15 @@ int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<preset_t
 
 int32_t ptz_operator::create_preset_tour(const char* profile, std::string& token)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
     _tptz__CreatePresetTour request;
     request.ProfileToken = profile != nullptr ? profile : "";
     _tptz__CreatePresetTourResponse answer;
-    const int32_t rc = csoap::run_call(proxy, ptz_address_, device_.identity(),
+    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.CreatePresetTour(&request, answer); });
     if (rc == result_ok)
         token = answer.PresetTourToken;
@@ -230,14 +232,15 @@ int32_t ptz_operator::create_preset_tour(const char* profile, std::string& token
 
 int32_t ptz_operator::modify_preset_tour(const char* profile, const char* token, const preset_tour& tour)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
     _tptz__ModifyPresetTour request;
     request.ProfileToken = profile != nullptr ? profile : "";
     _tptz__ModifyPresetTourResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(), [&](PTZBindingProxy& p) {
+    return csoap::run_call(proxy, endpoint, device_.identity(), [&](PTZBindingProxy& p) {
         request.PresetTour = write_tour(p.soap, token, tour);
         return p.ModifyPresetTour(&request, answer);
     });
@@ -245,7 +248,8 @@ int32_t ptz_operator::modify_preset_tour(const char* profile, const char* token,
 
 int32_t ptz_operator::remove_preset_tour(const char* profile, const char* token)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -253,13 +257,14 @@ int32_t ptz_operator::remove_preset_tour(const char* profile, const char* token)
     request.ProfileToken = profile != nullptr ? profile : "";
     request.PresetTourToken = token != nullptr ? token : "";
     _tptz__RemovePresetTourResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.RemovePresetTour(&request, answer); });
 }
 
 int32_t ptz_operator::operate_preset_tour(const char* profile, const char* token, int32_t operation)
 {
-    const int32_t address = ensure_ptz_address();
+    std::string endpoint;
+    const int32_t address = ensure_ptz_address(endpoint);
     if (address != result_ok)
         return address;
     PTZBindingProxy proxy;
@@ -270,7 +275,7 @@ int32_t ptz_operator::operate_preset_tour(const char* profile, const char* token
                         : operation == 2 ? tt__PTZPresetTourOperation__Pause
                                          : tt__PTZPresetTourOperation__Start;
     _tptz__OperatePresetTourResponse answer;
-    return csoap::run_call(proxy, ptz_address_, device_.identity(),
+    return csoap::run_call(proxy, endpoint, device_.identity(),
                            [&](PTZBindingProxy& p) { return p.OperatePresetTour(&request, answer); });
 }
 

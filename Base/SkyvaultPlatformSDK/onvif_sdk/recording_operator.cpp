@@ -67,7 +67,7 @@ int32_t recording_operator::channel_of_recording(const std::string& token)
     return static_cast<int32_t>(number - 1);
 }
 
-int32_t recording_operator::ensure_search_address()
+int32_t recording_operator::ensure_search_address(std::string& address)
 {
     std::lock_guard<std::mutex> guard(address_lock_);
     if (!search_address_known_) {
@@ -77,10 +77,11 @@ int32_t recording_operator::ensure_search_address()
         search_address_ = device_.addresses().search.substr(0, 63);
         search_address_known_ = true;
     }
+    address = search_address_;
     return search_address_.empty() ? result_failed : result_ok;
 }
 
-int32_t recording_operator::ensure_replay_address()
+int32_t recording_operator::ensure_replay_address(std::string& address)
 {
     std::lock_guard<std::mutex> guard(address_lock_);
     if (!replay_address_known_) {
@@ -90,6 +91,7 @@ int32_t recording_operator::ensure_replay_address()
         replay_address_ = device_.addresses().replay.substr(0, 63);
         replay_address_known_ = true;
     }
+    address = replay_address_;
     return replay_address_.empty() ? result_failed : result_ok;
 }
 
@@ -103,9 +105,9 @@ void recording_operator::reset()
 }
 
 template <class Visit>
-int32_t recording_operator::run_search(const std::string& filter, int32_t max_matches, int32_t wait_seconds, Visit visit)
+int32_t recording_operator::run_search(const std::string& address, const std::string& filter, int32_t max_matches,
+                                       int32_t wait_seconds, Visit visit)
 {
-    const std::string address = search_address_;
     std::string token;
     {
         SearchBindingProxy proxy;
@@ -163,12 +165,13 @@ int32_t recording_operator::run_search(const std::string& filter, int32_t max_ma
 int32_t recording_operator::find_recordings(int32_t channel, int64_t start, int64_t end, int32_t max_matches,
                                             int32_t wait_seconds, std::vector<recording_span>& out)
 {
-    if (ensure_search_address() != result_ok)
+    std::string address;
+    if (ensure_search_address(address) != result_ok)
         return 0;
     const std::string filter = "boolean(//Track[TrackType = \"Video\"]) and boolean(//Track[DataFrom >= \"" +
                                utc_text(start) + "\"]) and boolean(//Track[DataTo <= \"" + utc_text(end) + "\"])";
     std::vector<recording_span> found;
-    run_search(filter, max_matches, wait_seconds, [&](const tt__FindRecordingResultList& list) {
+    run_search(address, filter, max_matches, wait_seconds, [&](const tt__FindRecordingResultList& list) {
         for (const tt__RecordingInformation* recording : list.RecordingInformation) {
             if (recording == nullptr || channel < 0 || channel_of_recording(recording->RecordingToken) != channel)
                 continue;
@@ -197,12 +200,13 @@ int32_t recording_operator::find_recordings(int32_t channel, int64_t start, int6
 
 int32_t recording_operator::get_replay_uri(int32_t channel, int64_t start, int64_t end, replay_target& out)
 {
-    if (ensure_search_address() != result_ok)
+    std::string search_address;
+    if (ensure_search_address(search_address) != result_ok)
         return 1;
     std::string token;
     bool found = false;
     int64_t from = 0, to = 0;
-    const int32_t rc = run_search("boolean(//Track[TrackType = \"Video\"])", 100, 10,
+    const int32_t rc = run_search(search_address, "boolean(//Track[TrackType = \"Video\"])", 100, 10,
                                   [&](const tt__FindRecordingResultList& list) {
         for (const tt__RecordingInformation* recording : list.RecordingInformation) {
             if (recording == nullptr || channel_of_recording(recording->RecordingToken) != channel)
@@ -224,9 +228,9 @@ int32_t recording_operator::get_replay_uri(int32_t channel, int64_t start, int64
     });
     if (rc != result_ok)
         return 1;
-    if (ensure_replay_address() != result_ok)
+    std::string address;
+    if (ensure_replay_address(address) != result_ok)
         return 1;
-    const std::string address = replay_address_;
     ReplayBindingProxy proxy;
     _trp__GetReplayUri request;
     tt__StreamSetup setup;

@@ -37,8 +37,10 @@ public:
 
     explicit recording_operator(device_operator& device) : device_(device) {}
 
-    int32_t ensure_search_address();
-    int32_t ensure_replay_address();
+    // 0 with a copy of the service address taken under the operator's lock (a logout may
+    // clear the cached one while a search runs).
+    int32_t ensure_search_address(std::string& address);
+    int32_t ensure_replay_address(std::string& address);
     void reset();
 
     // Always 0; what was found is appended to out (nothing on failure).
@@ -58,7 +60,8 @@ private:
     // Runs FindRecordings and its result rounds, calling visit for each reply's list until it
     // answers true, the search completes or the rounds run out; EndSearch closes it.
     template <class Visit>
-    int32_t run_search(const std::string& filter, int32_t max_matches, int32_t wait_seconds, Visit visit);
+    int32_t run_search(const std::string& address, const std::string& filter, int32_t max_matches, int32_t wait_seconds,
+                       Visit visit);
 
     device_operator& device_;
     std::mutex address_lock_;

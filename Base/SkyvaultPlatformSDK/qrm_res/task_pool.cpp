@@ -66,7 +66,7 @@ bool resource::post(async_task* task)
     if (!task) return false;
     {
         bt::mutex_guard g(high_m_);
-        if (high_.size() > kHighLimit) return false;
+        if (high_.size() > high_limit_.load()) return false;
         task->add_ref();
         high_.push_back(task);
     }
@@ -79,7 +79,7 @@ bool resource::post_low(async_task* task)
     if (!task) return false;
     {
         bt::mutex_guard g(high_m_);
-        if (high_.size() > kHighLimit) return false;
+        if (high_.size() > high_limit_.load()) return false;
     }
     {
         bt::mutex_guard g(low_m_);
@@ -101,6 +101,13 @@ size_t resource::low_size()
 {
     bt::mutex_guard g(low_m_);
     return low_.size();
+}
+
+bool resource::busy_report_due()
+{
+    // Several busy workers ask at once: the interval's start moves under a lock.
+    std::lock_guard<std::mutex> guard(busy_report_lock_);
+    return busy_report_.expired();
 }
 
 async_task* resource::take()
@@ -137,7 +144,7 @@ void resource::run_worker()
         wake_.wait();
         if (stopping_) break;
         const int now_busy = busy_.fetch_add(1) + 1;
-        if (now_busy >= static_cast<int>(worker_count_) - 1 && busy_report_.expired())
+        if (now_busy >= static_cast<int>(worker_count_) - 1 && busy_report_due())
             bt::log_printf("mixed:busy task num=%d.high queue size=%d, low queue size=%d\n", now_busy,
                            static_cast<int>(high_size()), static_cast<int>(low_size()));
         if (async_task* t = take()) {

@@ -62,6 +62,9 @@ public:
     // caller's reference is then the last one and its release destroys the task).
     bool post(async_task* task);
     bool post_low(async_task* task);
+    // The high queue's length above which posts are refused. Tests lower it to reach the
+    // refusal paths without queueing ten thousand tasks; the program keeps kHighLimit.
+    void set_high_limit(size_t limit) { high_limit_.store(limit); }
 
     bt::complex_timer& timer() { return timer_; }
     // The callback thread of the RTSP and snapshot links, driven by the resource thread.
@@ -78,6 +81,7 @@ private:
     void run_worker();
     void run_resource();
     async_task* take();
+    bool busy_report_due();
 
     bt::thread resource_thread_;
     bt::complex_timer timer_;
@@ -87,7 +91,9 @@ private:
     bt::semaphore wake_;
     bt::mutex high_m_, low_m_;
     std::deque<async_task*> high_, low_;
+    std::atomic<size_t> high_limit_{kHighLimit};
     std::atomic<int> busy_{0};
+    std::mutex busy_report_lock_;
     bt::tick_interval busy_report_{1000};
     net::comm_back_thread back_thread_;
     std::mutex idle_m_;

@@ -6,6 +6,7 @@
 #include "bt/log.h"
 #include "bt/text.h"
 #include "onvif_sdk/calarm.h"
+#include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/cptz_control.h"
 #include "onvif_sdk/event_parse.h"
 #include "qrm_res/task_pool.h"
@@ -188,6 +189,84 @@ void onvif_device::stop_playback(int32_t channel)
         stream->release();
     }
 }
+
+int32_t onvif_device::get_video_encoder_options(int32_t channel, int32_t stream,
+                                                onvif_sdk::video_encoder_options_page& page)
+{
+    return device_.config().get_video_encoder_options(channel, stream, page);
+}
+
+int32_t onvif_device::get_video_encoder(int32_t channel, int32_t stream, onvif_sdk::video_encoder_page& page)
+{
+    // The snapshot stream reads the main stream's encoder and names itself JPEG.
+    if (stream != kSnapshotStream)
+        return device_.config().get_video_encoder(channel, stream, page);
+    const int32_t rc = device_.config().get_video_encoder(channel, 0, page);
+    page.codec = 3;
+    return rc;
+}
+
+int32_t onvif_device::set_video_encoder(int32_t channel, int32_t stream, const onvif_sdk::video_encoder_page& page)
+{
+    bool restart = false;
+    const int32_t rc = device_.config().set_video_encoder(channel, stream, page, restart);
+    if (restart) {
+        // The stream now sends another size or codec: a playing stream opens again on it.
+        bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
+        if (s && s->wanted()) {
+            s->stop();
+            s->start();
+        }
+    }
+    return rc;
+}
+
+int32_t onvif_device::get_osd(int32_t channel, onvif_sdk::osd_page& page) { return device_.config().get_osd(channel, page); }
+
+int32_t onvif_device::set_osd(int32_t channel, const char* text) { return device_.config().set_osd(channel, text); }
+
+int32_t onvif_device::get_imaging(int32_t channel, onvif_sdk::imaging_page& page)
+{
+    return device_.config().get_imaging(channel, page);
+}
+
+int32_t onvif_device::set_imaging(int32_t channel, const onvif_sdk::imaging_page& page)
+{
+    return device_.config().set_imaging(channel, page);
+}
+
+int32_t onvif_device::get_motion_detection(int32_t channel, onvif_sdk::motion_page& page)
+{
+    return device_.config().get_motion_detection(channel, page);
+}
+
+int32_t onvif_device::set_motion_detection(int32_t channel, const onvif_sdk::motion_page& page)
+{
+    return device_.config().set_motion_detection(channel, page);
+}
+
+int32_t onvif_device::get_audio_encoder_options(int32_t channel, onvif_sdk::audio_encoder_options_page& page)
+{
+    return device_.config().get_audio_encoder_options(channel, page);
+}
+
+int32_t onvif_device::get_audio_encoder(int32_t channel, onvif_sdk::audio_encoder_page& page)
+{
+    return device_.config().get_audio_encoder(channel, page);
+}
+
+int32_t onvif_device::set_audio_encoder(int32_t channel, const onvif_sdk::audio_encoder_page& page)
+{
+    return device_.config().set_audio_encoder(channel, page);
+}
+
+int32_t onvif_device::get_time(onvif_sdk::device_time& page) { return device_.config().get_time(page); }
+
+int32_t onvif_device::set_time(const onvif_sdk::device_time& page) { return device_.config().set_time(page); }
+
+int32_t onvif_device::get_network(onvif_sdk::network_page& page) { return device_.config().get_network(page); }
+
+int32_t onvif_device::set_network(const onvif_sdk::network_page& page) { return device_.config().set_network(page); }
 
 int32_t onvif_device::find_records(int32_t channel, int64_t start, int64_t end, int32_t count, int32_t keep_alive,
                                    std::vector<onvif_sdk::recording_span>& out)

@@ -14,6 +14,7 @@
 
 #include "bt/refer.h"
 #include "onvif_sdk/cdevice.h"
+#include "onvif_sdk/config_pages.h"
 #include "onvif_sdk/clive_stream.h"
 #include "skyvault_sdk/dev_listener.h"
 
@@ -65,6 +66,26 @@ public:
     // The channel's recordings in [start, end], at most count; 0, or an inner code.
     int32_t find_records(int32_t channel, int64_t start, int64_t end, int32_t count, int32_t keep_alive,
                          std::vector<onvif_sdk::recording_span>& out);
+
+    // Configuration pages: each runs a configuration job on the task pool and blocks the
+    // caller until it ran (never call them on a task-pool worker). 0, or 1 out of range, 4 not
+    // logged in, 11 not supported, 13 the task pool refused the job, or the device's answer.
+    int32_t get_video_encoder_options(int32_t channel, int32_t stream, onvif_sdk::video_encoder_options_page& page);
+    int32_t get_video_encoder(int32_t channel, int32_t stream, onvif_sdk::video_encoder_page& page);
+    int32_t set_video_encoder(int32_t channel, int32_t stream, const onvif_sdk::video_encoder_page& page);
+    int32_t get_osd(int32_t channel, onvif_sdk::osd_page& page);
+    int32_t set_osd(int32_t channel, const char* text);
+    int32_t get_imaging(int32_t channel, onvif_sdk::imaging_page& page);
+    int32_t set_imaging(int32_t channel, const onvif_sdk::imaging_page& page);
+    int32_t get_motion_detection(int32_t channel, onvif_sdk::motion_page& page);
+    int32_t set_motion_detection(int32_t channel, const onvif_sdk::motion_page& page);
+    int32_t get_audio_encoder_options(int32_t channel, onvif_sdk::audio_encoder_options_page& page);
+    int32_t get_audio_encoder(int32_t channel, onvif_sdk::audio_encoder_page& page);
+    int32_t set_audio_encoder(int32_t channel, const onvif_sdk::audio_encoder_page& page);
+    int32_t get_time(onvif_sdk::device_time& page);
+    int32_t set_time(const onvif_sdk::device_time& page);
+    int32_t get_network(onvif_sdk::network_page& page);
+    int32_t set_network(const onvif_sdk::network_page& page);
 
     onvif_sdk::cdevice& device() { return device_; }
 

@@ -498,6 +498,44 @@ TEST_F(LogDatabaseTest, OperationLogFiltersOrderAndFavourites)
     EXPECT_EQ(out, nullptr);
 }
 
+TEST_F(LogDatabaseTest, ABatchOfLogEntriesIsWrittenInOrderWithTheirIds)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    OpLogRecord before;
+    before.type = 1001;
+    copy(before.alarmtime, QByteArray("2026-03-01 07:00:00"));
+    db->addLog(&before);
+    ASSERT_GT(before.id, 0);
+
+    QList<OpLogRecord> batch;
+    const char *texts[] = {"user admin add new download(1_1_20260301080000) task!", "\xe7\x94\xa8\xe6\x88\xb7 add", "third"};
+    for (int i = 0; i < 3; ++i) {
+        OpLogRecord r;
+        r.type = 1004;
+        r.devid = i + 1;
+        r.chanid = 2;
+        copy(r.alarmtime, QByteArray("2026-03-01 08:00:00"));
+        copy(r.user, QByteArray("admin"));
+        copy(r.log, QByteArray(texts[i]));
+        batch << r;
+    }
+    db->addLogs(batch);
+    EXPECT_EQ(batch[0].id, before.id + 1);
+    EXPECT_EQ(batch[1].id, before.id + 2);
+    EXPECT_EQ(batch[2].id, before.id + 3);
+    EXPECT_EQ(tool(QStringLiteral("select id || '|' || devid || '|' || chanid || '|' || type || '|' || user || '|' || log "
+                                  "from table_log where type = 1004 order by id")),
+              QString::number(batch[0].id) + "|1|2|1004|admin|" + QString::fromUtf8(texts[0]) + "\n" +
+                  QString::number(batch[1].id) + "|2|2|1004|admin|" + QString::fromUtf8(texts[1]) + "\n" +
+                  QString::number(batch[2].id) + "|3|2|1004|admin|third");
+
+    db->close();
+    QList<OpLogRecord> lost{batch[0]};
+    lost[0].id = -5;
+    db->addLogs(lost);
+    EXPECT_EQ(lost[0].id, -5) << "record unchanged when closed";
+}
+
 TEST_F(LogDatabaseTest, PagesMatchTheFullResultFromBothEnds)
 {
     SqlLogDatabase *db = SqlLogDatabase::instance();

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cstring>
@@ -389,6 +390,68 @@ TEST_F(DownloadQueueTest, CancelAsksAndRemovesOnlyThatRowAndItsFile)
     EXPECT_EQ(sql(baseFile, "select startTime from downloadtask"), QStringList{"2026-05-01 10:00:00"});
     click(queue->detailWidget()->rowButtons(0)->openDirButton());
     EXPECT_EQ(revealed.size(), 1);
+}
+
+TEST_F(DownloadQueueTest, ARowScrolledIntoViewShowsWhatItsTaskDidMeanwhile)
+{
+    // Rows get their widgets only once they come into view: what happened to a task before
+    // (progress, a stop, a completion above it) must show when its row is scrolled to.
+    QList<TaskDownInfo> tasks;
+    for (int i = 0; i < 40; ++i)
+        tasks << (i < 36 ? task(1, i + 1, 8, 9) : task(2, i - 35, 8, 9));
+    QList<TaskDownInfo> added = tasks;
+    queue->addDownloadTasks(added);
+    DownloadDetailWidget* detail = queue->detailWidget();
+    ASSERT_EQ(detail->rowCount(), 40);
+    queue->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(queue.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->rowWidgetsMade(0); }));
+    EXPECT_FALSE(detail->rowWidgetsMade(30)) << "rows out of view have no widgets yet";
+
+    click(detail->startAllButton());
+    EXPECT_EQ(posts(510).size(), 40);
+    progress(tasks[35], 64);
+    progress(tasks[38], 37);
+    recorder->setOnline(2, false);
+    emit CDevManager::GetInstance()->signalDeviceChange(2, 1);
+    EXPECT_EQ(stopsOf(tasks[38]), 1);
+    progress(tasks[30], 100);
+    ASSERT_EQ(detail->rowCount(), 39) << "the finished task's row is gone";
+    for (int r = 29; r < 39; ++r)
+        ASSERT_FALSE(detail->rowWidgetsMade(r)) << r;
+    EXPECT_EQ(detail->totalPercentText(), "3%") << "64 and 37 over 39 rows";
+
+    detail->table()->scrollToBottom();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->rowWidgetsMade(38); }));
+    struct Case
+    {
+        int row;
+        int task;
+        int percent;
+        bool running;
+    } cases[] = {
+        {30, 31, 0, true},   // moved up into the finished task's place
+        {34, 35, 64, true},  // progress while out of view
+        {38, 39, 0, false},  // stopped with its device
+        {37, 38, 37, false}, // progress, then stopped: the bar keeps its value
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(detail->rowWidgetsMade(c.row)) << c.row;
+        EXPECT_EQ(detail->rowBar(c.row)->title(), downloadtasks::taskName(tasks[c.task])) << c.row;
+        EXPECT_EQ(detail->rowBar(c.row)->value(), c.percent) << c.row;
+        EXPECT_EQ(detail->rowBar(c.row)->percentText(), QString("%1%").arg(c.percent)) << c.row;
+        EXPECT_EQ(detail->rowButtons(c.row)->runningShown(), c.running) << c.row;
+    }
+
+    // The buttons of a row made late act on its task.
+    click(detail->rowButtons(34)->stopButton());
+    EXPECT_EQ(stopsOf(tasks[35]), 1);
+    EXPECT_EQ(stateOf(tasks[35]), 0);
+    EXPECT_FALSE(detail->rowButtons(34)->runningShown());
+    recorder->setOnline(2, true);
+    click(detail->rowButtons(37)->startButton());
+    EXPECT_EQ(startsOf(tasks[38]), 2);
+    EXPECT_TRUE(detail->rowButtons(37)->runningShown());
 }
 
 TEST_F(DownloadQueueTest, FinishedLinesShowTheirStateSizeAndDeleteOnlyOwnedFiles)

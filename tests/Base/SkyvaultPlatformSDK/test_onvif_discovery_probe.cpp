@@ -1,10 +1,15 @@
 // The discovery probe against a WS-Discovery responder on loopback UDP: two Probes with their
 // own MessageIDs, matches handed over with their XAddrs (or the sender's device-service
 // address when a match has none), a device that answers only the video-transmitter type, and
-// a quiet end when nobody answers.
+// a quiet end when nobody answers; and the same over multicast inside a network namespace the
+// test creates.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "onvif_sdk/discovery_probe.h"
@@ -83,6 +88,57 @@ TEST(OnvifDiscoveryProbe, NobodyAnswersEndsQuietly)
     EXPECT_EQ(r.result, 0);
     EXPECT_TRUE(r.matches.empty());
     EXPECT_EQ(probes_seen(responder, 2).size(), 2u);
+}
+
+// The real road: Probes to the WS-Discovery group, answered by a responder that joined it.
+// Everything runs on one thread moved into a network namespace of its own (with multicast on its
+// loopback), so nothing reaches the machine's networks; its children inherit the namespace.
+TEST(OnvifDiscoveryProbe, MulticastProbeInsideANetworkNamespace)
+{
+    struct outcome {
+        bool isolated = false;
+        bool responder_up = false;
+        std::vector<std::string> probes;
+        probe_run run;
+        probe_run fallback;
+    } o;
+    std::thread inside([&o] {
+        if (unshare(CLONE_NEWNET) != 0)
+            return;
+        if (std::system("ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo") != 0)
+            return;
+        o.isolated = true;
+        probe_options options;
+        options.endpoint = "soap.udp://239.255.255.250:3702";
+        options.interface_address = "127.0.0.1";
+        options.quiet_ms = 1000;
+        {
+            peer_process responder({"discovery_responder.py", "both", "http://10.1.2.3/onvif/device_service",
+                                    "--multicast", "127.0.0.1"});
+            o.responder_up = responder.ok();
+            if (!o.responder_up)
+                return;
+            discovery_probe probe;
+            o.run.result = probe.probe(options, [&o](const probe_match& m) { o.run.matches.push_back(m); });
+            o.probes = probes_seen(responder, 2);
+        }
+        peer_process bare({"discovery_responder.py", "noxaddrs", "-", "--multicast", "127.0.0.1"});
+        discovery_probe probe;
+        o.fallback.result = probe.probe(options, [&o](const probe_match& m) { o.fallback.matches.push_back(m); });
+    });
+    inside.join();
+    if (!o.isolated)
+        GTEST_SKIP() << "no network namespace with multicast could be made here (unshare or ip failed)";
+    ASSERT_TRUE(o.responder_up);
+    EXPECT_EQ(o.run.result, 0);
+    ASSERT_EQ(o.probes.size(), 2u);
+    EXPECT_NE(o.probes[0].find("tds:Device"), std::string::npos);
+    EXPECT_NE(o.probes[1].find("NetworkVideoTransmitter"), std::string::npos);
+    ASSERT_EQ(o.run.matches.size(), 2u);
+    EXPECT_EQ(o.run.matches[0].xaddrs, "http://10.1.2.3/onvif/device_service");
+    EXPECT_EQ(o.fallback.result, 0);
+    ASSERT_FALSE(o.fallback.matches.empty());
+    EXPECT_EQ(o.fallback.matches[0].xaddrs, "http://127.0.0.1/onvif/device_service");
 }
 
 }  // namespace

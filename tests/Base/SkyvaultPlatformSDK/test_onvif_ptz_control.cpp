@@ -15,6 +15,7 @@
 #include "onvif_sdk/cptz_control.h"
 #include "qrm_res/task_pool.h"
 #include "support/onvif_device_peer.h"
+#include "support/pool_jam.h"
 
 namespace {
 
@@ -188,6 +189,57 @@ TEST_F(PtzControl, FocusStopsOnTheSourceASecondAfterTheLastCommand)
     ptz_param far = command(8, 0, 8);
     ASSERT_EQ(ptz->control(far), 0);
     EXPECT_EQ(camera.wait_for("Move").fields.at("Speed"), "-2");
+}
+
+// The wiper moves the lens: an imaging FocusStop on the video source follows one second after
+// the auxiliary command, as after a focus command.
+TEST_F(PtzControl, WiperIsFollowedByAFocusStopASecondLater)
+{
+    onvif_device_peer camera;
+    log_in(camera);
+    cptz_control* ptz = device.get_ptz(0);
+    ptz_param wipe = command(14, 1, 0);
+    ASSERT_EQ(ptz->control(wipe), 0);
+    EXPECT_EQ(camera.wait_for("SendAuxiliaryCommand").fields.at("AuxiliaryData"), "tt:Wiper|On");
+    clock.advance_ms(cptz_control::stop_after_ms - 1);
+    EXPECT_EQ(count(until_marker(camera), "Stop"), 0);
+    clock.advance_ms(1);
+    const auto stop = camera.wait_for("Stop");
+    EXPECT_EQ(stop.path, "/onvif/imaging_service");
+    EXPECT_EQ(stop.fields.at("VideoSourceToken"), "VideoSource_1");
+}
+
+// A job the task pool refuses completes at once with 13: a synchronous command does not wait
+// its ten seconds for a job that never runs (it would then answer 1), and a refused move does
+// not leave its group marked busy for good.
+TEST_F(PtzControl, RefusedJobsCompleteAtOnceWithThirteen)
+{
+    onvif_device_peer camera;
+    log_in(camera);
+    cptz_control* ptz = device.get_ptz(0);
+    ptz_param up = command(0, 0, 4);
+    {
+        skyvault_test::pool_jam jam;
+        struct row {
+            ptz_param p;
+            int32_t result;
+        };
+        const row rows[] = {
+            {command(17, 0, 5), 13},       // set preset: synchronous
+            {command(18, 0, 5), 13},       // remove preset
+            {command(36, 1, 1, 10), 13},   // add a preset to a tour
+            {command(14, 1, 0), 13},       // wiper
+            {command(16, 0, 5), 0},        // go to preset: asynchronous, accepted
+            {up, 0},
+        };
+        for (const row& r : rows) {
+            ptz_param p = r.p;
+            EXPECT_EQ(ptz->control(p), r.result) << r.p.cmd;
+        }
+        // Nothing is left busy by the refused move.
+        EXPECT_TRUE(ptz->wait_moves_sent(0));
+    }
+    EXPECT_EQ(count(until_marker(camera), "SetPreset"), 0);
 }
 
 // Tours: a preset added to a tour the camera does not know makes a new tour under the number

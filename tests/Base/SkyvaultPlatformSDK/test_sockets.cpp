@@ -75,18 +75,25 @@ struct link_holder {
     ~link_holder() { if (link) link->release(); }
 };
 
-uint16_t unused_port()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+// A loopback port bound but not listening: connects to it are refused. The socket stays
+// bound while the test runs, so the port cannot meanwhile become some connect's own local
+// port (a connect that picks the port it aims at connects to itself).
+struct refusing_port {
+    refusing_port()
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~refusing_port() { ::close(fd); }
+    int fd = -1;
+    uint16_t port = 0;
+};
 
 TEST(Sockets, ConnectRejectsTextsThatAreNotDottedIPv4)
 {
@@ -104,7 +111,8 @@ TEST(Sockets, RefusedConnectReportsAtOnceNotByTimer)
     recorder r;
     link_holder h;
     h.link->set_listener(&r, 0, nullptr);
-    ASSERT_TRUE(h.link->connect("127.0.0.1", unused_port()));
+    refusing_port refusing;
+    ASSERT_TRUE(h.link->connect("127.0.0.1", refusing.port));
     const net::notice n = r.wait_kind(0);
     EXPECT_EQ(n.value, -1);
     EXPECT_EQ(h.link->get_state(), 0);

@@ -1,11 +1,14 @@
 """A WS-Discovery responder on loopback UDP, answering Probe with ProbeMatches as cameras do.
 
-  discovery_responder.py MODE [XADDRS]
+  discovery_responder.py MODE [XADDRS] [--multicast LOCAL_ADDRESS]
 MODE: both (answers every Probe), nvt_only (answers only dn:NetworkVideoTransmitter),
       noxaddrs (answers without XAddrs), silent (answers nothing).
+With --multicast it listens on the WS-Discovery group and port (239.255.255.250:3702), joined
+on the interface of LOCAL_ADDRESS, and answers a MessageID once (a repeated one is a duplicate).
 Prints "PORT n", then "PROBE <MessageID> <Types> <WS-Addressing namespace>" per Probe.
 """
 import socket
+import struct
 import sys
 import uuid
 import xml.etree.ElementTree as ET
@@ -29,11 +32,24 @@ def local(tag):
 
 
 def main():
-    mode = sys.argv[1]
-    xaddrs = sys.argv[2] if len(sys.argv) > 2 else "http://10.1.2.3/onvif/device_service"
+    args = sys.argv[1:]
+    multicast = None
+    if "--multicast" in args:
+        at = args.index("--multicast")
+        multicast = args[at + 1]
+        del args[at:at + 2]
+    mode = args[0]
+    xaddrs = args[1] if len(args) > 1 else "http://10.1.2.3/onvif/device_service"
     device = str(uuid.uuid4())
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    s.bind(("127.0.0.1", 0))
+    seen = set()
+    if multicast:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        s.bind(("0.0.0.0", 3702))
+        s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                     struct.pack("4s4s", socket.inet_aton("239.255.255.250"), socket.inet_aton(multicast)))
+    else:
+        s.bind(("127.0.0.1", 0))
     print("PORT %d" % s.getsockname()[1], flush=True)
     while True:
         data, sender = s.recvfrom(65536)
@@ -48,6 +64,9 @@ def main():
                 addressing = el.tag[1:].split("}")[0] if el.tag.startswith("{") else ""
             elif local(el.tag) == "Types":
                 types = (el.text or "").strip()
+        if multicast and message_id in seen:
+            continue
+        seen.add(message_id)
         print("PROBE %s %s %s" % (message_id, types, addressing), flush=True)
         if mode == "silent" or (mode == "nvt_only" and "NetworkVideoTransmitter" not in types):
             continue

@@ -23,6 +23,8 @@ Commands on standard input (one per line, answered with "OK"):
   drop OP                              the next OP closes the connection without an answer
   fail OP                              every OP answers HTTP 500 until "heal OP"
   heal OP
+  hold OP                              the next OP is logged, then left unanswered until "release OP"
+  release OP
 """
 import argparse
 import base64
@@ -68,6 +70,7 @@ subscribers = {}      # subscription path -> consumer address (push subscription
 next_subscription = [7]
 searches = [0]        # FindRecordings so far
 osd_text = ["Gate 1"]  # the text OSD's PlainText
+held = {}             # operation -> threading.Event that lets its held request go on
 tours = {"Tour_1": ("patrol", True, "1")}   # token -> (name, auto start, first preset token)
 motion = [50, 22, 18]  # sensitivity, columns, rows the analytics module reports
 rounds = {}           # search token -> result rounds answered
@@ -244,6 +247,35 @@ class Device:
     def SetSystemDateAndTime(self, req):
         return '<tds:SetSystemDateAndTimeResponse/>'
 
+    # Network: one interface with a manual address while DHCP is on as well.
+    def GetNetworkInterfaces(self, req):
+        return ('<tds:GetNetworkInterfacesResponse><tds:NetworkInterfaces token="%s"><tt:Enabled>true</tt:Enabled>'
+                '<tt:Info><tt:Name>eth0</tt:Name><tt:HwAddress>%s</tt:HwAddress><tt:MTU>1500</tt:MTU></tt:Info>'
+                '<tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config><tt:Manual><tt:Address>192.168.1.64</tt:Address>'
+                '<tt:PrefixLength>24</tt:PrefixLength></tt:Manual><tt:FromDHCP><tt:Address>10.0.0.9</tt:Address>'
+                '<tt:PrefixLength>8</tt:PrefixLength></tt:FromDHCP><tt:DHCP>true</tt:DHCP></tt:Config></tt:IPv4>'
+                '</tds:NetworkInterfaces></tds:GetNetworkInterfacesResponse>'
+                % (xml_escape(config.interface_token), xml_escape(config.mac)))
+
+    def GetNetworkDefaultGateway(self, req):
+        return ('<tds:GetNetworkDefaultGatewayResponse><tds:NetworkGateway><tt:IPv4Address>192.168.1.1</tt:IPv4Address>'
+                '</tds:NetworkGateway></tds:GetNetworkDefaultGatewayResponse>')
+
+    def GetDNS(self, req):
+        return ('<tds:GetDNSResponse><tds:DNSInformation><tt:FromDHCP>false</tt:FromDHCP>'
+                '<tt:DNSManual><tt:Type>IPv4</tt:Type><tt:IPv4Address>8.8.8.8</tt:IPv4Address></tt:DNSManual>'
+                '<tt:DNSManual><tt:Type>IPv4</tt:Type><tt:IPv4Address>1.1.1.1</tt:IPv4Address></tt:DNSManual>'
+                '</tds:DNSInformation></tds:GetDNSResponse>')
+
+    def SetNetworkDefaultGateway(self, req):
+        return '<tds:SetNetworkDefaultGatewayResponse/>'
+
+    def SetDNS(self, req):
+        return '<tds:SetDNSResponse/>'
+
+    def SetNetworkInterfaces(self, req):
+        return '<tds:SetNetworkInterfacesResponse><tds:RebootNeeded>false</tds:RebootNeeded></tds:SetNetworkInterfacesResponse>'
+
     # Events: one pull point; PullMessages waits for queued notifications up to its Timeout.
     def CreatePullPointSubscription(self, req):
         if config.events not in ("both", "pull"):
@@ -373,10 +405,25 @@ class Device:
                 '<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.0.%d</tt:IPv4Address></tt:Address>'
                 '<tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
-                '<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
+                '%s%s<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
                 '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>'
                 '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
-                                      rate, 4096 // i, h264, i, mode))
+                                      rate, 4096 // i, h264, i, mode, self._audio(), self._analytics()))
+
+    def _audio(self):
+        if not config.audio:
+            return ""
+        return ('<tt:AudioEncoderConfiguration token="AEC_1"><tt:Name>audio</tt:Name><tt:UseCount>3</tt:UseCount>'
+                '<tt:Encoding>AAC</tt:Encoding><tt:Bitrate>64</tt:Bitrate><tt:SampleRate>16</tt:SampleRate>'
+                '<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.1.1</tt:IPv4Address>'
+                '</tt:Address><tt:Port>5002</tt:Port><tt:TTL>3</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
+                '<tt:SessionTimeout>PT60S</tt:SessionTimeout></tt:AudioEncoderConfiguration>')
+
+    def _analytics(self):
+        if not config.analytics:
+            return ""
+        return ('<tt:VideoAnalyticsConfiguration token="VAC_1"><tt:Name>va</tt:Name><tt:UseCount>1</tt:UseCount>'
+                '<tt:AnalyticsEngineConfiguration/><tt:RuleEngineConfiguration/></tt:VideoAnalyticsConfiguration>')
 
     # Imaging: one video source's picture settings.
     def GetOptions(self, req):
@@ -437,6 +484,10 @@ class Device:
                 % config.active_cells)
 
     def ModifyRules(self, req):
+        for el in req.iter():
+            if local(el.tag) == "SimpleItem" and el.get("Name") == "ActiveCells":
+                with state_lock:
+                    config.active_cells = el.get("Value", "")
         return '<tan:ModifyRulesResponse/>'
 
     # Encoder configuration, Media (trt) and Media2 (tr2) under the same operation names.
@@ -446,19 +497,23 @@ class Device:
                 if token == "VEC_0fps" else "<tt:FrameRateLimit>25</tt:FrameRateLimit><tt:EncodingInterval>1</tt:EncodingInterval>")
         return ('<trt:GetVideoEncoderConfigurationResponse><trt:Configuration token="%s"><tt:Name>enc</tt:Name>'
                 '<tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding><tt:Resolution><tt:Width>1920</tt:Width>'
-                '<tt:Height>1080</tt:Height></tt:Resolution><tt:Quality>4</tt:Quality><tt:RateControl>%s'
+                '<tt:Height>1080</tt:Height></tt:Resolution><tt:Quality>%s</tt:Quality><tt:RateControl>%s'
                 '<tt:BitrateLimit>4096</tt:BitrateLimit></tt:RateControl><tt:H264><tt:GovLength>50</tt:GovLength>'
                 '<tt:H264Profile>High</tt:H264Profile></tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type>'
                 '<tt:IPv4Address>239.0.0.1</tt:IPv4Address></tt:Address><tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL>'
                 '<tt:AutoStart>false</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT60S</tt:SessionTimeout>'
-                '</trt:Configuration></trt:GetVideoEncoderConfigurationResponse>' % (token, rate))
+                '</trt:Configuration></trt:GetVideoEncoderConfigurationResponse>' % (token, config.quality, rate))
 
     def SetVideoEncoderConfiguration(self, req):
+        if "ver20/media" in req.tag and config.no_media2:
+            return None
         if "ver20/media" in req.tag:
             return '<tr2:SetVideoEncoderConfigurationResponse/>'
         return '<trt:SetVideoEncoderConfigurationResponse/>'
 
     def GetVideoEncoderConfigurationOptions(self, req):
+        if "ver20/media" in req.tag and config.no_media2:
+            return None
         if "ver20/media" in req.tag:
             return ('<tr2:GetVideoEncoderConfigurationOptionsResponse>'
                     + ('<tr2:Options GovLengthRange="1 100" FrameRatesSupported="25 12.5 6.25" ProfilesSupported="Main">'
@@ -475,23 +530,26 @@ class Device:
                     + '</tr2:GetVideoEncoderConfigurationOptionsResponse>')
 
         def resolutions():
-            return ('<tt:ResolutionsAvailable><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:ResolutionsAvailable>'
-                    '<tt:ResolutionsAvailable><tt:Width>640</tt:Width><tt:Height>360</tt:Height></tt:ResolutionsAvailable>')
+            sizes = [(1920, 1080), (640, 360)] + [(320 + 16 * k, 240 + 8 * k) for k in range(config.resolutions - 2)]
+            return "".join('<tt:ResolutionsAvailable><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height>'
+                           '</tt:ResolutionsAvailable>' % size for size in sizes[:config.resolutions])
 
         def rng(tag, a, b):
             return '<tt:%s><tt:Min>%d</tt:Min><tt:Max>%d</tt:Max></tt:%s>' % (tag, a, b, tag)
-        return ('<trt:GetVideoEncoderConfigurationOptionsResponse><trt:Options>' + rng("QualityRange", 1, 5)
+        return ('<trt:GetVideoEncoderConfigurationOptionsResponse><trt:Options>'
+                + rng("QualityRange", config.quality_range[0], config.quality_range[1])
                 + '<tt:JPEG>' + resolutions() + rng("FrameRateRange", 1, 15) + rng("EncodingIntervalRange", 1, 2) + '</tt:JPEG>'
                 + '<tt:MPEG4>' + resolutions() + rng("GovLengthRange", 1, 30) + rng("FrameRateRange", 1, 20)
                 + rng("EncodingIntervalRange", 1, 3) + '<tt:Mpeg4ProfilesSupported>SP</tt:Mpeg4ProfilesSupported>'
                 '<tt:Mpeg4ProfilesSupported>ASP</tt:Mpeg4ProfilesSupported></tt:MPEG4>'
-                + '<tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150) + rng("FrameRateRange", 1, 25)
+                + '<tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150) + rng("FrameRateRange", 1, config.h264_rate_max)
                 + rng("EncodingIntervalRange", 1, 4) + '<tt:H264ProfilesSupported>Baseline</tt:H264ProfilesSupported>'
                 '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported></tt:H264>'
                 + '<tt:Extension><tt:JPEG>' + resolutions() + rng("FrameRateRange", 1, 15) + rng("EncodingIntervalRange", 1, 2)
                 + rng("BitrateRange", 64, 2048) + '</tt:JPEG><tt:H264>' + resolutions() + rng("GovLengthRange", 1, 150)
                 + rng("FrameRateRange", 1, 25) + rng("EncodingIntervalRange", 1, 4)
-                + '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported>' + rng("BitrateRange", 32, 16384)
+                + '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported>'
+                + ("" if config.h264_no_bitrate else rng("BitrateRange", 32, 16384))
                 + '</tt:H264></tt:Extension></trt:Options></trt:GetVideoEncoderConfigurationOptionsResponse>')
 
     def GetAudioEncoderConfiguration(self, req):
@@ -517,6 +575,8 @@ class Device:
                 '</tt:Options></trt:Options></trt:GetAudioEncoderConfigurationOptionsResponse>')
 
     def GetVideoEncoderConfigurations(self, req):
+        if config.no_media2:
+            return None
         return ('<tr2:GetVideoEncoderConfigurationsResponse>'
                 '<tr2:Configurations token="VEC2_1" GovLength="60" Profile="Main10"><tt:Name>enc2</tt:Name>'
                 '<tt:UseCount>2</tt:UseCount><tt:Encoding>H265</tt:Encoding><tt:Resolution><tt:Width>2560</tt:Width>'
@@ -801,7 +861,9 @@ def request_detail(op, body_el):
                       "MaxMatches", "KeepAliveTime", "WaitTime", "MaxResults", "Stream", "Protocol",
                       "Encoding", "Width", "Height", "FrameRateLimit", "BitrateLimit", "EncodingInterval",
                       "H264Profile", "BitrateMode", "SessionTimeout", "ForcePersistence", "IPv4Address",
-                      "Quality", "GovLength", "Bitrate", "SampleRate", "StayTime", "Operation", "PresetTourToken", "AutoStart"):
+                      "Quality", "GovLength", "Bitrate", "SampleRate", "StayTime", "Operation", "PresetTourToken", "AutoStart",
+                      "InterfaceToken", "PrefixLength", "DHCP", "FromDHCP", "ConfigurationToken",
+                      "VideoSourceToken"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
     return out
@@ -874,6 +936,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             forced = pending.pop(op, None)
             if forced is None and op in failing:
                 forced = ("http", "500")
+        if forced and forced[0] == "hold":
+            forced[1].wait()
+            forced = None
         if forced:
             if forced[0] == "drop":
                 self.close_connection = True   # no answer at all: the client sees the connection end
@@ -924,6 +989,12 @@ def commands():
                 motion[:] = [int(words[1]), int(words[2]), int(words[3])]
             elif words[0] == "drop":
                 pending[words[1]] = ("drop",)
+            elif words[0] == "hold":
+                held[words[1]] = threading.Event()
+                pending[words[1]] = ("hold", held[words[1]])
+            elif words[0] == "release":
+                if words[1] in held:
+                    held.pop(words[1]).set()
             elif words[0] == "skew":
                 config.skew = float(words[1])
             elif words[0] == "event":
@@ -984,7 +1055,19 @@ def main():
                    help="stream addresses are this plus '/' and the profile token")
     p.add_argument("--aux", default="vnd:WiperControl|Off,tt:Wiper|On,vnd:IRLamp|Auto",
                    help="the PTZ node's auxiliary commands, comma-separated")
+    p.add_argument("--audio", action="store_true", help="the profiles carry an audio encoder (AAC, 16 kHz)")
+    p.add_argument("--analytics", action="store_true", help="the profiles carry a video analytics configuration")
+    p.add_argument("--no-media2", action="store_true", help="the Media2 encoder calls are not supported")
+    p.add_argument("--resolutions", type=int, default=2, help="resolutions each Media codec option lists")
+    p.add_argument("--h264-rate-max", type=int, default=25, help="the Media H264 option's frame-rate maximum")
+    p.add_argument("--h264-no-bitrate", action="store_true", help="the Media H264 option names no bit-rate range")
+    p.add_argument("--quality-range", type=int, nargs=2, default=[1, 5], help="the Media options' quality range")
+    p.add_argument("--quality", default="4", help="the Quality GetVideoEncoderConfiguration reports")
+    p.add_argument("--osd-text", default="Gate 1", help="the text OSD's first text")
+    p.add_argument("--interface-token", default="eth0", help="the network interface's token")
+    p.add_argument("--mac", default="00:11:22:33:44:55", help="the network interface's hardware address")
     config = p.parse_args()
+    osd_text[0] = config.osd_text
     config.bloat = (0, 0)
     config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
                              for r in config.recordings.split(",") if r]
