@@ -283,15 +283,17 @@ SDK_EXPORT int32_t SDK_GetNetDevInfo(SDK_NetDevInfo* list, int32_t* count, int32
         const Yk_SearchRecord& r = work[static_cast<size_t>(i)];
         if (r.address[0] == 0 || r.port == 0 || r.onvif != 1)
             continue;
-        bool seen = false;
-        for (const SDK_NetDevInfo& d : out)
-            seen = seen || (d.port == r.port && std::strncmp(d.address, r.address, sizeof d.address) == 0);
-        if (seen)
-            continue;
+        // Compared as the record keeps it (at most 127 characters), so a long text found twice
+        // is listed once.
         SDK_NetDevInfo d;
         std::memset(&d, 0, sizeof d);
-        d.family = 6;
         std::snprintf(d.address, sizeof d.address, "%s", r.address);
+        bool seen = false;
+        for (const SDK_NetDevInfo& o : out)
+            seen = seen || (o.port == r.port && std::strncmp(o.address, d.address, sizeof d.address) == 0);
+        if (seen)
+            continue;
+        d.family = 6;
         d.port = r.port;
         std::memcpy(d.extra, "Onvif", 5);
         out.push_back(d);

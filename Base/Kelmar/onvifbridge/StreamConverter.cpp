@@ -56,16 +56,45 @@ void CStreamAnalyze::Input(const uint8_t* data, size_t length)
 {
     if (!data || length == 0)
         return;
-    if (!h265_ && input_.empty() && frame_.empty() && StartsWithH265ParameterSet(data, length))
+    if (!h265_ && frame_.empty() && StartsWithH265ParameterSet(data, length))
         h265_ = true;
     if (h265_) {
         InputH265(data, length);
         return;
     }
-    input_.insert(input_.end(), data, data + length);
-    if (input_.size() >= 256) {
-        Nal(input_.data(), input_.size());
-        input_.clear();
+    // Every delivery begins at a start code, so what came before ends at a unit's end: each
+    // delivery is stepped at once, unit by unit, and nothing waits for more bytes (a still
+    // scene's P frame is a few dozen bytes and must not wait behind the next pictures).
+    Block(data, length);
+}
+
+size_t CStreamAnalyze::NextStartCode(const uint8_t* data, size_t length, size_t from)
+{
+    for (size_t i = from; i + 2 < length;) {
+        const void* one = std::memchr(data + i + 2, 1, length - i - 2);
+        if (!one)
+            return length;
+        const size_t at = static_cast<size_t>(static_cast<const uint8_t*>(one) - data);   // the 01 byte
+        if (data[at - 1] == 0 && data[at - 2] == 0)
+            return at >= 3 && data[at - 3] == 0 ? at - 3 : at - 2;
+        i = at - 1;
+    }
+    return length;
+}
+
+void CStreamAnalyze::Block(const uint8_t* data, size_t length)
+{
+    size_t at = NextStartCode(data, length, 0);
+    if (at != 0) {
+        // Bytes ahead of the first start code continue the pending unit.
+        if (pending_)
+            frame_.insert(frame_.end(), data, data + at);
+    }
+    while (at < length) {
+        const size_t header = at + (data[at + 2] == 1 ? 3 : 4);
+        const size_t next = header < length ? NextStartCode(data, length, header) : length;
+        Nal(data + at, next - at);
+        at = next;
     }
 }
 
@@ -121,16 +150,7 @@ void CStreamAnalyze::ResetFrame()
     frame_.clear();
     key_ = false;
     frameNumber_ = -1;
-}
-
-size_t CStreamAnalyze::FindSps(const uint8_t* data, size_t length)
-{
-    const size_t scan = length < 1024 ? length : 1024;
-    for (size_t i = 0; i + 4 < scan; ++i) {
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && (data[i + 3] & 0x1F) == 7)
-            return i > 0 && data[i - 1] == 0 ? i - 1 : i;
-    }
-    return SIZE_MAX;
+    pending_ = false;
 }
 
 void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
@@ -140,49 +160,36 @@ void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
     const bool threeByte = data[2] == 1;
     const size_t headerAt = threeByte ? 3 : 4;
     const uint8_t type = data[headerAt] & 0x1F;
-    uint32_t log2 = 0;
-    if (sps_.size() > 4)
-        h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
     if (type >= 6 && type <= 9) {
-        const uint8_t* block = data;
-        const size_t blockLength = length;
-        bool threeByteSps = threeByte;
+        // Supplemental information, parameter sets and delimiters open the next access unit
+        // once the pending one holds a picture.
         if (frameNumber_ != -1) {
             Emit(frame_.data(), frame_.size(), key_);
             ResetFrame();
         }
-        // An encoder may open a key frame with an SEI or a delimiter ahead of its sequence
-        // parameter set (x264 does on its first frame): the set anywhere among the block's
-        // leading units makes it a key frame, or that whole first picture group is lost.
-        const size_t spsAt = type == 7 ? 0 : FindSps(data, length);
-        if (spsAt != SIZE_MAX) {
-            data += spsAt;
-            length -= spsAt;
-            threeByteSps = data[2] == 1;
-        }
-        if (spsAt != SIZE_MAX) {
+        if (type == 7) {
+            // The frame-number width is read once per parameter set, not for every slice.
             key_ = true;
-            sps_.clear();
-            AppendWithFourByteStart(sps_, data, length, threeByteSps);
-            if (sps_.size() > 4)
-                h264_log2_max_frame_num(sps_.data() + 4, sps_.size() - 4, log2);
+            log2MaxFrameNum_ = 0;
+            h264_log2_max_frame_num(data + headerAt, length - headerAt, log2MaxFrameNum_);
         }
-        uint32_t number = 0;
-        if (blockLength - headerAt > 3)
-            h264_slice_frame_num(block + headerAt, blockLength - headerAt, log2, number);
-        if (frameNumber_ == -1)
-            frameNumber_ = number;
-        AppendWithFourByteStart(frame_, block, blockLength, threeByte);
+        pending_ = true;
+        AppendWithFourByteStart(frame_, data, length, threeByte);
         return;
     }
-    uint32_t number = 0;
-    h264_slice_frame_num(data + headerAt, length - headerAt, log2, number);
-    if (frameNumber_ != -1 && frameNumber_ != int64_t(number)) {
-        Emit(frame_.data(), frame_.size(), key_);
-        ResetFrame();
+    if (type >= 1 && type <= 5) {
+        uint32_t number = 0;
+        h264_slice_frame_num(data + headerAt, length - headerAt, log2MaxFrameNum_, number);
+        // A slice whose first macroblock is 0 begins a picture; so does another frame number.
+        const bool firstSlice = length > headerAt + 1 && (data[headerAt + 1] & 0x80) != 0;
+        if (frameNumber_ != -1 && (firstSlice || frameNumber_ != int64_t(number))) {
+            Emit(frame_.data(), frame_.size(), key_);
+            ResetFrame();
+        }
+        if (frameNumber_ == -1)
+            frameNumber_ = number;
     }
-    if (frameNumber_ == -1)
-        frameNumber_ = number;
+    pending_ = true;
     AppendWithFourByteStart(frame_, data, length, threeByte);
 }
 

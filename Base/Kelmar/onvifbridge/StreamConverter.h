@@ -39,9 +39,13 @@ public:
     void OnBuiltVideo(const qxstream2::qxav_frame_info& frame, intptr_t user) override;
 
 private:
+    // Cuts a gathered block at its start codes and steps each NAL unit: a delivery may hold
+    // several units, and of several frames, whatever the SDK's chunking.
+    void Block(const uint8_t* data, size_t length);
     void Nal(const uint8_t* data, size_t length);
-    // Offset of the first sequence parameter set's start code in the block's first 1 KiB.
-    static size_t FindSps(const uint8_t* data, size_t length);
+    // Offset of the next start code (00 00 01, or 00 00 00 01 counted from its first zero) at
+    // or after from; length when there is none.
+    static size_t NextStartCode(const uint8_t* data, size_t length, size_t from);
     void Emit(const uint8_t* data, size_t length, bool key);
     void AppendWithFourByteStart(std::vector<uint8_t>& to, const uint8_t* data, size_t length, bool threeByte);
     void ResetFrame();
@@ -52,11 +56,11 @@ private:
     int32_t hostHandle_;
     CDorvData* router_;
     qxstream2::stream_build builder_;
-    std::vector<uint8_t> input_;
     std::vector<uint8_t> frame_;
-    std::vector<uint8_t> sps_;
+    uint32_t log2MaxFrameNum_ = 0;   // of the last sequence parameter set
     bool key_ = false;
-    int64_t frameNumber_ = -1;
+    int64_t frameNumber_ = -1;   // of the pending frame's first slice; -1 before one
+    bool pending_ = false;       // the frame buffer holds units not emitted yet
     uint32_t sequence_ = 0;
     uint64_t clockUs_ = 0;
     uint32_t width_ = 0;

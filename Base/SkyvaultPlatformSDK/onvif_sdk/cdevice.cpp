@@ -11,6 +11,7 @@
 #include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/channel_table.h"
 #include "onvif_sdk/cptz_control.h"
+#include "onvif_sdk/csnapshot.h"
 #include "onvif_sdk/timer_relay.h"
 #include "qrm_res/task_pool.h"
 
@@ -32,6 +33,7 @@ cdevice::~cdevice()
     // Nothing this object armed may reach it from here on: expiries already on their way go to
     // the relay, which no longer forwards them.
     relay_->detach();
+    detach_snapshots();
     logout();
     alarm_->close();
     relay_->kill(timers(), relogin_timer);
@@ -39,6 +41,7 @@ cdevice::~cdevice()
     relay_->kill(timers(), periodic_timer);
     jobs_.wait_idle();
     ptz_.clear();
+    snapshots_.clear();
     alarm_.reset();
     config_.reset();
     relay_->release();
@@ -53,6 +56,34 @@ cptz_control* cdevice::get_ptz(int32_t channel)
     if (!slot)
         slot.reset(new cptz_control(*this, channel));
     return slot.get();
+}
+
+csnapshot* cdevice::get_snapshot(int32_t channel)
+{
+    if (channel < 0 || channel >= max_channels)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::unique_ptr<csnapshot>& slot = snapshots_[channel];
+    if (!slot)
+        slot.reset(new csnapshot(*this, channel));
+    return slot.get();
+}
+
+std::vector<csnapshot*> cdevice::snapshot_children(int32_t below_channel)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::vector<csnapshot*> out;
+    for (auto& entry : snapshots_) {
+        if (entry.first < below_channel)
+            out.push_back(entry.second.get());
+    }
+    return out;
+}
+
+void cdevice::detach_snapshots()
+{
+    for (csnapshot* snapshot : snapshot_children(max_channels))
+        snapshot->detach();
 }
 
 std::vector<cptz_control*> cdevice::ptz_children(int32_t below_channel)
@@ -152,6 +183,12 @@ int32_t cdevice::get_abilities(uint64_t& mask) const
     }
     alarm_->add_abilities(mask);
     config_->add_abilities(mask);
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        auto it = snapshots_.find(0);
+        if (it != snapshots_.end())
+            it->second->add_abilities(mask);
+    }
     return 0;
 }
 
@@ -199,6 +236,8 @@ void cdevice::logout()
     set_state(0, 0, 638);
     for (cptz_control* ptz : ptz_children(max_channels))
         ptz->on_logout();
+    for (csnapshot* snapshot : snapshot_children(max_channels))
+        snapshot->on_logout();
     alarm_->on_logout();
     config_->on_logout();
 }
@@ -237,6 +276,8 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
                 ptz->on_state(false);
             alarm_->on_state(false);
             config_->on_state(false);
+            for (csnapshot* snapshot : snapshot_children(max_channels))
+                snapshot->on_state(false);
         } else if (old_state == 1 || old_state == 2) {
             if (login_wanted_.load())
                 bt::log_printf("login dev failed:ip=%s port=%d err=%d line=%d\n",
@@ -365,6 +406,11 @@ void cdevice::login_job(cdevice* self)
         for (cptz_control* ptz : self->ptz_children(count))
             ptz->on_login();
         self->alarm_->on_login();
+        // The snapshot addresses are known before the device reports itself online.
+        for (int32_t channel = 0; channel < count; ++channel)
+            self->get_snapshot(channel);
+        for (csnapshot* snapshot : self->snapshot_children(count))
+            snapshot->on_login();
     }
     {
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
@@ -386,6 +432,8 @@ void cdevice::periodic_job(cdevice* self)
     for (cptz_control* ptz : self->ptz_children(self->channel_count()))
         ptz->on_periodic();
     self->alarm_->on_periodic();
+    for (csnapshot* snapshot : self->snapshot_children(self->channel_count()))
+        snapshot->on_periodic();
 }
 
 void cdevice::keepalive_job(cdevice* self)
@@ -403,6 +451,8 @@ void cdevice::keepalive_job(cdevice* self)
         for (cptz_control* ptz : self->ptz_children(self->channel_count()))
             ptz->on_profiles_changed();
         self->alarm_->on_profiles_changed();
+        for (csnapshot* snapshot : self->snapshot_children(self->channel_count()))
+            snapshot->on_profiles_changed();
     }
 }
 

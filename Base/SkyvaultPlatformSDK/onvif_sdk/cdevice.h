@@ -45,6 +45,8 @@ struct login_record {
 class calarm;
 class cconfig;
 class cptz_control;
+class csnapshot;
+class stream_owner;
 
 class device_state_listener {
 public:
@@ -87,6 +89,11 @@ public:
     std::string device_url() const;
     std::string brand() const;
 
+    // The streams' watchdog switch (the facade's option 0): -1 after construction; while it
+    // is 0, a playing stream silent for more than 2.5 s is stopped at once.
+    void set_fast_disconnect(int32_t value) { fast_disconnect_.store(value); }
+    int32_t fast_disconnect() const { return fast_disconnect_.load(); }
+
     // Number of live streams now playing; the keep-alive keeps a device with one online.
     void set_playing_streams(int32_t count) { playing_streams_.store(count); }
 
@@ -104,6 +111,13 @@ public:
     // Stores a written encoder record into the profile of (channel, stream); true when it
     // changed what the stream sends (token, codec, size or frame rate).
     bool store_video_encoder(int32_t channel, int32_t stream, const video_encoder_info& record);
+    // The snapshot of a channel (0..127), made on first use; null above 127.
+    csnapshot* get_snapshot(int32_t channel);
+    // Who receives the snapshots' pictures and status changes (the facade); null for none.
+    void set_stream_owner(stream_owner* owner) { stream_owner_.store(owner); }
+    stream_owner* stream_owner_of_children() const { return stream_owner_.load(); }
+    // No snapshot event reaches the stream owner once this returns.
+    void detach_snapshots();
 
     void on_timer(int32_t id, intptr_t user_value) override;
 
@@ -123,6 +137,7 @@ private:
     friend class cptz_control;
     // Every PTZ control that exists, for the child notifications (called outside the lock).
     std::vector<cptz_control*> ptz_children(int32_t below_channel);
+    std::vector<csnapshot*> snapshot_children(int32_t below_channel);
     void clear_cached_addresses();
 
     timer_relay* relay_;   // the timer service's listener for this object
@@ -140,6 +155,7 @@ private:
     std::atomic<int32_t> reason_{0};
     uint32_t last_good_tick_ = 0;
     std::atomic<int32_t> playing_streams_{0};
+    std::atomic<int32_t> fast_disconnect_{-1};
     std::vector<profile_info> profiles_;
     std::vector<std::string> channel_table_;   // five profile tokens per channel
     std::atomic<uint32_t> feature_low_{0};
@@ -152,6 +168,8 @@ private:
     std::unique_ptr<calarm> alarm_;
     std::unique_ptr<cconfig> config_;
     std::map<int32_t, std::unique_ptr<cptz_control>> ptz_;   // device lock
+    std::map<int32_t, std::unique_ptr<csnapshot>> snapshots_;   // device lock
+    std::atomic<stream_owner*> stream_owner_{nullptr};
 
     // Jobs in flight: the destructor waits for them.
     pool_jobs jobs_;

@@ -6,6 +6,9 @@
 #include "bt/log.h"
 #include "onvif_sdk/cdevice.h"
 #include "onvif_sdk/csoap/soap_result.h"
+#include "onvif_sdk/fast_disconnect_notice.h"
+#include "onvif_sdk/timer_relay.h"
+#include "bt/tick.h"
 #include "qrm_res/task_pool.h"
 
 namespace onvif_sdk {
@@ -16,6 +19,8 @@ std::string profile_for(const cdevice& device, int32_t channel, int32_t stream)
 }
 
 namespace {
+bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+
 struct open_task : qrm_res::async_task {
     uint32_t generation = 0;
 };
@@ -23,13 +28,17 @@ struct open_task : qrm_res::async_task {
 
 clive_stream::clive_stream(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel,
                            int32_t stream)
-    : device_(device), owner_(owner), owner_keep_(owner_keep), channel_(channel), stream_(stream)
+    : device_(device), owner_(owner), owner_keep_(owner_keep), channel_(channel), stream_(stream),
+      relay_(new timer_relay(this))
 {
     if (owner_keep_) owner_keep_->add_ref();
 }
 
 clive_stream::~clive_stream()
 {
+    relay_->detach();
+    relay_->kill(timers(), kHealthTimer);
+    relay_->release();
     if (session_) {
         session_->set_listener(nullptr, 0, nullptr);
         session_->close();
@@ -131,6 +140,7 @@ void clive_stream::stop()
         status_ = 0;
         error_ = 0;
     }
+    relay_->kill(timers(), kHealthTimer);
     if (session) {
         session->set_listener(nullptr, 0, nullptr);
         session->close();
@@ -197,6 +207,13 @@ void clive_stream::change(int32_t status, int32_t error, uint32_t generation)
 
 void clive_stream::on_connect(int32_t result, intptr_t user_value)
 {
+    if (result == 0) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (static_cast<uint32_t>(user_value) == generation_ && wanted_) {
+            last_media_tick_ = bt::get_tick();
+            relay_->set_keyed(timers(), kHealthTimer, kHealthMs, kHealthMs);
+        }
+    }
     change(result == 0 ? 2 : 3, result, static_cast<uint32_t>(user_value));
 }
 
@@ -213,6 +230,7 @@ void clive_stream::on_video_frame(media::video_frame_info* info, const uint8_t* 
         if (static_cast<uint32_t>(user_value) != generation_ || !wanted_ || status_ == 3)
             return;
         first = status_ != 2;
+        last_media_tick_ = bt::get_tick();
     }
     // Frames can come before the session's own "playing" notice: the first one announces the
     // stream as playing, so the owner never drops the opening key frame.
@@ -229,6 +247,30 @@ void clive_stream::on_video_frame(media::video_frame_info* info, const uint8_t* 
     frame.timestamp = info->timestamp;
     if (owner_)
         owner_->on_stream_frame(channel_, stream_, frame);
+}
+
+void clive_stream::on_timer(int32_t id, intptr_t)
+{
+    if (id != kHealthTimer)
+        return;
+    const int32_t fast = device_.fast_disconnect();
+    uint32_t generation;
+    int32_t stop_code = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!wanted_ || session_ == nullptr) {
+            relay_->kill(timers(), kHealthTimer);
+            return;
+        }
+        generation = generation_;
+        const uint32_t silence = bt::get_tick() - last_media_tick_;
+        if (status_ == 2 && silence > kStallMs)
+            stop_code = fast == 0 ? 4 : 7;
+    }
+    if (stop_code != 0)
+        change(3, stop_code, generation);
+    if (fast == 0)
+        fast_disconnect_notice::print();
 }
 
 }  // namespace onvif_sdk

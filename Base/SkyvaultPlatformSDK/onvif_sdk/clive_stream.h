@@ -10,11 +10,13 @@
 #include <string>
 
 #include "bt/refer.h"
+#include "bt/timer.h"
 #include "onvif_sdk/media/media_session.h"
 
 namespace onvif_sdk {
 
 class cdevice;
+class timer_relay;
 
 // The frame description handed to a device listener: the pieces of one frame, in order.
 struct frame_desc {
@@ -26,6 +28,7 @@ struct frame_desc {
     int32_t key = 0;
     uint32_t width = 0, height = 0;
     uint32_t timestamp = 0;     // ms
+    uint32_t sequence = 0;      // a snapshot's attempt number
 };
 
 class stream_owner {
@@ -40,9 +43,15 @@ public:
 // there is none.
 std::string profile_for(const cdevice& device, int32_t channel, int32_t stream);
 
-class clive_stream : public bt::tow_refer, public media::media_listener {
+class clive_stream : public bt::tow_refer, public media::media_listener, public bt::timer_listener {
 public:
     static constexpr uint32_t kOpenTimeoutMs = 10000;
+    // The health watch: every second while a session is open. A playing stream silent for
+    // longer than kStallMs is stalled (status 3, code 7), or, while the device's fast
+    // disconnect is on, stopped (status 3, code 4).
+    static constexpr int32_t kHealthTimer = 4;
+    static constexpr uint32_t kHealthMs = 1000;
+    static constexpr uint32_t kStallMs = 2500;
     static constexpr int32_t kPlayback = 100;
     // owner_keep: a reference on the owner's memory, held for the stream's life.
     clive_stream(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel, int32_t stream);
@@ -66,6 +75,7 @@ public:
     void on_disconnect(int32_t code, intptr_t user_value) override;
     void on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value) override;
     void on_audio_frame(media::audio_frame_info*, const uint8_t*, size_t, intptr_t) override {}
+    void on_timer(int32_t id, intptr_t user_value) override;
 
 private:
     void run_open(uint32_t generation);
@@ -86,6 +96,8 @@ private:
     std::string token_;
     int64_t range_start_ = 0;
     int64_t range_end_ = 0;
+    uint32_t last_media_tick_ = 0;   // the SDK tick of the last frame, or of the connect
+    timer_relay* relay_;
 };
 
 }  // namespace onvif_sdk

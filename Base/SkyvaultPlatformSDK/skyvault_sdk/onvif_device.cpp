@@ -8,6 +8,7 @@
 #include "onvif_sdk/calarm.h"
 #include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/cptz_control.h"
+#include "onvif_sdk/csnapshot.h"
 #include "onvif_sdk/event_parse.h"
 #include "qrm_res/task_pool.h"
 
@@ -16,11 +17,15 @@ namespace skyvault_sdk {
 onvif_device::onvif_device()
 {
     device_.set_state_listener(this);
+    device_.set_stream_owner(this);
 }
 
 onvif_device::~onvif_device()
 {
     device_.set_state_listener(nullptr);
+    // A picture on its way would reach this object's members, which go before the device.
+    device_.detach_snapshots();
+    device_.set_stream_owner(nullptr);
 }
 
 void onvif_device::last_release()
@@ -97,8 +102,10 @@ onvif_sdk::clive_stream* onvif_device::live(int32_t channel, int32_t stream, boo
 
 int32_t onvif_device::start_stream(int32_t channel, int32_t stream)
 {
-    if (stream == kSnapshotStream)
-        return device_.state() == 3 ? 11 : 4;   // snapshots are not offered by this build
+    if (stream == kSnapshotStream) {
+        onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel);
+        return snapshot ? snapshot->take() : 1;
+    }
     bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, true));
     if (!s)
         return 1;
@@ -116,12 +123,18 @@ void onvif_device::stop_stream(int32_t channel, int32_t stream)
 
 int32_t onvif_device::get_stream_status(int32_t channel, int32_t stream)
 {
+    if (stream == kSnapshotStream) {
+        onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel);
+        return snapshot && snapshot->busy() ? 2 : 0;
+    }
     bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
     return s ? s->status() : 0;
 }
 
 int32_t onvif_device::refresh_stream(int32_t channel, int32_t stream)
 {
+    if (stream == kSnapshotStream)
+        return start_stream(channel, stream);
     bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
     return s ? s->refresh() : 1;
 }
@@ -148,7 +161,7 @@ int32_t onvif_device::set_option(int32_t option, int32_t value)
 {
     if (option != 0)
         return 1;
-    fast_disconnect_ = value;
+    device_.set_fast_disconnect(value);
     return 0;
 }
 

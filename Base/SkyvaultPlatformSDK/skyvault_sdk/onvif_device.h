@@ -100,7 +100,6 @@ private:
     std::mutex listener_lock_;
     dev_listener* listener_ = nullptr;
     intptr_t user_ = 0;
-    int32_t fast_disconnect_ = 0;
     std::mutex children_lock_;
     std::array<std::array<onvif_sdk::clive_stream*, kStreams>, kChannels> live_{};
     std::array<onvif_sdk::clive_stream*, kChannels> playback_{};

@@ -406,7 +406,9 @@ int CDatarelayHost::StopRealpaly(int realPlayHandle, int* error)
         m_closedContexts.push_back(stream.context);
         m_streams.erase(it);
     }
-    const int result = stream.plugin->Sdk().SDK_StopRealPlay(stream.pluginHandle, stream.pluginHandle);
+    // The second argument is the key the plug-in filed the stream under: the host's handle
+    // given to SDK_RealPlay_V30, not the plug-in's own.
+    const int result = stream.plugin->Sdk().SDK_StopRealPlay(stream.pluginHandle, realPlayHandle);
     if (result < 0 && error)
         *error = stream.plugin->Sdk().SDK_GetLastError();
     return result < 0 ? result : DATARELAY_OK;

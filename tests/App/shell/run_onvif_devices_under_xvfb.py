@@ -36,9 +36,9 @@ def free_port():
 
 
 class OnvifDevicesRun(qx.QxDevicesRun):
-    def start_camera(self):
+    def start_camera(self, password=CAMERA_PASSWORD, extra=()):
         self.camera = subprocess.Popen(["/usr/bin/python3", "-u", os.path.join(PEERS, "onvif_device.py"),
-                                        "--password", CAMERA_PASSWORD],
+                                        "--password", password] + list(extra),
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         line = self.camera.stdout.readline()
         if not line.startswith("PORT "):
@@ -160,7 +160,7 @@ def main():
     for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool, flush=True)
-            return base.SKIP
+            return 77
     run = OnvifDevicesRun(args)
     try:
         run.run()

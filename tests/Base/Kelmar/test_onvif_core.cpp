@@ -8,6 +8,8 @@
 #include "TestClock.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <zlib.h>
 
 #include <cstdio>
@@ -341,6 +343,9 @@ TEST_P(ConverterX264, In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
     const std::string want = Md5s(src, "h264");
     const std::string have = Md5s(got, "h264");
     ASSERT_FALSE(want.empty());
+    // One qxav frame per picture, the last held until a next frame arrives, however the
+    // deliveries cut the stream.
+    EXPECT_EQ(frames.size() + 1, static_cast<size_t>(std::count(want.begin(), want.end(), '\n')));
     // Every picture but the last one (held until a next frame arrives) decodes as in the source.
     EXPECT_EQ(want.substr(0, have.size()), have);
     EXPECT_GE(have.size() + 80, want.size());
@@ -348,6 +353,107 @@ TEST_P(ConverterX264, In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
 
 INSTANTIATE_TEST_SUITE_P(Openings, ConverterX264, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "SeiFirst" : "SpsFirst"; });
+
+// A still scene (a camera looking at a wall): its P frames are a few dozen bytes, far below
+// the 256 bytes a delivery used to be gathered to. Fed one unit per delivery (as the SDK
+// delivers them) and in random groups of units, every picture comes out on its own, every
+// picture group opens with a key frame, and the payloads decode to the source.
+class ConverterStill : public Converter, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(ConverterStill, SmallPFramesStayApartAndEveryKeyFrameIsSeen)
+{
+    const std::string src = dir.path + "/still.h264";
+    ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i color=c=0xC02818:s=160x240:r=25:d=3 -f lavfi "
+                              "-i color=c=0x1840C0:s=160x240:r=25:d=3 -filter_complex hstack -c:v libx264 -g 25 -bf 0 "
+                              "-pix_fmt yuv420p -f h264 " + src).c_str()));
+    const std::vector<uint8_t> stream = ReadFile(src);
+    const unsigned unitsPerDelivery = GetParam();
+    if (unitsPerDelivery == 1) {
+        const std::vector<size_t> starts = StartCodes(stream);
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t to = i + 1 < starts.size() ? starts[i + 1] : stream.size();
+            registry->Feed(77, stream.data() + starts[i], to - starts[i]);
+        }
+    } else {
+        FeedInRandomChunks(*registry, 77, stream, unitsPerDelivery);
+    }
+    std::vector<uint8_t> payloads;
+    const std::vector<qxav_frame_info> frames = ParseOut(&payloads);
+    std::string types;
+    for (const qxav_frame_info& f : frames) types += char('0' + f.frameType);
+    // 75 pictures; the last one is held until a next one arrives.
+    ASSERT_EQ(frames.size(), 74u) << types;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].sequence, i);
+        EXPECT_EQ(frames[i].frameType, i % 25 == 0 ? 0 : 1) << "picture " << i;
+        if (frames[i].frameType == 0)
+            EXPECT_EQ(frames[i].width, 320);   // key frames carry the size
+    }
+    const std::string got = dir.path + "/still_got.h264";
+    std::ofstream(got, std::ios::binary).write(reinterpret_cast<const char*>(payloads.data()), payloads.size());
+    const std::string want = Md5s(src, "h264");
+    const std::string have = Md5s(got, "h264");
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(want.substr(0, have.size()), have);
+    EXPECT_EQ(have.size() + want.size() / 75, want.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, ConverterStill, ::testing::Values(1u, 5u, 23u),
+                         [](const ::testing::TestParamInfo<unsigned>& i) {
+                             return i.param == 1 ? std::string("OneUnitEach") : "RandomUnitsSeed" + std::to_string(i.param);
+                         });
+
+// SPS (with a three-byte start code), PPS and the IDR slice in three deliveries, as an SDK may
+// hand them: one key frame holding all three, the set stored and sent with four start-code
+// bytes, out as soon as the next picture begins; and a second later on the frame clock the
+// 25th frame's packed time is one second after the first's.
+TEST_F(Converter, ParameterSetsInTheirOwnDeliveriesJoinTheirKeyFrame)
+{
+    const std::string src = dir.path + "/small.h264";
+    ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25 -t 1.2 "
+                              "-c:v libx264 -g 50 -bf 0 -x264-params aud=0 -pix_fmt yuv420p -f h264 " + src).c_str()));
+    const std::vector<uint8_t> stream = ReadFile(src);
+    const std::vector<size_t> starts = StartCodes(stream);
+    std::vector<std::vector<uint8_t>> units;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t to = i + 1 < starts.size() ? starts[i + 1] : stream.size();
+        // Every unit with a four-byte start code, whatever the encoder wrote.
+        std::vector<uint8_t> u(stream.begin() + static_cast<std::ptrdiff_t>(starts[i]),
+                               stream.begin() + static_cast<std::ptrdiff_t>(to));
+        if (u[2] == 1) u.insert(u.begin(), 0);
+        units.push_back(u);
+    }
+    auto type = [](const std::vector<uint8_t>& u) { return u[4] & 0x1F; };
+    size_t sps = 0;
+    while (sps < units.size() && type(units[sps]) != 7) ++sps;
+    ASSERT_LT(sps + 2, units.size());
+    ASSERT_EQ(type(units[sps + 1]), 8);
+    size_t idr = sps + 2;
+    while (idr < units.size() && type(units[idr]) != 5) ++idr;   // an SEI may stand between
+    ASSERT_LT(idr, units.size());
+    const std::vector<uint8_t> threeByteSps(units[sps].begin() + 1, units[sps].end());
+    registry->Feed(77, threeByteSps.data(), threeByteSps.size());
+    registry->Feed(77, units[sps + 1].data(), units[sps + 1].size());
+    registry->Feed(77, units[idr].data(), units[idr].size());
+    EXPECT_TRUE(Host::Bytes().empty());   // held until the next picture begins
+    size_t slices = 0;
+    for (size_t i = idr + 1; i < units.size(); ++i) {
+        registry->Feed(77, units[i].data(), units[i].size());
+        slices += type(units[i]) == 1 ? 1 : 0;
+    }
+    std::vector<uint8_t> payloads;
+    const std::vector<qxav_frame_info> frames = ParseOut(&payloads);
+    ASSERT_EQ(frames.size(), slices);   // every picture but the last
+    EXPECT_EQ(frames[0].frameType, 0);
+    EXPECT_EQ(frames[0].width, 320);
+    std::vector<uint8_t> key = units[sps];
+    key.insert(key.end(), units[sps + 1].begin(), units[sps + 1].end());
+    key.insert(key.end(), units[idr].begin(), units[idr].end());
+    EXPECT_TRUE(std::equal(key.begin(), key.end(), payloads.begin())) << "the key frame is SPS, PPS and IDR";
+    ASSERT_GT(frames.size(), 25u);
+    EXPECT_EQ(frames[25].seconds - frames[0].seconds, 1);
+    EXPECT_EQ(frames[24].seconds, frames[0].seconds);
+}
 
 TEST_F(Converter, NothingBeforeTheFirstParameterSetNorAfterRemove)
 {

@@ -207,9 +207,9 @@ TEST_F(AlarmTask, WithoutEventFeaturesNoEventCallIsMade)
 {
     onvif_device_peer camera;
     cdevice device;
-    // PTZ and the configuration probes off as well, so the login's requests end with the
-    // profile read.
-    log_in(device, camera, 0xffffffffu & ~(calarm::event_features | 0xF000004u | 0x43F0000u));
+    // PTZ, snapshots and the configuration probes off as well, so the login's requests end with
+    // the profile read.
+    log_in(device, camera, 0xffffffffu & ~(calarm::event_features | 0xF000044u | 0x43F0000u));
     EXPECT_FALSE(device.alarm().enabled());
     uint64_t abilities = 0;
     EXPECT_EQ(device.get_abilities(abilities), 0);

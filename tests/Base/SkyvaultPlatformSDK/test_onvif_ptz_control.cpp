@@ -63,7 +63,7 @@ protected:
         r.port = camera.port();
         r.user = "admin";
         r.password = "secret";
-        r.feature_low = 0xffffffffu & ~0xC00008u;   // no events: the log holds only what PTZ asks
+        r.feature_low = 0xffffffffu & ~0xC00048u;   // no events, no snapshots: the log holds only what PTZ asks
         device.set_state_listener(&online);
         ASSERT_EQ(device.login(r), 0);
         online.wait_status(2);

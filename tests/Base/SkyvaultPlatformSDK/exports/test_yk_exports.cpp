@@ -224,7 +224,8 @@ TEST_F(YkExports, LiveFramesDecodeToTheServedPicturesAndTheSdkStartsAgain)
 
 TEST_F(YkExports, ResultCodeTable)
 {
-    onvif_device_peer camera;
+    // A camera that offers no snapshot address (its answer names none).
+    onvif_device_peer camera({"--snapshot-uri", ""});
     ASSERT_TRUE(camera.ok());
     int32_t out[2] = {0, 0};
     // Mode other than 1: refused without a handle being used up.

@@ -596,9 +596,9 @@ class Device:
 
     def GetSnapshotUri(self, req):
         token = next((c.text for c in req if local(c.tag) == "ProfileToken"), "")
-        return ('<trt:GetSnapshotUriResponse><trt:MediaUri><tt:Uri>http://10.9.8.7:8081/snap/%s.jpg</tt:Uri>'
+        return ('<trt:GetSnapshotUriResponse><trt:MediaUri><tt:Uri>%s</tt:Uri>'
                 '<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false</tt:InvalidAfterReboot>'
-                '<tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetSnapshotUriResponse>' % token)
+                '<tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetSnapshotUriResponse>' % (config.snapshot_uri % token))
 
     def SetSynchronizationPoint(self, req):
         return '<trt:SetSynchronizationPointResponse/>'
@@ -1053,6 +1053,8 @@ def main():
     p.add_argument("--empty-source-token", action="store_true", help="the JPEG profiles name no SourceToken")
     p.add_argument("--stream-base", default="rtsp://10.9.8.7:554/stream",
                    help="stream addresses are this plus '/' and the profile token")
+    p.add_argument("--snapshot-uri", default="http://10.9.8.7:8081/snap/%s.jpg",
+                   help="the snapshot address; %%s stands for the profile token")
     p.add_argument("--aux", default="vnd:WiperControl|Off,tt:Wiper|On,vnd:IRLamp|Auto",
                    help="the PTZ node's auxiliary commands, comma-separated")
     p.add_argument("--audio", action="store_true", help="the profiles carry an audio encoder (AAC, 16 kHz)")

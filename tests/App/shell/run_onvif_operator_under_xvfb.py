@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""An operator puts an ONVIF camera into service in the running program, under a private Xvfb
+display, from a fresh program folder.
+
+Peers on loopback: the Python ONVIF camera of the SDK's tests and the GStreamer RTSP server it
+names as its stream, serving a test pattern of two colours side by side. The operator:
+- adds the camera in "Resource Manage" through "Add Device" (manufacturer "ONVIF", which
+  proposes port 80; the camera's address, port, user and password typed in); the row is
+  stored with manufacturer 6 and no clear password, and reads Online once the transport host
+  has loaded onvifbridge with SkyvaultPlatformSDK and logged the camera in;
+- after a restart (the camera's channel-1 motion subscribed with sqlite3 while the program is
+  down) opens the Monitor page: the tree lists the camera's channel with the online channel
+  picture, and a double click plays it in window 1, which shows the pattern's two colours;
+- holds and releases the PTZ panel's "up": the camera logs ContinuousMove, then Stop;
+- the camera pushes a motion notification: a row in db_alarm.db and the status bar's Total
+  from 0 to 1;
+- restarts in Chinese: the add-device form's "save" shows its Chinese text in CJK glyphs.
+No log holds the camera's password or a missing-picture warning. Exit code 77 (skipped) when
+Xvfb, xdotool, ImageMagick, tesseract, ffmpeg or the sqlite3 tool is missing.
+"""
+import argparse
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import run_program_under_xvfb as base  # noqa: E402
+import run_onvif_devices_under_xvfb as onvif  # noqa: E402
+from screenshot_regions import centred_text_match  # noqa: E402
+
+
+def _load(name, path):
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+live = _load("liverun", os.path.join(HERE, "..", "liveview", "run_liveview_under_xvfb.py"))
+ptz = _load("ptzrun", os.path.join(HERE, "..", "liveview", "run_ptz_under_xvfb.py"))
+resource = _load("resourcerun", os.path.join(HERE, "..", "resource", "run_resource_pages_under_xvfb.py"))
+
+CAMERA_PASSWORD = "Onvif-Op-Pw7"
+CAMERA_NAME = "Yard ONVIF"
+# The pattern: two colours side by side (left, right), so a mirrored or cut picture shows.
+LEFT = (0xC0, 0x28, 0x18)
+RIGHT = (0x18, 0x40, 0xC0)
+# Places on the screen (1920 x 1080, the main window fills it).
+RESOURCE_TILE = (958, 790)
+ADD_DEVICE = (334, 108)
+FORM_SIZE = (715, 355)
+# Inside the add-device form.
+FORM_NAME = (226, 68)
+FORM_MAKER = (578, 116)
+FORM_ADDRESS = (226, 164)
+FORM_PORT = (578, 164)
+FORM_PASSWORD = (578, 211)
+FORM_SAVE = (348, 321)
+ONVIF_ENTRY = 3  # QX, Tavrin, HIK, ONVIF, LG
+# The colour of each state's channel picture in the tree (the pictures' own colours).
+CHANNEL_PICTURES = {"online": (0x4F, 0xC3, 0xF7), "offline": (0x7A, 0x86, 0x99), "playing": (0x3D, 0xDC, 0x84)}
+
+
+class OnvifOperatorRun(onvif.OnvifDevicesRun):
+    wait_active = resource.ResourceRun.wait_active
+    click_until = resource.ResourceRun.click_until
+    choose_in_combo = resource.ResourceRun.choose_in_combo
+    pointer_to = live.LiveRun.pointer_to
+    move_click = live.LiveRun.move_click
+
+    def __init__(self, args):
+        super().__init__(args)
+        self.n_shot = 0
+        self.env["LANG"] = "C.UTF-8"
+
+    # --- peers ------------------------------------------------------------------------
+    def start_peers(self):
+        pattern = os.path.join(self.root, "pattern.mkv")
+        graph = ("color=c=0x%02X%02X%02X:s=160x240:r=25:d=900[l];color=c=0x%02X%02X%02X:s=160x240:r=25:d=900[r];"
+                 "[l][r]hstack" % (LEFT + RIGHT))
+        subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", graph,
+                        "-c:v", "libx264", "-g", "25", "-bf", "0", "-pix_fmt", "yuv420p", pattern], check=True)
+        self.server = subprocess.Popen(["/usr/bin/python3", "-u", os.path.join(onvif.PEERS, "rtsp_server.py"),
+                                        "--video", pattern], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.server.stdout.readline()
+        if not line.startswith("PORT "):
+            base.fail("the RTSP server did not start")
+        self.rtsp_port = int(line.split()[1])
+        self.start_camera(CAMERA_PASSWORD, ["--stream-base", "rtsp://127.0.0.1:%d/stream?profile=" % self.rtsp_port])
+        self.alarm_port = onvif.free_port()
+        self.env.update({"ORVANE_ONVIFBRIDGE_ALARM_PORT": str(self.alarm_port),
+                         "ORVANE_SKYVAULT_LISTEN_ADDRESS": "127.0.0.1"})
+
+    def requests(self, operation):
+        """The camera's log lines of one operation, in order."""
+        with self.camera_lock:
+            return [t for t in self.camera_lines if t.startswith("REQ ") and t.split()[2:3] == [operation]]
+
+    # --- screen -----------------------------------------------------------------------
+    def snap(self, name):
+        self.n_shot += 1
+        path = os.path.join(self.shots, "onvif_op_%02d_%s.png" % (self.n_shot, name))
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        print("screenshot " + path, flush=True)
+        return live.Image(path)
+
+    def text_at(self, x, y, w, h):
+        path = self.grab("probe.png")
+        return self.read_text(path, x, y, w, h)
+
+    def wait_for_text(self, text, region, timeout, what):
+        found = {}
+
+        def reads():
+            found["text"] = self.text_at(*region)
+            return text in found["text"]
+        if not base.poll(reads, timeout):
+            self.snap("failed_text")
+            base.fail("timed out waiting for %s (read %r)" % (what, found.get("text")))
+
+    def field_text(self, g, point):
+        """The text of a form's input (black on white) around a point of it: the input's
+        inside, without its edges, on a white border for tesseract's single-line reading."""
+        path = self.grab("field.png")
+        crop = os.path.join(self.root, "field-crop.png")
+        subprocess.run(["convert", path, "-crop", "150x22+%d+%d" % (g["X"] + point[0] - 95, g["Y"] + point[1] - 11),
+                        "+repage", "-colorspace", "Gray", "-resize", "300%", "-bordercolor", "white", "-border", "20",
+                        crop], check=True)
+        return subprocess.run(["tesseract", crop, "-", "--psm", "7"], capture_output=True, text=True).stdout.strip()
+
+    def wait_for_field(self, text, g, point, what):
+        if not base.poll(lambda: self.field_text(g, point) == text, 10):
+            self.snap("failed_field")
+            base.fail("timed out waiting for %s (read %r)" % (what, self.field_text(g, point)))
+
+    def first_login(self):
+        proc = self.start("first")
+        found = base.wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
+        self.wait_active(found)
+        g = found[1]
+        self.click(g, 350 + 122, 235 + 16)
+        self.tool("xdotool", "type", "--delay", "30", "admin")
+        self.click(g, 350 + 100, 283 + 16)
+        self.tool("xdotool", "type", "--delay", "30", base.PASSWORD)
+        self.click(g, 350 + 100, 331 + 16)
+        self.tool("xdotool", "type", "--delay", "30", base.PASSWORD)
+        self.click(g, 350 + 122, 388 + 16)
+        base.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        self.login_with_kept_password(proc, "the login dialog")
+        base.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        return proc
+
+    def login_again(self, tag, what):
+        proc = self.start(tag)
+        self.proc = proc
+        found = base.wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, what)
+        self.wait_active(found)
+        self.click_until(found[1], 248 + 168, 379 + 16,
+                         lambda: not self.window_of_size(proc.pid, 854, 558) or self.main_window(proc.pid), what)
+        base.wait_for(lambda: self.main_window(proc.pid), 90, "the main window (%s)" % what)
+        return proc
+
+    def device_rows(self, statement):
+        return self.sqlite("db_device.db", statement)
+
+    # --- the steps ----------------------------------------------------------------------
+    def open_add_form(self, proc, main):
+        self.click_until(main, *RESOURCE_TILE, lambda: "Resource" in self.text_at(300, 10, 160, 40),
+                         "the Resource Manage tile")
+        self.click(main, *ADD_DEVICE)
+        form = base.wait_for(lambda: self.window_of_size(proc.pid, *FORM_SIZE), 30, "the add device form")
+        self.wait_active(form)
+        return form[1]
+
+    def add_camera(self, proc):
+        main = self.main_window(proc.pid)[1]
+        g = self.open_add_form(proc, main)
+        self.click(g, *FORM_NAME)
+        self.tool("xdotool", "type", "--delay", "20", CAMERA_NAME)
+        # The manufacturer list offers "ONVIF"; choosing it proposes the ONVIF port 80.
+        self.choose_in_combo(g, FORM_MAKER[0], FORM_MAKER[1], ONVIF_ENTRY)
+        self.wait_for_field("ONVIF", g, FORM_MAKER, "the manufacturer ONVIF")
+        self.wait_for_field("80", g, FORM_PORT, "the ONVIF port 80 proposed")
+        self.click(g, *FORM_ADDRESS)
+        self.tool("xdotool", "type", "--delay", "20", "127.0.0.1")
+        self.click(g, *FORM_PORT)
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", str(self.camera_port))
+        self.click(g, *FORM_PASSWORD)
+        self.tool("xdotool", "type", "--delay", "20", CAMERA_PASSWORD)
+        self.english_form = (self.snap("form_filled").path, g)
+        self.click(g, *FORM_SAVE)
+        base.wait_for(lambda: not self.window_of_size(proc.pid, *FORM_SIZE), 30, "the form to close on the login notice")
+
+        row_sql = "select deviceId, name, ip, port, manufactory, addingMode, user from DeviceTable"
+        expected = "%s|127.0.0.1|%d|6|1|admin" % (CAMERA_NAME, self.camera_port)
+        row = base.poll(lambda: (lambda r: r if r.split("|", 1)[-1] == expected else None)(self.device_rows(row_sql)), 10)
+        if not row:
+            base.fail("unexpected device row: %r" % self.device_rows(row_sql))
+        self.device = int(row.split("|")[0])
+        # The transport host loaded onvifbridge for manufacturer 6 and it logged the camera in
+        # with the typed password (the camera checks every request's digest).
+        base.wait_for(lambda: "Login Device OK %d " % self.device in self.read(self.logs[-1]), 60,
+                      "the camera's login")
+        if not [t for t in self.requests("GetDeviceInformation") if "auth=ok" in t]:
+            base.fail("the camera saw no authenticated request")
+        with open("/proc/%d/maps" % proc.pid) as f:
+            maps = f.read()
+        for library in ("libonvifbridge.so", "libSkyvaultPlatformSDK.so"):
+            if library not in maps:
+                base.fail("%s is not loaded by the program" % library)
+        self.wait_for_text("Online", (1450, 170, 220, 32), 30, "the camera's row to read Online")
+        self.snap("device_online")
+        dump = self.tool("sqlite3", os.path.join(self.work, "db_device.db"), ".dump")
+        if CAMERA_NAME not in dump or CAMERA_PASSWORD in dump:
+            base.fail("the device database holds the camera's password in clear text")
+        print("CHECK the camera added as ONVIF (device %d) is online through onvifbridge" % self.device, flush=True)
+
+    def subscribe_motion(self):
+        # The operator takes the camera's channel-1 motion (subscribed, armed all week).
+        key = self.device * 10000 + 1 * 10 + 1
+        sql = ["create table if not exists AlarmSubscribe(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT);",
+               "create table if not exists AlarmParameter(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,"
+               "Times BLOB,Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,"
+               "AlarmLevel INT);",
+               "insert into AlarmSubscribe values(1,%d,0,1,1);" % self.device,
+               "insert into AlarmParameter values(1,%d,%d,3,%s,1,0,0,0,0,0,1);" % (self.device, key, onvif.ARMED_WEEK)]
+        self.sqlite("db_subscribe.db", " ".join(sql))
+
+    def play_in_monitor(self, proc):
+        self.move_click(*live.TILE_REALTIME)
+        base.wait_for(lambda: self.snap("monitor").box_of(live.FRAME, live.GRID), 30, "the framed window 1")
+        self.move_click(*live.TREE_LOCAL)
+        self.move_click(*live.TREE_GROUP)
+        # The tree lists the camera's channel under its group with the online picture.
+        self.check_tree("online")
+        self.move_click(live.TREE_X, live.TREE_ROW0, double=True)
+        rect = live.cells(4)[0]
+        x0, y0, x1, y1 = live.inner(rect, 20)
+        mid = (x0 + x1) // 2
+        left, right = (x0, y0, mid - 20, y1), (mid + 20, y0, x1, y1)
+
+        def pattern():
+            img = self.snap("window1")
+            return img.share_near(LEFT, left) >= 0.8 and img.share_near(RIGHT, right) >= 0.8
+        if not base.poll(pattern, 60):
+            img = self.snap("window1_failed")
+            base.fail("window 1 does not show the pattern: %.2f left, %.2f right"
+                      % (img.share_near(LEFT, left), img.share_near(RIGHT, right)))
+        self.check_tree("playing")
+        print("CHECK the tree shows the camera's channel online, then playing; window 1 shows the camera's pattern",
+              flush=True)
+
+    def check_tree(self, state):
+        """The channel's row in the tree shows the picture of the state: its colour fills
+        a third of a 16 x 16 picture left of the row's text, and hardly a pixel has another state's
+        colour (the branch line's edge comes near the offline grey)."""
+        x0, y0, x1, y1 = (live.TREE_X - 52, live.TREE_ROW0 - 9, live.TREE_X - 28, live.TREE_ROW0 + 9)
+        seen = {}
+
+        def shown():
+            img = self.snap("tree_" + state)
+            # A selected row's picture is tinted a little: colours are matched with some room.
+            for name, colour in CHANNEL_PICTURES.items():
+                seen[name] = sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                                 if all(abs(a - b) <= 32 for a, b in zip(img.at(x, y), colour)))
+            return seen[state] >= 80 and all(n < 10 for name, n in seen.items() if name != state)
+        if not base.poll(shown, 20):
+            base.fail("the channel's row shows %s, expected the %s picture" % (seen, state))
+
+    def hold_up(self):
+        # The panel learns the channel when a window is newly selected: window 2, then 1.
+        self.move_click(*live.centre(live.cells(4)[1]))
+        self.move_click(*live.centre(live.cells(4)[0]))
+        self.move_click(*ptz.TAB_PTZ)
+        base.wait_for(lambda: self.snap("ptz_tab").share_near(ptz.PAD_RING, ptz.PAD_REGION, tolerance=20) >= 0.15,
+                      30, "the PTZ pad")
+        moves, stops = len(self.requests("ContinuousMove")), len(self.ptz_stops())
+        self.pointer_to(*ptz.PAD_UP)
+        self.tool("xdotool", "mousedown", "1")
+        base.wait_for(lambda: len(self.requests("ContinuousMove")) > moves, 20, "ContinuousMove at the camera")
+        if len(self.ptz_stops()) != stops:
+            base.fail("the camera was told Stop while the pad's up was still held")
+        self.tool("xdotool", "mouseup", "1")
+        base.wait_for(lambda: len(self.ptz_stops()) > stops, 20, "Stop at the camera")
+        with self.camera_lock:
+            ops = [t.split()[2] for t in self.camera_lines if t.startswith("REQ ")
+                   and t.split()[2] in ("ContinuousMove", "Stop") and "imaging" not in t]
+        print("CHECK the pad's up held and released: the camera logged %s" % ops[-2:], flush=True)
+
+    def ptz_stops(self):
+        return [t for t in self.requests("Stop") if "imaging" not in t]
+
+    def motion_alarm(self, proc):
+        before = self.status_counters(proc.pid, "onvif_op_status_before.png")
+        if before.get("Total") != 0:
+            base.fail("the status bar counts alarms before any was raised: %r" % before)
+
+        def subscriptions():
+            return len(self.requests("Subscribe"))
+        base.wait_for(lambda: subscriptions() >= 2, 120, "the SDK's event subscription")
+
+        def push():
+            with self.camera_lock:
+                seen = len(self.camera_lines)
+            self.camera.stdin.write("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true "
+                                    "VideoSourceConfigurationToken IsMotion\n")
+            self.camera.stdin.flush()
+            base.wait_for(lambda: self.camera_said(lambda t: t == "OK"), 30, "the camera's answer")
+            with self.camera_lock:
+                done = "PUSH 202" in self.camera_lines[seen:]
+                self.camera_lines = [t for t in self.camera_lines if t != "OK"]
+            return done
+        base.wait_for(push, 60, "the motion taken by the SDK")
+        base.wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d"
+                                                % self.device) >= 1, 120, "the alarm row in db_alarm.db")
+        after = base.wait_for(lambda: (lambda c: c if c.get("Total", 0) >= 1 else None)(
+            self.status_counters(proc.pid, "onvif_op_status_after.png")), 60, "the status bar to count the alarm")
+        print("CHECK the pushed motion is stored and counted: status bar %r -> %r" % (before, after), flush=True)
+
+    def chinese_save_button(self):
+        self.set_config("system", "syslang", 1)
+        self.set_config("system", "initialpage", 0)
+        proc = self.login_again("chinese", "the Chinese login")
+        main = self.main_window(proc.pid)[1]
+        g = self.open_add_form_chinese(proc, main)
+        path = self.snap("add_form_zh_CN").path
+        # The save button shows its Chinese text in CJK glyphs (boxes for glyphs the font
+        # lacks, or the English text of the first run, do not match a rendering of it).
+        def match(shot, form):
+            x, y = form["X"] + FORM_SAVE[0] - 70, form["Y"] + FORM_SAVE[1] - 14
+            return centred_text_match(shot, x, y, 140, 28, "\u4fdd\u5b58", sizes=range(10, 17),
+                                      fill="black", background="white")
+        glyphs, english = match(path, g), match(*self.english_form)
+        print("the Chinese save button: %.3f like its text, the English one %.3f" % (glyphs, english), flush=True)
+        if glyphs < 0.6 or glyphs < english + 0.2:
+            base.fail("the add-device form's save button does not show its CJK text (%.3f)" % glyphs)
+        return proc
+
+    def open_add_form_chinese(self, proc, main):
+        self.click_until(main, *RESOURCE_TILE, lambda: self.window_of_size(proc.pid, *FORM_SIZE) or
+                         "127.0.0.1" in self.text_at(0, 170, 1920, 32), "the Resource Manage tile in Chinese")
+        self.click(main, *ADD_DEVICE)
+        form = base.wait_for(lambda: self.window_of_size(proc.pid, *FORM_SIZE), 30, "the Chinese add device form")
+        self.wait_active(form)
+        return form[1]
+
+    def run(self):
+        self.start_peers()
+        proc = self.first_login()
+        self.proc = proc
+        self.add_camera(proc)
+        self.end(proc)
+
+        self.subscribe_motion()
+        self.set_config("system", "initialpage", 1)
+        proc = self.login_again("monitor", "the login after the restart")
+        base.wait_for(lambda: "Login Device OK %d " % self.device in self.read(self.logs[-1]), 120,
+                      "the stored camera's login after the restart")
+        self.play_in_monitor(proc)
+        self.hold_up()
+        self.motion_alarm(proc)
+        self.end(proc)
+
+        proc = self.chinese_save_button()
+        self.end(proc)
+        for log in self.logs:
+            text = self.read(log)
+            if CAMERA_PASSWORD in text:
+                base.fail("the camera password in " + os.path.basename(log))
+            for warning in ("null pixmap", "Cannot open file ':/"):
+                if warning in text:
+                    base.fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+        print("PASS", flush=True)
+
+    def cleanup(self):
+        server = getattr(self, "server", None)
+        if server:
+            server.kill()
+            server.wait()
+        super().cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "ffmpeg"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return 77
+    run = OnvifOperatorRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        try:
+            run.snap("failure")
+        except Exception:  # noqa: BLE001 - the display may be gone
+            pass
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            print(run.read(log)[-6000:], flush=True)
+        print("---- camera\n" + "\n".join(list(getattr(run, "camera_lines", []))[-60:]), flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
