@@ -1,5 +1,7 @@
 #include "PlayVideoWidget.h"
 
+#include "NativeOverlay.h"
+
 #include "dialogs/ZMessageBox.h"
 
 #include <QApplication>
@@ -21,7 +23,7 @@ class RubberBand : public QWidget
 public:
     explicit RubberBand(QWidget* parent) : QWidget(parent)
     {
-        setAttribute(Qt::WA_NativeWindow);
+        // Native once first shown (showNativeOverlay).
         setAttribute(Qt::WA_TransparentForMouseEvents);
         resize(0, 0);
         hide();
@@ -133,8 +135,7 @@ void PlayVideoWidget::onSlotPauseScreenShot(bool on)
 void PlayVideoWidget::showBand(const QRect& globalRect)
 {
     m_band->setGeometry(QRect(mapFromGlobal(globalRect.topLeft()), globalRect.size()));
-    m_band->raise();
-    m_band->show();
+    liveview::showNativeOverlay(m_band);
 }
 
 void PlayVideoWidget::enterEvent(QEvent* event)
@@ -164,8 +165,7 @@ void PlayVideoWidget::mousePressEvent(QMouseEvent* event)
             if (m_zoomState == 0) {
                 m_band->resize(0, 0);
                 m_band->move(m_pressPoint);
-                m_band->raise();
-                m_band->show();
+                liveview::showNativeOverlay(m_band);
             } else {
                 setCursor(Qt::ClosedHandCursor);
             }

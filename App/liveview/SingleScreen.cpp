@@ -1,5 +1,7 @@
 #include "SingleScreen.h"
 
+#include "NativeOverlay.h"
+
 #include "CCommon.h"
 #include "GlobalDataCenter.h"
 #include "LiveScreenManager.h"
@@ -47,16 +49,17 @@ SingleScreen::SingleScreen(QWidget* parent) : QWidget(parent)
     m_surface = new PlayVideoWidget(this);
     m_surface->setGeometry(1, 1, 1, 1);
 
+    // The window itself is native (the surface and the overlays above it are its children on
+    // the display); the overlays become native when first shown.
+    setAttribute(Qt::WA_NativeWindow);
     m_captureFlash = new IrRegularButton(this);
-    m_captureFlash->setAttribute(Qt::WA_NativeWindow);
     m_captureFlash->setPictures(QStringLiteral(":/singleScreen/captureflash"), QStringLiteral(":/singleScreen/captureflash"),
                                 QStringLiteral(":/singleScreen/captureflash"));
     m_captureFlash->hide();
 
-    // Native, so it stays above the native video surface.
+    // Native once shown, so it stays above the native video surface.
     m_noticeLabel = new QLabel(this);
     m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
-    m_noticeLabel->setAttribute(Qt::WA_NativeWindow);
     m_noticeLabel->setStyleSheet(QStringLiteral(
         "QLabel#noticeLabel{ color:#ffffff;font:bold;background-color:#000000;border:none; }"));
     m_noticeLabel->setScaledContents(true);
@@ -215,8 +218,7 @@ void SingleScreen::showNotice(int kind, bool visible)
     m_noticeLabel->setText(noticeTextOf(kind));
     if (visible) {
         centreNotice();
-        m_noticeLabel->raise();
-        m_noticeLabel->show();
+        liveview::showNativeOverlay(m_noticeLabel);
     } else {
         m_noticeLabel->lower();
         m_noticeLabel->hide();
@@ -347,8 +349,7 @@ void SingleScreen::showCaptureFlash(bool on)
     if (on) {
         m_captureFlash->setFixedSize(55, 47);
         m_captureFlash->move((width() - 55) / 2, (height() - 47) / 2);
-        m_captureFlash->raise();
-        m_captureFlash->show();
+        liveview::showNativeOverlay(m_captureFlash);
     } else {
         m_captureFlash->hide();
     }
@@ -597,7 +598,10 @@ bool SingleScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
         setSurfacePainting(true);
-        repaint();
+        // Scheduled, not painted here: a switch to 64 windows shows 60 at once, and painting
+        // each on its Show event (with a round trip to the X server apiece) held the GUI
+        // thread; the event loop paints them all in one pass.
+        update();
         if (!m_surfaceUpdates)
             QTimer::singleShot(1000, this, &SingleScreen::onSlotSetVideoUpdatesEnableFalse);
     } else if (watched == this && event->type() == QEvent::Leave) {

@@ -15,8 +15,12 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +36,19 @@ public:
         return false;
     }
 };
+
+// The GUI thread's voluntary context switches so far: each is a sleep of the thread that a
+// wake-up ended (timers, X events, posted events alike).
+long long guiThreadSleeps()
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(::getpid()) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stoll(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
 
 void spin(int ms)
 {
@@ -93,14 +110,19 @@ int main(int argc, char** argv)
     TimerCounter counter;
     app.installEventFilter(&counter);
     const int seconds = 5;
-    spin(seconds * 1000);
+    const long long sleepsBefore = guiThreadSleeps();
+    // Waits in the event loop itself (spin would wake every 5 ms on its own).
+    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    app.exec();
+    const long long sleeps = guiThreadSleeps() - sleepsBefore;
     app.removeEventFilter(&counter);
 
     std::printf("first 4->64 (60 windows built): longest GUI-thread stall %lld ms\n", static_cast<long long>(buildStall));
     std::printf("grid 4<->64 switch: longest GUI-thread stall %lld ms (10 ms probe, 10 switches)\n",
                 static_cast<long long>(switchStall));
-    std::printf("four idle 64-window grids: %.1f GUI-thread timer wakeups per second\n",
-                static_cast<double>(counter.timers) / seconds);
+    std::printf("four idle 64-window grids: %.1f GUI-thread timer wakeups per second, %.1f GUI-thread sleeps "
+                "ended per second\n",
+                static_cast<double>(counter.timers) / seconds, static_cast<double>(sleeps) / seconds);
     pages.clear();
     LiveScreenManager::destroyInstance();
     CCommon::DestroyInstance();

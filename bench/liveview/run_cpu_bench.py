@@ -9,12 +9,20 @@ program's CPU time (user and system, /proc) over 10 s is divided by the pictures
 sent its windows in that time (25 a second per window). `ffmpeg -threads 1 -benchmark`
 decodes the same sub-stream sample in the same run. The Xvfb server's CPU is printed apart.
 
+With --stall-probe (the liveview_gui_stall_probe module of the same build), the probe is
+preloaded into the program and the longest GUI-thread stall (gap of a 10 ms timer) is printed
+for each phase: 16 channels opening, 16 playing, the group drop opening 64, 64 playing, and
+4 <-> 64 split switches while the 64 play. The probe wakes the GUI thread 100 times a second,
+so take the CPU figures from a run without it.
+
 Usage (a Release build; the register tool may come from any build):
-  run_cpu_bench.py --program BIN/Orvane --register BIN/liveview_register_devices
+  run_cpu_bench.py --program BIN/Orvane --register BIN/liveview_register_devices [--perf DIR]
+                   [--stall-probe BIN/libliveview_gui_stall_probe.so]
 """
 import argparse
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -53,11 +61,51 @@ class Bench(live.Checks):
     def xvfb_pid(self):
         return self.display.proc.pid
 
+    def start(self, tag, extra=None):
+        env = dict(extra or {})
+        if self.stall_probe:
+            env.update({"LD_PRELOAD": self.stall_probe, "ORVANE_BENCH_STALL_LOG": self.stall_log})
+        return super().start(tag, env)
+
+    def start_perf(self, proc, name):
+        """A call-graph profile of the program until stop_perf, when --perf names a folder (perf's
+        own cost shows in the figures: profile and measure in separate runs)."""
+        if not self.perf_dir:
+            return None
+        return subprocess.Popen(["perf", "record", "-q", "-e", "cpu-clock", "-e", "sched:sched_switch", "-F", "499", "--call-graph", "dwarf,16384", "-p",
+                                 str(proc.pid), "-o", os.path.join(self.perf_dir, "perf-%s.data" % name)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop_perf(self, profiler):
+        if profiler:
+            profiler.send_signal(signal.SIGINT)
+            profiler.wait()
+
+    def longest_stall(self, since, until):
+        """The longest gap of the probe's ticks that ended between the two monotonic times (ms)."""
+        longest = 0
+        if not os.path.exists(self.stall_log):
+            return longest
+        with open(self.stall_log) as f:
+            for line in f:
+                end, gap = (int(v) for v in line.split())
+                if since * 1000 <= end <= until * 1000:
+                    longest = max(longest, gap)
+        return longest
+
+    def phase(self, name, since):
+        if self.stall_probe:
+            longest = self.longest_stall(since, time.monotonic())
+            print("longest GUI-thread stall, %s: %s" % (name, "%d ms" % longest if longest else "none over 12 ms"),
+                  flush=True)
+
     def measure(self, proc, windows, what):
         server = self.xvfb_pid()
+        profiler = self.start_perf(proc, "%d" % windows)
         c0, s0, t0 = cpu_seconds(proc.pid), cpu_seconds(server), time.time()
         time.sleep(SECONDS)
         c1, s1, t1 = cpu_seconds(proc.pid), cpu_seconds(server), time.time()
+        self.stop_perf(profiler)
         pictures = windows * RATE * (t1 - t0)
         ms = (c1 - c0) * 1000 / pictures
         server_ms = (s1 - s0) * 1000 / pictures
@@ -82,22 +130,43 @@ class Bench(live.Checks):
         self.move_click(live.SPLIT_X[16], live.SPLIT_Y)
         time.sleep(1)
         self.move_click(*live.centre(live.cells(16)[0]))
+        opening = time.monotonic()
+        profiler = self.start_perf(proc, "open16")
         for row in range(16):
             self.move_click(live.TREE_X, live.TREE_ROW0 + row * 18, double=True)
             time.sleep(0.3)
         live.wait_for(lambda: self.grab("bench16").share_near(live.D1_COLOUR, live.inner(live.cells(16)[15], 3)) >= 0.4,
                       60, "16 windows playing")
         time.sleep(3)
+        self.stop_perf(profiler)
+        self.phase("16 channels opening (double clicks until all play, +3 s)", opening)
+        playing = time.monotonic()
         ms16 = self.measure(proc, 16, "16 windows")
+        self.phase("16 windows playing", playing)
 
         # 64 windows: the group dropped on the grid after Stop All Play.
         self.menu(live.centre(live.cells(16)[0]), 2)  # Stop All Play
         time.sleep(1.5)
+        opening = time.monotonic()
+        profiler = self.start_perf(proc, "open64")
         self.drag((live.TREE_X - 40, live.TREE_GROUP[1]), live.centre(live.cells(16)[0]))
         live.wait_for(lambda: self.grab("bench64").share_near(live.D2_COLOUR, live.inner(live.cells(64)[63], 3)) >= 0.4,
                       90, "64 windows playing")
         time.sleep(3)
+        self.stop_perf(profiler)
+        self.phase("the group drop opening 64 channels (until all play, +3 s)", opening)
+        playing = time.monotonic()
         ms64 = self.measure(proc, 64, "64 windows")
+        self.phase("64 windows playing", playing)
+        if self.stall_probe:
+            switching = time.monotonic()
+            profiler = self.start_perf(proc, "switch")
+            for _ in range(3):
+                for split in (4, 64):
+                    self.move_click(live.SPLIT_X[split], live.SPLIT_Y)
+                    time.sleep(2)
+            self.stop_perf(profiler)
+            self.phase("4 <-> 64 split switches while the 64 play (6 switches)", switching)
 
         ffmpeg = ffmpeg_ms_per_picture(os.path.join(self.devices, "d1_sub.h264"))
         print("ffmpeg -threads 1 on the sub sample: %.3f ms per picture" % ffmpeg, flush=True)
@@ -108,10 +177,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--register", required=True)
+    parser.add_argument("--perf", metavar="DIR", help="also record a perf profile of each measurement into DIR")
+    parser.add_argument("--stall-probe", metavar="LIB", help="preload this GUI-thread stall probe and print stalls")
     args = parser.parse_args()
     args.shots = tempfile.mkdtemp(prefix="orvane-cpu-bench-")
     args.explore = False
     run = Bench(args)
+    run.perf_dir = os.path.abspath(args.perf) if args.perf else None
+    run.stall_probe = os.path.abspath(args.stall_probe) if args.stall_probe else None
+    run.stall_log = os.path.join(run.root, "stalls.txt")
     try:
         run.bench()
     finally:

@@ -257,23 +257,47 @@ bool BaseDataDatabase::getRealPlayInfo(int page, QMap<int, PLAYDATA>& out, int m
 
 int BaseDataDatabase::setRealPlayInfo(int page, const QMap<int, PLAYDATA>& windows)
 {
+    // The page's windows in one transaction: a commit (and its sync to disk) per window made
+    // the save of a 64-window page hold the GUI thread for tenths of a second.
+    Lease lease(*this);
+    if (!lease.ok())
+        return -1;
+    QMutexLocker locker(&m_mutex);
+    QSqlDatabase& db = lease.db();
+    const bool transaction = db.transaction();  // false inside one already open: its statements join it
+    auto statement = [&db](const QString& sql, const QVariantList& values, bool wantRow) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return false;
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        return q.exec() && (!wantRow || q.next());
+    };
     bool any = false;
     for (auto it = windows.constBegin(); it != windows.constEnd(); ++it) {
         const PLAYDATA& v = it.value();
         const qlonglong handle = static_cast<qlonglong>(v.hwd);
         bool ok;
-        if (!exists("select id from realplayinfo where realplayWidget = ? and winIndex = ?", {page, it.key()})) {
+        if (!statement("select id from realplayinfo where realplayWidget = ? and winIndex = ?", {page, it.key()}, true)) {
             // Guarded in the statement itself, so two writers cannot add the window twice.
-            ok = exec("insert into realplayinfo (id, realplayWidget, winIndex, groupId, deviceId, wayNum, bitType, hwd, "
-                      "vscreenId) select NULL, ?, ?, ?, ?, ?, ?, ?, ? where not exists "
-                      "(select 1 from realplayinfo where realplayWidget = ? and winIndex = ?)",
-                      {page, it.key(), v.groupId, v.deviceId, v.wayNum, v.bitType, handle, v.vscreenId, page, it.key()});
+            ok = statement("insert into realplayinfo (id, realplayWidget, winIndex, groupId, deviceId, wayNum, bitType, "
+                           "hwd, vscreenId) select NULL, ?, ?, ?, ?, ?, ?, ?, ? where not exists "
+                           "(select 1 from realplayinfo where realplayWidget = ? and winIndex = ?)",
+                           {page, it.key(), v.groupId, v.deviceId, v.wayNum, v.bitType, handle, v.vscreenId, page,
+                            it.key()},
+                           false);
         } else {
-            ok = exec("update realplayinfo set groupId = ?, deviceId = ?, wayNum = ?, bitType = ?, hwd = ?, vscreenId = ? "
-                      "where realplayWidget = ? and winIndex = ?",
-                      {v.groupId, v.deviceId, v.wayNum, v.bitType, handle, v.vscreenId, page, it.key()});
+            ok = statement("update realplayinfo set groupId = ?, deviceId = ?, wayNum = ?, bitType = ?, hwd = ?, "
+                           "vscreenId = ? where realplayWidget = ? and winIndex = ?",
+                           {v.groupId, v.deviceId, v.wayNum, v.bitType, handle, v.vscreenId, page, it.key()}, false);
         }
         any = any || ok;
+    }
+    if (transaction && !db.commit()) {
+        SqlDebug::line(QStringLiteral("setRealPlayInfo: the page's windows were not stored"));
+        db.rollback();
+        return -1;
     }
     return any ? 0 : -1;
 }

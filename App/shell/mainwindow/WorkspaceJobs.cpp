@@ -32,6 +32,27 @@ void WorkspaceJobs::stop()
     m_syncTimer->stop();
 }
 
+namespace {
+
+bool samePlayData(const PLAYDATA& a, const PLAYDATA& b)
+{
+    return a.hwd == b.hwd && a.bitType == b.bitType && a.wayNum == b.wayNum && a.deviceId == b.deviceId &&
+           a.winIndex == b.winIndex && a.vscreenId == b.vscreenId && a.groupId == b.groupId;
+}
+
+bool sameWindows(const QMap<int, PLAYDATA>& a, const QMap<int, PLAYDATA>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
+        if (i.key() != j.key() || !samePlayData(i.value(), j.value()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void WorkspaceJobs::saveWorkspace()
 {
     if (!m_snapshot)
@@ -40,16 +61,29 @@ void WorkspaceJobs::saveWorkspace()
     BaseDataDatabase* db = BaseDataDatabase::instance();
     if (!db)
         return;
-    const QVector<int> codes = now.openPages.toVector();
-    db->setOpenModules(codes.constData(), codes.size());
-    if (now.currentPage > 0)
+    // Only what changed since the last pass is written (this job is the only writer of these
+    // rows): rewriting 64 unchanged windows every 5 s held the GUI thread on the disk.
+    if (!m_saved || now.openPages != m_saved->openPages) {
+        const QVector<int> codes = now.openPages.toVector();
+        db->setOpenModules(codes.constData(), codes.size());
+    }
+    if (now.currentPage > 0 && (!m_saved || now.currentPage != m_saved->currentPage))
         db->setLastPage(now.currentPage);
-    if (now.currentPage >= 3 && now.currentPage <= 6) {
+    if (now.currentPage >= 3 && now.currentPage <= 6 &&
+        (!m_saved || now.currentPage != m_saved->currentPage || now.monitorSplit != m_saved->monitorSplit)) {
         db->setLastMonitorPage(now.currentPage);
         db->setLastMonitorSplit(now.monitorSplit);
     }
-    for (auto it = now.playingWindows.cbegin(); it != now.playingWindows.cend(); ++it)
-        db->setRealPlayInfo(it.key(), it.value());
+    Workspace saved = now;
+    for (auto it = now.playingWindows.cbegin(); it != now.playingWindows.cend(); ++it) {
+        const bool unchanged = m_saved && m_saved->playingWindows.contains(it.key()) &&
+                               sameWindows(m_saved->playingWindows.value(it.key()), it.value());
+        if (unchanged)
+            continue;
+        if (db->setRealPlayInfo(it.key(), it.value()) != 0 && !it.value().isEmpty())
+            saved.playingWindows.remove(it.key());  // not stored: tried again at the next pass
+    }
+    m_saved = std::make_unique<Workspace>(std::move(saved));
 }
 
 bool WorkspaceJobs::syncDeviceTime(const QDateTime& now)

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -39,7 +40,8 @@ public:
     void start(bool timeSync);
     void stop();
 
-    // One pass of each job (also called by the timer).
+    // One pass of each job (also called by the timer). The save writes only what changed since
+    // its last pass.
     void saveWorkspace();
     // True when the devices were sent the time in this pass.
     bool syncDeviceTime(const QDateTime& now);
@@ -58,4 +60,5 @@ private:
     QDate m_lastSyncDate; // the date of the last synchronisation; keyed by the whole date, so
                           // a month later on the same day number is still a new day
     std::function<void(qint64)> m_sendTime;
+    std::unique_ptr<Workspace> m_saved; // what the last workspace save wrote; none before the first
 };

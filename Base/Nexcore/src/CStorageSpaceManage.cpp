@@ -1,10 +1,12 @@
 #include "CStorageSpaceManage.h"
 
 #include "AlarmPathGuard.h"
+#include "ThreadSignalStack.h"
 
 #include <QDebug>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
@@ -22,6 +24,12 @@ CStorageSpaceManage* g_instance = nullptr;
 // 300 MiB before the keep size a folder counts as full.
 constexpr uint64_t kHeadroom = 314572800ULL;
 constexpr std::size_t kMaxRoot = 511;
+
+// A count past its folder's limit (a keep size under the headroom never is).
+bool PastLimit(int64_t usage, int64_t keepSize)
+{
+    return static_cast<uint64_t>(usage) > static_cast<uint64_t>(keepSize) - kHeadroom;
+}
 
 // Entry names of a folder, "." and ".." left out, sorted by name.
 std::vector<std::string> List(const std::string& folder)
@@ -112,7 +120,29 @@ CStorageSpaceManage::CStorageSpaceManage(bool runThread)
 
 CStorageSpaceManage::~CStorageSpaceManage()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop.store(true);
+    }
+    m_wake.notify_all();
     StopThread();
+}
+
+void CStorageSpaceManage::run()
+{
+    orvane::EnsureThreadSignalStack();
+    while (!m_stop.load()) {
+        WorkStep();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop.load() || m_stepWanted; });
+        m_stepWanted = false;
+    }
+}
+
+void CStorageSpaceManage::WantStepLocked()
+{
+    m_stepWanted = true;
+    m_wake.notify_one();
 }
 
 void CStorageSpaceManage::InitSpaceSize(int policy, const char* videoRoot, const char* pictureRoot,
@@ -141,18 +171,25 @@ void CStorageSpaceManage::InitSpaceSize(int policy, const char* videoRoot, const
     qDebug() << "----CStorageSpaceManage::InitSpaceSize----" << videoKeepSize << m_pictureUsage;
     m_videoRoot = video;
     m_pictureRoot = picture;
+    WantStepLocked();
 }
 
 void CStorageSpaceManage::AddVideoBytes(int64_t bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    const bool wasPast = PastLimit(m_videoUsage, m_videoKeepSize);
     m_videoUsage += bytes;
+    if (!wasPast && PastLimit(m_videoUsage, m_videoKeepSize))
+        WantStepLocked();
 }
 
 void CStorageSpaceManage::AddPictureBytes(int64_t bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    const bool wasPast = PastLimit(m_pictureUsage, m_pictureKeepSize);
     m_pictureUsage += bytes;
+    if (!wasPast && PastLimit(m_pictureUsage, m_pictureKeepSize))
+        WantStepLocked();
 }
 
 int64_t CStorageSpaceManage::VideoUsage() const
@@ -173,24 +210,34 @@ int CStorageSpaceManage::WorkStep()
     if (m_videoKeepSize == 0 || m_pictureKeepSize == 0)
         return 0;
 
-    if (static_cast<uint64_t>(m_videoUsage) > static_cast<uint64_t>(m_videoKeepSize) - kHeadroom) {
+    if (PastLimit(m_videoUsage, m_videoKeepSize)) {
         if (m_policy == 0) {
             const std::string day = FindOldestVideoDay(m_videoRoot);
-            if (!day.empty())
-                m_videoUsage -= RemoveFolder(day);
+            if (!day.empty()) {
+                const int64_t removed = RemoveFolder(day);
+                m_videoUsage -= removed;
+                // One day may not be enough: the thread looks again at once (not when nothing
+                // could be removed, which would only repeat the same attempt).
+                if (removed > 0)
+                    m_stepWanted = true;
+            }
         } else if (m_policy == 1) {
             m_videoFull.store(1);
             return 0;
         }
     }
 
-    if (static_cast<uint64_t>(m_pictureUsage) > static_cast<uint64_t>(m_pictureKeepSize) - kHeadroom) {
+    if (PastLimit(m_pictureUsage, m_pictureKeepSize)) {
         if (m_policy == 0) {
             const std::vector<std::string> entries = List(m_pictureRoot);
             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
                 const std::string day = FindOldestPictureDay(m_pictureRoot, *it);
-                if (!day.empty())
-                    m_pictureUsage -= RemoveFolder(day);
+                if (!day.empty()) {
+                    const int64_t removed = RemoveFolder(day);
+                    m_pictureUsage -= removed;
+                    if (removed > 0)
+                        m_stepWanted = true;
+                }
             }
         } else if (m_policy == 1) {
             m_pictureFull.store(1);

@@ -7,6 +7,7 @@
 #include "IAddRefAble.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -42,8 +43,19 @@ public:
     std::string FindOldestVideoDay(const std::string& root) const;
     std::string FindOldestPictureDay(const std::string& root, const std::string& entry) const;
 
+protected:
+    // Steps when a count passes its limit, the sizes are set, or a step removed a day (and once
+    // a second for the folders' dates), instead of waking every millisecond to compare counts
+    // that only the calls above change.
+    void run() override;
+
 private:
+    // Wakes the thread for a step; called with m_mutex held.
+    void WantStepLocked();
+
     mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stepWanted = false;
     int64_t m_videoUsage = 0;
     int64_t m_pictureUsage = 0;
     int64_t m_videoKeepSize = 0;

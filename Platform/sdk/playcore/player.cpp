@@ -645,7 +645,9 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     };
     auto draw = [&](const FramePtr& picture, const std::vector<DrawTarget>& targets) {
         for (const DrawTarget& t : targets) {
-            FramePtr shown = cropAndColour(picture.get(), t.crop, t.colour);
+            // The whole picture unchanged is drawn as decoded (no new frame reference per picture).
+            const bool asDecoded = t.crop.empty() && t.colour.neutral();
+            FramePtr shown = asDecoded ? picture : cropAndColour(picture.get(), t.crop, t.colour);
             if (!shown) continue;
             auto& sink = sinks[t.window];
             if (!sink) sink = createVideoSink(t.window);

@@ -118,14 +118,25 @@ bool convertInto(const AVFrame* p, SurfaceLayout layout, bool full, uint8_t* dst
 // Halving and quartering have box filters of their own in libyuv, as cheap as dropping pixels
 // and without their flicker; any other size is sampled bilinearly (a box over an uneven
 // footprint costs several times the rest of drawing).
-libyuv::FilterMode scaleFilter(int fromW, int fromH, int toW, int toH) {
+bool boxFactor(int fromW, int fromH, int toW, int toH) {
     auto evenFactor = [](int from, int to) { return to > 0 && (from == 2 * to || from == 4 * to); };
-    return evenFactor(fromW, toW) && evenFactor(fromH, toH) ? libyuv::kFilterBox : libyuv::kFilterBilinear;
+    return evenFactor(fromW, toW) && evenFactor(fromH, toH);
 }
 
-// An X window takes no YUV: each picture is scaled in YUV to the window's size (a quarter of
-// the bytes of the converted picture) and converted once, straight into the window's own
-// surface, which SDL puts on the screen through shared memory.
+// Bilinear scaling costs per written pixel, and libyuv's planar column filter is the slowest
+// part of drawing: three planes take about twice the time of one pass over packed pixels.
+// So a picture that is enlarged or kept near its size is converted first, at its own size, and
+// the packed pixels are scaled once into the surface; one more than twice the window's area is
+// scaled in YUV first (fewer pixels to convert, and a smaller buffer per window to keep in the
+// caches when many windows play). Both sample the same bilinear footprints.
+bool convertBeforeScaling(int fromW, int fromH, int toW, int toH) {
+    return static_cast<int64_t>(toW) * toH * 2 >= static_cast<int64_t>(fromW) * fromH;
+}
+
+bool fourBytesAPixel(SurfaceLayout layout) { return layout == SurfaceLayout::Bgrx || layout == SurfaceLayout::Rgbx; }
+
+// An X window takes no YUV: each picture is converted and scaled to the window's size straight
+// into the window's own surface, which SDL puts on the screen through shared memory.
 class SdlSink : public VideoSink {
 public:
     SdlSink(SDL_Window* window, uintptr_t handle) : window_(window), handle_(handle) {}
@@ -137,62 +148,78 @@ public:
         if (f->format != AV_PIX_FMT_YUV420P && f->format != AV_PIX_FMT_YUVJ420P) return false;
         followHostWindow();
         if (!viewable_) return true;  // an unmapped window (a hidden page) shows nothing: no work
-        SDL_Surface* surface;
-        {
+        if (!surface_) {
             std::lock_guard<std::mutex> lock(sdlLock());
-            SDL_PumpEvents();  // picks up size changes of the host's window
-            surface = SDL_GetWindowSurface(window_);
+            surface_ = SDL_GetWindowSurface(window_);
         }
+        // Only this sink asks for its window's surface, so the surface stays while it is drawn
+        // into without the lock (a resize seen meanwhile takes effect at the next picture).
+        SDL_Surface* surface = surface_;
         if (!surface || surface->w <= 0 || surface->h <= 0) return false;
         const SurfaceLayout layout = surfaceLayout(surface->format->format);
         if (layout == SurfaceLayout::Unsupported) return false;
-        // Only this sink asks for its window's surface, so the surface stays while it is drawn
-        // into without the lock (a resize seen meanwhile takes effect at the next picture).
-        const AVFrame* source = f;
-        if (f->width != surface->w || f->height != surface->h) {
-            if (!scaled_ || scaled_->width != surface->w || scaled_->height != surface->h) {
-                scaled_.reset(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
-                if (!scaled_) return false;
-                scaled_->format = AV_PIX_FMT_YUV420P;
-                scaled_->width = surface->w;
-                scaled_->height = surface->h;
-                if (av_frame_get_buffer(scaled_.get(), 0) < 0) {
-                    scaled_.reset();
-                    return false;
-                }
-            }
-            if (libyuv::I420Scale(f->data[0], f->linesize[0], f->data[1], f->linesize[1], f->data[2], f->linesize[2],
-                                  f->width, f->height, scaled_->data[0], scaled_->linesize[0], scaled_->data[1],
-                                  scaled_->linesize[1], scaled_->data[2], scaled_->linesize[2], surface->w, surface->h,
-                                  scaleFilter(f->width, f->height, surface->w, surface->h)) != 0)
-                return false;
-            source = scaled_.get();
-        }
-        if (!convertInto(source, layout, fullRange(f), static_cast<uint8_t*>(surface->pixels), surface->pitch))
-            return false;
+        if (!draw(f, surface, layout)) return false;
         std::lock_guard<std::mutex> lock(sdlLock());
-        return SDL_UpdateWindowSurface(window_) == 0;
+        if (SDL_UpdateWindowSurface(window_) == 0) return true;
+        surface_ = nullptr;  // SDL let it go (a size change): asked for again at the next picture
+        return false;
     }
 
 private:
+    bool draw(const AVFrame* f, SDL_Surface* surface, SurfaceLayout layout) {
+        uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
+        const int w = surface->w, h = surface->h;
+        if (f->width == w && f->height == h) return convertInto(f, layout, fullRange(f), pixels, surface->pitch);
+        const bool box = boxFactor(f->width, f->height, w, h);
+        if (!box && fourBytesAPixel(layout) && convertBeforeScaling(f->width, f->height, w, h)) {
+            // The picture at its own size in the surface's layout, kept while the size stays.
+            const size_t pitch = static_cast<size_t>(f->width) * 4;
+            packed_.resize(pitch * static_cast<size_t>(f->height));
+            if (!convertInto(f, layout, fullRange(f), packed_.data(), static_cast<int>(pitch))) return false;
+            return libyuv::ARGBScale(packed_.data(), static_cast<int>(pitch), f->width, f->height, pixels,
+                                     surface->pitch, w, h, libyuv::kFilterBilinear) == 0;
+        }
+        if (!scaled_ || scaled_->width != w || scaled_->height != h) {
+            scaled_.reset(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
+            if (!scaled_) return false;
+            scaled_->format = AV_PIX_FMT_YUV420P;
+            scaled_->width = w;
+            scaled_->height = h;
+            if (av_frame_get_buffer(scaled_.get(), 0) < 0) {
+                scaled_.reset();
+                return false;
+            }
+        }
+        if (libyuv::I420Scale(f->data[0], f->linesize[0], f->data[1], f->linesize[1], f->data[2], f->linesize[2],
+                              f->width, f->height, scaled_->data[0], scaled_->linesize[0], scaled_->data[1],
+                              scaled_->linesize[1], scaled_->data[2], scaled_->linesize[2], w, h,
+                              box ? libyuv::kFilterBox : libyuv::kFilterBilinear) != 0)
+            return false;
+        return convertInto(scaled_.get(), layout, fullRange(f), pixels, surface->pitch);
+    }
+
     // The host resizes its window at will (splits, maximising, full screen) and hides it with
     // its page; SDL does not always learn the size for a foreign window, and its surface would
     // keep the old one. A few times a second the size and whether the window can be seen are
-    // asked; on a size change SDL is told, so the next surface fits.
+    // asked, SDL's events are taken in and its surface fetched again; on a size change SDL is
+    // told, so the next surface fits. Between those checks a picture takes the lock only once,
+    // to put it on the screen.
     void followHostWindow() {
         const auto now = std::chrono::steady_clock::now();
         if (now - lastSizeCheck_ < std::chrono::milliseconds(200)) return;
         lastSizeCheck_ = now;
         X11WindowState state;
-        if (!x11WindowState(handle_, &state) || state.width <= 0 || state.height <= 0) return;
-        viewable_ = state.viewable;
-        if (state.width == hostWidth_ && state.height == hostHeight_) return;
-        const bool first = hostWidth_ == 0;
-        hostWidth_ = state.width;
-        hostHeight_ = state.height;
-        if (first) return;
+        const bool known = x11WindowState(handle_, &state) && state.width > 0 && state.height > 0;
+        if (known) viewable_ = state.viewable;
         std::lock_guard<std::mutex> lock(sdlLock());
-        SDL_SetWindowSize(window_, state.width, state.height);
+        SDL_PumpEvents();  // picks up what SDL learns of the host's window
+        if (known && (state.width != hostWidth_ || state.height != hostHeight_)) {
+            const bool first = hostWidth_ == 0;
+            hostWidth_ = state.width;
+            hostHeight_ = state.height;
+            if (!first) SDL_SetWindowSize(window_, state.width, state.height);
+        }
+        surface_ = SDL_GetWindowSurface(window_);
     }
 
     SDL_Window* window_;
@@ -200,7 +227,9 @@ private:
     std::chrono::steady_clock::time_point lastSizeCheck_{};
     int hostWidth_ = 0, hostHeight_ = 0;
     bool viewable_ = true;
-    FramePtr scaled_;  // the picture at the window's size, kept while the size stays
+    SDL_Surface* surface_ = nullptr;  // SDL's surface of the window, valid until a size change
+    FramePtr scaled_;                 // the picture in YUV at the window's size
+    std::vector<uint8_t> packed_;     // the picture converted at its own size
 };
 
 // Xlib ends the process on an error it has no handler for. A host window that vanishes while

@@ -1,9 +1,12 @@
 #include "window_message.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -80,30 +83,75 @@ bool x11WindowExists(uintptr_t window) {
     return exists;
 }
 
+namespace {
+// Every window whose state is asked for is followed: its state and that of all others are
+// asked together, in one round trip, at most every kStateRefresh. Each player asking for its
+// own window would cost a round trip (a wake-up of the X server and of the player) per window
+// several times a second. A window not asked about for kStateForget is dropped.
+constexpr auto kStateRefresh = std::chrono::milliseconds(100);
+constexpr auto kStateForget = std::chrono::seconds(2);
+struct Followed {
+    X11WindowState state;
+    bool known = false;
+    std::chrono::steady_clock::time_point asked;
+};
+struct FollowedWindows {
+    std::map<xcb_window_t, Followed> windows;
+    std::chrono::steady_clock::time_point refreshed;
+};
+
+void refreshFollowed(xcb_connection_t* xcb, FollowedWindows* followed, std::chrono::steady_clock::time_point now) {
+    struct Asked {
+        Followed* entry;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(followed->windows.size());
+    for (auto it = followed->windows.begin(); it != followed->windows.end();) {
+        if (now - it->second.asked > kStateForget) {
+            it = followed->windows.erase(it);
+            continue;
+        }
+        asked.push_back({&it->second, xcb_get_geometry(xcb, it->first), xcb_get_window_attributes(xcb, it->first)});
+        ++it;
+    }
+    for (const Asked& a : asked) {
+        xcb_generic_error_t* geometryError = nullptr;
+        xcb_generic_error_t* attributesError = nullptr;
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(xcb, a.geometry, &geometryError);
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(xcb, a.attributes, &attributesError);
+        a.entry->known = geometry && attributes && !geometryError && !attributesError;
+        if (a.entry->known) {
+            a.entry->state.width = geometry->width;
+            a.entry->state.height = geometry->height;
+            a.entry->state.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        }
+        std::free(geometry);
+        std::free(attributes);
+        std::free(geometryError);
+        std::free(attributesError);
+    }
+    followed->refreshed = now;
+}
+}  // namespace
+
 bool x11WindowState(uintptr_t window, X11WindowState* state) {
     if (window == 0 || window > UINT32_MAX) return false;
     Connection& c = connection();
     std::lock_guard<std::mutex> lock(c.mutex);
     if (!c.ensure()) return false;
+    static FollowedWindows followed;
+    const auto now = std::chrono::steady_clock::now();
     const auto id = static_cast<xcb_window_t>(window);
-    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(c.xcb, id);
-    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(c.xcb, id);
-    xcb_generic_error_t* geometryError = nullptr;
-    xcb_generic_error_t* attributesError = nullptr;
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c.xcb, geometryAsked, &geometryError);
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c.xcb, attributesAsked, &attributesError);
-    const bool ok = geometry && attributes && !geometryError && !attributesError;
-    if (ok) {
-        state->width = geometry->width;
-        state->height = geometry->height;
-        state->viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-    std::free(geometry);
-    std::free(attributes);
-    std::free(geometryError);
-    std::free(attributesError);
-    return ok;
+    auto it = followed.windows.find(id);
+    const bool isNew = it == followed.windows.end();
+    if (isNew) it = followed.windows.emplace(id, Followed{}).first;
+    it->second.asked = now;
+    if (isNew || now - followed.refreshed >= kStateRefresh) refreshFollowed(c.xcb, &followed, now);
+    if (!it->second.known) return false;
+    *state = it->second.state;
+    return true;
 }
 
 }  // namespace playcore

@@ -14,8 +14,9 @@ bool postWindowMessage(uintptr_t window, uint32_t message, int port);
 
 // True when DISPLAY can be reached and has this window.
 bool x11WindowExists(uintptr_t window);
-// The window's current size on the display and whether it can be seen (it and all its
-// ancestors mapped); false when it has none (gone, no display).
+// The window's size on the display and whether it can be seen (it and all its ancestors
+// mapped), at most a tenth of a second old; false when it has none (gone, no display). The
+// windows asked about are followed together, in one round trip for all.
 struct X11WindowState {
     int width = 0;
     int height = 0;

@@ -10,6 +10,7 @@
 #include "mainwindow/WorkspaceJobs.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -113,6 +114,53 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+// The save job rewrites a Monitor page's rows only when its windows changed: the rows of 64
+// unchanged windows are not written again every five seconds (a row edited outside stays as
+// it is), while a changed window rewrites its page.
+TEST_F(WorkspaceAtTheWindow, OnlyChangedPagesAreWrittenAgain)
+{
+    const QString file = dir.filePath(QStringLiteral("basedata.db"));
+    BaseDataDatabase* db = BaseDataDatabase::instance();
+    ASSERT_EQ(db->open(file), 0);
+    WorkspaceJobs::Workspace workspace;
+    workspace.openPages = {3};
+    workspace.currentPage = 3;
+    workspace.monitorSplit = 64;
+    for (int i = 0; i < 64; ++i) {
+        PLAYDATA window;
+        window.hwd = 1000 + i;
+        window.wayNum = i + 1;
+        window.deviceId = 1;
+        window.winIndex = i;
+        window.groupId = 1;
+        workspace.playingWindows[3][i] = window;
+    }
+    WorkspaceJobs jobs([&] { return workspace; }, dir.filePath(QStringLiteral("config.ini")));
+    auto sql = [&](const QString& statement) {
+        QProcess tool;
+        tool.start(QStringLiteral("sqlite3"), {file, statement});
+        tool.waitForFinished();
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    };
+    auto channelOf = [&](int index) {
+        return sql(QStringLiteral("select wayNum from realplayinfo where realplayWidget = 3 and winIndex = %1").arg(index));
+    };
+
+    jobs.saveWorkspace();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from realplayinfo where realplayWidget = 3")), QStringLiteral("64"));
+    EXPECT_EQ(channelOf(5), QStringLiteral("6"));
+
+    sql(QStringLiteral("update realplayinfo set wayNum = 99 where realplayWidget = 3 and winIndex = 5"));
+    jobs.saveWorkspace();
+    EXPECT_EQ(channelOf(5), QStringLiteral("99")) << "an unchanged page is not written again";
+
+    workspace.playingWindows[3][7].wayNum = 30;
+    jobs.saveWorkspace();
+    EXPECT_EQ(channelOf(7), QStringLiteral("30"));
+    EXPECT_EQ(channelOf(5), QStringLiteral("6")) << "a changed page is written whole";
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from realplayinfo where realplayWidget = 3")), QStringLiteral("64"));
+}
 
 TEST_F(WorkspaceAtTheWindow, SavedPagesReopenThroughTheGate)
 {

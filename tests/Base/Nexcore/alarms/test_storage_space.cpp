@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +23,18 @@ void WriteFile(const QString& path, int bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(bytes, 'v'));
+}
+
+// Waits (bounded) until the condition holds; true when it did.
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 class StorageSpace : public ::testing::Test {
@@ -209,6 +224,23 @@ TEST_F(StorageSpace, OnlyTodaysFolderLeftIsRemovedToo)
     manager.WorkStep();
     EXPECT_FALSE(Exists("video/" + today));
     EXPECT_EQ(manager.VideoUsage(), 0);
+}
+
+// The manager's own thread: once the counted bytes pass the limit, the oldest days go one
+// after the other until the folder is under it again; newer days stay.
+TEST_F(StorageSpace, ItsThreadRemovesOldDaysUntilTheFolderIsUnderTheLimit)
+{
+    WriteFile(video + "/20260101/a_1/000/10.dav", 100);
+    WriteFile(video + "/20260102/a_1/000/10.dav", 100);
+    WriteFile(video + "/20260103/a_1/000/10.dav", 100);
+    CStorageSpaceManage running(true);
+    running.InitSpaceSize(0, video.toUtf8().constData(), pictures.toUtf8().constData(), 300 + kHeadroom,
+                          (1 << 30) + kHeadroom);
+    running.AddVideoBytes(150);  // 450 counted against a limit of 300: two days must go
+    EXPECT_TRUE(WaitUntil([&] { return running.VideoUsage() == 250; })) << running.VideoUsage();
+    EXPECT_FALSE(Exists("video/20260101"));
+    EXPECT_FALSE(Exists("video/20260102"));
+    EXPECT_TRUE(Exists("video/20260103"));
 }
 
 }  // namespace
