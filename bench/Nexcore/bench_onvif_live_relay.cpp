@@ -1,7 +1,10 @@
 // One 1080p ONVIF live stream from the GStreamer RTSP server the tests use, measured in one run
-// at three depths, decode excluded:
-//   (a) the RTSP/RTP depacketiser alone, on the served file's stream packetised as the server
-//       sends it over TCP, fed in the socket layer's 6,144-byte blocks;
+// at several depths, decode excluded:
+//   (a0) the RTSP/RTP parser alone, on the served file's stream packetised as the server sends
+//       it over TCP, fed from memory in the socket layer's 6,144-byte blocks (no socket, no
+//       thread: the parser's own cost);
+//   (a) the depacketiser on the live stream: the SDK's RTSP media session with its net layer and
+//       task pool, receiving the same server's stream over loopback, nothing above it;
 //   (b) SkyvaultPlatformSDK up to Yk_StreamCallback (login at the ONVIF test camera, RealPlay);
 //   (c) the same stream through onvifbridge, Datarelay, Nexcore and the player manager up to a
 //       player plug-in's input (counting plug-ins beside the program keep no data);
@@ -9,7 +12,11 @@
 // (every thread of the chain; the peers are other processes) over the frames of a steady
 // stretch, per frame. The copies per frame are listed by name at the end (see the README).
 #include "INexcore.h"
+#include "bt/tick.h"
+#include "net/worker.h"
+#include "onvif_sdk/media/media_session.h"
 #include "onvif_sdk/media/rtsp_parse.h"
+#include "qrm_res/task_pool.h"
 #include "rtp_packetise.h"
 #include "support/onvif_device_peer.h"
 #include "support/peer_process.h"
@@ -92,11 +99,19 @@ result depacketiser_alone(const std::string& annexb)
         frames += c.frames;
     }
     const int64_t t1 = ns_of(CLOCK_THREAD_CPUTIME_ID);
-    return {"(a) depacketiser alone", double(t1 - t0) / 1000.0 / double(frames), double(frames)};
+    return {"(a0) parser from memory", double(t1 - t0) / 1000.0 / double(frames), double(frames)};
 }
 
-// (b)
-double idle_us_per_frame_time = 0;
+// Process CPU per 40 ms (a frame's time at 25 pictures a second) while nothing streams: the
+// floor of fixed-period loops that the live stages stand on.
+double idle_us_per_frame_time(int settle_seconds, int measure_seconds)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(settle_seconds));
+    const int64_t c0 = ns_of(CLOCK_PROCESS_CPUTIME_ID), w0 = ns_of(CLOCK_MONOTONIC);
+    std::this_thread::sleep_for(std::chrono::seconds(measure_seconds));
+    const int64_t c1 = ns_of(CLOCK_PROCESS_CPUTIME_ID), w1 = ns_of(CLOCK_MONOTONIC);
+    return double(c1 - c0) / 1000.0 / (double(w1 - w0) / 40e6);
+}
 
 struct frame_clock {
     std::mutex m;
@@ -123,6 +138,54 @@ struct frame_clock {
         return cv.wait_for(g, std::chrono::seconds(60), [&] { return cpu_end != 0; });
     }
 };
+
+// (a): the program's own static copy of the SDK's layers (the SDK library, loaded later for
+// (b), keeps its copy private), started with the parameters Yk_SDK_Init gives them, and
+// stopped again before (b) so that their threads do not count there.
+double session_idle_us_per_frame_time = 0;
+
+struct session_frames : onvif_sdk::media::media_listener {
+    frame_clock clock;
+    std::atomic<int> connect_result{-1};
+    void on_connect(int32_t result, intptr_t) override { connect_result = result; }
+    void on_disconnect(int32_t, intptr_t) override {}
+    void on_video_frame(onvif_sdk::media::video_frame_info*, const uint8_t*, size_t length, intptr_t) override
+    {
+        clock.on_frame(int32_t(length));
+    }
+    void on_audio_frame(onvif_sdk::media::audio_frame_info*, const uint8_t*, size_t, intptr_t) override {}
+};
+
+result media_session_live(const std::string& uri)
+{
+    result r{"(a) media session, live stream"};
+    net::net_params params;
+    params.block_budget = 1000;
+    params.worker_count = 1;
+    params.flags = 0;
+    if (!net::init_network(params) || !qrm_res::resource::instance()->start())
+        return r;
+    session_idle_us_per_frame_time = idle_us_per_frame_time(1, 3);
+    session_frames owner;
+    auto* session = new onvif_sdk::media::media_session;
+    session->set_listener(&owner, 0, nullptr);
+    session->open(uri.c_str(), "admin", "secret", 5000, 0);
+    if (owner.clock.wait()) {
+        r.cpu_us_per_frame = double(owner.clock.cpu_end - owner.clock.cpu_start) / 1000.0 / kMeasuredFrames;
+        r.frames = kMeasuredFrames;
+        r.bytes_per_frame = double(owner.clock.bytes) / kMeasuredFrames;
+    }
+    session->close();
+    session->set_listener(nullptr, 0, nullptr);
+    session->release();
+    qrm_res::resource::instance()->stop();
+    net::uninit_network();
+    bt::global_resource::shutdown();
+    return r;
+}
+
+// (b)
+double sdk_idle_us_per_frame_time = 0;
 
 void on_yk_frame(int32_t, int32_t, const uint8_t*, int32_t length, intptr_t user)
 {
@@ -151,13 +214,8 @@ result up_to_stream_callback(int camera_port)
     const int32_t handle = login("127.0.0.1", camera_port, "admin", "secret", 1, out);
     // The SDK's own cost without a stream (logged in, its threads idling), per 40 ms (a frame's
     // time at 25 pictures a second): the floor that (b) and (c) stand on.
-    if (handle > 0) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const int64_t c0 = ns_of(CLOCK_PROCESS_CPUTIME_ID), w0 = ns_of(CLOCK_MONOTONIC);
-        std::this_thread::sleep_for(std::chrono::seconds(4));
-        const int64_t c1 = ns_of(CLOCK_PROCESS_CPUTIME_ID), w1 = ns_of(CLOCK_MONOTONIC);
-        idle_us_per_frame_time = double(c1 - c0) / 1000.0 / (double(w1 - w0) / 40e6);
-    }
+    if (handle > 0)
+        sdk_idle_us_per_frame_time = idle_us_per_frame_time(2, 4);
     frame_clock clock;
     const int32_t stream = handle > 0 ? play(handle, 0, &on_yk_frame, reinterpret_cast<intptr_t>(&clock), 0) : -1;
     if (stream > 0 && clock.wait()) {
@@ -338,16 +396,21 @@ int main()
         skyvault_test::onvif_device_peer camera({"--stream-base", base});
         if (!server.ok() || !camera.ok())
             return 1;
+        // The URL the camera gives the SDK for its first profile.
+        results.push_back(media_session_live(base + "/Profile_1"));
+        results.push_back({"(a-idle) net layer, task pool idle", session_idle_us_per_frame_time, 0});
         results.push_back(up_to_stream_callback(camera.port()));
-        results.push_back({"(b0) the SDK idle, logged in", idle_us_per_frame_time, 0});
+        results.push_back({"(b0) the SDK idle, logged in", sdk_idle_us_per_frame_time, 0});
         results.push_back(through_nexcore(camera.port()));
         results.push_back(ffmpeg_copy(base + "/Profile_1"));
     }
     std::system(("rm -rf " + dir).c_str());
-    std::printf("%-34s %14s %8s %10s %14s\n", "stage", "cpu us/frame", "frames", "x (a)", "bytes/frame");
+    // Ratios to (a0) and to (a); idle rows are per 40 ms of wall time, not per frame.
+    auto ratio = [](double x, double to) { return to > 0 ? x / to : 0.0; };
+    const double a0 = results[0].cpu_us_per_frame, a = results[1].cpu_us_per_frame;
+    std::printf("%-36s %14s %8s %10s %10s %14s\n", "stage", "cpu us/frame", "frames", "x (a0)", "x (a)", "bytes/frame");
     for (const result& r : results)
-        std::printf("%-34s %14.1f %8.0f %10.2f %14.0f\n", r.what, r.cpu_us_per_frame, r.frames,
-                    results[0].cpu_us_per_frame > 0 ? r.cpu_us_per_frame / results[0].cpu_us_per_frame : 0.0,
-                    r.bytes_per_frame);
+        std::printf("%-36s %14.1f %8.0f %10.2f %10.2f %14.0f\n", r.what, r.cpu_us_per_frame, r.frames,
+                    ratio(r.cpu_us_per_frame, a0), ratio(r.cpu_us_per_frame, a), r.bytes_per_frame);
     return 0;
 }

@@ -1,7 +1,9 @@
 // Notify throughput: full dispatch (accept, sender check, task-pool worker, bounded read,
 // HTTP 202, unpacking, vendor parser) from loopback senders, beside gSOAP's bare
-// deserialisation of the same body from memory; and a burst of 64 senders pushing at once,
-// reporting how many pushes were refused.
+// deserialisation of the same body from memory and beside the bare transport (a plain accept
+// loop that reads the same push and answers 202, no parsing); and a burst of 64 senders pushing
+// at once, reporting how many pushes were refused. The receiving side's CPU per push is the
+// process's CPU less the sending thread's.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -99,6 +102,69 @@ struct listener_setup {
     std::shared_ptr<parsing_listener> target = std::make_shared<parsing_listener>();
 };
 
+int64_t cpu_ns(clockid_t id)
+{
+    timespec ts {};
+    clock_gettime(id, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Process CPU less this thread's, per iteration, in microseconds.
+struct receiver_cpu {
+    int64_t process0 = cpu_ns(CLOCK_PROCESS_CPUTIME_ID), thread0 = cpu_ns(CLOCK_THREAD_CPUTIME_ID);
+    double per_iteration_us(int64_t iterations) const
+    {
+        const int64_t others = (cpu_ns(CLOCK_PROCESS_CPUTIME_ID) - process0) - (cpu_ns(CLOCK_THREAD_CPUTIME_ID) - thread0);
+        return iterations > 0 ? double(others) / 1000.0 / double(iterations) : 0.0;
+    }
+};
+
+// The transport alone: one thread accepts, reads the request up to the end of its body and
+// answers 202, as the listener does, with no parsing and no hand-off.
+struct bare_server {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> request_size{0};  // set before the first push
+    std::thread thread;
+    bare_server()
+    {
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd, 100);
+        socklen_t n = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+        port = ntohs(a.sin_port);
+        thread = std::thread([this] {
+            static const char reply[] = "HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            std::vector<char> buffer(64 * 1024);
+            while (!stop.load()) {
+                const int peer = accept(fd, nullptr, nullptr);
+                if (peer < 0)
+                    continue;
+                size_t got = 0;
+                while (got < request_size.load() && got < buffer.size()) {
+                    const ssize_t r = recv(peer, buffer.data() + got, buffer.size() - got, 0);
+                    if (r <= 0)
+                        break;
+                    got += size_t(r);
+                }
+                send(peer, reply, sizeof reply - 1, MSG_NOSIGNAL);
+                close(peer);
+            }
+        });
+    }
+    ~bare_server()
+    {
+        stop = true;
+        shutdown(fd, SHUT_RDWR);
+        thread.join();
+        close(fd);
+    }
+};
+
 listener_setup& setup()
 {
     static listener_setup s;
@@ -110,12 +176,28 @@ void BM_NotifyDispatch(benchmark::State& state)
     listener_setup& s = setup();
     const std::string text = request(s.listener.bound_port());
     uint64_t answered = 0;
+    receiver_cpu cpu;
     for (auto _ : state)
         answered += push("127.0.0.2", s.listener.bound_port(), text) ? 1 : 0;
     state.SetItemsProcessed(static_cast<int64_t>(answered));
     state.counters["refused"] = static_cast<double>(state.iterations() - answered);
+    state.counters["receiver_cpu_us"] = cpu.per_iteration_us(state.iterations());
 }
 BENCHMARK(BM_NotifyDispatch)->UseRealTime();
+
+void BM_BareTransport(benchmark::State& state)
+{
+    bare_server server;
+    const std::string text = request(server.port);
+    server.request_size = text.size();
+    uint64_t answered = 0;
+    receiver_cpu cpu;
+    for (auto _ : state)
+        answered += push("127.0.0.2", server.port, text) ? 1 : 0;
+    state.SetItemsProcessed(static_cast<int64_t>(answered));
+    state.counters["receiver_cpu_us"] = cpu.per_iteration_us(state.iterations());
+}
+BENCHMARK(BM_BareTransport)->UseRealTime();
 
 void BM_BareDeserialisation(benchmark::State& state)
 {
