@@ -1,6 +1,7 @@
 #include "CruiseRouteTable.h"
 
 #include "AddCruisePointWidget.h"
+#include "CCommon.h"
 #include "tablecells/DeleteButton.h"
 #include "PtzNotice.h"
 #include "Theme.h"
@@ -164,6 +165,9 @@ void CruiseRouteTable::add_buttonSlot()
     if (cruisingRefused())
         return;
     m_addDialog->setWindowModality(Qt::ApplicationModal);
+    // A frameless window of its own: without this it opens wherever the window system puts it
+    // (the screen's corner without a window manager), away from the panel the operator uses.
+    CCommon::CenterOnCursorScreen(m_addDialog);
     m_addDialog->show();
     m_addDialog->reloadPresets();
     m_addDialog->setPathName(m_pathName);

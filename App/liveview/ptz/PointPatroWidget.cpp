@@ -257,6 +257,7 @@ void PointPatroWidget::modifyPatroTimeSlot()
     db.close();
     m_modifyDialog->setBind(bindId, point.name, point.myTime);
     m_modifyDialog->setWindowModality(Qt::ApplicationModal);
+    CCommon::CenterOnCursorScreen(m_modifyDialog);
     m_modifyDialog->show();
 }
 
