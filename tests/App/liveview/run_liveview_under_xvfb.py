@@ -227,6 +227,12 @@ class LiveRun(shellrun.Run):
         self.tool("xdotool", "type", "--delay", "30", shellrun.PASSWORD)
         self.click(g, 350 + 122, 388 + 16)
         wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        # The login dialog has the first-run dialog's size and comes only after the main window
+        # is built (seconds on a loaded machine): looked for while the first-run dialog was
+        # still up, the login's click went to the closing dialog, and the gap before the login
+        # dialog passed for the login having gone through.
+        first_run = found[0]
+        wait_for(lambda: first_run not in [wid for wid, _ in self.windows(proc.pid)], 60, "the first-run dialog to close")
         self.login_with_kept_password(proc, "the login dialog")
         wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
         return proc
