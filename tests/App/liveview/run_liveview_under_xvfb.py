@@ -27,7 +27,6 @@ spec = importlib.util.spec_from_file_location("shellrun", SHELL)
 shellrun = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(shellrun)
 fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
-
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 from screenshot_regions import centred_text_match  # noqa: E402
 
@@ -45,6 +44,7 @@ def wait_while_moving(predicate, progress, stall, what, limit=600):
         current = progress()
         if current != last:
             last, since = current, time.monotonic()
+
 
 # The data-logic library's line for each device stream it stops.
 STREAM_STOP = "GetDatarelay()->StopRealpaly"
