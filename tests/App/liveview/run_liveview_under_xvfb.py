@@ -30,6 +30,24 @@ fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 from screenshot_regions import centred_text_match  # noqa: E402
 
+
+def wait_while_moving(predicate, progress, stall, what, limit=600):
+    """Waits for predicate(); fails when progress() has not changed for `stall` seconds (or
+    after `limit` seconds in all), so slow but steady work is waited for and a stall is not."""
+    start = since = time.monotonic()
+    last = progress()
+    while not predicate():
+        now = time.monotonic()
+        if now - since > stall or now - start > limit:
+            fail("timed out waiting for %s (no progress for %.0f s)" % (what, now - since))
+        time.sleep(0.2)
+        current = progress()
+        if current != last:
+            last, since = current, time.monotonic()
+
+
+# The data-logic library's line for each device stream it stops.
+STREAM_STOP = "GetDatarelay()->StopRealpaly"
 FRAME = (38, 196, 234)           # the selected window's frame
 D1_COLOUR = (0xC0, 0x28, 0x18)   # red-brown sample of device 1
 D2_COLOUR = (0x18, 0x40, 0xC0)   # blue sample of device 2
@@ -130,6 +148,35 @@ class LiveRun(shellrun.Run):
         if out.returncode != 0:
             fail("registering the devices: " + out.stdout + out.stderr)
 
+    def keep_failure_evidence(self):
+        """The program's logs and the devices' call log go beside the screenshots, with the
+        threads of a program still running (gdb, when installed): a step that waited in vain
+        shows whether the program was stuck or only slow."""
+        os.makedirs(self.shots, exist_ok=True)
+        for path in self.logs + [self.calllog]:
+            if os.path.exists(path):
+                shutil.copy(path, os.path.join(self.shots, os.path.basename(path)))
+        if not shutil.which("gdb"):
+            return
+        for pid in self.processes_with_key():
+            try:
+                if os.path.basename(os.readlink("/proc/%d/exe" % pid)) != "Orvane":
+                    continue
+            except OSError:
+                continue
+            with open(os.path.join(self.shots, "threads_%d.txt" % pid), "w") as f:
+                try:
+                    subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                                   stdout=f, stderr=subprocess.STDOUT, timeout=300)
+                except subprocess.TimeoutExpired:
+                    pass
+
+    def log_count(self, needle):
+        if not self.logs:
+            return 0
+        with open(self.logs[-1], errors="replace") as f:
+            return f.read().count(needle)
+
     def log_has(self, needle):
         if not self.logs:
             return False
@@ -180,6 +227,12 @@ class LiveRun(shellrun.Run):
         self.tool("xdotool", "type", "--delay", "30", shellrun.PASSWORD)
         self.click(g, 350 + 122, 388 + 16)
         wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        # The login dialog has the first-run dialog's size and comes only after the main window
+        # is built (seconds on a loaded machine): looked for while the first-run dialog was
+        # still up, the login's click went to the closing dialog, and the gap before the login
+        # dialog passed for the login having gone through.
+        first_run = found[0]
+        wait_for(lambda: first_run not in [wid for wid, _ in self.windows(proc.pid)], 60, "the first-run dialog to close")
         self.login_with_kept_password(proc, "the login dialog")
         wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
         return proc
@@ -245,13 +298,20 @@ class Checks(LiveRun):
         print("CHECK %s: ok" % name, flush=True)
 
     def playing(self, rect, colour, what):
-        """Two screenshots 1 s apart differ inside the rectangle, which shows the colour."""
+        """A later screenshot differs inside the rectangle, which shows the colour.
+
+        The samples loop every 2 s: two screenshots a fixed time apart can catch the same
+        picture (a loaded machine stretches each grab to about a second), so later ones are
+        taken until one differs."""
         first = self.grab(what + "_a")
-        time.sleep(1.0)
-        second = self.grab(what + "_b")
         area = inner(rect)
-        if first.differs(second, area) == 0:
+        found = {}
+        def moved():
+            found["second"] = self.grab(what + "_b")
+            return first.differs(found["second"], area) > 0
+        if not poll(moved, 10):
             fail(what + ": the picture does not move")
+        second = found["second"]
         share = second.share_near(colour, area)
         if share < 0.5:
             fail("%s: %.0f %% of the window shows the sample's colour" % (what, 100 * share))
@@ -537,13 +597,19 @@ class Checks(LiveRun):
         wait_for(second_plan_picked, 60, "the second plan view picked in the list")
         before = len(self.realplays())
         self.move_click(200, SPLIT_Y + 4)    # the tour button
+        wait_for(lambda: self.log_has("Monitor 1 tours plan view 2"), 30, "the tour's start")
         def toured():
             # Only window 1 tours, so the opens of channels 2 and 3 are its own (the devices'
             # login handles are not known in advance).
             opened = self.realplays()[before:]
             order = [("channel=2 " in l and 2) or ("channel=3 " in l and 3) for l in opened]
             return order.count(2) >= 2 and order.count(3) >= 1
-        wait_for(toured, 40, "window 1 switching between channels 2 and 3")
+        # The tour first closes the 64 resumed windows. Their streams stop one after the other
+        # in the data-logic library, ahead of the tour's own opens (one command queue), and a
+        # loaded machine stretches that to tens of seconds: the wait goes on while streams
+        # stop or open, and fails when neither happens for 40 s.
+        stream_calls = lambda: (self.log_count(STREAM_STOP), len(self.realplays()))
+        wait_while_moving(toured, stream_calls, 40, "window 1 switching between channels 2 and 3")
         self.grab("touring")
         self.move_click(200, SPLIT_Y + 4)    # the tour stops
         time.sleep(1)
@@ -659,6 +725,7 @@ def main():
         else:
             run.run_live()
     except SystemExit:
+        run.keep_failure_evidence()
         for log in run.logs:
             print("---- " + log, flush=True)
             if os.path.exists(log):
