@@ -354,6 +354,8 @@ void SingleScreen::prepareNoticeWindow()
         m_noticeLabel->setAttribute(Qt::WA_NativeWindow);
         liveview::watchChildWindowGeometry(m_noticeLabel);
     }
+    // A hidden child gets its native window only when first shown unless asked for it.
+    (void)m_noticeLabel->winId();
 }
 
 void SingleScreen::showCaptureFlash(bool on)
