@@ -403,12 +403,17 @@ int CDatarelayHost::StopRealpaly(int realPlayHandle, int* error)
             return DATARELAY_ERR_NO_SESSION;
         stream = it->second;
         stream.context->open = false;
-        m_closedContexts.push_back(stream.context);
         m_streams.erase(it);
     }
     // The second argument is the key the plug-in filed the stream under: the host's handle
     // given to SDK_RealPlay_V30, not the plug-in's own.
     const int result = stream.plugin->Sdk().SDK_StopRealPlay(stream.pluginHandle, realPlayHandle);
+    {
+        // Free for another stream only now: until the stop returns, the plug-in may still be
+        // inside a delivery of this one, which a reopened context would let through.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closedContexts.push_back(stream.context);
+    }
     if (result < 0 && error)
         *error = stream.plugin->Sdk().SDK_GetLastError();
     return result < 0 ? result : DATARELAY_OK;

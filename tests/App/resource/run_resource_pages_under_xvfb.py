@@ -51,7 +51,7 @@ class ResourceRun(shell.Run):
 
     def first_login(self):
         proc = self.start("resource")
-        found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
+        found = self.first_run_dialog(proc.pid)
         self.wait_active(found)
         geometry = found[1]
         self.click(geometry, 350 + 122, 235 + 16)
@@ -67,13 +67,13 @@ class ResourceRun(shell.Run):
         return proc
 
     def login_with_kept_password(self, proc, what, shot=None):
-        found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, what)
+        found = wait_for(lambda: self.login_dialog(proc.pid), 90, what)
         self.wait_active(found)
         if shot:
             self.shot(shot)
         # The login button; the dialog goes once the login is through.
         self.click_until(found[1], 248 + 168, 379 + 16,
-                         lambda: not self.window_of_size(proc.pid, 854, 558) or self.main_window(proc.pid), what)
+                         lambda: not self.login_dialog(proc.pid) or self.main_window(proc.pid), what)
         return found
 
     def wait_active(self, found):

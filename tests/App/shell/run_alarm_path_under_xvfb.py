@@ -176,7 +176,7 @@ class AlarmRun(harness.Run):
 
     def first_run_and_login(self):
         proc = self.start("first")
-        found = harness.wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
+        found = self.first_run_dialog(proc.pid)
         geometry = found[1]
         self.click(geometry, 350 + 122, 235 + 16)
         self.tool("xdotool", "type", "--delay", "30", "admin")

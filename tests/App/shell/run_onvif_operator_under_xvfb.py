@@ -151,7 +151,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
 
     def first_login(self):
         proc = self.start("first")
-        found = base.wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
+        found = self.first_run_dialog(proc.pid)
         self.wait_active(found)
         g = found[1]
         self.click(g, 350 + 122, 235 + 16)

@@ -154,6 +154,19 @@ class Run:
         self.tool("xdotool", "windowactivate", "--sync", found[0])
         self.tool("xdotool", "key", "Return")
 
+    def first_run_dialog(self, pid):
+        """Waits for the first-run dialog and remembers it: it has the login dialog's size and
+        can still be mapped for a moment after its last click, when the login is looked for."""
+        found = wait_for(lambda: self.window_of_size(pid, 854, 558), 90, "the first-run dialog")
+        self.first_run_windows = getattr(self, "first_run_windows", set()) | {(pid, found[0])}
+        return found
+
+    def login_dialog(self, pid):
+        for wid, g in self.windows(pid):
+            if g["WIDTH"] == 854 and g["HEIGHT"] == 558 and (pid, wid) not in getattr(self, "first_run_windows", ()):
+                return wid, g
+        return None
+
     def main_window(self, pid):
         for wid, g in self.windows(pid):
             if g["WIDTH"] >= 1000:
@@ -266,14 +279,14 @@ class Run:
             parser.write(f, space_around_delimiters=False)
 
     def login_with_kept_password(self, proc, what, shot=None):
-        found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, what)
+        found = wait_for(lambda: self.login_dialog(proc.pid), 90, what)
         if shot:
             self.shot_painted(shot, found[1], what)
         # A click that lands while the freshly mapped dialog does not take input yet is lost:
         # the dialog is clicked again until it goes (a second click during a check is ignored).
         for _ in range(6):
             self.click(found[1], 248 + 168, 379 + 16)
-            if poll(lambda: not self.window_of_size(proc.pid, 854, 558), 10):
+            if poll(lambda: not self.login_dialog(proc.pid), 10):
                 break
         return found
 
@@ -298,7 +311,7 @@ class Run:
     # --- the scripted run ----------------------------------------------------------
     def run(self):
         first = self.start("first")
-        found = wait_for(lambda: self.window_of_size(first.pid, 854, 558), 90, "the first-run dialog")
+        found = self.first_run_dialog(first.pid)
         geometry = found[1]
         self.shot_painted("01_first_run.png", geometry, "the first-run dialog")
         self.click(geometry, 350 + 122, 235 + 16)

@@ -147,7 +147,7 @@ class QxDevicesRun(services.ServicesRun):
     def run(self):
         self.seed()
         first = self.start("first")
-        found = base.wait_for(lambda: self.window_of_size(first.pid, 854, 558), 90, "the first-run dialog")
+        found = self.first_run_dialog(first.pid)
         geometry = found[1]
         self.click(geometry, 350 + 122, 235 + 16)
         self.tool("xdotool", "type", "--delay", "30", "admin")
