@@ -1,5 +1,6 @@
 #include "PlayVideoWidget.h"
 
+#include "ChildWindowGeometry.h"
 #include "NativeOverlay.h"
 
 #include "dialogs/ZMessageBox.h"
@@ -63,12 +64,14 @@ void PlayVideoWidget::setNoticeHook(void (*hook)(const QString&))
 PlayVideoWidget::PlayVideoWidget(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    // A real native window from construction on: its id is the player's drawing target.
+    // A real native window from construction on: its id is the player's drawing target. Its
+    // video window is native too (the surface is its child on the display), so hiding the
+    // video window hides the surface with it, and showing it again maps one window, not two.
     setAttribute(Qt::WA_NativeWindow);
-    setAttribute(Qt::WA_DontCreateNativeAncestors);
     m_band = new RubberBand(this);
     m_band->installEventFilter(this);
     (void)winId();
+    liveview::watchChildWindowGeometry(this);
 }
 
 PlayVideoWidget::~PlayVideoWidget() = default;

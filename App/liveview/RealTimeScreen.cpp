@@ -1,6 +1,7 @@
 #include "RealTimeScreen.h"
 
 #include "CCommon.h"
+#include "ChildWindowGeometry.h"
 #include "CustomThread.h"
 #include "GlobalDataCenter.h"
 #include "LiveScreenManager.h"
@@ -140,6 +141,14 @@ RealTimeScreen::RealTimeScreen(QWidget* parent) : QWidget(parent)
 
     buildMenus();
 
+    // The grid and its overlays are native windows placed by their widgets (see
+    // ChildWindowGeometry.h); the overlays move with the pointer.
+    liveview::watchChildWindowGeometry(this);
+    for (QWidget* overlay : std::initializer_list<QWidget*>{m_fluxInfo_label, m_singleCtrlBar, m_closeBtn, m_maxBtn,
+                                                            m_volumeSlider, m_ptzUp, m_ptzDown, m_ptzLeft, m_ptzRight,
+                                                            m_ptzLeftUp, m_ptzLeftDown, m_ptzRightUp, m_ptzRightDown})
+        liveview::watchChildWindowGeometry(overlay);
+
     connect(m_closeBtn, &QPushButton::clicked, this, &RealTimeScreen::stopCurVideoSlot);
     connect(m_maxBtn, &QPushButton::clicked, this, &RealTimeScreen::showSingleMaxBnSlot);
     connect(m_singleCtrlBar, &SingleCtrlBar::cloudTerraceSignal, this, &RealTimeScreen::cloudTerraceSlot);
@@ -159,6 +168,10 @@ RealTimeScreen::RealTimeScreen(QWidget* parent) : QWidget(parent)
     connect(this, &RealTimeScreen::signalStopResumeThread, this, &RealTimeScreen::onSloStopResumeThread,
             Qt::QueuedConnection);
     connect(this, &RealTimeScreen::resumeEntryDue, this, &RealTimeScreen::openResumeEntry, Qt::QueuedConnection);
+
+    m_spareTimer = new QTimer(this);
+    m_spareTimer->setInterval(0);
+    connect(m_spareTimer, &QTimer::timeout, this, &RealTimeScreen::buildSpareWindow);
 }
 
 RealTimeScreen::~RealTimeScreen()
@@ -196,11 +209,45 @@ IrRegularButton* RealTimeScreen::ptzArrow(int direction) const
 
 // ---- windows and layout ----
 
+bool RealTimeScreen::wantsSpareWindows() const
+{
+    // Only the four Monitor pages switch to 64 windows; a grid without windows yet (never
+    // split) or one that is not on screen builds nothing ahead.
+    return m_monitorId >= 1 && m_monitorId <= 4 && m_playbackMode != 1 && !m_planViewEditMode
+           && !m_screenList.isEmpty() && m_screenList.size() + m_spareWindows.size() < 64 && isVisible();
+}
+
+void RealTimeScreen::scheduleSpareWindows()
+{
+    if (wantsSpareWindows() && !m_spareTimer->isActive())
+        m_spareTimer->start();
+}
+
+void RealTimeScreen::buildSpareWindow()
+{
+    if (!wantsSpareWindows()) {
+        m_spareTimer->stop();
+        return;
+    }
+    auto* w = new SingleScreen(this);
+    w->hide();
+    // Its notice is shown on every open (the loading notice); its native window is made now
+    // rather than in the layout pass of the split that shows the window.
+    w->prepareNoticeWindow();
+    m_spareWindows.append(w);
+}
+
+void RealTimeScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scheduleSpareWindows();
+}
+
 void RealTimeScreen::addWindows(int count)
 {
     m_screenNum = count;
     while (m_screenList.size() < count) {
-        auto* w = new SingleScreen(this);
+        SingleScreen* w = m_spareWindows.isEmpty() ? new SingleScreen(this) : m_spareWindows.takeFirst();
         w->setMonitorId(m_monitorId);
         w->setIndex(m_screenList.size() + 1);
         w->hide();
@@ -233,6 +280,7 @@ void RealTimeScreen::addWindows(int count)
         m_screenList.append(w);
         LiveScreenManager::getInstance()->addWindow(m_monitorId, w);
     }
+    scheduleSpareWindows();
 }
 
 void RealTimeScreen::splitScreen(int n)

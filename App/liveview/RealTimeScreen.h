@@ -70,6 +70,8 @@ public:
     bool isCustomSplitOn() const { return m_customSplitOn != 0; }
     const WndSplit& customSplit() const { return m_customSplit; }
     QList<SingleScreen*> windows() const { return m_screenList; }
+    // Windows built ahead and not yet part of the grid (see buildSpareWindow).
+    int spareWindowCount() const { return m_spareWindows.size(); }
     bool isTalkbackOn() const { return m_talkbackOn; }
 
     // ---- window operations ----
@@ -217,10 +219,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend struct RealTimeScreenTestAccess;
     void addWindows(int count);
+    // Windows of the larger splits are built ahead, one per pass of the event loop while the
+    // grid shows, so that a switch to 64 windows or a group drop finds them made: building
+    // a video window makes its native windows (several round trips to the X server each).
+    // They wait, hidden, outside m_screenList until addWindows takes them in list order.
+    bool wantsSpareWindows() const;
+    void scheduleSpareWindows();
+    void buildSpareWindow();
     // Lays the windows out by list position; selectFirst makes the first one selected.
     void relayout(bool selectFirst = true);
     void takeAllItems(bool deleteItems);
@@ -256,6 +266,8 @@ private:
     IrRegularButton* m_ptzLeft = nullptr;
     IrRegularButton* m_ptzRight = nullptr;
     QList<SingleScreen*> m_screenList;
+    QList<SingleScreen*> m_spareWindows;
+    QTimer* m_spareTimer = nullptr;
     SingleCtrlBar* m_singleCtrlBar = nullptr;
     VolumeSlider* m_volumeSlider = nullptr;
     bool m_singleCtrlBarEnabled = true;

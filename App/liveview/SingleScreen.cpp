@@ -1,5 +1,6 @@
 #include "SingleScreen.h"
 
+#include "ChildWindowGeometry.h"
 #include "NativeOverlay.h"
 
 #include "CCommon.h"
@@ -52,6 +53,7 @@ SingleScreen::SingleScreen(QWidget* parent) : QWidget(parent)
     // The window itself is native (the surface and the overlays above it are its children on
     // the display); the overlays become native when first shown.
     setAttribute(Qt::WA_NativeWindow);
+    liveview::watchChildWindowGeometry(this);
     m_captureFlash = new IrRegularButton(this);
     m_captureFlash->setPictures(QStringLiteral(":/singleScreen/captureflash"), QStringLiteral(":/singleScreen/captureflash"),
                                 QStringLiteral(":/singleScreen/captureflash"));
@@ -65,7 +67,9 @@ SingleScreen::SingleScreen(QWidget* parent) : QWidget(parent)
     m_noticeLabel->setScaledContents(true);
     m_noticeLabel->hide();
 
-    m_placeholderImage.load(QStringLiteral(":/common/video_in_screen"));
+    // Decoded once for all windows (implicitly shared).
+    static const QImage placeholder(QStringLiteral(":/common/video_in_screen"));
+    m_placeholderImage = placeholder;
     m_placeholder = new QLabel(this);
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;}"));
@@ -342,6 +346,16 @@ void SingleScreen::repaintVideo()
 {
     if (m_surface->isVisible())
         m_surface->repaint();
+}
+
+void SingleScreen::prepareNoticeWindow()
+{
+    if (!m_noticeLabel->testAttribute(Qt::WA_NativeWindow)) {
+        m_noticeLabel->setAttribute(Qt::WA_NativeWindow);
+        liveview::watchChildWindowGeometry(m_noticeLabel);
+    }
+    // A hidden child gets its native window only when first shown unless asked for it.
+    (void)m_noticeLabel->winId();
 }
 
 void SingleScreen::showCaptureFlash(bool on)

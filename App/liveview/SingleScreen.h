@@ -77,6 +77,8 @@ public:
     void setUpdatesEnabledFlag(bool on);
     void repaintVideo();
     void showCaptureFlash(bool on);
+    // Makes the notice's native window now (it is otherwise made when first shown).
+    void prepareNoticeWindow();
     void startPlaybackTimer();
     void startPlanViewTimer() override;
     void startScaleTimer();

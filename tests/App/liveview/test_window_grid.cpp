@@ -6,6 +6,7 @@
 #include "WndSplitLayouts.h"
 
 #include <QGridLayout>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,6 +72,74 @@ TEST_F(WindowGrid, SmallerSplitsHideWindowsAndKeepTheirVideo)
     EXPECT_FALSE(grid->getSingleScreen(12)->isVisibleTo(grid.get()));
     EXPECT_TRUE(grid->getSingleScreen(12)->isLivePlaying());
     EXPECT_TRUE(posted(204).empty());
+}
+
+// The Monitor pages build the windows of the larger splits while they show; a switch to
+// 64 windows takes them in list order and keeps what the shown windows play.
+TEST_F(WindowGrid, WindowsBuiltAheadJoinInOrderAndKeepThePlayingWindows)
+{
+    makeGrid(4);
+    playIn(2, channel(1, 2));
+    playIn(3, channel(1, 3));
+    grid->setSelectedWnd(3);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->spareWindowCount(), 60, 60000);
+    EXPECT_EQ(4, grid->windows().size()) << "windows built ahead are not part of the grid yet";
+    EXPECT_EQ(4, visibleWindows().size());
+    EXPECT_EQ(nullptr, grid->getSingleScreen(5));
+
+    recorder->clearPosts();
+    grid->splitScreen(64);
+    grid->layout()->activate();
+    EXPECT_EQ(0, grid->spareWindowCount());
+    ASSERT_EQ(64, grid->windows().size());
+    EXPECT_EQ(64, visibleWindows().size());
+    QSet<intptr_t> handles;
+    for (int p = 0; p < 64; ++p) {
+        SingleScreen* w = grid->windows().at(p);
+        EXPECT_EQ(p + 1, w->getIndex()) << p;
+        EXPECT_EQ(w, grid->getSingleScreen(p + 1)) << p;
+        EXPECT_EQ(1, w->monitorId()) << p;
+        EXPECT_NE(0, w->getWndHandle()) << p;
+        handles.insert(w->getWndHandle());
+        EXPECT_EQ(p / 8, w->geometry().top() * 8 / grid->height()) << p;
+        EXPECT_EQ(p % 8, w->geometry().left() * 8 / grid->width()) << p;
+    }
+    EXPECT_EQ(64, handles.size()) << "every window draws into a surface of its own";
+    EXPECT_EQ(1, grid->getSelectedWnd()) << "a standard split selects its first window";
+    EXPECT_TRUE(grid->getSingleScreen(1)->isSelected());
+    EXPECT_FALSE(grid->getSingleScreen(3)->isSelected());
+    EXPECT_TRUE(grid->getSingleScreen(2)->isLivePlaying());
+    EXPECT_TRUE(grid->getSingleScreen(3)->isLivePlaying());
+    EXPECT_TRUE(posted(204).empty()) << "the switch stops no stream";
+    EXPECT_TRUE(posted(201).empty()) << "nor opens one";
+
+    // A window built ahead plays like any other, by the stream rule of 64 windows.
+    playIn(40, channel(1, 40, 0));
+    EXPECT_TRUE(grid->getSingleScreen(40)->isLivePlaying());
+    EXPECT_EQ(1, grid->getSingleScreen(40)->getPlayData().bitType);
+    ASSERT_EQ(1u, posted(201).size());
+    EXPECT_EQ(1, posted(201)[0].nParam2);
+
+    // Back to 4: the others are only hidden and keep their video.
+    grid->splitScreen(4);
+    EXPECT_EQ(4, visibleWindows().size());
+    EXPECT_TRUE(grid->getSingleScreen(40)->isLivePlaying());
+    EXPECT_TRUE(posted(204).empty());
+}
+
+TEST_F(WindowGrid, OnlyTheMonitorPagesBuildWindowsAhead)
+{
+    for (int monitorId : {99, 10001}) {
+        makeGrid(4, monitorId);
+        for (int pass = 0; pass < 200; ++pass)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(0, grid->spareWindowCount()) << monitorId;
+    }
+    makeGrid(4);
+    grid->setPlaybackMode(true);
+    for (int pass = 0; pass < 200; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(0, grid->spareWindowCount()) << "a playback grid";
 }
 
 TEST_F(WindowGrid, CustomSplitsCloseWindowsBeyondTheirCountAndFallBackWhenDamaged)
