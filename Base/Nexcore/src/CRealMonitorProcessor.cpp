@@ -516,6 +516,12 @@ void CRealMonitorProcessor::OnDeviceEvent(const DatarelayDeviceEvent& event)
         return;
     CDataCenter& registry = m_owner.DataCenter();
     CChannel* found = registry.FindLiveChannelByPlayHandle(data->nHandle);
+    if (!found && data->nSubKind == LIVE_STREAM_HEADER) {
+        // The header can come before the start that opened the stream has its handle.
+        if (m_owner.EarlyHeaders().KeepUnlessStored(data->nHandle, data->pData, data->nLength))
+            return;
+        found = registry.FindLiveChannelByPlayHandle(data->nHandle);
+    }
     if (!found)
         return;
     auto* live = static_cast<CRealplayChannel*>(found);

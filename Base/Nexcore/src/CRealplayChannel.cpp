@@ -133,6 +133,10 @@ bool CRealplayChannel::EnsureStream(int loginHandle, const RealplayRequest& para
     if (handle <= 0)
         return false;
     m_realPlayHandle.store(handle);
+    // A header the transport sent before the handle was ours is taken now.
+    const std::vector<unsigned char> early = m_owner.EarlyHeaders().Stored(handle);
+    if (!early.empty())
+        SetStreamHeader(early.data(), static_cast<int>(early.size()));
     m_flux.SetWindow(kFluxWindowSeconds);
     return true;
 }
@@ -144,6 +148,7 @@ void CRealplayChannel::StopStream(int32_t* out)
     int32_t localOut = 0;
     if (IDatarelay* relay = m_owner.Relay())
         relay->StopRealpaly(handle, out ? out : &localOut);
+    m_owner.EarlyHeaders().Forget(handle);
 }
 
 int CRealplayChannel::StartRealPlay(int loginHandle, const RealplayRequest* param, int32_t* out,

@@ -4,6 +4,7 @@
 
 #include "CMsgOutput.h"
 #include "CMsgReceiver.h"
+#include "EarlyStreamHeaders.h"
 #include "IDatarelay.h"
 #include "IDorvMPlayer.h"
 #include "INexcore.h"
@@ -117,6 +118,7 @@ public:
     IDatarelay* Relay() const { return m_relay.load(); }
     IDorvMPlayer* PlayerManager() const { return m_playerManager.load(); }
     CDataCenter& DataCenter() const { return *m_dataCenter; }
+    EarlyStreamHeaders& EarlyHeaders() { return m_earlyHeaders; }
     CAlarmProcessor& AlarmProcessor() const { return *m_alarm; }
     CFaceCompare& FaceCompare() const { return *m_faceCompare; }
     // The request serial that face-server queries pass to the transport.
@@ -190,6 +192,7 @@ private:
 
     // Processors, in the order they start and stop.
     std::unique_ptr<CDataCenter> m_dataCenter;
+    EarlyStreamHeaders m_earlyHeaders;
     std::unique_ptr<CRealMonitorProcessor> m_realMonitor;
     std::unique_ptr<CPlaybackProcessor> m_playback;
     std::unique_ptr<CPTZProcessor> m_ptz;

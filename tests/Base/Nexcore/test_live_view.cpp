@@ -83,6 +83,29 @@ TEST_F(LiveView, EveryBufferReachesEachPlayerBehindTheStoredHeader)
     }
 }
 
+TEST_F(LiveView, AHeaderSentBeforeTheStartHasItsHandleStillOpensThePicture)
+{
+    Login();
+    const std::vector<uint8_t> header = Bytes("OVHK-early-header");
+    livedouble::SetHeaderBeforeStartReturns(header);
+    ASSERT_EQ(Start(kWindowA).record.nParam2, 0);
+    const int handle = StreamHandle();
+    const std::vector<uint8_t> data = Bytes("\x00\x00\x00\x01 first frame");
+    Data(handle, data);
+    const std::vector<std::vector<uint8_t>> expected = {Concat(header, data)};
+    EXPECT_EQ(PlayerOf(kWindowA).inputs, expected);
+
+    // The next stream's early header is its own, and a stopped stream keeps nothing.
+    const std::vector<uint8_t> header2 = Bytes("OVHK-early-header-2");
+    livedouble::SetHeaderBeforeStartReturns(header2);
+    ASSERT_EQ(Start(kWindowB, 2).record.nParam2, 0);
+    const int handle2 = StreamHandle();
+    ASSERT_NE(handle2, handle);
+    Data(handle2, data);
+    const std::vector<std::vector<uint8_t>> expected2 = {Concat(header2, data)};
+    EXPECT_EQ(PlayerOf(kWindowB).inputs, expected2);
+}
+
 TEST_F(LiveView, StoppingOneWindowKeepsTheOtherAndTheLastStopsTheStream)
 {
     Login();

@@ -1,8 +1,11 @@
 #include "LiveRelay.h"
 
+#include "ScriptedDatarelay.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -11,6 +14,7 @@ struct LiveState {
     int startResult = 0;
     int ptzResult = 0;
     int nextHandle = 500;
+    std::vector<uint8_t> earlyHeader;
     std::vector<livedouble::LiveStart> starts;
     std::vector<int> stops;
     std::vector<int> running;
@@ -34,6 +38,7 @@ void Reset()
     s.startResult = 0;
     s.ptzResult = 0;
     s.nextHandle = 500;
+    s.earlyHeader.clear();
     s.starts.clear();
     s.stops.clear();
     s.running.clear();
@@ -45,6 +50,13 @@ void SetStartResult(int result)
     LiveState& s = L();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.startResult = result;
+}
+
+void SetHeaderBeforeStartReturns(const std::vector<uint8_t>& header)
+{
+    LiveState& s = L();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.earlyHeader = header;
 }
 
 void SetPtzResult(int result)
@@ -101,6 +113,11 @@ int LiveRelayBase::StartRealPlay(int handle, RealplayParam param, int*)
     if (start.handle > 0)
         s.running.push_back(start.handle);
     s.starts.push_back(start);
+    if (start.handle > 0 && !s.earlyHeader.empty()) {
+        DatarelayStreamData event{start.handle, 1, s.earlyHeader.data(), static_cast<int32_t>(s.earlyHeader.size())};
+        std::thread sender([&event] { relaydouble::DeliverEvent(DATARELAY_EVENT_LIVE_STREAM, &event); });
+        sender.join();
+    }
     return start.handle;
 }
 

@@ -37,6 +37,9 @@ void Reset();
 // returned as it is.
 void SetStartResult(int result);
 void SetPtzResult(int result);
+// The next live starts send this header from another thread before they return their handle,
+// as a device whose header comes at once; empty sends none.
+void SetHeaderBeforeStartReturns(const std::vector<uint8_t>& header);
 
 std::vector<LiveStart> Starts();
 std::vector<int> Stops();
