@@ -7,7 +7,17 @@ double-clicked into a 16 split) and then 64 windows (the group dropped on the gr
 take the sub stream by the window-count rule. For each, after the windows play, the
 program's CPU time (user and system, /proc) over 10 s is divided by the pictures the devices
 sent its windows in that time (25 a second per window). `ffmpeg -threads 1 -benchmark`
-decodes the same sub-stream sample in the same run. The Xvfb server's CPU is printed apart.
+decodes the same sub-stream sample in the same run (20 copies of it in one file: ffmpeg's
+-stream_loop can not seek a raw H.264 file, and 50 pictures alone would mostly time ffmpeg's
+own start). The Xvfb server's CPU is printed apart.
+
+--sample flat (the default) plays the program test's samples: one flat colour per device with
+a small moving box, which a decoder passes almost for free, so the figure is mostly the cost
+of moving a picture. --sample camera gives the devices camera-like samples of the same sizes
+instead (352x288 sub, 640x360 main, 25 a second): a moving test pattern with sensor-like
+noise changing every picture, at a camera's sub-stream bit rate (512 kbit/s; main 1 Mbit/s),
+a key picture a second and no B pictures. Windows are then seen playing when their picture
+keeps changing.
 
 With --stall-probe (the liveview_gui_stall_probe module of the same build), the probe is
 preloaded into the program and the longest GUI-thread stall (gap of a 10 ms timer) is printed
@@ -17,7 +27,7 @@ so take the CPU figures from a run without it.
 
 Usage (a Release build; the register tool may come from any build):
   run_cpu_bench.py --program BIN/Orvane --register BIN/liveview_register_devices [--perf DIR]
-                   [--stall-probe BIN/libliveview_gui_stall_probe.so]
+                   [--stall-probe BIN/libliveview_gui_stall_probe.so] [--sample flat|camera]
 """
 import argparse
 import os
@@ -34,6 +44,18 @@ import run_liveview_under_xvfb as live  # noqa: E402
 
 SECONDS = 10
 RATE = 25
+SAMPLE_COPIES = 20
+# Camera-like samples: size and bit rate of each stream.
+CAMERA_STREAMS = {"main": ((640, 360), "1024k"), "sub": ((352, 288), "512k")}
+
+
+def make_camera_sample(path, size, bitrate, seed):
+    """A moving test pattern with temporal noise (as a sensor gives), encoded as a camera does."""
+    w, h = size
+    graph = "testsrc2=s=%dx%d:r=%d:d=4,noise=alls=10:allf=t+u:all_seed=%d" % (w, h, RATE, seed)
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", graph,
+                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-b:v", bitrate, "-maxrate", bitrate,
+                    "-bufsize", bitrate, "-g", str(RATE), "-bf", "0", "-f", "h264", path], check=True)
 
 
 def cpu_seconds(pid):
@@ -43,10 +65,18 @@ def cpu_seconds(pid):
 
 
 def ffmpeg_ms_per_picture(sample):
+    # A raw H.264 file can not be looped by seeking: the copies go into one file (each starts
+    # with a key picture and its parameter sets, so they decode as one stream).
+    looped = sample + ".x%d" % SAMPLE_COPIES
+    with open(sample, "rb") as f:
+        data = f.read()
+    with open(looped, "wb") as f:
+        for _ in range(SAMPLE_COPIES):
+            f.write(data)
     best = None
     for _ in range(3):
         out = subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-threads", "1", "-benchmark",
-                              "-stream_loop", "20", "-i", sample, "-f", "null", "-"],
+                              "-i", looped, "-f", "null", "-"],
                              capture_output=True, text=True).stderr
         bench = re.search(r"bench: utime=([\d.]+)s stime=([\d.]+)s", out)
         frames = re.findall(r"frame=\s*(\d+)", out)
@@ -58,6 +88,29 @@ def ffmpeg_ms_per_picture(sample):
 
 
 class Bench(live.Checks):
+    def prepare_devices(self):
+        super().prepare_devices()
+        if self.sample != "camera":
+            return
+        # The device file names these paths: the flat samples are replaced in place.
+        for seed, device in enumerate(("d1", "d2")):
+            for stream, (size, bitrate) in CAMERA_STREAMS.items():
+                make_camera_sample(os.path.join(self.devices, "%s_%s.h264" % (device, stream)), size, bitrate,
+                                   seed + 1)
+
+    def plays(self, colour, rect, name):
+        """Whether the window shows its device's sample: the flat samples by their colour, the
+        camera-like ones by a picture that keeps changing (two screenshots apart)."""
+        region = live.inner(rect, 3)
+        if self.sample != "camera":
+            return self.grab(name).share_near(colour, region) >= 0.4
+        before = self.grab(name + "a")
+        time.sleep(0.3)
+        after = self.grab(name + "b")
+        x0, y0, x1, y1 = region
+        points = ((x1 - x0 + 1) // 2) * ((y1 - y0 + 1) // 2)
+        return after.differs(before, region) >= 0.5 * points
+
     def xvfb_pid(self):
         return self.display.proc.pid
 
@@ -135,8 +188,7 @@ class Bench(live.Checks):
         for row in range(16):
             self.move_click(live.TREE_X, live.TREE_ROW0 + row * 18, double=True)
             time.sleep(0.3)
-        live.wait_for(lambda: self.grab("bench16").share_near(live.D1_COLOUR, live.inner(live.cells(16)[15], 3)) >= 0.4,
-                      60, "16 windows playing")
+        live.wait_for(lambda: self.plays(live.D1_COLOUR, live.cells(16)[15], "bench16"), 60, "16 windows playing")
         time.sleep(3)
         self.stop_perf(profiler)
         self.phase("16 channels opening (double clicks until all play, +3 s)", opening)
@@ -150,8 +202,7 @@ class Bench(live.Checks):
         opening = time.monotonic()
         profiler = self.start_perf(proc, "open64")
         self.drag((live.TREE_X - 40, live.TREE_GROUP[1]), live.centre(live.cells(16)[0]))
-        live.wait_for(lambda: self.grab("bench64").share_near(live.D2_COLOUR, live.inner(live.cells(64)[63], 3)) >= 0.4,
-                      90, "64 windows playing")
+        live.wait_for(lambda: self.plays(live.D2_COLOUR, live.cells(64)[63], "bench64"), 90, "64 windows playing")
         time.sleep(3)
         self.stop_perf(profiler)
         self.phase("the group drop opening 64 channels (until all play, +3 s)", opening)
@@ -169,7 +220,7 @@ class Bench(live.Checks):
             self.phase("4 <-> 64 split switches while the 64 play (6 switches)", switching)
 
         ffmpeg = ffmpeg_ms_per_picture(os.path.join(self.devices, "d1_sub.h264"))
-        print("ffmpeg -threads 1 on the sub sample: %.3f ms per picture" % ffmpeg, flush=True)
+        print("ffmpeg -threads 1 on the %s sub sample: %.3f ms per picture" % (self.sample, ffmpeg), flush=True)
         print("ratio to ffmpeg: 16 windows %.2fx, 64 windows %.2fx" % (ms16 / ffmpeg, ms64 / ffmpeg), flush=True)
 
 
@@ -179,10 +230,13 @@ def main():
     parser.add_argument("--register", required=True)
     parser.add_argument("--perf", metavar="DIR", help="also record a perf profile of each measurement into DIR")
     parser.add_argument("--stall-probe", metavar="LIB", help="preload this GUI-thread stall probe and print stalls")
+    parser.add_argument("--sample", choices=("flat", "camera"), default="flat",
+                        help="the devices' samples: flat colours (the program test's) or camera-like")
     args = parser.parse_args()
     args.shots = tempfile.mkdtemp(prefix="orvane-cpu-bench-")
     args.explore = False
     run = Bench(args)
+    run.sample = args.sample
     run.perf_dir = os.path.abspath(args.perf) if args.perf else None
     run.stall_probe = os.path.abspath(args.stall_probe) if args.stall_probe else None
     run.stall_log = os.path.join(run.root, "stalls.txt")
