@@ -28,7 +28,7 @@ spec = importlib.util.spec_from_file_location("pbrun", os.path.join(HERE, "run_p
 pbrun = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(pbrun)
 liverun, shellrun = pbrun.liverun, pbrun.shellrun
-fail, wait_for = shellrun.fail, shellrun.wait_for
+fail, wait_for, poll = shellrun.fail, shellrun.wait_for, shellrun.poll
 
 SAMPLE_SECONDS = 30
 TOOL_CUT = (1517, 915)     # the time line's scissors
@@ -128,6 +128,13 @@ class DownloadRun(pbrun.Checks):
         self.clear_boxes(proc.pid)
 
     def download_window(self, proc):
+        # The button shows or hides the window: it is pressed again only when, after a long
+        # wait, the first press evidently never arrived (a loaded machine can lose a click on a
+        # window still busy with the cut before it).
+        found = poll(lambda: self.window_of_size(proc.pid, 820, 540), 30)
+        if not found:
+            self.clear_boxes(proc.pid)
+            self.move_click(*TOOL_DOWN)
         return wait_for(lambda: self.window_of_size(proc.pid, 820, 540), 30, "the download window")
 
     def explore(self):

@@ -244,6 +244,8 @@ class ResourceRun(shell.Run):
         if "select a group at first" not in self.text_in("r15_modify_refused.png", b["X"], b["Y"], b["WIDTH"], b["HEIGHT"]):
             fail("Modify Group after the delete did not refuse")
         self.answer_box(proc.pid, "the modify refusal")
+        # The box is modal: a drag that starts while it still stands never reaches the tab.
+        wait_for(lambda: not self.box(proc.pid), 30, "the modify refusal to close")
 
         # Detached into a window of its own and embedded again.
         detached = None
