@@ -125,8 +125,14 @@ class Run:
         return result.stdout.strip() if result.returncode == 0 else ""
 
     def windows(self, pid):
+        # xdotool's search by process also lists the root window, which would pass for any
+        # large window of the program.
+        if not getattr(self, "root_window", None):
+            self.root_window = self.tool("xdotool", "search", "--maxdepth", "0", "--name", "")
         found = []
         for wid in self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split():
+            if wid == self.root_window:
+                continue
             geometry = {}
             for line in self.tool("xdotool", "getwindowgeometry", "--shell", wid).splitlines():
                 key, _, value = line.partition("=")
