@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 #include "window_message.h"
 
@@ -20,16 +19,11 @@ extern "C" {
 }
 
 #include "picture.h"
+#include "sdl_display.h"
 
 namespace playcore {
 
 namespace {
-
-// SDL's X11 connection is shared by every port of the library: all SDL calls take this lock.
-std::mutex& sdlLock() {
-    static std::mutex m;
-    return m;
-}
 
 std::mutex& memoryLock() {
     static std::mutex m;
@@ -141,7 +135,7 @@ class SdlSink : public VideoSink {
 public:
     SdlSink(SDL_Window* window, uintptr_t handle) : window_(window), handle_(handle) {}
     ~SdlSink() override {
-        std::lock_guard<std::mutex> lock(sdlLock());
+        SdlDisplayLock lock;
         SDL_DestroyWindow(window_);  // a foreign window: SDL lets the X window live
     }
     bool present(const AVFrame* f) override {
@@ -149,7 +143,7 @@ public:
         followHostWindow();
         if (!viewable_) return true;  // an unmapped window (a hidden page) shows nothing: no work
         if (!surface_) {
-            std::lock_guard<std::mutex> lock(sdlLock());
+            SdlDisplayLock lock;
             surface_ = SDL_GetWindowSurface(window_);
         }
         // Only this sink asks for its window's surface, so the surface stays while it is drawn
@@ -159,7 +153,7 @@ public:
         const SurfaceLayout layout = surfaceLayout(surface->format->format);
         if (layout == SurfaceLayout::Unsupported) return false;
         if (!draw(f, surface, layout)) return false;
-        std::lock_guard<std::mutex> lock(sdlLock());
+        SdlDisplayLock lock;
         if (SDL_UpdateWindowSurface(window_) == 0) return true;
         surface_ = nullptr;  // SDL let it go (a size change): asked for again at the next picture
         return false;
@@ -211,7 +205,7 @@ private:
         X11WindowState state;
         const bool known = x11WindowState(handle_, &state) && state.width > 0 && state.height > 0;
         if (known) viewable_ = state.viewable;
-        std::lock_guard<std::mutex> lock(sdlLock());
+        SdlDisplayLock lock;
         SDL_PumpEvents();  // picks up what SDL learns of the host's window
         if (known && (state.width != hostWidth_ || state.height != hostHeight_)) {
             const bool first = hostWidth_ == 0;
@@ -232,43 +226,18 @@ private:
     std::vector<uint8_t> packed_;     // the picture converted at its own size
 };
 
-// Xlib ends the process on an error it has no handler for. A host window that vanishes while
-// a picture is drawn into it must not take the host with it: such errors are let go, all
-// others go to the handler that was there before.
-XErrorHandler g_previousXErrorHandler = nullptr;
-int letVanishedWindowsGo(Display* display, XErrorEvent* e) {
-    if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch) return 0;
-    return g_previousXErrorHandler ? g_previousXErrorHandler(display, e) : 0;
-}
-
-bool initSdlVideoLocked() {
-    static int state = 0;  // 0 not tried, 1 up, -1 failed
-    if (state == 0) {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) return false;  // not cached: a later DISPLAY may appear
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        // The window surface goes to the X server as it is (shared memory where there is
-        // some), not through an OpenGL texture that a display without a GPU renders in software.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        state = (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) ? 1 : -1;
-        if (state == 1) g_previousXErrorHandler = XSetErrorHandler(letVanishedWindowsGo);
-    }
-    return state == 1;
-}
-
 }  // namespace
 
 bool x11DisplayAvailable() {
-    std::lock_guard<std::mutex> lock(sdlLock());
-    return initSdlVideoLocked();
+    SdlDisplayLock lock;
+    return orvane_sdl_display_video_up_locked() != 0;
 }
 
 std::unique_ptr<VideoSink> createVideoSink(uintptr_t window) {
     // A window id the display does not know is drawn into memory instead.
     if (window != 0 && x11WindowExists(window)) {
-        std::lock_guard<std::mutex> lock(sdlLock());
-        if (initSdlVideoLocked()) {
+        SdlDisplayLock lock;
+        if (orvane_sdl_display_video_up_locked()) {
             SDL_Window* w = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));
             if (w) return std::make_unique<SdlSink>(w, window);
         }
