@@ -217,22 +217,9 @@ class LiveRun(shellrun.Run):
 
     def first_login(self):
         proc = self.start("first")
-        found = wait_for(lambda: self.window_of_size(proc.pid, 854, 558), 90, "the first-run dialog")
-        g = found[1]
-        self.click(g, 350 + 122, 235 + 16)
-        self.tool("xdotool", "type", "--delay", "30", "admin")
-        self.click(g, 350 + 100, 283 + 16)
-        self.tool("xdotool", "type", "--delay", "30", shellrun.PASSWORD)
-        self.click(g, 350 + 100, 331 + 16)
-        self.tool("xdotool", "type", "--delay", "30", shellrun.PASSWORD)
-        self.click(g, 350 + 122, 388 + 16)
+        found = self.first_run_dialog(proc.pid)
+        self.fill_first_run(found[1])
         wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
-        # The login dialog has the first-run dialog's size and comes only after the main window
-        # is built (seconds on a loaded machine): looked for while the first-run dialog was
-        # still up, the login's click went to the closing dialog, and the gap before the login
-        # dialog passed for the login having gone through.
-        first_run = found[0]
-        wait_for(lambda: first_run not in [wid for wid, _ in self.windows(proc.pid)], 60, "the first-run dialog to close")
         self.login_with_kept_password(proc, "the login dialog")
         wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
         return proc

@@ -93,6 +93,8 @@ class Run:
     def __init__(self, args):
         self.shots = args.shots
         self.root = tempfile.mkdtemp(prefix="orvane-xvfb-")
+        self.first_run_windows = set()  # (pid, window id) of first-run dialogs seen
+        self.root_window = ""           # asked of the display at the first window search
         # A fresh program folder exactly as the build makes it; the program keeps its
         # settings and databases there, as it does for a newcomer.
         self.work = os.path.join(self.root, "work")
@@ -127,7 +129,7 @@ class Run:
     def windows(self, pid):
         # xdotool's search by process also lists the root window, which would pass for any
         # large window of the program.
-        if not getattr(self, "root_window", None):
+        if not self.root_window:
             self.root_window = self.tool("xdotool", "search", "--maxdepth", "0", "--name", "")
         found = []
         for wid in self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split():
@@ -164,12 +166,22 @@ class Run:
         """Waits for the first-run dialog and remembers it: it has the login dialog's size and
         can still be mapped for a moment after its last click, when the login is looked for."""
         found = wait_for(lambda: self.window_of_size(pid, 854, 558), 90, "the first-run dialog")
-        self.first_run_windows = getattr(self, "first_run_windows", set()) | {(pid, found[0])}
+        self.first_run_windows.add((pid, found[0]))
         return found
+
+    def fill_first_run(self, geometry):
+        """Names the administrator "admin" with the test password in the first-run dialog."""
+        self.click(geometry, 350 + 122, 235 + 16)
+        self.tool("xdotool", "type", "--delay", "30", "admin")
+        self.click(geometry, 350 + 100, 283 + 16)
+        self.tool("xdotool", "type", "--delay", "30", PASSWORD)
+        self.click(geometry, 350 + 100, 331 + 16)
+        self.tool("xdotool", "type", "--delay", "30", PASSWORD)
+        self.click(geometry, 350 + 122, 388 + 16)
 
     def login_dialog(self, pid):
         for wid, g in self.windows(pid):
-            if g["WIDTH"] == 854 and g["HEIGHT"] == 558 and (pid, wid) not in getattr(self, "first_run_windows", ()):
+            if g["WIDTH"] == 854 and g["HEIGHT"] == 558 and (pid, wid) not in self.first_run_windows:
                 return wid, g
         return None
 
@@ -320,13 +332,7 @@ class Run:
         found = self.first_run_dialog(first.pid)
         geometry = found[1]
         self.shot_painted("01_first_run.png", geometry, "the first-run dialog")
-        self.click(geometry, 350 + 122, 235 + 16)
-        self.tool("xdotool", "type", "--delay", "30", "admin")
-        self.click(geometry, 350 + 100, 283 + 16)
-        self.tool("xdotool", "type", "--delay", "30", PASSWORD)
-        self.click(geometry, 350 + 100, 331 + 16)
-        self.tool("xdotool", "type", "--delay", "30", PASSWORD)
-        self.click(geometry, 350 + 122, 388 + 16)
+        self.fill_first_run(geometry)
         wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
         config_path = os.path.join(self.work, "loginconfig.txt")
         wait_for(lambda: os.path.exists(config_path), 30, "loginconfig.txt")
