@@ -9,12 +9,17 @@
 
 namespace liveview {
 
-inline void showNativeOverlay(QWidget* overlay)
+inline void makeNativeOverlay(QWidget* overlay)
 {
     if (!overlay->testAttribute(Qt::WA_NativeWindow)) {
         overlay->setAttribute(Qt::WA_NativeWindow);
         watchChildWindowGeometry(overlay);
     }
+}
+
+inline void showNativeOverlay(QWidget* overlay)
+{
+    makeNativeOverlay(overlay);
     overlay->raise();
     overlay->show();
 }

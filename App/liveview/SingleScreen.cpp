@@ -350,10 +350,7 @@ void SingleScreen::repaintVideo()
 
 void SingleScreen::prepareNoticeWindow()
 {
-    if (!m_noticeLabel->testAttribute(Qt::WA_NativeWindow)) {
-        m_noticeLabel->setAttribute(Qt::WA_NativeWindow);
-        liveview::watchChildWindowGeometry(m_noticeLabel);
-    }
+    liveview::makeNativeOverlay(m_noticeLabel);
     // A hidden child gets its native window only when first shown unless asked for it.
     (void)m_noticeLabel->winId();
 }
