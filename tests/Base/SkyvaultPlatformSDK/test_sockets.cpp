@@ -108,15 +108,23 @@ TEST(Sockets, ConnectRejectsTextsThatAreNotDottedIPv4)
 TEST(Sockets, RefusedConnectReportsAtOnceNotByTimer)
 {
     bt::manual_clock frozen(uint64_t(1) << 42);  // the 10 s timer can never fire
-    recorder r;
-    link_holder h;
-    h.link->set_listener(&r, 0, nullptr);
-    refusing_port refusing;
-    ASSERT_TRUE(h.link->connect("127.0.0.1", refusing.port));
-    const net::notice n = r.wait_kind(0);
-    EXPECT_EQ(n.value, -1);
-    EXPECT_EQ(h.link->get_state(), 0);
-    h.link->set_listener(nullptr, 0, nullptr);
+    // A port that another process on this machine listens on (a wildcard or dual-stack
+    // listener of a test running beside this one) is not refused: such a try is made again
+    // on a new port. Every try connecting would be a fault of the link.
+    for (int attempt = 1;; ++attempt) {
+        recorder r;
+        link_holder h;
+        h.link->set_listener(&r, 0, nullptr);
+        refusing_port refusing;
+        ASSERT_TRUE(h.link->connect("127.0.0.1", refusing.port));
+        const net::notice n = r.wait_kind(0);
+        const int state = h.link->get_state();
+        h.link->set_listener(nullptr, 0, nullptr);
+        if (n.value == 0 && attempt < 3) continue;
+        EXPECT_EQ(n.value, -1);
+        EXPECT_EQ(state, 0);
+        break;
+    }
 }
 
 // A loopback listener whose socket filter drops every segment that reaches it: the kernel
