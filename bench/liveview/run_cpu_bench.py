@@ -11,6 +11,12 @@ decodes the same sub-stream sample in the same run (20 copies of it in one file:
 -stream_loop can not seek a raw H.264 file, and 50 pictures alone would mostly time ffmpeg's
 own start). The Xvfb server's CPU is printed apart.
 
+ffmpeg decodes the file flat out, with warm caches. The program gets each stream's pictures one
+every 40 ms, so every picture is decoded after the core idled or ran other threads. What
+decoding alone costs at that pace (liveview_bench_live_rate_decode of the same build: libavcodec,
+one thread per stream, as many streams as windows, 10 s) is printed as well, with the program's
+ratio to it: the program's cost beyond decoding the streams as they arrive.
+
 --sample flat (the default) plays the program test's samples: one flat colour per device with
 a small moving box, which a decoder passes almost for free, so the figure is mostly the cost
 of moving a picture. --sample camera gives the devices camera-like samples of the same sizes
@@ -28,6 +34,8 @@ so take the CPU figures from a run without it.
 Usage (a Release build; the register tool may come from any build):
   run_cpu_bench.py --program BIN/Orvane --register BIN/liveview_register_devices [--perf DIR]
                    [--stall-probe BIN/libliveview_gui_stall_probe.so] [--sample flat|camera]
+                   [--live-rate-decode BIN/liveview_bench_live_rate_decode]
+(the live-rate tool is looked for beside the program when not given).
 """
 import argparse
 import os
@@ -62,6 +70,18 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def live_rate_decode_ms(tool, sample, streams):
+    """Decoding alone at the live rate, `streams` streams at once (None without the tool)."""
+    if not tool or not os.path.exists(tool):
+        return None
+    out = subprocess.run([tool, sample, str(streams), str(SECONDS), str(RATE)], capture_output=True, text=True)
+    found = re.match(r"([\d.]+) ms per picture", out.stdout)
+    if not found:
+        print("%s failed: %s" % (tool, out.stderr.strip()), flush=True)
+        return None
+    return float(found.group(1))
 
 
 def ffmpeg_ms_per_picture(sample):
@@ -219,9 +239,17 @@ class Bench(live.Checks):
             self.stop_perf(profiler)
             self.phase("4 <-> 64 split switches while the 64 play (6 switches)", switching)
 
-        ffmpeg = ffmpeg_ms_per_picture(os.path.join(self.devices, "d1_sub.h264"))
+        sub_sample = os.path.join(self.devices, "d1_sub.h264")
+        ffmpeg = ffmpeg_ms_per_picture(sub_sample)
         print("ffmpeg -threads 1 on the %s sub sample: %.3f ms per picture" % (self.sample, ffmpeg), flush=True)
         print("ratio to ffmpeg: 16 windows %.2fx, 64 windows %.2fx" % (ms16 / ffmpeg, ms64 / ffmpeg), flush=True)
+        floors = {n: live_rate_decode_ms(self.live_rate_decode, sub_sample, n) for n in (16, 64)}
+        if floors[16] and floors[64]:
+            print("decoding alone at the live rate: 16 streams %.3f ms, 64 streams %.3f ms per picture "
+                  "(%.2fx, %.2fx ffmpeg's)" % (floors[16], floors[64], floors[16] / ffmpeg, floors[64] / ffmpeg),
+                  flush=True)
+            print("ratio to decoding alone at the live rate: 16 windows %.2fx, 64 windows %.2fx"
+                  % (ms16 / floors[16], ms64 / floors[64]), flush=True)
 
 
 def main():
@@ -232,6 +260,8 @@ def main():
     parser.add_argument("--stall-probe", metavar="LIB", help="preload this GUI-thread stall probe and print stalls")
     parser.add_argument("--sample", choices=("flat", "camera"), default="flat",
                         help="the devices' samples: flat colours (the program test's) or camera-like")
+    parser.add_argument("--live-rate-decode", metavar="BIN",
+                        help="liveview_bench_live_rate_decode (default: beside the program)")
     args = parser.parse_args()
     args.shots = tempfile.mkdtemp(prefix="orvane-cpu-bench-")
     args.explore = False
@@ -240,6 +270,8 @@ def main():
     run.perf_dir = os.path.abspath(args.perf) if args.perf else None
     run.stall_probe = os.path.abspath(args.stall_probe) if args.stall_probe else None
     run.stall_log = os.path.join(run.root, "stalls.txt")
+    run.live_rate_decode = os.path.abspath(args.live_rate_decode) if args.live_rate_decode else os.path.join(
+        os.path.dirname(os.path.abspath(args.program)), "liveview_bench_live_rate_decode")
     try:
         run.bench()
     finally:
