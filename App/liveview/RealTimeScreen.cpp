@@ -327,8 +327,18 @@ void RealTimeScreen::relayout(bool selectFirst)
     m_screenNum = liveview::normalisedWindowCount(m_screenNum);
     const int d = liveview::gridDimension(m_screenNum);
     takeAllItems(true);
-    for (int p = 0; p < m_screenList.size(); ++p)
-        m_screenList[p]->setVisible(p < m_screenNum);
+    {
+        // While the pointer is inside this top-level, Qt asks the display where it is for every
+        // window it shows (a round trip each: 60 when 4 windows become 64). It does not ask
+        // while a widget holds the mouse; the display reports the crossing when the hold ends.
+        const bool holdPointer = isVisible() && !QWidget::mouseGrabber();
+        if (holdPointer)
+            grabMouse();
+        for (int p = 0; p < m_screenList.size(); ++p)
+            m_screenList[p]->setVisible(p < m_screenNum);
+        if (holdPointer)
+            releaseMouse();
+    }
     for (int p = 0; p < m_screenNum && p < m_screenList.size(); ++p) {
         SingleScreen* w = m_screenList[p];
         if (m_screenNum == 6) {

@@ -127,6 +127,27 @@ TEST_F(WindowGrid, WindowsBuiltAheadJoinInOrderAndKeepThePlayingWindows)
     EXPECT_TRUE(posted(204).empty());
 }
 
+// A switch holds the pointer while it shows the windows (Qt then does not ask the display
+// where the pointer is for each of them); the hold must end with the switch and must leave a
+// hold of another widget (an open menu, a drag) in place.
+TEST_F(WindowGrid, ASplitSwitchLeavesTheMouseAsItFoundIt)
+{
+    makeGrid(4);
+    ASSERT_TRUE(grid->isVisible());
+    for (int n : {64, 4, 16, 1}) {
+        grid->splitScreen(n);
+        EXPECT_EQ(nullptr, QWidget::mouseGrabber()) << n;
+        EXPECT_EQ(grid->getScreenNum(), visibleWindows().size()) << n;
+    }
+    QWidget holder;
+    holder.show();
+    holder.grabMouse();
+    grid->splitScreen(64);
+    EXPECT_EQ(&holder, QWidget::mouseGrabber());
+    EXPECT_EQ(64, visibleWindows().size());
+    holder.releaseMouse();
+}
+
 TEST_F(WindowGrid, OnlyTheMonitorPagesBuildWindowsAhead)
 {
     for (int monitorId : {99, 10001}) {
