@@ -1,7 +1,9 @@
 // Preloaded into the running program by run_cpu_bench.py (LD_PRELOAD): once the application
 // object exists, a 10 ms timer on the GUI thread notes every gap between its ticks longer than
-// 12 ms, as "end gap" in milliseconds of the monotonic clock, one line each, in the file named
-// by ORVANE_BENCH_STALL_LOG. The bench reads the longest gap of each phase from it. Nothing of
+// 12 ms, as "end gap cpu" in milliseconds (the monotonic clock at the gap's end, the gap, and the
+// CPU time the GUI thread ran in it), one line each, in the file named by ORVANE_BENCH_STALL_LOG.
+// On a machine whose CPUs are shared (a virtual machine's host holding them back), the gap
+// stretches with the wait for a CPU; the thread's own CPU time does not. The bench reads the longest gap of each phase from it. Nothing of
 // the program is changed; without the variable the probe does nothing.
 #include <QCoreApplication>
 #include <QTimer>
@@ -16,10 +18,10 @@
 
 namespace {
 
-long long monotonicMs()
+long long clockMs(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
@@ -33,14 +35,17 @@ void startProbe()
         return;
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setTimerType(Qt::PreciseTimer);
-    auto last = std::make_shared<long long>(monotonicMs());
+    struct Tick {
+        long long wall, cpu;
+    };
+    auto last = std::make_shared<Tick>(Tick{clockMs(CLOCK_MONOTONIC), clockMs(CLOCK_THREAD_CPUTIME_ID)});
     QObject::connect(timer, &QTimer::timeout, [fd, last] {
-        const long long now = monotonicMs();
-        const long long gap = now - *last;
+        const Tick now{clockMs(CLOCK_MONOTONIC), clockMs(CLOCK_THREAD_CPUTIME_ID)};
+        const long long gap = now.wall - last->wall, cpu = now.cpu - last->cpu;
         *last = now;
         if (gap > 12) {
             char line[64];
-            const int n = std::snprintf(line, sizeof line, "%lld %lld\n", now, gap);
+            const int n = std::snprintf(line, sizeof line, "%lld %lld %lld\n", now.wall, gap, cpu);
             if (::write(fd, line, static_cast<size_t>(n)) != n)
                 return;  // a full disk loses a line of the figure, nothing else
         }

@@ -27,9 +27,13 @@ keeps changing.
 
 With --stall-probe (the liveview_gui_stall_probe module of the same build), the probe is
 preloaded into the program and the longest GUI-thread stall (gap of a 10 ms timer) is printed
-for each phase: 16 channels opening, 16 playing, the group drop opening 64, 64 playing, and
+for each phase, with the most CPU time the GUI thread itself ran within one such gap: 16 channels opening, 16 playing, the group drop opening 64, 64 playing, and
 4 <-> 64 split switches while the 64 play. The probe wakes the GUI thread 100 times a second,
 so take the CPU figures from a run without it.
+
+On a virtual machine the host can hold a guest's CPUs back while they have work ("steal"):
+each phase's and measurement's line gives the host's share of the time the guest's CPUs
+wanted to run, since a stall is wall-clock time and stretches by that share.
 
 Usage (a Release build; the register tool may come from any build):
   run_cpu_bench.py --program BIN/Orvane --register BIN/liveview_register_devices [--perf DIR]
@@ -70,6 +74,33 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+SLEEPER = """
+import sys, time
+with open(sys.argv[1], "a") as log:
+    last = time.monotonic()
+    while True:
+        time.sleep(0.01)
+        now = time.monotonic()
+        if now - last > 0.012:
+            log.write("%d %d\\n" % (now * 1000, (now - last) * 1000))
+            log.flush()
+        last = now
+"""
+
+
+def cpu_ticks():
+    """The machine's CPU time so far: (ticks the guest ran, ticks the host stole)."""
+    with open("/proc/stat") as f:
+        fields = [int(v) for v in f.readline().split()[1:]]
+    user, nice, system, _idle, _iowait, irq, softirq, steal = (fields + [0] * 8)[:8]
+    return user + nice + system + irq + softirq, steal
+
+
+def steal_share(before, after):
+    ran, stolen = after[0] - before[0], after[1] - before[1]
+    return 100.0 * stolen / (ran + stolen) if ran + stolen > 0 else 0.0
 
 
 def live_rate_decode_ms(tool, sample, streams):
@@ -154,36 +185,52 @@ class Bench(live.Checks):
             profiler.send_signal(signal.SIGINT)
             profiler.wait()
 
-    def longest_stall(self, since, until):
-        """The longest gap of the probe's ticks that ended between the two monotonic times (ms)."""
-        longest = 0
-        if not os.path.exists(self.stall_log):
-            return longest
-        with open(self.stall_log) as f:
+    def stalls(self, since, until, log=None):
+        """The longest gap of the probe's ticks that ended between the two monotonic times, and
+        the most CPU time the GUI thread ran within one gap (ms; None where the log has none)."""
+        longest, busiest = 0, None
+        log = log or self.stall_log
+        if not os.path.exists(log):
+            return longest, busiest
+        with open(log) as f:
             for line in f:
-                end, gap = (int(v) for v in line.split())
-                if since * 1000 <= end <= until * 1000:
-                    longest = max(longest, gap)
-        return longest
+                values = [int(v) for v in line.split()]
+                if since * 1000 <= values[0] <= until * 1000:
+                    longest = max(longest, values[1])
+                    if len(values) > 2:
+                        busiest = max(busiest or 0, values[2])
+        return longest, busiest
+
+    def now(self):
+        """The start of a phase: its monotonic time, and the machine's CPU ticks then."""
+        since = time.monotonic()
+        self.ticks_at[since] = cpu_ticks()
+        return since
 
     def phase(self, name, since):
         if self.stall_probe:
-            longest = self.longest_stall(since, time.monotonic())
-            print("longest GUI-thread stall, %s: %s" % (name, "%d ms" % longest if longest else "none over 12 ms"),
-                  flush=True)
+            until = time.monotonic()
+            longest, busiest = self.stalls(since, until)
+            beside, _ = self.stalls(since, until, self.sleeper_log)
+            print("longest GUI-thread stall, %s: %s (the most the GUI thread ran in one stall: %s; a 10 ms "
+                  "sleeper beside it: %s; host steal %.0f %%)"
+                  % (name, "%d ms" % longest if longest else "none over 12 ms",
+                     "%d ms" % busiest if busiest is not None else "-",
+                     "%d ms" % beside if beside else "none over 12 ms",
+                     steal_share(self.ticks_at[since], cpu_ticks())), flush=True)
 
     def measure(self, proc, windows, what):
         server = self.xvfb_pid()
         profiler = self.start_perf(proc, "%d" % windows)
-        c0, s0, t0 = cpu_seconds(proc.pid), cpu_seconds(server), time.time()
+        c0, s0, t0, m0 = cpu_seconds(proc.pid), cpu_seconds(server), time.time(), cpu_ticks()
         time.sleep(SECONDS)
-        c1, s1, t1 = cpu_seconds(proc.pid), cpu_seconds(server), time.time()
+        c1, s1, t1, m1 = cpu_seconds(proc.pid), cpu_seconds(server), time.time(), cpu_ticks()
         self.stop_perf(profiler)
         pictures = windows * RATE * (t1 - t0)
         ms = (c1 - c0) * 1000 / pictures
         server_ms = (s1 - s0) * 1000 / pictures
-        print("%s: %d windows, %.3f ms of program CPU per picture (Xvfb %.3f ms)" % (what, windows, ms, server_ms),
-              flush=True)
+        print("%s: %d windows, %.3f ms of program CPU per picture (Xvfb %.3f ms; host steal %.0f %%)"
+              % (what, windows, ms, server_ms, steal_share(m0, m1)), flush=True)
         return ms
 
     def bench(self):
@@ -203,7 +250,7 @@ class Bench(live.Checks):
         self.move_click(live.SPLIT_X[16], live.SPLIT_Y)
         time.sleep(1)
         self.move_click(*live.centre(live.cells(16)[0]))
-        opening = time.monotonic()
+        opening = self.now()
         profiler = self.start_perf(proc, "open16")
         for row in range(16):
             self.move_click(live.TREE_X, live.TREE_ROW0 + row * 18, double=True)
@@ -212,25 +259,25 @@ class Bench(live.Checks):
         time.sleep(3)
         self.stop_perf(profiler)
         self.phase("16 channels opening (double clicks until all play, +3 s)", opening)
-        playing = time.monotonic()
+        playing = self.now()
         ms16 = self.measure(proc, 16, "16 windows")
         self.phase("16 windows playing", playing)
 
         # 64 windows: the group dropped on the grid after Stop All Play.
         self.menu(live.centre(live.cells(16)[0]), 2)  # Stop All Play
         time.sleep(1.5)
-        opening = time.monotonic()
+        opening = self.now()
         profiler = self.start_perf(proc, "open64")
         self.drag((live.TREE_X - 40, live.TREE_GROUP[1]), live.centre(live.cells(16)[0]))
         live.wait_for(lambda: self.plays(live.D2_COLOUR, live.cells(64)[63], "bench64"), 90, "64 windows playing")
         time.sleep(3)
         self.stop_perf(profiler)
         self.phase("the group drop opening 64 channels (until all play, +3 s)", opening)
-        playing = time.monotonic()
+        playing = self.now()
         ms64 = self.measure(proc, 64, "64 windows")
         self.phase("64 windows playing", playing)
         if self.stall_probe:
-            switching = time.monotonic()
+            switching = self.now()
             profiler = self.start_perf(proc, "switch")
             for _ in range(3):
                 for split in (4, 64):
@@ -270,11 +317,19 @@ def main():
     run.perf_dir = os.path.abspath(args.perf) if args.perf else None
     run.stall_probe = os.path.abspath(args.stall_probe) if args.stall_probe else None
     run.stall_log = os.path.join(run.root, "stalls.txt")
+    run.ticks_at = {}
+    # A process that only sleeps 10 ms at a time, noting its late wake-ups as the probe does:
+    # what the machine's scheduling alone does to a 10 ms timer in the same phases.
+    run.sleeper_log = os.path.join(run.root, "sleeper.txt")
+    sleeper = subprocess.Popen([sys.executable, "-c", SLEEPER, run.sleeper_log]) if run.stall_probe else None
     run.live_rate_decode = os.path.abspath(args.live_rate_decode) if args.live_rate_decode else os.path.join(
         os.path.dirname(os.path.abspath(args.program)), "liveview_bench_live_rate_decode")
     try:
         run.bench()
     finally:
+        if sleeper:
+            sleeper.kill()
+            sleeper.wait()
         run.cleanup()
         import shutil
         shutil.rmtree(run.parent, ignore_errors=True)
