@@ -177,14 +177,21 @@ class Checks(PlaybackRun):
         time.sleep(0.5)
         self.move_click(*SEARCH)
 
+        # Each channel's records come from its own search and are drawn when it answers: the
+        # rows are read once every search has answered (channel 2's with its notice).
+        w2 = WINDOWS[2]
+        centre = ((w2[0] + w2[2]) // 2, (w2[1] + w2[3]) // 2)
+        notice = (centre[0] - 120, w2[1] + 150, centre[0] + 120, w2[1] + 230)
+
         def searched():
             img = self.grab("searched")
             full = runs(img, ROW_Y[3])
+            four = runs(img, ROW_Y[4])
             one = runs(img, ROW_Y[1])
-            return (img, full, one) if full and len(one) >= 3 else None
-        img, full, one = wait_for(searched, 60, "the record bars")
+            answered = full and four and len(one) >= 3 and img.box_of(NOTICE_WHITE, notice)
+            return (img, full, four, one) if answered else None
+        img, full, four, one = wait_for(searched, 60, "the record bars")
         self.read_ruler(img)
-        four = runs(img, ROW_Y[4])
         if len(full) != 1 or len(four) != 1 or four[0] != full[0]:
             fail("rows 3 and 4 are not green across: %s %s" % (full, four))
         self.check("rows 3 and 4 are green across the day")
@@ -203,9 +210,6 @@ class Checks(PlaybackRun):
         self.check("row 1's runs stand where the ruler puts 00:00-00:20, 08:00-09:30 and 14:00-14:05")
         if runs(img, ROW_Y[2]):
             fail("row 2 shows records")
-        w2 = WINDOWS[2]
-        centre = ((w2[0] + w2[2]) // 2, (w2[1] + w2[3]) // 2)
-        notice = (centre[0] - 120, w2[1] + 150, centre[0] + 120, w2[1] + 230)
         if not img.box_of(NOTICE_WHITE, notice) or img.box_of(NOTICE_WHITE, (WINDOWS[1][0] + 290, notice[1],
                                                                              WINDOWS[1][0] + 530, notice[3])):
             fail("window 2 shows no notice, or window 1 shows one")
