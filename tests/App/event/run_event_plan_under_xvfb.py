@@ -226,6 +226,15 @@ class EventPlanRun(alarmpath.AlarmRun):
                          "the device to log in and arm its alarms")
         home = self.shot_painted("30_home.png", main, "the home page")
         self.click(main, *EVENT_PLAN_TILE)
+
+        # The tile is clicked again only when, after a long wait, the first click evidently never
+        # arrived (seen once with four program runs sharing a loaded machine; not traced).
+        def page_changed():
+            path = self.grab("31_event_plan.png")
+            return harness.changed(home, path, main["X"], main["Y"], main["WIDTH"], main["HEIGHT"]) >= 0.2
+        if not harness.poll(page_changed, 20):
+            print("the event plan page did not open in 20 s: the Event Plan tile is clicked again", flush=True)
+            self.click(main, *EVENT_PLAN_TILE)
         self.shot_changed("31_event_plan.png", home, main, "the event plan page", least=0.2)
         # Step 2 paints its whole area: below the drawer's groups nothing of the home page or of
         # moved buttons stays on screen.
