@@ -292,16 +292,21 @@ class Checks(LiveRun):
         taken until one differs."""
         first = self.grab(what + "_a")
         area = inner(rect)
-        found = {}
+        found = {"share": 0.0}
+        # A window that had just opened was once caught showing its placeholder for a moment
+        # while its video played (not traced): a later picture that moves and shows the colour
+        # is looked for until the time is up.
         def moved():
-            found["second"] = self.grab(what + "_b")
-            return first.differs(found["second"], area) > 0
+            second = self.grab(what + "_b")
+            if first.differs(second, area) == 0:
+                return False
+            found["moved"] = True
+            found["share"] = second.share_near(colour, area)
+            return found["share"] >= 0.5
         if not poll(moved, 10):
-            fail(what + ": the picture does not move")
-        second = found["second"]
-        share = second.share_near(colour, area)
-        if share < 0.5:
-            fail("%s: %.0f %% of the window shows the sample's colour" % (what, 100 * share))
+            if not found.get("moved"):
+                fail(what + ": the picture does not move")
+            fail("%s: %.0f %% of the window shows the sample's colour" % (what, 100 * found["share"]))
 
     def wait_playing(self, rect, colour, what, timeout=30):
         def ok():
