@@ -51,14 +51,11 @@ void decodeStream(const std::vector<uint8_t>& sample, std::chrono::nanoseconds p
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    if (!codec || !parser || !ctx || !packet || !frame) {
+    if (ctx)
+        ctx->thread_count = 1;
+    if (!codec || !parser || !ctx || !packet || !frame || avcodec_open2(ctx, codec, nullptr) < 0) {
         result->failed = true;
-        return;
-    }
-    ctx->thread_count = 1;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        result->failed = true;
-        return;
+        until = start;  // nothing decoded; what was made is freed below
     }
     std::this_thread::sleep_until(start);
     long decoded = 0, units = 0;

@@ -3,8 +3,9 @@
 // 12 ms, as "end gap cpu" in milliseconds (the monotonic clock at the gap's end, the gap, and the
 // CPU time the GUI thread ran in it), one line each, in the file named by ORVANE_BENCH_STALL_LOG.
 // On a machine whose CPUs are shared (a virtual machine's host holding them back), the gap
-// stretches with the wait for a CPU; the thread's own CPU time does not. The bench reads the longest gap of each phase from it. Nothing of
-// the program is changed; without the variable the probe does nothing.
+// stretches with the wait for a CPU; the thread's own CPU time does not. The bench reads the
+// longest gap of each phase from it. Nothing of the program is changed; without the variable the
+// probe does nothing.
 #include <QCoreApplication>
 #include <QTimer>
 

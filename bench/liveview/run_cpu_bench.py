@@ -27,8 +27,9 @@ keeps changing.
 
 With --stall-probe (the liveview_gui_stall_probe module of the same build), the probe is
 preloaded into the program and the longest GUI-thread stall (gap of a 10 ms timer) is printed
-for each phase, with the most CPU time the GUI thread itself ran within one such gap: 16 channels opening, 16 playing, the group drop opening 64, 64 playing, and
-4 <-> 64 split switches while the 64 play. The probe wakes the GUI thread 100 times a second,
+for each phase, with the most CPU time the GUI thread itself ran within one such gap: 16
+channels opening, 16 playing, the group drop opening 64, 64 playing, and 4 <-> 64 split
+switches while the 64 play. The probe wakes the GUI thread 100 times a second,
 so take the CPU figures from a run without it.
 
 On a virtual machine the host can hold a guest's CPUs back while they have work ("steal"):
