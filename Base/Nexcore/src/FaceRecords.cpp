@@ -20,9 +20,10 @@ void SetWord(unsigned char* record, std::size_t at, int32_t value)
 
 }  // namespace FaceRecords
 
-ExpiringBuffers::ExpiringBuffers(Clock clock) : m_clock(std::move(clock))
+ExpiringBuffers::ExpiringBuffers(Clock clock, Sweep sweep) : m_clock(std::move(clock))
 {
-    m_thread = std::thread([this] { Run(); });
+    if (sweep == Sweep::Background)
+        m_thread = std::thread([this] { Run(); });
 }
 
 ExpiringBuffers::~ExpiringBuffers()
@@ -32,7 +33,8 @@ ExpiringBuffers::~ExpiringBuffers()
         m_stop = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
     for (const Entry& e : m_entries)
         std::free(e.buffer);
 }

@@ -49,7 +49,10 @@ void SetWord(unsigned char* record, std::size_t at, int32_t value);
 class ExpiringBuffers {
 public:
     using Clock = std::function<int64_t()>;
-    explicit ExpiringBuffers(Clock clock = nullptr);
+    // Background: a thread frees expired buffers by itself. Manual: only DropOneExpired does,
+    // so a caller can step through the order without racing the thread.
+    enum class Sweep { Background, Manual };
+    explicit ExpiringBuffers(Clock clock = nullptr, Sweep sweep = Sweep::Background);
     ~ExpiringBuffers();
     ExpiringBuffers(const ExpiringBuffers&) = delete;
     ExpiringBuffers& operator=(const ExpiringBuffers&) = delete;
