@@ -72,6 +72,53 @@ CLOSE_FROM_RIGHT, CLOSE_FROM_TOP = 14, 13
 PRESET_CALL = re.compile(r"NET_DVR_PTZPreset_Other channel=(\d+) command=(\d+) preset=(\d+)")
 
 
+def bind_spare_keys(display, text):
+    """Gives each non-Latin character of `text` a key code of its own on the display, for
+    good. Otherwise xdotool maps a spare key code for each character only while it types
+    it and then restores the map; the program can read the map after that and take the key
+    for nothing. With the keys in the map from the start, xdotool types them like Latin ones.
+    Uses libX11 directly (no xmodmap here)."""
+    import ctypes
+    import ctypes.util
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                        ctypes.POINTER(ctypes.c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    for name in ("XDisplayKeycodes",):
+        getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    for name in ("XFree",):
+        getattr(x11, name).argtypes = [ctypes.c_void_p]
+    for name in ("XSync",):
+        getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        fail("could not open display %s to bind keys" % display)
+    try:
+        low, high = ctypes.c_int(), ctypes.c_int()
+        x11.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+        count = high.value - low.value + 1
+        per = ctypes.c_int()
+        syms = x11.XGetKeyboardMapping(dpy, low.value, count, ctypes.byref(per))
+        free = [low.value + k for k in range(count)
+                if all(syms[k * per.value + j] == 0 for j in range(per.value))]
+        x11.XFree(syms)
+        wanted = [ch for ch in dict.fromkeys(text) if ord(ch) > 0x7f]
+        if len(free) < len(wanted):
+            fail("the display has %d spare key codes for %d characters" % (len(free), len(wanted)))
+        for code, ch in zip(free, wanted):
+            # Unicode characters have key syms 0x01000000 + their code point.
+            sym = (ctypes.c_ulong * 2)(0x01000000 + ord(ch), 0x01000000 + ord(ch))
+            x11.XChangeKeyboardMapping(dpy, code, 2, sym, 1)
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
 class PtzRun(liverun.Checks):
     def sqlite(self, db, statement):
         return subprocess.run(["sqlite3", os.path.join(self.work, db), statement], capture_output=True,
@@ -458,6 +505,7 @@ class PtzRun(liverun.Checks):
         return second
 
     def run_ptz(self):
+        bind_spare_keys(self.display.name, "大门")
         proc = self.open_monitor_with_d1c1()
         # The panel learns the channel when a window is newly selected: window 2, then 1.
         self.move_click(*liverun.centre(liverun.cells(4)[1]))
@@ -523,10 +571,7 @@ class PtzRun(liverun.Checks):
         for n, name in enumerate(("door", "大门"), start=1):
             self.move_click(*PRESET_NAME)
             self.press("ctrl+a")
-            # One character per call: xdotool remaps a spare key code for each non-Latin
-            # character, and characters of one call can overtake that remapping.
-            for ch in name:
-                self.tool("xdotool", "type", "--delay", "60", ch)
+            self.tool("xdotool", "type", "--delay", "60", name)
             self.move_click(*SETTING)
             wait_for(lambda: len(self.calls("NET_DVR_PTZPreset_Other")) >= n, 20, "preset %d stored" % n)
         rows = self.sqlite("db_preset.db", "select presetPointId, name, myDevice, waynum from PresetPointTable")
