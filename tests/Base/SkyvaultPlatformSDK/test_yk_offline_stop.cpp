@@ -3,6 +3,7 @@
 // (it would otherwise answer -9697 until logout). The export layer runs on the test clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -63,16 +64,18 @@ TEST(YkOffline, StopRealPlayOnAnOfflineDeviceFreesTheChannel)
     }
     EXPECT_EQ(Yk_SDK_StopRealPlay(play), YK_ERR_HANDLE);
 
-    // Back online (a new login attempt every 10 s): the channel opens again.
+    // Back online (a new login attempt every 10 s): the channel opens again. The attempt reads
+    // the profiles last and the device is online soon after. No new attempt starts while one
+    // is still under way (a loaded machine), so neither wait may be without bound: the clock
+    // moves on and the next round waits again.
     camera.command("heal GetProfiles");
     bool online = false;
     for (int i = 0; i < 50 && !online; ++i) {
         clock.advance_ms(10000);
-        camera.wait_for("GetProfiles");   // the new attempt reads the profiles last
-        for (int k = 0; k < 20000 && !online; ++k) {
-            online = Yk_SDK_StartListen(login) == 0;
-            std::this_thread::yield();
-        }
+        camera.wait_for_within("GetProfiles", 5000);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(online = Yk_SDK_StartListen(login) == 0) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(online);
     EXPECT_NE(Yk_SDK_RealPlay(login, 0, &ignore_frames, 0, 0), YK_ERR_STREAM_OPEN);

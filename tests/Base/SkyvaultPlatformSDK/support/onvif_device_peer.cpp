@@ -1,5 +1,6 @@
 #include "support/onvif_device_peer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <sstream>
@@ -68,6 +69,25 @@ onvif_request onvif_device_peer::wait_for(const std::string& operation)
         onvif_request r = next_request();
         if (r.operation.empty() || r.operation == operation)
             return r;
+    }
+}
+
+bool onvif_device_peer::wait_for_within(const std::string& operation, int timeout_ms)
+{
+    while (!requests_.empty()) {
+        const onvif_request r = parse(requests_.front());
+        requests_.pop_front();
+        if (r.operation == operation)
+            return true;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        std::string line;
+        if (left.count() <= 0 || !peer_.read_line_within(static_cast<int>(left.count()), &line))
+            return false;
+        if (line.rfind("REQ ", 0) == 0 && parse(line).operation == operation)
+            return true;
     }
 }
 

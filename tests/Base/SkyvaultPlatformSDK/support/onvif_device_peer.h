@@ -30,6 +30,9 @@ public:
     onvif_request next_request();
     // Skips to the next request of this operation.
     onvif_request wait_for(const std::string& operation);
+    // As wait_for, but gives up after `timeout_ms` of real time (false), for a request that
+    // may not come.
+    bool wait_for_within(const std::string& operation, int timeout_ms);
     // Sends a command line and waits for the device's "OK"; answers the other lines the
     // command printed (for example "PUSH 202").
     std::vector<std::string> command(const std::string& line);

@@ -1,8 +1,10 @@
 #include "support/peer_process.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,30 @@ std::string peer_process::read_line()
             rest.swap(buffer_);
             return rest;
         }
+        buffer_.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+bool peer_process::read_line_within(int timeout_ms, std::string* line)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const size_t nl = buffer_.find('\n');
+        if (nl != std::string::npos) {
+            *line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{out_fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;  // the time left is checked again
+        char chunk[512];
+        const ssize_t n = ::read(out_fd_, chunk, sizeof chunk);
+        if (n <= 0)
+            return false;
         buffer_.append(chunk, static_cast<size_t>(n));
     }
 }

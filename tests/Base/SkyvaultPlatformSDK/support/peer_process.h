@@ -20,6 +20,9 @@ public:
     bool ok() const { return port_ > 0; }
     // Reads the next line the peer prints (blocking); empty at end of output.
     std::string read_line();
+    // As read_line, but gives up after `timeout_ms` of real time: false then, or at the end
+    // of output, with the partial line kept for the next read.
+    bool read_line_within(int timeout_ms, std::string* line);
     // Writes one line to the peer's standard input.
     void write_line(const std::string& line);
     void stop();
