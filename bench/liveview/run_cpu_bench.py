@@ -104,11 +104,12 @@ def steal_share(before, after):
     return 100.0 * stolen / (ran + stolen) if ran + stolen > 0 else 0.0
 
 
-def live_rate_decode_ms(tool, sample, streams):
-    """Decoding alone at the live rate, `streams` streams at once (None without the tool)."""
+def live_rate_decode_ms(tool, sample, streams, rate=RATE):
+    """Decoding alone at the live rate, `streams` streams at once (None without the tool); with
+    rate 0 the streams are decoded flat out, in turn on one thread."""
     if not tool or not os.path.exists(tool):
         return None
-    out = subprocess.run([tool, sample, str(streams), str(SECONDS), str(RATE)], capture_output=True, text=True)
+    out = subprocess.run([tool, sample, str(streams), str(SECONDS), str(rate)], capture_output=True, text=True)
     found = re.match(r"([\d.]+) ms per picture", out.stdout)
     if not found:
         print("%s failed: %s" % (tool, out.stderr.strip()), flush=True)
@@ -298,6 +299,12 @@ class Bench(live.Checks):
                   flush=True)
             print("ratio to decoding alone at the live rate: 16 windows %.2fx, 64 windows %.2fx"
                   % (ms16 / floors[16], ms64 / floors[64]), flush=True)
+        # The same streams decoded flat out, in turn on one thread: what the number of streams
+        # costs by itself, with no idling between pictures.
+        flat16 = live_rate_decode_ms(self.live_rate_decode, sub_sample, 16, rate=0)
+        if flat16:
+            print("16 streams decoded flat out in turn on one thread: %.3f ms per picture (%.2fx ffmpeg's)"
+                  % (flat16, flat16 / ffmpeg), flush=True)
 
 
 def main():
