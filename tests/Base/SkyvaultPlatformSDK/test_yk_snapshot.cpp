@@ -100,8 +100,9 @@ protected:
     }
     void TearDown() override
     {
-        if (login_ > 0)
+        if (login_ > 0) {
             EXPECT_EQ(Yk_SDK_Logout(login_), 0);
+        }
         EXPECT_EQ(Yk_SDK_Cleanup(), 0);
     }
     void mode(const std::string& m)
