@@ -607,6 +607,12 @@ void SingleScreen::screenShortSlot(int index)
 
 bool SingleScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    // Qt paints the surface into the X window the player draws into, so a repaint covers the
+    // video with the placeholder until the next picture. Activating the top-level changes
+    // nothing a playing window shows: its surface stays unpainted then, or every activation
+    // would flash the placeholder over every playing window.
+    if (watched == this && event->type() == QEvent::WindowActivate && !m_surfaceUpdates)
+        return QWidget::eventFilter(watched, event);
     if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
         setSurfacePainting(true);
         // Scheduled, not painted here: a switch to 64 windows shows 60 at once, and painting

@@ -1,6 +1,6 @@
 // The places where the grid does the sound thing: recordings, sound and talk of closed
 // windows, the recording folder, the arrow stops, the interrupted stream, the save and
-// full-screen refusals.
+// full-screen refusals, a playing surface left unpainted when the top-level is activated.
 #include "support/LiveViewFixture.h"
 
 #include "GlobalDataCenter.h"
@@ -9,6 +9,7 @@
 #include "buttons/IrRegularButton.h"
 
 #include <QDir>
+#include <QShowEvent>
 #include <QSignalSpy>
 
 class WindowFaults : public LiveViewFixture {};
@@ -123,6 +124,30 @@ TEST_F(WindowFaults, AStreamWithoutDataIsStoppedAndShowsTheInterruption)
     EXPECT_EQ(SingleScreen::StreamInterrupt, w->getNoticeState());
     EXPECT_EQ(QStringLiteral("Stream Interrupt!"), w->noticeText());
     EXPECT_EQ(1u, posted(204).size());
+    SingleScreen::setFluxSource(nullptr);
+}
+
+TEST_F(WindowFaults, ActivatingTheTopLevelLeavesAPlayingSurfaceUnpainted)
+{
+    SingleScreen::setFluxSource([](intptr_t, int, int, int* type, int* flux) {
+        *type = 0;
+        *flux = 100;
+        return 0;
+    });
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    SingleScreen* w = grid->getSingleScreen(1);
+    w->fluxTimeSlot();
+    ASSERT_FALSE(w->surface()->updatesEnabled()) << "data flows: only the player draws the surface";
+
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w, &activate);
+    EXPECT_FALSE(w->surface()->updatesEnabled()) << "an activation would paint the placeholder over the video";
+
+    // Shown again (a split or page change), the window still repaints once, as before.
+    QShowEvent show;
+    QCoreApplication::sendEvent(w, &show);
+    EXPECT_TRUE(w->surface()->updatesEnabled());
     SingleScreen::setFluxSource(nullptr);
 }
 
