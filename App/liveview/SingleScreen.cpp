@@ -609,9 +609,11 @@ bool SingleScreen::eventFilter(QObject* watched, QEvent* event)
 {
     // Qt paints the surface into the X window the player draws into, so a repaint covers the
     // video with the placeholder until the next picture. Activating the top-level changes
-    // nothing a playing window shows: its surface stays unpainted then, or every activation
-    // would flash the placeholder over every playing window.
-    if (watched == this && event->type() == QEvent::WindowActivate && !m_surfaceUpdates)
+    // nothing a live window shows, and its next picture comes within a frame: its surface
+    // stays unpainted then, or every activation would flash the placeholder over every live
+    // window. A playback window may be paused, with no next picture; it keeps the repaint
+    // (of its frozen picture).
+    if (watched == this && event->type() == QEvent::WindowActivate && !m_surfaceUpdates && m_live && !m_playback)
         return QWidget::eventFilter(watched, event);
     if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
         setSurfacePainting(true);

@@ -1,6 +1,6 @@
 // The places where the grid does the sound thing: recordings, sound and talk of closed
 // windows, the recording folder, the arrow stops, the interrupted stream, the save and
-// full-screen refusals, a playing surface left unpainted when the top-level is activated.
+// full-screen refusals, a live surface left unpainted when the top-level is activated.
 #include "support/LiveViewFixture.h"
 
 #include "GlobalDataCenter.h"
@@ -127,7 +127,7 @@ TEST_F(WindowFaults, AStreamWithoutDataIsStoppedAndShowsTheInterruption)
     SingleScreen::setFluxSource(nullptr);
 }
 
-TEST_F(WindowFaults, ActivatingTheTopLevelLeavesAPlayingSurfaceUnpainted)
+TEST_F(WindowFaults, ActivatingTheTopLevelLeavesALiveSurfaceUnpainted)
 {
     SingleScreen::setFluxSource([](intptr_t, int, int, int* type, int* flux) {
         *type = 0;
@@ -147,6 +147,13 @@ TEST_F(WindowFaults, ActivatingTheTopLevelLeavesAPlayingSurfaceUnpainted)
     // Shown again (a split or page change), the window still repaints once, as before.
     QShowEvent show;
     QCoreApplication::sendEvent(w, &show);
+    EXPECT_TRUE(w->surface()->updatesEnabled());
+
+    // A playback window may be paused, with no next picture to cover a dialog's remains:
+    // activation still repaints it (its frozen picture).
+    w->setPlaybackPlaying(true);
+    w->setUpdatesEnabledFlag(false);
+    QCoreApplication::sendEvent(w, &activate);
     EXPECT_TRUE(w->surface()->updatesEnabled());
     SingleScreen::setFluxSource(nullptr);
 }
