@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOption>
 #include <QTimer>
 
@@ -327,13 +328,20 @@ void SingleScreen::onSlotPauseScreenShot(bool on)
 void SingleScreen::select()
 {
     m_selected = true;
-    update();
+    updateFrame();
 }
 
 void SingleScreen::unselect()
 {
     m_selected = false;
-    update();
+    updateFrame();
+}
+
+void SingleScreen::updateFrame()
+{
+    // Only the one-pixel frame: the surface lies inside it, and a repaint of the surface
+    // would cover its video with the placeholder until the next picture.
+    update(QRegion(rect()) - QRegion(rect().adjusted(1, 1, -1, -1)));
 }
 
 void SingleScreen::setUpdatesEnabledFlag(bool on)
@@ -766,7 +774,7 @@ void SingleScreen::dragMoveEvent(QDragMoveEvent* event)
 void SingleScreen::dragLeaveEvent(QDragLeaveEvent* event)
 {
     m_selected = false;
-    update();
+    updateFrame();
     QWidget::dragLeaveEvent(event);
 }
 

@@ -167,6 +167,7 @@ protected:
 private:
     void centreNotice();
     void placePlaceholder();
+    void updateFrame();
     void markSurfacePlaying();
     void setSurfacePainting(bool on);
     void interruptStream();

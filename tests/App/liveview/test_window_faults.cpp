@@ -1,6 +1,7 @@
 // The places where the grid does the sound thing: recordings, sound and talk of closed
 // windows, the recording folder, the arrow stops, the interrupted stream, the save and
-// full-screen refusals, a live surface left unpainted when the top-level is activated.
+// full-screen refusals, a live surface left unpainted when the top-level is activated or
+// a window selected.
 #include "support/LiveViewFixture.h"
 
 #include "GlobalDataCenter.h"
@@ -156,6 +157,42 @@ TEST_F(WindowFaults, ActivatingTheTopLevelLeavesALiveSurfaceUnpainted)
     QCoreApplication::sendEvent(w, &activate);
     EXPECT_TRUE(w->surface()->updatesEnabled());
     SingleScreen::setFluxSource(nullptr);
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(WindowFaults, SelectingAWindowRepaintsItsFrameNotItsVideo)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    SingleScreen* w = grid->getSingleScreen(1);
+    // In the first second of an open the surface still takes Qt's paints: a repaint of it
+    // would cover the video with the placeholder.
+    ASSERT_TRUE(w->surface()->updatesEnabled());
+    QCoreApplication::processEvents();
+    PaintCounter surface(w->surface());
+    PaintCounter window(w);
+    for (int i = 0; i < 2; ++i) {
+        w->select();
+        QCoreApplication::processEvents();
+        w->unselect();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(window.paints, 4) << "the frame is drawn and taken away each time";
+    EXPECT_EQ(surface.paints, 0);
 }
 
 TEST_F(WindowFaults, SaveAndAddViewRefusals)
