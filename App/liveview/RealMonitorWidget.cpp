@@ -134,7 +134,7 @@ void RealMonitorWidget::layoutTitleBar()
     }
     m_mainLayout->setContentsMargins(0, 40, 0, 0);
     // The title band's picture belongs to the shell's set, loaded by the time a page leaves.
-    if (!m_iconLabel->pixmap() || m_iconLabel->pixmap()->isNull()) {
+    if (m_iconLabel->pixmap(Qt::ReturnByValue).isNull()) {
         const QPixmap icon(QStringLiteral(":/toolWidget/yuan-monitor"));
         if (!icon.isNull())
             m_iconLabel->setPixmap(icon.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation));
