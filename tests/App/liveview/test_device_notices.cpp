@@ -49,8 +49,9 @@ TEST_F(DeviceNotices, DispatchTable)
         EXPECT_EQ(c.w1Playing, grid->getSingleScreen(1)->isPlaying()) << c.what;
         EXPECT_EQ(c.w2Playing, grid->getSingleScreen(2)->isPlaying()) << c.what;
         EXPECT_EQ(c.w3Playing, grid->getSingleScreen(3)->isPlaying()) << c.what;
-        if (c.code == 801 && c.subId == 22 && c.result == 1)
+        if (c.code == 801 && c.subId == 22 && c.result == 1) {
             EXPECT_EQ(2u, posted(204).size()) << "stopped, kept for the next login";
+        }
     }
 }
 

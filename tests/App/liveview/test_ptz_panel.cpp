@@ -519,7 +519,7 @@ TEST_F(PtzPanel, TrackLocusRecordRunStopDelete)
 TEST_F(PtzPanel, PadAndScalePaintTheirPictures)
 {
     makePanel();
-    QTest::qWaitForWindowExposed(panel.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
     const QImage shot = panel->grab().toImage();
     if (qEnvironmentVariableIsSet("PTZ_PANEL_SHOT")) {
         shot.save(qEnvironmentVariable("PTZ_PANEL_SHOT"));
