@@ -56,8 +56,9 @@ TEST_F(StoredAlarmRelayTest, ChangedAlarmMovesTheCountersOnlyWhileItsCardIsShown
             seen.append({args.at(0), args.at(1)});
         EXPECT_EQ(seen, c.statistics);
         ASSERT_EQ(changed.count(), c.changed ? 1 : 0);
-        if (c.changed)
+        if (c.changed) {
             EXPECT_EQ(changed.at(0).at(0).value<EventDBInfo>().id, 7);
+        }
     }
 }
 

@@ -194,8 +194,9 @@ TEST_F(EventCentreTest, CardGridFollowsTheContainerWidth)
         }
         const QVector<PreviewEventWidget*> cards = grid.cards();
         EXPECT_EQ(cards[0]->geometry(), QRect(10, 10, c.cardWidth, c.cardHeight));
-        if (c.cards > c.columns)
+        if (c.cards > c.columns) {
             EXPECT_EQ(cards[c.columns]->geometry().topLeft(), QPoint(10, 10 + c.cardHeight + 5));
+        }
         EXPECT_EQ(grid.minimumHeight(), c.minimumHeight);
         EXPECT_EQ(cards[0]->pictureLabel()->height(), c.cardHeight - 65);
     }
@@ -316,8 +317,9 @@ TEST_F(EventCentreTest, CardIconShowsTheLevelColourAndTypeText)
         card.setEventInfo(r);
         EXPECT_EQ(card.iconPath(), QLatin1String(c.icon));
         EXPECT_FALSE(QPixmap(card.iconPath()).isNull()) << c.icon;
-        if (c.text)
+        if (c.text) {
             EXPECT_TRUE(card.typeLabel()->text().contains(QLatin1String(c.text))) << card.typeLabel()->text().toStdString();
+        }
     }
 }
 

@@ -107,8 +107,9 @@ TEST(EventPlayMonitor, StallsStopOnlyWhenThePlayStateSaysSo)
         for (int i = 0; i < 5 && !stopped; ++i)
             stopped = m.step(100, state);
         EXPECT_EQ(stopped, c.stops) << c.s2 << c.s3 << c.s4;
-        if (!c.stops)
+        if (!c.stops) {
             EXPECT_EQ(m.stalledTicks, 0);
+        }
     }
 }
 

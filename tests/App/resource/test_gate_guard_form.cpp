@@ -106,8 +106,9 @@ TEST_F(GateGuardFormTest, ANewFormShowsItsDefaultsAndTheInterfaceAddresses)
         listed << form->localIpCombo()->itemText(i);
     EXPECT_FALSE(listed.contains("127.0.1.1"));
     for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
             EXPECT_TRUE(listed.contains(address.toString())) << qPrintable(address.toString());
+        }
     }
     EXPECT_EQ(listed, localIpv4Addresses());
 }

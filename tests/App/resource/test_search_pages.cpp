@@ -120,8 +120,9 @@ TEST_F(SearchPagesTest, SegmentFilterByTable)
         page->searchButton()->click();
         EXPECT_EQ(lastAsked(), c.message);
         EXPECT_EQ(shownIps(page->table()), c.shown);
-        if (std::strlen(c.message) == 0)
+        if (std::strlen(c.message) == 0) {
             EXPECT_EQ(page->countLabel()->text(), QString("Search Device Number: %1").arg(c.shown.size()));
+        }
     }
 }
 
@@ -280,8 +281,9 @@ TEST_F(SearchPagesTest, TheLoginPromptNeedsAUserNameAndEndsWithOneOrMinusOne)
             page.okButton()->click();
         }
         EXPECT_EQ(page.isVisible(), c.result == 0) << c.user << " " << c.key;
-        if (c.result != 0)
+        if (c.result != 0) {
             EXPECT_EQ(page.result(), c.result);
+        }
         EXPECT_EQ(lastAsked() == "empty valid", c.asks);
         if (c.result == 1) {
             EXPECT_EQ(page.getUserName(), c.user);

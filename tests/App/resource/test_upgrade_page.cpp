@@ -34,8 +34,9 @@ TEST(UpgradeProgress, NoticeValuesByTable)
     for (const auto& c : cases) {
         const UpgradeStep step = upgradeStepOf(c.total, c.value);
         EXPECT_EQ(step.kind, c.kind) << c.total << "," << c.value;
-        if (c.kind == UpgradeStep::Progress)
+        if (c.kind == UpgradeStep::Progress) {
             EXPECT_EQ(step.percent, c.percent) << c.total << "," << c.value;
+        }
         EXPECT_EQ(step.resultText, c.text) << c.total << "," << c.value;
     }
 }

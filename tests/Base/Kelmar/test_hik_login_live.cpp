@@ -284,6 +284,7 @@ TEST_F(HikLoginTest, ConstantExports)
 TEST(HikSdkLoading, TheVendorLibraryComesFromThePluginFolderOnly)
 {
     SimApi sim = LoadSim(); // libhcnetsdk.so is in the process from here on
+    static_cast<void>(sim);
     TempDir elsewhere;
     const std::string copy = elsewhere.Path() + "/libhikdevice.so";
     {

@@ -386,8 +386,9 @@ TEST_P(ConverterStill, SmallPFramesStayApartAndEveryKeyFrameIsSeen)
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].sequence, i);
         EXPECT_EQ(frames[i].frameType, i % 25 == 0 ? 0 : 1) << "picture " << i;
-        if (frames[i].frameType == 0)
+        if (frames[i].frameType == 0) {
             EXPECT_EQ(frames[i].width, 320);   // key frames carry the size
+        }
     }
     const std::string got = dir.path + "/still_got.h264";
     std::ofstream(got, std::ios::binary).write(reinterpret_cast<const char*>(payloads.data()), payloads.size());

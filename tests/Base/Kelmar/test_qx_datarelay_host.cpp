@@ -383,10 +383,12 @@ TEST_F(QxHostTest, IntelligentEventsReachTheAlarmDataWithTheirPictures)
     EXPECT_EQ(0, picture->nValue) << "the event channel's picture";
     for (const auto& d : received.Data()) {
         EXPECT_EQ(handle, d.handle);
-        if (d.kind == DATARELAY_ALARM_EVENT_12)
+        if (d.kind == DATARELAY_ALARM_EVENT_12) {
             EXPECT_EQ(103, reinterpret_cast<const DatarelayAlarmEventB*>(d.bytes.data())->nEventCode);
-        if (d.kind == DATARELAY_ALARM_EVENT_13)
+        }
+        if (d.kind == DATARELAY_ALARM_EVENT_13) {
             EXPECT_EQ(408, reinterpret_cast<const DatarelayAlarmEventB*>(d.bytes.data())->nEventCode);
+        }
     }
     // A picture after its event was processed is delivered at once.
     ASSERT_EQ(1, sim.RaisePicture("127.0.0.1", 37777, 1, "cross-b", 2, early.data(), int(early.size())));

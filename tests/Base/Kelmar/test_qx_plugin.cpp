@@ -98,7 +98,8 @@ TEST_F(QxPluginTest, ExportsExactlyTheInterface)
 {
     EXPECT_EQ(1, api.SDK_GetTypeNum());
     EXPECT_EQ(0, api.SDK_GetVideoHeadSize());
-    EXPECT_EQ(-1, api.SDK_SetMessCallback_V30(0, reinterpret_cast<SDK_LoginCallback>(&FreePort), nullptr));
+    const SDK_LoginCallback ignore = [](int32_t, const void*, void*) {};
+    EXPECT_EQ(-1, api.SDK_SetMessCallback_V30(0, ignore, nullptr));
     EXPECT_EQ(-1, api.SDK_OpenIVAConfig(0, 1, 0, 1, 1));
     EXPECT_EQ(0, api.SDK_OpenIVAConfig(0, 1, 1, 1, 1));
     const std::string command = "nm -D --defined-only '" + ProgramFolder() + "libqxdevice.so' | awk '{print $3}' | grep -v '^SDK_' | wc -l";
@@ -232,8 +233,9 @@ TEST_F(QxPluginTest, DeviceLogTypes)
         int32_t count = -1;
         EXPECT_EQ(0, api.SDK_GetDeviceLog(handle, &query, out.data(), int32_t(out.size() * sizeof(SDK_LogRecord)), &count));
         EXPECT_EQ(c.count, count) << c.hostType;
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_EQ(c.firstType, out[0].code) << c.hostType;
+        }
     }
 }
 
