@@ -64,15 +64,22 @@ void peer_process::stop()
     out_fd_ = in_fd_ = -1;
 }
 
+bool peer_process::take_line(std::string* line)
+{
+    const size_t nl = buffer_.find('\n');
+    if (nl == std::string::npos)
+        return false;
+    *line = buffer_.substr(0, nl);
+    buffer_.erase(0, nl + 1);
+    return true;
+}
+
 std::string peer_process::read_line()
 {
     for (;;) {
-        const size_t nl = buffer_.find('\n');
-        if (nl != std::string::npos) {
-            std::string line = buffer_.substr(0, nl);
-            buffer_.erase(0, nl + 1);
+        std::string line;
+        if (take_line(&line))
             return line;
-        }
         char chunk[512];
         const ssize_t n = ::read(out_fd_, chunk, sizeof chunk);
         if (n <= 0) {
@@ -88,12 +95,8 @@ bool peer_process::read_line_within(int timeout_ms, std::string* line)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        const size_t nl = buffer_.find('\n');
-        if (nl != std::string::npos) {
-            *line = buffer_.substr(0, nl);
-            buffer_.erase(0, nl + 1);
+        if (take_line(line))
             return true;
-        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;

@@ -30,6 +30,9 @@ public:
     void terminate();
 
 private:
+    // Moves the first whole line out of the buffer; false when there is none yet.
+    bool take_line(std::string* line);
+
     pid_t pid_ = -1;
     int out_fd_ = -1;
     int in_fd_ = -1;
