@@ -11,7 +11,9 @@ PageTitleStrip::PageTitleStrip(QWidget* window, const QString& icon, int titleWi
 {
     m_icon = new QLabel(window);
     m_icon->setGeometry(5, 5, 30, 30);
-    m_icon->setPixmap(QPixmap(icon).scaled(30, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QPixmap picture(icon);
+    if (!picture.isNull())
+        m_icon->setPixmap(picture.scaled(30, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_title = new QLabel(window);
     m_title->setGeometry(50, 5, titleWidth, 35);
     m_title->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
