@@ -33,11 +33,15 @@ QTableWidget* AccountTable::make(QWidget* page, const QStringList& headers)
     table->setColumnWidth(last, 150);
     Theme* theme = Theme::instance();
     const QColor selected = theme->selectedColor();
-    table->setStyleSheet(QStringLiteral("QTableWidget{ background:%1; alternate-background-color:%2; color:white; }"
-                                        "QTableWidget::item:selected{ background:%3; color:white; }"
-                                        "QHeaderView::section{ background:%4; color:white; min-height:33px; border:none; }")
-                             .arg(theme->contentColor().name(), theme->labelBgColor().name(), selected.name(),
-                                  theme->titleColor().name()) +
+    // Rows in the content colour alternating with the label colour, over the page's back
+    // colour: each row shows as a band of its own, whatever number of rows there is.
+    table->setStyleSheet(QStringLiteral("QTableWidget{ background:%1; color:white; }"
+                                        "QTableWidget::item{ background:%2; color:white; }"
+                                        "QTableWidget::item:alternate{ background:%3; }"
+                                        "QTableWidget::item:selected{ background:%4; color:white; }"
+                                        "QHeaderView::section{ background:%5; color:white; min-height:33px; border:none; }")
+                             .arg(theme->backColor().name(), theme->contentColor().name(), theme->labelBgColor().name(),
+                                  selected.name(), theme->titleColor().name()) +
                          darkVerticalScrollBarSheet());
     return table;
 }
