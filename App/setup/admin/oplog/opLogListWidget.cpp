@@ -187,10 +187,26 @@ void opLogListWidget::searchLog(SearchEventInfo& condition)
 
 void opLogListWidget::showRows(OpLogRecord* logs, int count)
 {
-    clearTable();
+    // The rows of the last page are reused: a page change only rewrites their texts and
+    // points their labels at the new entries (making 50 rows of widgets anew on every page
+    // costs many times what reading the page does).
     m_rows.assign(logs, logs + qMax(0, count));
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
-        addLogItem(i, &m_rows[static_cast<size_t>(i)]);
+    const int n = static_cast<int>(m_rows.size());
+    while (m_table->rowCount() > n)
+        m_table->removeRow(m_table->rowCount() - 1);
+    for (int i = 0; i < n; ++i) {
+        OpLogRecord* record = &m_rows[static_cast<size_t>(i)];
+        LogItemLabel* label = i < m_table->rowCount() ? rowLabel(i) : nullptr;
+        if (!label) {
+            addLogItem(i, record);
+            continue;
+        }
+        label->setRecord(record);
+        setLabelColour(label, Qt::white);
+        m_table->item(i, 1)->setText(text(record->alarmtime));
+        m_table->item(i, 2)->setText(OpLogTexts::typeText(record->type));
+        m_table->item(i, 3)->setText(text(record->log));
+    }
 }
 
 void opLogListWidget::addLogItem(int row, OpLogRecord* record)
@@ -199,18 +215,29 @@ void opLogListWidget::addLogItem(int row, OpLogRecord* record)
         return;
     m_table->insertRow(row);
     auto* label = new LogItemLabel();
-    label->setText(QString::number(row + 1));
-    label->setStyleSheet(QStringLiteral("QLabel{ color:#ffffff; }"));
     label->setAlignment(Qt::AlignCenter);
+    setLabelColour(label, Qt::white);
     label->setRecord(record);
     m_table->setCellWidget(row, 0, label);
     m_table->setItem(row, 1, cell(text(record->alarmtime), Qt::AlignCenter));
     m_table->setItem(row, 2, cell(OpLogTexts::typeText(record->type), Qt::AlignCenter));
     m_table->setItem(row, 3, cell(text(record->log), Qt::AlignLeft | Qt::AlignVCenter));
-    for (int r = 0; r < m_table->rowCount(); ++r) {
+    // The rows from the new one on are numbered again (appending renumbers only itself).
+    for (int r = row; r < m_table->rowCount(); ++r) {
         if (LogItemLabel* l = rowLabel(r))
             l->setText(QString::number(r + 1));
     }
+}
+
+void opLogListWidget::setLabelColour(QLabel* label, const QColor& colour)
+{
+    // A palette, not a style sheet: a sheet per label costs a parse and a polish on every
+    // row of every page.
+    QPalette p = label->palette();
+    if (p.color(QPalette::WindowText) == colour)
+        return;
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
 }
 
 void opLogListWidget::clearTable()
@@ -325,8 +352,7 @@ void opLogListWidget::onSlotTablePressed(const QModelIndex& index)
         return;
     for (int r = 0; r < m_table->rowCount(); ++r) {
         if (LogItemLabel* label = rowLabel(r))
-            label->setStyleSheet(r == index.row() ? QStringLiteral("QLabel{ color:#000000; }")
-                                                  : QStringLiteral("QLabel{ color:#ffffff; }"));
+            setLabelColour(label, r == index.row() ? Qt::black : Qt::white);
     }
 }
 

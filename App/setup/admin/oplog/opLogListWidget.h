@@ -11,6 +11,7 @@
 
 class LayoutPushButton;
 class LogItemLabel;
+class QColor;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -62,6 +63,7 @@ protected:
 
 private:
     void addLogItem(int row, OpLogRecord* record);
+    static void setLabelColour(QLabel* label, const QColor& colour);
     void showRows(OpLogRecord* logs, int count);
     void jumpTo(int page);
     void changePage(int page, int step);
