@@ -3,6 +3,7 @@
 #include "Theme.h"
 #include "hostservices/DarkScrollBar.h"
 #include "picturebuttons/ZPressButton.h"
+#include "tablecells/OperatorGroupButton.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,4 +75,33 @@ QTableWidgetItem* AccountTable::item(const QString& text)
     cell->setToolTip(text);
     cell->setTextAlignment(Qt::AlignCenter);
     return cell;
+}
+
+void AccountTable::paintWhite(QWidget* page)
+{
+    page->setAutoFillBackground(true);
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    page->setPalette(p);
+}
+
+OperatorGroupButton* AccountTable::operateButtons(QTableWidget* table, int row, int column)
+{
+    table->setItem(row, column, new QTableWidgetItem());
+    auto* buttons = new OperatorGroupButton(row);
+    buttons->removeSettingButton();
+    buttons->removeUpgradeButton();
+    buttons->setLabelColor(QStringLiteral("#ffffff"));
+    table->setCellWidget(row, column, buttons);
+    return buttons;
+}
+
+void AccountTable::whitenOperate(QTableWidget* table, int column, int currentRow, int previousRow)
+{
+    if (currentRow == previousRow)
+        return;
+    for (int row : {currentRow, previousRow}) {
+        if (auto* buttons = qobject_cast<OperatorGroupButton*>(table->cellWidget(row, column)))
+            buttons->setLabelColor(QStringLiteral("#ffffff"));
+    }
 }

@@ -6,7 +6,6 @@
 #include "SqlRecordText.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
-#include "tablecells/OperatorGroupButton.h"
 
 #include <QTableWidget>
 
@@ -20,10 +19,7 @@ constexpr int kOperateColumn = 2;
 RoleManagerWidget::RoleManagerWidget(QWidget* parent) : QWidget(parent)
 {
     resize(1012, 500);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    AccountTable::paintWhite(this);
     m_addButton = AccountTable::addButton(this);
     m_table = AccountTable::make(this, {QString(), QString(), QString(), QString()});
     AccountTable::layOut(this, m_addButton, m_table);
@@ -67,16 +63,8 @@ void RoleManagerWidget::freshData()
         m_rows.insert(r, new RoleRecord(roles[r]));
         m_table->setItem(r, 0, AccountTable::item(text(roles[r].name)));
         m_table->setItem(r, 1, AccountTable::item(text(roles[r].mark)));
-        m_table->setItem(r, kOperateColumn, new QTableWidgetItem());
-        auto* buttons = new OperatorGroupButton(r);
-        buttons->removeSettingButton();
-        buttons->removeUpgradeButton();
-        buttons->setLabelColor(QStringLiteral("#ffffff"));
-        connect(buttons, &OperatorGroupButton::modifyClicked, this, &RoleManagerWidget::modifySelectRow,
-                Qt::QueuedConnection);
-        connect(buttons, &OperatorGroupButton::deleteClicked, this, &RoleManagerWidget::deleteSelectRow,
-                Qt::QueuedConnection);
-        m_table->setCellWidget(r, kOperateColumn, buttons);
+        AccountTable::addOperateButtons(m_table, r, kOperateColumn, this, &RoleManagerWidget::modifySelectRow,
+                                        &RoleManagerWidget::deleteSelectRow);
     }
     SqlLogDatabase::freeRoles(roles, count);
 }
@@ -140,10 +128,5 @@ void RoleManagerWidget::deleteSelectRow(int row)
 
 void RoleManagerWidget::onSelectedItem(int currentRow, int, int previousRow, int)
 {
-    if (currentRow == previousRow)
-        return;
-    for (int row : {currentRow, previousRow}) {
-        if (auto* buttons = qobject_cast<OperatorGroupButton*>(m_table->cellWidget(row, kOperateColumn)))
-            buttons->setLabelColor(QStringLiteral("#ffffff"));
-    }
+    AccountTable::whitenOperate(m_table, kOperateColumn, currentRow, previousRow);
 }

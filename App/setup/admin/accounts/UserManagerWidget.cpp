@@ -7,7 +7,6 @@
 #include "UserAddWidget.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
-#include "tablecells/OperatorGroupButton.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -22,10 +21,7 @@ constexpr int kOperateColumn = 4;
 UserManagerWidget::UserManagerWidget(QWidget* parent) : QWidget(parent)
 {
     resize(1012, 500);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    AccountTable::paintWhite(this);
     m_addButton = AccountTable::addButton(this);
     m_table = AccountTable::make(this, {QString(), QString(), QString(), QString(), QString(), QString()});
     AccountTable::layOut(this, m_addButton, m_table);
@@ -90,17 +86,8 @@ void UserManagerWidget::freshData()
         // Whether the user is the one signed in to this program.
         m_table->setItem(r, 2, AccountTable::item(!current.isEmpty() && name == current ? tr("online") : tr("offline")));
         m_table->setItem(r, 3, AccountTable::item(text(users[r].mark)));
-        auto* operate = new QTableWidgetItem();
-        m_table->setItem(r, kOperateColumn, operate);
-        auto* buttons = new OperatorGroupButton(r);
-        buttons->removeSettingButton();
-        buttons->removeUpgradeButton();
-        buttons->setLabelColor(QStringLiteral("#ffffff"));
-        connect(buttons, &OperatorGroupButton::modifyClicked, this, &UserManagerWidget::modifySelectRow,
-                Qt::QueuedConnection);
-        connect(buttons, &OperatorGroupButton::deleteClicked, this, &UserManagerWidget::deleteSelectRow,
-                Qt::QueuedConnection);
-        m_table->setCellWidget(r, kOperateColumn, buttons);
+        AccountTable::addOperateButtons(m_table, r, kOperateColumn, this, &UserManagerWidget::modifySelectRow,
+                                        &UserManagerWidget::deleteSelectRow);
     }
     SqlLogDatabase::freeUsers(users, count);
 }
@@ -151,10 +138,5 @@ void UserManagerWidget::deleteSelectRow(int row)
 
 void UserManagerWidget::onSelectedItem(int currentRow, int, int previousRow, int)
 {
-    if (currentRow == previousRow)
-        return;
-    for (int row : {currentRow, previousRow}) {
-        if (auto* buttons = qobject_cast<OperatorGroupButton*>(m_table->cellWidget(row, kOperateColumn)))
-            buttons->setLabelColor(QStringLiteral("#ffffff"));
-    }
+    AccountTable::whitenOperate(m_table, kOperateColumn, currentRow, previousRow);
 }
