@@ -13,10 +13,15 @@
 #include "UserAddWidget.h"
 #include "UserManagerTabWidget.h"
 #include "UserManagerWidget.h"
+#include "frame/PageTitleStrip.h"
+#include "picturebuttons/PushButton.h"
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -390,6 +395,38 @@ TEST_F(AccountsTest, AllRightsAreStoredAsTheOfferedOnes)
     ModalCloser closer;
     dialog->onClickedSaveUser();
     EXPECT_EQ(sqlite(QStringLiteral("select right from table_role where id=1;")).value(0), QString::number(0x2D2F));
+}
+
+TEST_F(AccountsTest, WindowTitleStripAndDialogCloseButtons)
+{
+    UserManagerTabWidget window;
+    window.resize(800, 600);
+    window.show(); // resize events reach a shown window only
+    EXPECT_EQ(window.layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_FALSE(window.titleStrip()->closeButton()->isVisibleTo(&window));
+    window.enterStandalone();
+    EXPECT_EQ(window.layout()->contentsMargins(), QMargins(0, 40, 0, 0));
+    for (int width : {800, 1024}) {
+        window.resize(width, 600);
+        PageTitleStrip* strip = window.titleStrip();
+        EXPECT_EQ(strip->closeButton()->geometry().right(), width - 1);
+        EXPECT_EQ(strip->maxButton()->geometry().right(), strip->closeButton()->x() - 1);
+        EXPECT_EQ(strip->returnButton()->geometry().right(), strip->maxButton()->x() - 1);
+        EXPECT_EQ(strip->closeButton()->y(), 0);
+        EXPECT_TRUE(strip->closeButton()->isVisibleTo(&window));
+    }
+    EXPECT_EQ(window.titleStrip()->titleLabel()->text(), "User Manage");
+    window.leaveStandalone();
+    EXPECT_EQ(window.layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    // Both dialogs' close buttons lie inside their title bands, where they can be reached.
+    UserAddWidget user;
+    RoleAddWidget role;
+    for (AccountDialog* dialog : {static_cast<AccountDialog*>(&user), static_cast<AccountDialog*>(&role)}) {
+        dialog->show();
+        const QRect band(5, 5, dialog->width() - 10, 30);
+        EXPECT_TRUE(band.contains(dialog->closeButton()->geometry())) << dialog->width();
+        dialog->hide();
+    }
 }
 
 // Clicks an item of the tree as the operator does: the check state flips, then the

@@ -342,8 +342,8 @@ TEST_F(OpLogTest, ExportPageAndAll)
     EXPECT_TRUE(page[0].contains("min=\"4\" max=\"4\" width=\"50.7109375\"")) << page[0].toStdString();
     EXPECT_TRUE(page[0].contains("min=\"5\" max=\"5\" width=\"20.7109375\"")) << page[0].toStdString();
     EXPECT_EQ(page[1], "20|A=Order|B=Time|C=Log|D=Log detail|E=User");
-    EXPECT_EQ(page[2], "16|A=1|B=2026-12-01 08:01:09|C=User Login|D=entry 70|E=admin");
-    EXPECT_TRUE(page.last().startsWith("16|A=50|")) << page.last().toStdString();
+    EXPECT_EQ(page[2], "16|A=#1|B=2026-12-01 08:01:09|C=User Login|D=entry 70|E=admin");
+    EXPECT_TRUE(page.last().startsWith("16|A=#50|")) << page.last().toStdString();
 
     // ".xlsx" is added once, in any case; Export All writes every match newest first.
     exportWith(list->exportAllButton(), dir + "/all.XLSX", &notices);
@@ -351,8 +351,8 @@ TEST_F(OpLogTest, ExportPageAndAll)
     EXPECT_FALSE(QFile::exists(dir + "/all.XLSX.xlsx"));
     const QStringList all = admintest::sheetDump(dir + "/all.XLSX");
     ASSERT_EQ(all.size(), 1 + 1 + 121);
-    EXPECT_EQ(all[2], "16|A=1|B=2026-12-01 08:01:59|C=User Login|D=entry 120|E=admin");
-    EXPECT_EQ(all.last(), "16|A=121|B=2026-12-01 07:00:00|C=Unknown|D=entry 0|E=admin");
+    EXPECT_EQ(all[2], "16|A=#1|B=2026-12-01 08:01:59|C=User Login|D=entry 120|E=admin");
+    EXPECT_EQ(all.last(), "16|A=#121|B=2026-12-01 07:00:00|C=Unknown|D=entry 0|E=admin");
     EXPECT_FALSE(QFile::exists(dir + "/all.XLSX.part"));
 
     // An empty result writes no file and says nothing.
@@ -379,6 +379,24 @@ TEST_F(OpLogTest, FailedExportSaysSoAndLeavesNothing)
     EXPECT_FALSE(QFile::exists(dir + "/all.xlsx"));
     EXPECT_EQ(OpLogSheet::withExtension("a.Xlsx"), "a.Xlsx");
     EXPECT_EQ(OpLogSheet::withExtension("a.xls"), "a.xls.xlsx");
+}
+
+TEST_F(OpLogTest, ExportAllRefusesMoreThanOneSheetHolds)
+{
+    // One entry more than a sheet holds below its header row.
+    sqlite(QStringLiteral("with recursive k(i) as (select 0 union all select i+1 from k where i+1<1048576) "
+                          "insert into table_log (type,alarmtime,user,log) select 1001,'2026-12-01 08:00:00','a','' from k;"));
+    SearchEventInfo condition = december();
+    list->searchLog(condition);
+    ASSERT_EQ(list->total(), 1048576);
+    EXPECT_EQ(list->pageLabel()->text(), "page 1 of 20972, total 1048576");
+    QStringList notices;
+    const QString chosen = QDir::currentPath() + "/toomany";
+    exportWith(list->exportAllButton(), chosen, &notices);
+    EXPECT_TRUE(anyContains(notices, "at most 1048575")) << notices.join(" / ").toStdString();
+    EXPECT_FALSE(QFile::exists(chosen + ".xlsx"));
+    EXPECT_FALSE(QFile::exists(chosen + ".xlsx.part"));
+    sqlite(QStringLiteral("delete from table_log; vacuum;"));
 }
 
 TEST_F(OpLogTest, DayViewShowsTodayOnly)

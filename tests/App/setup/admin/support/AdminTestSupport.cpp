@@ -72,6 +72,7 @@ QStringList sheetDump(const QString& path)
         "        t=re.search(r'<t[^>]*>([^<]*)</t>', body)\n"
         "        val=v.group(1) if v else (t.group(1) if t else '')\n"
         "        if 't=\"s\"' in c.group(2): val=shared[int(val)]\n"
+        "        elif 't=' not in c.group(2): val='#'+val\n"
         "        cells.append(c.group(1)+'='+val)\n"
         "    print((ht.group(1) if ht else '-') + '|' + '|'.join(cells))\n");
     return shelltest::runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})

@@ -21,7 +21,8 @@ QStringList sqlite(const QString& sql);
 QByteArray databaseBytes();
 
 // The cells of the first sheet of an .xlsx file, read with Python's zipfile from the XML:
-// "COLS <col .../>;…" first, then one line a row: "height|A|B|…" (inline and shared strings).
+// "COLS <col .../>;…" first, then one line a row: "height|A=…|B=…|…" (inline and shared
+// strings as they are, numbers marked "#").
 QStringList sheetDump(const QString& path);
 
 } // namespace admintest
