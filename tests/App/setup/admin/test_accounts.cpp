@@ -16,7 +16,9 @@
 #include "frame/PageTitleStrip.h"
 #include "picturebuttons/PushButton.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTranslator>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -427,6 +429,23 @@ TEST_F(AccountsTest, WindowTitleStripAndDialogCloseButtons)
         EXPECT_TRUE(band.contains(dialog->closeButton()->geometry())) << dialog->width();
         dialog->hide();
     }
+}
+
+TEST_F(AccountsTest, ChineseInterface)
+{
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(QApplication::applicationDirPath() + QStringLiteral("/language/accounts_zh_CN.qm")));
+    QApplication::installTranslator(&chinese);
+    {
+        UserManagerTabWidget window;
+        UserAddWidget dialog;
+        dialog.setUserRecord(UserRecord());
+        EXPECT_EQ(dialog.titleLabel()->text(), QString::fromUtf8("添加用户"));
+        EXPECT_EQ(window.userPage()->table()->horizontalHeaderItem(0)->text(), QString::fromUtf8("用户名"));
+        EXPECT_EQ(column(window.userPage()->table(), 1).value(0), "Administrator");
+        EXPECT_EQ(column(window.userPage()->table(), 1).value(2), QString::fromUtf8("未知"));
+    }
+    QApplication::removeTranslator(&chinese);
 }
 
 // Clicks an item of the tree as the operator does: the check state flips, then the
