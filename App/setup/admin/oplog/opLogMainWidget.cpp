@@ -28,7 +28,9 @@ opLogMainWidget::opLogMainWidget(QWidget* parent) : DropShadowWidget(parent)
     m_list = new opLogListWidget(stack);
     stack->addWidget(m_list);
     m_panel = new opLogRightWidget(m_splitter);
-    m_panel->setFixedWidth(200);
+    // As wide as the event history's panel: the shared time editor needs 220 pixels to show
+    // its two times side by side.
+    m_panel->setFixedWidth(230);
     m_splitter->addWidget(stack);
     m_splitter->addWidget(m_panel);
     m_splitter->setStretchFactor(0, 1);

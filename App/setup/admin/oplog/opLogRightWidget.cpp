@@ -71,6 +71,8 @@ opLogRightWidget::opLogRightWidget(QWidget* parent) : QWidget(parent)
     grid->addWidget(m_systemRadio, 0, 0);
     grid->addWidget(m_typeCombo, 0, 1);
     m_searchButton = new ZPressButton(m_content);
+    // The panel's button rules are the Search button's alone (the time editor has one too).
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_searchButton->setCursor(Qt::PointingHandCursor);
     m_searchButton->setFixedHeight(23);
     const QColor selected = Theme::instance()->selectedColor();
@@ -124,8 +126,9 @@ void opLogRightWidget::initStyle()
                        "QComboBox{ color:white; background:transparent; border:1px solid grey; }"
                        "QComboBox::down-arrow{ image:url(:/common/down); }"
                        "QComboBox QAbstractItemView{ background:%1; color:white; selection-background-color:%2; }"
-                       "QPushButton{ color:black; background:white; min-width:170px; min-height:20px; border:none; }"
-                       "QPushButton:hover, QPushButton:pressed{ color:white; background:%2; }")
+                       "QPushButton#searchButton{ color:black; background:white; min-width:170px; min-height:20px; "
+                       "border:none; }"
+                       "QPushButton#searchButton:hover, QPushButton#searchButton:pressed{ color:white; background:%2; }")
             .arg(theme->contentColor().name(), selected));
 }
 
