@@ -12,6 +12,7 @@ QString AccountFields::dialogStyle()
     const QString selected = Theme::instance()->selectedColor().name();
     return QStringLiteral("QLabel{ background:transparent; color:white; font-size:12px; }"
                           "QLineEdit, QComboBox{ background:white; color:black; min-height:22px; }"
+                          "QLineEdit:disabled{ background:#c8c8c8; color:#505050; }"
                           "QComboBox QAbstractItemView{ background:white; color:black; selection-background-color:%1; }"
                           "QCheckBox{ color:white; background:transparent; }")
         .arg(selected);
