@@ -25,6 +25,8 @@ class QueryRecordWidget;
 class RealMonitorWidget;
 class QStackedWidget;
 class TitleWidget;
+class UserManagerTabWidget;
+class opLogMainWidget;
 class VersionWidget;
 class WorkspaceJobs;
 
@@ -339,4 +341,36 @@ private:
 
     QueryRecordWidget* m_queryRecord = nullptr;
     // ---- end of the playback page ----
+
+    // ---- User management (page 18) and operation log (page 22) (MainWindowAccounts.cpp) ----
+public:
+    UserManagerTabWidget* userManagePage() const { return m_userManage; }
+    opLogMainWidget* opLogPage() const { return m_opLog; }
+
+public slots:
+    void showUserManage_widget();
+    void returnUserManage();
+    void closeUserManager();
+    void showopLog_widget();
+    void returnopLog();
+    void closeopLog();
+    // The bottom bars' alarm counters: the event centre with that filter.
+    void onSlotClickedTotal();
+    void onSlotClickedAlarm();
+    void onSlotClickedImportant();
+    void onSlotClickedNormal();
+    void onSlotClickedNotice();
+    void onSlotClickedShutSound();
+    void onSlotClickedShutPopup();
+
+private:
+    void buildAccountPages();
+    void afterOpLogShown();
+    void redockUserManage();
+    void redockOpLog();
+    void showEventCenterFiltered(int filter);
+
+    UserManagerTabWidget* m_userManage = nullptr;
+    opLogMainWidget* m_opLog = nullptr;
+    // ---- end of user management and operation log ----
 };
