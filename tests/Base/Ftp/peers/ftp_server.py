@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A pyftpdlib server on one loopback address for the tests: an anonymous read-only home and
-one read-only account. Prints "PORT n" once it listens; --rate slows every transfer to that
+one read-only account, active mode only. Prints "PORT n" once it listens; --rate slows every transfer to that
 many bytes a second, so a test can cut one off half way."""
 import argparse
 import logging
@@ -17,7 +17,11 @@ def make_server(address, port, anon_home, user=None, password=None, user_home=No
         authorizer.add_anonymous(anon_home, perm="elr")
     if user:
         authorizer.add_user(user, password, user_home or anon_home, perm="elr")
-    handler = type("Handler", (FTPHandler,), {})
+    # Passive mode is refused, so a download works only over an active-mode data connection.
+    def refuse_passive(self, line=""):
+        self.respond("502 Passive mode is not offered here.")
+
+    handler = type("Handler", (FTPHandler,), {"ftp_PASV": refuse_passive, "ftp_EPSV": refuse_passive})
     handler.authorizer = authorizer
     handler.banner = "test server ready"
     handler.auth_failed_timeout = 0.1
