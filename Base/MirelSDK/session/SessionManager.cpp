@@ -130,7 +130,7 @@ int CSessionManager::Init(const char* ip, int32_t port)
         std::lock_guard<std::mutex> klk(keepAliveLock_);
         running_ = true;
     }
-    if (!keepAlive_.joinable()) keepAlive_ = std::thread([this] { KeepAliveLoop(); });
+    if (!keepAlive_.Running()) keepAlive_.Start([this] { KeepAliveLoop(); });
     iocp::StartIOCP();
     initialised_ = true;
     return 1;
@@ -153,7 +153,7 @@ void CSessionManager::StopKeepAlive()
         running_ = false;
     }
     keepAliveWake_.notify_all();
-    if (keepAlive_.joinable()) keepAlive_.join();
+    keepAlive_.Join();
 }
 
 int CSessionManager::UnInit()
@@ -648,11 +648,15 @@ void CSessionManager::KeepAliveRoundImpl(bool watchStop)
 
 void CSessionManager::KeepAliveLoop()
 {
+    // Rest first: the sessions logged in right after the start were touched just now.
     for (;;) {
+        {
+            std::unique_lock<std::mutex> lk(keepAliveLock_);
+            keepAliveWake_.wait_for(lk, std::chrono::milliseconds(settings_.keepAliveRoundMs),
+                                    [this] { return !running_; });
+            if (!running_) return;
+        }
         KeepAliveRoundImpl(true);
-        std::unique_lock<std::mutex> lk(keepAliveLock_);
-        keepAliveWake_.wait_for(lk, std::chrono::milliseconds(settings_.keepAliveRoundMs), [this] { return !running_; });
-        if (!running_) return;
     }
 }
 

@@ -128,7 +128,7 @@ private:
     std::mutex keepAliveLock_;
     std::condition_variable keepAliveWake_;
     bool running_ = false;
-    std::thread keepAlive_;
+    Kx_OS::Thread keepAlive_;
 
     mutable std::mutex sessionLock_;
     std::map<int64_t, DeviceSession> sessions_;
