@@ -93,10 +93,19 @@ void rearm(PerHandleData* r)
 
 void delete_record(PerHandleData* r) { delete r; }
 
+bool is_posted(PerHandleData* r, int op)
+{
+    std::lock_guard<std::mutex> lk(r->postLock);
+    return r->posted[op];
+}
+
+// Both handlers run under the record's callback lock, and look at the posted flags only
+// there: a record re-armed by a post from another thread may wake a second worker, which
+// then finds nothing left to do.
 void handle_read(PerHandleData* r, bool hangup)
 {
     PerIoData* io = r->recv.get();
-    if (!io) return;
+    if (!io || !is_posted(r, opType_recv) || r->socket < 0) return;
     ssize_t n;
     do {
         n = ::recv(r->socket, io->pointer, static_cast<size_t>(io->length), 0);
@@ -105,7 +114,6 @@ void handle_read(PerHandleData* r, bool hangup)
         rearm(r);
         return;
     }
-    Kx_OS::CReadWriteMutexLock cb(r->callbackLock);
     IOCPListener* l = r->listener.load();
     if (n > 0) {
         int result = -1;
@@ -120,9 +128,9 @@ void handle_read(PerHandleData* r, bool hangup)
 
 void handle_write(PerHandleData* r)
 {
-    Kx_OS::CReadWriteMutexLock cb(r->callbackLock);
     PerIoData* io = r->send.get();
-    if (!io || r->socket < 0) {
+    if (!io || !is_posted(r, opType_send)) return;
+    if (r->socket < 0) {
         SetPostState(r, opType_send, false);
         return;
     }
@@ -145,9 +153,10 @@ void handle_write(PerHandleData* r)
         if (l && r->closeTick.load() == 0) l->onIODisconnect(r->tag, r->connId, 0);
         return;
     }
+    const int sendId = io->sendId;
     SetPostState(r, opType_send, false);
     IOCPListener* l = r->listener.load();
-    if (l) l->onIOWrite(r->tag, r->connId, io->sendId, 1);
+    if (l) l->onIOWrite(r->tag, r->connId, sendId, 1);
 }
 
 void worker_loop()
@@ -173,16 +182,13 @@ void worker_loop()
                 ++r->inFlight;
             }
             const uint32_t ev = events[i].events;
-            bool wantRead, wantWrite;
-            {
-                std::lock_guard<std::mutex> lk(r->postLock);
-                wantRead = r->posted[opType_recv];
-                wantWrite = r->posted[opType_send];
-            }
             const bool hangup = ev & (EPOLLHUP | EPOLLERR | EPOLLRDHUP);
-            if (wantWrite && (ev & (EPOLLOUT | EPOLLERR | EPOLLHUP))) handle_write(r);
-            if (wantRead && (ev & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP))) handle_read(r, hangup);
-            else if (wantRead) rearm(r);
+            {
+                Kx_OS::CReadWriteMutexLock cb(r->callbackLock);
+                if (ev & (EPOLLOUT | EPOLLERR | EPOLLHUP)) handle_write(r);
+                if (ev & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP)) handle_read(r, hangup);
+                rearm(r);  // what is still posted waits for its next event
+            }
             std::lock_guard<std::mutex> lk(e.tables);
             --r->inFlight;
         }

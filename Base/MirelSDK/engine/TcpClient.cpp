@@ -84,6 +84,10 @@ void TPTCPClient::CloseSocket(bool immediate)
 int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
 {
     if (socket_.load() >= 0) return -2;
+    {
+        std::lock_guard<std::mutex> lk(stateLock_);
+        state_ = kIdle;  // a new attempt after a failed or closed one
+    }
     address_ = address;
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -166,10 +170,8 @@ int TPTCPClient::Send(int sendId, Kx_OS::CRefPtr<CAutoBuffer> buffer)
         io->total = buffer->GetLength();
         io->sendId = sendId;
         io->buffer = buffer;
-        {
-            Kx_OS::CReadWriteMutexLock cb(r->callbackLock);
-            r->send = std::move(io);
-        }
+        // No send is posted while the connection is idle, so no worker touches the slot now.
+        r->send = std::move(io);
         if (PostSendToIOCP(r) != 0) return -1;
         sendIdle_ = false;
         return 1;
