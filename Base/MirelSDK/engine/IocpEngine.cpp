@@ -128,8 +128,10 @@ void handle_read(PerHandleData* r, bool hangup)
 
 void handle_write(PerHandleData* r)
 {
+    // The slot is filled before the send is posted, so it is read only after the flag.
+    if (!is_posted(r, opType_send)) return;
     PerIoData* io = r->send.get();
-    if (!io || !is_posted(r, opType_send)) return;
+    if (!io) return;
     if (r->socket < 0) {
         SetPostState(r, opType_send, false);
         return;
