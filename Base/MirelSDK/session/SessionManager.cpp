@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,7 @@ constexpr int kCommandWaitMs = 5000;
 constexpr int kKeepAliveWaitMs = 3000;
 constexpr int kTalkPort = 9090;
 constexpr int kTalkConnectMs = 1500;
+constexpr size_t kParallelLogouts = 16;
 
 struct ThreadError {
     const void* owner = nullptr;
@@ -170,7 +172,16 @@ int CSessionManager::UnInit()
         std::lock_guard<std::mutex> slk(sessionLock_);
         for (const auto& e : sessions_) handles.push_back(e.first);
     }
-    for (int64_t h : handles) Logout(h);
+    // Sessions are logged out side by side, so terminals that no longer answer cost one
+    // exchange's wait each in parallel, not one after another.
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    const size_t parallel = std::min<size_t>(handles.size(), kParallelLogouts);
+    for (size_t i = 0; i < parallel; ++i)
+        workers.emplace_back([&] {
+            for (size_t k; (k = next++) < handles.size();) Logout(handles[k]);
+        });
+    for (std::thread& w : workers) w.join();
     ++errorGeneration_;
     if (was) iocp::StopIOCP();
     return 1;
