@@ -80,7 +80,7 @@ void BM_SdkListener(benchmark::State& state)
     mirel_test::FaceTerminalPeer terminal(kTerminal);
     if (!terminal.ok()) return state.SkipWithError("no terminal");
     mirel::CSessionManager m(mirel::Settings{}, std::make_shared<mirel::SystemClock>());
-    const int port = mirel_test::free_port();
+    const int port = test_tools::free_port();
     m.Init("127.0.0.1", port);
     int32_t step = -1;
     const int64_t h = m.Login(kTerminal, terminal.port(), terminal.password().c_str(), &step, 0, 3000);
@@ -103,7 +103,7 @@ int bare_ok(mg_connection* conn, void*)
 
 void BM_BareCivetweb(benchmark::State& state)
 {
-    const int port = mirel_test::free_port();
+    const int port = test_tools::free_port();
     const std::string address = "127.0.0.1:" + std::to_string(port);
     const char* options[] = {"listening_ports", address.c_str(), "num_threads", "1", "connection_queue", "32",
                              "listen_backlog", "64", "request_timeout_ms", "10000", "enable_keep_alive", "no", nullptr};

@@ -189,23 +189,17 @@ int CSessionManager::UnInit()
 
 void CSessionManager::SetDisconnectCallback(Mrl_DisconnectCallback fn, int64_t user)
 {
-    std::lock_guard<std::mutex> lk(callbackLock_);
-    disconnect_ = fn;
-    disconnectUser_ = fn ? user : 0;
+    disconnect_.Set(fn, user);
 }
 
 void CSessionManager::SetEventCallback(Mrl_EventCallback fn, int64_t user)
 {
-    std::lock_guard<std::mutex> lk(callbackLock_);
-    event_ = fn;
-    eventUser_ = fn ? user : 0;
+    event_.Set(fn, user);
 }
 
 void CSessionManager::SetTalkCallback(Mrl_TalkCallback fn, int64_t user)
 {
-    std::lock_guard<std::mutex> lk(callbackLock_);
-    talk_ = fn;
-    talkUser_ = fn ? user : 0;
+    talk_.Set(fn, user);
 }
 
 bool CSessionManager::FindSession(int64_t h, DeviceSession* copy) const
@@ -273,6 +267,20 @@ int CSessionManager::RunCommand(int64_t h, Build&& build, Read&& read)
     if (const int code = r.refusalCode()) return Fail(code);
     TouchDeviceKey(s.deviceKey, clock_->NowSeconds());
     return 1;
+}
+
+template <class Arg, class Build>
+int CSessionManager::Simple(int64_t h, const Arg* arg, Build&& build)
+{
+    if (!arg) return Fail(MRL_ERR_ARGUMENT);
+    return RunCommand(h, [&](const std::string& pw) { return build(pw, *arg); }, [](const Reply&) {});
+}
+
+template <class Build>
+int CSessionManager::SimpleText(int64_t h, const char* text, Build&& build)
+{
+    if (!text) return Fail(MRL_ERR_ARGUMENT);
+    return RunCommand(h, [&](const std::string& pw) { return build(pw, std::string(text)); }, [](const Reply&) {});
 }
 
 int64_t CSessionManager::Login(const char* ip, int32_t port, const char* password, int32_t* failStep,
@@ -406,13 +414,7 @@ int CSessionManager::GetDeviceInfo(int64_t h, Mrl_DeviceInfoCallback fn, int64_t
 void CSessionManager::TalkHook(int64_t h, const char* data, int32_t length, int32_t flag)
 {
     if (!data || length == 0 || !FindSession(h, nullptr)) return;
-    Mrl_TalkCallback fn;
-    int64_t user;
-    {
-        std::lock_guard<std::mutex> lk(callbackLock_);
-        fn = talk_;
-        user = talkUser_;
-    }
+    const auto [fn, user] = talk_.Get();
     if (fn) fn(h, data, length, flag, user);
 }
 
@@ -473,15 +475,10 @@ int CSessionManager::PersonCreate(int64_t h, const Mrl_PersonInfo* person, Mrl_P
 
 int CSessionManager::PersonUpdate(int64_t h, const Mrl_PersonInfo* person)
 {
-    if (!person) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return PersonWrite(pw, *person, false); }, [](const Reply&) {});
+    return Simple(h, person, [](const std::string& pw, const Mrl_PersonInfo& p) { return PersonWrite(pw, p, false); });
 }
 
-int CSessionManager::PersonDelete(int64_t h, const char* id)
-{
-    if (!id) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return mirel::PersonDelete(pw, id); }, [](const Reply&) {});
-}
+int CSessionManager::PersonDelete(int64_t h, const char* id) { return SimpleText(h, id, mirel::PersonDelete); }
 
 int CSessionManager::PersonQuery(int64_t h, const char* id, Mrl_PersonInfo* out, int32_t* count)
 {
@@ -493,26 +490,22 @@ int CSessionManager::PersonQuery(int64_t h, const char* id, Mrl_PersonInfo* out,
 
 int CSessionManager::PersonCreatePassTime(int64_t h, const Mrl_PassTimeInfo* passTime)
 {
-    if (!passTime) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return PassTimeCreate(pw, *passTime); }, [](const Reply&) {});
+    return Simple(h, passTime, PassTimeCreate);
 }
 
 int CSessionManager::PersonDeletePassTime(int64_t h, const char* personId)
 {
-    if (!personId) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return PassTimeDelete(pw, personId); }, [](const Reply&) {});
+    return SimpleText(h, personId, PassTimeDelete);
 }
 
 int CSessionManager::PersonCreatePermissions(int64_t h, const Mrl_PermissionInfo* permission)
 {
-    if (!permission) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return PermissionCreate(pw, *permission); }, [](const Reply&) {});
+    return Simple(h, permission, PermissionCreate);
 }
 
 int CSessionManager::PersonDeletePermissions(int64_t h, const char* personId)
 {
-    if (!personId) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return PermissionDelete(pw, personId); }, [](const Reply&) {});
+    return SimpleText(h, personId, PermissionDelete);
 }
 
 int CSessionManager::FaceCreate(int64_t h, const Mrl_FaceInfo* face, Mrl_FaceInfo* out)
@@ -526,20 +519,14 @@ int CSessionManager::FaceCreate(int64_t h, const Mrl_FaceInfo* face, Mrl_FaceInf
 
 int CSessionManager::FaceUpdate(int64_t h, const Mrl_FaceInfo* face)
 {
-    if (!face) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return FaceWrite(pw, *face, false); }, [](const Reply&) {});
+    return Simple(h, face, [](const std::string& pw, const Mrl_FaceInfo& f) { return FaceWrite(pw, f, false); });
 }
 
-int CSessionManager::FaceDelete(int64_t h, const char* faceId)
-{
-    if (!faceId) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return mirel::FaceDelete(pw, faceId); }, [](const Reply&) {});
-}
+int CSessionManager::FaceDelete(int64_t h, const char* faceId) { return SimpleText(h, faceId, mirel::FaceDelete); }
 
 int CSessionManager::PersonFaceDelete(int64_t h, const char* personId)
 {
-    if (!personId) return Fail(MRL_ERR_ARGUMENT);
-    return RunCommand(h, [&](const std::string& pw) { return PersonFacesDelete(pw, personId); }, [](const Reply&) {});
+    return SimpleText(h, personId, PersonFacesDelete);
 }
 
 int CSessionManager::FaceQuery(int64_t h, const char* personId, Mrl_FaceInfo* out, int32_t* count)
@@ -644,13 +631,7 @@ void CSessionManager::KeepAliveRoundImpl(bool watchStop)
         if (!FindSession(h, &s)) continue;
         const int64_t now = clock_->NowSeconds();
         if (now - s.lastContact <= settings_.silenceLimitS) continue;
-        Mrl_DisconnectCallback fn;
-        int64_t user;
-        {
-            std::lock_guard<std::mutex> lk(callbackLock_);
-            fn = disconnect_;
-            user = disconnectUser_;
-        }
+        const auto [fn, user] = disconnect_.Get();
         if (!fn) continue;
         fn(h, s.ip, s.port, user);
         TouchHandle(h, now);  // reported again after the next full silence
@@ -712,13 +693,7 @@ void CSessionManager::OnRecognition(const std::string& body, const std::string& 
         return;
     }
     TouchDeviceKey(record.deviceKey, clock_->NowSeconds(), source);
-    Mrl_EventCallback fn;
-    int64_t user;
-    {
-        std::lock_guard<std::mutex> lk(callbackLock_);
-        fn = event_;
-        user = eventUser_;
-    }
+    const auto [fn, user] = event_.Get();
     if (s.listening && fn) fn(h, &record, user);
 }
 

@@ -35,6 +35,28 @@ struct DeviceSession {
     int64_t deviceInfoUser = 0;
 };
 
+// A callback with its user value, set and read as one.
+template <class Fn>
+class CallbackSlot {
+public:
+    void Set(Fn fn, int64_t user)
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        fn_ = fn;
+        user_ = fn ? user : 0;
+    }
+    std::pair<Fn, int64_t> Get() const
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        return {fn_, user_};
+    }
+
+private:
+    mutable std::mutex m_;
+    Fn fn_ = nullptr;
+    int64_t user_ = 0;
+};
+
 class CSessionManager {
 public:
     CSessionManager(Settings settings, std::shared_ptr<SessionClock> clock);
@@ -107,6 +129,11 @@ private:
     // for a refusal. `read` sees every reply before it is judged.
     template <class Build, class Read>
     int RunCommand(int64_t h, Build&& build, Read&& read);
+    // Commands whose reply carries nothing for the caller; a null argument is code 26.
+    template <class Arg, class Build>
+    int Simple(int64_t h, const Arg* arg, Build&& build);
+    template <class Build>
+    int SimpleText(int64_t h, const char* text, Build&& build);
 
     int64_t FindByAddress(const std::string& address) const;
     int64_t FindByDeviceKeyFrom(const std::string& key, const std::string& source, DeviceSession* copy,
@@ -138,13 +165,9 @@ private:
     mutable std::mutex talkLock_;
     std::map<int64_t, Kx_OS::CRefPtr<CTcpSocket>> talks_;
 
-    mutable std::mutex callbackLock_;
-    Mrl_DisconnectCallback disconnect_ = nullptr;
-    int64_t disconnectUser_ = 0;
-    Mrl_EventCallback event_ = nullptr;
-    int64_t eventUser_ = 0;
-    Mrl_TalkCallback talk_ = nullptr;
-    int64_t talkUser_ = 0;
+    CallbackSlot<Mrl_DisconnectCallback> disconnect_;
+    CallbackSlot<Mrl_EventCallback> event_;
+    CallbackSlot<Mrl_TalkCallback> talk_;
 
     std::mutex forgedLock_;
     std::set<std::string> forgedSources_;

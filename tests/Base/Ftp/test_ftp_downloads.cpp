@@ -3,9 +3,6 @@
 // cut off by the server's death that leaves no partial file behind.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,23 +17,13 @@
 #include <vector>
 
 #include "Ftp.h"
+#include "support/loopback_tools.h"
 #include "support/peer_process.h"
 
 namespace {
 
 using skyvault_test::peer_process;
-
-std::string run(const std::string& cmd)
-{
-    std::string out;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-    return out;
-}
+using test_tools::run;
 
 std::string sha256(const std::string& path)
 {
@@ -72,19 +59,6 @@ std::vector<std::string> names_in(const std::string& dir)
         closedir(d);
     }
     return names;
-}
-
-int closed_port()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
 }
 
 class FtpDownloads : public ::testing::Test {
@@ -218,7 +192,7 @@ TEST_F(FtpDownloads, FailuresLeaveTheHandleAndTheFilesAlone)
     const std::vector<OpenCase> opens = {
         {"rejected password", "127.0.0.1", "keeper", "wrong", server->port()},
         {"unknown user", "127.0.0.1", "nobody", "x", server->port()},
-        {"closed port", "127.0.0.1", "", "", closed_port()},
+        {"closed port", "127.0.0.1", "", "", test_tools::free_port()},
         {"null server", nullptr, "", "", server->port()},
         {"host with a path", "127.0.0.1/evil", "", "", server->port()},
     };

@@ -20,7 +20,7 @@
 
 namespace {
 
-using mirel_test::wait_until;
+using test_tools::wait_until;
 
 std::atomic<uint64_t> g_tick{1000000};
 

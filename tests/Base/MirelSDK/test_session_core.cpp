@@ -17,7 +17,7 @@ namespace {
 using mirel::CSessionManager;
 using mirel::DeviceSession;
 using mirel_test::FaceTerminalPeer;
-using mirel_test::free_port;
+using test_tools::free_port;
 
 class TestClock : public mirel::SessionClock {
 public:

@@ -18,8 +18,8 @@
 namespace {
 
 using mirel_test::FaceTerminalPeer;
-using mirel_test::free_port;
-using mirel_test::wait_until;
+using test_tools::free_port;
+using test_tools::wait_until;
 
 std::atomic<int> g_events{0};
 void on_event(int64_t, Mrl_EventRecord* r, int64_t)

@@ -27,9 +27,9 @@ extern "C" int c_host_sync_and_read_key(int64_t handle, char* key, int32_t keyLe
 namespace {
 
 using mirel_test::FaceTerminalPeer;
-using mirel_test::free_port;
-using mirel_test::run;
-using mirel_test::wait_until;
+using test_tools::free_port;
+using test_tools::run;
+using test_tools::wait_until;
 
 // What the callbacks saw, for the test thread to wait on.
 struct Seen {

@@ -14,7 +14,7 @@
 namespace {
 
 using mirel_test::FaceTerminalPeer;
-using mirel_test::wait_until;
+using test_tools::wait_until;
 
 std::mutex g_lock;
 std::vector<std::string> g_chunks;

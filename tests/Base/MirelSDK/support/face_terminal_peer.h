@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Ftp/support/loopback_tools.h"
 #include "support/peer_process.h"
 
 namespace mirel_test {
@@ -37,26 +38,4 @@ private:
     int ftpPort_ = 0;
 };
 
-// Runs a shell command and returns its standard output.
-std::string run(const std::string& cmd);
-// Waits (up to timeoutMs of real time, checking every few milliseconds) for pred().
-template <class Pred>
-bool wait_until(Pred pred, int timeoutMs = 10000);
-// A port on 127.0.0.1 that nothing listens on right now.
-int free_port(const std::string& address = "127.0.0.1");
-
 }  // namespace mirel_test
-
-#include <chrono>
-#include <thread>
-
-template <class Pred>
-bool mirel_test::wait_until(Pred pred, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
