@@ -377,38 +377,35 @@ int CSessionManager::GetDeviceKey(int64_t h, char* buffer, int32_t length)
     return 1;
 }
 
-int CSessionManager::ListenSwitch(int64_t h, bool start)
+template <class Build, class Update>
+int CSessionManager::PushSwitch(int64_t h, bool on, const char* path, Build&& build, Update&& update)
 {
     if (!FindSession(h, nullptr)) return Fail(MRL_ERR_NO_SESSION);
     const std::string listen = ListenAddress();
     if (listen.empty()) return Fail(MRL_ERR_NO_LISTEN_ADDRESS);
-    const std::string url = start ? ListenerUrl(listen, "/attendance") : std::string();
-    const int ok = RunCommand(h, [&](const std::string& pw) { return SetRecognitionPush(pw, url); }, [](const Reply&) {});
+    const std::string url = on ? ListenerUrl(listen, path) : std::string();
+    const int ok = RunCommand(h, [&](const std::string& pw) { return build(pw, url); }, [](const Reply&) {});
     if (ok) {
         std::lock_guard<std::mutex> lk(sessionLock_);
         const auto it = sessions_.find(h);
-        if (it != sessions_.end()) it->second.listening = start ? 1 : 0;
+        if (it != sessions_.end()) update(it->second);
     }
     return ok;
 }
 
+int CSessionManager::ListenSwitch(int64_t h, bool start)
+{
+    return PushSwitch(h, start, "/attendance", SetRecognitionPush,
+                      [&](DeviceSession& s) { s.listening = start ? 1 : 0; });
+}
+
 int CSessionManager::GetDeviceInfo(int64_t h, Mrl_DeviceInfoCallback fn, int64_t user)
 {
-    if (!FindSession(h, nullptr)) return Fail(MRL_ERR_NO_SESSION);
-    const std::string listen = ListenAddress();
-    if (listen.empty()) return Fail(MRL_ERR_NO_LISTEN_ADDRESS);
-    const std::string url = fn ? ListenerUrl(listen, "/heartbeat") : std::string();
-    const int ok = RunCommand(h, [&](const std::string& pw) { return SetHeartbeatPush(pw, url); }, [](const Reply&) {});
-    if (ok) {
-        std::lock_guard<std::mutex> lk(sessionLock_);
-        const auto it = sessions_.find(h);
-        if (it != sessions_.end()) {
-            it->second.heartbeatPush = fn ? 1 : 0;
-            it->second.deviceInfoCallback = fn;
-            it->second.deviceInfoUser = fn ? user : 0;
-        }
-    }
-    return ok;
+    return PushSwitch(h, fn != nullptr, "/heartbeat", SetHeartbeatPush, [&](DeviceSession& s) {
+        s.heartbeatPush = fn ? 1 : 0;
+        s.deviceInfoCallback = fn;
+        s.deviceInfoUser = fn ? user : 0;
+    });
 }
 
 void CSessionManager::TalkHook(int64_t h, const char* data, int32_t length, int32_t flag)

@@ -118,6 +118,10 @@ public:
 private:
     int Fail(int code) const;
     int ListenSwitch(int64_t h, bool start);
+    // Asks the terminal to push to the listener's `path` (or to stop) and, on success,
+    // updates the session.
+    template <class Build, class Update>
+    int PushSwitch(int64_t h, bool on, const char* path, Build&& build, Update&& update);
     bool StartListener(const std::string& address);
     void StopKeepAlive();
     void KeepAliveLoop();
