@@ -149,4 +149,28 @@ TEST(Pushes, RecognitionRefreshesButReachesOnlyListeningSessions)
     EXPECT_FALSE(core.m->FindSession(a, nullptr));
 }
 
+TEST(UnInit, TerminalsThatStoppedAnsweringDoNotHoldItForEver)
+{
+    FaceTerminalPeer first("127.0.0.65");
+    FaceTerminalPeer second("127.0.0.66");
+    ASSERT_TRUE(first.ok() && second.ok());
+    Core core;
+    ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
+    int32_t step = -1;
+    const int64_t a = core.m->Login("127.0.0.65", first.port(), first.password().c_str(), &step, 1, 3000);
+    const int64_t b = core.m->Login("127.0.0.66", second.port(), second.password().c_str(), &step, 1, 3000);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_EQ(core.m->StartListen(a), 1);
+    ASSERT_EQ(core.m->StartListen(b), 1);
+    // Both stop answering: each logout's commands run out their waits, side by side.
+    first.command("fault * never");
+    second.command("fault * never");
+    EXPECT_EQ(core.m->UnInit(), 1);
+    EXPECT_FALSE(core.m->FindSession(a, nullptr));
+    EXPECT_FALSE(core.m->FindSession(b, nullptr));
+    EXPECT_EQ(first.count("/setIdentifyCallBack"), 2u);  // start, then the stop that got no answer
+    EXPECT_EQ(second.count("/setIdentifyCallBack"), 2u);
+}
+
 }  // namespace
