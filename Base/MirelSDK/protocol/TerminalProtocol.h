@@ -48,6 +48,10 @@ Command ScreenOrientation(const std::string& pw);
 std::string CalendarTime(const Mrl_TimeInfo& t);
 std::string PassPeriods(const Mrl_PassTimeInfo& p);
 
+// Splits a picture address "ftp://[user@]host[:port]/path" (port 21 when none; the user
+// information is never used). False unless the scheme is ftp and the path can be sent.
+bool SplitPictureUrl(const std::string& url, std::string* host, int* port, std::string* path);
+
 // A judged reply. A body that is not a JSON object is "result" 0, "success" false, no data.
 class Reply {
 public:

@@ -45,38 +45,6 @@ bool same_host(const std::string& a, const std::string& b)
     return a == b;
 }
 
-// A picture address "ftp://[user@]host[:port]/path": false unless the scheme is ftp and the
-// path can be sent.
-bool split_picture_url(const std::string& url, std::string* host, int* port, std::string* path)
-{
-    const size_t sep = url.find("://");
-    if (sep == std::string::npos) return false;
-    std::string scheme = url.substr(0, sep);
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "ftp") return false;
-    const size_t start = sep + 3;
-    const size_t slash = url.find('/', start);
-    if (slash == std::string::npos) return false;
-    std::string authority = url.substr(start, slash - start);
-    const size_t at = authority.rfind('@');
-    if (at != std::string::npos) authority.erase(0, at + 1);  // user information is never used
-    *port = 21;
-    const size_t colon = authority.rfind(':');
-    if (colon != std::string::npos && authority.find(']') == std::string::npos) {
-        const std::string digits = authority.substr(colon + 1);
-        if (!digits.empty()) {
-            if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-            *port = std::atoi(digits.c_str());
-            if (*port <= 0 || *port > 65535) return false;
-        }
-        authority.erase(colon);
-    }
-    *host = authority;
-    *path = url.substr(slash + 1);
-    if (host->empty() || path->empty()) return false;
-    return path->find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-}
-
 }  // namespace
 
 CSessionManager::CSessionManager(Settings settings, std::shared_ptr<SessionClock> clock)
@@ -578,7 +546,7 @@ int CSessionManager::DownloadPicture(int64_t h, int32_t mode, const char* url, c
     std::string host, path;
     int port = 0;
     // Pictures come only from the session's own terminal.
-    if (!split_picture_url(url, &host, &port, &path) || !same_host(host, s.ip)) return Fail(MRL_ERR_ARGUMENT);
+    if (!SplitPictureUrl(url, &host, &port, &path) || !same_host(host, s.ip)) return Fail(MRL_ERR_ARGUMENT);
     void* ftp = nullptr;
     if (!FTP_Open(&ftp, host.c_str(), "", "", port)) return Fail(MRL_ERR_PICTURE);
     const int ok = FTP_Download(ftp, path.c_str(), localPath);

@@ -238,4 +238,39 @@ TEST(Pushes, HeartbeatsAndRecognitionRecords)
     EXPECT_EQ(g.picture, nullptr);
 }
 
+TEST(Pictures, AddressesSplitIntoHostPortAndPath)
+{
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* host;
+        int port;
+        const char* path;
+    };
+    const std::vector<Case> cases = {
+        {"ftp://10.0.0.2/pics/a.jpg", true, "10.0.0.2", 21, "pics/a.jpg"},
+        {"ftp://10.0.0.2:2121/a b/c.jpg", true, "10.0.0.2", 2121, "a b/c.jpg"},
+        {"FTP://user:secret@10.0.0.2:21//abs.jpg", true, "10.0.0.2", 21, "/abs.jpg"},
+        {"ftp://10.0.0.2:/x", true, "10.0.0.2", 21, "x"},
+        {"http://10.0.0.2/x.jpg", false, "", 0, ""},
+        {"ftp://10.0.0.2:99999/x", false, "", 0, ""},
+        {"ftp://10.0.0.2:21x/x", false, "", 0, ""},
+        {"ftp://10.0.0.2", false, "", 0, ""},
+        {"ftp://10.0.0.2/", false, "", 0, ""},
+        {"ftp:///x", false, "", 0, ""},
+        {"ftp://10.0.0.2/a.jpg\r\nDELE a.jpg", false, "", 0, ""},
+        {"ftp://10.0.0.2/a.jpg\nQUIT", false, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string host, path;
+        int port = 0;
+        ASSERT_EQ(SplitPictureUrl(c.url, &host, &port, &path), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(host, c.host);
+        EXPECT_EQ(port, c.port);
+        EXPECT_EQ(path, c.path);
+    }
+}
+
 }  // namespace
