@@ -181,6 +181,13 @@ TEST_F(MrlExports, LoginStepsReportWhereAndWhy)
         EXPECT_EQ(Mrl_GetLastError(), c.code);
         if (!fault.empty()) t.command("fault " + faultPath + " none");
     }
+    // The terminal's port closed: refused at once, no reply.
+    ASSERT_EQ(t.command("http down"), "DONE http down");
+    int32_t downStep = -1;
+    EXPECT_EQ(Mrl_Login("127.0.0.42", t.port(), "", t.password().c_str(), &downStep, 0, 60000), 0);
+    EXPECT_EQ(downStep, 1);
+    EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_NO_REPLY);
+    ASSERT_EQ(t.command("http up"), "DONE http up");
     // A wrong password fails at the key step.
     int32_t step = -1;
     EXPECT_EQ(Mrl_Login("127.0.0.42", t.port(), "", "wrong", &step, 0, 3000), 0);

@@ -9,6 +9,7 @@ output with "DONE <command>" (or "ERROR <reason>"), so a test knows when it has 
 
   fault PATH|* MODE      MODE: none, close, never, nonjson, result0, successfalse, http500,
                          single, wrongkey, slow, silent
+  http down|up           closes the HTTP port (connections are refused) or opens it again
   heartbeat json|form [FROM]        push a heartbeat (FROM: another source address)
   attendance inline|path|both|none [PERSON] [FROM]
   push RAWFILE PATH [FROM]          push a file's bytes as the body to the listener's PATH
@@ -232,6 +233,15 @@ def run_command(t, line):
         with t.lock:
             t.faults[words[1]] = words[2]
         return "DONE " + line
+    if cmd == "http":
+        if words[1] == "down":
+            t.http_up.clear()
+            t.httpd.shutdown()
+            t.http_closed.wait()
+        else:
+            t.http_up.set()
+            t.http_serving.wait()
+        return "DONE " + line
     if cmd == "heartbeat":
         source = words[2] if len(words) > 2 else t.address
         if not t.heartbeat_url:
@@ -315,7 +325,12 @@ def main():
     a = ap.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
     t = Terminal(a)
+    t.http_up = threading.Event()
+    t.http_up.set()
+    t.http_closed = threading.Event()
+    t.http_serving = threading.Event()
     httpd = ThreadingServer((a.address, a.port), make_handler(t))
+    t.httpd = httpd
     ftpd = ftp_server.make_server(a.address, 0, a.ftp_home)
     t.ftp_port = ftpd.socket.getsockname()[1]
     threading.Thread(target=ftpd.serve_forever, daemon=True).start()
@@ -332,9 +347,18 @@ def main():
 
         threading.Thread(target=fifo, daemon=True).start()
     threading.Thread(target=serve_commands, args=(t, sys.stdin), daemon=True).start()
-    print("PORT %d" % httpd.server_address[1], flush=True)
+    port = httpd.server_address[1]
+    print("PORT %d" % port, flush=True)
     print("FTP %d" % t.ftp_port, flush=True)
-    httpd.serve_forever()
+    while True:
+        t.http_closed.clear()
+        t.http_serving.set()
+        t.httpd.serve_forever()
+        t.httpd.server_close()
+        t.http_serving.clear()
+        t.http_closed.set()
+        t.http_up.wait()
+        t.httpd = ThreadingServer((a.address, port), make_handler(t))
 
 
 if __name__ == "__main__":
