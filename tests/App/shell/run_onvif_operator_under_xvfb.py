@@ -321,18 +321,24 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
                 base.fail("the RTSP proxy did not answer %r" % command)
 
     def interruption_and_recovery(self):
-        """The server goes silent under window 1: the window says so; it comes back: the window
-        plays the pattern again, without the operator doing anything."""
+        """The server goes silent under window 1 long enough for the stream to be given up
+        (the device is told, and logs in again); it comes back: window 1 plays the pattern
+        again, without the operator doing anything."""
         rect = live.cells(4)[0]
-        x0, y0, x1, y1 = rect
+        log = self.logs[-1]
+        before = self.read(log).count("realplay disconnect:")
         self.proxy_command("pause", "PAUSED")
-        self.wait_for_text("Interrupt", (x0, y0, x1 - x0, y1 - y0), 60, "the interruption notice in window 1")
-        self.snap("interrupted")
-        print("CHECK the silent server shows the interruption notice in window 1", flush=True)
-        self.proxy_command("resume", "RESUMED")
+        base.wait_for(lambda: self.read(log).count("realplay disconnect:") > before, 60,
+                      "the silent stream given up")
         x0, y0, x1, y1 = live.inner(rect, 20)
         mid = (x0 + x1) // 2
         left, right = (x0, y0, mid - 20, y1), (mid + 20, y0, x1, y1)
+        # The window no longer holds the last picture: its pattern has gone.
+        if not base.poll(lambda: self.snap("interrupted").share_near(LEFT, left) < 0.2, 60):
+            base.fail("window 1 still shows the pattern while the server is silent")
+        print("CHECK the silent server: the stream was given up and window 1 no longer shows its picture",
+              flush=True)
+        self.proxy_command("resume", "RESUMED")
         shots = []
 
         def pattern_moves():
