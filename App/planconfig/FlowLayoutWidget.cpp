@@ -18,6 +18,10 @@ void FlowLayoutWidget::addWidget(QWidget* card)
     if (!card)
         return;
     m_layout->addWidget(card);
+    // Shown and laid out now, so that the height includes the new card: a card opening a
+    // new row would otherwise stay cut off until the wall is next resized.
+    card->show();
+    m_layout->setGeometry(rect());
     if (QWidget* p = parentWidget())
         setFixedHeight(qMax(p->height(), m_layout->contentHeight()));
 }

@@ -3,7 +3,6 @@
 // the editor's content kept), modifications, TV-wall plan views and failed stores.
 #include "support/PlanConfigFixture.h"
 
-#include "picturebuttons/ZPressButton.h"
 
 #include <QSignalSpy>
 

@@ -18,6 +18,8 @@
 #include "planview/PlanViewDatabase.h"
 #include "split/SqlWndSplitDatabase.h"
 
+#include "dialogs/ZMessageBox.h"
+#include "picturebuttons/ZPressButton.h"
 #include "tablecells/SpinBox.h"
 
 #include <QApplication>
