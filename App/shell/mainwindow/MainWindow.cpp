@@ -113,10 +113,9 @@ MainWindow::~MainWindow()
         m_realMonitors[n - 1] = nullptr;
     }
     LiveScreenManager::destroyInstance();
-    // The plan-config page may be a window of its own (outside the stack): it goes while
-    // the facade that plays its preview still exists.
-    delete m_planConfig;
-    m_planConfig = nullptr;
+    // The plan-config page may be a window of its own: back in the stack, it goes with the
+    // stack while the facade that plays its preview still exists.
+    redockPlanConfig();
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
