@@ -18,12 +18,19 @@ void FlowLayoutWidget::addWidget(QWidget* card)
     if (!card)
         return;
     m_layout->addWidget(card);
-    // Shown and laid out now, so that the height includes the new card: a card opening a
-    // new row would otherwise stay cut off until the wall is next resized.
+    // Shown at once, so that the next layout pass counts it.
     card->show();
+    if (QWidget* p = parentWidget())
+        setFixedHeight(qMax(p->height(), m_layout->contentHeight()));
+}
+
+void FlowLayoutWidget::fitToContent()
+{
     m_layout->setGeometry(rect());
     if (QWidget* p = parentWidget())
         setFixedHeight(qMax(p->height(), m_layout->contentHeight()));
+    else
+        setFixedHeight(m_layout->contentHeight());
 }
 
 void FlowLayoutWidget::removeWidget(QWidget* card)

@@ -16,6 +16,9 @@ public:
     void addWidget(QWidget* card);
     void removeWidget(QWidget* card);
     void setCardSpacing();
+    // Lays the cards out now and fits the height to them: a card that opens a new row
+    // would otherwise stay cut off until the wall is next resized.
+    void fitToContent();
     FlowLayout* flowLayout() const { return m_layout; }
 
 protected:

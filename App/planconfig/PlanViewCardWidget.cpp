@@ -122,6 +122,7 @@ void PlanViewCardWidget::init()
         m_cards.append(c);
     }
     fitCardArea(5);
+    m_cardArea->fitToContent();
     lock.unlock();
     qDeleteAll(list);
 }
@@ -139,9 +140,9 @@ void PlanViewCardWidget::addPlanViewCard(int planViewId)
     connect(c, &PlanViewIcon::delPlanView, this, &PlanViewCardWidget::delPlanViewSlot);
     connect(c, &PlanViewIcon::modifyPlanView, this, &PlanViewCardWidget::modifyPlanViewSlot);
     m_cardArea->addWidget(c);
-    c->show();
     m_cards.append(c);
     fitCardArea(columns());
+    m_cardArea->fitToContent();
 }
 
 void PlanViewCardWidget::updatePlanViewCard(int planViewId)

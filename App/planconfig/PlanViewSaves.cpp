@@ -12,6 +12,7 @@
 #include "split/SqlWndSplitDatabase.h"
 
 #include <QDebug>
+#include <QHash>
 
 namespace {
 
@@ -118,10 +119,16 @@ bool PlanViewSetWidget::isPlanviewRepeated(int n, const QMap<int, QList<PLAYDATA
     CCommon* common = CCommon::GetInstance();
     if (!common->HasPlanViewWndNum(n))
         return false;
+    // Every stored binding in one read, grouped by plan view and window in stored order: one
+    // query per candidate would scan the bindings table once for each plan view.
+    QList<ChannelBindRecord> all;
+    PlanViewDatabase::instance()->getChannelBinds(0, all);
+    QHash<int, QMap<int, QList<ChannelBindRecord>>> byPlanView;
+    for (const ChannelBindRecord& b : all)
+        byPlanView[b.planViewId][b.wndIndex].append(b);
     const int maxId = common->GetMaxPlanViewId();
     for (int id = 1; id <= maxId; ++id) {
-        QMap<int, QList<ChannelBindRecord>> stored;
-        CCommon::GetPlanViewChannelBinds(id, stored);
+        QMap<int, QList<ChannelBindRecord>> stored = byPlanView.value(id);
         for (int w = 1; w <= n; ++w) {
             if (!stored.contains(w))
                 stored.insert(w, {});

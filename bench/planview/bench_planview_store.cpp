@@ -81,7 +81,9 @@ int main(int argc, char** argv)
         p.wayNum = w;
         mine[w] = {p, p};
     }
-    const QList<int> intervals(kWindows, 20);
+    QList<int> intervals;
+    for (int w = 0; w < kWindows; ++w)
+        intervals << 20;
     bool repeated = false;
     const double check = medianMs(5, [&] { repeated = PlanViewSetWidget::isPlanviewRepeated(kWindows, mine, intervals, 0); });
     int rows = 0;
