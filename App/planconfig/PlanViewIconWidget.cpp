@@ -1,7 +1,7 @@
 #include "PlanViewIconWidget.h"
 
 #include "WndSplitLayouts.h"
-#include "split/SqlWndSplitDatabase.h"
+#include "StoredSplit.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -35,18 +35,8 @@ void PlanViewIconWidget::setCustomSplit(int planViewId, int splitId)
     m_customSplitId = splitId;
     m_rows = m_cols = 0;
     m_merged.clear();
-    WndSplit key;
-    key.page = planViewId + 10000;
-    key.pid = splitId;
-    WndSplit* found = nullptr;
-    int count = 0;
-    SqlWndSplitDatabase* db = SqlWndSplitDatabase::instance();
-    db->queryWndSplits(key, &found, &count);
     WndSplit split;
-    const bool stored = found && count > 0;
-    if (stored)
-        split = found[0];
-    db->freeWndSplits(found, count);
+    const bool stored = planconfig::readStoredSplit(planViewId + 10000, splitId, split);
     QString reason;
     if (stored && !liveview::isValidSplit(split, &reason)) {
         // A damaged row draws the empty field rather than a wrong (or divided-by-zero) layout.

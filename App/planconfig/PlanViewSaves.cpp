@@ -59,6 +59,33 @@ bool moveSplits(int fromPage, int toPage)
     return db->replacePageSplits(toPage, splits) && db->deleteWndSplit(key) && db->deleteWndSplitDetails(key);
 }
 
+// The rows of the bindings of windows 1 to n, window after window in list order, each with
+// its window's interval. A screen id below 0 keeps the one each binding was loaded with.
+QList<ChannelBindRecord> bindingRows(const QMap<int, QList<PLAYDATA>>& bindings, int n, const QList<int>& intervals,
+                                     int planViewId, int tvSN, int screenId, int channelOffset = 0)
+{
+    QList<ChannelBindRecord> rows;
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        const int w = it.key();
+        if (w < 1 || w > n)
+            continue;
+        for (const PLAYDATA& p : it.value()) {
+            ChannelBindRecord b;
+            b.wndIndex = w;
+            b.deviceId = p.deviceId;
+            b.planViewId = planViewId;
+            b.groupid = p.groupId;
+            b.waynum = p.wayNum - channelOffset;
+            b.frameType = p.bitType;
+            b.playTime = intervals.value(w - 1, kDefaultSeconds);
+            b.tvSN = tvSN;
+            b.screenId = screenId >= 0 ? screenId : p.vscreenId;
+            rows << b;
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 void PlanViewSetWidget::refuse(const QString& title, const QString& text)
@@ -187,23 +214,7 @@ void PlanViewSetWidget::saveAddNewPlanviewSlot()
     record.demo = m_right->getMemo();
     record.cuspid = m_left->getCustomSplitId();
     record.tvSN = 0;
-    QList<ChannelBindRecord> rows;
-    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
-        const int w = it.key();
-        if (w < 1 || w > n)
-            continue;
-        for (const PLAYDATA& p : it.value()) {
-            ChannelBindRecord b;
-            b.wndIndex = w;
-            b.deviceId = p.deviceId;
-            b.planViewId = id;
-            b.groupid = p.groupId;
-            b.waynum = p.wayNum;
-            b.frameType = p.bitType;
-            b.playTime = intervals.value(w - 1, kDefaultSeconds);
-            rows << b;
-        }
-    }
+    const QList<ChannelBindRecord> rows = bindingRows(bindings, n, intervals, id, 0, 0);
     if (!PlanViewDatabase::instance()->storeNewPlanView(record, rows)) {
         refuseStore();
         return;
@@ -258,25 +269,9 @@ void PlanViewSetWidget::saveModifyPlanviewSlot(int id)
     } else if (!tvWall) {
         screens.kind = PlanViewScreenChange::DeleteAll;
     }
-    QList<ChannelBindRecord> rows;
-    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
-        const int w = it.key();
-        if (w < 1 || w > n)
-            continue;
-        for (const PLAYDATA& p : it.value()) {
-            ChannelBindRecord b;
-            b.wndIndex = w;
-            b.deviceId = p.deviceId;
-            b.planViewId = id;
-            b.groupid = p.groupId;
-            b.waynum = tvWall ? p.wayNum - 1 : p.wayNum;
-            b.frameType = p.bitType;
-            b.playTime = intervals.value(w - 1, kDefaultSeconds);
-            b.tvSN = record.tvSN;
-            b.screenId = vs > 0 ? vs : p.vscreenId;
-            rows << b;
-        }
-    }
+    // The channels go back one lower exactly when the load showed them one higher.
+    const QList<ChannelBindRecord> rows = bindingRows(bindings, n, intervals, id, record.tvSN, vs > 0 ? vs : -1,
+                                                        tvWall ? 1 : 0);
     if (!PlanViewDatabase::instance()->storeModifiedPlanView(id, record, screens, rows)) {
         refuseStore();
         return;

@@ -9,7 +9,7 @@
 #include "RealCtrlBar.h"
 #include "RealTimeMonitor.h"
 #include "RealTimeScreen.h"
-#include "split/SqlWndSplitDatabase.h"
+#include "StoredSplit.h"
 
 #include <QThread>
 #include <QVBoxLayout>
@@ -104,17 +104,8 @@ void PlanViewSetLeft::setPlanView(const QString& name, int id)
 
 void PlanViewSetLeft::applyCustomSplit(int splitId)
 {
-    WndSplit key;
-    key.page = m_ownerId;
-    key.pid = splitId;
-    WndSplit* found = nullptr;
-    int count = 0;
-    SqlWndSplitDatabase* db = SqlWndSplitDatabase::instance();
-    db->queryWndSplits(key, &found, &count);
     WndSplit split;
-    if (found && count > 0)
-        split = found[0];
-    db->freeWndSplits(found, count);
+    planconfig::readStoredSplit(m_ownerId, splitId, split);
     // The grid checks the split and keeps a standard layout for a damaged one.
     m_grid->onSlotApplyCustomWndSplitFunc(split);
 }

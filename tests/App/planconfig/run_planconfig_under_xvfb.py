@@ -85,43 +85,6 @@ class PlanRun(liverun.Checks):
         if self.splits("select count(*) from table_wndsplitdetail where page = 10001") != "4":
             fail("the split could not be seeded")
 
-    def explore(self):
-        self.prepare_devices()
-        self.seed_split()
-        proc = self.first_login()
-        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
-                 "both devices' logins")
-        self.grab("home")
-        print("main", self.main_window(proc.pid))
-        for step in os.environ.get("PLANCONFIG_STEPS", "").split(";"):
-            if not step:
-                continue
-            kind, _, rest = step.partition(":")
-            if kind == "click":
-                x, y = (int(v) for v in rest.split(","))
-                self.move_click(x, y)
-            elif kind == "dclick":
-                x, y = (int(v) for v in rest.split(","))
-                self.move_click(x, y, double=True)
-            elif kind == "drag":
-                a, b, c, d = (int(v) for v in rest.split(","))
-                self.drag((a, b), (c, d))
-            elif kind == "shot":
-                time.sleep(2)
-                self.grab(rest)
-            elif kind == "type":
-                self.tool("xdotool", "type", "--delay", "30", rest)
-            elif kind == "key":
-                self.press(rest)
-            elif kind == "sleep":
-                time.sleep(float(rest))
-        self.end(proc)
-        print("exit", proc.returncode, self.dumps(), flush=True)
-        for d in self.dumps():
-            shutil.copy(os.path.join(self.work, d), self.shots)
-        for log in self.logs:
-            shutil.copy(log, self.shots)
-
     # ---- the scripted run ---------------------------------------------------------------
     def check(self, name):
         print("CHECK %s: ok" % name, flush=True)
@@ -183,6 +146,20 @@ class PlanRun(liverun.Checks):
         self.move_click(*ADD_CARD)
         wait_for(lambda: self.grab("editor").share_near((0, 0, 0), GRID_WINDOWS[0]) > 0.5, 20, "the editor's grid")
 
+    def bind_first_plan(self):
+        """D1 C1 then D2 C1 dropped on window 1, D2 C1 on window 2, window 1 set to 5 s."""
+        self.open_tree()
+        self.drag(D1C1, (448, 314))
+        time.sleep(1.5)
+        self.drag(D2C1, (448, 314))
+        time.sleep(1.5)
+        self.drag(D2C1, (1281, 314))
+        time.sleep(1.5)
+        self.move_click(*INTERVAL1)
+        self.press("ctrl+a")
+        self.tool("xdotool", "type", "5")
+        self.press("Tab")
+
     def set_name(self, name):
         self.move_click(*NAME_EDIT)
         self.press("ctrl+a")
@@ -212,17 +189,7 @@ class PlanRun(liverun.Checks):
         text = self.read_text(self.grab("new_name").path, 850, 98, 140, 24)
         if "ViewPlan_00001" not in text.replace(" ", ""):
             fail("the new plan view's name reads %r" % text)
-        self.open_tree()
-        self.drag(D1C1, (448, 314))
-        time.sleep(1.5)
-        self.drag(D2C1, (448, 314))
-        time.sleep(1.5)
-        self.drag(D2C1, (1281, 314))
-        time.sleep(1.5)
-        self.move_click(*INTERVAL1)
-        self.press("ctrl+a")
-        self.tool("xdotool", "type", "5")
-        self.press("Tab")
+        self.bind_first_plan()
         self.wait_playing(GRID_WINDOWS[1], D2_COLOUR, "window2_d2")
         self.move_click(*SAVE)
         wait_for(lambda: self.viewplan("select count(*) from PlanViewTable") == "1", 20, "the plan-view row")
@@ -274,17 +241,7 @@ class PlanRun(liverun.Checks):
         # Refusals: each box read, nothing stored, the editor's content kept.
         counts = self.counts()
         self.open_new_editor()
-        self.open_tree()
-        self.drag(D1C1, (448, 314))
-        time.sleep(1.5)
-        self.drag(D2C1, (448, 314))
-        time.sleep(1.5)
-        self.drag(D2C1, (1281, 314))
-        time.sleep(1.5)
-        self.move_click(*INTERVAL1)
-        self.press("ctrl+a")
-        self.tool("xdotool", "type", "5")
-        self.press("Tab")
+        self.bind_first_plan()
         for name, expected, what in ((None, "repeated", "the same bindings"),
                                      ("View Plan_00001", "already exists", "another plan view's name"),
                                      ("", "length", "an empty name")):
@@ -378,7 +335,6 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--register", required=True)
     parser.add_argument("--shots", required=True)
-    parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"):
         if not shutil.which(tool):
@@ -389,10 +345,7 @@ def main():
             return SKIP
     run = PlanRun(args)
     try:
-        if args.explore:
-            run.explore()
-        else:
-            run.run_plan_config()
+        run.run_plan_config()
     except SystemExit:
         run.keep_failure_evidence()
         for log in run.logs:
