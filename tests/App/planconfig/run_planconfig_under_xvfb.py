@@ -45,6 +45,7 @@ TILE_PLANCONFIG = (559, 791)
 TILE_REALTIME = (188, 186)
 HOME_TAB = (185, 29)
 PLANCONFIG_TAB = (501, 29)           # right of the Monitor 1 tab
+MONITOR1_TAB = (361, 29)
 PLANCONFIG_TAB_ALONE = (361, 29)     # the only tab beside Home
 ADD_CARD = (120, 195)
 CARD1 = (222, 135, 381, 254)          # the first card's drawing
@@ -274,9 +275,20 @@ class PlanRun(liverun.Checks):
         self.expect_card(3, "card_3x3")
         self.check("rename and split 9: row updated, bindings replaced, modify line, 3x3 card")
 
-        # Disabled: switch 1 stored, and the card comes up unticked after a restart.
+        # Disabled: switch 1 stored, Monitor 1's box drops it (it offers "Lobby" before), and
+        # the card comes up unticked after a restart.
+        def monitor_box():
+            path = self.grab("monitor_box").path
+            return self.read_text(path, 50, MONITOR_PLAN_BOX[1] - 14, 150, 28)
+        self.move_click(*MONITOR1_TAB)
+        wait_for(lambda: "Lobby" in monitor_box(), 20, "the renamed plan view in Monitor 1's box")
+        self.move_click(*PLANCONFIG_TAB)
+        wait_for(lambda: self.grab("cards_before_disable").share_near(GREY, CARD1, 2) > 0.5, 20, "the card wall")
         self.move_click(*CARD1_ENABLED)
         wait_for(lambda: self.rows("select switch from PlanViewTable") == ["1"], 20, "switch 1 stored")
+        # Monitor 1's plan-view box no longer offers it.
+        self.move_click(*MONITOR1_TAB)
+        wait_for(lambda: "Lobby" not in monitor_box(), 20, "the plan view gone from Monitor 1's box")
         self.end(proc)
         proc = self.start("second")
         self.login_with_kept_password(proc, "the login dialog after the restart")
@@ -288,7 +300,7 @@ class PlanRun(liverun.Checks):
             return img.share_near(GREY, CARD1, 2) > 0.5 and \
                 img.share_near((0x44, 0x9A, 0xEA), (222, 259, 236, 273), 30) < 0.2
         wait_for(unticked, 30, "the card unticked after the restart")
-        self.check("unticking stores switch 1 and the card comes up unticked after a restart")
+        self.check("unticking stores switch 1, Monitor 1's box drops it, the card comes up unticked after a restart")
 
         # Deleted: rows, screen rows, the split of page 10001, the card.
         self.move_click(*CARD1_DELETE)
