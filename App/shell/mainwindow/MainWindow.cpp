@@ -113,6 +113,9 @@ MainWindow::~MainWindow()
         m_realMonitors[n - 1] = nullptr;
     }
     LiveScreenManager::destroyInstance();
+    // The plan-config page may be a window of its own: back in the stack, it goes with the
+    // stack while the facade that plays its preview still exists.
+    redockPlanConfig();
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
@@ -196,6 +199,7 @@ void MainWindow::showMainWidget()
     buildEventPlanPage();
     buildSubStationPage();
     buildAccountPages();
+    buildPlanConfigPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.

@@ -18,6 +18,7 @@ struct EventDBInfo;
 class HomeWidget;
 class LiveMonitorPage;
 class MonitorPage;
+class PlanConfigWidget;
 class ResourceManege;
 class SlaveUi;
 class ProgramServices;
@@ -373,4 +374,20 @@ private:
     UserManagerTabWidget* m_userManage = nullptr;
     opLogMainWidget* m_opLog = nullptr;
     // ---- end of user management and operation log ----
+    // ---- the plan-config page, page 10 (MainWindowPlanConfig.cpp) ----
+public:
+    PlanConfigWidget* planConfigPage() const { return m_planConfig; }
+
+public slots:
+    void showPlanConfig_widget();
+    void returnPlanConfig();
+    void closePlanConfig();
+    void closePlanConfig_widget();
+
+private:
+    void buildPlanConfigPage();
+    void redockPlanConfig();
+
+    PlanConfigWidget* m_planConfig = nullptr;
+    // ---- end of the plan-config page ----
 };

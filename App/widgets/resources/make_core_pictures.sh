@@ -124,6 +124,13 @@ entries+=("background|btm_bg_content|$out/background/btm_bg_content.png")
 pic lock lock_2 64x64 -fill none -stroke "$LIGHT" -strokewidth 6 -draw "arc 18,6 46,38 180,360" -stroke none -fill "$BLUE" -draw "roundrectangle 12,26 52,58 6,6" -fill "$WHITE" -draw "circle 32,40 32,36" -draw "rectangle 30,40 34,50"
 pic compare history-pic 120x150 -fill '#dfe6ee' -draw "rectangle 0,0 119,149" -fill '#aab6c4' -draw "circle 60,55 60,30" -draw "ellipse 60,135 45,40 180,360"
 
+# The add card of the plan-config page: a plus in a dashed frame.
+for state in "" _hover; do
+  c=$LIGHT; [ "$state" = _hover ] && c=$WHITE
+  pic planConfig "addview$state" 160x120 -fill none -stroke "$c" -strokewidth 2 -draw "stroke-dasharray 8 5 roundrectangle 2,2 157,117 8,8" \
+    -stroke none -fill "$c" -draw "roundrectangle 74,34 85,85 3,3" -draw "roundrectangle 54,54 105,65 3,3"
+done
+
 # The resource file, one prefix per picture group.
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'
