@@ -195,6 +195,7 @@ void MainWindow::showMainWidget()
     buildEventPages();
     buildEventPlanPage();
     buildSubStationPage();
+    createFacePages();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
