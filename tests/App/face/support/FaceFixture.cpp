@@ -31,7 +31,7 @@ void ModalWatcher::poll()
             if (label->text().size() > text.size())
                 text = label->text();
         }
-        texts << text;
+        texts << text.trimmed();
         box->done(ZMessageBox::Ok);
         return;
     }
