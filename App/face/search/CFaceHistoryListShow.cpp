@@ -62,16 +62,21 @@ void CFaceHistoryListShow::slotShowAlarmVideo(int index)
 {
     if (index < 0 || index >= m_results.size())
         return;
-    const Kelmar_FACE_RESULT& r = *m_results[index];
+    const EventDBInfo record = eventRecordOf(m_deviceId, *m_results[index]);
+    std::unique_ptr<AlarmVideoPage> dialog(new AlarmVideoPage);
+    dialog->setEventInfo(record);
+    dialog->exec();
+}
+
+EventDBInfo CFaceHistoryListShow::eventRecordOf(int deviceId, const Kelmar_FACE_RESULT& r)
+{
     EventDBInfo record;
-    record.id = 1;
+    record.id = 1;  // the player starts only for a positive id
     record.alarmsubtype = 153;
-    record.dev = m_deviceId;
+    record.dev = deviceId;
     record.chan = r.nChannel + 1;
     const QByteArray time = facetext::detectTime(r).toLatin1().left(sizeof record.alarmtime - 1);
     std::memcpy(record.alarmtime, time.constData(), static_cast<size_t>(time.size()));
     record.setExtraBlock(reinterpret_cast<const uint8_t*>(&r));
-    std::unique_ptr<AlarmVideoPage> dialog(new AlarmVideoPage);
-    dialog->setEventInfo(record);
-    dialog->exec();
+    return record;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KelmarFaceRecords.h"
+#include "alarm/EventDBInfo.h"
 
 #include <QList>
 #include <QWidget>
@@ -18,6 +19,8 @@ public:
     explicit CFaceHistoryListShow(QWidget* parent = nullptr);
 
     void showResults(int deviceId, const Kelmar_FACE_RESULT* records, int count);
+    // The event record the video dialog plays for a face record of a device.
+    static EventDBInfo eventRecordOf(int deviceId, const Kelmar_FACE_RESULT& record);
     void clearResults();
 
     CompareInfoTable* table() const { return m_table; }
