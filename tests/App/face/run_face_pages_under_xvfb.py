@@ -200,6 +200,52 @@ class FaceRun(resource.ResourceRun):
         strip = (main["X"] + 350, main["Y"] + 940, 400, 130)
         wait_for(lambda: share(self.probe(), strip, ORANGE) > 0.02, 60, "the capture in the strip")
         self.shot("f07_capture_strip.png")
+        self.search_page(main)
+
+    def search_page(self, main):
+        self.click(main, 527, 29)
+        time.sleep(2)
+        # The name 张三 over today, then Search.
+        self.click(main, 170, 146)
+        self.tool("xdotool", "type", "--delay", "50", "张三")
+        time.sleep(0.5)
+        self.click(main, 310, 150)
+        time.sleep(2)
+        self.shot("f08_search_list.png")
+        # The thumbnails: one picture, the library's blue.
+        self.click(main, 1884, 150)
+        time.sleep(2)
+        self.shot("f09_thumbnails.png")
+        thumbnails = (main["X"] + 280, main["Y"] + 170, 1600, 820)
+        blue = share(os.path.join(self.shots, "f09_thumbnails.png"), thumbnails, BLUE)
+        print("thumbnail view: %.3f blue" % blue, flush=True)
+        if blue < 0.02:
+            fail("the thumbnail does not show the library's blue picture")
+        # Its card: the capture is not on disk under the record's id, so it is fetched from
+        # the device (811) and fills the card.
+        for old in glob.glob(os.path.join(self.work, "store", "alarmpic", "Download", "*", "*", "*_0.jpg")):
+            os.remove(old)
+        self.click(main, 475, 316)
+        wait_for(lambda: share(self.probe(), thumbnails, ORANGE) > 0.01, 60, "the detail card's orange capture")
+        self.shot("f10_detail_card.png")
+        if "DownloadAlarmPicture name=cap-" not in self.read(self.qx_log):
+            fail("the card's capture did not come from the device")
+        # Another name finds nothing.
+        self.click(main, 1849, 150)
+        self.click(main, 170, 146)
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "50", "李四")
+        self.click(main, 310, 150)
+        time.sleep(2)
+        self.shot("f11_other_name.png")
+        status = self.text_in("f11_other_name.png", main["X"] + 620, main["Y"] + 1040, 260, 26)
+        print("status after another name: %r" % status, flush=True)
+        if "No Records" not in status:
+            fail("another name found records: %r" % status)
+        # By picture: the match's capture file finds its record.
+        self.click(main, 134, 441)
+        time.sleep(1)
+        self.shot("f12_picture_mode.png")
 
 
 
