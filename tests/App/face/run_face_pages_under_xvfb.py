@@ -201,6 +201,13 @@ class FaceRun(resource.ResourceRun):
         wait_for(lambda: share(self.probe(), strip, ORANGE) > 0.02, 60, "the capture in the strip")
         self.shot("f07_capture_strip.png")
         self.search_page(main)
+        self.end(self.proc)
+        if self.proc.returncode != 0:
+            fail("the program ended with %s" % self.proc.returncode)
+        for log in self.logs:
+            if "null pixmap" in self.read(log).lower():
+                fail("a picture is missing (null pixmap) in " + log)
+        self.expect_no_sanitizer_reports()
 
     def search_page(self, main):
         self.click(main, 527, 29)
@@ -246,6 +253,52 @@ class FaceRun(resource.ResourceRun):
         self.click(main, 134, 441)
         time.sleep(1)
         self.shot("f12_picture_mode.png")
+        self.click(main, 135, 380)
+        chooser = wait_for(lambda: next((w for w in self.windows(self.proc.pid)
+                                         if w[1]["WIDTH"] < 1500 and w[1]["HEIGHT"] < 900), None), 30,
+                           "the picture chooser")
+        self.wait_active(chooser)
+        self.tool("xdotool", "type", "--delay", "20", self.orange)
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: not next((w for w in self.windows(self.proc.pid)
+                                   if w[1]["WIDTH"] < 1500 and w[1]["HEIGHT"] < 900), None), 30,
+                 "the picture chooser to close")
+        self.click(main, 310, 150)
+        time.sleep(2)
+        self.shot("f13_by_picture.png")
+        status = self.text_in("f13_by_picture.png", main["X"] + 620, main["Y"] + 1040, 260, 26)
+        print("status by picture: %r" % status, flush=True)
+        if "total 1" not in status:
+            fail("the capture file did not find its record: %r" % status)
+        self.record_video(main)
+
+    def record_video(self, main):
+        # The row's video button opens the record video; it plays the device's recording.
+        self.click(main, 1807, 220)
+        dialog = wait_for(lambda: self.window_of_size(self.proc.pid, 480, 380), 30, "the record video dialog")
+        self.wait_active(dialog)
+        wait_for(lambda: "PlayBack" in self.read(self.qx_log), 60, "the recording's playback")
+        g = dialog[1]
+        player = (g["X"] + 20, g["Y"] + 60, 440, 240)
+        wait_for(lambda: share(self.probe(), player, GREEN) > 0.2, 60, "the recording in the player (green)")
+        self.shot("f14_video_a.png")
+        time.sleep(1.5)
+        self.shot("f14_video_b.png")
+        moved = changed(os.path.join(self.shots, "f14_video_a.png"), os.path.join(self.shots, "f14_video_b.png"),
+                        *player)
+        print("the player changed by %.4f between two shots" % moved, flush=True)
+        if moved <= 0.001:
+            fail("the recording does not move in the player")
+        # Escape ends the dialog and the playback with it.
+        def escape():
+            # The keyboard focus on the dialog's text line first (the video area is a native
+            # window of the player's, which takes no keys).
+            self.click(g, 240, 345)
+            self.tool("xdotool", "key", "Escape")
+            return shell.poll(lambda: not self.window_of_size(self.proc.pid, 480, 380), 3)
+        wait_for(escape, 30, "the dialog to close on Escape")
+        wait_for(lambda: "StopPlayBack" in self.read(self.qx_log), 30, "the playback to stop")
+        self.shot("f15_after_escape.png")
 
 
 
