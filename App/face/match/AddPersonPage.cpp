@@ -85,15 +85,7 @@ AddPersonPage::AddPersonPage(int deviceId, int mode, QWidget* parent) : ShadowPo
         connect(m_pictures[n], &ClickedLabel::clicked, this, &AddPersonPage::slotPiclableClick);
         connect(m_pictures[n], &ClickedLabel::closeclicked, this, &AddPersonPage::slotPiclableClose);
     }
-    m_ok = new MyPushButton(tr("OK"), this);
-    m_cancel = new MyPushButton(tr("Cancel"), this);
-    m_ok->setFixedSize(80, 23);
-    m_cancel->setFixedSize(80, 23);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addSpacing(20);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = facelibrary::buttonRow(this, &m_ok, &m_cancel);
     auto* page = new QVBoxLayout(this);
     page->addSpacing(40);
     page->addLayout(grid);

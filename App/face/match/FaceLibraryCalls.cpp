@@ -1,8 +1,11 @@
 #include "FaceLibraryCalls.h"
 
 #include "CCommon.h"
+#include "buttons/MyPushButton.h"
 
 #include <QFile>
+#include <QHBoxLayout>
+#include <QObject>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +13,20 @@
 #include <new>
 
 namespace facelibrary {
+
+QHBoxLayout* buttonRow(QWidget* owner, MyPushButton** ok, MyPushButton** cancel)
+{
+    *ok = new MyPushButton(QObject::tr("OK"), owner);
+    *cancel = new MyPushButton(QObject::tr("Cancel"), owner);
+    (*ok)->setFixedSize(80, 23);
+    (*cancel)->setFixedSize(80, 23);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(*ok);
+    row->addSpacing(20);
+    row->addWidget(*cancel);
+    return row;
+}
 
 QVector<Kelmar_FACE_LIB> libraries(int deviceId, int* result)
 {

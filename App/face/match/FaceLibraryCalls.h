@@ -7,7 +7,16 @@
 
 // The face-library calls the two library dialogs make through the client core, with the
 // device's answers checked before they are used.
+class MyPushButton;
+class QHBoxLayout;
+class QWidget;
+
 namespace facelibrary {
+
+// The OK and Cancel buttons (80 x 23) of the library dialogs, in their row: stretch, OK,
+// 20 pixels, Cancel.
+QHBoxLayout* buttonRow(QWidget* owner, MyPushButton** ok, MyPushButton** cancel);
+
 
 constexpr int kMaxLibraries = 64;
 constexpr int kMaxPersons = 30720;

@@ -82,15 +82,7 @@ LibrarySupplementPage::LibrarySupplementPage(QWidget* parent) : ShadowPop(parent
     m_capture->setPicture(QString());
     auto* captureRow = new QHBoxLayout;
     captureRow->addWidget(m_capture);
-    m_ok = new MyPushButton(tr("OK"), this);
-    m_cancel = new MyPushButton(tr("Cancel"), this);
-    m_ok->setFixedSize(80, 23);
-    m_cancel->setFixedSize(80, 23);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addSpacing(20);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout* buttons = facelibrary::buttonRow(this, &m_ok, &m_cancel);
     auto* page = new QVBoxLayout(this);
     page->addSpacing(40);
     page->addLayout(grid);

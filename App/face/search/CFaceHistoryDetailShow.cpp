@@ -2,6 +2,7 @@
 
 #include "CCommon.h"
 #include "CFaceManager.h"
+#include "FaceCardGrid.h"
 #include "FacePager.h"
 #include "FacePictures.h"
 #include "FaceRecordText.h"
@@ -12,26 +13,15 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 CFaceHistoryDetailShow::CFaceHistoryDetailShow(QWidget* parent) : QWidget(parent)
 {
     setFont(facestyle::pageFont());
-    m_content = new QWidget;
-    auto* contentLayout = new QVBoxLayout(m_content);
-    contentLayout->setContentsMargins(5, 5, 5, 5);
-    m_grid = new QGridLayout;
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    for (int c = 0; c < 4; ++c)
-        m_grid->setColumnStretch(c, 1);
-    contentLayout->addLayout(m_grid);
-    contentLayout->addStretch();
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->verticalScrollBar()->setStyleSheet(facestyle::scrollBarStyle(true));
-    m_scroll->setWidget(m_content);
+    const FaceCardGrid cards = FaceCardGrid::build(this);
+    m_scroll = cards.scroll;
+    m_content = cards.content;
+    m_grid = cards.grid;
     m_pager = new FacePager(true, this);
     m_return = new QPushButton(this);
     m_return->setFixedSize(40, 23);

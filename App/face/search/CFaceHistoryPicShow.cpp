@@ -1,5 +1,6 @@
 #include "CFaceHistoryPicShow.h"
 
+#include "FaceCardGrid.h"
 #include "FacePager.h"
 #include "FacePictures.h"
 #include "FaceRecordText.h"
@@ -9,26 +10,15 @@
 
 #include <QGridLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 CFaceHistoryPicShow::CFaceHistoryPicShow(QWidget* parent) : QWidget(parent)
 {
     setFont(facestyle::pageFont());
-    m_content = new QWidget;
-    auto* contentLayout = new QVBoxLayout(m_content);
-    contentLayout->setContentsMargins(5, 5, 5, 5);
-    m_grid = new QGridLayout;
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    for (int c = 0; c < 4; ++c)
-        m_grid->setColumnStretch(c, 1);
-    contentLayout->addLayout(m_grid);
-    contentLayout->addStretch();
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->verticalScrollBar()->setStyleSheet(facestyle::scrollBarStyle(true));
-    m_scroll->setWidget(m_content);
+    const FaceCardGrid cards = FaceCardGrid::build(this);
+    m_scroll = cards.scroll;
+    m_content = cards.content;
+    m_grid = cards.grid;
     m_pager = new FacePager(true, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
