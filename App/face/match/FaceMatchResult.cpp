@@ -49,7 +49,12 @@ FaceMatchResult::FaceMatchResult(QWidget* parent) : QWidget(parent)
     texts->addWidget(m_time);
     texts->addLayout(person);
     texts->addWidget(m_id);
+    // Seven lines beside two 60-pixel pictures in a 62-pixel row: no room to spare.
+    texts->setSpacing(0);
+    texts->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(6);
     row->addLayout(pictures);
     row->addLayout(texts);
     row->addStretch();

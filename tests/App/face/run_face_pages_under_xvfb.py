@@ -219,6 +219,16 @@ class FaceRun(resource.ResourceRun):
         self.click(main, 310, 150)
         time.sleep(2)
         self.shot("f08_search_list.png")
+        # The row's person name in CJK glyphs (boxes or other letters match poorly).
+        listed = os.path.join(self.shots, "f08_search_list.png")
+        cell = (main["X"] + 1172, main["Y"] + 205, 180, 32)
+        glyphs = centred_text_match(listed, *cell, "\u5f20\u4e09", sizes=range(11, 19), fill="black",
+                                    background="white")
+        other = centred_text_match(listed, *cell, "\u674e\u56db", sizes=range(11, 19), fill="black",
+                                   background="white")
+        print("the listed name: %.3f like 张三, %.3f like 李四" % (glyphs, other), flush=True)
+        if glyphs < 0.5 or glyphs < other + 0.1:
+            fail("the listed name is not 张三 in CJK glyphs (%.3f)" % glyphs)
         # The thumbnails: one picture, the library's blue.
         self.click(main, 1884, 150)
         time.sleep(2)

@@ -267,6 +267,7 @@ TEST_F(FaceSearchTest, ThumbnailsGroupByPersonAndCardsTakeTheirDownloads)
     EXPECT_EQ((QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}), pics.groupKeys());
     ASSERT_EQ(3, pics.thumbnails().size());
     EXPECT_TRUE(pics.thumbnails()[0]->captionLabel()->text().endsWith(QStringLiteral("(3 times)")));
+    EXPECT_EQ(Qt::PlainText, pics.thumbnails()[0]->captionLabel()->textFormat()) << "a name is never markup";
     QList<Kelmar_FACE_RESULT> shown;
     QObject::connect(&pics, &CFaceHistoryPicShow::signalShowDetail,
                      [&](QList<Kelmar_FACE_RESULT> group) { shown = group; });

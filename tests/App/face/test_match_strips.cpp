@@ -146,6 +146,12 @@ TEST_F(MatchStripsTest, TheSevenLinesOfAMatchRow)
          [](const FaceMatchResult& row) { EXPECT_TRUE(row.sexText().isEmpty()); }},
         {"unknown device", 153, [](Kelmar_FACE_RESULT&) {}, "42",
          [](const FaceMatchResult& row) { EXPECT_EQ(QStringLiteral("Device name "), row.deviceText()); }},
+        {"a name filling its field", 153,
+         [](Kelmar_FACE_RESULT& r) {
+             std::memset(r.szPersonName, 'A', sizeof r.szPersonName);
+             r.nSex = 1;  // the byte after the field
+         },
+         "1", [](const FaceMatchResult& row) { EXPECT_EQ(QString(32, QLatin1Char('A')), row.nameText()); }},
         {"a name as markup stays text", 153,
          [](Kelmar_FACE_RESULT& r) { std::strcpy(r.szPersonName, "<img src=x>"); }, "1",
          [](const FaceMatchResult& row) { EXPECT_EQ(QStringLiteral("<img src=x>"), row.nameText()); }},

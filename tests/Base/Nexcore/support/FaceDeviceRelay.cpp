@@ -1,5 +1,7 @@
 #include "FaceDeviceRelay.h"
 
+#include "IDatarelay.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -159,6 +161,8 @@ int FaceDeviceRelayBase::GetFaceLibs(int, void* libs, int capacity, int* count, 
 int FaceDeviceRelayBase::AddFacePerson(int, const char* libraryId, const void* person, char* personIdOut,
                                        int personIdSize)
 {
+    if (!libraryId || !person)
+        return DATARELAY_ERR_PARAM;
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     // The person data start at the name.
@@ -172,6 +176,8 @@ int FaceDeviceRelayBase::AddFacePerson(int, const char* libraryId, const void* p
 
 int FaceDeviceRelayBase::QueryFacePersons(int, const void* condition, void* persons, int capacity, int* count)
 {
+    if (!condition || !persons || capacity <= 0 || !count)
+        return DATARELAY_ERR_PARAM;
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     const auto* c = static_cast<const Kelmar_FACE_PERSON_COND*>(condition);
@@ -194,6 +200,8 @@ int FaceDeviceRelayBase::QueryFacePersons(int, const void* condition, void* pers
 int FaceDeviceRelayBase::AddFacePicture(int, const char* personId, const char* data, int length, void* pictureOut,
                                         int)
 {
+    if (!personId || !data || length <= 0)
+        return DATARELAY_ERR_PARAM;
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (data && length > 0)
@@ -211,6 +219,8 @@ int FaceDeviceRelayBase::AddFacePicture(int, const char* personId, const char* d
 
 int FaceDeviceRelayBase::DownloadFacePicture(int, const void* picture, char* path, int pathLength, int* size)
 {
+    if (!picture || !path || pathLength <= 0)
+        return DATARELAY_ERR_PARAM;
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     const auto* p = static_cast<const Kelmar_FACE_PICTURE*>(picture);
@@ -237,6 +247,8 @@ int FaceDeviceRelayBase::DownloadFacePicture(int, const void* picture, char* pat
 
 int FaceDeviceRelayBase::DeleteFacePicture(int, const void* picture)
 {
+    if (!picture)
+        return DATARELAY_ERR_PARAM;
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     const auto* p = static_cast<const Kelmar_FACE_PICTURE*>(picture);
@@ -245,6 +257,9 @@ int FaceDeviceRelayBase::DeleteFacePicture(int, const void* picture)
 
 int FaceDeviceRelayBase::SearchFaceRecords(int, void* condition, void* results, int maxCount, int* count)
 {
+    // The transport's own argument checks.
+    if (!condition || !results || maxCount <= 0 || !count)
+        return DATARELAY_ERR_PARAM;
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (count)
