@@ -138,6 +138,10 @@ TEST_F(FaceSearchTest, WhenTheSearchGoesOutAndWhenNot)
     right->thresholdEdit()->clear();
     right->searchButton()->click();
     EXPECT_EQ(4, right->resultCount());
+    // A device that reports more than the room it was given is believed up to the room.
+    facedevice::SetHistory(0, {result("r1", "p1", "A", 90)}, 20000);
+    right->searchButton()->click();
+    EXPECT_EQ(SearchResultRightWidget::kMaxResults, right->resultCount());
 
     // No face device: the search does nothing but clear the views.
     emit CDevManager::GetInstance()->signalDeviceChange(1, 2);

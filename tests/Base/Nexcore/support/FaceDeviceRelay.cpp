@@ -16,6 +16,7 @@ struct State {
     int reported = -1;
     std::map<std::string, std::vector<Kelmar_FACE_PERSON>> persons;
     int historyResult = 0;
+    int historyReported = -1;
     std::vector<Kelmar_FACE_RESULT> history;
     std::map<std::string, std::vector<unsigned char>> pictures;
     std::map<std::string, int> failures;
@@ -57,6 +58,7 @@ void Reset()
     s.reported = -1;
     s.persons.clear();
     s.historyResult = 0;
+    s.historyReported = -1;
     s.history.clear();
     s.pictures.clear();
     s.failures.clear();
@@ -89,12 +91,13 @@ void SetPersons(const std::string& libraryId, const std::vector<Kelmar_FACE_PERS
     s.persons[libraryId] = persons;
 }
 
-void SetHistory(int result, const std::vector<Kelmar_FACE_RESULT>& records)
+void SetHistory(int result, const std::vector<Kelmar_FACE_RESULT>& records, int reported)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.historyResult = result;
     s.history = records;
+    s.historyReported = reported;
 }
 
 void SetPicture(const std::string& pictureName, const std::vector<unsigned char>& jpeg)
@@ -276,6 +279,6 @@ int FaceDeviceRelayBase::SearchFaceRecords(int, void* condition, void* results, 
     if (results && written > 0)
         std::memcpy(results, s.history.data(), sizeof(Kelmar_FACE_RESULT) * static_cast<size_t>(written));
     if (count)
-        *count = written;
+        *count = s.historyReported >= 0 ? s.historyReported : written;
     return s.historyResult;
 }

@@ -17,8 +17,9 @@ void Reset();
 void SetLibraries(const std::vector<Kelmar_FACE_LIB>& libraries, int reported = -1);
 bool HasLibraries();
 void SetPersons(const std::string& libraryId, const std::vector<Kelmar_FACE_PERSON>& persons);
-// The records SearchFaceRecords writes (at most its room) and the result it returns.
-void SetHistory(int result, const std::vector<Kelmar_FACE_RESULT>& records);
+// The records SearchFaceRecords writes (at most its room), the result it returns, and the
+// count it reports (-1: the number written).
+void SetHistory(int result, const std::vector<Kelmar_FACE_RESULT>& records, int reported = -1);
 // The JPEG DownloadFacePicture writes for a picture name.
 void SetPicture(const std::string& pictureName, const std::vector<unsigned char>& jpeg);
 // The operation (GetFaceLibs, QueryFacePersons, AddFacePerson, AddFacePicture,
