@@ -200,6 +200,7 @@ void MainWindow::showMainWidget()
     buildSubStationPage();
     buildAccountPages();
     buildPlanConfigPage();
+    createFacePages();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.

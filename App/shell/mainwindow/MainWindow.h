@@ -23,6 +23,9 @@ class ResourceManege;
 class SlaveUi;
 class ProgramServices;
 class QueryRecordWidget;
+class FacePageFrame;
+class RealtimeFacematch;
+class VerifySystemWidget;
 class RealMonitorWidget;
 class QStackedWidget;
 class TitleWidget;
@@ -390,4 +393,21 @@ private:
 
     PlanConfigWidget* m_planConfig = nullptr;
     // ---- end of the plan-config page ----
+    // ---- Face match and face search pages (MainWindowFace.cpp) ----
+public:
+    RealtimeFacematch* faceMatchPage() const { return m_faceMatch; }
+    VerifySystemWidget* faceSearchPage() const { return m_faceSearch; }
+    // The title bar's drag-out of page 15 or 16 (also for tests).
+    void dragOutFacePage(int code);
+
+private:
+    void createFacePages();
+    FacePageFrame* facePage(int code) const;
+    void redockFacePage(int code);
+    void returnFacePage(int code);
+    void closeFacePage(int code);
+
+    RealtimeFacematch* m_faceMatch = nullptr;
+    VerifySystemWidget* m_faceSearch = nullptr;
+    // ---- end of face pages ----
 };
