@@ -195,6 +195,7 @@ void MainWindow::showMainWidget()
     buildEventPages();
     buildEventPlanPage();
     buildSubStationPage();
+    buildEmapPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -519,7 +520,6 @@ void MainWindow::showDownloadDlg()
     if (m_queryRecord)
         m_queryRecord->showDownloadDlg();
 }
-void MainWindow::onSlotShowEmap(int) { openPageByCode(PageRights::Emap); }
 
 void MainWindow::onKeyOperation(int operation)
 {
