@@ -61,7 +61,11 @@ EMapMainWidget::EMapMainWidget(QWidget* parent)
     m_splitter->setHandleWidth(5);
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    m_treePanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_splitter->handle(1)->setEnabled(false);
+    // The map takes all the width the fixed tree panel leaves.
+    m_splitter->setSizes({QWIDGETSIZE_MAX, 200});
 
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(6, 6, 6, 6);

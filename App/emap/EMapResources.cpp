@@ -16,3 +16,11 @@ void ensureResources()
     (void)done;
 }
 } // namespace emap
+
+// The home page's e-map tiles are drawn before the page is built: the pictures are there
+// from the start of the program.
+static void registerAtStart()
+{
+    emap::ensureResources();
+}
+Q_CONSTRUCTOR_FUNCTION(registerAtStart)

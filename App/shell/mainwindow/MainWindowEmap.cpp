@@ -5,6 +5,8 @@
 
 #include "CCommon.h"
 #include "EMapMainWidget.h"
+#include "EventCenterModule/EventCenterWidget.h"
+#include "EventCenterModule/EventViewWidget.h"
 #include "PageRights.h"
 #include "TitleWidget.h"
 
@@ -20,6 +22,10 @@ void MainWindow::buildEmapPage()
     connect(m_title, &TitleWidget::turnEmap, this, &MainWindow::returnEmap);
     connect(m_title, &TitleWidget::closeEmap, this, &MainWindow::closeEmapPage);
     connect(m_title, &TitleWidget::emapDragout, this, &MainWindow::dragOutEmap);
+    // Handling an alarm in the handling window or ignoring its card stops the blinking.
+    if (m_eventCenter && m_eventCenter->eventView())
+        connect(m_eventCenter->eventView(), &EventViewWidget::SetEmapItemDealAlarm, this,
+                &MainWindow::SetEmapItemDealAlarm);
     connect(this, &MainWindow::SetEmapItemDealAlarm, m_emap, &EMapMainWidget::SetEmapItemDealAlarm);
 }
 
