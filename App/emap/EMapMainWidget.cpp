@@ -17,6 +17,8 @@
 #include <QSplitterHandle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 EMapMainWidget::EMapMainWidget(QWidget* parent)
     : DropShadowWidget(parent)
 {
@@ -60,12 +62,11 @@ EMapMainWidget::EMapMainWidget(QWidget* parent)
     m_splitter->addWidget(m_treePanel);
     m_splitter->setHandleWidth(5);
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 0);
+    // All width the fixed tree panel leaves goes to the map (the splitter alone would hand
+    // the panel a share it cannot take, leaving a strip empty).
+    m_splitter->installEventFilter(this);
     m_treePanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_splitter->handle(1)->setEnabled(false);
-    // The map takes all the width the fixed tree panel leaves.
-    m_splitter->setSizes({QWIDGETSIZE_MAX, 200});
 
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(6, 6, 6, 6);
@@ -121,6 +122,15 @@ EMapMainWidget::EMapMainWidget(QWidget* parent)
         m_editModel->hide();
         setEditButtonsVisible(false);
     }
+}
+
+bool EMapMainWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_splitter && event->type() == QEvent::Resize) {
+        const int width = m_splitter->width() - m_splitter->handleWidth() - m_treePanel->width();
+        m_splitter->setSizes({std::max(0, width), m_treePanel->width()});
+    }
+    return DropShadowWidget::eventFilter(watched, event);
 }
 
 QList<ZPressButton*> EMapMainWidget::editButtons() const

@@ -32,15 +32,33 @@ spec.loader.exec_module(liverun)
 fail, poll, wait_for = liverun.fail, liverun.poll, liverun.wait_for
 Image = liverun.Image
 
-# Screen places at 1920 x 1080 (the main window fills the screen).
+# Screen places at 1920 x 1080 (the main window fills the screen), measured on the run's
+# screenshots.
+HOME_TAB = (211, 29)
+EMAP_TAB = (349, 29)
 EMAP_SHOW_TILE = (1381, 190)
 EMAP_CONFIG_TILE = (160, 952)
-ADD_MAP = (850, 560)
+EVENT_CENTER_TILE = (584, 187)
+VIEW = (6, 56, 1651, 1026)            # the map view while the button bar shows
+VIEW_NO_MAP = (6, 56, 1651, 1053)     # ... and while it is hidden (no map)
 EDITOR_NAME = (951, 431)
 EDITOR_PATH = (951, 463)
 EDITOR_SAVE = (1084, 607)
 TREE_LOCAL = (1668, 109)
 TREE_GROUP = (1688, 124)
+TREE_X = 1766
+TREE_ROWS = {(1, 1): 144, (1, 2): 162, (2, 1): 216}
+BAR_Y = 1051
+VIEW_MODEL = (70, BAR_Y)
+EDIT_MODEL = (200, BAR_Y)
+DELETE_MAP = (1459, BAR_Y)
+ADD_HOTZONE = (1589, BAR_Y)
+THUMBNAIL = (110, 930)
+INMAP = (0xB3, 0x88, 0xFF)            # the tree's on-map mark
+ONLINE = (0x4F, 0xC3, 0xF7)           # an online channel's pin
+MAIN_COLOUR = (0x3A, 0x6B, 0x45)
+SUB_COLOUR = (0x6B, 0x5A, 0x3A)
+THIRD_COLOUR = (0x3A, 0x4F, 0x6B)
 
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
 ALARM_RED = (0xCB, 0x26, 0x1C)
@@ -90,6 +108,160 @@ class EmapRun(liverun.LiveRun):
                              (self.third_picture, "#3a4f6b")):
             subprocess.run(["convert", "-size", "1600x1200", "xc:" + colour, "-stroke", "#8fa89a",
                             "-draw", "line 0,600 1600,600", "-draw", "line 800,0 800,1200", path], check=True)
+
+    def check(self, name):
+        print("CHECK %s: ok" % name, flush=True)
+
+    def seed_subscriptions(self):
+        rows = []
+        for channel in (1, 2):
+            key = 1 * 10000 + channel * 10 + 1
+            rows.append("insert into AlarmSubscribe values (1,1,0,%d,1);" % channel)
+            # Motion (3): subscribed, map flickering only.
+            rows.append("insert into AlarmParameter values (1,1,%d,3,%s,1,0,1,0,0,0,0);" % (key, ARMED_WEEK))
+        self.db("db_subscribe.db", "".join(rows))
+
+    def table_made(self, name, table):
+        path = os.path.join(self.work, name)
+        return os.path.exists(path) and self.db(name, "select count(*) from sqlite_master where name='%s'" % table) == "1"
+
+    def picture_box(self, img, colour, region=VIEW):
+        box = img.box_of(colour, region)
+        if not box:
+            fail("no map picture of colour %s on screen (%s)" % (str(colour), img.path))
+        return box
+
+    def scene_to_screen(self, box, size, point):
+        """A scene point of a picture of this size drawn into this screen box."""
+        scale = (box[2] - box[0] + 1) / size[0]
+        return box[0] + int(point[0] * scale), box[1] + int(point[1] * scale)
+
+    def near(self, img, colour, point, radius, tolerance=0):
+        x, y = point
+        region = (max(0, x - radius), max(0, y - radius), min(img.w, x + radius), min(img.h, y + radius))
+        if tolerance == 0:
+            return img.box_of(colour, region) is not None
+        return img.share_near(colour, region, tolerance) > 0
+
+    def save_editor(self, name, path):
+        self.move_click(*EDITOR_NAME)
+        self.tool("xdotool", "type", "--delay", "20", name)
+        self.move_click(*EDITOR_PATH)
+        self.tool("xdotool", "type", "--delay", "5", path)
+        self.move_click(*EDITOR_SAVE)
+
+    def run_emap(self):
+        self.pictures()
+        self.prepare_devices()
+        proc = self.first_login()
+        wait_for(lambda: self.table_made("db_subscribe.db", "AlarmParameter"), 90, "the subscription tables")
+        self.end(proc)
+        self.seed_subscriptions()
+        proc = self.start("emap")
+        self.login_with_kept_password(proc, "the login dialog")
+        wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
+                 "both devices' logins")
+        home = self.grab("home")
+        for tile in (EMAP_SHOW_TILE, EMAP_CONFIG_TILE):
+            if not self.near(home, (0xC8, 0xD3, 0xE0), (tile[0], tile[1] - 20), 14):
+                fail("the e-map tile at %s shows no picture" % str(tile))
+        self.check("both e-map tiles enabled with their pictures")
+
+        # "Emap Config" on an empty database: Add Map in the middle of the view.
+        self.move_click(*EMAP_CONFIG_TILE)
+        def add_map_shown():
+            img = self.grab("config_empty")
+            colour = img.at(790, 555)
+            box = img.box_of(colour, (700, 500, 960, 610))
+            background = img.at(400, 300)
+            return (img, box) if box and colour != background else None
+        img, box = wait_for(add_map_shown, 60, "the Add Map button")
+        centre = ((box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
+        want = ((VIEW_NO_MAP[0] + VIEW_NO_MAP[2]) / 2, (VIEW_NO_MAP[1] + VIEW_NO_MAP[3]) / 2)
+        print("Add Map button %s, centre %s, view centre %s" % (box, centre, want), flush=True)
+        if abs(centre[0] - want[0]) > 6 or abs(centre[1] - want[1]) > 6:
+            fail("the Add Map button is not centred")
+        self.check("Emap Config on an empty database offers Add Map in the middle")
+        self.move_click(int(centre[0]), int(centre[1]))
+        time.sleep(1.5)
+        self.grab("editor")
+        self.save_editor("Ground", self.main_picture)
+        wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap") == "1", 30, "the map row")
+        row = self.db("db_emap.db", "select id||'|'||name||'|'||url||'|'||parent from table_emap")
+        main_id = int(row.split("|")[0])
+        if row.split("|", 1)[1] != "Ground|mapimg/ground floor.png|0":
+            fail("map row: " + row)
+        if not os.path.isfile(os.path.join(self.work, "mapimg", "ground floor.png")):
+            fail("the picture was not copied into mapimg")
+        img = self.grab("main_map")
+        self.picture_box(img, MAIN_COLOUR)
+        if img.at(*VIEW_MODEL) == img.at(*EDIT_MODEL) or img.at(*EDIT_MODEL) != (255, 255, 255):
+            fail("the mode buttons are not shown")
+        self.check("Add Map stores the row with url mapimg/..., copies the file and shows the mode buttons")
+
+        # Edit model, a hot zone, and channels dragged onto both maps.
+        self.move_click(*EDIT_MODEL)
+        time.sleep(1)
+        self.move_click(*ADD_HOTZONE)
+        time.sleep(1.5)
+        self.grab("add_hotzone")
+        self.save_editor("Store", self.sub_picture)
+        wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap where parent=%d" % main_id) == "1",
+                 30, "the hot zone's map row")
+        sub_id = int(self.db("db_emap.db", "select id from table_emap where parent=%d" % main_id))
+        img = self.grab("hotzone")
+        main_box = self.picture_box(img, MAIN_COLOUR)
+        zone = self.scene_to_screen(main_box, (1600, 1200), (300, 200))
+        print("main picture at %s, hot zone at %s" % (main_box, zone), flush=True)
+        if not self.near(img, (0xC8, 0xD3, 0xE0), (zone[0] + 12, zone[1] + 12), 16):
+            fail("no hot zone picture at scene (300, 200)")
+        self.check("a hot zone added at its default place")
+
+        self.move_click(*TREE_LOCAL)
+        time.sleep(0.5)
+        self.move_click(*TREE_GROUP)
+        time.sleep(0.5)
+        drop_a = self.scene_to_screen(main_box, (1600, 1200), (600, 700))
+        drop_b = self.scene_to_screen(main_box, (1600, 1200), (1100, 700))
+        self.drag((TREE_X, TREE_ROWS[(1, 1)]), drop_a)
+        wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap_device") == "1", 20, "the first icon row")
+        self.drag((TREE_X, TREE_ROWS[(2, 1)]), drop_b)
+        wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap_device") == "2", 20,
+                 "the second icon row (a channel of the same name)")
+        rows = self.db("db_emap.db", "select devid||':'||chanid||':'||name from table_emap_device order by devid")
+        print("icon rows: " + rows.replace("\n", ", "), flush=True)
+        img = self.grab("icons")
+        for point, what in ((drop_a, "D1 C1"), (drop_b, "D2 C1")):
+            if not self.near(img, ONLINE, (point[0] + 8, point[1] + 8), 14):
+                fail("no online icon of %s at its drop point %s" % (what, point))
+        for key in ((1, 1), (2, 1)):
+            if not self.near(img, INMAP, (TREE_X - 50, TREE_ROWS[key]), 9):
+                fail("no on-map mark at the tree row of %s" % str(key))
+        self.check("D1 C1 and D2 C1, named alike, dropped: icons at the drop points, rows and tree marks")
+
+        # Into the sub-map: D1 C2 there.
+        self.move_click(zone[0] + 12, zone[1] + 12, double=True)
+        img = wait_for(lambda: (lambda i: i if i.box_of(SUB_COLOUR, VIEW) else None)(self.grab("sub_map")), 20,
+                       "the sub-map")
+        sub_box = self.picture_box(img, SUB_COLOUR)
+        drop_c = self.scene_to_screen(sub_box, (1600, 1200), (800, 500))
+        self.drag((TREE_X, TREE_ROWS[(1, 2)]), drop_c)
+        wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap_device") == "3", 20, "the third icon row")
+        got = self.db("db_emap.db", "select count(*) from table_emap_device where mapid=%d and devid=1 and chanid=2" % sub_id)
+        if got != "1":
+            fail("D1 C2 is not stored on the sub-map")
+        self.check("D1 C2 dropped on the sub-map: three icon rows")
+        self.move_click(*THUMBNAIL)
+        wait_for(lambda: (lambda i: i if i.box_of(MAIN_COLOUR, VIEW) else None)(self.grab("back_to_main")), 20,
+                 "the main map again")
+        self.move_click(*VIEW_MODEL)
+        time.sleep(1)
+        img = self.grab("view_model")
+        main_box = self.picture_box(img, MAIN_COLOUR)
+        drop_a = self.scene_to_screen(main_box, (1600, 1200), (600, 700))
+        self.end(proc)
+        self.expect_no_sanitizer_reports()
 
     def explore(self):
         self.pictures()
