@@ -25,6 +25,34 @@ constexpr int kPictureHeight = 27;
 // The detail box shown above a selected icon, its 2-pixel frame included.
 const QRectF kDetailBox(-129, -109, 194, 99);
 
+// The font of labels and the detail box, made once (GUI thread only): a font and its metrics
+// per paint cost more than the paint itself with hundreds of icons on a map.
+// Made on first use and kept to the end of the process: destroyed after the application
+// object they would outlive it.
+const QFont& labelFont()
+{
+    static const QFont* font = new QFont(UiFont::standard());
+    return *font;
+}
+
+const QFontMetrics& labelMetrics()
+{
+    static const QFontMetrics* metrics = new QFontMetrics(labelFont());
+    return *metrics;
+}
+
+// The six state pictures, loaded once: alarm, online, offline, each plain and selected.
+const QPixmap& statePixmap(bool alarm, bool online, bool selected)
+{
+    static const QPixmap* pictures = new QPixmap[6]{
+        QPixmap(QStringLiteral(":/emap/offline")), QPixmap(QStringLiteral(":/emap/offline_selected")),
+        QPixmap(QStringLiteral(":/emap/online")),  QPixmap(QStringLiteral(":/emap/online_selected")),
+        QPixmap(QStringLiteral(":/emap/alarm")),   QPixmap(QStringLiteral(":/emap/alarm_selected")),
+    };
+    const int state = alarm ? 2 : (online ? 1 : 0);
+    return pictures[state * 2 + (selected ? 1 : 0)];
+}
+
 QString channelNameOf(const DeviceRecord& device, int channel)
 {
     if (channel < 1 || channel > 256)
@@ -44,8 +72,10 @@ wqMoveItem::wqMoveItem(const QString& name, QGraphicsItem* parent)
     setFlags(ItemIsMovable | ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setZValue(0);
     setAcceptHoverEvents(true);
+    setCacheMode(QGraphicsItem::ItemCoordinateCache);
     setData(EMapKey::Label, name);
     m_labelText = name;
+    m_labelWidth = labelMetrics().horizontalAdvance(name);
     m_labelColor = Theme::instance()->selectedColor();
     recomputeBounds();
     connect(CDevManager::GetInstance(), &CDevManager::signalUpDatesEmapChannelName, this,
@@ -60,7 +90,7 @@ wqMoveItem::~wqMoveItem()
 
 QRectF wqMoveItem::labelRect() const
 {
-    const int textWidth = QFontMetrics(UiFont::standard()).horizontalAdvance(m_labelText);
+    const int textWidth = m_labelWidth;
     // The rounded label with its 1-pixel outline, two pixels around the text's box.
     return QRectF(kOrigin + kPictureWidth + 6, kOrigin + 6, textWidth + 30, kOrigin + kPictureHeight / 2 + 2)
         .adjusted(-3, -3, 3, 3);
@@ -82,6 +112,7 @@ void wqMoveItem::setLabelText(const QString& text)
     if (text == m_labelText)
         return;
     m_labelText = text;
+    m_labelWidth = labelMetrics().horizontalAdvance(text);
     recomputeBounds();
     update();
 }
@@ -98,19 +129,16 @@ QColor wqMoveItem::labelColor() const
     return m_labelColor;
 }
 
-QPixmap wqMoveItem::statePicture() const
+const QPixmap& wqMoveItem::statePicture() const
 {
-    const QString base = m_alarm ? QStringLiteral(":/emap/alarm")
-                                 : (m_online ? QStringLiteral(":/emap/online") : QStringLiteral(":/emap/offline"));
-    return QPixmap(isSelected() ? base + QStringLiteral("_selected") : base);
+    return statePixmap(m_alarm, m_online, isSelected());
 }
 
 void wqMoveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     painter->setRenderHint(QPainter::Antialiasing, true);
-    const QFont font = UiFont::standard();
-    painter->setFont(font);
-    const QFontMetrics fm(font);
+    painter->setFont(labelFont());
+    const QFontMetrics& fm = labelMetrics();
     Theme* theme = Theme::instance();
     const QColor c = labelColor();
 
@@ -134,7 +162,7 @@ void wqMoveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         painter->drawText(QPointF(-108, -58), tr("Device Name:") + device);
         painter->drawText(QPointF(-108, -28), tr("Device State:") + (m_online ? tr("online") : tr("offline")));
     }
-    const QPixmap picture = statePicture();
+    const QPixmap& picture = statePicture();
     painter->drawPixmap(QRect(kOrigin, kOrigin, picture.width(), picture.height()), picture);
 
     const QRectF label = labelRect().adjusted(1, 1, -1, -1);
@@ -153,10 +181,9 @@ QVariant wqMoveItem::itemChange(GraphicsItemChange change, const QVariant& value
     if (change == ItemSelectedHasChanged) {
         // A selected icon shows its detail box, and the label keeps the shortened name
         // it showed there.
-        if (value.toBool()) {
-            const QFontMetrics fm(UiFont::standard());
-            if (fm.horizontalAdvance(m_labelText) > 155)
-                m_labelText = fm.elidedText(m_labelText, Qt::ElideRight, 155);
+        if (value.toBool() && m_labelWidth > 155) {
+            m_labelText = labelMetrics().elidedText(m_labelText, Qt::ElideRight, 155);
+            m_labelWidth = labelMetrics().horizontalAdvance(m_labelText);
         }
         recomputeBounds();
     }

@@ -62,7 +62,7 @@ protected:
 private:
     void setLabelText(const QString& text);
     void recomputeBounds();
-    QPixmap statePicture() const;
+    const QPixmap& statePicture() const;
 
     QRectF m_boundingRect;
     MapDevDBInfo m_entry;
@@ -71,5 +71,6 @@ private:
     bool m_online = false;
     bool m_alarm = false;
     QString m_labelText;
+    int m_labelWidth = 0;
     QString m_deviceName;
 };
