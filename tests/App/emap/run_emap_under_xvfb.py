@@ -26,10 +26,12 @@ import time
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIVE = os.path.join(HERE, "..", "liveview", "run_liveview_under_xvfb.py")
-spec = importlib.util.spec_from_file_location("liverun", LIVE)
-liverun = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(liverun)
+_loader = importlib.util.spec_from_file_location("liverun", LIVE)
+liverun = importlib.util.module_from_spec(_loader)
+_loader.loader.exec_module(liverun)
 fail, poll, wait_for = liverun.fail, liverun.poll, liverun.wait_for
+sys.path.insert(0, os.path.join(HERE, "..", "shell"))
+import run_alarm_path_under_xvfb as alarmpath  # noqa: E402
 Image = liverun.Image
 
 # Screen places at 1920 x 1080 (the main window fills the screen), measured on the run's
@@ -89,21 +91,12 @@ class EmapRun(liverun.LiveRun):
         if out.returncode != 0:
             fail("registering the devices: " + out.stdout + out.stderr)
 
-    def db(self, name, statement):
-        result = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", os.path.join(self.work, name), statement],
-                                capture_output=True, text=True)
-        if result.returncode != 0:
-            fail("sqlite3 %s: %s" % (name, result.stderr.strip()))
-        return result.stdout.strip()
-
-    def control(self, *lines):
-        fd = os.open(self.fifo, os.O_WRONLY)
-        try:
-            data = "".join(line + "\n" for line in lines).encode()
-            while data:
-                data = data[os.write(fd, data):]
-        finally:
-            os.close(fd)
+    # sqlite3 on a database the program holds, the stand-in's control FIFO, the drag and the
+    # check line as the other runs have them.
+    db = alarmpath.AlarmRun.db
+    control = alarmpath.AlarmRun.control
+    drag = liverun.Checks.drag
+    check = liverun.Checks.check
 
     def pictures(self):
         """The main map (green field with a grid) and the sub-map pictures, outside mapimg."""
@@ -114,34 +107,6 @@ class EmapRun(liverun.LiveRun):
                              (self.third_picture, "#3a4f6b")):
             subprocess.run(["convert", "-size", "1600x1200", "xc:" + colour, "-stroke", "#8fa89a",
                             "-draw", "line 0,600 1600,600", "-draw", "line 800,0 800,1200", path], check=True)
-
-    def drag(self, start, end):
-        self.pointer_to(start[0], start[1])
-        self.tool("xdotool", "mousedown", "1")
-        for i in range(1, 21):
-            self.pointer_to(start[0] + (end[0] - start[0]) * i // 20, start[1] + (end[1] - start[1]) * i // 20)
-            time.sleep(0.03)
-        time.sleep(0.3)
-        self.tool("xdotool", "mouseup", "1")
-
-    def emap_tab(self):
-        """The Emap tab: the title bar's tab (each led by a round blue icon) whose text reads
-        "Emap"; the tabs change their order as pages open and close."""
-        img = self.grab("tabs")
-        xs = [x for x in range(100, 1200) if img.at(x, 29) == TAB_ICON_BLUE]
-        clusters = []
-        for x in xs:
-            if clusters and x - clusters[-1][1] <= 30:
-                clusters[-1][1] = x
-            else:
-                clusters.append([x, x])
-        for first, last in clusters:
-            if "Emap" in self.read_text(os.path.basename(img.path), last + 4, 14, 120, 30).split():
-                return last + 30, 29
-        fail("no Emap tab in the title bar")
-
-    def check(self, name):
-        print("CHECK %s: ok" % name, flush=True)
 
     def seed_subscriptions(self):
         rows = []

@@ -312,3 +312,29 @@ TEST_F(EmapView, HotzonesNeedASelectionAndNavigateBothWays)
     EXPECT_EQ(sql(QStringLiteral("select group_concat(name) from table_emap")), QStringLiteral("Top"));
     EXPECT_EQ(view.currentMap().id, top);
 }
+
+TEST_F(EmapView, EditMapReplacesThePictureAndRemovesTheOldOneOnceStored)
+{
+    const int map = seedMap("Yard", 0, picture("yard.png", 400, 300), 0, 0);
+    const QString fresh = writePicture(programDir.filePath(QStringLiteral("yard2.png")), 800, 600, Qt::blue);
+    EMapGraphicsView::setDialogRunner([&](EMapEditWidget& dialog) {
+        EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("Yard"));
+        dialog.pathEdit()->setText(fresh);
+        dialog.onSlotClickedSave();
+        return dialog.result();
+    });
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    ASSERT_NE(view.mapPictureItem(), nullptr);
+    QSignalSpy changed(&view, &EMapGraphicsView::signalEmapChanged);
+    view.onSlotModMap();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(sql(QStringLiteral("select url from table_emap where id=%1").arg(map)), QStringLiteral("mapimg/yard2.png"));
+    EXPECT_FALSE(QFileInfo::exists(mapFolder() + QStringLiteral("/yard.png")));
+    ASSERT_NE(view.mapPictureItem(), nullptr);
+    EXPECT_EQ(view.mapPictureItem()->pixmap().size(), QSize(800, 600));
+    int pictures = 0;
+    for (QGraphicsItem* item : view.mapScene()->items())
+        pictures += item->type() == QGraphicsPixmapItem::Type ? 1 : 0;
+    EXPECT_EQ(pictures, 1) << "the old picture item went";
+}
