@@ -108,6 +108,22 @@ class EmapRun(liverun.LiveRun):
             subprocess.run(["convert", "-size", "1600x1200", "xc:" + colour, "-stroke", "#8fa89a",
                             "-draw", "line 0,600 1600,600", "-draw", "line 800,0 800,1200", path], check=True)
 
+    def emap_tab(self):
+        """The Emap tab: the title bar's tab (each led by a round blue icon) whose text reads
+        "Emap"; the tabs change their order as pages open and close."""
+        img = self.grab("tabs")
+        xs = [x for x in range(100, 1200) if img.at(x, 29) == TAB_ICON_BLUE]
+        clusters = []
+        for x in xs:
+            if clusters and x - clusters[-1][1] <= 30:
+                clusters[-1][1] = x
+            else:
+                clusters.append([x, x])
+        for first, last in clusters:
+            if "Emap" in self.read_text(os.path.basename(img.path), last + 4, 14, 120, 30).split():
+                return last + 30, 29
+        fail("no Emap tab in the title bar")
+
     def seed_subscriptions(self):
         rows = []
         for channel in (1, 2):
@@ -429,41 +445,12 @@ class EmapRun(liverun.LiveRun):
         self.check("Delete map removes the three levels' rows, icons and pictures, keeps outside files and "
                    "a link's target, offers Add Map and clears the marks")
 
-    def explore(self):
-        self.pictures()
-        self.prepare_devices()
-        proc = self.first_login()
-        self.grab("home")
-        main = self.main_window(proc.pid)[1]
-        print("main", main, flush=True)
-        self.move_click(*EMAP_CONFIG_TILE)
-        time.sleep(2)
-        self.grab("config")
-        self.move_click(*ADD_MAP)
-        time.sleep(2)
-        self.grab("editor")
-        self.move_click(*EDITOR_NAME)
-        self.tool("xdotool", "type", "--delay", "20", "Main")
-        self.move_click(*EDITOR_PATH)
-        self.tool("xdotool", "type", "--delay", "5", self.main_picture)
-        self.move_click(*EDITOR_SAVE)
-        time.sleep(2)
-        self.grab("saved")
-        self.move_click(*TREE_LOCAL)
-        time.sleep(1)
-        self.grab("tree1")
-        self.move_click(*TREE_GROUP)
-        time.sleep(1)
-        self.grab("tree2")
-        self.end(proc)
-
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--register", required=True)
     parser.add_argument("--shots", required=True)
-    parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"):
         if not shutil.which(tool):
@@ -474,10 +461,7 @@ def main():
             return SKIP
     run = EmapRun(args)
     try:
-        if args.explore:
-            run.explore()
-        else:
-            run.run_emap()
+        run.run_emap()
     except SystemExit:
         run.keep_failure_evidence()
         for log in run.logs:
