@@ -193,9 +193,9 @@ void MainWindow::showMainWidget()
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
+    buildEmapPage();
     buildEventPlanPage();
     buildSubStationPage();
-    buildEmapPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
