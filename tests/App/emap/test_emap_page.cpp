@@ -7,10 +7,12 @@
 #include "picturebuttons/ZPressButton.h"
 #include "support/EmapFixture.h"
 
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+#include <QTranslator>
 
 class EmapPage : public EmapFixture
 {
@@ -102,4 +104,18 @@ TEST_F(EmapPage, DraggedOutThePageShowsItsTitleButtonsAndLeavesByThem)
     EXPECT_EQ(closed.count(), 1);
     page.setDragOut(false);
     EXPECT_FALSE(page.closeButton()->isVisible());
+}
+
+TEST_F(EmapPage, TheChineseInterfaceNamesTheButtonsInChinese)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(ORVANE_LANGUAGE_DIR "/emap_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    {
+        EMapMainWidget page;
+        EXPECT_EQ(page.viewModelButton()->text(), QStringLiteral("浏览模式"));
+        EXPECT_EQ(page.editModelButton()->text(), QStringLiteral("编辑模式"));
+        EXPECT_EQ(page.view()->addMapButton()->text(), QStringLiteral("添加地图"));
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
