@@ -196,6 +196,7 @@ void MainWindow::showMainWidget()
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
+    buildEmapPage();
     buildEventPlanPage();
     buildSubStationPage();
     buildAccountPages();
@@ -525,7 +526,6 @@ void MainWindow::showDownloadDlg()
     if (m_queryRecord)
         m_queryRecord->showDownloadDlg();
 }
-void MainWindow::onSlotShowEmap(int) { openPageByCode(PageRights::Emap); }
 
 void MainWindow::onKeyOperation(int operation)
 {

@@ -12,6 +12,7 @@
 class DealwithTabWidget;
 class EventCenterWidget;
 class EventPlanWidget;
+class EMapMainWidget;
 class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
 struct EventDBInfo;
@@ -221,6 +222,22 @@ private:
 
     EventPlanWidget* m_eventPlan = nullptr;
     // ---- end of event plan page ----
+
+    // ---- E-map page, page 2 (MainWindowEmap.cpp) ----
+public:
+    EMapMainWidget* emapPage() const { return m_emap; }
+
+public slots:
+    void dragOutEmap();
+    void returnEmap();
+    void closeEmapPage();
+
+private:
+    void buildEmapPage();
+    void redockEmap();
+
+    EMapMainWidget* m_emap = nullptr;
+    // ---- end of e-map page ----
 
     // ---- Sub-station page, page 20 (MainWindowSubStations.cpp) ----
 public:
