@@ -1,0 +1,20 @@
+#pragma once
+// The look the setup pages share: white 12-pixel labels, white edits with black text,
+// white push buttons that take the theme's selection colour when hovered or pressed.
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+class ZPressButton;
+
+namespace SetupLook {
+
+QString labelStyle();
+QString editStyle();
+// A 70 x 22 white text button.
+ZPressButton* makeButton(const QString& text, QWidget* parent);
+// Fills a widget's background with a colour given as a style sheet for its class.
+QString backgroundStyle(const char* className, const QColor& color);
+
+} // namespace SetupLook
