@@ -296,7 +296,7 @@ void ExportConfigWidget::onSlotImportConfigFunc()
         SetupPrompt::notice(tr("invalid config file!"));
         return;
     }
-    if (gate() && !gate())
+    if (gate() && !gate()())
         return;
     ConfigImport::Plan plan;
     QString error;
