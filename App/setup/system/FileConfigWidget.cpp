@@ -5,6 +5,7 @@
 #include "RestartRequest.h"
 #include "SetupLook.h"
 #include "SetupPrompt.h"
+#include "Theme.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
 
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -146,4 +148,11 @@ void FileConfigWidget::onClickedSave(bool reboot)
         settings.sync();
     }
     RestartRequest::request();
+}
+
+void FileConfigWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::instance()->contentColor());
+    QWidget::paintEvent(event);
 }

@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""Scripted run of the program Orvane under a private Xvfb display through the system setup
+window as a new user would: the "OpenSystemConfig" key opens it, each of the six tabs paints
+its page on the theme's content colour, and the registration server is switched on for
+127.0.0.1 and a free port ("Start register success!", the listener seen by `ss -ltn` on that
+address only, again after a restart), off again (gone), and refused for a taken port
+("Start register fail!"). Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract,
+ss or the sqlite3 tool is missing; under CI a missing tool fails by name.
+"""
+import argparse
+import configparser
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "shell"))
+sys.path.insert(0, os.path.join(HERE, "..", "resource"))
+import run_program_under_xvfb as shell  # noqa: E402
+import run_resource_pages_under_xvfb as resource  # noqa: E402
+
+SKIP = 77
+F5 = 16777268
+fail = shell.fail
+wait_for = shell.wait_for
+# Tab buttons of the setup window (120 x 30 each), from the page's left edge.
+TABS = ("Basic Config", "File Config", "Email Config", "Hot Keys", "Import/Export", "Register Config")
+
+
+def theme_color(path, section):
+    parser = configparser.RawConfigParser()
+    parser.read(path)
+    if not parser.has_section(section):
+        fail("no [%s] in %s" % (section, path))
+    return tuple(int(parser.get(section, "RGB_" + c)) for c in "RGB")
+
+
+def pixel(path, x, y):
+    raw = subprocess.run(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "+repage", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True).stdout
+    return tuple(raw[:3])
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def listeners(port):
+    out = subprocess.run(["ss", "-ltnH", "sport = :%d" % port], capture_output=True, text=True).stdout
+    return sorted(line.split()[3] for line in out.splitlines() if line.strip())
+
+
+class SetupRun(resource.ResourceRun):
+    def __init__(self, args):
+        args.devices = os.path.join(HERE, "..", "resource", "data", "hik_devices.txt")
+        super().__init__(args)
+        self.theme = args.theme
+
+    def open_setup(self, proc):
+        main = self.main_window(proc.pid)[1]
+        self.tool("xdotool", "key", "F5")
+        def opened():
+            self.shot("probe.png", settle=False)
+            return "Config" in self.text_in("probe.png", 330, 10, 160, 40)
+        if not shell.poll(opened, 15):
+            fail("the OpenSystemConfig key did not open the system setup window: "
+                 + self.text_in("probe.png", 330, 10, 160, 40))
+        return main
+
+    def notice(self, proc, text, what):
+        """Waits for the notice box, reads it and closes it with its button."""
+        found = wait_for(lambda: self.box(proc.pid), 30, what)
+        g = found[1]
+        def reads():
+            self.shot("probe.png", settle=False)
+            return text in self.text_in("probe.png", g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])
+        if not shell.poll(reads, 10):
+            fail("%s: the box reads %r" % (what, self.text_in("probe.png", g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])))
+        self.tool("xdotool", "windowactivate", "--sync", found[0])
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: not self.box(proc.pid), 15, what + " to close")
+
+    def register_save(self, main, port, switch):
+        self.click(main, 665, 71)  # "Register Config"
+        time.sleep(0.5)
+        if switch:
+            self.click(main, 790, 137)  # the Enable switch
+        self.click(main, 1003, 185)  # the address field
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", "127.0.0.1")
+        self.click(main, 1015, 226)  # the port field
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", str(port))
+        self.click(main, 1232, 269)  # "Save"
+
+    def run(self):
+        self.set_config("AcceleratorKey", "OpenSystemConfig", F5)
+        content = theme_color(self.theme, "content_color")
+        proc = self.first_login()
+        main = self.open_setup(proc)
+        for i, title in enumerate(TABS):
+            self.click(main, 66 + 120 * i, 71)
+            path = os.path.join(self.shots, "s%02d_%s.png" % (i + 1, title.split()[0].split("/")[0].lower()))
+            self.shot(os.path.basename(path))
+            if title.split()[0] not in self.text_in(os.path.basename(path), 120 * i, 58, 130, 28):
+                fail("the tab %r is not shown" % title)
+            # The page body, away from its controls, is painted in the theme's content colour.
+            seen = pixel(path, 200, 900)
+            if any(abs(seen[k] - content[k]) > 8 for k in range(3)):
+                fail("page %r is painted %s, not the content colour %s" % (title, seen, content))
+
+        port = free_port()
+        self.register_save(main, port, switch=True)
+        self.notice(proc, "Start register success", "the start notice")
+        self.shot("s10_register_started.png")
+        if listeners(port) != ["127.0.0.1:%d" % port]:
+            fail("listeners on port %d: %s" % (port, listeners(port)))
+        # The stored switch starts the server again with the next run.
+        self.end(proc)
+        if listeners(port):
+            fail("the listener outlived the program")
+        proc = self.start("second")
+        self.login_with_kept_password(proc, "the login of the second run")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the second main window")[1]
+        wait_for(lambda: listeners(port) == ["127.0.0.1:%d" % port], 30, "the listener after the restart")
+        self.open_setup(proc)
+        # Off: the listener goes.
+        self.click(main, 665, 71)
+        time.sleep(0.5)
+        self.click(main, 790, 137)
+        self.click(main, 1232, 269)
+        self.notice(proc, "Stop register success", "the stop notice")
+        wait_for(lambda: not listeners(port), 15, "the listener to go")
+        # A port that another program holds.
+        holder = socket.socket()
+        holder.bind(("127.0.0.1", 0))
+        holder.listen(1)
+        taken = holder.getsockname()[1]
+        try:
+            self.register_save(main, taken, switch=True)
+            self.notice(proc, "Start register fail", "the failure notice")
+            self.shot("s11_register_refused.png")
+        finally:
+            holder.close()
+        self.end(proc)
+        self.expect_no_sanitizer_reports()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert", "ss"):
+        if not shutil.which(tool):
+            if os.environ.get("CI"):
+                print("FAIL: %s is not installed" % tool, flush=True)
+                return 1
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    run = SetupRun(args)
+    try:
+        run.run()
+        run.expect_no_sanitizer_reports()
+    except SystemExit:
+        try:
+            run.shot("failure.png")
+        except Exception:  # noqa: BLE001 - the display may be gone
+            pass
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
