@@ -25,6 +25,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox
+  # listeners seen by the registration-server run; archives read by the archive benchmark
+  iproute2 unzip
   # locale sources: the ONVIF tests compile de_DE to prove texts ignore the decimal comma
   locales zlib1g-dev
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi python3-websockets

@@ -44,6 +44,11 @@ def pixel(path, x, y):
     return tuple(raw[:3])
 
 
+def key_row(i):
+    """The screen height of the hot-key row i (its editor's centre)."""
+    return int((127 + 25 * i) * 1920 / 1456)
+
+
 def free_port():
     s = socket.socket()
     s.bind(("127.0.0.1", 0))
@@ -74,8 +79,9 @@ class SetupRun(resource.ResourceRun):
                  + self.text_in("probe.png", 330, 10, 160, 40))
         return main
 
-    def notice(self, proc, text, what):
-        """Waits for the notice box, reads it and closes it with its button."""
+    def notice(self, proc, text, what, key="Return"):
+        """Waits for the notice box, reads it and closes it: Return presses its first button,
+        Escape dismisses a question without a Yes."""
         found = wait_for(lambda: self.box(proc.pid), 30, what)
         g = found[1]
         def reads():
@@ -84,8 +90,14 @@ class SetupRun(resource.ResourceRun):
         if not shell.poll(reads, 10):
             fail("%s: the box reads %r" % (what, self.text_in("probe.png", g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])))
         self.tool("xdotool", "windowactivate", "--sync", found[0])
-        self.tool("xdotool", "key", "Return")
+        self.tool("xdotool", "key", key)
         wait_for(lambda: not self.box(proc.pid), 15, what + " to close")
+
+    def config_value(self, section, key):
+        parser = configparser.RawConfigParser()
+        parser.optionxform = str
+        parser.read(os.path.join(self.work, "config.ini"))
+        return parser.get(section, key, fallback="")
 
     def register_save(self, main, port, switch):
         self.click(main, 665, 71)  # "Register Config"
@@ -116,6 +128,24 @@ class SetupRun(resource.ResourceRun):
             if any(abs(seen[k] - content[k]) > 8 for k in range(3)):
                 fail("page %r is painted %s, not the content colour %s" % (title, seen, content))
 
+        # Hot keys: a key that another row holds is refused and leaves the row empty.
+        self.click(main, 425, 71)  # "Hot Keys"
+        time.sleep(0.5)
+        self.click(main, 1167, key_row(0))
+        self.tool("xdotool", "key", "F5")
+        self.notice(proc, "Already Exist", "the duplicate key notice")
+        self.shot("s07_duplicate_key.png")
+        if self.text_in("s07_duplicate_key.png", 1070, key_row(0) - 14, 195, 28).strip():
+            fail("the refused key stayed in its row")
+        # F12 for "LockApp", saved: once the focus leaves the editors it asks to lock.
+        self.click(main, 1167, key_row(7))
+        self.tool("xdotool", "key", "F12")
+        self.click(main, 1232, 542)  # "Save"
+        wait_for(lambda: self.config_value("AcceleratorKey", "LockScreen") == "16777275", 10, "F12 stored")
+        self.click(main, 300, 900)
+        self.tool("xdotool", "key", "F12")
+        self.notice(proc, "lock the screen", "the lock question", key="Escape")
+
         port = free_port()
         self.register_save(main, port, switch=True)
         self.notice(proc, "Start register success", "the start notice")
@@ -130,6 +160,9 @@ class SetupRun(resource.ResourceRun):
         self.login_with_kept_password(proc, "the login of the second run")
         main = wait_for(lambda: self.main_window(proc.pid), 90, "the second main window")[1]
         wait_for(lambda: listeners(port) == ["127.0.0.1:%d" % port], 30, "the listener after the restart")
+        self.click(main, 300, 900)
+        self.tool("xdotool", "key", "F12")
+        self.notice(proc, "lock the screen", "the lock question after the restart", key="Escape")
         self.open_setup(proc)
         # Off: the listener goes.
         self.click(main, 665, 71)
@@ -150,6 +183,10 @@ class SetupRun(resource.ResourceRun):
         finally:
             holder.close()
         self.end(proc)
+        for log in self.logs:
+            with open(log, errors="replace") as f:
+                if "null pixmap" in f.read():
+                    fail("a picture is missing (null pixmap) in " + os.path.basename(log))
         self.expect_no_sanitizer_reports()
 
 
