@@ -71,10 +71,7 @@ class SetupRun(resource.ResourceRun):
     def open_setup(self, proc):
         main = self.main_window(proc.pid)[1]
         self.tool("xdotool", "key", "F5")
-        def opened():
-            self.shot("probe.png", settle=False)
-            return "Config" in self.text_in("probe.png", 330, 10, 160, 40)
-        if not shell.poll(opened, 15):
+        if not shell.poll(lambda: self.tab_reads("Config"), 15):
             fail("the OpenSystemConfig key did not open the system setup window: "
                  + self.text_in("probe.png", 330, 10, 160, 40))
         return main
@@ -92,6 +89,14 @@ class SetupRun(resource.ResourceRun):
         self.tool("xdotool", "windowactivate", "--sync", found[0])
         self.tool("xdotool", "key", key)
         wait_for(lambda: not self.box(proc.pid), 15, what + " to close")
+
+    def tab_reads(self, text):
+        self.shot("probe.png", settle=False)
+        return text in self.text_in("probe.png", 330, 10, 160, 40)
+
+    def shot(self, name, settle=True):
+        super().shot(name, settle)
+        return os.path.join(self.shots if settle else self.root, name)
 
     def config_value(self, section, key):
         parser = configparser.RawConfigParser()
@@ -116,7 +121,9 @@ class SetupRun(resource.ResourceRun):
         self.set_config("AcceleratorKey", "OpenSystemConfig", F5)
         content = theme_color(self.theme, "content_color")
         proc = self.first_login()
-        main = self.open_setup(proc)
+        main = self.main_window(proc.pid)[1]
+        # The "Basic Config" tool button of the home page opens the setup window.
+        self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
         for i, title in enumerate(TABS):
             self.click(main, 66 + 120 * i, 71)
             path = os.path.join(self.shots, "s%02d_%s.png" % (i + 1, title.split()[0].split("/")[0].lower()))
@@ -182,7 +189,36 @@ class SetupRun(resource.ResourceRun):
             self.shot("s11_register_refused.png")
         finally:
             holder.close()
-        self.end(proc)
+
+        # Initial page "Preview": the program restarts by itself and opens Monitor 1 again.
+        self.click(main, 208, 29)  # the Home tab
+        self.click_until(main, 187, 187, lambda: self.tab_reads("Monitor"), "the Realtime Video tile")
+        monitor = self.shot("s12_monitor1.png")
+        time.sleep(6)  # the workspace is stored every 5 s
+        self.open_setup(proc)
+        self.click(main, 66, 71)  # "Basic Config"
+        time.sleep(0.5)
+        self.click(main, 1044, 117)  # "Intial Page:"
+        time.sleep(0.5)
+        self.tool("xdotool", "key", "Down")
+        self.tool("xdotool", "key", "Return")
+        self.click(main, 1044, 372)  # "AlarmPiCover:"
+        self.tool("xdotool", "type", "--delay", "20", "30")
+        self.click(main, 1290, 529)  # "save"
+        self.notice(proc, "restart the program", "the restart question")
+        pid = self.restarted_login(proc, "the program did not end for its restart", "the restarted program",
+                                   "the login of the restarted program")
+        if self.config_value("system", "initialpage") != "1":
+            fail("the initial page is stored as %r" % self.config_value("system", "initialpage"))
+        restarted = type("Restarted", (), {"pid": pid})()
+        self.login_with_kept_password(restarted, "the login of the restarted program")
+        wait_for(lambda: self.main_window(pid), 90, "the restarted main window")
+        wait_for(lambda: self.tab_reads("Monitor"), 30, "Monitor 1 after the restart")
+        again = self.shot("s13_monitor1_after_restart.png")
+        share = shell.changed(monitor, again, 0, 0, 1920, 1080)
+        if share > 0.05:
+            fail("Monitor 1 after the restart differs from before in %.3f of the screen" % share)
+        self.terminate_restarted(pid, "the restarted program to end")
         for log in self.logs:
             with open(log, errors="replace") as f:
                 if "null pixmap" in f.read():
