@@ -44,6 +44,14 @@ def pixel(path, x, y):
     return tuple(raw[:3])
 
 
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 def key_row(i):
     """The screen height of the hot-key row i (its editor's centre)."""
     return int((127 + 25 * i) * 1920 / 1456)
@@ -67,6 +75,9 @@ class SetupRun(resource.ResourceRun):
         args.devices = os.path.join(HERE, "..", "resource", "data", "hik_devices.txt")
         super().__init__(args)
         self.theme = args.theme
+        self.program_path = args.program
+        self.hik_log = os.path.join(self.root, "hik-a.log")
+        self.env["ORVANE_HCNETSDK_CALLLOG"] = self.hik_log
 
     def open_setup(self, proc):
         main = self.main_window(proc.pid)[1]
@@ -76,10 +87,17 @@ class SetupRun(resource.ResourceRun):
                  + self.text_in("probe.png", 330, 10, 160, 40))
         return main
 
+    def notice_box(self, pid):
+        """A message box of the process: narrower than the dialogs, not the archive dialog."""
+        for wid, g in self.windows(pid):
+            if g["WIDTH"] < 700 and (g["WIDTH"], g["HEIGHT"]) != (500, 400):
+                return wid, g
+        return None
+
     def notice(self, proc, text, what, key="Return"):
         """Waits for the notice box, reads it and closes it: Return presses its first button,
         Escape dismisses a question without a Yes."""
-        found = wait_for(lambda: self.box(proc.pid), 30, what)
+        found = wait_for(lambda: self.notice_box(proc.pid), 30, what)
         g = found[1]
         def reads():
             self.shot("probe.png", settle=False)
@@ -88,7 +106,7 @@ class SetupRun(resource.ResourceRun):
             fail("%s: the box reads %r" % (what, self.text_in("probe.png", g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])))
         self.tool("xdotool", "windowactivate", "--sync", found[0])
         self.tool("xdotool", "key", key)
-        wait_for(lambda: not self.box(proc.pid), 15, what + " to close")
+        wait_for(lambda: not self.notice_box(proc.pid), 15, what + " to close")
 
     def tab_reads(self, text):
         self.shot("probe.png", settle=False)
@@ -97,6 +115,82 @@ class SetupRun(resource.ResourceRun):
     def shot(self, name, settle=True):
         super().shot(name, settle)
         return os.path.join(self.shots if settle else self.root, name)
+
+    def export_archive(self, main, pid, archive):
+        """Exports devices with their groups, users and the system files from the open program."""
+        self.tool("xdotool", "key", "F5")
+        wait_for(lambda: self.tab_reads("Config"), 15, "the setup window")
+        self.click(main, 545, 71)  # "Import/Export"
+        time.sleep(0.5)
+        self.click(main, 1017, 137)  # "Export"
+        d = wait_for(lambda: self.window_of_size(pid, 500, 400), 20, "the export dialog")[1]
+        self.shot("s14_export_dialog.png")
+        self.click(d, 230, 47)  # "Path:"
+        self.tool("xdotool", "type", "--delay", "10", archive)
+        for y in (82, 109, 244, 271):  # devices, groups, User, System
+            self.click(d, 50, y)
+        self.shot("s15_export_chosen.png")
+        self.click(d, 342, 377)  # "Export"
+        self.notice(type("P", (), {"pid": pid})(), "export successfully", "the export notice")
+        if not os.path.exists(archive):
+            fail("no archive was written")
+        if os.stat(archive).st_mode & 0o777 != 0o600:
+            fail("the archive is readable by others: %o" % (os.stat(archive).st_mode & 0o777))
+
+    def import_into_second_folder(self, archive):
+        """A second program folder with its own key folder takes the archive in: the question
+        counts the password it cannot read, the restart runs on the imported files, and the
+        device is not logged in with the lost password."""
+        work = os.path.join(self.root, "work-b")
+        shell.program_folder.make(self.program_path, work)
+        hik_log = os.path.join(self.root, "hik-b.log")
+        extra = {"ORVANE_WORKDIR": work, "XDG_CONFIG_HOME": os.path.join(self.root, "config-b"),
+                 "ORVANE_HCNETSDK_CALLLOG": hik_log}
+        db = lambda name, sql: self.tool("sqlite3", os.path.join(work, name), sql)
+        proc = self.start("b", extra)
+        found = self.first_run_dialog(proc.pid)
+        self.wait_active(found)
+        self.fill_first_run(found[1])
+        wait_for(lambda: db("db_log.db", "select count(*) from table_user") == "1", 60, "the second administrator")
+        self.login_with_kept_password(proc, "the second folder's login")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the second folder's main window")[1]
+        self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
+        self.click(main, 545, 71)  # "Import/Export"
+        time.sleep(0.5)
+        self.click(main, 902, 137)  # "Import"
+        d = wait_for(lambda: self.window_of_size(proc.pid, 500, 400), 20, "the import dialog")
+        before = set(w for w, _ in self.windows(proc.pid))
+        self.click(d[1], 445, 47)  # "Select..."
+        chooser = wait_for(lambda: [w for w in self.windows(proc.pid) if w[0] not in before], 20, "the file chooser")
+        self.tool("xdotool", "windowactivate", "--sync", chooser[0][0])
+        time.sleep(0.5)
+        self.tool("xdotool", "type", "--delay", "10", archive)
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: not [w for w in self.windows(proc.pid) if w[0] == chooser[0][0]], 20, "the chooser to close")
+        self.shot("s16_import_chosen.png")
+        self.click(d[1], 342, 377)  # "Import"
+        self.notice(proc, "1 saved password", "the import question")
+        pid = self.restarted_login(proc, "the program did not end for its restart", "the restarted second program",
+                                   "the login after the import")
+        # Before anyone logs in: the archive's devices, users and roles, and empty log tables.
+        if db("db_device.db", "select name, ip from DeviceTable") != "Gate HIK|192.168.1.64":
+            fail("devices after the import: " + db("db_device.db", "select name, ip from DeviceTable"))
+        if db("db_log.db", "select count(*) from table_user") != "1" or \
+                db("db_log.db", "select count(*) from table_role") == "0":
+            fail("users and roles after the import")
+        for table in ("table_log", "table_chanright", "table_download", "table_keep", "table_mark",
+                      "table_searchlog"):
+            if db("db_log.db", "select count(*) from %s" % table) != "0":
+                fail("%s is not empty after the import" % table)
+        restarted = type("Restarted", (), {"pid": pid})()
+        self.login_with_kept_password(restarted, "the login after the import")
+        wait_for(lambda: self.main_window(pid), 90, "the main window after the import")
+        # The login timer runs every two seconds: the device with the unreadable password
+        # is left alone.
+        time.sleep(8)
+        if "NET_DVR_Login_V30 device=192.168.1.64" in read(hik_log):
+            fail("the device was logged in with a password this installation cannot read")
+        self.terminate_restarted(pid, "the second folder's program to end")
 
     def config_value(self, section, key):
         parser = configparser.RawConfigParser()
@@ -163,10 +257,19 @@ class SetupRun(resource.ResourceRun):
         self.end(proc)
         if listeners(port):
             fail("the listener outlived the program")
+        # A device stored while the program is down, its password still in clear as an older
+        # file holds it: the next start seals it and logs the device in.
+        self.device_rows("insert into DeviceTable (deviceId, name, ip, port, user, passwd, myGroup, manufactory, "
+                         "addingMode, devclass, videoInNum, alarmInNum) values "
+                         "(1, 'Gate HIK', '192.168.1.64', 8000, 'admin', '%s', 0, 3, 1, 1, 2, 1)"
+                         % resource.HIK_PASSWORD)
         proc = self.start("second")
         self.login_with_kept_password(proc, "the login of the second run")
         main = wait_for(lambda: self.main_window(proc.pid), 90, "the second main window")[1]
         wait_for(lambda: listeners(port) == ["127.0.0.1:%d" % port], 30, "the listener after the restart")
+        wait_for(lambda: "NET_DVR_Login_V30 device=192.168.1.64" in read(self.hik_log), 60, "the device's login")
+        if not self.device_rows("select passwd from DeviceTable").startswith("$orvsec1$"):
+            fail("the device password was not sealed")
         self.click(main, 300, 900)
         self.tool("xdotool", "key", "F12")
         self.notice(proc, "lock the screen", "the lock question after the restart", key="Escape")
@@ -218,7 +321,17 @@ class SetupRun(resource.ResourceRun):
         share = shell.changed(monitor, again, 0, 0, 1920, 1080)
         if share > 0.05:
             fail("Monitor 1 after the restart differs from before in %.3f of the screen" % share)
+        archive = os.path.join(self.root, "site.cfg")
+        self.export_archive(main, pid, archive)
         self.terminate_restarted(pid, "the restarted program to end")
+        names = subprocess.run(["unzip", "-Z1", archive], capture_output=True, text=True).stdout.split()
+        if names != ["config", "db_device.db", "db_log.db", "config.ini", "basedata.db"]:
+            fail("the archive holds %s" % names)
+        key = open(os.path.join(self.env["XDG_CONFIG_HOME"], "orvane", "secret.key"), "rb").read()
+        for name in names:
+            if key in subprocess.run(["unzip", "-p", archive, name], capture_output=True).stdout:
+                fail("the key file's bytes are in the archive entry " + name)
+        self.import_into_second_folder(archive)
         for log in self.logs:
             with open(log, errors="replace") as f:
                 if "null pixmap" in f.read():
