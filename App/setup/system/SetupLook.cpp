@@ -10,7 +10,12 @@ namespace SetupLook {
 QString labelStyle()
 {
     return QStringLiteral("QLabel{color:white;font-size:12px;background:transparent;}"
-                          "QCheckBox,QRadioButton{color:white;font-size:12px;background:transparent;}");
+                          "QCheckBox,QRadioButton{color:white;font-size:12px;background:transparent;}"
+                          // The dark theme hides the style's own box: draw a white frame
+                          // that fills when ticked.
+                          "QCheckBox::indicator{width:12px;height:12px;border:1px solid white;background:transparent;}"
+                          "QCheckBox::indicator:checked{background-color:white;}"
+                          "QCheckBox::indicator:disabled{border:1px solid gray;}");
 }
 
 QString editStyle()
