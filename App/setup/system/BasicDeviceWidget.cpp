@@ -296,9 +296,7 @@ void BasicDeviceWidget::onClickedSave(bool reboot)
 {
     if (!reboot)
         return;
-    if (SetupPrompt::ask(tr("Click \"Yes\" to restart the program and apply the configuration."),
-                         ZMessageBox::Yes | ZMessageBox::No)
-        != ZMessageBox::Yes)
+    if (!RestartRequest::confirm())
         return;
     {
         QSettings settings(GlobalDataCenter::settingsFile(), QSettings::IniFormat);

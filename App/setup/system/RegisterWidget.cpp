@@ -61,21 +61,7 @@ RegisterWidget::RegisterWidget(QWidget* parent) : QWidget(parent)
     grid->addWidget(m_address, 1, 1);
     grid->addWidget(portLabel, 2, 0);
     grid->addWidget(m_port, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_reset);
-    buttons->addWidget(m_save);
-    auto* panel = new QVBoxLayout;
-    panel->setSpacing(20);
-    panel->addLayout(grid);
-    panel->addLayout(buttons);
-    panel->addStretch();
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(30, 30, 30, 10);
-    outer->addStretch();
-    outer->addLayout(panel);
-    outer->addStretch();
-    setStyleSheet(SetupLook::labelStyle() + SetupLook::editStyle());
+    SetupLook::layOutPage(this, grid, m_reset, m_save, 30);
 
     m_address->addItem(QStringLiteral("ALL"));
     m_addresses = localAddresses();

@@ -4,5 +4,7 @@
 // with the restart code and the shell starts the program again once the single-instance
 // segment of this run is freed.
 namespace RestartRequest {
+// Asks whether to restart and apply the settings; true for Yes.
+bool confirm();
 void request();
 }

@@ -84,21 +84,7 @@ SetAcceleratorkeyWidget::SetAcceleratorkeyWidget(QWidget* parent) : QWidget(pare
 
     m_reset = SetupLook::makeButton(tr("Reset"), this);
     m_save = SetupLook::makeButton(tr("Save"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_reset);
-    buttons->addWidget(m_save);
-    auto* panel = new QVBoxLayout;
-    panel->setSpacing(20);
-    panel->addLayout(grid);
-    panel->addLayout(buttons);
-    panel->addStretch();
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(30, 20, 30, 10);
-    outer->addStretch();
-    outer->addLayout(panel);
-    outer->addStretch();
-    setStyleSheet(SetupLook::labelStyle() + SetupLook::editStyle());
+    SetupLook::layOutPage(this, grid, m_reset, m_save, 20);
 
     connect(m_save, &QPushButton::clicked, this, &SetAcceleratorkeyWidget::SaveSlot);
     connect(m_reset, &QPushButton::clicked, this, &SetAcceleratorkeyWidget::ResetSlot);

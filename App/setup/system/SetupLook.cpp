@@ -4,6 +4,9 @@
 #include "picturebuttons/ZPressButton.h"
 
 #include <QColor>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace SetupLook {
 
@@ -30,6 +33,25 @@ ZPressButton* makeButton(const QString& text, QWidget* parent)
     button->setFixedSize(70, 22);
     button->setButtonColors(Theme::instance()->selectedColor(), Theme::instance()->selectedColor(), Qt::white);
     return button;
+}
+
+void layOutPage(QWidget* page, QLayout* grid, QWidget* firstButton, QWidget* secondButton, int topMargin)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(firstButton);
+    buttons->addWidget(secondButton);
+    auto* panel = new QVBoxLayout;
+    panel->setSpacing(20);
+    panel->addLayout(grid);
+    panel->addLayout(buttons);
+    panel->addStretch();
+    auto* outer = new QHBoxLayout(page);
+    outer->setContentsMargins(30, topMargin, 30, 10);
+    outer->addStretch();
+    outer->addLayout(panel);
+    outer->addStretch();
+    page->setStyleSheet(labelStyle() + editStyle());
 }
 
 QString backgroundStyle(const char* className, const QColor& c)

@@ -251,6 +251,9 @@ Greater than or equal to 0, less than 300</source>
         <source>Select a directory</source>
         <translation>选择目录</translation>
     </message>
+</context>
+<context>
+    <name>RestartRequest</name>
     <message>
         <source>Click &quot;Yes&quot; to restart the program and apply the configuration.</source>
         <translation>点击“是”重启程序并应用配置。</translation>

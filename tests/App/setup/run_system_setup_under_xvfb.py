@@ -24,6 +24,7 @@ import run_resource_pages_under_xvfb as resource  # noqa: E402
 
 SKIP = 77
 F5 = 16777268
+HCSDK_CFG_SET_TIME = 119  # the simulated SDK's time-setting command
 fail = shell.fail
 wait_for = shell.wait_for
 # Tab buttons of the setup window (120 x 30 each), from the page's left edge.
@@ -127,7 +128,7 @@ class SetupRun(resource.ResourceRun):
         self.shot("s14_export_dialog.png")
         self.click(d, 230, 47)  # "Path:"
         self.tool("xdotool", "type", "--delay", "10", archive)
-        for y in (82, 109, 244, 271):  # devices, groups, User, System
+        for y in (80, 102, 212, 234):  # devices, groups, User, System
             self.click(d, 50, y)
         self.shot("s15_export_chosen.png")
         self.click(d, 342, 377)  # "Export"
@@ -270,6 +271,13 @@ class SetupRun(resource.ResourceRun):
         wait_for(lambda: "NET_DVR_Login_V30 device=192.168.1.64" in read(self.hik_log), 60, "the device's login")
         if not self.device_rows("select passwd from DeviceTable").startswith("$orvsec1$"):
             fail("the device password was not sealed")
+        # "Check Time" sets the time of every device at once, without saving or restarting.
+        self.open_setup(proc)
+        self.click(main, 66, 71)  # "Basic Config"
+        time.sleep(0.5)
+        self.click(main, 1179, 414)  # "Check Time"
+        wait_for(lambda: "NET_DVR_SetDVRConfig command=%d" % HCSDK_CFG_SET_TIME in read(self.hik_log), 30,
+                 "the time set on the device")
         self.click(main, 300, 900)
         self.tool("xdotool", "key", "F12")
         self.notice(proc, "lock the screen", "the lock question after the restart", key="Escape")
