@@ -269,8 +269,9 @@ class SetupRun(resource.ResourceRun):
         main = wait_for(lambda: self.main_window(proc.pid), 90, "the second main window")[1]
         wait_for(lambda: listeners(port) == ["127.0.0.1:%d" % port], 30, "the listener after the restart")
         wait_for(lambda: "NET_DVR_Login_V30 device=192.168.1.64" in read(self.hik_log), 60, "the device's login")
-        if not self.device_rows("select passwd from DeviceTable").startswith("$orvsec1$"):
-            fail("the device password was not sealed")
+        # The file may be busy a moment while the program writes it.
+        wait_for(lambda: self.device_rows("select passwd from DeviceTable").startswith("$orvsec1$"), 15,
+                 "the device password sealed in the file")
         # "Check Time" sets the time of every device at once, without saving or restarting.
         self.open_setup(proc)
         self.click(main, 66, 71)  # "Basic Config"
