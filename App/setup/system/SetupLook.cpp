@@ -18,7 +18,10 @@ QString labelStyle()
                           // that fills when ticked.
                           "QCheckBox::indicator{width:12px;height:12px;border:1px solid white;background:transparent;}"
                           "QCheckBox::indicator:checked{background-color:white;}"
-                          "QCheckBox::indicator:disabled{border:1px solid gray;}");
+                          "QCheckBox::indicator:disabled{border:1px solid gray;}"
+                          "QRadioButton::indicator{width:10px;height:10px;border:1px solid white;border-radius:6px;"
+                          "background:transparent;}"
+                          "QRadioButton::indicator:checked{background-color:white;}");
 }
 
 QString editStyle()
