@@ -10,7 +10,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5websockets5-dev
   qtwebengine5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   # libraries of the system
-  libqwt-qt5-dev libxlsxwriter-dev libquazip1-qt5-dev libsdl2-dev
+  libqwt-qt5-dev libxlsxwriter-dev libquazip1-qt5-dev libminizip-dev libsdl2-dev
   gsoap libgsoap-dev libjsoncpp-dev libssl-dev libcivetweb-dev
   libespeak-ng-dev libcurl4-openssl-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev

@@ -3,9 +3,7 @@
 #include "ConfigArchiveFormat.h"
 #include "SafeFiles.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
+#include <minizip/unzip.h>
 
 #include <QDebug>
 #include <QDir>
@@ -28,19 +26,30 @@ ConfigArchiveStage::Limits& currentLimits()
 
 // What kind of entry the archive says this is, from the Unix mode of a Unix-made entry
 // and the DOS folder bit of any entry.
-bool isPlainFileEntry(const QuaZipFileInfo64& info)
+bool isPlainFileEntry(const QString& name, const unz_file_info64& info)
 {
-    if (info.name.endsWith(QLatin1Char('/')) || info.name.endsWith(QLatin1Char('\\')))
+    if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
         return false;
-    if (info.externalAttr & 0x10)
+    if (info.external_fa & 0x10)
         return false; // DOS folder attribute
-    const quint32 mode = info.externalAttr >> 16;
-    if ((info.versionCreated >> 8) == 3 && mode != 0) {
+    const quint32 mode = quint32(info.external_fa >> 16);
+    if ((info.version >> 8) == 3 && mode != 0) {
         if (!S_ISREG(mode))
             return false;
     }
     return true;
 }
+
+// Closes the archive when the extraction ends, however it ends.
+struct ArchiveCloser
+{
+    unzFile file;
+    ~ArchiveCloser()
+    {
+        if (file)
+            unzClose(file);
+    }
+};
 
 } // namespace
 
@@ -102,17 +111,18 @@ ConfigArchiveStage::Result ConfigArchiveStage::extract(const QString& archivePat
     if (!dirFd.valid())
         return refuse(QStringLiteral("no private staging folder"));
 
-    QuaZip zip(archivePath);
-    // Names without the UTF-8 flag come from Chinese Windows installations.
-    zip.setFileNameCodec(QTextCodec::codecForName("GB18030"));
-    if (!zip.open(QuaZip::mdUnzip))
+    unzFile zip = unzOpen64(QFile::encodeName(archivePath).constData());
+    ArchiveCloser closer{zip};
+    if (!zip)
         return refuse(QStringLiteral("no ZIP archive"));
     const Limits lim = currentLimits();
-    const int count = zip.getEntriesCount();
-    if (count <= 0)
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry == 0)
         return refuse(QStringLiteral("no entries"));
-    if (count > lim.maxEntries)
+    if (global.number_entry > ZPOS64_T(lim.maxEntries))
         return refuse(QStringLiteral("too many entries"));
+    // Names without the UTF-8 flag come from Chinese Windows installations.
+    QTextCodec* legacy = QTextCodec::codecForName("GB18030");
     qint64 room = QStorageInfo(m_dir->path()).bytesAvailable() - lim.reserveBytes;
     const qint64 totalCap = std::min(lim.maxTotalBytes, std::max<qint64>(room, 0));
 
@@ -120,13 +130,21 @@ ConfigArchiveStage::Result ConfigArchiveStage::extract(const QString& archivePat
     qint64 total = 0;
     QByteArray buffer(1 << 18, Qt::Uninitialized);
     QByteArray markerBytes;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
+    int step = unzGoToFirstFile(zip);
+    for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        char rawName[1024];
+        if (unzGetCurrentFileInfo64(zip, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK
+            || info.size_filename >= sizeof rawName)
             return refuse(QStringLiteral("unreadable entry"));
-        const QString name = info.name;
-        if (!isPlainFileEntry(info))
+        const QByteArray raw(rawName, int(info.size_filename));
+        if (raw.contains('\0'))
+            return refuse(QStringLiteral("an entry name holds NUL"));
+        const QString name = (info.flag & (1u << 11)) ? QString::fromUtf8(raw) : legacy->toUnicode(raw);
+        if (!isPlainFileEntry(name, info))
             return refuse(QStringLiteral("entry %1 is no plain file").arg(name));
+        if (info.flag & 1u)
+            return refuse(QStringLiteral("entry %1 is encrypted").arg(name));
         const bool isMarker = name == QLatin1String(ConfigArchive::kMarkerName);
         const bool known = ConfigArchive::findKnown(name) != nullptr;
         const bool picture = ConfigArchive::isPictureName(name);
@@ -136,32 +154,44 @@ ConfigArchiveStage::Result ConfigArchiveStage::extract(const QString& archivePat
             return refuse(QStringLiteral("duplicate entry %1").arg(name));
         seen.insert(name);
 
-        QuaZipFile in(&zip);
-        if (!in.open(QIODevice::ReadOnly))
+        if (unzOpenCurrentFile(zip) != UNZ_OK)
             return refuse(QStringLiteral("entry %1 cannot be read").arg(name));
         SafeFiles::Fd out(SafeFiles::createNew(dirFd.get(), name));
-        if (!out.valid())
+        if (!out.valid()) {
+            unzCloseCurrentFile(zip);
             return refuse(QStringLiteral("entry %1 cannot be created").arg(name));
+        }
         qint64 written = 0;
+        QString damage;
         for (;;) {
-            const qint64 n = in.read(buffer.data(), buffer.size());
-            if (n < 0)
-                return refuse(QStringLiteral("entry %1 is damaged").arg(name));
+            const int n = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()));
+            if (n < 0) {
+                damage = QStringLiteral("entry %1 is damaged").arg(name);
+                break;
+            }
             if (n == 0)
                 break;
             written += n;
             total += n;
-            if (written > lim.maxEntryBytes || total > totalCap)
-                return refuse(QStringLiteral("entry %1 exceeds the size limits").arg(name));
-            if (isMarker && written > 8)
-                return refuse(QStringLiteral("the content marker is too long"));
-            if (!SafeFiles::writeAll(out.get(), buffer.constData(), n))
-                return refuse(QStringLiteral("entry %1 cannot be written").arg(name));
+            if (written > lim.maxEntryBytes || total > totalCap) {
+                damage = QStringLiteral("entry %1 exceeds the size limits").arg(name);
+                break;
+            }
+            if (isMarker && written > 8) {
+                damage = QStringLiteral("the content marker is too long");
+                break;
+            }
+            if (!SafeFiles::writeAll(out.get(), buffer.constData(), n)) {
+                damage = QStringLiteral("entry %1 cannot be written").arg(name);
+                break;
+            }
             if (isMarker)
-                markerBytes.append(buffer.constData(), int(n));
+                markerBytes.append(buffer.constData(), n);
         }
-        in.close();
-        if (in.getZipError() != UNZ_OK)
+        const int closed = unzCloseCurrentFile(zip);
+        if (!damage.isEmpty())
+            return refuse(damage);
+        if (closed != UNZ_OK)
             return refuse(QStringLiteral("entry %1 fails its check sum").arg(name));
         if (isMarker)
             continue;
@@ -170,7 +200,7 @@ ConfigArchiveStage::Result ConfigArchiveStage::extract(const QString& archivePat
         else
             m_pictures.append(name);
     }
-    if (zip.getZipError() != UNZ_OK)
+    if (step != UNZ_END_OF_LIST_OF_FILE)
         return refuse(QStringLiteral("the archive's directory is damaged"));
 
     if (seen.contains(QLatin1String(ConfigArchive::kMarkerName))) {

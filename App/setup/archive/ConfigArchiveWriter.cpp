@@ -3,10 +3,9 @@
 #include "ConfigArchiveFormat.h"
 #include "SafeFiles.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
+#include <minizip/zip.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -14,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QVariant>
 
 #include <zlib.h>
 
@@ -59,43 +59,54 @@ bool snapshotDatabase(const QString& source, const QString& target, QString* err
     return ok;
 }
 
-bool addEntry(QuaZip& zip, const Source& source, QString* error)
+bool addEntry(zipFile zip, const Source& source, QString* error)
 {
     SafeFiles::Fd in(SafeFiles::openRead(source.path));
     if (!in.valid()) {
         *error = QStringLiteral("%1 cannot be read").arg(source.path);
         return false;
     }
-    QuaZipNewInfo info(source.entry);
-    info.dateTime = QFileInfo(source.path).lastModified();
-    info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const qint64 size = QFileInfo(source.path).size();
-    QuaZipFile out(&zip);
-    zip.setZip64Enabled(size >= 0x7fffffffLL);
-    if (!out.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) {
+    const QFileInfo fi(source.path);
+    const QDateTime modified = fi.lastModified();
+    zip_fileinfo info{};
+    info.tmz_date.tm_sec = uInt(modified.time().second());
+    info.tmz_date.tm_min = uInt(modified.time().minute());
+    info.tmz_date.tm_hour = uInt(modified.time().hour());
+    info.tmz_date.tm_mday = uInt(modified.date().day());
+    info.tmz_date.tm_mon = uInt(modified.date().month() - 1);
+    info.tmz_date.tm_year = uInt(modified.date().year());
+    info.external_fa = uLong(0100600) << 16; // a regular file of its owner
+    // Made on Unix (3), names in UTF-8 (flag bit 11); large files in the 64-bit form.
+    const bool large = fi.size() >= 0xffffffffLL;
+    if (zipOpenNewFileInZip4_64(zip, source.entry.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, (3u << 8) | 20u, 1u << 11, large ? 1 : 0)
+        != ZIP_OK) {
         *error = QStringLiteral("the archive entry %1 cannot be started").arg(source.entry);
         return false;
     }
     QByteArray buffer(1 << 18, Qt::Uninitialized);
+    bool ok = true;
     for (;;) {
         const qint64 n = SafeFiles::readSome(in.get(), buffer.data(), buffer.size());
         if (n < 0) {
             *error = QStringLiteral("%1 cannot be read").arg(source.path);
-            return false;
+            ok = false;
+            break;
         }
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n) {
+        if (zipWriteInFileInZip(zip, buffer.constData(), unsigned(n)) != ZIP_OK) {
             *error = QStringLiteral("the archive cannot be written");
-            return false;
+            ok = false;
+            break;
         }
     }
-    out.close();
-    if (out.getZipError() != ZIP_OK) {
+    if (zipCloseFileInZip(zip) != ZIP_OK && ok) {
         *error = QStringLiteral("the archive cannot be written");
-        return false;
+        ok = false;
     }
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -150,24 +161,19 @@ ExportOutcome writeArchive(const QString& archivePath, int parts, const QString&
         return outcome;
     }
     bool ok = true;
-    {
-        QuaZip zip(temp);
-        zip.setUtf8Enabled(true);
-        if (!zip.open(QuaZip::mdCreate)) {
-            outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);
-            ok = false;
-        }
-        for (int i = 0; ok && i < sources.size(); ++i) {
-            ok = addEntry(zip, sources.at(i), &outcome.error);
-            if (ok)
-                outcome.entries.append(sources.at(i).entry);
-        }
-        if (zip.isOpen())
-            zip.close();
-        if (ok && zip.getZipError() != ZIP_OK) {
-            outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);
-            ok = false;
-        }
+    zipFile zip = zipOpen64(QFile::encodeName(temp).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);
+        ok = false;
+    }
+    for (int i = 0; ok && i < sources.size(); ++i) {
+        ok = addEntry(zip, sources.at(i), &outcome.error);
+        if (ok)
+            outcome.entries.append(sources.at(i).entry);
+    }
+    if (zip && zipClose(zip, nullptr) != ZIP_OK && ok) {
+        outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);
+        ok = false;
     }
     if (ok && !SafeFiles::syncAndRename(temp, archivePath)) {
         outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);

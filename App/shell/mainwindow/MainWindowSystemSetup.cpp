@@ -5,7 +5,10 @@
 
 #include "CCommon.h"
 #include "PageRights.h"
+#include "MainWindowAccess.h"
 #include "TitleWidget.h"
+#include "eventplan/NotificationWidget.h"
+#include "system/EmailConfigPage.h"
 #include "system/ExportConfigWidget.h"
 #include "system/SetAcceleratorkeyWidget.h"
 #include "system/SystemSetupTabWidget.h"
@@ -29,6 +32,11 @@ void MainWindow::buildSystemSetupPage()
     connect(keys, &SetAcceleratorkeyWidget::signalAcceleratorKeyEnableChanged, this,
             &MainWindow::signalAcceleratorKeyEnableChanged);
     ExportConfigWidget::setImportGate([this] { return mayImportConfiguration(); });
+    // An event plan that sends e-mail while none are set up asks for them first.
+    NotificationWidget::setMailSettingsDialog([] {
+        EmailConfigPage dialog(orvane::mainWindow());
+        return dialog.exec();
+    });
 }
 
 void MainWindow::showBasicSetupDlg()
