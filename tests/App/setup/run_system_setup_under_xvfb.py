@@ -316,7 +316,7 @@ class SetupRun(resource.ResourceRun):
         self.tool("xdotool", "key", "Return")
         self.click(main, 1044, 372)  # "AlarmPiCover:"
         self.tool("xdotool", "type", "--delay", "20", "30")
-        self.click(main, 1290, 529)  # "save"
+        self.click(main, 1284, 513)  # "save"
         self.notice(proc, "restart the program", "the restart question")
         pid = self.restarted_login(proc, "the program did not end for its restart", "the restarted program",
                                    "the login of the restarted program")
