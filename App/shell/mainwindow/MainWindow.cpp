@@ -202,6 +202,7 @@ void MainWindow::showMainWidget()
     buildAccountPages();
     buildPlanConfigPage();
     createFacePages();
+    buildSystemSetupPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -511,14 +512,8 @@ void MainWindow::closeResourceManage()
     closePage(PageRights::ResourceManage);
 }
 
-void MainWindow::showRegisterBasicSetupDlg()
-{
-    // The system setup page opens on its registration-server page once it is built.
-    openPageByCode(PageRights::SystemSetup);
-}
 void MainWindow::showEventPlanConfig() { openPageByCode(PageRights::EventPlan); }
 void MainWindow::showUserManageDlg() { openPageByCode(PageRights::UserManage); }
-void MainWindow::showBasicSetupDlg() { openPageByCode(PageRights::SystemSetup); }
 void MainWindow::showopLogDlg() { openPageByCode(PageRights::OperationLog); }
 // The download window shows over whatever page is open; no right is needed to see it.
 void MainWindow::showDownloadDlg()

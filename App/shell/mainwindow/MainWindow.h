@@ -22,6 +22,7 @@ class MonitorPage;
 class PlanConfigWidget;
 class ResourceManege;
 class SlaveUi;
+class SystemSetupTabWidget;
 class ProgramServices;
 class QueryRecordWidget;
 class FacePageFrame;
@@ -255,6 +256,22 @@ private:
 
     SlaveUi* m_slaveUi = nullptr;
     // ---- end of sub-station page ----
+
+    // ---- System setup window, page 19 (MainWindowSystemSetup.cpp) ----
+public:
+    SystemSetupTabWidget* systemSetupPage() const { return m_systemSetup; }
+
+public slots:
+    void showBasicSetup_widget();
+    void returnBasicManage();
+    void closeSystemConfig();
+
+private:
+    void buildSystemSetupPage();
+    void redockSystemSetup();
+
+    SystemSetupTabWidget* m_systemSetup = nullptr;
+    // ---- end of system setup window ----
 
     // ---- Plan-view play and tours on the Monitor pages (MainWindowPlanViews.cpp) ----
 public:
