@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <condition_variable>
 #include <memory>
@@ -17,6 +18,17 @@ namespace {
 std::mutex g_mutex; // the two pointers below
 QThread* g_thread = nullptr;
 RIVIDidudiru* g_platform = nullptr;
+// How many exports run on the platform's thread right now (nested ones included); only
+// that thread changes it. The platform is deleted only when none runs, never from inside
+// one of their waits.
+int g_depth = 0;
+
+void RunCounted(RIVIDidudiru& platform, const std::function<void(RIVIDidudiru&)>& work)
+{
+    ++g_depth;
+    work(platform);
+    --g_depth;
+}
 
 struct Completion {
     std::mutex mutex;
@@ -64,7 +76,7 @@ void RunOnPlatform(const std::function<void(RIVIDidudiru&)>& work)
     QThread* thread = nullptr;
     RIVIDidudiru* platform = Platform(&thread);
     if (QThread::currentThread() == thread) {
-        work(*platform);
+        RunCounted(*platform, work);
         return;
     }
     auto completion = std::make_shared<Completion>();
@@ -76,7 +88,7 @@ void RunOnPlatform(const std::function<void(RIVIDidudiru&)>& work)
         loop = ownLoop.get();
     }
     QMetaObject::invokeMethod(platform, [platform, work, completion, loop] {
-        work(*platform);
+        RunCounted(*platform, work);
         // The quit is posted before the caller can see the end, so the loop it names is alive.
         std::lock_guard<std::mutex> lock(completion->mutex);
         completion->finished = true;
@@ -121,12 +133,20 @@ void DestroyPlatform()
         return;
     }
     Completion completion;
-    QMetaObject::invokeMethod(platform, [&] {
+    // An export still waiting on the platform's thread (a re-login from a callback, say)
+    // finishes first: the deletion looks again a moment later.
+    std::function<void()> remove;
+    remove = [&] {
+        if (g_depth > 0) {
+            QTimer::singleShot(10, platform, remove);
+            return;
+        }
         delete platform;
         std::lock_guard<std::mutex> guard(completion.mutex);
         completion.finished = true;
         completion.done.notify_all();
-    }, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(platform, remove, Qt::QueuedConnection);
     {
         std::unique_lock<std::mutex> wait(completion.mutex);
         completion.done.wait(wait, [&] { return completion.finished; });

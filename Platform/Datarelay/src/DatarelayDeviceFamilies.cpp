@@ -60,8 +60,14 @@ void CDatarelayHost::OnIntelligent(int32_t kind, int32_t handle, const void* rec
         picture.szCaptureTime[sizeof picture.szCaptureTime - 1] = '\0';
         picture.nValue = source->pictureClass;
         picture.nIndex = source->pictureType;
-        picture.pData = source->picture;
-        picture.nSize = source->pictureLength;
+        if (source->isPath) {
+            // The plug-in stored the picture itself and names the file.
+            picture.byStored = 1;
+            std::memcpy(picture.szStoredPath, source->path, sizeof picture.szStoredPath - 1);
+        } else {
+            picture.pData = source->picture;
+            picture.nSize = source->pictureLength;
+        }
         SendAlarmData(row->alarmDataKind, handle, &picture, sizeof picture);
         return;
     }

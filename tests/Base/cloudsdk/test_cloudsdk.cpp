@@ -332,9 +332,9 @@ TEST_F(CloudSdk, EventsBecomeRecords)
     ASSERT_TRUE(LvKitControl("event iot-nvr-ch3 {\"id\":\"n\",\"params\":{\"identifier\":\"IntelligentAlarm\","
                              "\"value\":{\"EventList\":[{\"AlarmPicID\":\"\",\"EventTime\":\"1767225600000\","
                              "\"AlarmType\":10001}]}}}"));
-    ASSERT_TRUE(g_alarms.Wait(4));
+    ASSERT_TRUE(g_alarms.Wait(5));
     const auto records = g_alarms.Items();
-    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(records.size(), 5u);
     EXPECT_STREQ(records[0].eventId, "abc1");
     EXPECT_EQ(records[0].eventTime, 1767225600); // 999 ms cut, not rounded
     EXPECT_EQ(records[0].eventType, 3);
@@ -365,6 +365,8 @@ TEST_F(CloudSdk, EventsBecomeRecords)
     local.tm_sec = 5;
     local.tm_isdst = -1;
     EXPECT_EQ(records[3].eventTime, static_cast<int64_t>(std::mktime(&local)));
+    EXPECT_STREQ(records[4].eventId, "nvr-ev-2");
+    EXPECT_EQ(records[4].channel, 5);
     EXPECT_EQ(g_bed->Calls("api /vision/customer/nvr/event/query").size(), 1);
     for (const ZerUV_AlarmRecord& record : records) {
         EXPECT_TRUE(TailZero(record.eventId, sizeof record.eventId));

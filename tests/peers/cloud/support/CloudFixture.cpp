@@ -100,7 +100,13 @@ QJsonObject MakeCloud(const CloudTestBed& bed)
                                                         {"eventPicId", ""},
                                                         {"eventData", QJsonObject{{"channel", 2}}},
                                                         {"eventTime", "2026-01-02 03:04:05"},
-                                                        {"eventType", 10001}}}}}}};
+                                                        {"eventType", 10001}},
+                                            QJsonObject{{"eventId", "nvr-ev-2"},
+                                                        {"iotId", "iot-nvr-ch6"},
+                                                        {"eventPicId", ""},
+                                                        {"eventData", QJsonObject{{"channel", 5}}},
+                                                        {"eventTime", "2026-01-02 03:04:06"},
+                                                        {"eventType", 10006}}}}}}};
 }
 
 } // namespace cloudtest
