@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -71,13 +72,18 @@ bool PlatformExists()
     return g_platform != nullptr;
 }
 
-void RunOnPlatform(const std::function<void(RIVIDidudiru&)>& work)
+bool RunOnPlatform(const std::function<void(RIVIDidudiru&)>& work)
 {
+    if (!QCoreApplication::instance()) {
+        static std::once_flag once;
+        std::call_once(once, [] { std::fprintf(stderr, "cloudsdk: no Qt application object, nothing is done\n"); });
+        return false;
+    }
     QThread* thread = nullptr;
     RIVIDidudiru* platform = Platform(&thread);
     if (QThread::currentThread() == thread) {
         RunCounted(*platform, work);
-        return;
+        return true;
     }
     auto completion = std::make_shared<Completion>();
     QEventLoop* loop = nullptr;
@@ -107,10 +113,11 @@ void RunOnPlatform(const std::function<void(RIVIDidudiru&)>& work)
         }
         // The quit that ended the wait may still be queued: let it go before the loop does.
         QCoreApplication::sendPostedEvents(loop, QEvent::MetaCall);
-        return;
+        return true;
     }
     std::unique_lock<std::mutex> lock(completion->mutex);
     completion->done.wait(lock, [&] { return completion->finished; });
+    return true;
 }
 
 void DestroyPlatform()

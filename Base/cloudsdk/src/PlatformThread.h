@@ -12,8 +12,9 @@ namespace cloudsdk {
 class RIVIDidudiru;
 
 // Runs work with the platform (made on first use) on the platform's thread and returns when
-// it is done.
-void RunOnPlatform(const std::function<void(RIVIDidudiru&)>& work);
+// it is done. False, with nothing run, in a process without a Qt application object (the
+// platform's thread could turn no event loop there).
+bool RunOnPlatform(const std::function<void(RIVIDidudiru&)>& work);
 // Deletes the platform and ends its thread; harmless when there is none.
 void DestroyPlatform();
 bool PlatformExists();

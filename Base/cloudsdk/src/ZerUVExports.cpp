@@ -51,7 +51,8 @@ bool ChannelIotId(const char* deviceId, int channel, QString* iotId, bool* hasCh
 
 void* ZerUV_Init(ZerUV_StatusCallback callback, intptr_t user1, intptr_t user2)
 {
-    RunOnPlatform([&](RIVIDidudiru& platform) { platform.SetStatusCallback(callback, user1, user2); });
+    if (!RunOnPlatform([&](RIVIDidudiru& platform) { platform.SetStatusCallback(callback, user1, user2); }))
+        return nullptr;
     return Manager();
 }
 
