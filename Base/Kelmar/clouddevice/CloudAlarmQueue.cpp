@@ -56,6 +56,18 @@ void TimeText(int64_t seconds, char* out, size_t size)
                   local.tm_hour, local.tm_min, local.tm_sec);
 }
 
+// The head both event records share; every other byte zero.
+template <typename Record>
+void FillEvent(Record* out, const AlarmRow& row, int32_t channel, int32_t number, const char* timeText)
+{
+    std::memset(out, 0, sizeof *out);
+    out->majorCode = row.code;
+    out->minorCode = row.subCode;
+    out->channel = channel;
+    out->sequence = number;
+    std::memcpy(out->eventTime, timeText, sizeof out->eventTime);
+}
+
 } // namespace
 
 void TranslateCloudAlarm(const ZerUV_AlarmRecord& record)
@@ -83,21 +95,11 @@ void TranslateCloudAlarm(const ZerUV_AlarmRecord& record)
     TimeText(record.eventTime, timeText, sizeof timeText);
     if (row->hostKind == SDK_IMSG_ANALYSIS) {
         SDK_IntelliEventItem item;
-        std::memset(&item, 0, sizeof item);
-        item.majorCode = row->code;
-        item.minorCode = row->subCode;
-        item.channel = record.channel;
-        item.sequence = number;
-        std::memcpy(item.eventTime, timeText, sizeof item.eventTime);
+        FillEvent(&item, *row, record.channel, number, timeText);
         dispatcher->DispatchIntelligent(row->hostKind, login, &item, sizeof item);
     } else {
         SDK_IntelliEvent event;
-        std::memset(&event, 0, sizeof event);
-        event.majorCode = row->code;
-        event.minorCode = row->subCode;
-        event.channel = record.channel;
-        event.sequence = number;
-        std::memcpy(event.eventTime, timeText, sizeof event.eventTime);
+        FillEvent(&event, *row, record.channel, number, timeText);
         dispatcher->DispatchIntelligent(row->hostKind, login, &event, sizeof event);
     }
     if (record.pictureCount < 1)

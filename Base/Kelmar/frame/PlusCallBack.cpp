@@ -348,26 +348,25 @@ bool PlusCallBack::DispatchMessage(int32_t kind, int32_t loginHandle, const void
 
 void PlusCallBack::DispatchIntelligent(int32_t kind, int32_t loginHandle, const void* records, int32_t length)
 {
-    SDK_IMessageCallback callback = nullptr;
-    {
-        std::lock_guard<PluginLock> guard(callbacksLock_);
-        callback = intelligentFirst_;
-    }
-    const int32_t hostId = HostIdOf(loginHandle);
-    if (callback && hostId > 0)
-        callback(kind, hostId, records, length, nullptr);
+    DispatchImessage(false, kind, loginHandle, records, length);
 }
 
 void PlusCallBack::DispatchEventPicture(int32_t loginHandle, const void* record, int32_t length)
 {
+    DispatchImessage(true, SDK_IMSG_PICTURE, loginHandle, record, length);
+}
+
+void PlusCallBack::DispatchImessage(bool picture, int32_t kind, int32_t loginHandle, const void* data,
+                                    int32_t length)
+{
     SDK_IMessageCallback callback = nullptr;
     {
         std::lock_guard<PluginLock> guard(callbacksLock_);
-        callback = intelligentSecond_;
+        callback = picture ? intelligentSecond_ : intelligentFirst_;
     }
     const int32_t hostId = HostIdOf(loginHandle);
     if (callback && hostId > 0)
-        callback(SDK_IMSG_PICTURE, hostId, record, length, nullptr);
+        callback(kind, hostId, data, length, nullptr);
 }
 
 int32_t PlusCallBack::NextEventNumber()

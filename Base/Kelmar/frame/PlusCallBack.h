@@ -172,6 +172,9 @@ public:
 private:
     PlusCallBack();
 
+    // The text (first) or picture (second) intelligent callback, outside the locks.
+    void DispatchImessage(bool picture, int32_t kind, int32_t loginHandle, const void* data, int32_t length);
+
     // Looks up the login-callback filter: true when reports for the login may go out.
     bool ReportAllowed(int32_t loginHandle);
 

@@ -56,38 +56,20 @@ int RIVIDidudiru::getAuthCode(const QString& user, const QString& digest)
     IIotOpenAccount* account = getSharedIotOpenAccount();
     account->init(&m_initCallback);
 
-    QEventLoop loop;
-    std::string requestId;
-    bool issued = false;
-    const auto connection = connect(&m_accountCallback, &IotOaCallback::signalLoginCompleted, &loop, [&] {
-        if (issued && m_accountCallback.ResultOf(requestId) != 1)
-            loop.quit();
-    }, Qt::QueuedConnection);
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(m_limits.kitMs);
-    requestId = account->loginByOAuth(authCode, &m_accountCallback);
-    issued = true;
-    if (m_accountCallback.ResultOf(requestId) == 1)
-        loop.exec();
-    disconnect(connection);
-    const int answer = m_accountCallback.ResultOf(requestId);
+    const int answer = WaitAccountAnswer([&] { return account->loginByOAuth(authCode, &m_accountCallback); });
     const int result = answer == 0 ? 0 : -1;
-    if (answer == 1)
-        CLOUD_LOG(kFile, "RIVIDidudiru::getAuthCode", "the kit did not answer the login within %d ms\n", m_limits.kitMs);
     if (result == 0)
         m_watch.start();
     CLOUD_LOG(kFile, "RIVIDidudiru::getAuthCode", "Login Completed\n");
     return result;
 }
 
-int RIVIDidudiru::Logout()
+int RIVIDidudiru::WaitAccountAnswer(const std::function<std::string()>& issue)
 {
-    m_watch.stop();
     QEventLoop loop;
     std::string requestId;
     bool issued = false;
+    // Armed before the request goes out: an answer that comes at once still ends the wait.
     const auto connection = connect(&m_accountCallback, &IotOaCallback::signalLoginCompleted, &loop, [&] {
         if (issued && m_accountCallback.ResultOf(requestId) != 1)
             loop.quit();
@@ -96,11 +78,21 @@ int RIVIDidudiru::Logout()
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(m_limits.kitMs);
-    requestId = getSharedIotOpenAccount()->logout(&m_accountCallback);
+    requestId = issue();
     issued = true;
     if (m_accountCallback.ResultOf(requestId) == 1)
         loop.exec();
     disconnect(connection);
+    const int answer = m_accountCallback.ResultOf(requestId);
+    if (answer == 1)
+        CLOUD_LOG(kFile, "RIVIDidudiru::WaitAccountAnswer", "the kit did not answer within %d ms\n", m_limits.kitMs);
+    return answer;
+}
+
+int RIVIDidudiru::Logout()
+{
+    m_watch.stop();
+    WaitAccountAnswer([this] { return getSharedIotOpenAccount()->logout(&m_accountCallback); });
     CLOUD_LOG(kFile, "RIVIDidudiru::Logout", "Logout Completed\n");
     return 0;
 }

@@ -132,6 +132,9 @@ private:
     QString NextKey(const char* what);
 
     int getAuthCode(const QString& user, const QString& digest);
+    // Issues an account request and waits for its answer: 0 success, -1 failure, 1 none
+    // within the limit.
+    int WaitAccountAnswer(const std::function<std::string()>& issue);
     void getDeviceList(const QString& key, int page, int size);
     void OnDevicePage(const QString& key, const QJsonObject& data, int pageNo, int size);
     void queryDeviceProperty(const QString& iotId);

@@ -28,23 +28,21 @@ QString Text(const char* text)
     return QString::fromUtf8(text ? text : "");
 }
 
-// The iotId of a device's channel; false when the device is unknown. *hasChannel tells
-// whether the channel exists.
-bool ChannelIotId(const char* deviceId, int channel, QString* iotId, bool* hasChannel)
+// The iotId of a device's channel: 0, or -3 when no device has the id, -2 when the device
+// lacks the channel.
+int ChannelIotId(const char* deviceId, int channel, QString* iotId)
 {
-    bool found = false;
-    *hasChannel = false;
+    int result = -3;
     RunOnPlatform([&](RIVIDidudiru& platform) {
         std::shared_ptr<CDevice> device = platform.DeviceById(Text(deviceId));
         if (!device)
             return;
-        found = true;
-        if (std::shared_ptr<CChannel> entry = device->Channel(channel)) {
+        std::shared_ptr<CChannel> entry = device->Channel(channel);
+        result = entry && !entry->iotId.isEmpty() ? 0 : -2;
+        if (entry)
             *iotId = entry->iotId;
-            *hasChannel = !entry->iotId.isEmpty();
-        }
     });
-    return found;
+    return result;
 }
 
 } // namespace
@@ -121,11 +119,8 @@ int64_t ZerUV_Realplay(const char* deviceId, int32_t channel, int32_t streamType
                        uint64_t user)
 {
     QString iotId;
-    bool hasChannel = false;
-    if (!ChannelIotId(deviceId, channel, &iotId, &hasChannel))
-        return -3;
-    if (!hasChannel)
-        return -2;
+    if (const int missing = ChannelIotId(deviceId, channel, &iotId))
+        return missing;
     return Manager()->StartRealplay(iotId, streamType, callback, user);
 }
 
@@ -133,11 +128,8 @@ int64_t ZerUV_Playback(const char* deviceId, int32_t channel, int32_t recordType
                        ZerUV_DataCallback callback, uint64_t user)
 {
     QString iotId;
-    bool hasChannel = false;
-    if (!ChannelIotId(deviceId, channel, &iotId, &hasChannel))
-        return -3;
-    if (!hasChannel)
-        return -2;
+    if (const int missing = ChannelIotId(deviceId, channel, &iotId))
+        return missing;
     return Manager()->PlaybackByTime(iotId, begin, end, recordType, callback, user);
 }
 
@@ -184,11 +176,8 @@ int32_t ZerUV_QueryDeviceRecordFiles(const char* deviceId, int32_t channel, int6
     if (count)
         *count = 0;
     QString iotId;
-    bool hasChannel = false;
-    if (!ChannelIotId(deviceId, channel, &iotId, &hasChannel))
-        return -3;
-    if (!hasChannel)
-        return -2;
+    if (const int missing = ChannelIotId(deviceId, channel, &iotId))
+        return missing;
     RunOnPlatform([&](RIVIDidudiru& platform) {
         platform.QueryDeviceRecordFiles(iotId, begin, end, recordType, files, capacity, count);
     });

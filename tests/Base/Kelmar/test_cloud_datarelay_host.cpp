@@ -336,17 +336,8 @@ int main(int argc, char** argv)
     qputenv("ORVANE_CLOUDSDK_WATCH_MS", "60000");
     QCoreApplication app(argc, argv);
     CloudTestBed bed;
-    if (!bed.Prepare()) {
-        std::fprintf(stderr, "cloud test bed: %s\n", qPrintable(bed.error()));
+    if (!bed.StartCloud())
         return 1;
-    }
-    bed.WriteCloud(QJsonObject());
-    if (bed.StartDouble() <= 0) {
-        std::fprintf(stderr, "the cloud double did not start\n");
-        return 1;
-    }
-    bed.WriteCloud(MakeCloud(bed));
-    bed.WriteSettings();
     g_bed = &bed;
     InitDatarelay();
     g_relay = CreateDatarelay();

@@ -592,17 +592,8 @@ int main(int argc, char** argv)
     qputenv("ORVANE_CLOUDSDK_TRANSFER_MS", "2000");
     QCoreApplication app(argc, argv);
     CloudTestBed bed;
-    if (!bed.Prepare()) {
-        std::fprintf(stderr, "cloud test bed: %s\n", qPrintable(bed.error()));
+    if (!bed.StartCloud())
         return 1;
-    }
-    bed.WriteCloud(QJsonObject());
-    if (bed.StartDouble() <= 0) {
-        std::fprintf(stderr, "the cloud double did not start\n");
-        return 1;
-    }
-    bed.WriteCloud(MakeCloud(bed));
-    bed.WriteSettings();
     g_bed = &bed;
     const int result = RUN_ALL_TESTS();
     ZerUV_Cleanup();

@@ -1,5 +1,7 @@
 #include "CloudTestBed.h"
 
+#include "CloudFixture.h"
+
 #include "SecretBox.h"
 
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSettings>
+
+#include <cstdio>
 
 namespace cloudtest {
 
@@ -169,6 +173,23 @@ void CloudTestBed::WriteSettings(const QString& saasHost)
     settings.setValue(QStringLiteral("credential"), sealed);
     settings.endGroup();
     settings.sync();
+}
+
+bool CloudTestBed::StartCloud()
+{
+    if (!Prepare()) {
+        std::fprintf(stderr, "cloud test bed: %s\n", qPrintable(m_error));
+        return false;
+    }
+    // The cloud file names the double's addresses: written again once its port is known.
+    WriteCloud(QJsonObject());
+    if (StartDouble() <= 0) {
+        std::fprintf(stderr, "the cloud double did not start\n");
+        return false;
+    }
+    WriteCloud(MakeCloud(*this));
+    WriteSettings();
+    return true;
 }
 
 QStringList CloudTestBed::Calls(const QString& needle) const

@@ -41,6 +41,9 @@ public:
     QString PictureUrl(const QString& name) const;
     // Settings for cloudsdk: the double as the login service, the test CA trusted.
     void WriteSettings(const QString& saasHost = QStringLiteral("127.0.0.1"));
+    // Prepare, the double on the trusted certificate, the fixture's cloud file and the
+    // settings, in that order; false with the reason printed.
+    bool StartCloud();
     // Kit calls logged so far whose text contains the needle (time stamps removed).
     QStringList Calls(const QString& needle) const;
     void ClearCalls() const;
