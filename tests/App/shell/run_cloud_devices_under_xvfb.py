@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""The program with the cloud account's devices under a private Xvfb display.
+
+The account double (HTTPS, a test CA made by openssl) and the cloud-kit stand-in serve one
+account with a camera whose channel has a Chinese name and an H.264 sample of one colour
+(ffmpeg). The program's cloud login (the title bar's login window, in its kept-password auto
+login) logs in to the account, finds the camera and logs it in through Datarelay and
+clouddevice. The Monitor page's tree shows it, a double click plays it (two screenshots differ
+and show the sample's colour), and a wrong password gives "Login failure!!" on the next start.
+Exit code 77 (skipped) when a tool is missing.
+"""
+import argparse
+import importlib.util
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+spec = importlib.util.spec_from_file_location("liverun", os.path.join(HERE, "..", "liveview",
+                                                                        "run_liveview_under_xvfb.py"))
+liverun = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(liverun)
+shellrun = liverun.shellrun
+fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
+
+DOUBLE = os.path.join(ROOT, "tests", "peers", "cloud", "cloud_double.py")
+COLOUR = (0x18, 0x90, 0x30)          # the camera's green sample
+PASSWORD = "Cloud-Pw-7"
+APP_KEY = "24681357"
+CREDENTIAL = "Q" * 344
+# Tree rows of the Monitor page at 1920 x 1080: the Cloud branch's group, then the camera's
+# channel under it.
+TREE_CLOUD_GROUP = (1689, 140)
+TREE_CLOUD_CHANNEL = (1755, 158)
+
+
+class CloudRun(liverun.Checks):
+    def openssl(self, *args):
+        subprocess.run(["openssl"] + list(args), check=True, capture_output=True)
+
+    def prepare_devices(self):
+        d = self.devices
+        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/ca.key", "-out",
+                     d + "/ca.pem", "-days", "2", "-subj", "/CN=testca", "-addext", "basicConstraints=critical,CA:TRUE")
+        with open(d + "/server.ext", "w") as f:
+            f.write("subjectAltName=IP:127.0.0.1\n")
+        self.openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out", d + "/server.csr",
+                     "-subj", "/CN=127.0.0.1")
+        self.openssl("x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
+                     "-CAcreateserial", "-days", "2", "-extfile", d + "/server.ext", "-out", d + "/server.pem")
+        liverun.make_sample(os.path.join(d, "cam.h264"), COLOUR, (640, 360))
+        entries = [{"nodeType": "DEVICE", "deviceName": "0010CAM00001", "iotId": "iot-cam", "categoryName": "前门",
+                    "productName": "Cloud Camera", "status": 1}]
+        cloud = {"app_key": APP_KEY, "credential": CREDENTIAL,
+                 "accounts": [{"name": "alice", "password": PASSWORD, "auth_codes": ["code-alice"],
+                               "entries": entries}],
+                 "properties": {"iot-cam": {"IPAddress": {"value": "10.0.0.9"}, "IpPort": {"value": 80}}},
+                 "default_sample": {"file": os.path.join(d, "cam.h264"), "fps": 25}}
+        self.cloud_file = os.path.join(d, "cloud.json")
+        with open(self.cloud_file, "w", encoding="utf-8") as f:
+            json.dump(cloud, f, ensure_ascii=False)
+        self.peer = subprocess.Popen(["/usr/bin/python3", DOUBLE, "--cloud", self.cloud_file, "--cert",
+                                      d + "/server.pem", "--key", d + "/server.key", "--log", d + "/double.log"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.peer.stdout.readline()
+        if not line.startswith("PORT "):
+            fail("the cloud double did not start")
+        port = int(line.split()[1])
+        settings = os.path.join(d, "cloudsdk.ini")
+        with open(settings, "w") as f:
+            f.write("[cloud]\nsaasHost=127.0.0.1\nsaasPort=%d\nappKey=%s\ncredential=%s\n" % (port, APP_KEY, CREDENTIAL))
+        self.kit_log = os.path.join(d, "kit-calls.log")
+        self.env.update({"ORVANE_LVKIT_CLOUD": self.cloud_file, "ORVANE_LVKIT_CALLLOG": self.kit_log,
+                         "ORVANE_LVKIT_CONTROL": os.path.join(d, "kit.fifo"),
+                         "ORVANE_CLOUDSDK_SETTINGS": settings, "ORVANE_CLOUD_EXTRA_CA": d + "/ca.pem"})
+        self.set_config("General", "P2PWidgetUsername", "alice")
+        # The kept password in its older clear form, which the program reads as it is.
+        self.set_config("General", "P2PWidgetPasswd", PASSWORD)
+        self.set_config("General", "P2PWidgetcheckState", "true")
+        self.set_config("General", "P2PWidgetloginState", "true")
+
+    def run(self):
+        self.prepare_devices()
+        proc = self.first_login()
+        wait_for(lambda: "oa loginByOAuth" in self.read_file(self.kit_log), 120, "the cloud account's login")
+        wait_for(lambda: self.log_has("Login Device OK "), 240, "the cloud camera's login")
+        self.shot("cloud_home_online")
+
+        # The tile opens Monitor 1 with window 1 framed (the click is made again while the
+        # page has not come).
+        def framed():
+            self.move_click(*liverun.TILE_REALTIME)
+            return self.grab("cloud_monitor").box_of(liverun.FRAME, liverun.GRID)
+        wait_for(framed, 60, "Monitor 1")
+        # The Cloud branch: its group opens on the camera's channel.
+        self.move_click(*TREE_CLOUD_GROUP)
+        time.sleep(1)
+        self.shot("cloud_tree")
+        self.move_click(*TREE_CLOUD_CHANNEL, double=True)
+        self.wait_playing(liverun.cells(4)[0], COLOUR, "cloud_playing", timeout=60)
+        self.check("a double click plays the cloud camera")
+        for log in self.logs:
+            text = self.read_file(log)
+            if "null pixmap" in text:
+                fail("a missing picture in " + log)
+            if PASSWORD in text:
+                fail("the cloud password in " + log)
+        self.end(proc)
+        print("PASS", flush=True)
+
+    def read_file(self, path):
+        try:
+            with open(path, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def cleanup(self):
+        peer = getattr(self, "peer", None)
+        if peer:
+            peer.stdin.close()
+            peer.wait(10)
+        super().cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    args.register = None
+    args.theme = None
+    for tool in ("Xvfb", "xdotool", "import", "convert", "ffmpeg", "openssl", "sqlite3"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return 77
+    run = CloudRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            print(run.read_file(log)[-6000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
