@@ -6,7 +6,8 @@ account with a camera whose channel has a Chinese name and an H.264 sample of on
 (ffmpeg). The program's cloud login (the title bar's login window, in its kept-password auto
 login) logs in to the account, finds the camera and logs it in through Datarelay and
 clouddevice. The Monitor page's tree shows it, a double click plays it (two screenshots differ
-and show the sample's colour), and a wrong password gives "Login failure!!" on the next start.
+and show the sample's colour), and a wrong password gives "Login failure!!" on the next start
+(read by tesseract).
 Exit code 77 (skipped) when a tool is missing.
 """
 import argparse
@@ -110,6 +111,26 @@ class CloudRun(liverun.Checks):
             if PASSWORD in text:
                 fail("the cloud password in " + log)
         self.end(proc)
+
+        # A wrong kept password: the next start's cloud login says so.
+        self.set_config("General", "P2PWidgetPasswd", "not-" + PASSWORD)
+        second = self.start("second")
+        self.login_with_kept_password(second, "the second login dialog")
+        # The splash screen is a narrow window too: the box is the one whose text says so.
+        seen = {"text": ""}
+        def failure_shown():
+            found = self.box(second.pid)
+            if not found:
+                return False
+            g = found[1]
+            seen["text"] = self.read_text(self.grab("cloud_login_failure").path, g["X"], g["Y"], g["WIDTH"],
+                                          g["HEIGHT"], scale=2)
+            return "Login failure" in seen["text"]
+        if not poll(failure_shown, 180):
+            fail("no \"Login failure!!\" after a wrong password; last box read %r" % seen["text"])
+        self.check("a wrong password shows \"Login failure!!\"")
+        self.answer_box(second.pid, "the cloud login's message")
+        self.end(second)
         print("PASS", flush=True)
 
     def read_file(self, path):
@@ -134,7 +155,7 @@ def main():
     args = parser.parse_args()
     args.register = None
     args.theme = None
-    for tool in ("Xvfb", "xdotool", "import", "convert", "ffmpeg", "openssl", "sqlite3"):
+    for tool in ("Xvfb", "xdotool", "import", "convert", "ffmpeg", "openssl", "sqlite3", "tesseract"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool, flush=True)
             return 77
