@@ -131,6 +131,10 @@ class CloudRun(liverun.Checks):
         self.check("a wrong password shows \"Login failure!!\"")
         self.answer_box(second.pid, "the cloud login's message")
         self.end(second)
+        for run in (proc, second):
+            if run.returncode not in (0, -15):
+                fail("the program ended with %s" % run.returncode)
+        self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
 
     def read_file(self, path):
