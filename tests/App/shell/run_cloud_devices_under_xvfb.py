@@ -37,6 +37,8 @@ CREDENTIAL = "Q" * 344
 # channel under it.
 TREE_CLOUD_GROUP = (1689, 140)
 TREE_CLOUD_CHANNEL = (1755, 158)
+CAMERA = 21
+ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
 
 
 class CloudRun(liverun.Checks):
@@ -75,9 +77,28 @@ class CloudRun(liverun.Checks):
         with open(settings, "w") as f:
             f.write("[cloud]\nsaasHost=127.0.0.1\nsaasPort=%d\nappKey=%s\ncredential=%s\n" % (port, APP_KEY, CREDENTIAL))
         self.kit_log = os.path.join(d, "kit-calls.log")
+        self.fifo = os.path.join(d, "kit.fifo")
         self.env.update({"ORVANE_LVKIT_CLOUD": self.cloud_file, "ORVANE_LVKIT_CALLLOG": self.kit_log,
-                         "ORVANE_LVKIT_CONTROL": os.path.join(d, "kit.fifo"),
+                         "ORVANE_LVKIT_CONTROL": self.fifo,
                          "ORVANE_CLOUDSDK_SETTINGS": settings, "ORVANE_CLOUD_EXTRA_CA": d + "/ca.pem"})
+        # The camera as the program stored it at an earlier cloud login (device 21 in group 1),
+        # with its alarm input 1 subscribed.
+        self.sqlite("db_device.db",
+                    "create table if not exists DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),"
+                    "ip VARCHAR(256),port INTEGER,user VARCHAR(64),passwd VARCHAR(64),myGroup INTEGER,"
+                    "seqNum VARCHAR(64),manufactory INTEGER,addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),"
+                    "videoInNum INTEGER,videoOutNum INTEGER,alarmInNum INTEGER,alarmOutNum INTEGER,"
+                    "saveAlarmVideo INTEGER,FYUsername VARCHAR(64));"
+                    "insert into DeviceTable values(%d,'0010CAM00001','10.0.0.9',80,'0010CAM00001','',1,"
+                    "'0010CAM00001',8,2,1,'IPC',1,0,0,0,0,'alice');" % CAMERA)
+        self.sqlite("db_subscribe.db",
+                    "create table if not exists AlarmSubscribe(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT);"
+                    "create table if not exists AlarmParameter(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,"
+                    "Times BLOB,Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,"
+                    "SavaRec INT,AlarmLevel INT);"
+                    "insert into AlarmSubscribe values(1,%d,0,1,2);"
+                    "insert into AlarmParameter values(1,%d,%d,5,%s,1,0,0,0,0,0,1);"
+                    % (CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 2, ARMED_WEEK))
         self.set_config("General", "P2PWidgetUsername", "alice")
         # The kept password in its older clear form, which the program reads as it is.
         self.set_config("General", "P2PWidgetPasswd", PASSWORD)
@@ -104,6 +125,15 @@ class CloudRun(liverun.Checks):
         self.move_click(*TREE_CLOUD_CHANNEL, double=True)
         self.wait_playing(liverun.cells(4)[0], COLOUR, "cloud_playing", timeout=60)
         self.check("a double click plays the cloud camera")
+
+        # An alarm input of the camera (cloud type 10006), raised through the kit's FIFO: a row
+        # of db_alarm.db.
+        now_ms = int(time.time() * 1000)
+        self.control('event iot-cam {"id":"in","params":{"identifier":"IntelligentAlarm","value":{"EventList":'
+                     '[{"AlarmPicID":"","EventTime":"%d","AlarmType":10006}]}}}' % now_ms)
+        wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d" % CAMERA)
+                 >= 1, 120, "the camera's alarm input in db_alarm.db")
+        self.check("a cloud alarm input is stored")
         for log in self.logs:
             text = self.read_file(log)
             if "null pixmap" in text:
@@ -136,6 +166,26 @@ class CloudRun(liverun.Checks):
                 fail("the program ended with %s" % run.returncode)
         self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
+
+    def sqlite(self, name, statement):
+        subprocess.run(["sqlite3", os.path.join(self.work, name), statement], check=True)
+
+    def sqlite_count(self, name, statement):
+        path = os.path.join(self.work, name)
+        if not os.path.exists(path):
+            return 0
+        result = subprocess.run(["sqlite3", path, statement], capture_output=True, text=True)
+        try:
+            return int(result.stdout.strip() or "0")
+        except ValueError:
+            return 0
+
+    def control(self, line):
+        fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
+        try:
+            os.write(fd, (line + "\n").encode())
+        finally:
+            os.close(fd)
 
     def read_file(self, path):
         try:
