@@ -14,6 +14,7 @@ import argparse
 import importlib.util
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -39,6 +40,8 @@ TREE_CLOUD_GROUP = (1689, 140)
 TREE_CLOUD_CHANNEL = (1755, 158)
 CAMERA = 21
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
+INTELLIGENT_TYPE = 197               # the program's alarm type of the cloud's type 10001
+PICTURE = b"\xff\xd8\xff\xe0 cloud alarm picture " + bytes(range(256)) * 40
 
 
 class CloudRun(liverun.Checks):
@@ -67,12 +70,20 @@ class CloudRun(liverun.Checks):
         with open(self.cloud_file, "w", encoding="utf-8") as f:
             json.dump(cloud, f, ensure_ascii=False)
         self.peer = subprocess.Popen(["/usr/bin/python3", DOUBLE, "--cloud", self.cloud_file, "--cert",
-                                      d + "/server.pem", "--key", d + "/server.key", "--log", d + "/double.log"],
+                                      d + "/server.pem", "--key", d + "/server.key", "--log", d + "/double.log",
+                                      "--pictures", os.path.join(d, "pictures")],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         line = self.peer.stdout.readline()
         if not line.startswith("PORT "):
             fail("the cloud double did not start")
         port = int(line.split()[1])
+        pictures = os.path.join(d, "pictures")
+        os.makedirs(pictures)
+        with open(os.path.join(pictures, "full.jpg"), "wb") as f:
+            f.write(PICTURE)
+        cloud["pictures"] = {"pic-1": {"pictureUrl": "https://127.0.0.1:%d/pictures/full.jpg" % port, "thumbUrl": ""}}
+        with open(self.cloud_file, "w", encoding="utf-8") as f:
+            json.dump(cloud, f, ensure_ascii=False)
         settings = os.path.join(d, "cloudsdk.ini")
         with open(settings, "w") as f:
             f.write("[cloud]\nsaasHost=127.0.0.1\nsaasPort=%d\nappKey=%s\ncredential=%s\n" % (port, APP_KEY, CREDENTIAL))
@@ -98,7 +109,10 @@ class CloudRun(liverun.Checks):
                     "SavaRec INT,AlarmLevel INT);"
                     "insert into AlarmSubscribe values(1,%d,0,1,2);"
                     "insert into AlarmParameter values(1,%d,%d,5,%s,1,0,0,0,0,0,1);"
-                    % (CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 2, ARMED_WEEK))
+                    "insert into AlarmSubscribe values(1,%d,0,1,1);"
+                    "insert into AlarmParameter values(1,%d,%d,%d,%s,1,0,0,0,0,0,1);"
+                    % (CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 2, ARMED_WEEK,
+                       CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 1, INTELLIGENT_TYPE, ARMED_WEEK))
         self.set_config("General", "P2PWidgetUsername", "alice")
         # The kept password in its older clear form, which the program reads as it is.
         self.set_config("General", "P2PWidgetPasswd", PASSWORD)
@@ -134,6 +148,36 @@ class CloudRun(liverun.Checks):
         wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d" % CAMERA)
                  >= 1, 120, "the camera's alarm input in db_alarm.db")
         self.check("a cloud alarm input is stored")
+
+        # An intelligent alarm with a picture: stored with the picture the double served.
+        self.control('event iot-cam {"id":"ia","params":{"identifier":"IntelligentAlarm","value":{"EventList":'
+                     '[{"AlarmPicID":"pic-1","EventTime":"%d","AlarmType":10001}]}}}' % now_ms)
+        where = "dev=%d and (alarmtype=%d or alarmsubtype=%d)" % (CAMERA, INTELLIGENT_TYPE, INTELLIGENT_TYPE)
+        wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where " + where) >= 1,
+                 120, "the camera's intelligent alarm in db_alarm.db")
+        def stored_picture():
+            out = subprocess.run(["sqlite3", os.path.join(self.work, "db_alarm.db"),
+                                  "select picture from table_alarm_media where devid=%d and picture<>'' "
+                                  "order by id desc limit 1" % CAMERA], capture_output=True, text=True).stdout.strip()
+            return out or None
+        picture = wait_for(stored_picture, 60, "the intelligent alarm's picture row")
+        path = picture if os.path.isabs(picture) else os.path.join(self.work, picture)
+        with open(path, "rb") as f:
+            if f.read() != PICTURE:
+                fail("the stored picture %s is not the one the double served" % path)
+        self.check("a cloud intelligent alarm's picture is stored byte for byte")
+
+        # The status bar counts both alarms.
+        seen = {"text": ""}
+        def counted():
+            g = self.main_window(proc.pid)[1]
+            seen["text"] = self.read_text(self.grab("cloud_status_bar").path, g["X"], g["Y"] + g["HEIGHT"] - 40,
+                                          600, 40)
+            match = re.search(r"Total:\s*(\d+)", seen["text"])
+            return match is not None and int(match.group(1)) >= 2
+        if not poll(counted, 60):
+            fail("the status bar does not count the two cloud alarms: %r" % seen["text"])
+        self.check("the status bar counts the cloud alarms")
         for log in self.logs:
             text = self.read_file(log)
             if "null pixmap" in text:

@@ -36,6 +36,7 @@ struct AlarmData {
     int kind;
     int handle;
     std::vector<uint8_t> bytes;
+    QByteArray picture; // a picture record's bytes, copied during the call
 };
 Collector<AlarmData> g_alarmData;
 struct DeviceEvent {
@@ -61,7 +62,13 @@ void OnDeviceEvent(DatarelayDeviceEvent event, void*)
 void OnAlarmData(int kind, int handle, const void* payload, int size, void*)
 {
     const auto* bytes = static_cast<const uint8_t*>(payload);
-    g_alarmData.Add({kind, handle, std::vector<uint8_t>(bytes, bytes + size)});
+    QByteArray picture;
+    if (kind == DATARELAY_ALARM_PICTURE_16) {
+        const auto* record = static_cast<const DatarelayAlarmPicture*>(payload);
+        if (record->pData && record->nSize > 0)
+            picture = QByteArray(static_cast<const char*>(record->pData), record->nSize);
+    }
+    g_alarmData.Add({kind, handle, std::vector<uint8_t>(bytes, bytes + size), picture});
 }
 
 // The plug-in the host loaded, for the exports the host does not reach.
@@ -294,12 +301,11 @@ TEST(CloudHost, AlarmsStayAccountWide)
     EXPECT_EQ(data[0].kind, DATARELAY_ALARM_EVENT_11);
     EXPECT_EQ(data[0].handle, camera);
     ASSERT_EQ(data[1].kind, DATARELAY_ALARM_PICTURE_16);
+    // The first picture's bytes reach the host, for Nexcore to store like any other.
+    EXPECT_EQ(data[1].picture, full);
     const auto* picture = reinterpret_cast<const DatarelayAlarmPicture*>(data[1].bytes.data());
-    EXPECT_EQ(picture->byStored, 1);
-    QFile stored(QString::fromUtf8(picture->szStoredPath));
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << picture->szStoredPath;
-    EXPECT_EQ(stored.readAll(), full);
-    EXPECT_TRUE(stored.fileName().endsWith("_0.jpg"));
+    EXPECT_EQ(picture->byStored, 0);
+    EXPECT_EQ(picture->nEventId, reinterpret_cast<const SDK_IntelliEvent*>(data[0].bytes.data())->sequence);
     QDir(QCoreApplication::applicationDirPath() + "/iot-cam").removeRecursively();
 
     // One device logs out; the recorder's alarms still arrive.
