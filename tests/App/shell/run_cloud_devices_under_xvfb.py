@@ -3,11 +3,13 @@
 
 The account double (HTTPS, a test CA made by openssl) and the cloud-kit stand-in serve one
 account with a camera whose channel has a Chinese name and an H.264 sample of one colour
-(ffmpeg). The program's cloud login (the title bar's login window, in its kept-password auto
-login) logs in to the account, finds the camera and logs it in through Datarelay and
-clouddevice. The Monitor page's tree shows it, a double click plays it (two screenshots differ
-and show the sample's colour), and a wrong password gives "Login failure!!" on the next start
-(read by tesseract).
+(ffmpeg). The title bar's cloud login window, with the account typed in, logs in to the
+account, finds the camera and logs it in through Datarelay and clouddevice. The Monitor
+page's tree shows its channel, a double click plays it (two screenshots differ and show the
+sample's colour); an alarm input and an intelligent alarm with a picture, raised through the
+kit's FIFO for the channel subscribed by sqlite3, are stored in db_alarm.db (the picture byte
+for byte) and counted by the status bar; a wrong kept password gives "Login failure!!" at the
+next start's automatic login (read by tesseract).
 Exit code 77 (skipped) when a tool is missing.
 """
 import argparse
@@ -39,6 +41,12 @@ CREDENTIAL = "Q" * 344
 TREE_CLOUD_GROUP = (1689, 140)
 TREE_CLOUD_CHANNEL = (1755, 158)
 CAMERA = 21
+# The title bar's cloud button (from the main window's top right corner, at 1920 pixels), and the
+# login window's user and password fields and its login button.
+CLOUD_BUTTON = (1701, 27)
+LOGIN_USER = (260, 234)
+LOGIN_PASSWORD = (260, 348)
+LOGIN_BUTTON = (260, 456)
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
 INTELLIGENT_TYPE = 197               # the program's alarm type of the cloud's type 10001
 PICTURE = b"\xff\xd8\xff\xe0 cloud alarm picture " + bytes(range(256)) * 40
@@ -113,15 +121,24 @@ class CloudRun(liverun.Checks):
                     "insert into AlarmParameter values(1,%d,%d,%d,%s,1,0,0,0,0,0,1);"
                     % (CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 2, ARMED_WEEK,
                        CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 1, INTELLIGENT_TYPE, ARMED_WEEK))
-        self.set_config("General", "P2PWidgetUsername", "alice")
-        # The kept password in its older clear form, which the program reads as it is.
-        self.set_config("General", "P2PWidgetPasswd", PASSWORD)
-        self.set_config("General", "P2PWidgetcheckState", "true")
-        self.set_config("General", "P2PWidgetloginState", "true")
 
     def run(self):
         self.prepare_devices()
         proc = self.first_login()
+        # The title bar's cloud login: its window, the account typed in, its login button.
+        main = self.main_window(proc.pid)[1]
+        def login_window():
+            self.move_click(main["X"] + CLOUD_BUTTON[0], main["Y"] + CLOUD_BUTTON[1])
+            return self.window_of_size(proc.pid, 520, 550)
+        found = wait_for(login_window, 60, "the cloud login window")
+        g = found[1]
+        self.tool("xdotool", "windowactivate", "--sync", found[0])
+        for (x, y), text in ((LOGIN_USER, "alice"), (LOGIN_PASSWORD, PASSWORD)):
+            self.move_click(g["X"] + x, g["Y"] + y)
+            self.tool("xdotool", "key", "ctrl+a", "BackSpace")
+            self.tool("xdotool", "type", "--delay", "20", text)
+        self.shot("cloud_login_window")
+        self.move_click(g["X"] + LOGIN_BUTTON[0], g["Y"] + LOGIN_BUTTON[1])
         wait_for(lambda: "oa loginByOAuth" in self.read_file(self.kit_log), 120, "the cloud account's login")
         wait_for(lambda: self.log_has("Login Device OK "), 240, "the cloud camera's login")
         self.shot("cloud_home_online")
@@ -186,8 +203,12 @@ class CloudRun(liverun.Checks):
                 fail("the cloud password in " + log)
         self.end(proc)
 
-        # A wrong kept password: the next start's cloud login says so.
+        # A wrong kept password (in its older clear form, which the program reads as it is):
+        # the next start's automatic cloud login says so.
+        self.set_config("General", "P2PWidgetUsername", "alice")
         self.set_config("General", "P2PWidgetPasswd", "not-" + PASSWORD)
+        self.set_config("General", "P2PWidgetcheckState", "true")
+        self.set_config("General", "P2PWidgetloginState", "true")
         second = self.start("second")
         self.login_with_kept_password(second, "the second login dialog")
         # The splash screen is a narrow window too: the box is the one whose text says so.
