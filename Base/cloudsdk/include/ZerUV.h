@@ -15,8 +15,10 @@
  *
  * Settings: cloudsdk.ini in the program folder, section [cloud]: saasHost and saasPort (the
  * account login service), appKey and credential (the kit's start; the credential is kept
- * sealed by the installation's secret box). ORVANE_CLOUD_EXTRA_CA names a PEM file of
- * certificate authorities trusted beside the system's (tests).
+ * sealed by the installation's secret box). Tests name another settings file with
+ * ORVANE_CLOUDSDK_SETTINGS, a PEM file of certificate authorities trusted beside the system's
+ * with ORVANE_CLOUD_EXTRA_CA, and shorter limits with ORVANE_CLOUDSDK_POST_MS, _KIT_MS,
+ * _PTZ_MS, _WATCH_MS and _TRANSFER_MS.
  */
 #ifndef ZERUV_H
 #define ZERUV_H

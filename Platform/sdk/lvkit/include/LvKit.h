@@ -2,8 +2,8 @@
 // gateway client, the thing manager with its observers and services, the live and recorded
 // players in stream-only mode and the live intercom.
 //
-// The simulated cloud comes from a JSON file named by ORVANE_LVKIT_CLOUD (see
-// LvKitCloudFile.h for its keys). ORVANE_LVKIT_CALLLOG names a file that every recorded kit
+// The simulated cloud comes from a JSON file named by ORVANE_LVKIT_CLOUD (its keys are
+// listed in KitCloud.h). ORVANE_LVKIT_CALLLOG names a file that every recorded kit
 // call is appended to (local time first), ORVANE_LVKIT_CONTROL a FIFO (created when missing)
 // that takes one command a line, the same words LvKitControl takes:
 //   status IOTID VALUE            a status notification to the thing's observers
