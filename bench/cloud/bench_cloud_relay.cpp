@@ -1,8 +1,8 @@
 // Per-frame cost of a live stream from the cloud kit through cloudsdk, clouddevice and
 // Datarelay to the device-event callback, beside the hik path (hcnetsdk stand-in, hikdevice,
 // Datarelay) in the same run on the same H.264 sample: 16 channels paced at the sample's
-// 25 frames a second. The cost is the process's CPU time per delivered frame; frames lost
-// are those a paced stream should have delivered in the measured time and did not.
+// 25 frames a second. The cost is the process's CPU time per video frame of the measured time;
+// a path that delivered fewer buffers than frames lost some.
 #include "CloudTestBed.h"
 #include "HcNetSdk.h"
 #include "IDatarelay.h"
@@ -140,11 +140,12 @@ void BM_LiveFrameCost(benchmark::State& state)
         int err = 0;
         g_bed->relay->StopRealpaly(play, &err);
     }
-    const double expected = seconds * kFps * kChannels;
-    state.counters["frames_per_s"] = frames / seconds;
-    state.counters["cpu_us_per_frame"] = frames ? cpu * 1e6 / double(frames) : 0.0;
-    state.counters["frames_lost"] = std::max(0.0, expected - double(frames));
-    state.counters["frames_expected"] = expected;
+    // Both paths are paced at the sample's rate, so the video frames of the measured time are
+    // known; the hik path hands over more than one buffer per frame, the cloud path one.
+    const double pictures = seconds * kFps * kChannels;
+    state.counters["buffers_per_s"] = frames / seconds;
+    state.counters["cpu_us_per_video_frame"] = cpu * 1e6 / pictures;
+    state.counters["buffers_short_of_frames"] = std::max(0.0, pictures - double(frames));
 }
 // Argument: the family (3 hik, 8 cloud).
 BENCHMARK(BM_LiveFrameCost)->ArgName("family")->Arg(3)->Arg(8)->Iterations(2)->UseRealTime()
