@@ -5,7 +5,9 @@
 // a path that delivered fewer buffers than frames lost some.
 #include "CloudTestBed.h"
 #include "HcNetSdk.h"
+#include "DatarelayAlarmData.h"
 #include "IDatarelay.h"
+#include "LvKit.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +27,16 @@ namespace {
 constexpr int kChannels = 16;
 constexpr int kFps = 25;
 std::atomic<uint64_t> g_frames{0};
+std::atomic<uint64_t> g_pictures{0};
+
+void OnAlarmData(int kind, int, const void* payload, int, void*)
+{
+    if (kind != DATARELAY_ALARM_PICTURE_16)
+        return;
+    const auto* picture = static_cast<const DatarelayAlarmPicture*>(payload);
+    if (picture->pData && picture->nSize > 0)
+        g_pictures.fetch_add(1, std::memory_order_relaxed);
+}
 
 void OnDeviceEvent(DatarelayDeviceEvent event, void*)
 {
@@ -49,6 +61,7 @@ struct Bed {
     IDatarelay* relay = nullptr;
     int hik = -1;
     int recorder = -1;
+    int camera = -1;
     bool ready = false;
 
     Bed()
@@ -70,7 +83,7 @@ struct Bed {
         ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", "127.0.0.1:0", 1);
         InitDatarelay();
         relay = CreateDatarelay();
-        if (!relay || relay->Init(OnDeviceEvent, nullptr, nullptr, nullptr, nullptr) != 0)
+        if (!relay || relay->Init(OnDeviceEvent, OnAlarmData, OnAlarmData, nullptr, nullptr) != 0)
             return;
         DeviceLoginInfo info;
         std::memset(&info, 0, sizeof info);
@@ -90,7 +103,13 @@ struct Bed {
         std::strcpy(info.szAddress, "0020NVR00001");
         info.nManufactory = 8;
         recorder = relay->LoginDevice(&info, &err);
-        ready = hik >= 1 && recorder >= 1;
+        std::strcpy(info.szAddress, "0010CAM00001");
+        camera = relay->LoginDevice(&info, &err);
+        // The pictures the double serves: 100 KB each.
+        for (const char* name : {"full.jpg", "thumb.jpg"})
+            std::ofstream(cloud.pictureFolder().toStdString() + "/" + name, std::ios::binary)
+                << std::string(100 * 1024, 'P');
+        ready = hik >= 1 && recorder >= 1 && camera >= 1;
     }
     ~Bed()
     {
@@ -150,6 +169,64 @@ void BM_LiveFrameCost(benchmark::State& state)
 // Argument: the family (3 hik, 8 cloud).
 BENCHMARK(BM_LiveFrameCost)->ArgName("family")->Arg(3)->Arg(8)->Iterations(2)->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Alarm pictures: alarms that each name a full picture and a thumbnail, fetched by cloudsdk
+// over HTTPS and handed through clouddevice and Datarelay, beside curl fetching the same
+// files from the same double in one run (one connection, like cloudsdk's).
+// Picture requests the double has answered so far.
+size_t Transfers()
+{
+    std::ifstream log(g_bed->cloud.folder().toStdString() + "/double.log");
+    size_t count = 0;
+    for (std::string line; std::getline(log, line);)
+        count += line.rfind("GET /pictures/", 0) == 0;
+    return count;
+}
+
+void BM_AlarmPictures(benchmark::State& state)
+{
+    if (!g_bed || !g_bed->ready) {
+        state.SkipWithError("the bed could not be set up");
+        return;
+    }
+    constexpr int kAlarms = 40;
+    double cloudSeconds = 0, curlSeconds = 0;
+    uint64_t fetched = 0;
+    for (auto _ : state) {
+        const size_t before = Transfers();
+        const uint64_t records = g_pictures.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        std::string list;
+        for (int i = 0; i < kAlarms; ++i)
+            list += std::string(i ? "," : "") +
+                    "{\"AlarmPicID\":\"pic-both\",\"EventTime\":\"1767225600000\",\"AlarmType\":1}";
+        LvKitControl(("event iot-cam {\"id\":\"b\",\"params\":{\"identifier\":\"IntelligentAlarm\","
+                      "\"value\":{\"EventList\":[" + list + "]}}}").c_str());
+        // Every alarm's two pictures are fetched, one transfer after the other (the double
+        // logs each request).
+        while (Transfers() < before + 2 * kAlarms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        cloudSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        fetched += g_pictures.load() - records;
+
+        std::string command = "curl -s --cacert '" + g_bed->cloud.folder().toStdString() + "/testca.pem'";
+        for (int i = 0; i < kAlarms; ++i)
+            for (const char* name : {"full.jpg", "thumb.jpg"})
+                command += " -o /dev/null '" + g_bed->cloud.PictureUrl(QString("pictures/") + name).toStdString() + "'";
+        const auto c0 = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("curl failed");
+            return;
+        }
+        curlSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+    }
+    // Alarms of one picture id replace each other while held: one record per burst reaches
+    // the host.
+    state.counters["picture_records"] = double(fetched);
+    state.counters["curl_pictures_per_s"] = 2.0 * kAlarms * state.iterations() / curlSeconds;
+    state.counters["cloud_pictures_per_s"] = 2.0 * kAlarms * state.iterations() / cloudSeconds;
+}
+BENCHMARK(BM_AlarmPictures)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
