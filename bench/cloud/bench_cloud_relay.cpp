@@ -106,10 +106,8 @@ struct Bed {
         std::strcpy(info.szAddress, "0010CAM00001");
         camera = relay->LoginDevice(&info, &err);
         // The pictures the double serves: 100 KB each.
-        for (const char* name : {"full.jpg", "thumb.jpg"})
-            std::ofstream(cloud.pictureFolder().toStdString() + "/" + name, std::ios::binary)
-                << std::string(100 * 1024, 'P');
-        ready = hik >= 1 && recorder >= 1 && camera >= 1;
+        const bool pictures = cloud.WritePictures(QByteArray(100 * 1024, 'P'), QByteArray(100 * 1024, 'T'));
+        ready = pictures && hik >= 1 && recorder >= 1 && camera >= 1;
     }
     ~Bed()
     {

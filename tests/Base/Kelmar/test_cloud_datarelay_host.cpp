@@ -277,14 +277,7 @@ TEST(CloudHost, LiveFramesPtzPlaybackRecordsTalk)
 TEST(CloudHost, AlarmsStayAccountWide)
 {
     const QByteArray full = QByteArray("\xff\xd8 full picture ") + QByteArray(3000, 'F');
-    {
-        QFile f(g_bed->pictureFolder() + "/full.jpg");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(full);
-        QFile t(g_bed->pictureFolder() + "/thumb.jpg");
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write("thumb");
-    }
+    ASSERT_TRUE(g_bed->WritePictures(full, "thumb"));
     const int camera = Login("0010CAM00001");
     const int nvr = Login("0020NVR00001");
     ASSERT_GT(camera, 0);

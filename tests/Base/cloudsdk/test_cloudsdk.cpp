@@ -382,14 +382,7 @@ TEST_F(CloudSdk, AlarmPictures)
     Login();
     const QByteArray full = QByteArray("\xff\xd8 full picture ") + QByteArray(5000, 'F');
     const QByteArray thumb = QByteArray("\xff\xd8 thumbnail ") + QByteArray(700, 'T');
-    {
-        QFile f(g_bed->pictureFolder() + "/full.jpg");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(full);
-        QFile t(g_bed->pictureFolder() + "/thumb.jpg");
-        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write(thumb);
-    }
+    ASSERT_TRUE(g_bed->WritePictures(full, thumb));
     const QString folder = QFileInfo(QCoreApplication::applicationDirPath() + "/iot-cam").absoluteFilePath();
     QDir(folder).removeRecursively();
     auto event = [](const char* id, const QStringList& pictures) {

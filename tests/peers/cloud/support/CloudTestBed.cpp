@@ -192,6 +192,17 @@ bool CloudTestBed::StartCloud()
     return true;
 }
 
+bool CloudTestBed::WritePictures(const QByteArray& full, const QByteArray& thumb) const
+{
+    for (const auto& picture : {std::make_pair(QStringLiteral("/full.jpg"), full),
+                                std::make_pair(QStringLiteral("/thumb.jpg"), thumb)}) {
+        QFile file(pictureFolder() + picture.first);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(picture.second) != picture.second.size())
+            return false;
+    }
+    return true;
+}
+
 QStringList CloudTestBed::Calls(const QString& needle) const
 {
     QFile file(callLogPath());

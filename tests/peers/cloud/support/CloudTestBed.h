@@ -44,6 +44,9 @@ public:
     // Prepare, the double on the trusted certificate, the fixture's cloud file and the
     // settings, in that order; false with the reason printed.
     bool StartCloud();
+    // The full picture and the thumbnail the double serves as pictures/full.jpg and
+    // pictures/thumb.jpg; false when they cannot be written.
+    bool WritePictures(const QByteArray& full, const QByteArray& thumb) const;
     // Kit calls logged so far whose text contains the needle (time stamps removed).
     QStringList Calls(const QString& needle) const;
     void ClearCalls() const;
