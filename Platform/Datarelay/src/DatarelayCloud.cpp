@@ -3,6 +3,8 @@
 // so a device that logs out does not silence the others.
 #include "DatarelayHost.h"
 
+#include <cstdio>
+
 namespace {
 constexpr int kCloudFamily = 8;
 }
