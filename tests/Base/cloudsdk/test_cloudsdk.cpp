@@ -304,11 +304,15 @@ TEST_F(CloudSdk, StatusChanges)
         "{\"SubDeviceChannel\":\"0020NVR000012\",\"SubDeviceState\":3},"
         "{\"SubDeviceChannel\":\"0020NVR000013\",\"SubDeviceState\":1},"
         "{\"SubDeviceChannel\":\"nope\",\"SubDeviceState\":3}]}}}}"));
-    ASSERT_TRUE(g_status.Wait(4));
+    // A recorder with the sparse channels 1 and 5: the fifth reports as well as the first.
+    ASSERT_TRUE(LvKitControl("status iot-nvr2-ch5 3"));
+    ASSERT_TRUE(LvKitControl("status iot-nvr2-ch1 3"));
+    ASSERT_TRUE(g_status.Wait(6));
     const auto items = g_status.Items();
-    ASSERT_EQ(items.size(), 4u);
+    ASSERT_EQ(items.size(), 6u);
     const std::tuple<std::string, int, int> expected[] = {
-        {"0020NVR00001", 0, 3}, {"0010CAM00001", 0, 3}, {"0020NVR00001", -1, 3}, {"0020NVR00001", 1, 3}};
+        {"0020NVR00001", 0, 3}, {"0010CAM00001", 0, 3}, {"0020NVR00001", -1, 3}, {"0020NVR00001", 1, 3},
+        {"0120NVR00002", 4, 3}, {"0120NVR00002", 0, 3}};
     for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].deviceId, std::get<0>(expected[i])) << i;
         EXPECT_EQ(items[i].channel, std::get<1>(expected[i])) << i;
