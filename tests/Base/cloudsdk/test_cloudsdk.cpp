@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -263,6 +264,36 @@ TEST_F(CloudSdk, RecordPages)
     ZerUV_RecordFile file{};
     EXPECT_EQ(ZerUV_QueryDeviceRecordFiles("nobody", 0, 0, 1, 99, &file, 1, &count), -3);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(CloudSdk, EachAnswerEndsOnlyItsOwnWait)
+{
+    Login();
+    // Slow answers, so that a PTZ command and an alarm-output query arrive while the record
+    // query still waits for its pages: their answers must not end its wait.
+    ASSERT_TRUE(LvKitControl("latency 200"));
+    int32_t count = -1;
+    std::vector<ZerUV_RecordFile> files(30);
+    std::thread records([&] {
+        ZerUV_QueryDeviceRecordFiles("0020NVR00001", 0, kRecordBase, kRecordBase + 100000, 99, files.data(), 30,
+                                     &count);
+    });
+    // Started once the record query is on its way (its first page request is in the kit's log).
+    while (g_bed->Calls("QueryRecordList").isEmpty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int ptz = 1;
+    uint64_t mask = 0;
+    std::thread others([&] {
+        ptz = ZerUV_PtzControl("0020NVR00001", 0, 2, 5, 1);
+        ZerUV_QueryIOStatus("0020NVR00001", &mask);
+    });
+    records.join();
+    others.join();
+    ASSERT_TRUE(LvKitControl("latency 0"));
+    EXPECT_EQ(count, 25) << "every page of the record query came in";
+    EXPECT_EQ(g_bed->Calls("QueryRecordList").size(), 3);
+    EXPECT_EQ(ptz, 0);
+    EXPECT_EQ(mask, 5u);
 }
 
 TEST_F(CloudSdk, PtzStepsAndAlarmOutputs)
