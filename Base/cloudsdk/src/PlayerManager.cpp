@@ -101,13 +101,19 @@ CPlayerManager::~CPlayerManager()
     m_pool.clear();
 }
 
-int64_t CPlayerManager::Register(const std::shared_ptr<CPlayer>& player)
+int64_t CPlayerManager::TakeHandle(const std::shared_ptr<CPlayer>& player)
 {
+    // The handle is the player's before its kit player starts, so that even the first frame
+    // names its stream; a start that fails uses a number up.
     const int64_t handle = m_counter.fetch_add(1);
     player->SetHandle(handle);
-    std::lock_guard<std::mutex> lock(m_mapLock);
-    m_players[handle] = player;
     return handle;
+}
+
+void CPlayerManager::Register(const std::shared_ptr<CPlayer>& player)
+{
+    std::lock_guard<std::mutex> lock(m_mapLock);
+    m_players[player->Handle()] = player;
 }
 
 void CPlayerManager::ReturnToPool(const std::shared_ptr<CPlayer>& player)
@@ -133,11 +139,13 @@ int64_t CPlayerManager::StartRealplay(const QString& iotId, int streamType, ZerU
     }
     if (!player)
         player = std::make_shared<CRealPlayer>();
-    int64_t handle = -1;
-    if (player->Start(iotId, streamType, callback, user))
-        handle = Register(player);
-    else
+    int64_t handle = TakeHandle(player);
+    if (player->Start(iotId, streamType, callback, user)) {
+        Register(player);
+    } else {
+        handle = -1;
         ReturnToPool(player);
+    }
     CLOUD_LOG(kFile, "CPlayerManager::StartRealplay", "StartPlay iotid = %s streamtype = %d return handle = %lld -end \n",
               qPrintable(iotId), streamType, static_cast<long long>(handle));
     return handle;
@@ -158,11 +166,13 @@ int64_t CPlayerManager::PlaybackByTime(const QString& iotId, int64_t begin, int6
     }
     if (!player)
         player = std::make_shared<CBackPlayer>();
-    int64_t handle = -1;
-    if (player->Start(iotId, begin, end, recordType, callback, user))
-        handle = Register(player);
-    else
+    int64_t handle = TakeHandle(player);
+    if (player->Start(iotId, begin, end, recordType, callback, user)) {
+        Register(player);
+    } else {
+        handle = -1;
         ReturnToPool(player);
+    }
     CLOUD_LOG(kFile, "CPlayerManager::PlaybackByTime",
               "PlaybackByTime iotid = %s recordtype = %d return handle = %lld -end \n", qPrintable(iotId), recordType,
               static_cast<long long>(handle));

@@ -97,7 +97,8 @@ public:
     void Stop(int64_t handle);
 
 private:
-    int64_t Register(const std::shared_ptr<CPlayer>& player);
+    int64_t TakeHandle(const std::shared_ptr<CPlayer>& player);
+    void Register(const std::shared_ptr<CPlayer>& player);
     void ReturnToPool(const std::shared_ptr<CPlayer>& player);
     std::shared_ptr<CBackPlayer> FindPlayback(int64_t handle);
 
