@@ -67,6 +67,9 @@ public:
     void OnRegister(const SDK_RegisterDeviceInfo* record);
 
     int SearchDevices(int searchValue, void* entries, int* count) override;
+    // The one cloud account, through the cloud family's plug-in.
+    int LoginCloudAccount(const char* account, const char* password) override;
+    int LogoutCloudAccount(int accountHandle) override;
     int StartRegisterServer(const char* listenAddress, int port) override;
     int StopRegisterServer() override;
 
@@ -177,6 +180,8 @@ private:
     // address they registered from (under m_mutex).
     std::map<std::string, std::string> m_registeredSerials;
     std::atomic<int> m_upgradeLogin{-1}; // the login whose upgrade reports progress
+    std::mutex m_cloudMutex;              // one account login or logout at a time
+    int m_cloudAccount = 0;               // the account's handle, 0 while none is logged in
 
     std::thread m_ageThread;
     std::mutex m_ageMutex;
