@@ -113,6 +113,9 @@ MainWindow::~MainWindow()
         m_realMonitors[n - 1] = nullptr;
     }
     LiveScreenManager::destroyInstance();
+    // The visitor and profile pages may be windows of their own, outside the stack.
+    delete m_visitorSystem;
+    delete m_profile;
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
@@ -193,6 +196,7 @@ void MainWindow::showMainWidget()
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
+    buildFacePages();
     buildEventPlanPage();
     buildSubStationPage();
     m_home->content()->setAvailablePages(availablePages());

@@ -21,6 +21,8 @@ class MonitorPage;
 class ResourceManege;
 class SlaveUi;
 class ProgramServices;
+class ProFileWidget;
+class VisitorSystemWidget;
 class QueryRecordWidget;
 class RealMonitorWidget;
 class QStackedWidget;
@@ -339,4 +341,39 @@ private:
 
     QueryRecordWidget* m_queryRecord = nullptr;
     // ---- end of the playback page ----
+
+    // ---- the visitor page 13 and the person profile page 14 (MainWindowFacePages.cpp) ----
+public:
+    VisitorSystemWidget* visitorPage() const { return m_visitorSystem; }
+    ProFileWidget* profilePage() const { return m_profile; }
+
+public slots:
+    void showVistorDlgSlot();
+    void showProfileDlgSlot();
+    void showVisitorSys_widget();
+    void showProfileSys_widget();
+    void returnVisitorSys();
+    void returnProfile();
+    void closeVisitorSys_widget();
+    void closeProfile_widget();
+    void closeVistorSlot();
+    void closeProfileSlot();
+    // The visitor page's bottom bar: the event centre with filter 0 (all) to 4 (notices).
+    void onSlotClickedTotal();
+    void onSlotClickedAlarm();
+    void onSlotClickedImportant();
+    void onSlotClickedNormal();
+    void onSlotClickedNotice();
+    void onSlotClickedShutPopup();
+
+private:
+    void buildFacePages();
+    void detachFacePage(int code);
+    void redockFacePage(int code);
+    void returnFacePage(int code);
+    void showEventCenterFiltered(int filter);
+
+    VisitorSystemWidget* m_visitorSystem = nullptr;
+    ProFileWidget* m_profile = nullptr;
+    // ---- end of the visitor and person profile pages ----
 };

@@ -124,6 +124,17 @@ entries+=("background|btm_bg_content|$out/background/btm_bg_content.png")
 pic lock lock_2 64x64 -fill none -stroke "$LIGHT" -strokewidth 6 -draw "arc 18,6 46,38 180,360" -stroke none -fill "$BLUE" -draw "roundrectangle 12,26 52,58 6,6" -fill "$WHITE" -draw "circle 32,40 32,36" -draw "rectangle 30,40 34,50"
 pic compare history-pic 120x150 -fill '#dfe6ee' -draw "rectangle 0,0 119,149" -fill '#aab6c4' -draw "circle 60,55 60,30" -draw "ellipse 60,135 45,40 180,360"
 
+# The person and visitor pages: an identity card outline, the empty face of the capture and
+# match panes, the search and go-to buttons and the pager's button face.
+pic vistor idcard 271x198 -fill '#f4f7fb' -stroke "$LIGHT" -strokewidth 2 -draw "roundrectangle 8,8 262,189 12,12" \
+  -stroke none -fill '#aab6c4' -draw "circle 70,84 70,58" -draw "ellipse 70,160 42,38 180,360" \
+  -fill "$LIGHT" -draw "rectangle 140,60 240,68" -draw "rectangle 140,88 240,96" -draw "rectangle 140,116 210,124"
+pic vistor match 300x225 -fill '#edf1f7' -draw "rectangle 0,0 299,224" -fill '#aab6c4' -draw "circle 150,90 150,52" \
+  -draw "ellipse 150,215 70,60 180,360"
+pic common search 24x24 -fill none -stroke "$BLUE" -strokewidth 2 -draw "circle 10,10 10,4" -draw "line 14,14 20,20"
+pic common gotopage 26x26 -fill "$BLUE" -draw "roundrectangle 1,1 24,24 3,3" -fill "$WHITE" -draw "polygon 9,7 18,13 9,19"
+pic common pageto 32x26 -fill "$WHITE" -stroke "$LIGHT" -draw "roundrectangle 0,0 31,25 3,3"
+
 # The resource file, one prefix per picture group.
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'
