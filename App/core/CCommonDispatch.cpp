@@ -471,14 +471,17 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         const int count = r.nParam2 == PROTO_OK && ids && scores ? qBound(0, r.nParam3, kMaxCandidates) : 0;
         if (count > 0) {
             const size_t bytes = static_cast<size_t>(count) * sizeof(int32_t);
+            // pItems is the notice's own array (deleted with it), pData an owned block.
             void* idCopy = n->allocOwned(bytes);
-            void* scoreCopy = n->allocOwned(bytes);
+            auto* scoreCopy = new (std::nothrow) unsigned char[bytes];
             if (idCopy && scoreCopy) {
                 std::memcpy(idCopy, ids, bytes);
                 std::memcpy(scoreCopy, scores, bytes);
                 n->pData = idCopy;
-                n->pItems = static_cast<unsigned char*>(scoreCopy);
+                n->pItems = scoreCopy;
                 n->nCount = count;
+            } else {
+                delete[] scoreCopy;
             }
         }
         if (r.nParam2 == PROTO_OK) {
