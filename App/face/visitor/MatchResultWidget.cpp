@@ -59,7 +59,7 @@ void MatchResultWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const QSize size = pictureSize();
     m_shown = m_shown.isNull() ? QPixmap() : m_shown.scaled(size, Qt::IgnoreAspectRatio);
-    m_picture->resize(size);
+    m_picture->setFixedSize(size);
     m_picture->setPixmap(m_shown);
 }
 
@@ -74,7 +74,7 @@ void MatchResultWidget::setMatchPicture(const QString& path)
     if (m_shown.isNull())
         return;
     m_shown = m_shown.scaled(pictureSize(), Qt::IgnoreAspectRatio);
-    m_picture->resize(pictureSize());
+    m_picture->setFixedSize(pictureSize());
     m_picture->setPixmap(m_shown);
 }
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -206,6 +207,38 @@ TEST_F(VisitorRegistration, ACaptureIsShownMatchedOnceAndTheBlockFreedOnTheReply
     EXPECT_EQ(result(), QStringLiteral("Audit through, please release!"));
     captureOnce();
     EXPECT_EQ(postsOf(world->nexcore(), 905).size(), 2u);
+}
+
+TEST_F(VisitorRegistration, NexcoresReplyReachesThePageWithCopiesTheNoticeOwns)
+{
+    addPerson(3, 2, "Cy");
+    captureOnce();
+    const auto matches = postsOf(world->nexcore(), 905);
+    ASSERT_EQ(matches.size(), 1u);
+    // The reply as Nexcore sends it: candidate ids and similarities in two C-allocated
+    // arrays that the facade frees once it has copied them.
+    auto* ids = static_cast<int32_t*>(std::calloc(2, sizeof(int32_t)));
+    auto* scores = static_cast<int32_t*>(std::calloc(2, sizeof(int32_t)));
+    ids[0] = 9;
+    scores[0] = 60;
+    ids[1] = 3;
+    scores[1] = 97;
+    Dorv_Proto_t r{};
+    r.nMsgId = 905;
+    r.nParam2 = 0;
+    r.nParam3 = 2;
+    r.nParam4 = matches[0].nParam4;
+    r.nParam5 = reinterpret_cast<intptr_t>(ids);
+    r.llValue2 = static_cast<int64_t>(reinterpret_cast<intptr_t>(scores));
+    r.nParam7 = 42;
+    r.nParam8 = 1;
+    CCommon::OnNexcoreNotice(&r, nullptr);
+    CCommon::GetInstance()->DispatchNotice();
+    EXPECT_EQ(shownName(), QStringLiteral("Cy"));
+    EXPECT_EQ(page->featureRequests()->pendingCount(), 0);
+    EXPECT_FALSE(page->isAwaitingReply());
+    ASSERT_TRUE(shelltest::waitFor([] { return outputs().size() == 2; }));
+    EXPECT_EQ(outputs()[0], std::make_pair(1, QStringLiteral("42")));
 }
 
 TEST_F(VisitorRegistration, AnUnansweredMatchStopsWaitingAfterItsTimeout)
