@@ -113,9 +113,9 @@ MainWindow::~MainWindow()
         m_realMonitors[n - 1] = nullptr;
     }
     LiveScreenManager::destroyInstance();
-    // The visitor and profile pages may be windows of their own, outside the stack.
-    delete m_visitorSystem;
-    delete m_profile;
+    // The visitor and profile pages go with the stack, also when they are windows of their own.
+    redockFacePage(PageRights::VisitorSystem);
+    redockFacePage(PageRights::PersonProfiles);
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
