@@ -68,6 +68,8 @@ void OrgTree::buildTree()
             addChildItems(item);
         }
     }
+    // The whole organisation is in view: every branch open.
+    expandAll();
 }
 
 void OrgTree::addChildItems(QTreeWidgetItem* item)
@@ -137,8 +139,10 @@ bool OrgTree::addChildOrg(QTreeWidgetItem* parent, const QString& name)
     node.orgId = id;
     node.parentId = parentId;
     node.name = name;
-    if (QTreeWidgetItem* item = makeItem(node))
+    if (QTreeWidgetItem* item = makeItem(node)) {
         parent->addChild(item);
+        parent->setExpanded(true);
+    }
     return true;
 }
 

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Scripted run of the program Orvane under a private Xvfb display through the person
+profile and visitor pages, which a new user reaches through the workspace restore (they
+have no tile on the home page): organisations "Head Office" > "R&D" and persons with quotes,
+markup, separators and Chinese in their texts seeded with the sqlite3 tool, one photo in the
+program's facedb folder (green) and one picture path outside it (red), visits in the log.
+Checked: both pages reopen with their tabs, the tree shows the organisations, pressing
+"R&D" lists its persons, "Look Pic" shows the green photo for one and an empty photo window
+(no red) for the other, the visitor page paints its tabs and its log tab; no "null pixmap"
+and no sanitizer report in the log. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick,
+tesseract or the sqlite3 tool is missing.
+"""
+import argparse
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "shell"))
+sys.path.insert(0, os.path.join(HERE, "..", "resource"))
+import run_program_under_xvfb as shell  # noqa: E402
+import run_resource_pages_under_xvfb as resource  # noqa: E402
+from screenshot_regions import _pixels, look  # noqa: E402
+
+SKIP = 77
+fail = shell.fail
+wait_for = shell.wait_for
+GREEN = (0, 200, 0)
+RED = (220, 0, 0)
+
+PERSONS = [
+    # personId, org, name, certificate, company, picture
+    (1, 2, "Alice Green", "ID-1", "Acme", "facedb"),
+    (2, 2, "Bob O'Neil \"Q\"", "<b>2</b>", "a/b\\c ..", "outside"),
+    (3, 2, "\u5f20\u4f1f", "\u8bc1-3", "\u516c\u53f8", ""),
+]
+
+
+def near(a, b, tolerance=60):
+    return all(abs(a[i] - b[i]) <= tolerance for i in range(3))
+
+
+def sql_text(text):
+    return "'" + text.replace("'", "''") + "'"
+
+
+class FaceRun(resource.ResourceRun):
+    def visitor_db(self, statement):
+        return self.tool("sqlite3", os.path.join(self.work, "db_vistor.db"), statement)
+
+    def read(self, name, x, y, w, h, scale=3):
+        """What tesseract reads in a region of a probe or a screenshot (dark text on white)."""
+        source = os.path.join(self.root, name)
+        if not os.path.exists(source):
+            source = os.path.join(self.shots, name)
+        crop = os.path.join(self.root, "face-crop.png")
+        subprocess.run(["convert", source, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-colorspace", "Gray",
+                        "-resize", "%d%%" % (scale * 100), crop], check=True)
+        result = subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True)
+        return result.stdout.strip()
+
+    def reads(self, text, x, y, w, h):
+        self.shot("probe.png", settle=False)
+        return text in self.read("probe.png", x, y, w, h)
+
+    def seed(self):
+        facedb = os.path.join(self.work, "facedb")
+        os.makedirs(facedb, exist_ok=True)
+        green = os.path.join(facedb, "1.jpg")
+        subprocess.run(["convert", "-size", "160x200", "xc:rgb(0,200,0)", green], check=True)
+        outside = os.path.join(self.root, "outside.jpg")
+        subprocess.run(["convert", "-size", "160x200", "xc:rgb(220,0,0)", outside], check=True)
+        statements = ["delete from orgtable", "delete from table_person", "delete from vistorInfoTable",
+                      "insert into orgtable (orgId, parentId, name) values (1, 0, 'Head Office')",
+                      "insert into orgtable (orgId, parentId, name) values (2, 1, 'R&D')"]
+        for pid, org, name, cert, company, picture in PERSONS:
+            path = green if picture == "facedb" else outside if picture == "outside" else ""
+            statements.append("insert into table_person (personId, name, sex, org, type, certificate, company, "
+                              "characterCode, picturePath) values (%d, %s, 0, %d, 1, %s, %s, x'', %s)"
+                              % (pid, sql_text(name), org, sql_text(cert), sql_text(company), sql_text(path)))
+        now = datetime.datetime.now()
+        for i in range(120):
+            t = (now - datetime.timedelta(minutes=i + 1)).strftime("%Y-%m-%d %H:%M:%S")
+            statements.append("insert into vistorInfoTable (personId, name, sex, type, certificate, company, "
+                              "tovistorName, passReason, visitReason, visitTime, picturePath) values "
+                              "(1, 'Alice Green', 0, 1, 'ID-1', 'Acme', '', 3, 'delivery', '%s', '')" % t)
+        self.visitor_db("; ".join(statements))
+        if self.visitor_db("select count(*) from table_person") != "3":
+            fail("the persons could not be seeded")
+
+    def run(self):
+        first = self.first_login()
+        self.end(first)
+        self.expect_no_sanitizer_reports()
+        self.seed()
+        self.set_config("system", "initialpage", 2)
+        base = os.path.join(self.work, "basedata.db")
+        self.tool("sqlite3", base, "delete from openmoudle; insert into openmoudle (id, moudle) values (NULL, 13); "
+                                   "insert into openmoudle (id, moudle) values (NULL, 14); "
+                                   "insert or replace into config (id, configvalue) values (1, 14)")
+
+        proc = self.start("profile")
+        self.proc = proc
+        self.login_with_kept_password(proc, "the login dialog")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
+        self.main = main
+        # The profile page is in front: its tree (left column) lists the organisations.
+        tree = (main["X"] + 10, main["Y"] + 50 + 60, 185, 200)
+        wait_for(lambda: self.reads("Head Office", *tree), 60, "the organisation tree")
+        self.shot_painted("f01_profile_page.png", main, "the profile page")
+        # Pressing "R&D" (the second line of the tree) lists its persons in the table.
+        table = (main["X"] + 200, main["Y"] + 50 + 60, main["WIDTH"] - 220, 400)
+        listed = False
+        for y in range(120, 230, 6):
+            self.click(main, 70, y)
+            if shell.poll(lambda: self.reads("Alice", *table), 3):
+                listed = True
+                break
+        if not listed:
+            fail("pressing R&D did not list its persons")
+        self.shot("f02_rnd_persons.png")
+        text = self.read("f02_rnd_persons.png", *table)
+        print("the person table reads: %r" % text, flush=True)
+        if "Bob" not in text or "Acme" not in text:
+            fail("the person table does not show the stored texts as typed")
+        rows = [line for line in text.splitlines() if line.strip()]
+        # Each person is one row of the table (a header line and three person lines at most).
+        if len([r for r in rows if "Alice" in r or "Bob" in r]) != 2:
+            fail("a person does not take exactly one row")
+
+        # "Look Pic" on Alice's row: the photo window (160 x 200) shows the green photo.
+        alice_y = self.row_of("Alice", table)
+        for name, y, want_green in (("Alice", alice_y, True), ("Bob", alice_y + 40, False)):
+            self.tool("xdotool", "mousemove", str(table[0] + 300), str(y), "click", "3")
+            shell.poll(lambda: False, 1)
+            self.tool("xdotool", "key", "Down", "Down", "Return")
+            found = wait_for(lambda: self.window_of_size(proc.pid, 160, 200), 20, "the photo window of " + name)
+            g = found[1]
+            self.shot("f03_look_pic_%s.png" % name.lower())
+            pixels = _pixels(os.path.join(self.shots, "f03_look_pic_%s.png" % name.lower()),
+                             g["X"] + 40, g["Y"] + 60, 80, 80)
+            greens = sum(1 for p in pixels if near(tuple(p), GREEN))
+            reds = sum(1 for p in pixels if near(tuple(p), RED))
+            print("photo window of %s: %d green, %d red pixels" % (name, greens, reds), flush=True)
+            if reds:
+                fail("the photo window shows a picture from outside the photo folder")
+            if want_green and greens < len(pixels) // 2:
+                fail("the photo window does not show the stored photo")
+            if not want_green and greens:
+                fail("the empty photo window shows a photo")
+            self.click(g, 147, 22)  # its close button "X"
+            wait_for(lambda: not self.window_of_size(proc.pid, 160, 200), 20, "the photo window to close")
+        self.end(proc)
+        self.expect_no_sanitizer_reports()
+        self.no_null_pixmap()
+
+        # The visitor page in front: its two tabs, then the log tab.
+        self.tool("sqlite3", base, "insert or replace into config (id, configvalue) values (1, 13)")
+        proc = self.start("visitor")
+        self.login_with_kept_password(proc, "the login dialog of the visitor run")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
+        bar = (main["X"] + 5, main["Y"] + 50 + 5, 400, 35)
+        wait_for(lambda: self.reads("Access record", *bar), 60, "the visitor page's tabs")
+        self.shot_painted("f04_visitor_page.png", main, "the visitor page")
+        self.click(main, 5 + 5 + 130 + 60, 50 + 5 + 17)
+        wait_for(lambda: self.reads("Record query", main["X"], main["Y"] + 95, 600, 60), 30, "the visit log tab")
+        self.shot("f05_visit_log.png")
+        self.end(proc)
+        self.expect_no_sanitizer_reports()
+        self.no_null_pixmap()
+
+    def row_of(self, name, table):
+        """The screen y of the table row that reads `name` (tesseract's word boxes)."""
+        self.shot("probe.png", settle=False)
+        crop = os.path.join(self.root, "face-rows.png")
+        x, y, w, h = table
+        subprocess.run(["convert", os.path.join(self.root, "probe.png"), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                        "+repage", "-colorspace", "Gray", crop], check=True)
+        tsv = subprocess.run(["tesseract", crop, "-", "--psm", "6", "tsv"], capture_output=True, text=True).stdout
+        for line in tsv.splitlines()[1:]:
+            cells = line.split("\t")
+            if len(cells) >= 12 and name in cells[11]:
+                return y + int(cells[7]) + int(cells[9]) // 2
+        fail("no row reads " + name)
+
+    def no_null_pixmap(self):
+        with open(self.logs[-1], errors="replace") as f:
+            if "null pixmap" in f.read():
+                fail("a picture of the person or visitor pages is missing (null pixmap)")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--devices", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert"):
+        if not shutil.which(tool):
+            if os.environ.get("CI"):
+                print("FAIL: %s is not installed" % tool, flush=True)
+                return 1
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    run = FaceRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        try:
+            run.shot("failure.png")
+        except Exception:  # noqa: BLE001 - the display may be gone
+            pass
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
