@@ -167,6 +167,55 @@ class FaceRun(resource.ResourceRun):
         self.click(main, 5 + 5 + 130 + 60, 50 + 5 + 17)
         wait_for(lambda: self.reads("Record query", main["X"], main["Y"] + 95, 600, 60), 30, "the visit log tab")
         self.shot("f05_visit_log.png")
+        # Type "OutsideVisitor" (the third choice), then the search button right of the stop time.
+        conditions = (main["X"], main["Y"] + 130, main["WIDTH"], 50)
+        tx, ty, tw, th = self.word_box("Type:", conditions)
+        self.tool("xdotool", "mousemove", str(tx + tw + 60), str(ty + th // 2), "click", "1")
+        shell.poll(lambda: False, 1)
+        self.tool("xdotool", "key", "Down", "Down", "Return")
+        sx, sy, sw, sh = self.word_box("Stop", conditions)
+        rows_region = (main["X"] + 20, main["Y"] + 200, main["WIDTH"] - 40, 300)
+        # "Stop time:" (about 70 pixels), 5, the 145-pixel picker, 15, then the 24-pixel button.
+        for dx in (247, 240, 254, 233, 261):
+            self.tool("xdotool", "mousemove", str(sx + dx), str(sy + sh // 2), "click", "1")
+            if shell.poll(lambda: self.reads("OutsideVisitor", *rows_region), 4):
+                break
+        else:
+            fail("the search button did not list the visits")
+        self.shot("f06_visit_log_searched.png")
+        pager = (main["X"], main["Y"] + main["HEIGHT"] - 110, main["WIDTH"], 50)
+        print("the pager reads: %r" % self.read("f06_visit_log_searched.png", *pager), flush=True)
+
+        # "Export all" through Qt's own save dialog: every visit, as text, with the widths.
+        all_file = os.path.join(self.root, "visits_all")
+        self.export(proc, "all", all_file, pager)
+        sheet = self.sheet(all_file + ".xlsx")
+        if sheet.count("<row ") != 120 or "<f>" in sheet or "OutsideVistor" not in sheet or "delivery" not in sheet:
+            fail("the exported workbook does not hold the 120 visits as text")
+        for width in ("10.7109375", "20.7109375", "40.7109375", "50.7109375"):
+            if 'width="%s"' % width not in sheet:
+                fail("the exported workbook lacks the column width %s" % width)
+        print("Export all: 120 rows of text, the five widths", flush=True)
+        # Page 2 exported alone: 50 rows numbered 1 to 50.
+        # The pager row: "Current page:", the page box, the jump button, "Total pages:", the count,
+        # then first, previous, next and last; "next" lies about 420 pixels right of "Current".
+        cx, cy, cw, ch = self.word_box("Current", pager)
+        page_box = (cx + cw + 20, cy - 8, 60, ch + 16)
+        for x in range(cx + 400, cx + 445, 8):
+            self.tool("xdotool", "mousemove", str(x), str(cy + ch // 2), "click", "1")
+            if shell.poll(lambda: self.reads("2", *page_box), 2):
+                break
+        else:
+            fail("the next-page button did not turn to page 2")
+        self.shot("f08_visit_log_page2.png")
+        page_file = os.path.join(self.root, "visits_page2.xlsx")
+        self.export(proc, "Export", page_file, pager)
+        sheet = self.sheet(page_file)
+        import re
+        numbers = [(int(r), int(v)) for r, v in re.findall(r'<c r="A(\d+)"[^>]*><v>(\d+)</v>', sheet)]
+        if sheet.count("<row ") != 50 or numbers != [(i, i) for i in range(1, 51)]:
+            fail("the page export does not hold 50 rows numbered 1 to 50 (%s)" % numbers[:3])
+        print("Export of page 2: 50 rows", flush=True)
         self.end(proc)
         self.expect_no_sanitizer_reports()
         self.no_null_pixmap()
@@ -184,6 +233,48 @@ class FaceRun(resource.ResourceRun):
             if len(cells) >= 12 and name in cells[11]:
                 return y + int(cells[7]) + int(cells[9]) // 2
         fail("no row reads " + name)
+
+    def word_box(self, word, region):
+        """The screen box (x, y, w, h) of the first word tesseract reads as `word` in a region."""
+        self.shot("probe.png", settle=False)
+        x, y, w, h = region
+        crop = os.path.join(self.root, "face-words.png")
+        subprocess.run(["convert", os.path.join(self.root, "probe.png"), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                        "+repage", "-colorspace", "Gray", "-resize", "200%", crop], check=True)
+        tsv = subprocess.run(["tesseract", crop, "-", "--psm", "11", "tsv"], capture_output=True, text=True).stdout
+        for line in tsv.splitlines()[1:]:
+            cells = line.split("\t")
+            if len(cells) >= 12 and cells[11].startswith(word):
+                return (x + int(cells[6]) // 2, y + int(cells[7]) // 2, int(cells[8]) // 2, int(cells[9]) // 2)
+        fail("no word %r on the screen" % word)
+
+    def export(self, proc, button, path, pager):
+        """Clicks an export button, types the file into Qt's save dialog and answers the notice."""
+        before = {w for w, _ in self.windows(proc.pid)}
+        bx, by, bw, bh = self.word_box("Export" if button == "Export" else "all", pager)
+        self.tool("xdotool", "mousemove", str(bx + bw // 2), str(by + bh // 2), "click", "1")
+        dialog = wait_for(lambda: next((w for w in self.windows(proc.pid) if w[0] not in before), None), 30,
+                          "the save dialog")
+        self.wait_active(dialog)
+        self.shot("f07_save_dialog_%s.png" % ("all" if button == "all" else "page"))
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "15", path)
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: os.path.exists(path if path.endswith(".xlsx") else path + ".xlsx"), 60, "the workbook")
+        notice = wait_for(lambda: next((w for w in self.windows(proc.pid) if w[0] not in before), None), 30,
+                          "the export notice")
+        self.tool("xdotool", "windowactivate", "--sync", notice[0])
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: not any(w[0] not in before for w in self.windows(proc.pid)), 30, "the notice to close")
+
+    @staticmethod
+    def sheet(path):
+        import zipfile
+        with zipfile.ZipFile(path) as z:
+            text = z.read("xl/worksheets/sheet1.xml").decode()
+            if "xl/sharedStrings.xml" in z.namelist():
+                text += z.read("xl/sharedStrings.xml").decode()
+        return text
 
     def no_null_pixmap(self):
         with open(self.logs[-1], errors="replace") as f:
