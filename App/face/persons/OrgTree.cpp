@@ -3,6 +3,7 @@
 #include "OrgCode.h"
 #include "PersonText.h"
 #include "Popwindow.h"
+#include "devicetree/DeviceTreeStyle.h"
 #include "dialogs/ZMessageBox.h"
 #include "visitor/SqlVisitorDatabase.h"
 
@@ -15,19 +16,6 @@ namespace {
 
 constexpr int kOrgNameSize = 128;
 
-const char kTreeStyle[] =
-    "QTreeWidget{background:#edf1f7;border:none;}"
-    "QTreeView::branch:has-siblings:!adjoins-item{border-image:url(:/deviceTree/vline) 0;}"
-    "QTreeView::branch:has-siblings:adjoins-item{border-image:url(:/deviceTree/more) 0;}"
-    "QTreeView::branch:!has-children:!has-siblings:adjoins-item{border-image:url(:/deviceTree/end) 0;}"
-    "QTreeView::branch:has-children:!has-siblings:closed,QTreeView::branch:closed:has-children:has-siblings"
-    "{border-image:none;image:url(:/deviceTree/closed);}"
-    "QTreeView::branch:open:has-children:!has-siblings,QTreeView::branch:open:has-children:has-siblings"
-    "{border-image:none;image:url(:/deviceTree/open);}"
-    "QScrollBar:vertical{width:8px;background:#2a3850;}"
-    "QScrollBar::handle:vertical{background:#7a8699;min-height:20px;border-radius:4px;}"
-    "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}";
-
 } // namespace
 
 OrgTree::OrgTree(QWidget* parent) : QTreeWidget(parent)
@@ -35,7 +23,14 @@ OrgTree::OrgTree(QWidget* parent) : QTreeWidget(parent)
     setFixedWidth(180);
     setHeaderHidden(true);
     setColumnCount(1);
-    setStyleSheet(QString::fromLatin1(kTreeStyle));
+    // The program's tree look, dark text on the page's light grey.
+    devicetreestyle::Options style;
+    style.selector = QStringLiteral("QTreeWidget");
+    style.background = QStringLiteral("#edf1f7");
+    style.color = QStringLiteral("#323535");
+    style.fontSizePx = 12;
+    style.itemBackground = QColor(QStringLiteral("#c0e7ff"));
+    setStyleSheet(devicetreestyle::build(style));
     SqlVisitorDatabase::instance()->getOrgs(m_orgs);
     buildTree();
 }

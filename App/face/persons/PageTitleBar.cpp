@@ -3,7 +3,9 @@
 #include "Theme.h"
 #include "picturebuttons/PushButton.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -26,10 +28,40 @@ PageTitleBar::PageTitleBar(QWidget* page, const QString& iconPicture, const QStr
     m_close->setPicName(QStringLiteral(":/sysButton/close"));
     applySkin(Theme::instance()->isDefaultSkin());
     place(false, true);
+    page->installEventFilter(this);
+}
+
+bool PageTitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_page)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && !m_maximised) {
+            m_dragWindow = m_page->pos();
+            m_dragCursor = e->globalPos();
+            m_dragging = true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging && !m_maximised && m_standalone)
+            m_page->move(m_dragWindow + static_cast<QMouseEvent*>(event)->globalPos() - m_dragCursor);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            m_dragging = false;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PageTitleBar::place(bool standalone, bool withIconAndTitle)
 {
+    m_standalone = standalone;
     if (standalone) {
         const int w = m_page->width();
         m_close->move(w - m_close->width(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 class PushButton;
@@ -10,7 +11,8 @@ class QWidget;
 
 // The frame of a page that can leave the main window: the round icon and title at the top
 // left and the return, maximise and close buttons at the top right, shown only while the
-// page is a window of its own; the grey border and the blue title band it paints.
+// page is a window of its own; the grey border and the blue title band it paints; and the
+// left-button drag that moves the page while it is a window of its own and not maximised.
 class PageTitleBar : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
     // (default skin) or the skin picture.
     static void paintFrame(QPainter& painter, QWidget* page, bool standalone);
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     PushButton* closeButton() const { return m_close; }
     PushButton* maxButton() const { return m_max; }
     PushButton* returnButton() const { return m_return; }
@@ -40,6 +44,10 @@ public:
 private:
     QWidget* m_page;
     bool m_maximised = false;
+    bool m_standalone = false;
+    bool m_dragging = false;
+    QPoint m_dragWindow;
+    QPoint m_dragCursor;
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     PushButton* m_close = nullptr;

@@ -10,7 +10,6 @@
 #include "tabwidget/ZTabTitle.h"
 
 #include <QDir>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -90,28 +89,4 @@ void ProFileWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     setStandalone(m_standalone);
-}
-
-void ProFileWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && !isMaximised()) {
-        m_dragWindow = pos();
-        m_dragCursor = event->globalPos();
-        m_dragging = true;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void ProFileWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging && !isMaximised() && m_standalone)
-        move(m_dragWindow + event->globalPos() - m_dragCursor);
-    QWidget::mouseMoveEvent(event);
-}
-
-void ProFileWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }

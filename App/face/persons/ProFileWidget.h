@@ -43,9 +43,6 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool m_standalone = false;
@@ -56,7 +53,4 @@ private:
     ZTabTitle* m_tabs = nullptr;
     BlackGuestWindow* m_black = nullptr;
     PageTitleBar* m_titleBar = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragWindow;
-    QPoint m_dragCursor;
 };

@@ -1,9 +1,22 @@
 #include "VisitSheetExport.h"
 
+#include "PassReason.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
 #include <xlsxwriter.h>
+
+VisitSheetExport::Row VisitSheetExport::rowOf(int k, const VisitQueryRecord& visit)
+{
+    Row row;
+    row.number = k + 1;
+    row.name = QString::fromUtf8(visit.name);
+    row.reason = PassReason::exportText(visit.passReason);
+    row.time = QString::fromUtf8(visit.visitTime);
+    row.detail = QString::fromUtf8(visit.visitReason);
+    return row;
+}
 
 bool VisitSheetExport::write(const QString& path, int count, const std::function<Row(int)>& rowAt,
                              bool constantMemory, QString* error)

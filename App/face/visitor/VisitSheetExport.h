@@ -1,5 +1,7 @@
 #pragma once
 
+#include "visitor/VisitorRecords.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,9 @@ struct Row
     double number = 0;
     QString name, reason, time, detail;
 };
+
+// The row of the k-th visit (from 0) of a search: numbered k + 1, the reason's export word.
+Row rowOf(int k, const VisitQueryRecord& visit);
 
 // `count` rows made one at a time by rowAt (0 first); constantMemory streams them to disk.
 // False with the reason when there are too many rows or the file cannot be written.

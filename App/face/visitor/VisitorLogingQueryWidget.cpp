@@ -339,16 +339,7 @@ void VisitorLogingQueryWidget::onclickedExportAll()
     QMutexLocker lock(&m_lock);
     const int count = static_cast<int>(m_results.size());
     lock.unlock();
-    exportRows(count, [this](int i) {
-        const VisitQueryRecord& r = m_results[static_cast<size_t>(i)];
-        VisitSheetExport::Row row;
-        row.number = i + 1;
-        row.name = QString::fromUtf8(r.name);
-        row.reason = PassReason::exportText(r.passReason);
-        row.time = QString::fromUtf8(r.visitTime);
-        row.detail = QString::fromUtf8(r.visitReason);
-        return row;
-    }, true);
+    exportRows(count, [this](int i) { return VisitSheetExport::rowOf(i, m_results[static_cast<size_t>(i)]); }, true);
 }
 
 void VisitorLogingQueryWidget::onclickedExportPage()

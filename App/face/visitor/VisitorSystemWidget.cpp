@@ -8,7 +8,6 @@
 #include "bars/BottomWidget.h"
 #include "picturebuttons/PushButton.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -106,28 +105,4 @@ void VisitorSystemWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PageTitleBar::paintFrame(painter, this, m_standalone);
-}
-
-void VisitorSystemWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && !isMaximised()) {
-        m_dragWindow = pos();
-        m_dragCursor = event->globalPos();
-        m_dragging = true;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void VisitorSystemWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging && !isMaximised() && m_standalone)
-        move(m_dragWindow + event->globalPos() - m_dragCursor);
-    QWidget::mouseMoveEvent(event);
-}
-
-void VisitorSystemWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }

@@ -45,9 +45,6 @@ public slots:
     void onSlotChangedSkin(bool defaultSkin);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -56,9 +53,6 @@ private:
     void placeTitleBar(bool withIconAndTitle);
 
     bool m_standalone = false;
-    bool m_dragging = false;
-    QPoint m_dragWindow;
-    QPoint m_dragCursor;
     PageTitleBar* m_titleBar = nullptr;
     VisitorCtrlBar* m_bar = nullptr;
     QStackedWidget* m_stack = nullptr;

@@ -109,9 +109,11 @@ TEST_F(VisitorPanes, PersonFieldsShowStoredTextsAsTypedAndKeepAnUnknownType)
     EXPECT_EQ(info.companyText(), QStringLiteral("Smith & Sons <i>"));
     EXPECT_EQ(info.typeText(), QStringLiteral("Passport"));
     EXPECT_EQ(info.sexText(), QStringLiteral("Male"));
-    for (QLabel* label : info.findChildren<QLabel*>())
-        if (label->text().contains(QLatin1Char('<')))
+    for (QLabel* label : info.findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1Char('<'))) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
     struct Case { int type; const char* shown; };
     const Case cases[] = {{1, "ID"}, {3, "License"}, {4, "License"}, {0, "License"}, {2, "Passport"}};
     for (const Case& c : cases) {
