@@ -98,6 +98,22 @@ void BM_Search(benchmark::State& state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+// The database wrapper's part of the search alone (the statement and its rows).
+void BM_QueryOnly(benchmark::State& state)
+{
+    VisitQueryRecord condition;
+    condition.passReason = 3;
+    std::snprintf(condition.startTime, sizeof condition.startTime, "%s", kStart);
+    std::snprintf(condition.endTime, sizeof condition.endTime, "%s", kStop);
+    for (auto _ : state) {
+        VisitQueryRecord* out = nullptr;
+        int count = 0;
+        SqlVisitorDatabase::instance()->queryVisitRecords(condition, &out, &count);
+        benchmark::DoNotOptimize(out);
+        SqlVisitorDatabase::instance()->freeVisitRecords(out, count);
+    }
+}
+
 void BM_SearchTool(benchmark::State& state)
 {
     const QString script = QStringLiteral(
@@ -174,6 +190,7 @@ void BM_ExportPlainLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_SearchTool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAll)->Unit(benchmark::kMillisecond);
