@@ -1,5 +1,6 @@
 #include "BlackGuestWindow.h"
 
+#include "CCommon.h"
 #include "GuestEditWindow.h"
 #include "GuestTable.h"
 
@@ -32,6 +33,7 @@ GuestEditWindow* BlackGuestWindow::onAddClicked()
     connect(editor, &QObject::destroyed, m_table, &GuestTable::showBlackList);
     editor->setBlackMode(true);
     editor->show();
+    CCommon::CenterOnCursorScreen(editor);
     return editor;
 }
 

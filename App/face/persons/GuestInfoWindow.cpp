@@ -1,5 +1,6 @@
 #include "GuestInfoWindow.h"
 
+#include "CCommon.h"
 #include "GuestEditWindow.h"
 #include "GuestTable.h"
 #include "OrgTree.h"
@@ -73,6 +74,7 @@ GuestEditWindow* GuestInfoWindow::onAddClicked()
     auto* editor = new GuestEditWindow(nullptr);
     editor->setFeatureRequests(m_requests);
     editor->show();
+    CCommon::CenterOnCursorScreen(editor);
     return editor;
 }
 

@@ -152,6 +152,8 @@ class FaceRun(resource.ResourceRun):
                 fail("the empty photo window shows a photo")
             self.click(g, 147, 22)  # its close button "X"
             wait_for(lambda: not self.window_of_size(proc.pid, 160, 200), 20, "the photo window to close")
+        self.organisations(proc, main, tree)
+        self.editor_stops_at_the_feature(proc, main)
         self.end(proc)
         self.expect_no_sanitizer_reports()
         self.no_null_pixmap()
@@ -219,6 +221,80 @@ class FaceRun(resource.ResourceRun):
         self.end(proc)
         self.expect_no_sanitizer_reports()
         self.no_null_pixmap()
+
+    def new_window(self, proc, before, what):
+        return wait_for(lambda: next((w for w in self.windows(proc.pid) if w[0] not in before), None), 30, what)
+
+    def organisations(self, proc, main, tree):
+        """"Add Child Group" under Head Office with a quoted name, then "Del Group" on Head Office."""
+        hx, hy, hw, hh = self.word_box("Head", tree)
+        quoted = "Lab \"A\" 'B' /\\..;x"
+        before = {w for w, _ in self.windows(proc.pid)}
+        self.tool("xdotool", "mousemove", str(hx + 10), str(hy + hh // 2), "click", "3")
+        shell.poll(lambda: False, 1)
+        self.tool("xdotool", "key", "Down", "Return")  # "Add Child Group"
+        popup = self.new_window(proc, before, "the name pop-up")
+        g = popup[1]
+        self.click(g, g["WIDTH"] // 2, g["HEIGHT"] // 4)
+        self.tool("xdotool", "type", "--delay", "20", quoted)
+        self.shot("f09_add_child_group.png")
+        self.click(g, g["WIDTH"] // 4, g["HEIGHT"] * 3 // 4)  # "OK"
+        stored = wait_for(lambda: self.visitor_db("select name, parentId from orgtable where orgId = 3"), 20,
+                          "the new organisation's row")
+        if stored != quoted + "|1":
+            fail("the new organisation was stored as %r" % stored)
+        print("Add Child Group stored %r under Head Office" % stored, flush=True)
+        # "Del Group" on Head Office, answered Yes: the branch goes, the persons stay.
+        before = {w for w, _ in self.windows(proc.pid)}
+        self.tool("xdotool", "mousemove", str(hx + 10), str(hy + hh // 2), "click", "3")
+        shell.poll(lambda: False, 1)
+        self.tool("xdotool", "key", "Down", "Down", "Return")  # "Del Group"
+        question = self.new_window(proc, before, "the question Delete?")
+        self.shot("f10_delete_group.png")
+        self.tool("xdotool", "windowactivate", "--sync", question[0])
+        self.tool("xdotool", "key", "Return")  # Yes has the focus
+        wait_for(lambda: self.visitor_db("select count(*) from orgtable") == "0", 20, "the branch to go")
+        if self.visitor_db("select count(*) from table_person") != "3":
+            fail("deleting the organisation removed persons")
+        wait_for(lambda: not self.reads("Head", *tree), 20, "the tree without Head Office")
+        print("Del Group removed the branch and kept the persons", flush=True)
+
+    def editor_stops_at_the_feature(self, proc, main):
+        """The blacklist editor with every field filled stops at "Feature is empty!" and stores nothing."""
+        # "Black", the second 100 x 40 tab of the page (light text on the dark strip).
+        self.click(main, 5 + 100 + 50, 50 + 5 + 20)
+        shell.poll(lambda: False, 1)
+        add_row = (main["X"] + main["WIDTH"] - 300, main["Y"] + 90, 300, 50)
+        ax, ay, aw, ah = self.word_box("Add", add_row)
+        self.tool("xdotool", "mousemove", str(ax + aw // 2), str(ay + ah // 2), "click", "1")
+        editor = wait_for(lambda: self.window_of_size(proc.pid, 543, 544), 30, "the person editor")
+        self.wait_active(editor)
+        g = editor[1]
+        # The name field: the first field of the form, right of "Name:".
+        for x in (150, 170, 190):
+            self.click(g, x, 65)
+        self.tool("xdotool", "type", "--delay", "20", "Zoe <i>")
+        for text in (None, None, "N-77", "Acme & Co"):  # gender, credential, number, unit (the organisation is fixed)
+            self.tool("xdotool", "key", "Tab")
+            if text:
+                self.tool("xdotool", "type", "--delay", "20", text)
+        self.shot("f11_editor_filled.png")
+        # "Save", the right one of the two buttons at the foot of the editor.
+        self.click(g, g["WIDTH"] // 2 + 70, g["HEIGHT"] - 7 - 20 - 12)
+        screen_middle = (main["X"] + main["WIDTH"] // 4, main["Y"] + main["HEIGHT"] // 4, main["WIDTH"] // 2,
+                         main["HEIGHT"] // 2)
+        # The notice box draws light text on dark: read negated.
+        def notice_reads():
+            self.shot("probe.png", settle=False)
+            return "Feature is empty" in self.text_in("probe.png", *screen_middle)
+        wait_for(notice_reads, 30, "the notice Feature is empty!")
+        self.shot("f12_feature_is_empty.png")
+        print("the filled editor stops at: Feature is empty!", flush=True)
+        self.tool("xdotool", "key", "Return")
+        if self.visitor_db("select count(*) from table_person") != "3":
+            fail("the editor stored a person without a feature")
+        self.click(g, g["WIDTH"] - 15, 17)  # "X"
+        wait_for(lambda: not self.window_of_size(proc.pid, 543, 544), 20, "the editor to close")
 
     def row_of(self, name, table):
         """The screen y of the table row that reads `name` (tesseract's word boxes)."""
