@@ -1,6 +1,7 @@
 #include "AccessOperatorWidget.h"
 
 #include "AccessRegisterWidget.h"
+#include "CCommon.h"
 #include "RefuseAccessWidget.h"
 
 #include <QHBoxLayout>
@@ -47,9 +48,11 @@ AccessOperatorWidget::~AccessOperatorWidget()
 void AccessOperatorWidget::accessManualSlot()
 {
     m_pass->show();
+    CCommon::CenterOnCursorScreen(m_pass);
 }
 
 void AccessOperatorWidget::accessRejectSlot()
 {
     m_refuse->show();
+    CCommon::CenterOnCursorScreen(m_refuse);
 }

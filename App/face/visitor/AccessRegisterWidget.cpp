@@ -26,10 +26,13 @@ AccessRegisterWidget::AccessRegisterWidget(QWidget* parent) : DraggableDialog(pa
     buildFrame(tr("Manual pass register"), 482, 310);
     auto caption = [this](const QString& text, int x, int y, Qt::Alignment align) {
         auto* label = new QLabel(text, this);
-        label->setFixedSize(80, 20);
         label->setFont(m_font);
+        // 80 pixels, or the text's own width when longer (a right-aligned caption keeps its
+        // right edge), so no caption is cut.
+        const int width = qMax(80, label->fontMetrics().horizontalAdvance(text) + 4);
+        label->setFixedSize(width, 20);
         label->setAlignment(align | Qt::AlignVCenter);
-        label->move(x, y);
+        label->move(align & Qt::AlignRight ? x + 80 - width : x, y);
         return label;
     };
     auto line = [this](int w, int x, int y) {

@@ -24,9 +24,9 @@ void DraggableDialog::buildFrame(const QString& title, int width, int height)
                               .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     auto* titleLabel = new Label(title, this);
     titleLabel->setObjectName(QStringLiteral("m_title_label"));
-    titleLabel->setFixedSize(100, 22);
-    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titleLabel->setFont(m_font);
+    titleLabel->setFixedSize(qMax(100, titleLabel->fontMetrics().horizontalAdvance(title) + 12), 22);
+    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titleLabel->move(20, 20);
     titleLabel->setStyleSheet(QStringLiteral(
         "QLabel#m_title_label{color:#373738;background-color:#c0e7ff;border-style:solid;border-left-width:2px;"

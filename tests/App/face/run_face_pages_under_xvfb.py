@@ -47,6 +47,18 @@ def sql_text(text):
 
 
 class FaceRun(resource.ResourceRun):
+    def __init__(self, args):
+        super().__init__(args)
+        self.calls = os.path.join(self.root, "hik-calls.log")
+        self.env["ORVANE_HCNETSDK_CALLLOG"] = self.calls
+
+    def call_log(self):
+        try:
+            with open(self.calls, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
     def visitor_db(self, statement):
         return self.tool("sqlite3", os.path.join(self.work, "db_vistor.db"), statement)
 
@@ -92,7 +104,13 @@ class FaceRun(resource.ResourceRun):
 
     def run(self):
         first = self.first_login()
+        wait_for(lambda: "DeviceTable" in self.tool("sqlite3", os.path.join(self.work, "db_device.db"), ".tables"),
+                 90, "the device table of the first run")
         self.end(first)
+        # The simulated hik device, as the resource page would have added it.
+        self.tool("sqlite3", os.path.join(self.work, "db_device.db"),
+                  "insert into DeviceTable values (7,'Gate','192.168.1.64',8000,'admin','Hik-Pa55word',0,'',3,1,1,"
+                  "'',2,0,0,0,0,'')")
         self.expect_no_sanitizer_reports()
         self.seed()
         self.set_config("system", "initialpage", 2)
@@ -166,6 +184,20 @@ class FaceRun(resource.ResourceRun):
         bar = (main["X"] + 5, main["Y"] + 50 + 5, 400, 35)
         wait_for(lambda: self.reads("Access record", *bar), 60, "the visitor page's tabs")
         self.shot_painted("f04_visitor_page.png", main, "the visitor page")
+        # Manual release with "Ok": no visitor alarm device is set, so no output is switched.
+        wait_for(lambda: "NET_DVR_Login" in self.call_log(), 120, "the simulated device to log in")
+        panel = (main["X"] + 200, main["Y"] + main["HEIGHT"] - 220, main["WIDTH"] - 200, 140)
+        rx, ry, rw, rh = self.word_box("Manual", panel)
+        self.tool("xdotool", "mousemove", str(rx + rw // 2), str(ry + rh // 2), "click", "1")
+        dialog = wait_for(lambda: self.window_of_size(proc.pid, 482, 310), 30, "the manual pass dialog")
+        self.wait_active(dialog)
+        self.shot("f13_manual_release.png")
+        self.click(dialog[1], 251 + 32, 260 + 11)  # "Ok"
+        wait_for(lambda: not self.window_of_size(proc.pid, 482, 310), 20, "the manual pass dialog to close")
+        shell.poll(lambda: "NET_DVR_SetAlarmOut" in self.call_log(), 4)
+        if "NET_DVR_SetAlarmOut" in self.call_log():
+            fail("the manual release switched an alarm output")
+        print("manual release: no alarm-output call in the device's call log", flush=True)
         self.click(main, 5 + 5 + 130 + 60, 50 + 5 + 17)
         wait_for(lambda: self.reads("Record query", main["X"], main["Y"] + 95, 600, 60), 30, "the visit log tab")
         self.shot("f05_visit_log.png")
