@@ -198,6 +198,7 @@ class FaceRun(resource.ResourceRun):
         if "NET_DVR_SetAlarmOut" in self.call_log():
             fail("the manual release switched an alarm output")
         print("manual release: no alarm-output call in the device's call log", flush=True)
+        self.drag_out_and_back(proc, main)
         self.click(main, 5 + 5 + 130 + 60, 50 + 5 + 17)
         wait_for(lambda: self.reads("Record query", main["X"], main["Y"] + 95, 600, 60), 30, "the visit log tab")
         self.shot("f05_visit_log.png")
@@ -253,6 +254,67 @@ class FaceRun(resource.ResourceRun):
         self.end(proc)
         self.expect_no_sanitizer_reports()
         self.no_null_pixmap()
+
+    def drag_out_and_back(self, proc, main):
+        """The "Vistor" tab dragged off the title bar: the page in its own 1220 x 768 window
+        with the blue title band; its Return button docks it again; the bottom bar's Total
+        then opens the event centre."""
+        tab = self.title_tab(main, "isto")
+        self.tool("xdotool", "mousemove", str(tab[0]), str(tab[1]), "mousedown", "1")
+        for step in range(1, 11):
+            self.tool("xdotool", "mousemove", str(tab[0] + 10 * step), str(tab[1] + 40 * step))
+        self.tool("xdotool", "mouseup", "1")
+        window = wait_for(lambda: self.window_of_size(proc.pid, 1220, 768), 30, "the visitor page in its own window")
+        g = window[1]
+        self.shot("f14_visitor_dragged_out.png")
+        shot = os.path.join(self.shots, "f14_visitor_dragged_out.png")
+        band = _pixels(shot, g["X"] + 300, g["Y"] + 2, 600, 36)
+        blue = sum(1 for p in band if near(tuple(p), (7, 130, 237), 12))
+        below = _pixels(shot, g["X"] + 300, g["Y"] + 41, 600, 3)
+        print("dragged out: %dx%d, %d of %d band pixels in the title blue" % (g["WIDTH"], g["HEIGHT"], blue, len(band)),
+              flush=True)
+        if blue < len(band) * 9 // 10 or any(near(tuple(p), (7, 130, 237), 12) for p in below):
+            fail("the dragged-out visitor page lacks its 40-pixel title band")
+        self.click(g, 1220 - 30 - 30 - 15, 15)  # Return, left of maximise and close
+        wait_for(lambda: not self.window_of_size(proc.pid, 1220, 768), 30, "the visitor page to dock again")
+        wait_for(lambda: self.reads("Access record", main["X"] + 5, main["Y"] + 55, 400, 35), 30,
+                 "the docked visitor page")
+        # "Total" in the bottom bar (light text on the dark bar).
+        bottom = (main["X"], main["Y"] + main["HEIGHT"] - 60, 600, 60)
+        self.shot("probe.png", settle=False)
+        if "Total" not in self.text_in("probe.png", *bottom):
+            fail("no Total in the visitor page's bottom bar")
+        self.click(main, 5 + 50, main["HEIGHT"] - 5 - 25)
+        def event_centre_tab():
+            self.shot("probe.png", settle=False)
+            return "Event" in self.text_in("probe.png", main["X"], main["Y"], 1000, 45)
+        wait_for(event_centre_tab, 30, "the event centre opened by Total")
+        self.shot("f15_event_centre_from_total.png")
+        print("Total opened the event centre", flush=True)
+        # Back to the visitor page through its tab (docking put it at the end of the row).
+        tab = self.title_tab(main, "isto")
+        self.tool("xdotool", "mousemove", str(tab[0]), str(tab[1]), "click", "1")
+
+    def title_tab(self, main, part):
+        """The screen point of the title bar's tab whose text holds `part` (read negated:
+        light text on the dark bar)."""
+        title = (main["X"], main["Y"], 1000, 45)
+        self.shot("probe.png", settle=False)
+        crop = os.path.join(self.root, "face-title.png")
+        subprocess.run(["convert", os.path.join(self.root, "probe.png"), "-crop",
+                        "%dx%d+%d+%d" % (title[2], title[3], title[0], title[1]), "+repage",
+                        "-colorspace", "Gray", "-negate", "-resize", "200%", crop], check=True)
+        tsv = subprocess.run(["tesseract", crop, "-", "--psm", "11", "tsv"], capture_output=True, text=True).stdout
+        words = []
+        for line in tsv.splitlines()[1:]:
+            cells = line.split("\t")
+            if len(cells) < 12:
+                continue
+            words.append(cells[11])
+            if part in cells[11].lower():
+                return (title[0] + (int(cells[6]) + int(cells[8]) * 3 // 4) // 2,
+                        title[1] + (int(cells[7]) + int(cells[9]) // 2) // 2)
+        fail("no tab reading %r in the title bar (%r)" % (part, " ".join(words)))
 
     def new_window(self, proc, before, what):
         return wait_for(lambda: next((w for w in self.windows(proc.pid) if w[0] not in before), None), 30, what)
