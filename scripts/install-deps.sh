@@ -25,6 +25,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox
+  # the face-terminal SDK's tests ask its listener with curl and look at sockets with ss
+  curl iproute2
   # locale sources: the ONVIF tests compile de_DE to prove texts ignore the decimal comma
   locales zlib1g-dev
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi python3-websockets

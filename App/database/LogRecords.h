@@ -59,6 +59,7 @@ struct OpLogRecord {
     int32_t type = 0;
     char searchBegin[32] = {}; // filter only
     char searchEnd[32] = {};   // filter only
+    int32_t searchMaxId = 0;   // filter only: rows up to this id (0: no bound)
     char alarmtime[32] = {};
     char user[32] = {};
     char log[512] = {};

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class SqlLogDatabase
 {
 public:
@@ -63,6 +65,16 @@ public:
     static constexpr int kDeepPageOffset = 1000;
     int countLogs(const OpLogRecord &filter);
     int queryLogsPage(const OpLogRecord &filter, int offset, int limit, OpLogRecord **logs, int *count, int total = -1);
+    // The largest id of the log (0 when empty): the bound of one search's pages.
+    int maxLogId();
+    // Up to limit rows just older (older true) or newer than edge's (alarmtime, id),
+    // newest first either way.
+    int queryLogsBeside(const OpLogRecord &filter, const OpLogRecord &edge, bool older, int limit,
+                        OpLogRecord **logs, int *count);
+    // Hands every matching row to visit, newest first, one at a time through a forward-only
+    // cursor; stops when visit returns false. False when the query could not run or visit
+    // stopped it.
+    bool forEachLog(const OpLogRecord &filter, const std::function<bool(const OpLogRecord &)> &visit);
     bool setLogFavorite(const OpLogRecord &log);
     static void freeLogs(OpLogRecord *logs, int count);
 

@@ -42,6 +42,10 @@ SqlFilter logFilter(const OpLogRecord &filter)
         f.opening(QStringLiteral("alarmtime>=?"), text(filter.searchBegin));
     if (filter.searchEnd[0])
         f.refining(QStringLiteral("alarmtime<=?"), text(filter.searchEnd));
+    // A search's pages are read under the largest id at search time, so entries written
+    // while the operator pages shift neither the pages nor the total.
+    if (filter.searchMaxId > 0)
+        f.opening(QStringLiteral("id<=?"), filter.searchMaxId);
     return f;
 }
 
@@ -166,6 +170,63 @@ int SqlLogDatabase::queryLogsPage(const OpLogRecord &filter, int offset, int lim
     if (n > 0)
         std::reverse(*logs, *logs + n);
     return n;
+}
+
+int SqlLogDatabase::maxLogId()
+{
+    return std::max(0, countMatching("maxLogId", QStringLiteral("select coalesce(max(id),0) from table_log"), {}));
+}
+
+int SqlLogDatabase::queryLogsBeside(const OpLogRecord &filter, const OpLogRecord &edge, bool older, int limit,
+                                    OpLogRecord **logs, int *count)
+{
+    if (limit <= 0)
+        return 0;
+    // Keyset paging: the rows just past the shown page's first or last (alarmtime, id),
+    // read along the time index whatever the page's depth.
+    SqlFilter f = logFilter(filter);
+    const QString time = text(edge.alarmtime);
+    QString order;
+    if (older) {
+        f.opening(QStringLiteral("alarmtime<=? and (alarmtime<? or id<?)"), QVariantList{time, time, edge.id});
+        order = QStringLiteral(" order by alarmtime desc, id desc limit ?");
+    } else {
+        f.opening(QStringLiteral("alarmtime>=? and (alarmtime>? or id>?)"), QVariantList{time, time, edge.id});
+        order = QStringLiteral(" order by alarmtime asc, id asc limit ?");
+    }
+    f.appendValues({limit});
+    const int n = SqlArrayQuery::run(m_connection, "queryLogsBeside", kLogSelect + f.whereClause() + order, f, logs,
+                                     count, fillLog, SqlArrayQuery::Lines::Write, limit);
+    if (!older && n > 0)
+        std::reverse(*logs, *logs + n);
+    return n;
+}
+
+bool SqlLogDatabase::forEachLog(const OpLogRecord &filter, const std::function<bool(const OpLogRecord &)> &visit)
+{
+    if (!m_connection.usable("forEachLog"))
+        return false;
+    const SqlFilter f = logFilter(filter);
+    QSqlQuery query(m_connection.handle());
+    query.setForwardOnly(true);
+    if (!query.prepare(kLogSelect + f.whereClause() + kLogOrder)) {
+        SqlDebug::queryFailed("forEachLog", query);
+        return false;
+    }
+    f.bind(query);
+    if (!query.exec()) {
+        SqlDebug::queryFailed("forEachLog", query);
+        return false;
+    }
+    // One record at a time: an export of the whole log never holds more than one row.
+    OpLogRecord record;
+    while (query.next()) {
+        record = OpLogRecord();
+        fillLog(query, record);
+        if (!visit(record))
+            return false;
+    }
+    return true;
 }
 
 bool SqlLogDatabase::setLogFavorite(const OpLogRecord &log)

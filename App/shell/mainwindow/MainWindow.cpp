@@ -113,9 +113,12 @@ MainWindow::~MainWindow()
         m_realMonitors[n - 1] = nullptr;
     }
     LiveScreenManager::destroyInstance();
+    // The plan-config page may be a window of its own: back in the stack, it goes with the
+    // stack while the facade that plays its preview still exists.
+    redockPlanConfig();
     // The visitor and profile pages go with the stack, also when they are windows of their own.
-    redockFacePage(PageRights::VisitorSystem);
-    redockFacePage(PageRights::PersonProfiles);
+    redockPersonPage(PageRights::VisitorSystem);
+    redockPersonPage(PageRights::PersonProfiles);
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
@@ -196,9 +199,12 @@ void MainWindow::showMainWidget()
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
-    buildFacePages();
+    buildPersonPages();
     buildEventPlanPage();
     buildSubStationPage();
+    buildAccountPages();
+    buildPlanConfigPage();
+    createFacePages();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.

@@ -18,15 +18,21 @@ struct EventDBInfo;
 class HomeWidget;
 class LiveMonitorPage;
 class MonitorPage;
+class PlanConfigWidget;
 class ResourceManege;
 class SlaveUi;
 class ProgramServices;
 class ProFileWidget;
 class VisitorSystemWidget;
 class QueryRecordWidget;
+class FacePageFrame;
+class RealtimeFacematch;
+class VerifySystemWidget;
 class RealMonitorWidget;
 class QStackedWidget;
 class TitleWidget;
+class UserManagerTabWidget;
+class opLogMainWidget;
 class VersionWidget;
 class WorkspaceJobs;
 
@@ -342,6 +348,71 @@ private:
     QueryRecordWidget* m_queryRecord = nullptr;
     // ---- end of the playback page ----
 
+    // ---- User management (page 18) and operation log (page 22) (MainWindowAccounts.cpp) ----
+public:
+    UserManagerTabWidget* userManagePage() const { return m_userManage; }
+    opLogMainWidget* opLogPage() const { return m_opLog; }
+
+public slots:
+    void showUserManage_widget();
+    void returnUserManage();
+    void closeUserManager();
+    void showopLog_widget();
+    void returnopLog();
+    void closeopLog();
+    // The bottom bars' alarm counters: the event centre with that filter.
+    void onSlotClickedTotal();
+    void onSlotClickedAlarm();
+    void onSlotClickedImportant();
+    void onSlotClickedNormal();
+    void onSlotClickedNotice();
+    void onSlotClickedShutSound();
+    void onSlotClickedShutPopup();
+
+private:
+    void buildAccountPages();
+    void afterOpLogShown();
+    void redockUserManage();
+    void redockOpLog();
+    void showEventCenterFiltered(int filter);
+
+    UserManagerTabWidget* m_userManage = nullptr;
+    opLogMainWidget* m_opLog = nullptr;
+    // ---- end of user management and operation log ----
+    // ---- the plan-config page, page 10 (MainWindowPlanConfig.cpp) ----
+public:
+    PlanConfigWidget* planConfigPage() const { return m_planConfig; }
+
+public slots:
+    void showPlanConfig_widget();
+    void returnPlanConfig();
+    void closePlanConfig();
+    void closePlanConfig_widget();
+
+private:
+    void buildPlanConfigPage();
+    void redockPlanConfig();
+
+    PlanConfigWidget* m_planConfig = nullptr;
+    // ---- end of the plan-config page ----
+    // ---- Face match and face search pages (MainWindowFace.cpp) ----
+public:
+    RealtimeFacematch* faceMatchPage() const { return m_faceMatch; }
+    VerifySystemWidget* faceSearchPage() const { return m_faceSearch; }
+    // The title bar's drag-out of page 15 or 16 (also for tests).
+    void dragOutFacePage(int code);
+
+private:
+    void createFacePages();
+    FacePageFrame* facePage(int code) const;
+    void redockFacePage(int code);
+    void returnFacePage(int code);
+    void closeFacePage(int code);
+
+    RealtimeFacematch* m_faceMatch = nullptr;
+    VerifySystemWidget* m_faceSearch = nullptr;
+    // ---- end of face pages ----
+
     // ---- the visitor page 13 and the person profile page 14 (MainWindowFacePages.cpp) ----
 public:
     VisitorSystemWidget* visitorPage() const { return m_visitorSystem; }
@@ -358,20 +429,12 @@ public slots:
     void closeProfile_widget();
     void closeVistorSlot();
     void closeProfileSlot();
-    // The visitor page's bottom bar: the event centre with filter 0 (all) to 4 (notices).
-    void onSlotClickedTotal();
-    void onSlotClickedAlarm();
-    void onSlotClickedImportant();
-    void onSlotClickedNormal();
-    void onSlotClickedNotice();
-    void onSlotClickedShutPopup();
 
 private:
-    void buildFacePages();
-    void detachFacePage(int code);
-    void redockFacePage(int code);
-    void returnFacePage(int code);
-    void showEventCenterFiltered(int filter);
+    void buildPersonPages();
+    void dragOutPersonPage(int code);
+    void redockPersonPage(int code);
+    void returnPersonPage(int code);
 
     VisitorSystemWidget* m_visitorSystem = nullptr;
     ProFileWidget* m_profile = nullptr;

@@ -101,6 +101,8 @@ void MainWindow::afterPageShown(int code)
         m_eventHistory->searchTodayEvents();
     if (code == PageRights::EventPlan)
         afterEventPlanShown();
+    if (code == PageRights::OperationLog)
+        afterOpLogShown();
 }
 
 void MainWindow::beforePageLeaves(int code)

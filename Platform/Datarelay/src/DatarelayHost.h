@@ -93,6 +93,7 @@ public:
     int DownloadFacePicture(int handle, const void* picture, char* path, int pathLength, int* size) override;
     int DeleteFacePicture(int handle, const void* picture) override;
     int SearchFaceRecords(int handle, void* condition, void* results, int maxCount, int* count) override;
+    int FaceTextRequest(int handle, const char* pictureReference) override;
     int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
     int FaceServerLogout(int id) override;
     int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;

@@ -1,6 +1,6 @@
 // The organisation tree, its codes and menus' actions, and the person table's pages and
 // photo window, over the real visitor database (read back with sqlite3).
-#include "support/FaceTestSupport.h"
+#include "personsupport/PersonPagesSupport.h"
 
 #include "FacePhotoStore.h"
 #include "GuestTable.h"

@@ -1,7 +1,7 @@
 // The person editor: the order of its checks, the blacklist mode, a save with a scripted
 // face feature (row, photo, the 903 request and its block freed once on the reply), and
 // the limits of its fields and of the feature.
-#include "support/FaceTestSupport.h"
+#include "personsupport/PersonPagesSupport.h"
 
 #include "CCommon.h"
 #include "DeviceNotice.h"

@@ -1,6 +1,6 @@
 // The visit log: its query conditions, pager and both exports, read back from the
 // workbook's XML as another program would.
-#include "support/FaceTestSupport.h"
+#include "personsupport/PersonPagesSupport.h"
 
 #include "ProgramDir.h"
 #include "VisitSheetExport.h"

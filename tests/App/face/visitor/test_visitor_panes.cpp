@@ -1,6 +1,6 @@
 // The registration panes and the manual release and refusal dialogs, and the visitor page
 // itself: its tabs, its title bar as a window of its own and its painting.
-#include "support/FaceTestSupport.h"
+#include "personsupport/PersonPagesSupport.h"
 
 #include "AccessOperatorWidget.h"
 #include "AccessRegisterWidget.h"

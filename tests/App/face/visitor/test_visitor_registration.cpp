@@ -1,6 +1,6 @@
 // The registration page's decisions on injected face-compare replies, the capture path
 // with a scripted feature service, the alarm output pulses and the manual release.
-#include "support/FaceTestSupport.h"
+#include "personsupport/PersonPagesSupport.h"
 
 #include "AccessOperatorWidget.h"
 #include "AccessRegisterWidget.h"

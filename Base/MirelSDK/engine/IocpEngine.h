@@ -1,0 +1,94 @@
+#pragma once
+// The TCP engine behind the talk channel: one process-wide epoll set, a pool of worker threads
+// that take readiness events from it, per-connection and per-operation records, and the
+// tables that keep those records alive until no event can refer to them any more.
+//
+// Events carry connection ids, never descriptors or pointers. Every registration is one-shot:
+// a record is armed only for the operations posted on it, and re-armed after each event, so
+// one connection's events never run on two workers at once. Closing a connection runs the
+// aborted-operation path itself (ok 0, once per record), so its record can be freed.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "memory/MemoryPool.h"
+#include "os/KxOS.h"
+
+struct sockaddr_in;
+
+namespace iocp {
+
+enum OpType { opType_recv = 1, opType_send = 2, opType_connect = 3 };
+
+// How the engine reports to a connection. onIORead and onIOWrite results below 0 tell the
+// engine the operation is not pending any more.
+class IOCPListener {
+public:
+    virtual ~IOCPListener() = default;
+    virtual int onIOConnect(int tag, int connId, int ok) = 0;
+    virtual int onIORead(int tag, int connId, unsigned char* data, int length, const sockaddr_in* peer, int ok) = 0;
+    virtual int onIODisconnect(int tag, int connId, int reason) = 0;
+    virtual int onIOWrite(int tag, int connId, int sendId, int ok) = 0;
+};
+
+struct PerIoData {
+    int operation = 0;
+    int operationMode = 1;  // stream connections only
+    Kx_OS::CRefPtr<CAutoBuffer> buffer;
+    unsigned char* pointer = nullptr;  // bytes still to transfer
+    int32_t length = 0;
+    int32_t total = 0;
+    int32_t done = 0;
+    int32_t sendId = -1;
+    int32_t abortCount = 0;
+};
+
+struct PerHandleData {
+    std::atomic<int> socket{-1};
+    int tag = 0;
+    int connId = 0;
+    std::atomic<IOCPListener*> listener{nullptr};
+    std::unique_ptr<PerIoData> recv;
+    std::unique_ptr<PerIoData> send;
+    std::atomic<uint64_t> closeTick{0};
+    // Every listener call of this connection runs under it.
+    Kx_OS::CReadWriteMutex callbackLock;
+    std::mutex postLock;
+    bool posted[4] = {false, false, false, false};
+    int inFlight = 0;  // events being handled; guarded by the tables' lock
+};
+
+// 0, or -12 when the engine already runs, -13 when the epoll set cannot be made, -16 when a
+// thread cannot be started.
+int StartIOCP();
+// Ends the workers and the maintenance thread, frees every record. Always 1.
+int StopIOCP();
+bool Running();
+int WorkerCount();
+
+int NextConnId();
+// Enters the record in the active table and the epoll set (not armed yet). 0 / -1.
+int AssociateWithIOCP(PerHandleData* record);
+// Arms a receive into the record's receive buffer. 0, -1 (missing record, socket or
+// buffer; engine stopped), -21 (a receive is already posted).
+int PostRecvToIOCP(PerHandleData* record);
+// Arms the send in the record's send slot. 0, -1, -21.
+int PostSendToIOCP(PerHandleData* record);
+// Under the record's post lock: sets the posted flag of op; false when it had that value.
+bool SetPostState(PerHandleData* record, int op, bool value);
+// Takes the record out of the active table. With retire, it gets a close tick, its posted
+// operations are aborted (their listener, if any, hears ok 0 once) and it waits in the
+// retired table for the maintenance thread. A socket parked under the id is closed.
+int RemoveHandleData(PerHandleData* record, int connId, bool retire);
+// Puts off closing a socket until its connection's record is removed.
+void ParkSocket(int connId, int socket);
+
+// For tests: the tick source of close ticks and maintenance (default: the steady clock), one
+// maintenance pass run at once, and the sizes of the tables.
+void SetTickSource(std::function<uint64_t()> tick);
+void RunMaintenancePass();
+size_t ActiveCount();
+size_t RetiredCount();
+
+}  // namespace iocp

@@ -1,0 +1,365 @@
+#!/usr/bin/python3
+"""A face terminal for the tests, on its own loopback address: the HTTP/JSON commands (persons,
+faces, paged records, settings, clock), pushes of heartbeats and recognition records to the
+addresses the library registers, talk on port 9090, and pyftpdlib for the record pictures.
+
+Every request is appended raw to the request log (one JSON line: method, path, body). Commands
+come one a line on standard input or through the control FIFO; each is acknowledged on standard
+output with "DONE <command>" (or "ERROR <reason>"), so a test knows when it has been carried out.
+
+  fault PATH|* MODE      MODE: none, close, never, nonjson, result0, successfalse, http500,
+                         single, wrongkey, slow, silent
+  http down|up           closes the HTTP port (connections are refused) or opens it again
+  heartbeat json|form [FROM]        push a heartbeat (FROM: another source address)
+  attendance inline|path|both|none [PERSON] [FROM]
+  push RAWFILE PATH [FROM]          push a file's bytes as the body to the listener's PATH
+  talk send N            send N bytes (0, 1, 2, ... mod 251) to every talk connection
+  talk close             close the talk connections
+  talk stats             prints "TALK connections=C received=N"
+"""
+import argparse
+import base64
+import http.client
+import http.server
+import json
+import logging
+import os
+import socket
+import socketserver
+import sys
+import threading
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Ftp", "peers"))
+import ftp_server  # noqa: E402
+
+
+class Terminal:
+    def __init__(self, args):
+        self.address = args.address
+        self.password = args.password
+        self.device_key = args.device_key
+        self.log_path = args.log
+        self.ftp_port = 0
+        self.lock = threading.Lock()
+        self.faults = {}
+        self.heartbeat_url = ""
+        self.attendance_url = ""
+        self.persons = {}
+        self.records = [
+            {"id": 5000000000 + i, "path": "ftp://%s/rec/%d.jpg" % (args.address, i), "personId": "p%d" % i,
+             "state": i % 2, "time": 1700000000000 + i, "type": 1} for i in range(3)]
+        self.talk_conns = []
+        self.talk_received = 0
+        self.talk_connections = 0
+
+    def log(self, entry):
+        with self.lock:
+            with open(self.log_path, "a", encoding="utf-8") as f:
+                f.write(json.dumps(entry, ensure_ascii=False) + "\n")
+
+    def fault(self, path):
+        with self.lock:
+            return self.faults.get(path) or self.faults.get("*") or "none"
+
+
+def ok(data=None, result=1, success=True):
+    reply = {"result": result, "success": success}
+    if data is not None:
+        reply["data"] = data
+    return reply
+
+
+def make_handler(t):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *a):
+            pass
+
+        def do_GET(self):
+            self.handle_command("")
+
+        def do_POST(self):
+            n = int(self.headers.get("Content-Length") or 0)
+            self.handle_command(self.rfile.read(n).decode("utf-8", "replace"))
+
+        def send_json(self, obj, status=200):
+            self.send_text(json.dumps(obj, ensure_ascii=False), status)
+
+        def send_text(self, text, status=200):
+            raw = text.encode("utf-8")
+            self.send_response(status)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(raw)))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(raw)
+
+        def handle_command(self, body):
+            url = urllib.parse.urlsplit(self.path)
+            path = url.path
+            query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
+            form = urllib.parse.parse_qs(body, keep_blank_values=True)
+            fields = {k: v[0] for k, v in list(query.items()) + list(form.items())}
+            t.log({"method": self.command, "path": path, "target": self.path, "body": body,
+                   "fields": {k: v for k, v in list(query.items()) + list(form.items())}})
+            mode = t.fault(path)
+            if mode == "close":
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
+            if mode in ("never", "silent"):
+                time.sleep(30)
+                self.close_connection = True
+                return
+            if mode == "slow":
+                time.sleep(0.3)
+            if mode == "nonjson":
+                return self.send_text("<html>not json</html>")
+            if mode == "result0":
+                return self.send_json(ok(result=0, success=False))
+            if mode == "successfalse":
+                return self.send_json(ok(success=False))
+            if mode == "http500":
+                return self.send_json(ok(result=0, success=False), 500)
+            pw = fields.get("pass", fields.get("oldPass"))
+            if pw != t.password:
+                return self.send_json(ok(result=1, success=False, data="password error"))
+            self.send_json(self.answer(path, fields, mode))
+
+        def answer(self, path, f, mode):
+            if path == "/getDeviceKey":
+                return ok("0123456789abcdef-other" if mode == "wrongkey" else t.device_key)
+            if path == "/setDeviceHeartBeat":
+                t.heartbeat_url = f.get("url", "")
+                return ok()
+            if path == "/setIdentifyCallBack":
+                t.attendance_url = f.get("callbackUrl", "")
+                return ok()
+            if path in ("/person/create", "/person/update", "/face/icCardRegist"):
+                if path == "/face/icCardRegist":
+                    p = t.persons.get(f.get("personId"), {"id": f.get("personId"), "idcardNum": "", "name": ""})
+                    p = dict(p, idcardNum="IC-" + p["id"])
+                else:
+                    p = json.loads(f["person"])
+                t.persons[p["id"]] = p
+                return ok(p)
+            if path == "/person/delete":
+                t.persons.pop(f.get("id"), None)
+                return ok({"effective": 1, "invalid": 0, "msg": ""})
+            if path == "/person/find":
+                wanted = f.get("id")
+                found = [p for k, p in sorted(t.persons.items()) if wanted in ("-1", k)]
+                if mode == "single":
+                    return ok(found[0] if found else None)
+                return ok(found)
+            if path == "/face/create":
+                return ok("face-" + f.get("personId", ""))
+            if path == "/face/find":
+                pid = f.get("personId")
+                return ok([{"personId": pid, "faceId": "face-%s-%d" % (pid, i), "featureKey": "fk%d" % i,
+                            "path": "ftp://%s/faces/%d.jpg" % (t.address, i), "feature": "F" * (10 + i)}
+                           for i in range(2)])
+            if path in ("/findRecords", "/findICRecords"):
+                length = int(f.get("length", "0") or 0)
+                index = int(f.get("index", "0") or 0)
+                page = t.records[index * length:(index + 1) * length] if length > 0 else t.records
+                return ok({"pageInfo": {"index": index, "length": length, "size": len(page),
+                                        "total": len(t.records)}, "records": page})
+            if path == "/setConfig":
+                c = json.loads(f["config"])
+                c["nTtsModContent"] = c.pop("ttsModContent", "")
+                return ok(c)
+            return ok()
+
+    return Handler
+
+
+class ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    request_queue_size = 256
+
+
+def post(t, url, body, content_type, source):
+    u = urllib.parse.urlsplit(url)
+    conn = http.client.HTTPConnection(u.hostname, u.port, timeout=10, source_address=(source, 0))
+    conn.request("POST", u.path or "/", body=body, headers={"Content-Type": content_type})
+    r = conn.getresponse()
+    text = r.read().decode("utf-8", "replace")
+    conn.close()
+    return r.status, text
+
+
+def talk_server(t):
+    srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    srv.bind((t.address, 9090))
+    srv.listen(256)
+
+    def reader(c):
+        while True:
+            try:
+                data = c.recv(65536)
+            except OSError:
+                data = b""
+            if not data:
+                break
+            with t.lock:
+                t.talk_received += len(data)
+        with t.lock:
+            if c in t.talk_conns:
+                t.talk_conns.remove(c)
+        c.close()
+
+    def accept():
+        while True:
+            c, _ = srv.accept()
+            with t.lock:
+                t.talk_conns.append(c)
+                t.talk_connections += 1
+            threading.Thread(target=reader, args=(c,), daemon=True).start()
+
+    threading.Thread(target=accept, daemon=True).start()
+
+
+def run_command(t, line):
+    words = line.split()
+    if not words:
+        return "ERROR empty"
+    cmd = words[0]
+    if cmd == "fault":
+        with t.lock:
+            t.faults[words[1]] = words[2]
+        return "DONE " + line
+    if cmd == "http":
+        if words[1] == "down":
+            t.http_up.clear()
+            t.httpd.shutdown()
+            t.http_closed.wait()
+        else:
+            t.http_up.set()
+            t.http_serving.wait()
+        return "DONE " + line
+    if cmd == "heartbeat":
+        source = words[2] if len(words) > 2 else t.address
+        if not t.heartbeat_url:
+            return "ERROR no heartbeat url"
+        if words[1] == "json":
+            body = json.dumps({"deviceKey": t.device_key, "time": "1700000123", "ip": t.address,
+                               "personCount": "%d" % len(t.persons), "faceCount": "7", "version": "V1.2"})
+            status, _ = post(t, t.heartbeat_url, body, "application/json", source)
+        else:
+            body = "deviceKey=%s&time=1700000456&personCount=4" % t.device_key
+            status, _ = post(t, t.heartbeat_url, body, "application/x-www-form-urlencoded", source)
+        return "DONE %s status=%d" % (line, status)
+    if cmd == "attendance":
+        kind = words[1]
+        person = words[2] if len(words) > 2 else "p1"
+        source = words[3] if len(words) > 3 else t.address
+        if not t.attendance_url:
+            return "ERROR no attendance url"
+        rec = {"deviceKey": t.device_key, "personId": person, "time": "1700000789", "ip": t.address,
+               "type": "face_0", "event": 3}
+        picture = bytes(range(256)) * 3
+        if kind in ("inline", "both"):
+            text = base64.encodebytes(picture).decode("ascii")  # lines of 76 characters
+            rec["picture"] = text
+        if kind in ("path", "both"):
+            rec["path"] = "ftp://%s:%d/pics/event.jpg" % (t.address, t.ftp_port)
+        status, _ = post(t, t.attendance_url, json.dumps(rec), "application/json", source)
+        return "DONE %s status=%d" % (line, status)
+    if cmd == "push":
+        with open(words[1], "rb") as f:
+            body = f.read()
+        source = words[3] if len(words) > 3 else t.address
+        base = t.heartbeat_url or t.attendance_url
+        u = urllib.parse.urlsplit(base)
+        status, _ = post(t, "http://%s%s" % (u.netloc, words[2]), body, "application/json", source)
+        return "DONE %s status=%d" % (line, status)
+    if cmd == "talk":
+        with t.lock:
+            conns = list(t.talk_conns)
+        if words[1] == "send":
+            n = int(words[2])
+            data = bytes(i % 251 for i in range(n))
+            for c in conns:
+                c.sendall(data)
+            return "DONE %s to=%d" % (line, len(conns))
+        if words[1] == "close":
+            for c in conns:
+                try:
+                    c.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+            return "DONE " + line
+        if words[1] == "stats":
+            with t.lock:
+                return "TALK connections=%d received=%d" % (t.talk_connections, t.talk_received)
+    return "ERROR unknown command"
+
+
+def serve_commands(t, stream):
+    for line in stream:
+        line = line.strip()
+        if not line:
+            continue
+        try:
+            answer = run_command(t, line)
+        except Exception as e:  # a failed command is reported, the terminal goes on
+            answer = "ERROR %s" % e
+        print(answer, flush=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--address", required=True)
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--password", default="12345678")
+    ap.add_argument("--device-key", default="84E0F420576700A4")
+    ap.add_argument("--log", required=True)
+    ap.add_argument("--ftp-home", required=True)
+    ap.add_argument("--control")
+    ap.add_argument("--no-talk", action="store_true")
+    a = ap.parse_args()
+    logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
+    t = Terminal(a)
+    t.http_up = threading.Event()
+    t.http_up.set()
+    t.http_closed = threading.Event()
+    t.http_serving = threading.Event()
+    httpd = ThreadingServer((a.address, a.port), make_handler(t))
+    t.httpd = httpd
+    ftpd = ftp_server.make_server(a.address, 0, a.ftp_home)
+    t.ftp_port = ftpd.socket.getsockname()[1]
+    threading.Thread(target=ftpd.serve_forever, daemon=True).start()
+    if not a.no_talk:
+        talk_server(t)
+    if a.control:
+        if not os.path.exists(a.control):
+            os.mkfifo(a.control)
+
+        def fifo():
+            while True:
+                with open(a.control, "r", encoding="utf-8") as f:
+                    serve_commands(t, f)
+
+        threading.Thread(target=fifo, daemon=True).start()
+    threading.Thread(target=serve_commands, args=(t, sys.stdin), daemon=True).start()
+    port = httpd.server_address[1]
+    print("PORT %d" % port, flush=True)
+    print("FTP %d" % t.ftp_port, flush=True)
+    while True:
+        t.http_closed.clear()
+        t.http_serving.set()
+        t.httpd.serve_forever()
+        t.httpd.server_close()
+        t.http_serving.clear()
+        t.http_closed.set()
+        t.http_up.wait()
+        t.httpd = ThreadingServer((a.address, port), make_handler(t))
+
+
+if __name__ == "__main__":
+    main()

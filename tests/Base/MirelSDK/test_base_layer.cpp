@@ -1,0 +1,182 @@
+// The base layer and the memory pool: reference counting, the bounded text helpers, the
+// splitter, the gated threads, the pool's classes, reuse and free-list limit, and buffers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "memory/MemoryPool.h"
+#include "os/KxOS.h"
+
+namespace {
+
+struct Counted : Kx_OS::IReferable {
+    explicit Counted(int* deaths) : deaths_(deaths) {}
+    ~Counted() override { ++*deaths_; }
+    int* deaths_;
+};
+
+TEST(BaseLayer, ReferenceCounting)
+{
+    int deaths = 0;
+    auto* o = new Counted(&deaths);
+    EXPECT_EQ(o->RefCount(), 0);
+    {
+        Kx_OS::CRefPtr<Counted> p(o);
+        EXPECT_EQ(o->RefCount(), 1);
+        p = o;  // the object it already holds: unchanged
+        EXPECT_EQ(o->RefCount(), 1);
+        Kx_OS::CRefPtr<Counted> q = p;
+        EXPECT_EQ(o->RefCount(), 2);
+        EXPECT_TRUE(o->TryAddRef());
+        EXPECT_FALSE(o->Release());
+    }
+    EXPECT_EQ(deaths, 1);
+    auto* gone = new Counted(&deaths);
+    EXPECT_FALSE(gone->TryAddRef());  // never referenced: not revived
+    gone->AddRef();
+    EXPECT_TRUE(gone->Release());
+    EXPECT_EQ(deaths, 2);
+}
+
+TEST(BaseLayer, TextHelpers)
+{
+    char one[1] = {'x'};
+    EXPECT_EQ(Kx_OS::StrCopy(one, "abc", 1), 0u);
+    EXPECT_EQ(one[0], '\0');
+    char four[4];
+    EXPECT_EQ(Kx_OS::StrCopy(four, "abcdef", 4), 3u);
+    EXPECT_STREQ(four, "abc");
+    EXPECT_EQ(Kx_OS::StrCat(four, "z", 4), 0u);  // full: stays terminated
+    EXPECT_STREQ(four, "abc");
+    char six[6] = "ab";
+    EXPECT_EQ(Kx_OS::StrCat(six, "cdefg", 6), 3u);
+    EXPECT_STREQ(six, "abcde");
+    EXPECT_EQ(Kx_OS::StrCopy(four, nullptr, 4), 0u);
+    EXPECT_STREQ(four, "");
+    char field[8] = "keep";
+    EXPECT_FALSE(Kx_OS::CopyIfFits(field, sizeof field, "12345678"));
+    EXPECT_STREQ(field, "keep");
+    EXPECT_TRUE(Kx_OS::CopyIfFits(field, sizeof field, "1234567"));
+    char shortBuf[32];
+    EXPECT_EQ(Kx_OS::FormatShort(shortBuf, "%s", std::string(40, 'x').c_str()), 31);
+    EXPECT_EQ(std::strlen(shortBuf), 31u);
+}
+
+TEST(BaseLayer, Splitter)
+{
+    struct Case {
+        const char* source;
+        const char* separator;
+        bool trim;
+        std::vector<std::string> tokens;
+    };
+    const std::vector<Case> cases = {
+        {"a:b", ":", true, {"a", "b"}},
+        {"a::b", ":", true, {"a", "", "b"}},
+        {":a", ":", true, {"", "a"}},
+        {"a:", ":", true, {"a", ""}},
+        {" a \t: b\r\n", ":", true, {"a", "b"}},
+        {" a : b", ":", false, {" a ", " b"}},
+        {"k=v&x=1", "&", true, {"k=v", "x=1"}},
+        {"aXYbxy", "xy", true, {"aXYb", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CStrParse p;
+        p.source = c.source;
+        p.separator = c.separator;
+        p.trim = c.trim;
+        ASSERT_TRUE(p.Parse());
+        EXPECT_EQ(p.tokens, c.tokens);
+    }
+    CStrParse p;
+    p.tokens = {"kept"};
+    EXPECT_FALSE(p.Parse());  // empty source
+    p.source = "a";
+    p.separator = "";
+    EXPECT_FALSE(p.Parse());
+    EXPECT_EQ(p.tokens, std::vector<std::string>{"kept"});
+    p.separator = "=";
+    p.source = "count=42";
+    ASSERT_TRUE(p.Parse());
+    EXPECT_EQ(p.Get(-1), "count");
+    EXPECT_EQ(p.GetInt(), 42);
+    EXPECT_EQ(p.Get(5), "");
+    EXPECT_EQ(p.cursor, 6);
+    EXPECT_EQ(p.Get(-1), "");
+}
+
+TEST(BaseLayer, ThreadsStartThroughTheGate)
+{
+    Kx_OS::Thread t;
+    std::atomic<bool> sawRunning{false};
+    ASSERT_EQ(t.Start([&] { sawRunning = t.Running(); }), 0);
+    EXPECT_EQ(t.Start([] {}), -1);  // one routine per thread
+    EXPECT_EQ(t.Join(), 0);
+    EXPECT_TRUE(sawRunning.load());
+    EXPECT_EQ(t.Join(), -1);
+    uint64_t a = Kx_OS::TickCount64();
+    EXPECT_GE(Kx_OS::TickCount64(), a);
+}
+
+TEST(MemoryPool, ClassesReuseAndLimits)
+{
+    struct Case {
+        uint32_t size;
+        int cls;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0}, {1152, 0}, {1153, 1}, {4224, 1}, {4225, 2}, {32896, 4},
+                                           {131200, 6}, {131201, 7}}) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(CMemeryPool::ClassOf(c.size), c.cls);
+    }
+    CMemeryPool& pool = CMemeryPool::GetMemeryPool();
+    {
+        auto big = pool.Allocate(131201);
+        EXPECT_EQ(big->Capacity(), 131201u);
+        EXPECT_EQ(big->ClassIndex(), 7);
+    }
+    EXPECT_EQ(pool.UnpooledAllocations(), pool.UnpooledReleases());
+
+    EXPECT_EQ(CAutoBuffer::CreateAutoBuffer(0, nullptr, true), nullptr);
+    EXPECT_EQ(CAutoBuffer::CreateAutoBuffer(-3, nullptr, false), nullptr);
+    unsigned char* old = nullptr;
+    {
+        Kx_OS::CRefPtr<CAutoBuffer> b(CAutoBuffer::CreateAutoBufferCopy(5, "hello"));
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->GetLength(), 5);
+        EXPECT_EQ(b->GetData()[5], 0);
+        EXPECT_EQ(b->Block()->ClassIndex(), 0);
+        EXPECT_EQ(b->Block()->RequestedSize(), 9u);
+        old = b->GetData();
+    }
+    // The block went back: the next buffer of its class gets it with its old bytes.
+    const size_t freeBefore = pool.FreeBlocks(0);
+    ASSERT_GE(freeBefore, 1u);
+    {
+        Kx_OS::CRefPtr<CAutoBuffer> again(CAutoBuffer::CreateAutoBuffer(3, nullptr, false));
+        Kx_OS::CRefPtr<CMemeryBlock> block(pool.Allocate(100));
+        EXPECT_TRUE(again->GetData() == old || block->Data() == old);
+        if (block->Data() == old) {
+            EXPECT_EQ(std::memcmp(block->Data(), "hello", 5), 0);
+        }
+        // A buffer adopting its bytes releases them itself.
+        Kx_OS::CRefPtr<CAutoBuffer> adopted(CAutoBuffer::CreateAutoBuffer(4, new unsigned char[4]{1, 2, 3, 4}, false));
+        EXPECT_EQ(adopted->GetData()[3], 4);
+        EXPECT_EQ(adopted->Block(), nullptr);
+    }
+
+    // The free list of a class keeps at most its limit plus one; more blocks are deleted.
+    std::vector<Kx_OS::CRefPtr<CMemeryBlock>> many;
+    for (int i = 0; i < 10010; ++i) many.push_back(pool.Allocate(64));
+    const int32_t live = pool.LiveBlocks(0);
+    many.clear();
+    EXPECT_EQ(pool.FreeBlocks(0), 10001u);
+    EXPECT_EQ(pool.LiveBlocks(0), 10001);
+    EXPECT_LT(pool.LiveBlocks(0), live);
+}
+
+}  // namespace

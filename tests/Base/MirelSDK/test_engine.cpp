@@ -1,0 +1,278 @@
+// The epoll engine and its TCP client: start and stop, receives and the peer's close, a large
+// send reported once, the send queue and its limit, the aborted path of a close, and retired
+// records freed by the maintenance pass on the test's clock.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/IocpEngine.h"
+#include "engine/TcpClient.h"
+#include "support/face_terminal_peer.h"
+
+namespace {
+
+using test_tools::wait_until;
+
+std::atomic<uint64_t> g_tick{1000000};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        iocp::SetTickSource([] { return g_tick.load(); });
+        ASSERT_EQ(iocp::StartIOCP(), 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(iocp::StopIOCP(), 1);
+        iocp::SetTickSource(nullptr);
+    }
+};
+
+struct Server {
+    int listener = -1;
+    int port = 0;
+    explicit Server(int receiveBuffer = 0)
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer) setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener, 8);
+        socklen_t len = sizeof a;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~Server() { ::close(listener); }
+    int accept() { return ::accept(listener, nullptr, nullptr); }
+};
+
+std::string read_exactly(int fd, size_t n)
+{
+    std::string out;
+    char buf[65536];
+    while (out.size() < n) {
+        const ssize_t r = ::recv(fd, buf, std::min(sizeof buf, n - out.size()), 0);
+        if (r <= 0) break;
+        out.append(buf, static_cast<size_t>(r));
+    }
+    return out;
+}
+
+struct Owner : iocp::ITPListener {
+    std::mutex m;
+    std::string data;
+    std::vector<std::pair<int, int>> results;  // send id, ok
+    std::atomic<int> disconnects{0};
+    int onData(int, int, const unsigned char* d, int n) override
+    {
+        EXPECT_EQ(d[n], 0);
+        std::lock_guard<std::mutex> lk(m);
+        data.append(reinterpret_cast<const char*>(d), static_cast<size_t>(n));
+        return 1;
+    }
+    int onSendResult(int, int, int id, int ok) override
+    {
+        std::lock_guard<std::mutex> lk(m);
+        results.emplace_back(id, ok);
+        return 1;
+    }
+    int onDisconnect(int, int) override
+    {
+        ++disconnects;
+        return 1;
+    }
+    size_t resultCount()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return results.size();
+    }
+};
+
+Kx_OS::CRefPtr<CAutoBuffer> bytes(size_t n, char fill)
+{
+    std::string s(n, fill);
+    return Kx_OS::CRefPtr<CAutoBuffer>(CAutoBuffer::CreateAutoBufferCopy(static_cast<int32_t>(n), s.data()));
+}
+
+TEST_F(EngineTest, StartsOnceWithItsWorkers)
+{
+    EXPECT_EQ(iocp::StartIOCP(), -12);
+    const int expected = 2 * static_cast<int>(std::thread::hardware_concurrency()) + 2;
+    EXPECT_EQ(iocp::WorkerCount(), expected > 2 ? expected : 8);
+    EXPECT_EQ(iocp::StopIOCP(), 1);
+    EXPECT_EQ(iocp::WorkerCount(), 0);
+    EXPECT_EQ(iocp::StartIOCP(), 0);
+}
+
+TEST_F(EngineTest, ClientConnectsReceivesSendsAndHearsTheClose)
+{
+    Owner owner;
+    iocp::TPTCPClient client(&owner, 0);
+    Server closedServer;
+    const int closedPort = closedServer.port;
+    ::close(closedServer.listener);
+    closedServer.listener = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(client.Connect("127.0.0.1", closedPort, 1500), -20);
+    EXPECT_EQ(client.State(), iocp::TPTCPClient::kFailed);
+    const int firstId = client.ConnectionId();
+
+    Server server(4096);
+    ASSERT_EQ(client.Connect("127.0.0.1", server.port, 1500), 0);
+    EXPECT_NE(client.ConnectionId(), firstId);
+    EXPECT_EQ(client.Connect("127.0.0.1", server.port, 1500), -2);
+    const int peer = server.accept();
+    ASSERT_GE(peer, 0);
+
+    ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
+    EXPECT_TRUE(wait_until([&] {
+        std::lock_guard<std::mutex> lk(owner.m);
+        return owner.data == "abc";
+    }));
+
+    // 100 kB go out in parts: one result, after the last part.
+    EXPECT_EQ(client.Send(7, bytes(100 * 1024, 'x')), 1);
+    const std::string got = read_exactly(peer, 100 * 1024);
+    EXPECT_EQ(got, std::string(100 * 1024, 'x'));
+    ASSERT_TRUE(wait_until([&] { return owner.resultCount() == 1; }));
+    {
+        std::lock_guard<std::mutex> lk(owner.m);
+        EXPECT_EQ(owner.results[0], std::make_pair(7, 1));
+    }
+    EXPECT_EQ(client.Send(8, Kx_OS::CRefPtr<CAutoBuffer>()), -1);
+
+    // The peer closes: one notice, and sends are refused.
+    ::close(peer);
+    ASSERT_TRUE(wait_until([&] { return owner.disconnects.load() == 1; }));
+    EXPECT_EQ(client.Send(9, bytes(10, 'y')), -2);
+    EXPECT_EQ(owner.disconnects.load(), 1);
+
+    // The closed connection's record is freed once 30 s of engine time have passed.
+    EXPECT_GE(iocp::RetiredCount(), 1u);
+    g_tick += 30000;
+    iocp::RunMaintenancePass();
+    EXPECT_GE(iocp::RetiredCount(), 1u);
+    g_tick += 1;
+    iocp::RunMaintenancePass();
+    EXPECT_EQ(iocp::RetiredCount(), 0u);
+    EXPECT_EQ(iocp::ActiveCount(), 0u);
+}
+
+TEST_F(EngineTest, TheSendQueueKeepsOrderUpToItsLimit)
+{
+    Owner owner;
+    iocp::TPTCPClient client(&owner, 0);
+    Server server(4096);
+    ASSERT_EQ(client.Connect("127.0.0.1", server.port, 1500), 0);
+    const int peer = server.accept();
+    // The first send is too large to leave at once while the peer reads nothing.
+    const size_t first = 8u << 20;
+    ASSERT_EQ(client.Send(0, bytes(first, 'a')), 1);
+    for (int i = 1; i <= 1001; ++i) ASSERT_EQ(client.Send(i, bytes(4, 'b')), 1) << i;
+    EXPECT_EQ(client.Send(1002, bytes(4, 'c')), -3);
+    EXPECT_EQ(read_exactly(peer, first + 1001 * 4).size(), first + 1001 * 4);
+    ASSERT_TRUE(wait_until([&] { return owner.resultCount() == 1002; })) << owner.resultCount();
+    {
+        std::lock_guard<std::mutex> lk(owner.m);
+        for (int i = 0; i <= 1001; ++i) EXPECT_EQ(owner.results[i], std::make_pair(i, 1));
+    }
+    client.Close();
+    ::close(peer);
+    EXPECT_EQ(owner.disconnects.load(), 0);  // the owner closed it: no notice
+}
+
+struct Recorder : iocp::IOCPListener {
+    std::atomic<int> aborted{0}, reads{0}, disconnects{0};
+    int onIOConnect(int, int, int) override { return 0; }
+    int onIORead(int, int, unsigned char*, int, const sockaddr_in*, int ok) override
+    {
+        ++(ok ? reads : aborted);
+        return -1;  // not re-posted
+    }
+    int onIODisconnect(int, int, int reason) override
+    {
+        EXPECT_EQ(reason, 0);
+        ++disconnects;
+        return 0;
+    }
+    int onIOWrite(int, int, int, int) override { return 0; }
+};
+
+iocp::PerHandleData* make_record(int fd, iocp::IOCPListener* l, Kx_OS::CRefPtr<CAutoBuffer>* keep)
+{
+    auto* r = new iocp::PerHandleData;
+    r->socket = fd;
+    r->connId = iocp::NextConnId();
+    r->listener = l;
+    *keep = Kx_OS::CRefPtr<CAutoBuffer>(CAutoBuffer::CreateAutoBuffer(1024, nullptr, false));
+    r->recv.reset(new iocp::PerIoData);
+    r->recv->operation = iocp::opType_recv;
+    r->recv->buffer = *keep;
+    r->recv->pointer = (*keep)->GetData();
+    r->recv->length = 1024;
+    return r;
+}
+
+TEST_F(EngineTest, AClosedRecordAbortsItsReceiveOnce)
+{
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    Recorder rec;
+    Kx_OS::CRefPtr<CAutoBuffer> keep;
+    iocp::PerHandleData* r = make_record(sv[0], &rec, &keep);
+    const int id = r->connId;
+    ASSERT_EQ(iocp::AssociateWithIOCP(r), 0);
+    EXPECT_EQ(iocp::PostRecvToIOCP(r), 0);
+    EXPECT_EQ(iocp::PostRecvToIOCP(r), -21);
+    EXPECT_EQ(iocp::RemoveHandleData(r, id + 1000, true), 0);  // not its id: nothing changes
+    EXPECT_EQ(iocp::ActiveCount(), 1u);
+    EXPECT_EQ(iocp::RemoveHandleData(r, id, true), 0);
+    EXPECT_EQ(rec.aborted.load(), 1);
+    EXPECT_EQ(iocp::RemoveHandleData(r, id, true), 0);
+    EXPECT_EQ(rec.aborted.load(), 1);
+    EXPECT_EQ(iocp::RetiredCount(), 1u);
+    ::close(sv[0]);
+    ::close(sv[1]);
+    g_tick += 30001;
+    iocp::RunMaintenancePass();
+    EXPECT_EQ(iocp::RetiredCount(), 0u);
+}
+
+TEST_F(EngineTest, APeerCloseIsReportedOnce)
+{
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    Recorder rec;
+    Kx_OS::CRefPtr<CAutoBuffer> keep;
+    iocp::PerHandleData* r = make_record(sv[0], &rec, &keep);
+    ASSERT_EQ(iocp::AssociateWithIOCP(r), 0);
+    ASSERT_EQ(iocp::PostRecvToIOCP(r), 0);
+    ASSERT_EQ(::write(sv[1], "hi", 2), 2);
+    ASSERT_TRUE(wait_until([&] { return rec.reads.load() == 1; }));
+    ASSERT_EQ(iocp::PostRecvToIOCP(r), 0);
+    ::close(sv[1]);
+    ASSERT_TRUE(wait_until([&] { return rec.disconnects.load() == 1; }));
+    // The listener is gone: a further receive that finds the close reports nothing.
+    r->listener = nullptr;
+    ASSERT_EQ(iocp::PostRecvToIOCP(r), 0);
+    ASSERT_TRUE(wait_until([&] {
+        std::lock_guard<std::mutex> lk(r->postLock);
+        return !r->posted[iocp::opType_recv];
+    }));
+    EXPECT_EQ(rec.disconnects.load(), 1);
+    iocp::RemoveHandleData(r, r->connId, true);
+    ::close(sv[0]);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The session manager on a clock of the test's own, against simulated terminals: keep-alive
+// polls only sessions without heartbeat push, a wrong key refreshes nothing, silence is
+// reported at the limit and every limit after; pushes refresh and reach callbacks only from
+// their session's address.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "session/SessionManager.h"
+#include "support/face_terminal_peer.h"
+
+namespace {
+
+using mirel::CSessionManager;
+using mirel::DeviceSession;
+using mirel_test::FaceTerminalPeer;
+using test_tools::free_port;
+
+class TestClock : public mirel::SessionClock {
+public:
+    int64_t NowSeconds() override { return now.load(); }
+    std::atomic<int64_t> now{1000000};
+};
+
+struct Reports {
+    std::mutex m;
+    std::vector<std::pair<int64_t, std::string>> disconnects;
+    std::vector<int64_t> events;
+};
+Reports g_reports;
+
+void on_disconnect(int64_t h, const char* ip, int32_t, int64_t user)
+{
+    EXPECT_EQ(user, 31);
+    std::lock_guard<std::mutex> lk(g_reports.m);
+    g_reports.disconnects.emplace_back(h, ip);
+}
+
+void on_event(int64_t h, Mrl_EventRecord*, int64_t)
+{
+    std::lock_guard<std::mutex> lk(g_reports.m);
+    g_reports.events.push_back(h);
+}
+
+std::vector<int64_t> take_disconnects()
+{
+    std::lock_guard<std::mutex> lk(g_reports.m);
+    std::vector<int64_t> out;
+    for (auto& d : g_reports.disconnects) out.push_back(d.first);
+    g_reports.disconnects.clear();
+    return out;
+}
+
+struct Core {
+    std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
+    std::unique_ptr<CSessionManager> m;
+    Core()
+    {
+        mirel::Settings s;
+        s.keepAliveRoundMs = 3600 * 1000;  // rounds are run by the test
+        m = std::make_unique<CSessionManager>(s, clock);
+    }
+    int64_t lastContact(int64_t h)
+    {
+        DeviceSession s;
+        return m->FindSession(h, &s) ? s.lastContact : -1;
+    }
+};
+
+TEST(KeepAlive, PollsReportsAndRepeats)
+{
+    FaceTerminalPeer pushing("127.0.0.61");
+    FaceTerminalPeer polled("127.0.0.62");
+    ASSERT_TRUE(pushing.ok() && polled.ok());
+    Core core;
+    ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
+    core.m->SetDisconnectCallback(on_disconnect, 31);
+    int32_t step = -1;
+    const int64_t a = core.m->Login("127.0.0.61", pushing.port(), pushing.password().c_str(), &step, 1, 3000);
+    const int64_t b = core.m->Login("127.0.0.62", polled.port(), polled.password().c_str(), &step, 0, 3000);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, a);
+    EXPECT_EQ(pushing.count("/setDeviceHeartBeat"), 1u);
+
+    // A round polls only the session without heartbeat push, and a good reply refreshes it.
+    core.clock->now += 100;
+    core.m->KeepAliveRound();
+    EXPECT_EQ(pushing.count("/getDeviceKey"), 1u);  // the login's only
+    EXPECT_EQ(polled.count("/getDeviceKey"), 2u);
+    EXPECT_EQ(core.lastContact(b), core.clock->now.load());
+    EXPECT_EQ(core.lastContact(a), core.clock->now.load() - 100);
+    EXPECT_TRUE(take_disconnects().empty());
+
+    // A reply with another key refreshes nothing; both are reported once past the limit.
+    polled.command("fault /getDeviceKey wrongkey");
+    core.clock->now += 21;  // a: 121 s of silence, b: 21 s
+    core.m->KeepAliveRound();
+    EXPECT_EQ(take_disconnects(), std::vector<int64_t>{a});
+    core.clock->now += 100;  // b: 121 s
+    core.m->KeepAliveRound();
+    EXPECT_EQ(take_disconnects(), std::vector<int64_t>{b});
+    core.clock->now += 20;  // a: 120 s since its report: not yet
+    core.m->KeepAliveRound();
+    EXPECT_TRUE(take_disconnects().empty());
+    core.clock->now += 1;
+    core.m->KeepAliveRound();
+    EXPECT_EQ(take_disconnects(), std::vector<int64_t>{a});
+
+    // A heartbeat from the pushing terminal's own address refreshes it; one from elsewhere not.
+    const int64_t before = core.lastContact(a);
+    core.clock->now += 5;
+    core.m->OnHeartbeat("deviceKey=" + pushing.deviceKey(), "127.0.0.99");
+    EXPECT_EQ(core.lastContact(a), before);
+    core.m->OnHeartbeat("deviceKey=" + pushing.deviceKey(), "127.0.0.61");
+    EXPECT_EQ(core.lastContact(a), core.clock->now.load());
+    EXPECT_EQ(core.m->UnInit(), 1);
+}
+
+TEST(Pushes, RecognitionRefreshesButReachesOnlyListeningSessions)
+{
+    FaceTerminalPeer first("127.0.0.63");
+    FaceTerminalPeer second("127.0.0.64");
+    ASSERT_TRUE(first.ok() && second.ok());
+    Core core;
+    ASSERT_EQ(core.m->Init(nullptr, 0), 1);
+    core.m->SetEventCallback(on_event, 0);
+    int32_t step = -1;
+    const int64_t a = core.m->Login("127.0.0.63", first.port(), first.password().c_str(), &step, 0, 3000);
+    const int64_t b = core.m->Login("127.0.0.64", second.port(), second.password().c_str(), &step, 0, 3000);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    // Both terminals have the same key; a push counts for the one it came from.
+    const std::string body = "{\"deviceKey\":\"" + first.deviceKey() + "\",\"personId\":\"p\"}";
+    core.clock->now += 50;
+    core.m->OnRecognition(body, "127.0.0.64");
+    EXPECT_EQ(core.lastContact(b), core.clock->now.load());
+    EXPECT_EQ(core.lastContact(a), core.clock->now.load() - 50);
+    {
+        std::lock_guard<std::mutex> lk(g_reports.m);
+        EXPECT_TRUE(g_reports.events.empty());  // not listening
+    }
+    core.m->OnRecognition("not json", "127.0.0.64");
+    core.m->OnRecognition(body, "127.0.0.200");
+    EXPECT_EQ(core.lastContact(b), core.clock->now.load());
+    EXPECT_EQ(core.m->UnInit(), 1);
+    EXPECT_FALSE(core.m->FindSession(a, nullptr));
+}
+
+TEST(UnInit, TerminalsThatStoppedAnsweringDoNotHoldItForEver)
+{
+    FaceTerminalPeer first("127.0.0.65");
+    FaceTerminalPeer second("127.0.0.66");
+    ASSERT_TRUE(first.ok() && second.ok());
+    Core core;
+    ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
+    int32_t step = -1;
+    const int64_t a = core.m->Login("127.0.0.65", first.port(), first.password().c_str(), &step, 1, 3000);
+    const int64_t b = core.m->Login("127.0.0.66", second.port(), second.password().c_str(), &step, 1, 3000);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_EQ(core.m->StartListen(a), 1);
+    ASSERT_EQ(core.m->StartListen(b), 1);
+    // Both stop answering: each logout's commands run out their waits, side by side.
+    first.command("fault * never");
+    second.command("fault * never");
+    EXPECT_EQ(core.m->UnInit(), 1);
+    EXPECT_FALSE(core.m->FindSession(a, nullptr));
+    EXPECT_FALSE(core.m->FindSession(b, nullptr));
+    EXPECT_EQ(first.count("/setIdentifyCallBack"), 2u);  // start, then the stop that got no answer
+    EXPECT_EQ(second.count("/setIdentifyCallBack"), 2u);
+}
+
+}  // namespace
