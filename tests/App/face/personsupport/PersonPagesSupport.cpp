@@ -7,6 +7,7 @@
 #include "support/ShellTestSupport.h"
 #include "core/support/SqliteCli.h"
 #include "dialogs/ZMessageBox.h"
+#include "picturebuttons/PushButton.h"
 #include "visitor/SqlVisitorDatabase.h"
 
 #include <QApplication>
@@ -103,6 +104,16 @@ QString FaceWorld::writePicture(const QString& path, const QColor& colour, int w
     image.fill(colour);
     image.save(path, "JPG", 95);
     return path;
+}
+
+PushButton* titleButton(QWidget* page, const QString& toolTip)
+{
+    for (PushButton* b : page->findChildren<PushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString tip = b->toolTip();
+        if (tip == toolTip || (toolTip == QLatin1String("Max") && tip == QLatin1String("Restore")))
+            return b;
+    }
+    return nullptr;
 }
 
 DEVICENOTICE* makeNotice(int msgId)

@@ -2,6 +2,8 @@
 
 #include "core/support/RecordingNexcore.h"
 
+#include "picturebuttons/PushButton.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <memory>
 
 class DEVICENOTICE;
+class PushButton;
 
 namespace facetest {
 
@@ -50,6 +53,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     RecordingNexcore* m_nexcore = nullptr;
 };
+
+// The frame button of a page (its direct child) with this tooltip ("Return", "Close"; the
+// maximise button answers to "Max" and "Restore").
+PushButton* titleButton(QWidget* page, const QString& toolTip);
 
 // A notice as the facade makes it, owned by the caller (Release when done).
 DEVICENOTICE* makeNotice(int msgId);

@@ -3,7 +3,7 @@
 // window with its title band and back, and its bottom bar opening the event centre.
 #include "CCommon.h"
 #include "GlobalDataCenter.h"
-#include "PageTitleBar.h"
+#include "personsupport/PersonPagesSupport.h"
 #include "ProFileWidget.h"
 #include "VisitorSystemWidget.h"
 #include "bars/BottomWidget.h"
@@ -77,13 +77,13 @@ TEST_F(FacePagesInWindow, TheVisitorPageLeavesIntoItsOwnWindowAndReturns)
     EXPECT_EQ(shot.pixelColor(610, 20), QColor(7, 130, 237));
     EXPECT_EQ(shot.pixelColor(610, 39), QColor(7, 130, 237));
     EXPECT_NE(shot.pixelColor(610, 41), QColor(7, 130, 237));
-    EXPECT_TRUE(page->titleBar()->returnButton()->isVisible());
-    page->titleBar()->returnButton()->click();
+    EXPECT_TRUE(facetest::titleButton(page, QStringLiteral("Return"))->isVisible());
+    facetest::titleButton(page, QStringLiteral("Return"))->click();
     ASSERT_TRUE(shelltest::waitFor([&] { return !page->isWindow(); }));
     EXPECT_FALSE(page->isStandalone());
     EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::VisitorSystem));
     EXPECT_EQ(window->currentPageCode(), PageRights::VisitorSystem);
-    EXPECT_FALSE(page->titleBar()->returnButton()->isVisible());
+    EXPECT_FALSE(facetest::titleButton(page, QStringLiteral("Return"))->isVisible());
 }
 
 TEST_F(FacePagesInWindow, TheProfilePageClosesFromItsOwnWindow)
@@ -93,7 +93,7 @@ TEST_F(FacePagesInWindow, TheProfilePageClosesFromItsOwnWindow)
     window->showProfileSys_widget();
     ASSERT_TRUE(shelltest::waitFor([&] { return page->isWindow() && page->isVisible(); }));
     EXPECT_EQ(page->size(), QSize(1220, 768));
-    page->titleBar()->closeButton()->click();
+    facetest::titleButton(page, QStringLiteral("Close"))->click();
     ASSERT_TRUE(shelltest::waitFor([&] { return !page->isWindow(); }));
     EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::PersonProfiles));
     EXPECT_EQ(window->currentPageCode(), PageRights::Home);

@@ -5,7 +5,6 @@
 #include "AccessOperatorWidget.h"
 #include "AccessRegisterWidget.h"
 #include "MatchResultWidget.h"
-#include "PageTitleBar.h"
 #include "PersonalInfoWidget.h"
 #include "RefuseAccessWidget.h"
 #include "RegisterIcon.h"
@@ -191,22 +190,22 @@ TEST_F(VisitorPanes, TheVisitorPageSwitchesTabsAndPaintsItsTitleBandWhenStandalo
     EXPECT_GT(page.logPage()->stopEdit()->dateTime().date().year(), 2020);
     page.ctrlBar()->registerButton()->click();
     EXPECT_EQ(page.pages()->currentIndex(), 0);
-    EXPECT_FALSE(page.titleBar()->closeButton()->isVisible());
+    EXPECT_FALSE(titleButton(&page, QStringLiteral("Close"))->isVisible());
     page.enterStandalone();
-    EXPECT_TRUE(page.titleBar()->closeButton()->isVisible());
-    EXPECT_EQ(page.titleBar()->closeButton()->geometry().right(), page.width() - 1);
+    EXPECT_TRUE(titleButton(&page, QStringLiteral("Close"))->isVisible());
+    EXPECT_EQ(titleButton(&page, QStringLiteral("Close"))->geometry().right(), page.width() - 1);
     const QImage shot = page.grab().toImage();
     EXPECT_EQ(shot.pixelColor(600, 20), QColor(7, 130, 237));
     EXPECT_EQ(shot.pixelColor(600, 42), QColor(QStringLiteral("#dde0e0")));
     QSignalSpy closes(&page, &VisitorSystemWidget::closeWindow);
-    page.titleBar()->toggleMaximised();
+    page.minAndMaxClicked();
     EXPECT_TRUE(page.isMaximised());
     page.closeClicked();
     EXPECT_FALSE(page.isMaximised());
-    EXPECT_EQ(page.titleBar()->maxButton()->toolTip(), QStringLiteral("Max"));
+    EXPECT_EQ(titleButton(&page, QStringLiteral("Max"))->toolTip(), QStringLiteral("Max"));
     EXPECT_EQ(closes.count(), 1);
     page.leaveStandalone();
-    EXPECT_FALSE(page.titleBar()->closeButton()->isVisible());
+    EXPECT_FALSE(titleButton(&page, QStringLiteral("Close"))->isVisible());
     const QImage docked = page.grab().toImage();
     EXPECT_EQ(docked.pixelColor(600, 2), QColor(QStringLiteral("#dde0e0")));
     EXPECT_EQ(docked.pixelColor(600, 20), QColor(Qt::white));
