@@ -142,7 +142,7 @@ public:
     int DownloadFacePicture(int deviceId, const void* picture, char* path, int pathLength, int* size);
     int DeleteFacePicture(int deviceId, const void* picture);
     int SearchFaceRecords(int deviceId, void* condition, void* results, int maxCount, int* count);
-    int ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+    int ValidateArgs(intptr_t a1, intptr_t a2, int a3, int a4, int a5, int a6, int a7, intptr_t a8);
     int Nop();
     void SetAlarmVideoLocalAbility(const QString& deviceId, int value);
     int SetIvsEnable(int flag);

@@ -245,7 +245,7 @@ int CCommon::SearchFaceRecords(int deviceId, void* condition, void* results, int
                    : -1;
 }
 
-int CCommon::ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8)
+int CCommon::ValidateArgs(intptr_t a1, intptr_t a2, int a3, int a4, int a5, int a6, int a7, intptr_t a8)
 {
     return nexcore ? nexcore->ValidateArgs(a1, a2, a3, a4, a5, a6, a7, a8) : -1;
 }

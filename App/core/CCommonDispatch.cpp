@@ -448,17 +448,48 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nHandle = static_cast<intptr_t>(r.nParam7);
         n->nValue = static_cast<int32_t>(r.nParam8);
         break;
-    case LOT_FaceCompare_Request905:
-        // The two result arrays Nexcore hands out belong to the receiver; nothing in them is
-        // read here (the comparison gives no results), so they go at once.
+    case LOT_FaceCompare_Request903:
+        // The answer to a feature handed over for the compare list: the channel's own
+        // result, the person id and the address of the block the request carried, so that
+        // its owner frees it now.
+        n->nSubId = r.nMsgId;
+        n->nResult = r.nParam2;
+        n->nValue = r.nParam3;
+        n->nHandle = static_cast<intptr_t>(r.nParam4);
+        break;
+    case LOT_FaceCompare_Request905: {
+        // The candidates: Nexcore's two arrays (person ids, similarities) are copied into
+        // blocks the notice owns (pData, pItems, nCount entries each) and freed here; the
+        // device is nValue and the request's feature block comes back in nHandle.
         n->nSubId = r.nMsgId;
         n->nResult = status(r);
-        n->nCount = r.nParam3;
+        n->nValue = static_cast<int32_t>(r.nParam7);
+        n->nHandle = static_cast<intptr_t>(r.nParam4);
+        auto* ids = static_cast<const int32_t*>(addressOf(r.nParam5));
+        auto* scores = reinterpret_cast<const int32_t*>(static_cast<intptr_t>(r.llValue2));
+        constexpr int kMaxCandidates = 65536;
+        const int count = r.nParam2 == PROTO_OK && ids && scores ? qBound(0, r.nParam3, kMaxCandidates) : 0;
+        if (count > 0) {
+            const size_t bytes = static_cast<size_t>(count) * sizeof(int32_t);
+            // pItems is the notice's own array (deleted with it), pData an owned block.
+            void* idCopy = n->allocOwned(bytes);
+            auto* scoreCopy = new (std::nothrow) unsigned char[bytes];
+            if (idCopy && scoreCopy) {
+                std::memcpy(idCopy, ids, bytes);
+                std::memcpy(scoreCopy, scores, bytes);
+                n->pData = idCopy;
+                n->pItems = scoreCopy;
+                n->nCount = count;
+            } else {
+                delete[] scoreCopy;
+            }
+        }
         if (r.nParam2 == PROTO_OK) {
             freeNexcoreBlock(addressOf(r.nParam5));
             freeNexcoreBlock(reinterpret_cast<void*>(static_cast<intptr_t>(r.llValue2)));
         }
         break;
+    }
     case 921:
     case 922:
     case 923:

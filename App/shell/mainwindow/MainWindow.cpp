@@ -116,6 +116,9 @@ MainWindow::~MainWindow()
     // The plan-config page may be a window of its own: back in the stack, it goes with the
     // stack while the facade that plays its preview still exists.
     redockPlanConfig();
+    // The visitor and profile pages go with the stack, also when they are windows of their own.
+    redockPersonPage(PageRights::VisitorSystem);
+    redockPersonPage(PageRights::PersonProfiles);
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
@@ -197,6 +200,7 @@ void MainWindow::showMainWidget()
     addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
     buildEmapPage();
+    buildPersonPages();
     buildEventPlanPage();
     buildSubStationPage();
     buildAccountPages();

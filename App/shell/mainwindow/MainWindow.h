@@ -24,6 +24,8 @@ class ResourceManege;
 class SlaveUi;
 class SystemSetupTabWidget;
 class ProgramServices;
+class ProFileWidget;
+class VisitorSystemWidget;
 class QueryRecordWidget;
 class FacePageFrame;
 class RealtimeFacematch;
@@ -444,4 +446,31 @@ private:
     RealtimeFacematch* m_faceMatch = nullptr;
     VerifySystemWidget* m_faceSearch = nullptr;
     // ---- end of face pages ----
+
+    // ---- the visitor page 13 and the person profile page 14 (MainWindowFacePages.cpp) ----
+public:
+    VisitorSystemWidget* visitorPage() const { return m_visitorSystem; }
+    ProFileWidget* profilePage() const { return m_profile; }
+
+public slots:
+    void showVistorDlgSlot();
+    void showProfileDlgSlot();
+    void showVisitorSys_widget();
+    void showProfileSys_widget();
+    void returnVisitorSys();
+    void returnProfile();
+    void closeVisitorSys_widget();
+    void closeProfile_widget();
+    void closeVistorSlot();
+    void closeProfileSlot();
+
+private:
+    void buildPersonPages();
+    void dragOutPersonPage(int code);
+    void redockPersonPage(int code);
+    void returnPersonPage(int code);
+
+    VisitorSystemWidget* m_visitorSystem = nullptr;
+    ProFileWidget* m_profile = nullptr;
+    // ---- end of the visitor and person profile pages ----
 };

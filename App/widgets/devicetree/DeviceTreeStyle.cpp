@@ -36,10 +36,11 @@ QString scrollBars()
 
 QString build(const Options& o)
 {
-    QString sheet = QStringLiteral("%1{background:%2;color:#ffffff;font-size:%3px;border:%4;}")
+    QString sheet = QStringLiteral("%1{background:%2;color:%5;font-size:%3px;border:%4;}")
                         .arg(o.selector, o.background)
                         .arg(o.fontSizePx)
-                        .arg(o.border);
+                        .arg(o.border)
+                        .arg(o.color);
     sheet += QStringLiteral(
         "QTreeView::branch:has-siblings:!adjoins-item{border-image:url(:/deviceTree/vline) 0;}"
         "QTreeView::branch:has-siblings:adjoins-item{border-image:url(:/deviceTree/more) 0;}"

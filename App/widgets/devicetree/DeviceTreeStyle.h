@@ -11,6 +11,7 @@ struct Options
 {
     QString selector = QStringLiteral("DeviceTree");
     QString background = QStringLiteral("transparent");
+    QString color = QStringLiteral("#ffffff"); // the items' text
     int fontSizePx = 14;
     QString border = QStringLiteral("none");
     QColor itemBackground; // hovered and selected items

@@ -153,6 +153,16 @@ for state in "" -hover; do
   pic compare "back$state" 40x23 -fill "$c" -draw "roundrectangle 0,0 39,22 3,3" -fill "$WHITE" -draw "polygon 10,11 18,5 18,9 29,9 29,13 18,13 18,17"
 done
 
+# The person and visitor pages: an identity card outline, the empty face of the capture and
+# match panes, the search and go-to buttons.
+pic vistor idcard 271x198 -fill '#f4f7fb' -stroke "$LIGHT" -strokewidth 2 -draw "roundrectangle 8,8 262,189 12,12" \
+  -stroke none -fill '#aab6c4' -draw "circle 70,84 70,58" -draw "ellipse 70,160 42,38 180,360" \
+  -fill "$LIGHT" -draw "rectangle 140,60 240,68" -draw "rectangle 140,88 240,96" -draw "rectangle 140,116 210,124"
+pic vistor match 300x225 -fill '#edf1f7' -draw "rectangle 0,0 299,224" -fill '#aab6c4' -draw "circle 150,90 150,52" \
+  -draw "ellipse 150,215 70,60 180,360"
+pic common search 24x24 -fill none -stroke "$BLUE" -strokewidth 2 -draw "circle 10,10 10,4" -draw "line 14,14 20,20"
+pic common gotopage 26x26 -fill "$BLUE" -draw "roundrectangle 1,1 24,24 3,3" -fill "$WHITE" -draw "polygon 9,7 18,13 9,19"
+
 # The resource file, one prefix per picture group.
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'

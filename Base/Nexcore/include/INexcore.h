@@ -87,7 +87,8 @@ public:
                                          const char* faceComparePath) = 0;
     /* 31 */ virtual int InitSpaceSize(int policy, int64_t videoKeepSize, int64_t pictureKeepSize) = 0;
     /* 32 */ virtual int Nop() = 0;
-    /* 33 */ virtual int ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) = 0;
+    // a1, a2 and a8 carry addresses (a text, a picture, the output buffer).
+    /* 33 */ virtual int ValidateArgs(intptr_t a1, intptr_t a2, int a3, int a4, int a5, int a6, int a7, intptr_t a8) = 0;
     /* 34 */ virtual int RelayPassThrough34(intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;
     /* 35 */ virtual int RelayPassThrough35(intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;
     /* 36 */ virtual int RelayPassThrough36(intptr_t a, intptr_t b, intptr_t c, intptr_t d) = 0;

@@ -323,7 +323,7 @@ int Nexcore::Nop()
     return 0;
 }
 
-int Nexcore::ValidateArgs(int a1, int a2, int, int, int, int, int, int a8)
+int Nexcore::ValidateArgs(intptr_t a1, intptr_t a2, int, int, int, int, int, intptr_t a8)
 {
     if (a1 == 0 && a2 == 0)
         return -1;

@@ -70,7 +70,7 @@ public:
                         const char* faceComparePath) override;
     int InitSpaceSize(int policy, int64_t videoKeepSize, int64_t pictureKeepSize) override;
     int Nop() override;
-    int ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) override;
+    int ValidateArgs(intptr_t a1, intptr_t a2, int a3, int a4, int a5, int a6, int a7, intptr_t a8) override;
     int RelayPassThrough34(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
     int RelayPassThrough35(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;
     int RelayPassThrough36(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override;

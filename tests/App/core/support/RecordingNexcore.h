@@ -254,8 +254,29 @@ public:
     }
     int GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height) override { return m_inner->GetPictureSize(window, kind, width, height); }
     int GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux) override { return m_inner->GetStreamFlux(window, devId, channel, streamType, flux); }
-    int Nop() override { return m_inner->Nop(); }
-    int ValidateArgs(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) override { return m_inner->ValidateArgs(a1, a2, a3, a4, a5, a6, a7, a8); }
+    // A working feature service: Nop answers `words`, and ValidateArgs answers `result`,
+    // filling the output buffer's `words` values with `fill` when the result is 1.
+    void scriptFeature(int words, int result, int32_t fill)
+    {
+        m_featureScripted = true;
+        m_featureWords = words;
+        m_featureResult = result;
+        m_featureFill = fill;
+    }
+    int featureCalls() const { return m_featureCalls; }
+    int Nop() override { return m_featureScripted ? m_featureWords.load() : m_inner->Nop(); }
+    int ValidateArgs(intptr_t a1, intptr_t a2, int a3, int a4, int a5, int a6, int a7, intptr_t a8) override
+    {
+        if (!m_featureScripted)
+            return m_inner->ValidateArgs(a1, a2, a3, a4, a5, a6, a7, a8);
+        ++m_featureCalls;
+        if (m_featureResult == 1 && a8 != 0) {
+            auto* out = reinterpret_cast<int32_t*>(a8);
+            for (int i = 0; i < m_featureWords; ++i)
+                out[i] = m_featureFill;
+        }
+        return m_featureResult;
+    }
     int RelayPassThrough34(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->RelayPassThrough34(a, b, c, d); }
     int RelayPassThrough35(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->RelayPassThrough35(a, b, c, d); }
     int RelayPassThrough36(intptr_t a, intptr_t b, intptr_t c, intptr_t d) override { return m_inner->RelayPassThrough36(a, b, c, d); }
@@ -354,4 +375,9 @@ private:
     int m_soundChannel = -1;
     std::atomic<bool> m_failPosts{false};
     std::atomic<bool> m_swallowPosts{false};
+    std::atomic<bool> m_featureScripted{false};
+    std::atomic<int> m_featureWords{0};
+    std::atomic<int> m_featureResult{0};
+    std::atomic<int32_t> m_featureFill{0};
+    std::atomic<int> m_featureCalls{0};
 };

@@ -1,0 +1,125 @@
+// The visitor and person profile pages in the main window: pages 13 and 14 reopened by the
+// workspace restore with their tabs, the visitor page dragged out into its own 1220 x 768
+// window with its title band and back, and its bottom bar opening the event centre.
+#include "CCommon.h"
+#include "GlobalDataCenter.h"
+#include "personsupport/PersonPagesSupport.h"
+#include "ProFileWidget.h"
+#include "VisitorSystemWidget.h"
+#include "bars/BottomWidget.h"
+#include "basedata/BaseDataDatabase.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/PageRights.h"
+#include "mainwindow/TitleWidget.h"
+#include "picturebuttons/PushButton.h"
+#include "support/ShellTestSupport.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FacePagesInWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = shelltest::makeMainWindowFolder();
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
+        window = new MainWindow;
+        window->showMainWidget();
+    }
+    static void TearDownTestSuite()
+    {
+        delete window;
+        window = nullptr;
+        delete folder;
+        folder = nullptr;
+    }
+    static QTemporaryDir* folder;
+    static MainWindow* window;
+};
+QTemporaryDir* FacePagesInWindow::folder = nullptr;
+MainWindow* FacePagesInWindow::window = nullptr;
+
+TEST_F(FacePagesInWindow, TheWorkspaceRestoreReopensBothPagesWithTheirTabs)
+{
+    EXPECT_TRUE(window->availablePages().contains(PageRights::VisitorSystem));
+    EXPECT_TRUE(window->availablePages().contains(PageRights::PersonProfiles));
+    {
+        QSettings settings(GlobalDataCenter::settingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("system/initialpage"), 2);
+    }
+    const int open[] = {PageRights::VisitorSystem, PageRights::PersonProfiles};
+    BaseDataDatabase::instance()->setOpenModules(open, 2);
+    BaseDataDatabase::instance()->setLastPage(PageRights::PersonProfiles);
+    window->restoreWorkspace();
+    const QList<int> codes = window->titleWidget()->openCodes();
+    EXPECT_TRUE(codes.contains(PageRights::VisitorSystem));
+    EXPECT_TRUE(codes.contains(PageRights::PersonProfiles));
+    EXPECT_EQ(window->currentPageCode(), PageRights::PersonProfiles);
+    EXPECT_TRUE(window->profilePage()->isVisible());
+    EXPECT_FALSE(window->profilePage()->isStandalone());
+}
+
+TEST_F(FacePagesInWindow, TheVisitorPageLeavesIntoItsOwnWindowAndReturns)
+{
+    ASSERT_TRUE(window->openPageByCode(PageRights::VisitorSystem));
+    VisitorSystemWidget* page = window->visitorPage();
+    window->showVisitorSys_widget();
+    ASSERT_TRUE(shelltest::waitFor([&] { return page->isWindow() && page->isVisible(); }));
+    EXPECT_TRUE(page->isStandalone());
+    EXPECT_EQ(page->size(), QSize(1220, 768));
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::VisitorSystem));
+    const QImage shot = page->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(610, 20), QColor(7, 130, 237));
+    EXPECT_EQ(shot.pixelColor(610, 39), QColor(7, 130, 237));
+    EXPECT_NE(shot.pixelColor(610, 41), QColor(7, 130, 237));
+    EXPECT_TRUE(facetest::titleButton(page, QStringLiteral("Return"))->isVisible());
+    facetest::titleButton(page, QStringLiteral("Return"))->click();
+    ASSERT_TRUE(shelltest::waitFor([&] { return !page->isWindow(); }));
+    EXPECT_FALSE(page->isStandalone());
+    EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::VisitorSystem));
+    EXPECT_EQ(window->currentPageCode(), PageRights::VisitorSystem);
+    EXPECT_FALSE(facetest::titleButton(page, QStringLiteral("Return"))->isVisible());
+}
+
+TEST_F(FacePagesInWindow, TheProfilePageClosesFromItsOwnWindow)
+{
+    ASSERT_TRUE(window->openPageByCode(PageRights::PersonProfiles));
+    ProFileWidget* page = window->profilePage();
+    window->showProfileSys_widget();
+    ASSERT_TRUE(shelltest::waitFor([&] { return page->isWindow() && page->isVisible(); }));
+    EXPECT_EQ(page->size(), QSize(1220, 768));
+    facetest::titleButton(page, QStringLiteral("Close"))->click();
+    ASSERT_TRUE(shelltest::waitFor([&] { return !page->isWindow(); }));
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::PersonProfiles));
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+}
+
+TEST_F(FacePagesInWindow, APageLeftInItsOwnWindowGoesWithTheMainWindow)
+{
+    // The page stays in its own window until the suite deletes the main window.
+    ASSERT_TRUE(window->openPageByCode(PageRights::PersonProfiles));
+    window->showProfileSys_widget();
+    ASSERT_TRUE(shelltest::waitFor([&] { return window->profilePage()->isWindow(); }));
+    SUCCEED();
+}
+
+TEST_F(FacePagesInWindow, TheVisitorBarsTotalOpensTheEventCentre)
+{
+    ASSERT_TRUE(window->openPageByCode(PageRights::VisitorSystem));
+    emit window->visitorPage()->bottomBar()->onClickedTotal();
+    // Queued: nothing happens within the emission.
+    EXPECT_EQ(window->currentPageCode(), PageRights::VisitorSystem);
+    EXPECT_TRUE(shelltest::waitFor([&] { return window->currentPageCode() == PageRights::EventCenter; }));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return shelltest::runAllTests(argc, argv);
+}
