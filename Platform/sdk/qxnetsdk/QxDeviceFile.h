@@ -17,6 +17,10 @@
 //   json = the device's JSON configuration text (the arming switch)
 //   face_group = name of a face library the device holds from the start (repeatable)
 //   overcount = 1: a faulty device that reports more records and disks than it wrote
+//   block = name, path of a binary file: a configuration or state block of the recorder, as
+//           the calls return it (names: "config N", "state N", attr, input, dhcp, split,
+//           "encode S", "caps S", "channel N"; see QxSimConfig.cpp)
+//   version = software version text; build_date = YYYY-MM-DD (state block 15)
 #pragma once
 
 #include "QxNetSdk.h"
@@ -71,6 +75,9 @@ struct DeviceConfig {
     std::string json = "{\"DefenceAreaEnalbe\":true}";
     bool overcount = false;
     std::vector<std::string> faceGroups;
+    std::map<std::string, std::vector<uint8_t>> blocks; // by block name
+    std::string version = "V1.0.0";
+    int32_t buildYear = 2024, buildMonth = 1, buildDay = 1;
 };
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);

@@ -209,6 +209,17 @@ void StopDriver();
 // Stops a registration listener's thread and closes its socket.
 void CloseListener(const std::shared_ptr<Listener>& listener);
 
+// Configuration blocks (QxSimConfig.cpp).
+std::string HexPayload(const void* data, int32_t length);
+void DelayCall(const char* function);
+int32_t TakeLoginCode();
+void SeedBlocks(Device& device);
+bool ReadWholeBlock(const Device& device, int32_t command, int32_t channel, void* out, int32_t length,
+                    int32_t* returned);
+void WriteWholeBlock(Device& device, int32_t command, int32_t channel, const uint8_t* bytes, int32_t length);
+bool ReadStateBlock(const Device& device, int32_t kind, void* out, int32_t length, int32_t* size);
+bool ReadAttributeBlock(const Device& device, void* out);
+
 } // namespace qxsim
 
 #define QXSIM_ENTER(failResult)                                                              \
