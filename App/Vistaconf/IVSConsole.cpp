@@ -314,6 +314,23 @@ void IVSConsole::timer_operate()
     request_.store(-1);
 }
 
+QString IVSConsole::LoginErrorText(int code)
+{
+    switch (code) {
+    case 1: return tr("Password is error.");
+    case 2: return tr("The user is not exited.");
+    case 3:
+    case 7:
+    case 8: return QString(); // retried without a word
+    case 4: return tr("The user has logined.");
+    case 5: return tr("The user is locked.");
+    case 6: return tr("The user is invalid.");
+    case 9: return tr("Main Connect Fail.");
+    case IVSDevice::kLinkLost: return tr("Disconnected...");
+    default: return tr("Fail To Connect.");
+    }
+}
+
 void IVSConsole::timer_movie()
 {
     if (!movieTimer_->isActive())
@@ -335,22 +352,13 @@ void IVSConsole::timer_movie()
         case IVSDevice::kLinkLost:
             device->set_result(0, -1);
             request_.store(0);
-            showError(tr("Disconnected..."));
+            showError(LoginErrorText(code));
             return;
         default:
             break;
         }
         stopMovie();
-        QString text;
-        switch (code) {
-        case 1: text = tr("Password is error."); break;
-        case 2: text = tr("The user is not exited."); break;
-        case 4: text = tr("The user has logined."); break;
-        case 5: text = tr("The user is locked."); break;
-        case 6: text = tr("The user is invalid."); break;
-        case 9: text = tr("Main Connect Fail."); break;
-        default: text = tr("Fail To Connect."); break;
-        }
+        const QString text = LoginErrorText(code);
         showError(text);
         return;
     }

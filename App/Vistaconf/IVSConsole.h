@@ -36,6 +36,8 @@ public:
     IVSConsole(const char* ip, int port, const char* user, const char* password, QWidget* parent);
     ~IVSConsole() override;
 
+    // The error box's text of a refused login; empty for the codes retried silently.
+    static QString LoginErrorText(int code);
     bool isClosed() const { return closed_; }
     int request() const { return request_.load(); }
     int currentToolId() const { return toolId_.load(); }
