@@ -260,6 +260,7 @@ void IVSConsole::tree_view_click(const QModelIndex& index)
     if (ops.version && id != 800 && id != 805)
         toolId_.store(805);
     page_ = pageFor(id);
+    page_->setEnabled(false);
     request_.store(1);
     page_->show();
 }

@@ -10,12 +10,18 @@
 #include "SimRecorder.h"
 #include "TcpIpDlg.h"
 #include "TimerSetDlg.h"
+#include "TreeModel.h"
+#include "VersionDlg.h"
+#include "Vistaconf.h"
 #include "CIPLineEdit.h"
 #include "PlanDlg.h"
 
 #include <QCheckBox>
 #include <QTableWidget>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <QTreeView>
 #include <QTimeEdit>
 
 #include <cstring>
@@ -290,6 +296,156 @@ TEST_F(DeviceTest, DiskOperationOnTheSecondListGoesOutAsControl103)
     std::vector<uint8_t> expected(12, 0);
     expected[8] = 2;
     EXPECT_EQ(LastPayload("IOControl kind=2 "), expected);
+}
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override { recorder_.Load(); }
+    void TearDown() override
+    {
+        QXSIM_SetLoginCode(0, 0);
+        QXSIM_SetDelay("QXNET_GetDevConfig", 0);
+        QXSIM_SetOnline(kAddress, kPort, 1);
+    }
+    static bool Loaded(IVSConsole& console)
+    {
+        return console.tree()->isEnabled() && console.currentPage()->isEnabled() && console.request() == -1;
+    }
+    static QModelIndex Tool(IVSConsole& console, int group)
+    {
+        return console.model()->index(0, 0, console.model()->index(group, 0));
+    }
+
+    SimRecorder recorder_;
+};
+
+TEST_F(ConsoleTest, LogsInShowsTheVersionAndSwitchesPages)
+{
+    IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+    console.show();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    auto* version = qobject_cast<VersionDlg*>(console.currentPage());
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->valueText(0), "V5.2.0,Build:2024-1-5");
+    EXPECT_EQ(console.currentToolId(), 800);
+
+    console.tree_view_click(Tool(console, 1)); // TCP/IP
+    EXPECT_FALSE(console.tree()->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    auto* net = qobject_cast<TcpIpDlg*>(console.currentPage());
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->editor(TcpIpDlg::Ip)->text(), "192.168.1.64");
+    // The group row opens the same page; clicking the current tool again does nothing.
+    console.tree_view_click(console.model()->index(1, 0));
+    EXPECT_EQ(console.request(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    console.tree_view_click(console.model()->index(1, 0));
+    EXPECT_EQ(console.request(), -1);
+    console.close_dlg();
+    EXPECT_TRUE(console.isClosed());
+}
+
+TEST_F(ConsoleTest, DiskQuestionAnsweredNoSendsNothingAndNothingSelectedIsReported)
+{
+    IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+    console.show();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    console.tree_view_click(Tool(console, 4));
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    {
+        BoxAnswerer answerer(ZMessageBox::No);
+        console.save_config();
+        ASSERT_EQ(answerer.texts().size(), 1u);
+        EXPECT_TRUE(answerer.texts()[0].startsWith("System needs to restart"));
+    }
+    EXPECT_EQ(console.request(), -1);
+    // A reload that completes proves the worker saw no save before it.
+    console.get_config();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    EXPECT_EQ(CallLog().find("IOControl"), std::string::npos);
+
+    BoxAnswerer answerer(ZMessageBox::Yes);
+    console.save_config();
+    ASSERT_TRUE(WaitUntil([&] { return answerer.texts().size() == 2; }));
+    EXPECT_EQ(answerer.texts()[1], "Please select operate param!");
+    EXPECT_EQ(CallLog().find("IOControl"), std::string::npos);
+    console.close_dlg();
+}
+
+TEST_F(ConsoleTest, LinkLostAfterTheLoginMakesEveryOperationFail)
+{
+    IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+    console.show();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    QXSIM_SetOnline(kAddress, kPort, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IVSDevice::instance()->get_result(0) == IVSDevice::kLinkLost; }));
+    BoxAnswerer answerer(ZMessageBox::Ok);
+    console.tree_view_click(Tool(console, 1));
+    ASSERT_TRUE(WaitUntil([&] { return answerer.texts().size() == 1; }));
+    EXPECT_EQ(answerer.texts()[0], "Operate Failed!");
+    EXPECT_TRUE(console.tree()->isEnabled());
+    EXPECT_FALSE(console.currentPage()->isEnabled());
+    console.tree_view_click(Tool(console, 3));
+    ASSERT_TRUE(WaitUntil([&] { return answerer.texts().size() == 2; }));
+    EXPECT_EQ(answerer.texts()[1], "Operate Failed!");
+    console.close_dlg();
+}
+
+TEST_F(ConsoleTest, RefusedLoginShowsItsBoxOnceAndRetriedCodesShowNone)
+{
+    {
+        QXSIM_SetLoginCode(1, 100);
+        BoxAnswerer answerer(ZMessageBox::Ok);
+        IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+        console.show();
+        ASSERT_TRUE(WaitUntil([&] { return answerer.texts().size() == 1; }));
+        EXPECT_EQ(answerer.texts()[0], "Password is error.");
+        EXPECT_FALSE(console.tree()->isEnabled());
+        console.close_dlg();
+        EXPECT_EQ(answerer.texts().size(), 1u);
+    }
+    for (int code : {3, 7, 8}) {
+        QXSIM_SetLoginCode(code, 2);
+        BoxAnswerer answerer(ZMessageBox::Ok);
+        IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+        console.show();
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(console); })) << code;
+        EXPECT_TRUE(answerer.texts().empty()) << code;
+        console.close_dlg();
+    }
+}
+
+TEST_F(ConsoleTest, ClosingDuringADelayedCallEnds)
+{
+    IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+    console.show();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    QXSIM_SetDelay("QXNET_GetDevConfig", 1500);
+    console.tree_view_click(Tool(console, 1));
+    console.close_dlg();
+    EXPECT_TRUE(console.isClosed());
+}
+
+TEST_F(ConsoleTest, SecondInitAfterACloseLogsInAgainWithTheKeptData)
+{
+    Vistaconf host;
+    int opened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* console = qobject_cast<IVSConsole*>(QApplication::activeModalWidget());
+        if (console && !console->isClosed() && Loaded(*console)) {
+            ++opened;
+            console->close_dlg();
+        }
+    });
+    closer.start(50);
+    EXPECT_TRUE(host.Init(kAddress, kPort, kUser, kPassword, nullptr));
+    EXPECT_TRUE(host.Init("other", 1, "nobody", "x", nullptr));
+    EXPECT_EQ(opened, 2);
+    const std::string log = CallLog();
+    const size_t first = log.find("Login mode=0 user=admin");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(log.find("Login mode=0 user=admin", first + 1), std::string::npos) << log;
 }
 
 } // namespace
