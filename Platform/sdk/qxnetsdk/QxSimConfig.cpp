@@ -55,21 +55,6 @@ bool CopyBlock(const Device& device, const std::string& name, void* out, int32_t
     return true;
 }
 
-// The device-file block of a call on one login, with the call's usual checks.
-template <typename Fn>
-QXBOOL WithBlockDevice(int32_t login, Fn body)
-{
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    Device* device = sdk.DeviceOfLogin(login);
-    if (!device)
-        return 0;
-    if (!body(sdk, *device))
-        return 0;
-    Succeed();
-    return 1;
-}
-
 } // namespace
 
 std::string HexPayload(const void* data, int32_t length)
@@ -190,7 +175,7 @@ using namespace qxsim;
 QXNET_API QXBOOL QXNET_QueryChannelInfo(int32_t login, void* block)
 {
     QXSIM_ENTER(0);
-    return WithBlockDevice(login, [&](Sdk&, Device& device) {
+    return WithDevice(login, [&](Sdk&, Device& device) {
         if (!block)
             return Fail(QXNET_ERR_PARAMETER);
         return CopyBlock(device, "split", block, QXNET_CHANNEL_INFO_SIZE) || Fail(QXNET_ERR_UNSUPPORTED);
@@ -200,7 +185,7 @@ QXNET_API QXBOOL QXNET_QueryChannelInfo(int32_t login, void* block)
 QXNET_API QXBOOL QXNET_GetVideoInputInfo(int32_t login, void* block)
 {
     QXSIM_ENTER(0);
-    return WithBlockDevice(login, [&](Sdk&, Device& device) {
+    return WithDevice(login, [&](Sdk&, Device& device) {
         if (!block)
             return Fail(QXNET_ERR_PARAMETER);
         return CopyBlock(device, "input", block, QXNET_VIDEO_INPUT_SIZE) || Fail(QXNET_ERR_UNSUPPORTED);
@@ -210,7 +195,7 @@ QXNET_API QXBOOL QXNET_GetVideoInputInfo(int32_t login, void* block)
 QXNET_API QXBOOL QXNET_GetDhcpInfo(int32_t login, void* block)
 {
     QXSIM_ENTER(0);
-    return WithBlockDevice(login, [&](Sdk&, Device& device) {
+    return WithDevice(login, [&](Sdk&, Device& device) {
         if (!block)
             return Fail(QXNET_ERR_PARAMETER);
         return CopyBlock(device, "dhcp", block, QXNET_DHCP_INFO_SIZE) || Fail(QXNET_ERR_UNSUPPORTED);
@@ -220,7 +205,7 @@ QXNET_API QXBOOL QXNET_GetDhcpInfo(int32_t login, void* block)
 QXNET_API QXBOOL QXNET_GetChannelEncode(int32_t login, void* block, int32_t stream)
 {
     QXSIM_ENTER(0);
-    return WithBlockDevice(login, [&](Sdk&, Device& device) {
+    return WithDevice(login, [&](Sdk&, Device& device) {
         if (!block || (stream != 0 && stream != 1))
             return Fail(QXNET_ERR_PARAMETER);
         return CopyBlock(device, Name("encode", stream), block, QXNET_STREAM_ENCODE_SIZE) ||
@@ -231,7 +216,7 @@ QXNET_API QXBOOL QXNET_GetChannelEncode(int32_t login, void* block, int32_t stre
 QXNET_API QXBOOL QXNET_SetChannelEncode(int32_t login, const void* block, int32_t stream)
 {
     QXSIM_ENTER(0);
-    return WithBlockDevice(login, [&](Sdk& sdk, Device& device) {
+    return WithDevice(login, [&](Sdk& sdk, Device& device) {
         if (!block || (stream != 0 && stream != 1))
             return Fail(QXNET_ERR_PARAMETER);
         const std::string name = Name("encode", stream);
@@ -248,7 +233,7 @@ QXNET_API QXBOOL QXNET_SetChannelEncode(int32_t login, const void* block, int32_
 QXNET_API QXBOOL QXNET_GetChannelEncodeCaps(int32_t login, void* block, int32_t stream)
 {
     QXSIM_ENTER(0);
-    return WithBlockDevice(login, [&](Sdk&, Device& device) {
+    return WithDevice(login, [&](Sdk&, Device& device) {
         if (!block || (stream != 0 && stream != 1))
             return Fail(QXNET_ERR_PARAMETER);
         return CopyBlock(device, Name("caps", stream), block, QXNET_STREAM_CAPS_SIZE) || Fail(QXNET_ERR_UNSUPPORTED);
@@ -258,7 +243,7 @@ QXNET_API QXBOOL QXNET_GetChannelEncodeCaps(int32_t login, void* block, int32_t 
 QXNET_API QXBOOL QXNET_QueryChannel(int32_t login, void* block, int32_t channel, int32_t)
 {
     QXSIM_ENTER(0);
-    return WithBlockDevice(login, [&](Sdk&, Device& device) {
+    return WithDevice(login, [&](Sdk&, Device& device) {
         if (!block)
             return Fail(QXNET_ERR_PARAMETER);
         if (channel < 0 || channel >= 64)

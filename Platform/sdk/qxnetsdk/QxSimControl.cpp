@@ -10,20 +10,6 @@ namespace qxsim {
 
 namespace {
 
-template <typename Fn>
-QXBOOL WithDevice(int32_t login, Fn body)
-{
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    Device* device = sdk.DeviceOfLogin(login);
-    if (!device)
-        return 0;
-    if (!body(sdk, *device))
-        return 0;
-    Succeed();
-    return 1;
-}
-
 void Put32(void* block, size_t offset, int32_t value)
 {
     std::memcpy(static_cast<uint8_t*>(block) + offset, &value, 4);

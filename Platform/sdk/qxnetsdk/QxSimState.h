@@ -181,6 +181,22 @@ private:
 
 bool Fail(uint32_t error);
 void Succeed();
+
+// Runs a call's body on the device behind a login, under the SDK's lock: 0 with the error set
+// when the login is unknown or the device off line or the body fails, else 1.
+template <typename Fn>
+QXBOOL WithDevice(int32_t login, Fn body)
+{
+    Sdk& sdk = Sdk::Get();
+    std::lock_guard<std::mutex> guard(sdk.mutex);
+    Device* device = sdk.DeviceOfLogin(login);
+    if (!device)
+        return 0;
+    if (!body(sdk, *device))
+        return 0;
+    Succeed();
+    return 1;
+}
 uint32_t TakeFault(const char* function);
 int64_t NowSeconds();
 

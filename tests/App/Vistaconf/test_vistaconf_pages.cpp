@@ -2,6 +2,7 @@
 // rows and their operation boxes, the network page's DHCP switch, the record plan's day bars
 // and day editor, the version page.
 #include "CIPLineEdit.h"
+#include "EncodeLimits.h"
 #include "HddManageDlg.h"
 #include "PlanDlg.h"
 #include "RecordPlanDlg.h"
@@ -19,6 +20,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace vistaconf;
 using namespace vistaconf_test;
@@ -391,6 +393,151 @@ TEST(VersionPage, ShowsTheRecordAndIgnoresAnotherSize)
     page.set_config_data(&record, 1000);
     EXPECT_EQ(page.valueText(2), "16");
     EXPECT_EQ(page.get_config_data(&record, sizeof record), 0);
+}
+
+// An encoding record of one group of four record channels, PAL, no input signals.
+struct EncodeRecord {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(kEncodeDataSize, 0);
+
+    EncodeRecord(int32_t capacity, uint16_t mode, uint16_t channels = 4)
+    {
+        put32(encode::kCaps + 144, 1);
+        put32(encode::kCaps + 148, capacity);
+        std::memcpy(bytes.data() + encode::kCaps + 152, &channels, 2);
+        std::memcpy(bytes.data() + encode::kCaps + 154, &mode, 2);
+        put32(encode::kCaps + 4, (1 << 3) | (1 << 0) | (1 << 17) | (1 << 18));
+        for (int k = 0; k < 4; ++k) {
+            setFormat(k, EncodeLimits::Main, 1, 25, 3);
+            setFormat(k, EncodeLimits::Extra, 1, 25, 4);
+        }
+    }
+    void put32(int offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); }
+    uint8_t* format(int k, EncodeLimits::Stream s)
+    {
+        return bytes.data() + encode::kChannels + k * encode::kChannelSize +
+               (s == EncodeLimits::Main ? encode::kMainFormat : encode::kExtraFormat);
+    }
+    void setFormat(int k, EncodeLimits::Stream s, uint8_t enabled, uint8_t fps, uint8_t resolution)
+    {
+        format(k, s)[0] = enabled;
+        format(k, s)[2] = fps;
+        format(k, s)[4] = resolution;
+    }
+    int32_t capacity() const
+    {
+        int32_t value;
+        std::memcpy(&value, bytes.data() + encode::kCaps + 148, 4);
+        return value;
+    }
+};
+
+TEST(EncodeLimitsTable, BitRateRangesAndQuantisation)
+{
+    EncodeRecord record(1000000, 0);
+    EncodeLimits limits(record.bytes.data(), false);
+    const struct {
+        int r, f, gop;
+        int64_t lowest, highest;
+    } cases[] = {{17, 25, 50, 1792, 10240}, {17, 0, 50, 0, 0}, {18, 25, 50, 1024, 8192}, {20, 25, 50, 512, 3072}};
+    for (const auto& c : cases) {
+        int64_t lowest = -1, highest = -1;
+        limits.bitRateRange(c.r, c.f, c.gop, &lowest, &highest);
+        EXPECT_EQ(lowest, c.lowest) << c.r << "/" << c.f;
+        EXPECT_EQ(highest, c.highest) << c.r << "/" << c.f;
+    }
+    EXPECT_EQ(EncodeLimits::quantise(1000), 1024);
+    EXPECT_EQ(EncodeLimits::quantise(3), 3);
+    EXPECT_EQ(EncodeLimits::highestBit(0), 0);
+    EXPECT_EQ(EncodeLimits::highestBit(1000), 9);
+    // Large products do not overflow.
+    int64_t lowest = 0, highest = 0;
+    limits.bitRateRange(15, 255, 1, &lowest, &highest);
+    EXPECT_GT(highest, lowest);
+}
+
+TEST(EncodeLimitsTable, StepsUpOnlyWithinSixteenTimesThePixels)
+{
+    EncodeRecord record(1000000, 0);
+    EncodeLimits limits(record.bytes.data(), false);
+    const uint32_t small = (1u << 23) | (1u << 25) | (1u << 31) | (1u << 3);
+    const struct {
+        int from;
+        uint32_t mask;
+        bool moves;
+        int to;
+    } cases[] = {{15, 0xFFFFFFFFu, false, 15}, {23, small, true, 25}, {25, small, true, 31},
+                 {31, small, false, 31},      {3, small, false, 3},  {3, (1u << 3) | (1u << 17), true, 17},
+                 {7, small, false, 7}};
+    for (const auto& c : cases) {
+        int r = c.from;
+        EXPECT_EQ(limits.stepUpResolution(&r, c.mask), c.moves) << c.from;
+        EXPECT_EQ(r, c.to) << c.from;
+    }
+}
+
+TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
+{
+    {
+        // No groups: every stream is unaffordable; the main's flag is cleared only with X.
+        EncodeRecord record(0, 0);
+        record.put32(encode::kCaps + 144, 0);
+        for (bool x : {false, true}) {
+            EncodeLimits limits(record.bytes.data(), x);
+            int resolution = 0, rate = 0;
+            limits.computeStreamLimits(1, EncodeLimits::Main, &resolution, &rate);
+            EXPECT_EQ(rate, 1);
+            EXPECT_EQ(resolution, 3);
+            EXPECT_EQ(record.format(1, EncodeLimits::Main)[0], x ? 0 : 1);
+        }
+    }
+    {
+        // A negative capacity is unlimited and is written back as such.
+        EncodeRecord record(-1, 0);
+        EncodeLimits limits(record.bytes.data(), true);
+        int resolution = 0, rate = 0;
+        limits.computeStreamLimits(0, EncodeLimits::Main, &resolution, &rate);
+        EXPECT_EQ(record.capacity(), 2147483647);
+        EXPECT_EQ(rate, 25);
+        EXPECT_EQ(resolution, 18);
+    }
+    {
+        // Mode 1 with X clear: the other channels' mains are enabled while capacity remains.
+        EncodeRecord record(20000000, 1);
+        for (int k = 0; k < 4; ++k)
+            record.format(k, EncodeLimits::Main)[0] = 0;
+        EncodeLimits limits(record.bytes.data(), false);
+        int resolution = 0, rate = 0;
+        limits.computeStreamLimits(0, EncodeLimits::Main, &resolution, &rate);
+        for (int k = 1; k < 4; ++k)
+            EXPECT_EQ(record.format(k, EncodeLimits::Main)[0], 1) << k;
+        EXPECT_EQ(record.format(0, EncodeLimits::Main)[0], 0);
+        EXPECT_GT(resolution, 0);
+    }
+    {
+        // NTSC without input signals: main 25, extra up to 30.
+        EncodeRecord record(-1, 0);
+        record.put32(encode::kStandard, 1);
+        EncodeLimits limits(record.bytes.data(), true);
+        int resolution = 0, rate = 0;
+        limits.computeStreamLimits(2, EncodeLimits::Main, &resolution, &rate);
+        EXPECT_EQ(rate, 25);
+        resolution = rate = 0;
+        limits.computeStreamLimits(2, EncodeLimits::Extra, &resolution, &rate);
+        EXPECT_EQ(rate, 30);
+        EXPECT_EQ(limits.clampFrameRate(0), 1);
+        EXPECT_EQ(limits.clampFrameRate(60), 30);
+    }
+    {
+        // A main resolution index above 31 selects no extra mask: the extra does not step.
+        EncodeRecord record(-1, 0);
+        record.put32(encode::kCaps + 16 + 4 * 3, -1);
+        record.format(0, EncodeLimits::Main)[4] = 40;
+        EncodeLimits limits(record.bytes.data(), true);
+        int resolution = 0, rate = 0;
+        limits.computeStreamLimits(0, EncodeLimits::Extra, &resolution, &rate);
+        EXPECT_EQ(resolution, 4);
+        EXPECT_EQ(limits.pixelCount(40), 1u);
+    }
 }
 
 } // namespace
