@@ -105,15 +105,20 @@ class HostRun:
         return subprocess.Popen([self.host, ADDRESS, str(PORT), "admin", language], env=self.env, stdout=log,
                                 stderr=subprocess.STDOUT)
 
-    def console(self, pid):
+    def window(self, pid, accept):
         for wid in self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split():
             g = {}
             for line in self.tool("xdotool", "getwindowgeometry", "--shell", wid).splitlines():
                 key, _, value = line.partition("=")
                 g[key] = int(value) if value.lstrip("-").isdigit() else value
-            if 775 <= g.get("WIDTH", 0) < 1500:
+            if g.get("WIDTH", 0) > 100 and accept(g):
                 return wid, g
         return None
+
+    def console(self, pid):
+        return self.window(pid, lambda g: 775 <= g["WIDTH"] < 1500)
+
+
 
     def grab(self, name):
         path = os.path.join(self.shots, name)
@@ -135,6 +140,20 @@ class HostRun:
                               "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
                              capture_output=True, text=True, check=True).stdout
         return float(out)
+
+    def dark(self, path, region):
+        """The share of a region's pixels darker than 40 % grey (enabled texts are black,
+        disabled ones light grey)."""
+        x, y, w, h = region
+        out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-colorspace",
+                              "Gray", "-threshold", "40%", "-negate", "-format", "%[fx:mean]", "info:"],
+                             capture_output=True, text=True, check=True).stdout
+        return float(out)
+
+    def wait_enabled(self, g, name):
+        """Waits until the page's buttons are enabled: the page has been filled."""
+        buttons = (g["X"] + g["WIDTH"] - 200, g["Y"] + g["HEIGHT"] - 40, 190, 30)
+        self.shot_until(name, g, "the page was never enabled", lambda p: self.dark(p, buttons) > 0.01)
 
     def click(self, g, x, y):
         self.tool("xdotool", "mousemove", str(g["X"] + x), str(g["Y"] + y), "click", "1")
@@ -181,6 +200,7 @@ class HostRun:
         self.click(g, 60, 56 + 2 * 24 + 12)
         tcpip = self.shot_until("tcpip.png", g, "the network page never showed its addresses",
                                 lambda p: "Port1" in self.read_text(p, *page).replace(" ", ""))
+        self.wait_enabled(g, "tcpip.png")
         # The last part of the IP address: 64 becomes 99.
         self.click(g, 551, 186)
         self.tool("xdotool", "key", "ctrl+a")
@@ -198,15 +218,45 @@ class HostRun:
             fail("card 0's address went out as %r" % sent[32:48])
         print("network save: card 0's address 192.168.1.99 and its flag byte, nothing else", flush=True)
 
+        # DHCP on: the address editors are disabled (greyed) and keep card 0's own addresses.
+        self.click(g, 443, 145)
+        editors = (g["X"] + 440, g["Y"] + 170, 140, 190)
+        self.shot_until("tcpip_dhcp.png", g, "the DHCP box did not disable the address editors",
+                        lambda p: changed(tcpip, p, *editors) > 0.02)
+
         # The record plan page (the row under "Encode Config") paints every day's plan:
         # 08:00-12:00 regular, 22:00-24:00 in all three rows.
         self.click(g, 60, 56 + 4 * 24 + 12)
         self.shot_until("recordplan.png", g, "the record plan page never painted its day bars",
                         lambda p: self.share(p, page, "#00ff00") > 0.005 and self.share(p, page, "#ff0000") > 0.001
                         and self.share(p, page, "#ffff00") > 0.001)
+        self.wait_enabled(g, "recordplan.png")
+        # Sunday's day editor, closed again with its Cancel button.
+        self.click(g, 740, 186)
+        editor = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] == 580), 30, "the day editor")
+        self.shot_until("day_editor.png", editor[1], "the day editor never painted",
+                        lambda p: "Period" in self.read_text(p, editor[1]["X"], editor[1]["Y"], 580, 340))
+        self.click(editor[1], 580 - 15 - 40, 340 - 5 - 10 - 12)
+        wait_for(lambda: not self.window(proc.pid, lambda w: w["WIDTH"] == 580), 30, "the day editor to close")
+
         self.click(g, 60, 56 + 5 * 24 + 12)
         self.shot_until("disk.png", g, "the disk page never listed its disks",
                         lambda p: "Disk-" in self.read_text(p, *page).replace(" ", ""))
+        self.wait_enabled(g, "disk.png")
+        # Control with no disk chosen: the restart question (Yes), then the error box.
+        self.click(g, g["WIDTH"] - 10 - 10 - 40, g["HEIGHT"] - 10 - 5 - 12)
+        question = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] < 700), 30, "the restart question")
+        # Yes stands left of No at the box's bottom right.
+        self.click(question[1], question[1]["WIDTH"] - 4 - 12 - 35 - 76, question[1]["HEIGHT"] - 7 - 6 - 12)
+        error = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] < 700 and w["WINDOW"] != question[0]
+                                             and w["WIDTH"] != question[1]["WIDTH"]), 60, "the error box")
+        e = error[1]
+        self.shot_until("error_box.png", e, "the error box never showed its text",
+                        lambda p: "operate" in self.read_text(p, e["X"], e["Y"], e["WIDTH"], e["HEIGHT"]))
+        self.click(e, e["WIDTH"] - 4 - 12 - 35, e["HEIGHT"] - 7 - 6 - 12)
+        wait_for(lambda: not self.window(proc.pid, lambda w: w["WIDTH"] < 700), 30, "the error box to close")
+        if "IOControl" in self.calls():
+            fail("a disk operation went out with nothing chosen")
         self.close_console(proc, g)
 
         chinese = self.start("chinese", "zh_CN")
@@ -214,6 +264,7 @@ class HostRun:
         page = (g["X"] + 200, g["Y"] + 60, g["WIDTH"] - 210, 300)
         shot = self.shot_until("version_zh_CN.png", g, "the Chinese version page never showed the version",
                                lambda p: look(p, *page).ink > 0.01 and "2024" in self.read_text(p, *page))
+        shot = self.wait_enabled(g, "version_zh_CN.png")
         self.close_console(chinese, g)
 
         for log in self.logs + [self.call_log]:
