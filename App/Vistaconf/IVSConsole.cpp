@@ -189,6 +189,11 @@ IVSDlg* IVSConsole::pageFor(int toolId) const
     }
 }
 
+bool IVSConsole::busy() const
+{
+    return movieTimer_->isActive();
+}
+
 void IVSConsole::startMovie(int intervalMs)
 {
     movie_->start();
@@ -261,7 +266,7 @@ void IVSConsole::tree_view_click(const QModelIndex& index)
         toolId_.store(805);
     page_ = pageFor(id);
     page_->setEnabled(false);
-    request_.store(1);
+    startRequest(1);
     page_->show();
 }
 
@@ -386,13 +391,22 @@ void IVSConsole::save_config()
                                  ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
     startMovie(500);
-    request_.store(2);
+    startRequest(2);
 }
 
 void IVSConsole::get_config()
 {
     startMovie(500);
-    request_.store(3);
+    startRequest(3);
+}
+
+void IVSConsole::startRequest(int request)
+{
+    // An outcome of the previous operation that the poll has not taken yet would pass for the
+    // new operation's; the worker is idle between operations, so it is dropped here.
+    if (request_.load() == -1)
+        IVSDevice::instance()->set_result(1, -1);
+    request_.store(request);
 }
 
 void IVSConsole::close_dlg()

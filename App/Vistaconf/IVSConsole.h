@@ -40,6 +40,8 @@ public:
     static QString LoginErrorText(int code);
     bool isClosed() const { return closed_; }
     int request() const { return request_.load(); }
+    // The waiting animation runs: an operation's outcome is still awaited.
+    bool busy() const;
     int currentToolId() const { return toolId_.load(); }
     IVSDlg* currentPage() const { return page_; }
     QTreeView* tree() const { return tree_; }
@@ -67,6 +69,7 @@ private:
     void startMovie(int intervalMs);
     void stopMovie();
     void showError(const QString& text);
+    void startRequest(int request);
     // Runs fn in the GUI thread while the worker waits; false when the console closes first.
     bool runInGui(const std::function<void()>& fn);
 

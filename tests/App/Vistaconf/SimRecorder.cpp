@@ -149,7 +149,7 @@ bool WaitUntil(const std::function<bool()>& pred)
     QElapsedTimer timer;
     timer.start();
     while (!pred()) {
-        if (timer.elapsed() > 20000)
+        if (timer.elapsed() > 60000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);

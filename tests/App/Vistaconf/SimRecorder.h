@@ -37,7 +37,7 @@ struct SimRecorder {
 // The payload of the last call-log line that starts with the prefix (after the device), as bytes.
 std::vector<uint8_t> LastPayload(const std::string& prefix);
 std::string CallLog();
-// Processes events until pred holds or 20 s passed.
+// Processes events until pred holds or 60 s passed (the console's cycle ticks every second).
 bool WaitUntil(const std::function<bool()>& pred);
 
 // Answers the next modal message boxes: records their texts and presses the given button

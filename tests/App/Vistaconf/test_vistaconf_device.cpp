@@ -309,7 +309,8 @@ protected:
     }
     static bool Loaded(IVSConsole& console)
     {
-        return console.tree()->isEnabled() && console.currentPage()->isEnabled() && console.request() == -1;
+        return !console.busy() && console.tree()->isEnabled() && console.currentPage()->isEnabled() &&
+               console.request() == -1;
     }
     static QModelIndex Tool(IVSConsole& console, int group)
     {
@@ -366,7 +367,9 @@ TEST_F(ConsoleTest, DiskQuestionAnsweredNoSendsNothingAndNothingSelectedIsReport
 
     BoxAnswerer answerer(ZMessageBox::Yes);
     console.save_config();
-    ASSERT_TRUE(WaitUntil([&] { return answerer.texts().size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return answerer.texts().size() == 2; }))
+        << "request " << console.request() << ", result " << IVSDevice::instance()->get_result(1) << ", boxes "
+        << answerer.texts().size() << ", tree " << console.tree()->isEnabled();
     EXPECT_EQ(answerer.texts()[1], "Please select operate param!");
     EXPECT_EQ(CallLog().find("IOControl"), std::string::npos);
     console.close_dlg();
