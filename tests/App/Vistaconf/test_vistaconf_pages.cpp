@@ -4,6 +4,7 @@
 #include "CIPLineEdit.h"
 #include "EncodeLimits.h"
 #include "HddManageDlg.h"
+#include "IVSDevice.h"
 #include "PlanDlg.h"
 #include "RecordPlanDlg.h"
 #include "SimRecorder.h"
@@ -371,6 +372,34 @@ TEST(RecordPlanPage, ChannelListBarsAndTheDayEditor)
     page.set_config_data(record.get(), sizeof *record);
     ASSERT_TRUE(WaitUntil([&] { return page.currentChannel() == 0; }));
     EXPECT_NE(sunday->cell(1, 1320), PlanDlg::kBackground);
+}
+
+TEST(VersionText, BuildDateWithoutLeadingZerosAndCutAtACharacterBoundary)
+{
+    std::vector<uint8_t> state(1000, 0);
+    const uint32_t date = (2024u << 16) | (1u << 8) | 5u;
+    std::memcpy(state.data() + 216, &date, 4);
+    std::strcpy(reinterpret_cast<char*>(state.data() + 88), "V5.2.0");
+    EXPECT_EQ(VersionText(state.data()), QByteArray("V5.2.0,Build:2024-1-5"));
+
+    // A version field filled to its end (no zero inside) with three-byte characters: the text
+    // is read within the field and cut to 127 bytes without splitting a character.
+    for (int i = 0; i < 128; i += 3)
+        std::memcpy(state.data() + 88 + i, "\xe4\xb8\xad", std::min(3, 128 - i));
+    const QByteArray text = VersionText(state.data());
+    EXPECT_LE(text.size(), 127);
+    EXPECT_EQ(text.size() % 3, 0);
+    EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text) << "no character is split";
+}
+
+TEST(DiskPage, NegativeCountsShowNoRows)
+{
+    HddManageDlg page(nullptr, 5, false);
+    DiskData record = Disks(1, 1);
+    const int32_t negative = -5;
+    std::memcpy(record.firstList, &negative, 4);
+    page.set_config_data(&record, sizeof record);
+    EXPECT_EQ(page.table()->rowCount(), 1);
 }
 
 TEST(VersionPage, ShowsTheRecordAndIgnoresAnotherSize)
