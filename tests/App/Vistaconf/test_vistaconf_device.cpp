@@ -201,6 +201,25 @@ TEST_F(DeviceTest, DhcpWithTheDeviceBitSendsOnlyTheFlags)
     EXPECT_EQ(LastPayload("SetDevConfig command=28 "), recorder_.blocks["config 28"]);
 }
 
+TEST_F(DeviceTest, FailingAddressReportOnlyClearsItsFlag)
+{
+    LoginAndLoadVersion();
+    TcpIpData record;
+    std::memset(&record, 0xAB, sizeof record);
+    QXSIM_FailNext("QXNET_GetDhcpInfo", QXNET_ERR_UNSUPPORTED);
+    ASSERT_EQ(device_->get_net_config(&record, 1), 1);
+    EXPECT_EQ(record.reportPresent, 0);
+    for (uint8_t byte : record.report)
+        ASSERT_EQ(byte, 0);
+    EXPECT_EQ(std::memcmp(record.network, recorder_.blocks["config 2"].data(), sizeof record.network), 0);
+    // A failing network command fails the read as a whole and leaves the destination alone.
+    TcpIpData untouched;
+    std::memset(&untouched, 0xAB, sizeof untouched);
+    QXSIM_FailNext("QXNET_GetDevConfig", QXNET_ERR_TIMEOUT);
+    EXPECT_EQ(device_->get_net_config(&untouched, 1), 0);
+    EXPECT_EQ(untouched.portCount, static_cast<int32_t>(0xABABABAB));
+}
+
 TEST_F(DeviceTest, UnsavedPagesSendNothing)
 {
     LoginAndLoadVersion();
