@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace qxsim {
@@ -219,6 +220,23 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             dev.overcount = value == "1";
         } else if (key == "json") {
             dev.json = value;
+        } else if (key == "block") {
+            const auto f = SplitFields(value, 2);
+            if (f.size() != 2 || f[0].empty() || f[1].empty())
+                return fail("block = name, path");
+            std::ifstream block(Resolve(path, f[1]), std::ios::binary);
+            if (!block)
+                return fail("cannot read block file " + f[1]);
+            dev.blocks[f[0]] = std::vector<uint8_t>(std::istreambuf_iterator<char>(block), {});
+        } else if (key == "version") {
+            dev.version = value.substr(0, 127);
+        } else if (key == "build_date") {
+            QXNET_Time date{};
+            if (!ParseTime(value + " 00:00:00", &date))
+                return fail("build_date = YYYY-MM-DD");
+            dev.buildYear = date.year;
+            dev.buildMonth = date.month;
+            dev.buildDay = date.day;
         } else {
             return fail("unknown key " + key);
         }

@@ -20,6 +20,10 @@
 //                 picture (a JPEG file, relative to the file's folder; may be empty): a person
 //                 the device holds from the start, its library made when missing (repeatable)
 //   overcount = 1: a faulty device that reports more records and disks than it wrote
+//   block = name, path of a binary file: a configuration or state block of the recorder, as
+//           the calls return it (names: "config N", "state N", attr, input, dhcp, split,
+//           "encode S", "caps S", "channel N"; see QxSimConfig.cpp)
+//   version = software version text; build_date = YYYY-MM-DD (state block 15)
 #pragma once
 
 #include "QxNetSdk.h"
@@ -83,6 +87,9 @@ struct DeviceConfig {
     bool overcount = false;
     std::vector<std::string> faceGroups;
     std::vector<FacePersonConfig> facePersons;
+    std::map<std::string, std::vector<uint8_t>> blocks; // by block name
+    std::string version = "V1.0.0";
+    int32_t buildYear = 2024, buildMonth = 1, buildDay = 1;
 };
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);

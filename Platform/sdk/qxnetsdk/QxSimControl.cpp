@@ -10,20 +10,6 @@ namespace qxsim {
 
 namespace {
 
-template <typename Fn>
-QXBOOL WithDevice(int32_t login, Fn body)
-{
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    Device* device = sdk.DeviceOfLogin(login);
-    if (!device)
-        return 0;
-    if (!body(sdk, *device))
-        return 0;
-    Succeed();
-    return 1;
-}
-
 void Put32(void* block, size_t offset, int32_t value)
 {
     std::memcpy(static_cast<uint8_t*>(block) + offset, &value, 4);
@@ -53,6 +39,11 @@ QXNET_API QXBOOL QXNET_QueryDevState(int32_t login, int32_t kind, void* out, int
             return Fail(QXNET_ERR_PARAMETER);
         std::memset(out, 0, static_cast<size_t>(length));
         int32_t size = 0;
+        if (ReadStateBlock(device, kind, out, length, &size)) {
+            if (returned)
+                *returned = size;
+            return true;
+        }
         switch (kind) {
         case QXNET_STATE_PROTOCOL:
             if (length < 4)
@@ -122,6 +113,8 @@ QXNET_API QXBOOL QXNET_GetDevConfig(int32_t login, int32_t command, int32_t chan
     return WithDevice(login, [&](Sdk&, Device& device) {
         if (!out || length <= 0)
             return Fail(QXNET_ERR_PARAMETER);
+        if (ReadWholeBlock(device, command, channel, out, length, returned))
+            return true;
         std::memset(out, 0, static_cast<size_t>(length));
         if (command == 3 && channel == -1) {
             // Every channel's block.
@@ -165,7 +158,9 @@ QXNET_API QXBOOL QXNET_SetDevConfig(int32_t login, int32_t command, int32_t chan
             return Fail(QXNET_ERR_PARAMETER);
         const auto* bytes = static_cast<const uint8_t*>(block);
         device.config[{command, channel}] = std::vector<uint8_t>(bytes, bytes + length);
-        sdk.Record(&device, "SetDevConfig command=" + std::to_string(command) + " channel=" + std::to_string(channel));
+        WriteWholeBlock(device, command, channel, bytes, length);
+        sdk.Record(&device, "SetDevConfig command=" + std::to_string(command) + " channel=" + std::to_string(channel) +
+                                " payload=" + HexPayload(block, length));
         return true;
     });
 }
@@ -198,7 +193,7 @@ QXNET_API QXBOOL QXNET_IOControl(int32_t login, int32_t kind, const void* block,
         std::memcpy(&value, static_cast<const uint8_t*>(block) + 8, 4);
         device.decoderValues["io" + std::to_string(port)] = value;
         sdk.Record(&device, "IOControl kind=" + std::to_string(kind) + " port=" + std::to_string(port) +
-                                " value=" + std::to_string(value));
+                                " value=" + std::to_string(value) + " payload=" + HexPayload(block, 12));
         return true;
     });
 }

@@ -41,6 +41,7 @@ int64_t NowSeconds()
 
 uint32_t TakeFault(const char* function)
 {
+    DelayCall(function);
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
     auto it = sdk.faults.find(function);
@@ -144,6 +145,7 @@ void Sdk::AddDevices(std::vector<DeviceConfig> configs)
             device.faces.groups[id] = group;
         }
         LoadFacePersons(device);
+        SeedBlocks(device);
         devices.push_back(std::move(device));
     }
 }
@@ -413,6 +415,8 @@ QXNET_API int32_t QXNET_Login(const char* address, uint16_t port, const char* us
     };
     if (!sdk.initialised)
         return refuse(QXNET_ERR_NOT_INITIALISED);
+    if (const int32_t code = TakeLoginCode())
+        return refuse(static_cast<uint32_t>(code));
     int index = -1;
     if (mode == QXNET_LOGIN_REGISTERED || mode == QXNET_LOGIN_LAST_REGISTERED) {
         sdk.Record(nullptr, "Login mode=" + std::to_string(mode) + " user=" + (user ? user : ""));

@@ -673,7 +673,9 @@ QXNET_API QXBOOL QXNET_GetTalkAbility(int32_t login, void* record)
     auto* bytes = static_cast<uint8_t*>(record);
     std::memset(bytes, 0, QXNET_TALK_ABILITY_SIZE);
     // Recorders talk per channel; cameras talk as a device.
-    if (device->cfg.kind == DeviceKind::Recorder) {
+    if (ReadAttributeBlock(*device, bytes)) {
+        // The device file's attribute block, all of it.
+    } else if (device->cfg.kind == DeviceKind::Recorder) {
         std::memcpy(bytes + 36, "CHANNEL", 8);
         const int32_t bits = 1 << 8;
         std::memcpy(bytes + 548, &bits, 4);

@@ -195,6 +195,22 @@ private:
 
 bool Fail(uint32_t error);
 void Succeed();
+
+// Runs a call's body on the device behind a login, under the SDK's lock: 0 with the error set
+// when the login is unknown or the device off line or the body fails, else 1.
+template <typename Fn>
+QXBOOL WithDevice(int32_t login, Fn body)
+{
+    Sdk& sdk = Sdk::Get();
+    std::lock_guard<std::mutex> guard(sdk.mutex);
+    Device* device = sdk.DeviceOfLogin(login);
+    if (!device)
+        return 0;
+    if (!body(sdk, *device))
+        return 0;
+    Succeed();
+    return 1;
+}
 uint32_t TakeFault(const char* function);
 int64_t NowSeconds();
 
@@ -236,6 +252,17 @@ void StartDriver();
 void StopDriver();
 // Stops a registration listener's thread and closes its socket.
 void CloseListener(const std::shared_ptr<Listener>& listener);
+
+// Configuration blocks (QxSimConfig.cpp).
+std::string HexPayload(const void* data, int32_t length);
+void DelayCall(const char* function);
+int32_t TakeLoginCode();
+void SeedBlocks(Device& device);
+bool ReadWholeBlock(const Device& device, int32_t command, int32_t channel, void* out, int32_t length,
+                    int32_t* returned);
+void WriteWholeBlock(Device& device, int32_t command, int32_t channel, const uint8_t* bytes, int32_t length);
+bool ReadStateBlock(const Device& device, int32_t kind, void* out, int32_t length, int32_t* size);
+bool ReadAttributeBlock(const Device& device, void* out);
 
 } // namespace qxsim
 

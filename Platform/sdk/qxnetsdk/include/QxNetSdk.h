@@ -186,7 +186,7 @@ enum {
 enum {
     QXNET_ABILITY_SIZE = 4356,        /* word 0: 1 = talk; byte 7: 1 = intelligent events */
     QXNET_TALK_FORMATS_SIZE = 4932,
-    QXNET_TALK_ABILITY_SIZE = 828,
+    QXNET_TALK_ABILITY_SIZE = 832,     /* the device-attribute block */
     QXNET_CHANNEL_NAMES_SIZE = 2696,
     QXNET_CHANNEL_BLOCK_SIZE = 384,
     QXNET_DEVICE_BLOCK_SIZE = 592,
@@ -361,7 +361,7 @@ typedef void (*QXNET_FaceExportFn)(int32_t handle, int32_t done, int32_t total, 
     X(QXBOOL, QXNET_QueryRecordFile, (int32_t login, const QXNET_RecordQuery* query,                  \
                                       QXNET_RecordFile* out, int32_t length, int32_t* count,          \
                                       int32_t timeoutMs))                                             \
-    X(QXBOOL, QXNET_GetTalkAbility, (int32_t login, void* record828))                                 \
+    X(QXBOOL, QXNET_GetTalkAbility, (int32_t login, void* record832))                                 \
     X(QXBOOL, QXNET_SetDeviceMode, (int32_t login, int32_t mode, const void* value))                  \
     X(int32_t, QXNET_StartChannelTalk, (int32_t login, int32_t channel, QXNET_TalkFn fn,              \
                                         intptr_t user))                                               \
@@ -496,6 +496,8 @@ QXNET_API void QXSIM_FailNext(const char* function, uint32_t error);
 QXNET_API int32_t QXSIM_Flush(int32_t timeoutMs);
 /* Runs the device file's alarm schedule up to this moment (seconds since 1970). */
 QXNET_API int32_t QXSIM_RunSchedule(int64_t now);
+
+#include "QxNetSdkConfig.h"
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -1,0 +1,356 @@
+#include "IVSDevice.h"
+
+#include "PageRecords.h"
+#include "QxNetSdk.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vistaconf {
+
+namespace {
+
+IVSDevice* g_instance = nullptr;
+
+// Every message of the SDK is ignored: the console only configures.
+int32_t IgnoreMessage(int32_t, int32_t, const void*, int32_t, intptr_t)
+{
+    return 0;
+}
+
+// The SDK reports a refused login either with its code (1..9) or with the vendor error
+// 0x80000064 + code; the console's texts are indexed by the code.
+int32_t LoginCode(int32_t error)
+{
+    const uint32_t value = static_cast<uint32_t>(error);
+    if (value > 0x80000064u && value <= 0x8000006Du)
+        return static_cast<int32_t>(value - 0x80000064u);
+    return error == 0 ? -2 : error;
+}
+
+bool CopyLoginText(char* field, size_t size, const char* text)
+{
+    std::memset(field, 0, size);
+    if (!text)
+        return true;
+    const size_t length = std::strlen(text);
+    if (length + 1 > size)
+        return false;
+    std::memcpy(field, text, length);
+    return true;
+}
+
+void Wipe(void* data, size_t size)
+{
+    volatile auto* bytes = static_cast<volatile uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = 0;
+}
+
+int PageSize(IVSDevice::Page page)
+{
+    switch (page) {
+    case IVSDevice::PageVersion: return sizeof(VersionData);
+    case IVSDevice::PageNet: return sizeof(TcpIpData);
+    case IVSDevice::PagePlan: return sizeof(RecordPlanData);
+    case IVSDevice::PageDisk: return sizeof(DiskData);
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int32_t ReadInt32(const void* block, size_t offset)
+{
+    int32_t value;
+    std::memcpy(&value, static_cast<const uint8_t*>(block) + offset, 4);
+    return value;
+}
+
+void WriteInt32(void* block, size_t offset, int32_t value)
+{
+    std::memcpy(static_cast<uint8_t*>(block) + offset, &value, 4);
+}
+
+QByteArray FieldText(const void* field, int size)
+{
+    const char* text = static_cast<const char*>(field);
+    const void* end = std::memchr(text, 0, static_cast<size_t>(size));
+    return QByteArray(text, end ? static_cast<int>(static_cast<const char*>(end) - text) : size);
+}
+
+QByteArray VersionText(const uint8_t* stateBlock)
+{
+    uint32_t date;
+    std::memcpy(&date, stateBlock + 216, 4);
+    QByteArray text = FieldText(stateBlock + 88, 128);
+    text += ",Build:" + QByteArray::number(date >> 16) + '-' + QByteArray::number((date >> 8) & 0xFF) + '-' +
+            QByteArray::number(date & 0xFF);
+    if (text.size() > 127) {
+        int cut = 127;
+        // Step back over UTF-8 continuation bytes so no character is split.
+        while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.truncate(cut);
+    }
+    return text;
+}
+
+IVSDevice* IVSDevice::instance()
+{
+    if (!g_instance) {
+        g_instance = new IVSDevice();
+        QXNET_Init(&IVSDevice::onDisconnect, reinterpret_cast<intptr_t>(g_instance));
+        QXNET_SetMessageCallback(&IgnoreMessage, 0);
+    }
+    return g_instance;
+}
+
+void IVSDevice::release()
+{
+    if (!g_instance)
+        return;
+    IVSDevice* device = g_instance;
+    for (auto& cache : device->caches_)
+        std::vector<uint8_t>().swap(cache);
+    const int32_t handle = device->handle_.exchange(0);
+    if (handle != 0)
+        QXNET_Logout(handle);
+    // After the clean-up no disconnect callback runs, so the instance can go.
+    QXNET_Cleanup();
+    g_instance = nullptr;
+    delete device;
+}
+
+IVSDevice::IVSDevice() = default;
+
+IVSDevice::~IVSDevice()
+{
+    Wipe(password_, sizeof password_);
+}
+
+void IVSDevice::onDisconnect(int32_t, const char*, int32_t, intptr_t user)
+{
+    auto* device = reinterpret_cast<IVSDevice*>(user);
+    if (!device)
+        return;
+    device->handle_.store(0);
+    device->lastLoginError_.store(kLinkLost);
+}
+
+void IVSDevice::set_login_info(const char* address, int port, const char* user, const char* password)
+{
+    port_ = port;
+    loginTextRefused_ = !CopyLoginText(address_, sizeof address_, address);
+    loginTextRefused_ = !CopyLoginText(user_, sizeof user_, user) || loginTextRefused_;
+    loginTextRefused_ = !CopyLoginText(password_, sizeof password_, password) || loginTextRefused_;
+}
+
+int IVSDevice::login()
+{
+    if (handle_.load() > 0)
+        return 1;
+    if (loginTextRefused_) {
+        lastLoginError_.store(kLoginTextRefused);
+        return 0;
+    }
+    QXNET_DeviceInfo info;
+    std::memset(&info, 0, sizeof info);
+    int32_t error = 0;
+    int32_t handle;
+    if (port_ == 1)
+        handle = QXNET_Login(address_, 0, nullptr, password_, QXNET_LOGIN_LAST_REGISTERED, nullptr, &info, &error);
+    else
+        handle = QXNET_Login(address_, static_cast<uint16_t>(port_), user_, password_, QXNET_LOGIN_DIRECT, nullptr,
+                             &info, &error);
+    if (handle <= 0) {
+        lastLoginError_.store(LoginCode(error));
+        return 0;
+    }
+    handle_.store(handle);
+    channels_ = info.channels;
+    lastLoginError_.store(0);
+    return 1;
+}
+
+int IVSDevice::get_result(int kind)
+{
+    if (kind == 0)
+        return lastLoginError_.load();
+    if (kind == 1)
+        return result_.load();
+    return static_cast<int>(QXNET_GetLastError());
+}
+
+void IVSDevice::set_result(int kind, int value)
+{
+    if (kind == 0)
+        lastLoginError_.store(-1);
+    else if (kind == 1)
+        result_.store(value);
+}
+
+bool IVSDevice::loggedIn(const void* buffer) const
+{
+    return handle_.load() > 0 && buffer;
+}
+
+bool IVSDevice::fromCache(Page page, void* out, int size, int reload)
+{
+    if (reload != 0 || caches_[page].size() != static_cast<size_t>(size))
+        return false;
+    std::memcpy(out, caches_[page].data(), static_cast<size_t>(size));
+    result_.store(0);
+    return true;
+}
+
+int IVSDevice::finish(Page page, const void* record, int size, bool ok)
+{
+    if (ok && record) {
+        const auto* bytes = static_cast<const uint8_t*>(record);
+        caches_[page].assign(bytes, bytes + size);
+    }
+    result_.store(ok ? 0 : 1);
+    return ok ? 1 : 0;
+}
+
+int IVSDevice::get_version_info(void* out, int reload)
+{
+    const int size = PageSize(PageVersion);
+    if (!loggedIn(out))
+        return finish(PageVersion, nullptr, size, false);
+    if (fromCache(PageVersion, out, size, reload))
+        return 1;
+    const int32_t handle = handle_.load();
+    std::vector<uint8_t> device(QXNET_DEVICE_BLOCK_SIZE, 0);
+    std::vector<uint8_t> state(QXNET_VERSION_STATE_SIZE, 0);
+    int32_t returned = 0;
+    if (!QXNET_GetConfig(handle, 1, -1, device.data(), QXNET_DEVICE_BLOCK_SIZE, &returned, 3000) ||
+        !QXNET_QueryState(handle, QXNET_STATE_VERSION, state.data(), QXNET_VERSION_STATE_SIZE, &returned, 3000))
+        return finish(PageVersion, nullptr, size, false);
+    VersionData record;
+    std::memset(&record, 0, sizeof record);
+    record.videoInputs = device[557];
+    record.audioInputs = device[558];
+    record.alarmInputs = device[562];
+    record.alarmOutputs = device[563];
+    std::memcpy(record.serial, device.data() + 476, sizeof record.serial);
+    const QByteArray version = VersionText(state.data());
+    std::memcpy(record.version, version.constData(), static_cast<size_t>(version.size()));
+    audioInputs_ = device[558];
+    networkPorts_ = std::min<int32_t>(device[564], kNetCardCount);
+    videoStandard_ = device[586];
+    std::memcpy(out, &record, sizeof record);
+    return finish(PageVersion, &record, size, true);
+}
+
+int IVSDevice::get_net_config(void* out, int reload)
+{
+    const int size = PageSize(PageNet);
+    if (!loggedIn(out))
+        return finish(PageNet, nullptr, size, false);
+    if (fromCache(PageNet, out, size, reload))
+        return 1;
+    const int32_t handle = handle_.load();
+    TcpIpData record;
+    std::memset(&record, 0, sizeof record);
+    int32_t returned = 0;
+    if (!QXNET_GetConfig(handle, 2, -1, record.network, sizeof record.network, &returned, 3000) ||
+        !QXNET_GetConfig(handle, 28, -1, record.dns, sizeof record.dns, &returned, 3000))
+        return finish(PageNet, nullptr, size, false);
+    record.reportPresent = QXNET_GetDhcpInfo(handle, record.report) ? 1 : 0;
+    if (!record.reportPresent)
+        std::memset(record.report, 0, sizeof record.report);
+    record.portCount = networkPorts_;
+    std::memcpy(out, &record, sizeof record);
+    return finish(PageNet, &record, size, true);
+}
+
+int IVSDevice::set_net_config(const void* data)
+{
+    const int size = PageSize(PageNet);
+    if (!loggedIn(data))
+        return finish(PageNet, nullptr, size, false);
+    const auto* record = static_cast<const TcpIpData*>(data);
+    const int32_t handle = handle_.load();
+    const bool ok = QXNET_SetConfig(handle, 2, -1, record->network, sizeof record->network, 3000) &&
+                    QXNET_SetConfig(handle, 28, -1, record->dns, sizeof record->dns, 3000);
+    return finish(PageNet, data, size, ok);
+}
+
+int IVSDevice::get_record_plan(void* out, int reload)
+{
+    const int size = PageSize(PagePlan);
+    if (!loggedIn(out))
+        return finish(PagePlan, nullptr, size, false);
+    if (fromCache(PagePlan, out, size, reload))
+        return 1;
+    std::vector<uint8_t> record(static_cast<size_t>(size), 0);
+    int32_t returned = 0;
+    if (!QXNET_GetConfig(handle_.load(), 5, -1, record.data() + 4, QXNET_RECORD_PLAN_SIZE, &returned, 3000))
+        return finish(PagePlan, nullptr, size, false);
+    WriteInt32(record.data(), 0, channels_);
+    std::memcpy(out, record.data(), record.size());
+    return finish(PagePlan, record.data(), size, true);
+}
+
+int IVSDevice::set_record_plan(const void* data)
+{
+    const int size = PageSize(PagePlan);
+    if (!loggedIn(data))
+        return finish(PagePlan, nullptr, size, false);
+    const bool ok = QXNET_SetConfig(handle_.load(), 5, -1, static_cast<const uint8_t*>(data) + 4,
+                                    QXNET_RECORD_PLAN_SIZE, 3000);
+    return finish(PagePlan, data, size, ok);
+}
+
+int IVSDevice::get_disk_config(void* out, int reload)
+{
+    const int size = PageSize(PageDisk);
+    if (!loggedIn(out))
+        return finish(PageDisk, nullptr, size, false);
+    if (fromCache(PageDisk, out, size, reload))
+        return 1;
+    const int32_t handle = handle_.load();
+    DiskData record;
+    std::memset(&record, 0, sizeof record);
+    int32_t returned = 0;
+    record.firstPresent =
+        QXNET_QueryState(handle, QXNET_STATE_DISK, record.firstList, sizeof record.firstList, &returned, 5000) ? 1 : 0;
+    if (!record.firstPresent)
+        std::memset(record.firstList, 0, sizeof record.firstList);
+    record.secondPresent = QXNET_QueryState(handle, QXNET_STATE_DISK_EXTRA, record.secondList,
+                                            sizeof record.secondList, &returned, 5000) ? 1 : 0;
+    if (!record.secondPresent)
+        std::memset(record.secondList, 0, sizeof record.secondList);
+    if (!record.firstPresent && !record.secondPresent)
+        return finish(PageDisk, nullptr, size, false);
+    std::memcpy(out, &record, sizeof record);
+    return finish(PageDisk, &record, size, true);
+}
+
+int IVSDevice::control_disk(const void* data)
+{
+    if (!loggedIn(data)) {
+        result_.store(1);
+        return 0;
+    }
+    const auto* record = static_cast<const DiskData*>(data);
+    const int32_t handle = handle_.load();
+    bool ok = false;
+    if (record->target == 0) {
+        ok = QXNET_ControlDevice(handle, QXNET_CONTROL_DISK, &record->parameter, 50000);
+    } else if (record->target == 1) {
+        ok = QXNET_ControlDevice(handle, QXNET_CONTROL_DISK_EXTRA, &record->parameter, 50000);
+        // The second list's disks report a format that the recorder finishes after a restart
+        // as this error.
+        if (!ok && record->operation == 0 && QXNET_GetLastError() == 0x80000002u)
+            ok = true;
+    }
+    result_.store(ok ? 0 : 1);
+    return ok ? 1 : 0;
+}
+
+} // namespace vistaconf

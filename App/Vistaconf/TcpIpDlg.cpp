@@ -1,0 +1,128 @@
+#include "TcpIpDlg.h"
+
+#include "CIPLineEdit.h"
+#include "IVSDevice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QTextCodec>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace vistaconf {
+
+namespace {
+
+QString Text16(const uint8_t* field)
+{
+    return QString::fromUtf8(FieldText(field, 16));
+}
+
+// A 16-byte address field: cleared, then the dotted text in the local 8-bit encoding.
+void WriteField(uint8_t* field, const QString& text)
+{
+    std::memset(field, 0, 16);
+    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text).left(15);
+    std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+} // namespace
+
+TcpIpDlg::TcpIpDlg(QWidget* parent, int buttons, bool movable) : IVSDlg(parent, buttons, movable)
+{
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(80, 40, 200, 0);
+    grid->setSpacing(20);
+    ports_ = new QComboBox(this);
+    ports_->setContentsMargins(0, 0, 10, 10);
+    ports_->setStyleSheet(kComboStyle);
+    dhcp_ = new QCheckBox(this);
+    dhcp_->setStyleSheet(kCheckStyle);
+    const QString labels[] = {tr("Network Card Type"), tr("DHCP"), tr("IP Address"), tr("Subnet Mask"), tr("Gateway"),
+                              tr("First DNS Server"), tr("Alternate DNS Server"), tr("Physical Address")};
+    for (int row = 0; row < 8; ++row)
+        grid->addWidget(new QLabel(labels[row], this), row, 0);
+    grid->addWidget(ports_, 0, 1);
+    grid->addWidget(dhcp_, 1, 1);
+    for (int i = 0; i < EditorCount; ++i) {
+        editors_[i] = new CIPLineEdit(this);
+        grid->addWidget(editors_[i], 2 + i, 1);
+    }
+    mac_ = new QLabel(this);
+    grid->addWidget(mac_, 7, 1);
+    contentLayout()->addLayout(grid);
+    connect(dhcp_, SIGNAL(stateChanged(int)), this, SLOT(dhcpStateChanged(int)));
+    connect(ports_, SIGNAL(currentIndexChanged(int)), this, SLOT(comboxIndexChanged(int)));
+}
+
+QString TcpIpDlg::physicalAddress() const
+{
+    return mac_->text();
+}
+
+void TcpIpDlg::setAddresses(const uint8_t* ip, const uint8_t* mask, const uint8_t* gateway)
+{
+    editors_[Ip]->setText(Text16(ip));
+    editors_[Mask]->setText(Text16(mask));
+    editors_[Gateway]->setText(Text16(gateway));
+}
+
+void TcpIpDlg::set_config_data(const void* data, int size)
+{
+    if (!data || size != static_cast<int>(sizeof record_))
+        return;
+    std::memcpy(&record_, data, sizeof record_);
+    ports_->clear();
+    const int ports = record_.portCount < 0 ? 0 : qMin(record_.portCount, kNetCardCount);
+    for (int i = 1; i <= ports; ++i)
+        ports_->addItem(tr("Port") + " " + QString::number(i), i);
+    uint8_t* card = card0();
+    setAddresses(card, card + 16, card + 32);
+    editors_[Dns1]->setText(Text16(record_.dns));
+    editors_[Dns2]->setText(Text16(record_.dns + 16));
+    mac_->setText(QString::fromUtf8(FieldText(card + 52, 40)));
+    dhcp_->setChecked((card[50] & 2) != 0);
+}
+
+void TcpIpDlg::dhcpStateChanged(int nState)
+{
+    if (record_.reportPresent) {
+        const uint8_t* report = record_.report;
+        if (nState == 0)
+            setAddresses(report + 8, report + 24, report + 40);
+        else
+            setAddresses(report + 56, report + 72, report + 88);
+    } else {
+        uint8_t* card = card0();
+        setAddresses(card, card + 16, card + 32);
+    }
+    for (auto* editor : editors_)
+        editor->setEnabled(nState == 0);
+}
+
+void TcpIpDlg::comboxIndexChanged(int) {}
+
+int TcpIpDlg::get_config_data(void* data, int size)
+{
+    if (!data || size != static_cast<int>(sizeof record_))
+        return 0;
+    uint8_t* card = card0();
+    const bool deviceBit = (card[50] & 4) != 0;
+    card[50] = static_cast<uint8_t>(card[50] & 4);
+    const bool dhcp = dhcp_->isChecked();
+    if (dhcp)
+        card[50] = static_cast<uint8_t>(card[50] | 2);
+    if (!(dhcp && deviceBit)) {
+        WriteField(card, editors_[Ip]->text());
+        WriteField(card + 16, editors_[Mask]->text());
+        WriteField(card + 32, editors_[Gateway]->text());
+        WriteField(record_.dns, editors_[Dns1]->text());
+        WriteField(record_.dns + 16, editors_[Dns2]->text());
+    }
+    std::memcpy(data, &record_, sizeof record_);
+    return 1;
+}
+
+} // namespace vistaconf

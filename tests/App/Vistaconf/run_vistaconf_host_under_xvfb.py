@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""The configuration console in its only caller, the test host, under a private Xvfb display
+against a simulated qx recorder: the version page shows the device file's version text
+(read back from the screenshot), the network page is saved and the call log shows command 2
+with only card 0's flag byte changed, the record plan and disk pages paint, the console closes
+by its exit button and the host ends with status 0; then the console in Chinese. No log may
+hold a sanitizer report or the password. Xvfb, xdotool, ImageMagick and tesseract are
+dependencies of the project: a missing one fails the run.
+"""
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
+from run_program_under_xvfb import Display, fail, wait_for  # noqa: E402
+from screenshot_regions import changed, look  # noqa: E402
+
+PASSWORD = "Vc-Pa55!word"
+ADDRESS, PORT = "127.0.0.1", 37791
+
+
+def text_field(block, offset, size, text):
+    data = text.encode()
+    block[offset:offset + size] = data + bytes(size - len(data))
+
+
+def make_blocks(folder):
+    rnd = random.Random(44)
+    blocks = {}
+
+    def randoms(size):
+        return bytearray(rnd.getrandbits(8) for _ in range(size))
+
+    device = randoms(592)
+    device[557], device[558], device[562], device[563], device[564], device[586] = 4, 2, 8, 3, 2, 0
+    text_field(device, 476, 48, "QXSIM-0044-XVFB")
+    blocks["config 1"] = device
+    net = randoms(1928)
+    text_field(net, 32, 16, "192.168.1.64")
+    text_field(net, 48, 16, "255.255.255.0")
+    text_field(net, 64, 16, "192.168.1.1")
+    net[82] = 0x09
+    text_field(net, 84, 40, "00:11:22:33:44:55")
+    blocks["config 2"] = net
+    dns = randoms(288)
+    text_field(dns, 0, 16, "8.8.8.8")
+    text_field(dns, 16, 16, "8.8.4.4")
+    blocks["config 28"] = dns
+    plan = randoms(37888)
+    for d in range(7):
+        for p in range(6):
+            values = [4, 8, 0, 0, 12, 0, 0] if p == 0 else ([7, 22, 0, 0, 24, 0, 0] if p == 1 else [0] * 7)
+            at = 4 + d * 168 + p * 28
+            plan[at:at + 28] = b"".join(v.to_bytes(4, "little", signed=True) for v in values)
+    blocks["config 5"] = plan
+    disks = bytearray(3076)
+    disks[0:4] = (2).to_bytes(4, "little")
+    for i in range(2):
+        at = 4 + 12 * i
+        disks[at:at + 10] = (476000).to_bytes(4, "little") + (120000).to_bytes(4, "little") + bytes([1, i])
+    blocks["state 4"] = disks
+    lines = ["[device]", "address = " + ADDRESS, "port = %d" % PORT, "user = admin", "password = " + PASSWORD,
+             "channels = 4", "version = V5.2.0", "build_date = 2024-01-05"]
+    for n, (name, data) in enumerate(sorted(blocks.items())):
+        path = os.path.join(folder, "block%d.bin" % n)
+        with open(path, "wb") as f:
+            f.write(data)
+        lines.append("block = %s, %s" % (name, os.path.basename(path)))
+    devices = os.path.join(folder, "devices.txt")
+    with open(devices, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return devices, blocks
+
+
+class HostRun:
+    def __init__(self, args):
+        for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract"):
+            if not shutil.which(tool):
+                fail("missing tool: " + tool)
+        self.host = args.host
+        self.shots = args.shots
+        os.makedirs(self.shots, exist_ok=True)
+        self.root = tempfile.mkdtemp(prefix="vistaconf-xvfb-")
+        self.devices, self.blocks = make_blocks(self.root)
+        self.call_log = os.path.join(self.root, "calls.log")
+        self.display = Display()
+        self.env = dict(os.environ)
+        self.env.update({"DISPLAY": self.display.name, "QT_QPA_PLATFORM": "xcb",
+                         "XDG_RUNTIME_DIR": self.root, "ORVANE_QXNETSDK_DEVICES": self.devices,
+                         "ORVANE_QXNETSDK_CALLLOG": self.call_log, "VISTACONF_PASSWORD": PASSWORD})
+        self.logs = []
+
+    def tool(self, *args):
+        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True)
+        return result.stdout.strip() if result.returncode == 0 else ""
+
+    def start(self, tag, language="en"):
+        log = open(os.path.join(self.root, tag + ".log"), "w")
+        self.logs.append(log.name)
+        return subprocess.Popen([self.host, ADDRESS, str(PORT), "admin", language], env=self.env, stdout=log,
+                                stderr=subprocess.STDOUT)
+
+    def window(self, pid, accept):
+        for wid in self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split():
+            g = {}
+            for line in self.tool("xdotool", "getwindowgeometry", "--shell", wid).splitlines():
+                key, _, value = line.partition("=")
+                g[key] = int(value) if value.lstrip("-").isdigit() else value
+            if g.get("WIDTH", 0) > 100 and accept(g):
+                return wid, g
+        return None
+
+    def console(self, pid):
+        return self.window(pid, lambda g: 775 <= g["WIDTH"] < 1500)
+
+
+
+    def grab(self, name):
+        path = os.path.join(self.shots, name)
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        print("screenshot " + path, flush=True)
+        return path
+
+    def read_text(self, path, x, y, w, h):
+        crop = os.path.join(self.root, "ocr.png")
+        subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-colorspace", "Gray",
+                        "-resize", "300%", crop], check=True)
+        return subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True).stdout
+
+    def share(self, path, region, colour):
+        """The share of a region's pixels in a colour."""
+        x, y, w, h = region
+        out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-fuzz", "8%",
+                              "-fill", "black", "+opaque", colour, "-fill", "white", "-opaque", colour,
+                              "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
+                             capture_output=True, text=True, check=True).stdout
+        return float(out)
+
+    def dark(self, path, region):
+        """The share of a region's pixels darker than 40 % grey (enabled texts are black,
+        disabled ones light grey)."""
+        x, y, w, h = region
+        out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-colorspace",
+                              "Gray", "-threshold", "40%", "-negate", "-format", "%[fx:mean]", "info:"],
+                             capture_output=True, text=True, check=True).stdout
+        return float(out)
+
+    def wait_enabled(self, g, name):
+        """Waits until the page's buttons are enabled: the page has been filled."""
+        buttons = (g["X"] + g["WIDTH"] - 200, g["Y"] + g["HEIGHT"] - 40, 190, 30)
+        self.shot_until(name, g, "the page was never enabled", lambda p: self.dark(p, buttons) > 0.01)
+
+    def click(self, g, x, y):
+        self.tool("xdotool", "mousemove", str(g["X"] + x), str(g["Y"] + y), "click", "1")
+
+    def shot_until(self, name, g, what, predicate):
+        end = time.monotonic() + 60
+        while True:
+            path = self.grab(name)
+            if predicate(path):
+                return path
+            if time.monotonic() > end:
+                fail(what)
+            time.sleep(0.5)
+
+    def calls(self):
+        if not os.path.exists(self.call_log):
+            return ""
+        with open(self.call_log) as f:
+            return f.read()
+
+    def close_console(self, proc, g):
+        # The exit button sits at the top right of the console.
+        self.click(g, g["WIDTH"] - 15 - 14, 5 + 10 + 14)
+        try:
+            status = proc.wait(60)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            fail("the host did not end after the console's exit button")
+        if status != 0:
+            fail("the host ended with status %d" % status)
+
+    def run(self):
+        proc = self.start("english")
+        wid, g = wait_for(lambda: self.console(proc.pid), 90, "the console window")
+        print("console window %s" % g, flush=True)
+        page = (g["X"] + 200, g["Y"] + 60, g["WIDTH"] - 210, 300)
+        version = self.shot_until("version.png", g, "the version page never showed V5.2.0,Build:2024-1-5",
+                                  lambda p: "Build:2024-1-5" in self.read_text(p, *page).replace(" ", ""))
+        print("version page: " + " | ".join(self.read_text(version, *page).split("\n")[:3]), flush=True)
+        if look(version, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]).ink < 0.01:
+            fail("the console shows nothing")
+
+        # The network page: group row "Net Config" (third row: System Config, Version, Net Config).
+        self.click(g, 60, 56 + 2 * 24 + 12)
+        tcpip = self.shot_until("tcpip.png", g, "the network page never showed its addresses",
+                                lambda p: "Port1" in self.read_text(p, *page).replace(" ", ""))
+        self.wait_enabled(g, "tcpip.png")
+        # The last part of the IP address: 64 becomes 99.
+        self.click(g, 551, 186)
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "50", "99")
+        # Save: the page's right button, above the console's bottom edge.
+        self.click(g, g["WIDTH"] - 10 - 10 - 40, g["HEIGHT"] - 10 - 5 - 12)
+        wait_for(lambda: "SetDevConfig command=2 " in self.calls(), 60, "the network page's save")
+        sent = self.calls().split("SetDevConfig command=2 channel=-1 payload=")[1].split()[0]
+        sent = bytes.fromhex(sent)
+        loaded = self.blocks["config 2"]
+        differing = [i for i in range(len(loaded)) if sent[i] != loaded[i]]
+        if [i for i in differing if not 32 <= i < 48 and i != 82] or sent[82] != 0:
+            fail("command 2 changed bytes %s (only card 0's address and flags may change)" % differing[:20])
+        if sent[32:48] != b"192.168.1.99" + bytes(4):
+            fail("card 0's address went out as %r" % sent[32:48])
+        print("network save: card 0's address 192.168.1.99 and its flag byte, nothing else", flush=True)
+
+        # DHCP on: the address editors are disabled (greyed) and keep card 0's own addresses.
+        self.click(g, 443, 145)
+        editors = (g["X"] + 440, g["Y"] + 170, 140, 190)
+        self.shot_until("tcpip_dhcp.png", g, "the DHCP box did not disable the address editors",
+                        lambda p: changed(tcpip, p, *editors) > 0.02)
+
+        # The record plan page (the row under "Encode Config") paints every day's plan:
+        # 08:00-12:00 regular, 22:00-24:00 in all three rows.
+        self.click(g, 60, 56 + 4 * 24 + 12)
+        self.shot_until("recordplan.png", g, "the record plan page never painted its day bars",
+                        lambda p: self.share(p, page, "#00ff00") > 0.005 and self.share(p, page, "#ff0000") > 0.001
+                        and self.share(p, page, "#ffff00") > 0.001)
+        self.wait_enabled(g, "recordplan.png")
+        # Sunday's day editor, closed again with its Cancel button.
+        self.click(g, 740, 186)
+        editor = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] == 580), 30, "the day editor")
+        self.shot_until("day_editor.png", editor[1], "the day editor never painted",
+                        lambda p: "Period" in self.read_text(p, editor[1]["X"], editor[1]["Y"], 580, 340))
+        self.click(editor[1], 580 - 15 - 40, 340 - 5 - 10 - 12)
+        wait_for(lambda: not self.window(proc.pid, lambda w: w["WIDTH"] == 580), 30, "the day editor to close")
+
+        self.click(g, 60, 56 + 5 * 24 + 12)
+        self.shot_until("disk.png", g, "the disk page never listed its disks",
+                        lambda p: "Disk-" in self.read_text(p, *page).replace(" ", ""))
+        self.wait_enabled(g, "disk.png")
+        # Control with no disk chosen: the restart question (Yes), then the error box.
+        self.click(g, g["WIDTH"] - 10 - 10 - 40, g["HEIGHT"] - 10 - 5 - 12)
+        question = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] < 700), 30, "the restart question")
+        # Yes stands left of No at the box's bottom right.
+        self.click(question[1], question[1]["WIDTH"] - 4 - 12 - 35 - 76, question[1]["HEIGHT"] - 7 - 6 - 12)
+        error = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] < 700 and w["WINDOW"] != question[0]
+                                             and w["WIDTH"] != question[1]["WIDTH"]), 60, "the error box")
+        e = error[1]
+        self.shot_until("error_box.png", e, "the error box never showed its text",
+                        lambda p: "operate" in self.read_text(p, e["X"], e["Y"], e["WIDTH"], e["HEIGHT"]))
+        self.click(e, e["WIDTH"] - 4 - 12 - 35, e["HEIGHT"] - 7 - 6 - 12)
+        wait_for(lambda: not self.window(proc.pid, lambda w: w["WIDTH"] < 700), 30, "the error box to close")
+        if "IOControl" in self.calls():
+            fail("a disk operation went out with nothing chosen")
+        self.close_console(proc, g)
+
+        chinese = self.start("chinese", "zh_CN")
+        wid, g = wait_for(lambda: self.console(chinese.pid), 90, "the Chinese console window")
+        page = (g["X"] + 200, g["Y"] + 60, g["WIDTH"] - 210, 300)
+        shot = self.shot_until("version_zh_CN.png", g, "the Chinese version page never showed the version",
+                               lambda p: look(p, *page).ink > 0.01 and "2024" in self.read_text(p, *page))
+        shot = self.wait_enabled(g, "version_zh_CN.png")
+        self.close_console(chinese, g)
+
+        for log in self.logs + [self.call_log]:
+            with open(log, errors="replace") as f:
+                text = f.read()
+            if "null pixmap" in text.lower():
+                fail("null pixmap in " + os.path.basename(log))
+            if PASSWORD in text:
+                fail("the password stands in " + os.path.basename(log))
+            for marker in ("ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"):
+                if marker in text:
+                    at = text.find(marker)
+                    fail("%s in %s:\n%s" % (marker, os.path.basename(log), text[at:at + 3000]))
+        print("PASS", flush=True)
+
+    def cleanup(self):
+        self.display.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--shots", required=True)
+    run = HostRun(parser.parse_args())
+    try:
+        run.run()
+    finally:
+        run.cleanup()
+
+
+if __name__ == "__main__":
+    main()
