@@ -195,6 +195,7 @@ void MainWindow::showMainWidget()
     buildEventPages();
     buildEventPlanPage();
     buildSubStationPage();
+    buildGateGuardPage();
     buildAccountPages();
     m_home->content()->setAvailablePages(availablePages());
 

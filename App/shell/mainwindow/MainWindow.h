@@ -14,6 +14,7 @@ class EventCenterWidget;
 class EventPlanWidget;
 class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
+class GateGuardWidget;
 struct EventDBInfo;
 class HomeWidget;
 class LiveMonitorPage;
@@ -217,6 +218,23 @@ private:
 
     EventPlanWidget* m_eventPlan = nullptr;
     // ---- end of event plan page ----
+
+    // ---- Gate-guard page, page 17 (MainWindowGateGuard.cpp) ----
+public:
+    GateGuardWidget* gateGuardPage() const { return m_gateGuard; }
+
+public slots:
+    void onSlotShowGateGuardDialog();
+    void showGateGuard_widget();
+    void returnGateGuard();
+    void closeGateGuard_widget();
+
+private:
+    void buildGateGuardPage();
+    void redockGateGuardPage();
+
+    GateGuardWidget* m_gateGuard = nullptr;
+    // ---- end of gate-guard page ----
 
     // ---- Sub-station page, page 20 (MainWindowSubStations.cpp) ----
 public:
