@@ -168,14 +168,16 @@ def make_handler(t):
             if path == "/face/find":
                 pid = f.get("personId")
                 return ok([{"personId": pid, "faceId": "face-%s-%d" % (pid, i), "featureKey": "fk%d" % i,
-                            "path": "ftp://%s/faces/%d.jpg" % (t.address, i), "feature": "F" * (10 + i)}
+                            "path": "ftp://%s:%d/faces/%d.jpg" % (t.address, t.ftp_port, i), "feature": "F" * (10 + i)}
                            for i in range(t.faces_per_person)])
             if path in ("/findRecords", "/findICRecords"):
                 length = int(f.get("length", "0") or 0)
                 index = int(f.get("index", "0") or 0)
-                page = t.records[index * length:(index + 1) * length] if length > 0 else t.records
+                person = f.get("personId", "-1")
+                kept = [r for r in t.records if person in ("-1", "") or r["personId"] == person]
+                page = kept[index * length:(index + 1) * length] if length > 0 else kept
                 return ok({"pageInfo": {"index": index, "length": length, "size": len(page),
-                                        "total": len(t.records)}, "records": page})
+                                        "total": len(kept)}, "records": page})
             if path == "/setConfig":
                 c = json.loads(f["config"])
                 c["nTtsModContent"] = c.pop("ttsModContent", "")
