@@ -1,15 +1,12 @@
 #include "GateGuardRealtime.h"
 
 #include "CGateGuardManager.h"
+#include "GateTableLook.h"
 #include "RealtimeLeftShow.h"
 #include "RealtimeTable.h"
 #include "devicetree/DeviceTree.h"
 
 #include <QHBoxLayout>
-
-namespace {
-constexpr int kGateGuardTreeMode = 5;
-}
 
 GateGuardRealtime::GateGuardRealtime(QWidget* parent)
     : QWidget(parent)
@@ -17,16 +14,14 @@ GateGuardRealtime::GateGuardRealtime(QWidget* parent)
     m_panel = new RealtimeLeftShow(this);
     m_panel->setFixedWidth(260);
     m_table = new RealtimeTable(this);
-    m_tree = new DeviceTree(this);
-    m_tree->setFixedWidth(180);
-    m_tree->setCheckable(true, false);
-    m_tree->loadTree(kGateGuardTreeMode);
+    QWidget* treePane = gateguard::makeTreePane(this, true, &m_tree);
+    treePane->setFixedWidth(180);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addWidget(m_panel);
     layout->addWidget(m_table);
-    layout->addWidget(m_tree);
+    layout->addWidget(treePane);
 
     connect(m_tree, &DeviceTree::signalItemChecked, this, &GateGuardRealtime::slotDevChecked);
     if (CGateGuardManager* manager = CGateGuardManager::instance())

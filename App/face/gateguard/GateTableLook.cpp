@@ -2,12 +2,15 @@
 
 #include "CDevManager.h"
 #include "DeviceRecords.h"
+#include "Theme.h"
+#include "devicetree/DeviceTree.h"
 #include "tablecells/ZHeaderView.h"
 
 #include <QDateTime>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace gateguard {
 
@@ -56,6 +59,24 @@ void centreRow(QTableWidget* table, int row)
 QString timeText(int64_t seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QWidget* makeTreePane(QWidget* parent, bool checkable, DeviceTree** tree)
+{
+    constexpr int kGateGuardTreeMode = 5;
+    auto* pane = new QWidget(parent);
+    const QColor c = Theme::instance()->titleColor();
+    pane->setStyleSheet(QStringLiteral("color:#ffffff;background-color:rgb(%1,%2,%3);")
+                            .arg(c.red())
+                            .arg(c.green())
+                            .arg(c.blue()));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(5, 5, 5, 5);
+    *tree = new DeviceTree(pane);
+    (*tree)->setCheckable(checkable, false);
+    (*tree)->loadTree(kGateGuardTreeMode);
+    layout->addWidget(*tree);
+    return pane;
 }
 
 QString deviceName(int deviceId)

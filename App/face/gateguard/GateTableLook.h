@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class DeviceTree;
 class QTableWidget;
+class QWidget;
 
 namespace gateguard {
 
@@ -15,6 +17,9 @@ void setUpTable(QTableWidget* table, const QStringList& headers);
 void centreRow(QTableWidget* table, int row);
 // Seconds since 1970 as local "yyyy-MM-dd hh:mm:ss".
 QString timeText(int64_t seconds);
+// A gate-guard device tree (terminals only) on a pane in the theme's title colour, whose
+// light texts it is drawn for, with check boxes when asked. The pane; the tree through `tree`.
+QWidget* makeTreePane(QWidget* parent, bool checkable, DeviceTree** tree);
 // The device's name in the device list; empty when it is not there.
 QString deviceName(int deviceId);
 

@@ -2,6 +2,7 @@
 
 #include "CGateGuardManager.h"
 #include "GatePrompt.h"
+#include "GateTableLook.h"
 #include "buttons/MyPushButton.h"
 #include "calendar/HCalendarWidget.h"
 #include "devicetree/DeviceTree.h"
@@ -21,7 +22,6 @@
 #include <vector>
 
 namespace {
-constexpr int kGateGuardTreeMode = 5;
 constexpr int kPersonRoom = 6000;
 const char kDateTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
 
@@ -51,8 +51,7 @@ SearchCondLeftWidget::SearchCondLeftWidget(QWidget* parent)
     font.setPixelSize(12);
     setFont(font);
 
-    m_tree = new DeviceTree(this);
-    m_tree->loadTree(kGateGuardTreeMode);
+    QWidget* treePane = gateguard::makeTreePane(this, false, &m_tree);
 
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     m_start = new QDateTimeEdit(this);
@@ -112,7 +111,7 @@ SearchCondLeftWidget::SearchCondLeftWidget(QWidget* parent)
     buttonRow->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
-    layout->addWidget(m_tree);
+    layout->addWidget(treePane);
     layout->addLayout(grid);
     layout->addLayout(buttonRow);
 

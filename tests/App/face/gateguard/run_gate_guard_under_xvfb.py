@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Scripted run of the program Orvane under a private Xvfb display through the gate-guard
+page: a simulated face terminal stored while the program is down (its password still in
+clear, as an old file holds it), the page reopened by the workspace restore (page 17), the
+terminal logged in by the registry's login round (key and clock), the password sealed, the
+page painted; at the end the program leaves the terminal's listener port free. Exit code 77
+(skipped) when Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
+"""
+import argparse
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.join(HERE, "..", "..", "..")
+sys.path.insert(0, os.path.join(TESTS, "App", "shell"))
+sys.path.insert(0, os.path.join(TESTS, "App", "resource"))
+import run_program_under_xvfb as shell  # noqa: E402
+import run_resource_pages_under_xvfb as resource  # noqa: E402
+
+SKIP = 77
+TERMINAL = "127.0.42.20"
+PASSWORD = "12345678"
+fail = shell.fail
+wait_for = shell.wait_for
+
+
+def free_port(address):
+    s = socket.socket()
+    s.bind((address, 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def port_free(address, port):
+    s = socket.socket()
+    try:
+        s.bind((address, port))
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+
+
+class Terminal:
+    """peers/face_terminal.py of MirelSDK's tests, with its request log."""
+
+    def __init__(self, root):
+        self.folder = os.path.join(root, "terminal")
+        os.makedirs(os.path.join(self.folder, "ftp"))
+        self.log = os.path.join(self.folder, "requests.log")
+        script = os.path.join(TESTS, "Base", "MirelSDK", "peers", "face_terminal.py")
+        self.proc = subprocess.Popen(["/usr/bin/python3", script, "--address", TERMINAL, "--log", self.log,
+                                      "--ftp-home", os.path.join(self.folder, "ftp"), "--no-talk"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.port = int(self.proc.stdout.readline().split()[1])
+        self.ftp_port = int(self.proc.stdout.readline().split()[1])
+
+    def requests(self, path):
+        if not os.path.exists(self.log):
+            return []
+        found = []
+        with open(self.log, encoding="utf-8") as f:
+            for line in f:
+                entry = json.loads(line)
+                if entry["path"] == path:
+                    found.append(entry)
+        return found
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+
+
+class GateGuardRun(resource.ResourceRun):
+    def run(self):
+        self.terminal = Terminal(self.root)
+        first = self.first_login()
+        self.end(first)
+
+        listen_port = free_port("127.0.0.1")
+        store = os.path.join(self.work, "store")
+        os.makedirs(store, exist_ok=True)
+        self.set_config("system", "initialpage", 2)
+        self.set_config("system", "gateListenIp", "127.0.0.1")
+        self.set_config("system", "gateListenPort", listen_port)
+        self.set_config("system", "storepath", store)
+        base = os.path.join(self.work, "basedata.db")
+        self.tool("sqlite3", base, "delete from openmoudle; insert into openmoudle (id, moudle) values (NULL, 17)")
+        if self.tool("sqlite3", base, "select moudle from openmoudle") != "17":
+            fail("the open page could not be stored")
+        group = self.device_rows("select min(groupId) from GroupTable") or "0"
+        self.device_rows("insert into DeviceTable (deviceId, name, ip, port, user, passwd, myGroup, seqNum, "
+                         "manufactory, addingMode, devclass, devstyle, videoInNum, videoOutNum, alarmInNum, "
+                         "alarmOutNum, saveAlarmVideo, FYUsername) values (1, 'Front gate', '%s', %d, 'admin', "
+                         "'%s', %s, '', 0, 1, 4, 'Gate Guard', 0, 0, 0, 0, 0, '')"
+                         % (TERMINAL, self.terminal.port, PASSWORD, group))
+        if self.device_rows("select devclass from DeviceTable where deviceId = 1") != "4":
+            fail("the terminal could not be seeded")
+
+        proc = self.start("gate")
+        self.proc = proc
+        self.login_with_kept_password(proc, "the login dialog")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
+        self.main = main
+        # The listener runs on the configured address from the start.
+        wait_for(lambda: not port_free("127.0.0.1", listen_port), 30, "the terminals' listener")
+        # The registry's login round logs the terminal in: its key, then its clock in seconds.
+        wait_for(lambda: self.terminal.requests("/setTime"), 90, "the terminal's clock to be set")
+        sent = int(self.terminal.requests("/setTime")[0]["fields"]["timestamp"][0])
+        if abs(sent - int(__import__("time").time())) > 600:
+            fail("the clock was set to %d, not to seconds since 1970" % sent)
+        print("terminal logged in, clock set to %d" % sent, flush=True)
+        sealed = self.device_rows("select passwd from DeviceTable where deviceId = 1")
+        if PASSWORD in sealed or not sealed:
+            fail("the terminal's password is not sealed: %r" % sealed)
+        self.wait_for_text("Guard", 300, 10, 160, 40, 60, "the Gate Guard tab")
+        self.shot_painted("g01_gate_guard_page.png", main, "the restored gate-guard page")
+        self.wait_for_text("GateGuard Query", 0, 52, 300, 40, 30, "the tab bar")
+        tree_x = main["WIDTH"] - 240
+        self.wait_for_text("Local", tree_x, 60, 240, 120, 30, "the tree's local group")
+        self.click(main, tree_x + 68, 60 + 55)  # the group's arrow
+        self.wait_for_text("Front gate", tree_x, 60, 240, 120, 30, "the terminal in the tree")
+        self.shot("g02_tree_open.png")
+
+        self.end(proc)
+        if proc.returncode != 0:
+            fail("the program ended with %s" % proc.returncode)
+        if not port_free("127.0.0.1", listen_port):
+            fail("the listener port is still taken after the program ended")
+        self.terminal.stop()
+        self.expect_no_sanitizer_reports()
+        print("PASS", flush=True)
+
+    def cleanup(self):
+        if getattr(self, "terminal", None):
+            self.terminal.stop()
+        super().cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--devices", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"):
+        if not shutil.which(tool):
+            if os.environ.get("CI"):
+                fail("%s is not installed" % tool)
+            print("SKIP: %s is not installed" % tool)
+            return SKIP
+    run = GateGuardRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        try:
+            run.shot("failure.png")
+        except Exception:  # noqa: BLE001 - the display may be gone
+            pass
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
