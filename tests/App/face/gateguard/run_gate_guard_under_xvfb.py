@@ -37,7 +37,10 @@ def free_port(address):
 
 
 def port_free(address, port):
+    """Nothing listens there (connections of the ended program may still wait out their
+    TIME_WAIT, which does not keep a new listener out)."""
     s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     try:
         s.bind((address, port))
         return True
@@ -45,6 +48,12 @@ def port_free(address, port):
         return False
     finally:
         s.close()
+
+
+def resource_pixel_near(path, x, y, colour, tolerance=48):
+    raw = subprocess.run(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "+repage", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True).stdout
+    return all(abs(raw[i] - colour[i]) <= tolerance for i in range(3))
 
 
 class Terminal:
@@ -60,6 +69,11 @@ class Terminal:
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.port = int(self.proc.stdout.readline().split()[1])
         self.ftp_port = int(self.proc.stdout.readline().split()[1])
+
+    def command(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        return self.proc.stdout.readline().strip()
 
     def requests(self, path):
         if not os.path.exists(self.log):
@@ -129,7 +143,35 @@ class GateGuardRun(resource.ResourceRun):
         self.wait_for_text("Front gate", tree_x, 60, 240, 120, 30, "the terminal in the tree")
         self.shot("g02_tree_open.png")
 
+        # Ticking the terminal starts its pushes; a pushed record with its picture inline
+        # becomes the table's row and the panel's captured picture.
+        self.click(main, tree_x + 108, 133)
+        wait_for(lambda: [r for r in self.terminal.requests("/setIdentifyCallBack")
+                          if r["fields"].get("callbackUrl", [""])[0]], 20, "the tick to start the pushes")
+        picture = os.path.join(self.root, "red.jpg")
+        subprocess.run(["convert", "-size", "64x64", "xc:#e01010", "-quality", "95", picture], check=True)
+        answer = self.terminal.command("attendance inline p9 type=face_2 time=1700000789123 picture=" + picture)
+        if "status=200" not in answer:
+            fail("the push was not taken: " + answer)
+        stored = os.path.join(store, "GateFaceAlarm", "%s_%d" % (TERMINAL, self.terminal.port), "p9_1700000789123.jpg")
+        wait_for(lambda: os.path.exists(stored), 20, "the pushed picture on disk")
+        with open(stored, "rb") as a, open(picture, "rb") as b:
+            if a.read() != b.read():
+                fail("the stored picture differs from the pushed one")
+
+        def panel_red():
+            self.shot("probe.png", settle=False)
+            return resource_pixel_near(os.path.join(self.root, "probe.png"), 126, 223, (0xe0, 0x10, 0x10))
+        wait_for(panel_red, 20, "the panel to show the pushed picture")
+        self.wait_for_text("Stranger", 800, 122, 400, 36, 20, "the event's row")
+        self.shot("g03_pushed_record.png")
+
+        switched_on = len(self.terminal.requests("/setIdentifyCallBack"))
         self.end(proc)
+        offs = [r for r in self.terminal.requests("/setIdentifyCallBack")[switched_on:]
+                if not r["fields"].get("callbackUrl", [""])[0]]
+        if not offs:
+            fail("the terminal's pushes were not switched off on exit")
         if proc.returncode != 0:
             fail("the program ended with %s" % proc.returncode)
         if not port_free("127.0.0.1", listen_port):
