@@ -24,6 +24,9 @@ import run_resource_pages_under_xvfb as resource  # noqa: E402
 SKIP = 77
 TERMINAL = "127.0.42.20"
 PASSWORD = "12345678"
+SILENCE_S = 3
+ONLINE_BLUE = (0x4F, 0xC3, 0xF7)
+OFFLINE_GREY = (0x7A, 0x86, 0x99)
 fail = shell.fail
 wait_for = shell.wait_for
 
@@ -93,6 +96,10 @@ class Terminal:
 
 
 class GateGuardRun(resource.ResourceRun):
+    def icon_is(self, point, colour):
+        self.shot("probe.png", settle=False)
+        return resource_pixel_near(os.path.join(self.root, "probe.png"), point[0], point[1], colour, 40)
+
     def run(self):
         self.terminal = Terminal(self.root)
         first = self.first_login()
@@ -118,7 +125,8 @@ class GateGuardRun(resource.ResourceRun):
         if self.device_rows("select devclass from DeviceTable where deviceId = 1") != "4":
             fail("the terminal could not be seeded")
 
-        proc = self.start("gate")
+        # The library's silence limit and keep-alive round, shortened for the run.
+        proc = self.start("gate", {"ORVANE_MIREL_SILENCE_S": str(SILENCE_S), "ORVANE_MIREL_KEEPALIVE_MS": "500"})
         self.proc = proc
         self.login_with_kept_password(proc, "the login dialog")
         main = wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
@@ -131,9 +139,12 @@ class GateGuardRun(resource.ResourceRun):
         if abs(sent - int(__import__("time").time())) > 600:
             fail("the clock was set to %d, not to seconds since 1970" % sent)
         print("terminal logged in, clock set to %d" % sent, flush=True)
-        sealed = self.device_rows("select passwd from DeviceTable where deviceId = 1")
-        if PASSWORD in sealed or not sealed:
-            fail("the terminal's password is not sealed: %r" % sealed)
+        # The clear password of the old row is sealed when the program reads it (the file
+        # may be busy for a moment: it is read until it answers).
+        sealed = wait_for(lambda: (lambda p: p if p and p != PASSWORD else "")(
+            self.device_rows("select passwd from DeviceTable where deviceId = 1")), 20, "the sealed password")
+        if PASSWORD in sealed or PASSWORD in self.device_rows(".dump"):
+            fail("the terminal's password is stored in clear text")
         self.wait_for_text("Guard", 300, 10, 160, 40, 60, "the Gate Guard tab")
         self.shot_painted("g01_gate_guard_page.png", main, "the restored gate-guard page")
         self.wait_for_text("GateGuard Query", 0, 52, 300, 40, 30, "the tab bar")
@@ -165,6 +176,52 @@ class GateGuardRun(resource.ResourceRun):
         wait_for(panel_red, 20, "the panel to show the pushed picture")
         self.wait_for_text("Stranger", 800, 122, 400, 36, 20, "the event's row")
         self.shot("g03_pushed_record.png")
+
+        # The terminal goes silent: offline within the silence limit and a round; it answers
+        # again: the login round logs it in, and a push lands without ticking it again.
+        logins = len(self.terminal.requests("/getDeviceKey"))
+        self.terminal.command("http down")
+        wait_for(lambda: "Gate Device Offline" in open(self.logs[-1], errors="replace").read(), SILENCE_S + 10,
+                 "the terminal to be reported offline")
+        # The terminal's icon in the tree turns grey.
+        icon = (main["WIDTH"] - 108, 133)
+        wait_for(lambda: self.icon_is(icon, OFFLINE_GREY), 10, "the tree to show the terminal offline")
+        self.shot("g04_offline.png")
+        self.terminal.command("http up")
+        wait_for(lambda: len(self.terminal.requests("/getDeviceKey")) > logins, 90, "the terminal's new login")
+        listens = lambda: [r for r in self.terminal.requests("/setIdentifyCallBack")
+                           if r["fields"].get("callbackUrl", [""])[0]]
+        wait_for(lambda: len(listens()) >= 2, 20, "the pushes to be switched on again")
+        blue = os.path.join(self.root, "blue.jpg")
+        subprocess.run(["convert", "-size", "64x64", "xc:#1030e0", "-quality", "95", blue], check=True)
+        answer = self.terminal.command("attendance inline p9 type=face_2 time=1700000790456 picture=" + blue)
+        if "status=200" not in answer:
+            fail("the push after the outage was not taken: " + answer)
+
+        def panel_blue():
+            self.shot("probe.png", settle=False)
+            return resource_pixel_near(os.path.join(self.root, "probe.png"), 126, 223, (0x10, 0x30, 0xe0))
+        wait_for(panel_blue, 20, "the push after the outage in the panel")
+        wait_for(lambda: self.icon_is(icon, ONLINE_BLUE), 10, "the tree to show the terminal online")
+        self.shot("g05_online_again.png")
+
+        # Detached into a window of its own and embedded again.
+        detached = None
+        for _ in range(3):
+            self.tool("xdotool", "mousemove", "360", "30", "mousedown", "1")
+            for y in (60, 200, 400, 600):
+                self.tool("xdotool", "mousemove", "900", str(y))
+            self.tool("xdotool", "mouseup", "1")
+            detached = shell.poll(lambda: self.window_of_size(proc.pid, 1024, 768), 10)
+            if detached:
+                break
+        if not detached:
+            fail("dragging the page's tab out left no window of its own")
+        self.shot_painted("g06_detached.png", detached[1], "the detached gate-guard page")
+        self.click_until(detached[1], 1024 - 90 + 15, 15, lambda: not self.window_of_size(proc.pid, 1024, 768),
+                         "the return button of the detached window")
+        self.wait_for_text("Guard", 300, 10, 160, 40, 10, "the page's tab in the title bar")
+        self.shot("g07_embedded_again.png")
 
         switched_on = len(self.terminal.requests("/setIdentifyCallBack"))
         self.end(proc)
@@ -211,6 +268,11 @@ def main():
             print("---- " + log, flush=True)
             with open(log, errors="replace") as f:
                 print(f.read()[-6000:], flush=True)
+        terminal = getattr(run, "terminal", None)
+        if terminal and os.path.exists(terminal.log):
+            print("---- the terminal's requests", flush=True)
+            with open(terminal.log, errors="replace") as f:
+                print("".join(l[:300] for l in f.readlines()[-30:]), flush=True)
         raise
     finally:
         run.cleanup()
