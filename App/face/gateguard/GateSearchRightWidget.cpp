@@ -97,10 +97,14 @@ void GateSearchRightWidget::slotSetAlarmInfo(int deviceId, const Mrl_RecordQuery
     }
     // A full buffer may have cut the answer: the status line says so.
     m_bFull = count >= kRecordRoom || page.total > count;
+    // Whole seconds compared as numbers: a local date-time per record would cost more than
+    // the query itself at 5,000 records.
+    const qint64 first = start.toSecsSinceEpoch();
+    const qint64 last = end.toSecsSinceEpoch();
     for (int i = 0; i < count; ++i) {
         Mrl_RecordInfo* record = &m_pRecordBuf[i];
-        const QDateTime time = QDateTime::fromSecsSinceEpoch(record->time / 1000);
-        if (start <= time && time <= end)
+        const qint64 seconds = record->time / 1000;
+        if (first <= seconds && seconds <= last)
             m_listRecords.append(record);
     }
     if (m_listRecords.isEmpty()) {
