@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(TESTS, "App", "shell"))
 sys.path.insert(0, os.path.join(TESTS, "App", "resource"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
+import run_substation_page_under_xvfb as substation  # noqa: E402
 
 SKIP = 77
 TERMINAL = "127.0.42.20"
@@ -53,10 +54,8 @@ def port_free(address, port):
         s.close()
 
 
-def resource_pixel_near(path, x, y, colour, tolerance=48):
-    raw = subprocess.run(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "+repage", "-depth", "8", "rgb:-"],
-                         capture_output=True, check=True).stdout
-    return all(abs(raw[i] - colour[i]) <= tolerance for i in range(3))
+def pixel_near(path, x, y, colour, tolerance=48):
+    return substation.near(substation.pixel(path, x, y), colour, tolerance)
 
 
 class Terminal:
@@ -98,7 +97,7 @@ class Terminal:
 class GateGuardRun(resource.ResourceRun):
     def icon_is(self, point, colour):
         self.shot("probe.png", settle=False)
-        return resource_pixel_near(os.path.join(self.root, "probe.png"), point[0], point[1], colour, 40)
+        return pixel_near(os.path.join(self.root, "probe.png"), point[0], point[1], colour, 40)
 
     def run(self):
         self.terminal = Terminal(self.root)
@@ -172,7 +171,7 @@ class GateGuardRun(resource.ResourceRun):
 
         def panel_red():
             self.shot("probe.png", settle=False)
-            return resource_pixel_near(os.path.join(self.root, "probe.png"), 126, 223, (0xe0, 0x10, 0x10))
+            return pixel_near(os.path.join(self.root, "probe.png"), 126, 223, (0xe0, 0x10, 0x10))
         wait_for(panel_red, 20, "the panel to show the pushed picture")
         self.wait_for_text("Stranger", 800, 122, 400, 36, 20, "the event's row")
         self.shot("g03_pushed_record.png")
@@ -200,7 +199,7 @@ class GateGuardRun(resource.ResourceRun):
 
         def panel_blue():
             self.shot("probe.png", settle=False)
-            return resource_pixel_near(os.path.join(self.root, "probe.png"), 126, 223, (0x10, 0x30, 0xe0))
+            return pixel_near(os.path.join(self.root, "probe.png"), 126, 223, (0x10, 0x30, 0xe0))
         wait_for(panel_blue, 20, "the push after the outage in the panel")
         wait_for(lambda: self.icon_is(icon, ONLINE_BLUE), 10, "the tree to show the terminal online")
         self.shot("g05_online_again.png")
