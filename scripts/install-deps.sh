@@ -10,7 +10,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5websockets5-dev
   qtwebengine5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev
   # libraries of the system
-  libqwt-qt5-dev libxlsxwriter-dev libquazip1-qt5-dev libsdl2-dev
+  libqwt-qt5-dev libxlsxwriter-dev libquazip1-qt5-dev libminizip-dev libsdl2-dev
   gsoap libgsoap-dev libjsoncpp-dev libssl-dev libcivetweb-dev
   libespeak-ng-dev libcurl4-openssl-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
@@ -25,8 +25,9 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox
-  # the face-terminal SDK's tests ask its listener with curl and look at sockets with ss
-  curl iproute2
+  # the face-terminal SDK's tests ask its listener with curl; listeners are looked at with ss;
+  # archives read by the archive benchmark
+  curl iproute2 unzip
   # locale sources: the ONVIF tests compile de_DE to prove texts ignore the decimal comma
   locales zlib1g-dev
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi python3-websockets

@@ -5,7 +5,7 @@
 #include "CoreClock.h"
 #include "LiveScreenManager.h"
 #include "LiveVideoWindow.h"
-#include "PlanViewStore.h"
+#include "PlanViewReads.h"
 
 #include <QMutexLocker>
 #include <QTimer>
@@ -20,10 +20,10 @@ void CCommon::LoadPlanViewForEdit(int planviewId, int loadFlag)
 {
     QMutexLocker lock(&editLock);
     if (loadFlag == 1) {
-        PlanViewStore::readPlanView(planviewId, editPlanView);
+        PlanViewReads::readPlanView(planviewId, editPlanView);
         // A TV-wall plan view stores its channels counted from 0.
         const bool tvWall = editPlanView.tvSN > 0;
-        for (ChannelBindRecord binding : PlanViewStore::readBindings(planviewId)) {
+        for (ChannelBindRecord binding : PlanViewReads::readBindings(planviewId)) {
             if (tvWall) {
                 binding.waynum += 1;
             }

@@ -4,7 +4,7 @@
 
 #include "CoreServices.h"
 #include "LiveVideoWindow.h"
-#include "PlanViewStore.h"
+#include "PlanViewReads.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -43,8 +43,8 @@ void CCommon::StartPlanView(int planViewId, int monitorIndex)
         return;
     }
     PlanViewRecord record = monitorPlanViews[monitorIndex];
-    PlanViewStore::readPlanView(planViewId, record);
-    const QList<ChannelBindRecord> bindings = PlanViewStore::readBindings(planViewId);
+    PlanViewReads::readPlanView(planViewId, record);
+    const QList<ChannelBindRecord> bindings = PlanViewReads::readBindings(planViewId);
     if (bindings.isEmpty()) {
         const QString text = tr("View Plan is empty!");
         if (coreServices().showMessage) {

@@ -2,7 +2,7 @@
 // plan-view pages, the monitor pages and the TV-wall manager.
 #include "CCommon.h"
 
-#include "PlanViewStore.h"
+#include "PlanViewReads.h"
 
 #include <QMutexLocker>
 
@@ -10,7 +10,7 @@
 
 bool CCommon::LoadPlanViews()
 {
-    const QList<PlanViewRecord> stored = PlanViewStore::readPlanViews();
+    const QList<PlanViewRecord> stored = PlanViewReads::readPlanViews();
     QMutexLocker lock(&planViewLock);
     planViews = stored;
     return true;
@@ -118,7 +118,7 @@ int CCommon::GetPlanViewWndNum(int planviewId)
 bool CCommon::LoadChannelBinds()
 {
     // Records read back carry their run-time fields as 0.
-    const QList<ChannelBindRecord> stored = PlanViewStore::readAllBindings();
+    const QList<ChannelBindRecord> stored = PlanViewReads::readAllBindings();
     QMutexLocker lock(&channelBindLock);
     channelBinds = stored;
     return true;
@@ -136,7 +136,7 @@ void CCommon::GetChannelBind(int planViewId, QList<ChannelBindRecord>& out)
 
 bool CCommon::GetPlanViewChannelBinds(int planViewId, QMap<int, QList<ChannelBindRecord>>& out)
 {
-    for (const ChannelBindRecord& binding : PlanViewStore::readBindings(planViewId)) {
+    for (const ChannelBindRecord& binding : PlanViewReads::readBindings(planViewId)) {
         out[binding.wndIndex].append(binding);
     }
     return true;

@@ -346,6 +346,8 @@ bool CDevManager::ModifyDevice(const DeviceRecord& changed)
         stored.loginMarker = old.loginMarker;
         stored.lastLoginTime = old.lastLoginTime;
         stored.replyValue = old.replyValue;
+        // A password entered again replaces one this installation could not read.
+        stored.passwordUnreadable = old.passwordUnreadable && changed.passwd == old.passwd;
         int common = old.videoInNum < changed.videoInNum ? old.videoInNum : changed.videoInNum;
         common = common < kMaxChannelNames ? common : kMaxChannelNames;
         for (int i = 0; i < common; ++i) {

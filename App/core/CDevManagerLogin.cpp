@@ -48,7 +48,7 @@ void CDevManager::SlotLoginTimer()
     {
         QWriteLocker lock(&m_deviceLock);
         for (DeviceRecord& device : m_devices) {
-            if (retriesStopped(device.loginState)) {
+            if (retriesStopped(device.loginState) || device.passwordUnreadable) {
                 continue;
             }
             const int64_t since = now - device.lastLoginTime;

@@ -33,6 +33,10 @@ struct DeviceRecord {
     int32_t saveAlarmVideo = 0;
     char channelNames[256][64] = {}; // entry n-1: channel n, NUL-terminated
     QString FYUsername;
+    // The stored password was sealed by another installation (an imported configuration):
+    // the device is not logged in until its password is entered again, since retries with
+    // an empty password can lock the device's account.
+    bool passwordUnreadable = false;
 };
 
 struct ChannelRecord {

@@ -190,7 +190,8 @@ void SqlDeviceDatabase::loadDeviceRows(const QString &sql, const QVariantList &v
         r.port = query.value(3).toInt();
         r.user = query.value(4).toString();
         const QString storedPassword = query.value(5).toString();
-        r.passwd = reveal(storedPassword);
+        r.passwd.clear();
+        r.passwordUnreadable = !SecretBox::shared().reveal(storedPassword, &r.passwd);
         if (!storedPassword.isEmpty() && !SecretBox::isProtected(storedPassword))
             clearRows.append({r.deviceId, storedPassword});
         r.myGroup = query.value(6).toInt();

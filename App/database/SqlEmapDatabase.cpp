@@ -7,6 +7,7 @@
 #include "SqlStatement.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlQuery>
@@ -19,7 +20,7 @@ namespace {
 
 SqlEmapDatabase *g_instance = nullptr;
 QMutex g_folderMutex;
-QString g_mapFolder = QStringLiteral("emap");
+QString g_mapFolder = QStringLiteral("mapimg");
 
 const QString kMapColumns = QStringLiteral("id,name,url,parent,posx,posy,mark");
 const QString kIconColumns = QStringLiteral("id,name,devid,chanid,mapid,posx,posy,mark");
@@ -87,6 +88,19 @@ QString SqlEmapDatabase::mapFolder()
     return DatabaseFolder::resolve(g_mapFolder);
 }
 
+QString SqlEmapDatabase::storedUrl(const QString &fileName)
+{
+    return QFileInfo(QStringLiteral("mapimg/") + QFileInfo(fileName).fileName()).filePath();
+}
+
+QString SqlEmapDatabase::picturePath(const QString &url)
+{
+    const QString name = QFileInfo(url).fileName();
+    if (name.isEmpty())
+        return QString();
+    return QDir(mapFolder()).filePath(name);
+}
+
 SqlEmapDatabase::SqlEmapDatabase()
     : m_connection(QString::fromLatin1(kFileName), QString::fromLatin1(kFileName))
 {
@@ -146,9 +160,11 @@ bool SqlEmapDatabase::hasMapName(const MapDBInfo &map)
 
 bool SqlEmapDatabase::hasMapDevice(const MapDevDBInfo &icon)
 {
+    // One icon per channel and map, as the map scene keeps them: two channels that happen
+    // to share a name are both stored.
     return SqlStatement::count(m_connection, "hasMapDevice",
-                               QStringLiteral("select count(*) from table_emap_device where name=? and mapid=?"),
-                               {text(icon.name), icon.mapid}) > 0;
+                               QStringLiteral("select count(*) from table_emap_device where devid=? and chanid=? and mapid=?"),
+                               {icon.devid, icon.chanid, icon.mapid}) > 0;
 }
 
 bool SqlEmapDatabase::addMap(MapDBInfo *map)
@@ -211,7 +227,7 @@ bool SqlEmapDatabase::deleteMaps(const MapDBInfo &filter)
     queryMaps(filter, &maps, &count);
     const QString folder = mapFolder();
     for (int i = 0; i < count; ++i)
-        OwnedFileRemover::remove(QString::fromUtf8(SqlRecordText::bytes(maps[i].url)), folder);
+        OwnedFileRemover::remove(picturePath(QString::fromUtf8(SqlRecordText::bytes(maps[i].url))), folder);
     freeMaps(maps, count);
     return SqlArrayQuery::exec(m_connection, "deleteMaps", QStringLiteral("delete from table_emap") + f.whereClause(), f);
 }

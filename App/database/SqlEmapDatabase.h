@@ -20,9 +20,14 @@ public:
     static void release();
 
     // The folder that holds the map pictures; a relative folder lies in the database
-    // folder. Default: "emap".
+    // folder. Default: "mapimg".
     static void setMapFolder(const QString &folder);
     static QString mapFolder();
+    // A map's url names its picture as "mapimg/<file name>". Rows arrive from other
+    // installations (configuration archives) with absolute or foreign paths: only the file
+    // name counts, and it is always looked up in the map folder.
+    static QString storedUrl(const QString &fileName);
+    static QString picturePath(const QString &url);
 
     bool open(const QString &fileName = QString());
     void close();

@@ -113,6 +113,9 @@ MainWindow::~MainWindow()
         m_realMonitors[n - 1] = nullptr;
     }
     LiveScreenManager::destroyInstance();
+    // The plan-config page may be a window of its own: back in the stack, it goes with the
+    // stack while the facade that plays its preview still exists.
+    redockPlanConfig();
     delete m_stack;
     m_stack = nullptr;
     if (m_services)
@@ -193,10 +196,14 @@ void MainWindow::showMainWidget()
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
     buildEventPages();
+    buildEmapPage();
     buildEventPlanPage();
     buildSubStationPage();
     buildGateGuardPage();
     buildAccountPages();
+    buildPlanConfigPage();
+    createFacePages();
+    buildSystemSetupPage();
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.
@@ -506,14 +513,8 @@ void MainWindow::closeResourceManage()
     closePage(PageRights::ResourceManage);
 }
 
-void MainWindow::showRegisterBasicSetupDlg()
-{
-    // The system setup page opens on its registration-server page once it is built.
-    openPageByCode(PageRights::SystemSetup);
-}
 void MainWindow::showEventPlanConfig() { openPageByCode(PageRights::EventPlan); }
 void MainWindow::showUserManageDlg() { openPageByCode(PageRights::UserManage); }
-void MainWindow::showBasicSetupDlg() { openPageByCode(PageRights::SystemSetup); }
 void MainWindow::showopLogDlg() { openPageByCode(PageRights::OperationLog); }
 // The download window shows over whatever page is open; no right is needed to see it.
 void MainWindow::showDownloadDlg()
@@ -521,7 +522,6 @@ void MainWindow::showDownloadDlg()
     if (m_queryRecord)
         m_queryRecord->showDownloadDlg();
 }
-void MainWindow::onSlotShowEmap(int) { openPageByCode(PageRights::Emap); }
 
 void MainWindow::onKeyOperation(int operation)
 {

@@ -12,6 +12,7 @@
 class DealwithTabWidget;
 class EventCenterWidget;
 class EventPlanWidget;
+class EMapMainWidget;
 class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
 class GateGuardWidget;
@@ -19,10 +20,15 @@ struct EventDBInfo;
 class HomeWidget;
 class LiveMonitorPage;
 class MonitorPage;
+class PlanConfigWidget;
 class ResourceManege;
 class SlaveUi;
+class SystemSetupTabWidget;
 class ProgramServices;
 class QueryRecordWidget;
+class FacePageFrame;
+class RealtimeFacematch;
+class VerifySystemWidget;
 class RealMonitorWidget;
 class QStackedWidget;
 class TitleWidget;
@@ -236,6 +242,22 @@ private:
     GateGuardWidget* m_gateGuard = nullptr;
     // ---- end of gate-guard page ----
 
+    // ---- E-map page, page 2 (MainWindowEmap.cpp) ----
+public:
+    EMapMainWidget* emapPage() const { return m_emap; }
+
+public slots:
+    void dragOutEmap();
+    void returnEmap();
+    void closeEmapPage();
+
+private:
+    void buildEmapPage();
+    void redockEmap();
+
+    EMapMainWidget* m_emap = nullptr;
+    // ---- end of e-map page ----
+
     // ---- Sub-station page, page 20 (MainWindowSubStations.cpp) ----
 public:
     SlaveUi* subStationPage() const { return m_slaveUi; }
@@ -252,6 +274,22 @@ private:
 
     SlaveUi* m_slaveUi = nullptr;
     // ---- end of sub-station page ----
+
+    // ---- System setup window, page 19 (MainWindowSystemSetup.cpp) ----
+public:
+    SystemSetupTabWidget* systemSetupPage() const { return m_systemSetup; }
+
+public slots:
+    void showBasicSetup_widget();
+    void returnBasicManage();
+    void closeSystemConfig();
+
+private:
+    void buildSystemSetupPage();
+    void redockSystemSetup();
+
+    SystemSetupTabWidget* m_systemSetup = nullptr;
+    // ---- end of system setup window ----
 
     // ---- Plan-view play and tours on the Monitor pages (MainWindowPlanViews.cpp) ----
 public:
@@ -391,4 +429,37 @@ private:
     UserManagerTabWidget* m_userManage = nullptr;
     opLogMainWidget* m_opLog = nullptr;
     // ---- end of user management and operation log ----
+    // ---- the plan-config page, page 10 (MainWindowPlanConfig.cpp) ----
+public:
+    PlanConfigWidget* planConfigPage() const { return m_planConfig; }
+
+public slots:
+    void showPlanConfig_widget();
+    void returnPlanConfig();
+    void closePlanConfig();
+    void closePlanConfig_widget();
+
+private:
+    void buildPlanConfigPage();
+    void redockPlanConfig();
+
+    PlanConfigWidget* m_planConfig = nullptr;
+    // ---- end of the plan-config page ----
+    // ---- Face match and face search pages (MainWindowFace.cpp) ----
+public:
+    RealtimeFacematch* faceMatchPage() const { return m_faceMatch; }
+    VerifySystemWidget* faceSearchPage() const { return m_faceSearch; }
+    // The title bar's drag-out of page 15 or 16 (also for tests).
+    void dragOutFacePage(int code);
+
+private:
+    void createFacePages();
+    FacePageFrame* facePage(int code) const;
+    void redockFacePage(int code);
+    void returnFacePage(int code);
+    void closeFacePage(int code);
+
+    RealtimeFacematch* m_faceMatch = nullptr;
+    VerifySystemWidget* m_faceSearch = nullptr;
+    // ---- end of face pages ----
 };

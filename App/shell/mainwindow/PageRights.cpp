@@ -71,5 +71,7 @@ const char* PageRights::pageName(int code)
 
 bool PageRights::mayImportConfiguration(int userRights)
 {
-    return (userRights & kAdministratorRights) == kAdministratorRights;
+    // The rights tree stores at most the rights it offers, so an administrator is known by
+    // the right to manage users, never by all bits at once.
+    return (userRights & RightUserManage) != 0;
 }

@@ -58,7 +58,8 @@ bool allowed(int code, int userRights);
 // The page's name for messages and tabs (untranslated source text).
 const char* pageName(int code);
 
-// Bringing in a configuration archive replaces the user table: administrators only.
+// Bringing in a configuration archive replaces the user table: only a user who may
+// manage users.
 constexpr int kAdministratorRights = 16383;
 bool mayImportConfiguration(int userRights);
 

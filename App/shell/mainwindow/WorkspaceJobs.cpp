@@ -55,7 +55,9 @@ bool sameWindows(const QMap<int, PLAYDATA>& a, const QMap<int, PLAYDATA>& b)
 
 void WorkspaceJobs::saveWorkspace()
 {
-    if (!m_snapshot)
+    // An imported configuration database is in place until the restart: nothing of this
+    // run's workspace is written into it.
+    if (!m_snapshot || CCommon::GetInstance()->IsConfigImporting())
         return;
     const Workspace now = m_snapshot();
     BaseDataDatabase* db = BaseDataDatabase::instance();

@@ -13,6 +13,8 @@ CPicLabel::CPicLabel(QWidget* parent, const QString& userValue)
 {
     m_caption = new QLabel(this);
     m_caption->hide();
+    // Captions carry device and person texts: shown as they are, never as markup.
+    m_caption->setTextFormat(Qt::PlainText);
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setStyleSheet(QStringLiteral("background-color:#f1f8fb;border:none;"));
     m_layout = new QVBoxLayout(this);

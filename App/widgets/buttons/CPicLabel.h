@@ -18,6 +18,12 @@ public:
     void setCaption(const QString& caption);
     void setCaptionFont(const QFont& font);
     QString picturePath() const { return m_path; }
+    // The key sent with clicks, and the second text sent with right clicks; a recycled
+    // label takes new ones.
+    QString key() const { return m_user; }
+    void setKey(const QString& key) { m_user = key; }
+    QString userText() const { return m_userExpand; }
+    void setUserText(const QString& text) { m_userExpand = text; }
     QImage image() const { return m_image; }
     QLabel* captionLabel() const { return m_caption; }
 

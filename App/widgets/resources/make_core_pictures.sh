@@ -124,6 +124,35 @@ entries+=("background|btm_bg_content|$out/background/btm_bg_content.png")
 pic lock lock_2 64x64 -fill none -stroke "$LIGHT" -strokewidth 6 -draw "arc 18,6 46,38 180,360" -stroke none -fill "$BLUE" -draw "roundrectangle 12,26 52,58 6,6" -fill "$WHITE" -draw "circle 32,40 32,36" -draw "rectangle 30,40 34,50"
 pic compare history-pic 120x150 -fill '#dfe6ee' -draw "rectangle 0,0 119,149" -fill '#aab6c4' -draw "circle 60,55 60,30" -draw "ellipse 60,135 45,40 180,360"
 
+# The add card of the plan-config page: a plus in a dashed frame.
+for state in "" _hover; do
+  c=$LIGHT; [ "$state" = _hover ] && c=$WHITE
+  pic planConfig "addview$state" 160x120 -fill none -stroke "$c" -strokewidth 2 -draw "stroke-dasharray 8 5 roundrectangle 2,2 157,117 8,8" \
+    -stroke none -fill "$c" -draw "roundrectangle 74,34 85,85 3,3" -draw "roundrectangle 54,54 105,65 3,3"
+done
+
+# The pager buttons' base (with the icon drawn over it), and the face-record search's view
+# toggles (list and thumbnails, bright when chosen), record-video button and return button.
+for state in "" _hover _pressed; do
+  c='#2a3850'; [ "$state" = _hover ] && c='#35507a'; [ "$state" = _pressed ] && c="$BLUE"
+  pic common "pageto$state" 28x24 -fill "$c" -draw "roundrectangle 0,0 27,23 3,3"
+done
+listIcon() { A=(-fill "$1" -draw "rectangle 3,4 5,6" -draw "rectangle 8,4 20,6" -draw "rectangle 3,10 5,12" -draw "rectangle 8,10 20,12" -draw "rectangle 3,16 5,18" -draw "rectangle 8,16 20,18"); }
+gridIcon() { A=(-fill "$1" -draw "rectangle 3,3 10,10" -draw "rectangle 13,3 20,10" -draw "rectangle 3,13 10,20" -draw "rectangle 13,13 20,20"); }
+listIcon "$BLUE"
+pic compare face-info 24x24 "${A[@]}"
+listIcon "$OFFLINE"
+pic compare face-infoUn 24x24 "${A[@]}"
+gridIcon "$BLUE"
+pic compare pic-info 24x24 "${A[@]}"
+gridIcon "$OFFLINE"
+pic compare pic-infoUn 24x24 "${A[@]}"
+pic compare video 24x20 -fill "$BLUE" -draw "roundrectangle 1,3 16,16 2,2" -draw "polygon 17,7 23,4 23,15 17,12" -fill "$WHITE" -draw "polygon 6,6 6,13 12,9"
+for state in "" -hover; do
+  c=$OFFLINE; [ -n "$state" ] && c=$BLUE
+  pic compare "back$state" 40x23 -fill "$c" -draw "roundrectangle 0,0 39,22 3,3" -fill "$WHITE" -draw "polygon 10,11 18,5 18,9 29,9 29,13 18,13 18,17"
+done
+
 # The resource file, one prefix per picture group.
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'

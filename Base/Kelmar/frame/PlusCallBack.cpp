@@ -346,6 +346,37 @@ bool PlusCallBack::DispatchMessage(int32_t kind, int32_t loginHandle, const void
     return true;
 }
 
+void PlusCallBack::DispatchIntelligent(int32_t kind, int32_t loginHandle, const void* records, int32_t length)
+{
+    DispatchImessage(false, kind, loginHandle, records, length);
+}
+
+void PlusCallBack::DispatchEventPicture(int32_t loginHandle, const void* record, int32_t length)
+{
+    DispatchImessage(true, SDK_IMSG_PICTURE, loginHandle, record, length);
+}
+
+void PlusCallBack::DispatchImessage(bool picture, int32_t kind, int32_t loginHandle, const void* data,
+                                    int32_t length)
+{
+    SDK_IMessageCallback callback = nullptr;
+    {
+        std::lock_guard<PluginLock> guard(callbacksLock_);
+        callback = picture ? intelligentSecond_ : intelligentFirst_;
+    }
+    const int32_t hostId = HostIdOf(loginHandle);
+    if (callback && hostId > 0)
+        callback(kind, hostId, data, length, nullptr);
+}
+
+int32_t PlusCallBack::NextEventNumber()
+{
+    std::lock_guard<PluginLock> guard(callbacksLock_);
+    if (++eventNumber_ == 0)
+        ++eventNumber_;
+    return static_cast<int32_t>(eventNumber_);
+}
+
 void PlusCallBack::OnDisconnect(int32_t loginHandle)
 {
     KLOG(LOG_ERROR, "device disconnect: loginHandle = %d", loginHandle);

@@ -152,6 +152,13 @@ public:
     // Dispatch, on vendor threads; each returns after the host callback has returned.
     bool DispatchMessage(int32_t kind, int32_t loginHandle, const void* buffer, int32_t length);
     void OnDisconnect(int32_t loginHandle);
+    // Intelligent events: the text callback (kind, host id, records, length), and the event
+    // picture (kind 19) through the picture callback; nothing when the login has no host id.
+    void DispatchIntelligent(int32_t kind, int32_t loginHandle, const void* records, int32_t length);
+    void DispatchEventPicture(int32_t loginHandle, const void* record, int32_t length);
+    // The number of the next intelligent event: 101 first, then up by one through the whole
+    // 32-bit range, never 0.
+    int32_t NextEventNumber();
     void OnLiveData(LiveEntry* entry, int32_t dataType, const uint8_t* buffer, int32_t length);
     void OnPlaybackData(int32_t playbackHandle, int32_t dataType, const uint8_t* buffer, int32_t length);
     void OnPlaybackPosition(int32_t playbackHandle, uint32_t total, uint32_t position);
@@ -164,6 +171,9 @@ public:
 
 private:
     PlusCallBack();
+
+    // The text (first) or picture (second) intelligent callback, outside the locks.
+    void DispatchImessage(bool picture, int32_t kind, int32_t loginHandle, const void* data, int32_t length);
 
     // Looks up the login-callback filter: true when reports for the login may go out.
     bool ReportAllowed(int32_t loginHandle);
@@ -187,6 +197,7 @@ private:
     SDK_IMessageCallback intelligentFirst_ = nullptr;
     SDK_IMessageCallback intelligentSecond_ = nullptr;
     SDK_VideoDataCallback videoCallback_ = nullptr;
+    uint32_t eventNumber_ = 100; // under callbacksLock_
 
     PluginLock loginCallbacksLock_;
     std::map<int32_t, LoginCallbackEntry> loginCallbacks_;

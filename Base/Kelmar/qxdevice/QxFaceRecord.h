@@ -2,12 +2,14 @@
 // the device's 3,692-byte recognition record.
 #pragma once
 
+#include "KelmarFaceRecords.h"
+
 #include <cstdint>
 
 namespace qx {
 
-constexpr int kFaceCompareSize = 1260;
-constexpr int kFaceImageHostSize = 88;
+constexpr int kFaceCompareSize = sizeof(Kelmar_FACE_RESULT);
+constexpr int kFaceImageHostSize = sizeof(Kelmar_FACE_PICTURE);
 
 void ConvertFaceRecord(const uint8_t* vendor, uint8_t* out);
 void ConvertFaceImage(const uint8_t* vendor, uint8_t* out);

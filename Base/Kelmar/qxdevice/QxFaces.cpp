@@ -6,6 +6,7 @@
 #include "QxSdk.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -13,9 +14,9 @@ using namespace qx;
 
 namespace {
 
-constexpr size_t kHostGroup = 716;
+constexpr size_t kHostGroup = sizeof(Kelmar_FACE_LIB);
 constexpr size_t kHostPerson = 812;
-constexpr size_t kHostFound = 1232;
+constexpr size_t kHostFound = sizeof(Kelmar_FACE_PERSON);
 
 // A text copied with its bound: at most size - 1 bytes and a terminator.
 void Text(uint8_t* out, size_t to, const uint8_t* in, size_t from, size_t size)
@@ -302,20 +303,23 @@ SDK_EXPORT int32_t SDK_FACE_SearchHistory(intptr_t login, intptr_t condition, in
     std::memset(results, 0, static_cast<size_t>(max) * kFaceCompareSize);
     const auto* c = reinterpret_cast<const uint8_t*>(condition);
     uint8_t vendor[QXNET_FACE_HISTORY_CONDITION_SIZE] = {};
-    std::memcpy(vendor + 4, c + 4, 4);
-    std::memcpy(vendor + 8, c + 12, 24);
-    std::memcpy(vendor + 32, c + 40, 24);
-    Text(vendor, 56, c, 64, 32);
-    std::memcpy(vendor + 88, c + 96, 12);
-    Text(vendor, 100, c, 108, 32);
-    Text(vendor, 132, c, 140, 32);
-    std::memcpy(vendor + 164, c + 172, 4);
+    std::memcpy(vendor + QXNET_FACE_HISTORY_PARAM, c + 4, 4);
+    std::memcpy(vendor + QXNET_FACE_HISTORY_START, c + 12, 24);
+    std::memcpy(vendor + QXNET_FACE_HISTORY_END, c + 40, 24);
+    Text(vendor, QXNET_FACE_HISTORY_NAME, c, 64, 32);
+    std::memcpy(vendor + QXNET_FACE_HISTORY_SEX, c + 96, 12);
+    Text(vendor, QXNET_FACE_HISTORY_ID_TYPE, c, 108, 32);
+    Text(vendor, QXNET_FACE_HISTORY_ID_NUMBER, c, 140, 32);
+    std::memcpy(vendor + QXNET_FACE_HISTORY_MUSTACHE, c + 172, 4);
     int32_t hostMode;
     std::memcpy(&hostMode, c + 176, 4);
     const int32_t mode = hostMode == 1 ? 3 : hostMode == 2 ? 10 : 0;
-    std::memcpy(vendor + 168, &mode, 4);
-    std::memcpy(vendor + 180, c + 184, 8);
-    std::memcpy(vendor + 188, c + 448, 8);
+    std::memcpy(vendor + QXNET_FACE_HISTORY_MODE, &mode, 4);
+    std::memcpy(vendor + QXNET_FACE_HISTORY_VALUE_180, c + 184, 8);
+    // The picture path's address travels whole (64 bits), its length behind it.
+    static_assert(offsetof(Kelmar_FACE_SEARCH_COND, pPicPath) == 448 && sizeof(void*) == 8, "address at 448");
+    std::memcpy(vendor + QXNET_FACE_HISTORY_PICTURE, c + offsetof(Kelmar_FACE_SEARCH_COND, pPicPath), 8);
+    std::memcpy(vendor + QXNET_FACE_HISTORY_PICTURE_LENGTH, c + offsetof(Kelmar_FACE_SEARCH_COND, nPicPathLen), 4);
     const int32_t find = Sdk().QXNET_FaceStartFindHistory(L(login), vendor, 3000);
     if (find < 1)
         return -1;

@@ -249,8 +249,8 @@ int32_t COnvifMedia::start(Yk_StreamCallback callback, intptr_t user, int32_t st
         return inner(rc);
     if (!start_event_.wait(10000))
         return YK_ERR_GENERIC;
-    int32_t error = 0;
-    return get_play_state(&error) == 1 ? 0 : error;
+    std::lock_guard<std::mutex> g(state_lock_);
+    return start_status_ == 2 ? 0 : inner(start_error_);
 }
 
 int32_t COnvifMedia::stop()
@@ -311,6 +311,10 @@ void COnvifMedia::on_state_change(int32_t old_status, int32_t new_status, int32_
         status_ = new_status;
         error_ = error;
         stream = stream_;
+        if (old_status == 1) {
+            start_status_ = new_status;
+            start_error_ = error;
+        }
     }
     KxRef<skyvault_sdk::onvif_device> facade(owner_->facade(), false);
     if (old_status == 1) {

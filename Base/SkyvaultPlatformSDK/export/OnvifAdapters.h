@@ -106,6 +106,10 @@ private:
     intptr_t playback_user_ = 0;
     int32_t status_ = 0;
     int32_t error_ = 0;
+    // What the start's first step ended in: a stop that follows at once reports "not wanted"
+    // with code 0, which must not turn a failed start into a success.
+    int32_t start_status_ = 0;
+    int32_t start_error_ = 0;
     YkEvent start_event_;
     uint64_t bytes_ = 0;
 };

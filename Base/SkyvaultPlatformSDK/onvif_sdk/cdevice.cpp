@@ -10,6 +10,7 @@
 #include "onvif_sdk/calarm.h"
 #include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/channel_table.h"
+#include "onvif_sdk/clive_stream.h"
 #include "onvif_sdk/cptz_control.h"
 #include "onvif_sdk/csnapshot.h"
 #include "onvif_sdk/timer_relay.h"
@@ -95,6 +96,32 @@ std::vector<cptz_control*> cdevice::ptz_children(int32_t below_channel)
             out.push_back(entry.second.get());
     }
     return out;
+}
+
+void cdevice::set_stream_children(stream_children* children)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    stream_children_ = children;
+}
+
+void cdevice::on_stream_failure(int32_t failure_count, int32_t error)
+{
+    // With the fast disconnect off a stream must have failed twice in a row before it counts.
+    const int32_t least = fast_disconnect_.load() != 0 ? 2 : 0;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (state_.load() != 3 || failure_count < least || stream_children_ == nullptr)
+        return;
+    const int32_t channels = channel_count();
+    int32_t wanted = 0, failing = 0;
+    stream_children_->for_each_stream([&](clive_stream& s) {
+        if (s.is_playback() || s.channel() >= channels || s.stream() > 1 || !s.wanted())
+            return;
+        ++wanted;
+        if (s.state() != 3 && s.failure_count() >= least)
+            ++failing;
+    });
+    if (wanted > 0 && failing == wanted)
+        set_state(0, error, 439);
 }
 
 void cdevice::set_state_listener(device_state_listener* listener)
@@ -234,6 +261,9 @@ void cdevice::logout()
         return;
     login_wanted_.store(false);
     set_state(0, 0, 638);
+    // A logout forgets what was asked of the streams: a later login starts none of them.
+    if (stream_children_)
+        stream_children_->for_each_stream([](clive_stream& s) { s.stop(); });
     for (cptz_control* ptz : ptz_children(max_channels))
         ptz->on_logout();
     for (csnapshot* snapshot : snapshot_children(max_channels))
@@ -278,6 +308,8 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
             config_->on_state(false);
             for (csnapshot* snapshot : snapshot_children(max_channels))
                 snapshot->on_state(false);
+            if (stream_children_)
+                stream_children_->for_each_stream([](clive_stream& s) { s.on_device_state(false); });
         } else if (old_state == 1 || old_state == 2) {
             if (login_wanted_.load())
                 bt::log_printf("login dev failed:ip=%s port=%d err=%d line=%d\n",
@@ -318,6 +350,8 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
         relay_->set_keyed(timers(), periodic_timer, periodic_ms, periodic_ms);
         config_->on_state(true);
         alarm_->on_state(true);
+        if (stream_children_)
+            stream_children_->for_each_stream([](clive_stream& s) { s.on_device_state(true); });
         break;
     default:
         break;

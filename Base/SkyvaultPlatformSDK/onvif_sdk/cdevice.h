@@ -11,6 +11,7 @@
 // Public status: 0 not wanted, 1 connecting, 2 online, 3 offline.
 // Timers run on the SDK's timer service (the task pool's resource thread); jobs on its workers.
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -44,9 +45,19 @@ struct login_record {
 
 class calarm;
 class cconfig;
+class clive_stream;
 class cptz_control;
 class csnapshot;
 class stream_owner;
+
+// The live and replay streams of a device, kept by the device facade; the device asks after
+// them when one fails and tells them when it goes online or offline. Called under the
+// device's lock.
+class stream_children {
+public:
+    virtual ~stream_children() = default;
+    virtual void for_each_stream(const std::function<void(clive_stream&)>& visit) = 0;
+};
 
 class device_state_listener {
 public:
@@ -96,6 +107,14 @@ public:
 
     // Number of live streams now playing; the keep-alive keeps a device with one online.
     void set_playing_streams(int32_t count) { playing_streams_.store(count); }
+
+    // The device's lock: the streams keep their state under it too.
+    std::recursive_mutex& lock() const { return lock_; }
+    // Who keeps the streams (the facade); null for none. No notice reaches the old one after.
+    void set_stream_children(stream_children* children);
+    // A live stream failed (its consecutive failures before this one, and its code): the
+    // device goes offline (reason 439) when every live stream it is asked for fails.
+    void on_stream_failure(int32_t failure_count, int32_t error);
 
     device_operator& device_ops() { return device_ops_; }
     media_operator& media_ops() { return media_ops_; }
@@ -170,6 +189,7 @@ private:
     std::map<int32_t, std::unique_ptr<cptz_control>> ptz_;   // device lock
     std::map<int32_t, std::unique_ptr<csnapshot>> snapshots_;   // device lock
     std::atomic<stream_owner*> stream_owner_{nullptr};
+    stream_children* stream_children_ = nullptr;   // device lock
 
     // Jobs in flight: the destructor waits for them.
     pool_jobs jobs_;

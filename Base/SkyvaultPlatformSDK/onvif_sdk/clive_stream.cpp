@@ -1,14 +1,11 @@
 #include "onvif_sdk/clive_stream.h"
 
-#include <set>
-#include <vector>
-
 #include "bt/log.h"
+#include "bt/text.h"
+#include "bt/tick.h"
 #include "onvif_sdk/cdevice.h"
-#include "onvif_sdk/csoap/soap_result.h"
 #include "onvif_sdk/fast_disconnect_notice.h"
 #include "onvif_sdk/timer_relay.h"
-#include "bt/tick.h"
 #include "qrm_res/task_pool.h"
 
 namespace onvif_sdk {
@@ -21,15 +18,34 @@ std::string profile_for(const cdevice& device, int32_t channel, int32_t stream)
 namespace {
 bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
 
-struct open_task : qrm_res::async_task {
+struct address_task : qrm_res::async_task {
     uint32_t generation = 0;
 };
+
+// The public status from the device's and the stream's states.
+int32_t public_status(bool wanted, const cdevice& device, int32_t state, int32_t health)
+{
+    if (!wanted)
+        return 0;
+    const int32_t device_state = device.state();
+    if (device.get_status() == 0 || device_state == 0)
+        return 3;
+    if (device_state != 3)
+        return 1;
+    if (state == 0)
+        return 3;
+    if (state != 3)
+        return 1;
+    if (health == 1)
+        return 1;
+    return health == 2 ? 2 : 3;
+}
 }  // namespace
 
 clive_stream::clive_stream(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel,
                            int32_t stream)
     : device_(device), owner_(owner), owner_keep_(owner_keep), channel_(channel), stream_(stream),
-      relay_(new timer_relay(this))
+      lock_(device.lock()), relay_(new timer_relay(this))
 {
     if (owner_keep_) owner_keep_->add_ref();
 }
@@ -38,6 +54,7 @@ clive_stream::~clive_stream()
 {
     relay_->detach();
     relay_->kill(timers(), kHealthTimer);
+    relay_->kill(timers(), kRetryTimer);
     relay_->release();
     if (session_) {
         session_->set_listener(nullptr, 0, nullptr);
@@ -51,126 +68,61 @@ int32_t clive_stream::start()
 {
     if (device_.get_status() == 0)
         return 1;
-    uint32_t generation;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (wanted_)
-            return 0;
-        wanted_ = true;
-        generation = ++generation_;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (wanted_.load())
+        return 0;
+    wanted_.store(true);
+    // "Connecting" comes first, whatever the first step then finds.
+    state_.store(1);
+    report();
+    if (is_playback()) {
+        // A playback starts from scratch: no retry, and the address is asked for its span.
+        last_code_ = 2;
+        state_.store(1);
+        const int32_t device_status = device_.get_status();
+        if (device_status != 1 && device_status != 2)
+            enter(0, device_.error());
+        else if (uri_.empty())
+            post_address_job();
+        else
+            enter(2, -1);
+        report();
+        return 0;
     }
-    change(1, 0, generation);
-    auto* task = new open_task;
-    task->generation = generation;
-    task->init([](void* self, qrm_res::async_task* t) {
-                   static_cast<clive_stream*>(self)->run_open(static_cast<open_task*>(t)->generation);
-               },
-               this, inner(), 0);
-    if (!qrm_res::resource::instance()->post(task))
-        change(3, 13, generation);
-    task->release();
+    token_ = profile_for(device_, channel_, stream_);
+    enter(1, 2);
     return 0;
-}
-
-void clive_stream::run_open(uint32_t generation)
-{
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (generation != generation_ || !wanted_)
-            return;
-    }
-    if (device_.state() != 3) {
-        change(3, 4, generation);
-        return;
-    }
-    std::string uri, token;
-    int32_t offset = 0;
-    if (stream_ == kPlayback) {
-        int64_t from, to;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            from = range_start_;
-            to = range_end_;
-        }
-        replay_target target;
-        const int32_t rc = device_.recording_ops().get_replay_uri(channel_, from, to, target);
-        if (rc != 0) {
-            change(3, rc, generation);
-            return;
-        }
-        uri = target.uri;
-        offset = target.offset;
-    } else {
-        token = profile_for(device_, channel_, stream_);
-        if (token.empty()) {
-            change(3, 1, generation);
-            return;
-        }
-        const int32_t rc = device_.media_ops().GetStreamUri(token.c_str(), uri);
-        if (rc != 0) {
-            change(3, rc, generation);
-            return;
-        }
-    }
-    const call_identity id = device_.device_ops().identity();
-    media::media_session* session = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (generation != generation_ || !wanted_)
-            return;
-        token_ = token;
-        session = new media::media_session;
-        session->set_listener(this, static_cast<intptr_t>(generation), inner());
-        session_ = session;
-        session->add_ref();
-    }
-    session->open(uri.c_str(), id.user.c_str(), id.password.c_str(), kOpenTimeoutMs, offset);
-    session->release();
 }
 
 void clive_stream::stop()
 {
-    media::media_session* session = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        wanted_ = false;
-        ++generation_;
-        session = session_;
-        session_ = nullptr;
-        status_ = 0;
-        error_ = 0;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!wanted_.load())
+        return;
+    wanted_.store(false);
+    if (is_playback()) {
+        range_start_ = range_end_ = 0;
+        uri_.clear();
     }
-    relay_->kill(timers(), kHealthTimer);
-    if (session) {
-        session->set_listener(nullptr, 0, nullptr);
-        session->close();
-        session->release();
-    }
+    enter(0, 0);
 }
 
 void clive_stream::set_range(int64_t start, int64_t end)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::recursive_mutex> guard(lock_);
     range_start_ = start;
     range_end_ = end;
 }
 
 int32_t clive_stream::status() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return status_;
+    return public_status(wanted_.load(), device_, state_.load(), health_.load());
 }
 
 int32_t clive_stream::error() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return wanted_ ? error_ : 0;
-}
-
-bool clive_stream::wanted() const
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    return wanted_;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return wanted_.load() ? health_code_ : 0;
 }
 
 bool clive_stream::has_profile() const
@@ -182,60 +134,289 @@ int32_t clive_stream::refresh()
 {
     std::string token;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!wanted_ || status_ != 2)
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (!wanted_.load() || health_.load() == 0)
             return 1;
         token = token_;
     }
     return device_.media_ops().SetSynchronizationPoint(token.c_str());
 }
 
-void clive_stream::change(int32_t status, int32_t error, uint32_t generation)
+bool clive_stream::can_start() const
 {
-    int32_t old;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (generation != generation_ || status_ == status)
-            return;
-        old = status_;
-        status_ = status;
-        error_ = error;
+    return wanted_.load() && device_.get_status() != 0 && device_.state() == 3 && channel_ < device_.channel_count();
+}
+
+void clive_stream::enter(int32_t state, int32_t code)
+{
+    if (code != -1)
+        last_code_ = code;
+    switch (state) {
+    case 0:
+        enter_idle(code);
+        break;
+    case 1:
+        enter_fetch();
+        break;
+    case 2:
+        enter_connect();
+        break;
+    default:
+        state_.store(state);
+        break;
     }
-    if (owner_)
-        owner_->on_stream_state(channel_, stream_, old, status, error);
+    report();
+}
+
+void clive_stream::enter_idle(int32_t code)
+{
+    const int32_t previous = state_.exchange(0);
+    const std::string where = uri_.empty() ? device_.address() : std::string(bt::url_for_log(uri_.c_str()).c_str());
+    bt::log_printf(previous == 3 ? "realplay disconnect:ip=%s err=%d line=%d\n"
+                                 : "realplay connect failed:ip=%s err=%d line=%d\n",
+                   where.c_str(), last_code_, 0);
+    ++generation_;
+    if (session_) {
+        session_->set_listener(nullptr, 0, nullptr);
+        session_->close();
+        session_->release();
+        session_ = nullptr;
+    }
+    relay_->kill(timers(), kHealthTimer);
+    if (!is_playback() && can_start() && previous != 0) {
+        const uint32_t delay = previous != 3 && failure_count_.load() > 1 ? kRetryLaterMs : 0;
+        relay_->set_keyed(timers(), kRetryTimer, delay, 0);
+        failure_count_.fetch_add(1);
+    }
+    if (code != -1)
+        health_code_ = code;
+    health_.store(0);
+}
+
+void clive_stream::enter_fetch()
+{
+    state_.store(1);
+    const int32_t device_status = device_.get_status();
+    if (device_status != 1 && device_status != 2) {
+        enter(0, device_.error());
+        return;
+    }
+    token_ = profile_for(device_, channel_, stream_);
+    if (token_.empty()) {
+        enter(0, device_status == 1 ? 2 : 11);
+        return;
+    }
+    if (uri_.empty())
+        post_address_job();
+    else
+        enter(2, -1);
+}
+
+void clive_stream::enter_connect()
+{
+    state_.store(2);
+    if (!session_) {
+        session_ = new media::media_session;
+        session_->set_listener(this, static_cast<intptr_t>(generation_), inner());
+    }
+    const call_identity id = device_.device_ops().identity();
+    uint32_t timeout = kFirstOpenTimeoutMs;
+    int32_t position = 0;
+    if (is_playback())
+        position = start_offset_;
+    else if (failure_count_.load() > 0)
+        timeout = kRetryOpenTimeoutMs;
+    // The session reports its result through a timer, never from inside open.
+    session_->open(uri_.c_str(), id.user.c_str(), id.password.c_str(), timeout, position);
+}
+
+void clive_stream::report()
+{
+    const int32_t now = public_status(wanted_.load(), device_, state_.load(), health_.load());
+    if (now == reported_status_)
+        return;
+    const intptr_t value = (static_cast<intptr_t>(health_code_ & 0xff) << 24) |
+                           (static_cast<intptr_t>(reported_status_ & 0xff) << 16) |
+                           (static_cast<intptr_t>(now & 0xff) << 8);
+    reported_status_ = now;
+    {
+        std::lock_guard<std::mutex> guard(reports_lock_);
+        reports_.push_back(value);
+    }
+    relay_->set_once(timers(), kReportTimer, 0, 0);
+}
+
+void clive_stream::deliver_reports()
+{
+    std::lock_guard<std::mutex> order(delivery_lock_);
+    for (;;) {
+        intptr_t value;
+        {
+            std::lock_guard<std::mutex> guard(reports_lock_);
+            if (reports_.empty())
+                return;
+            value = reports_.front();
+            reports_.pop_front();
+        }
+        if (owner_)
+            owner_->on_stream_state(channel_, stream_, static_cast<int32_t>((value >> 16) & 0xff),
+                                    static_cast<int32_t>((value >> 8) & 0xff), static_cast<int32_t>((value >> 24) & 0xff));
+    }
+}
+
+void clive_stream::post_address_job()
+{
+    auto* task = new address_task;
+    task->generation = ++generation_;
+    task->init([](void* self, qrm_res::async_task* t) {
+                   static_cast<clive_stream*>(self)->run_address_job(static_cast<address_task*>(t)->generation);
+               },
+               this, inner(), 0);
+    if (!qrm_res::resource::instance()->post(task))
+        enter(0, 13);
+    task->release();
+}
+
+void clive_stream::run_address_job(uint32_t generation)
+{
+    std::string token;
+    int64_t from = 0, to = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (generation != generation_ || state_.load() != 1)
+            return;
+        token = token_;
+        from = range_start_;
+        to = range_end_;
+        start_offset_ = 0;
+    }
+    std::string uri;
+    int32_t offset = 0;
+    int32_t rc;
+    if (is_playback()) {
+        replay_target target;
+        rc = device_.recording_ops().get_replay_uri(channel_, from, to, target);
+        uri = target.uri;
+        offset = target.offset;
+    } else {
+        rc = device_.media_ops().GetStreamUri(token.c_str(), uri);
+    }
+    int32_t failures = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (generation != generation_ || state_.load() != 1)
+            return;
+        if (rc == 0) {
+            uri_ = uri;
+            start_offset_ = offset < 0 ? 0 : offset;
+            enter(2, -1);
+            return;
+        }
+        failures = failure_count_.load();
+        enter(0, rc);
+    }
+    tell_device(failures, rc);
+}
+
+void clive_stream::tell_device(int32_t failure_count, int32_t code)
+{
+    if (!is_playback())
+        device_.on_stream_failure(failure_count, code);
+}
+
+void clive_stream::on_device_state(bool online)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!online) {
+        on_device_logout();
+        return;
+    }
+    if (is_playback())
+        return;   // a playback is not restarted when its device comes back
+    if (wanted_.load() && state_.load() == 0) {
+        failure_count_.store(0);
+        enter(1, 2);
+    }
+}
+
+void clive_stream::on_device_logout()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    uri_.clear();
+    if (state_.load() != 0)
+        enter(0, device_.error());
 }
 
 void clive_stream::on_connect(int32_t result, intptr_t user_value)
 {
-    if (result == 0) {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (static_cast<uint32_t>(user_value) == generation_ && wanted_) {
-            last_media_tick_ = bt::get_tick();
+    int32_t failures = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (static_cast<uint32_t>(user_value) != generation_ || state_.load() != 2)
+            return;
+        if (result == 0) {
+            last_code_ = 0;
+            state_.store(3);
+            bt::log_printf("realplay connect success:ip=%s\n", bt::url_for_log(uri_.c_str()).c_str());
+            failure_count_.store(0);
             relay_->set_keyed(timers(), kHealthTimer, kHealthMs, kHealthMs);
+            if (health_.load() == 0)
+                health_.store(1);
+            report();
+            return;
         }
+        failures = failure_count_.load();
+        enter(0, result);
     }
-    change(result == 0 ? 2 : 3, result, static_cast<uint32_t>(user_value));
+    tell_device(failures, result);
 }
 
 void clive_stream::on_disconnect(int32_t code, intptr_t user_value)
 {
-    change(3, code == 0 ? 4 : code, static_cast<uint32_t>(user_value));
+    int32_t failures = 0;
+    bool was_playing = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (static_cast<uint32_t>(user_value) != generation_ || state_.load() == 0)
+            return;
+        was_playing = state_.load() == 3;
+        failures = failure_count_.load();
+        enter(0, code);
+    }
+    if (was_playing)
+        tell_device(failures, code);
 }
 
 void clive_stream::on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
 {
-    bool first = false;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (static_cast<uint32_t>(user_value) != generation_ || !wanted_ || status_ == 3)
+    if (!wanted_.load())
+        return;
+    bool announced = false;
+    if (health_.load() != 2) {
+        // The first picture of a connect (or after a stall): the stream plays. Frames can come
+        // before the session's own "playing" notice, so this also moves a connecting stream on,
+        // and the owner never drops the opening key frame.
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (static_cast<uint32_t>(user_value) != generation_ || !wanted_.load())
             return;
-        first = status_ != 2;
-        last_media_tick_ = bt::get_tick();
+        const int32_t state = state_.load();
+        if (state == 2 || state == 3) {
+            if (state == 2) {
+                last_code_ = 0;
+                state_.store(3);
+                failure_count_.store(0);
+                relay_->set_keyed(timers(), kHealthTimer, kHealthMs, kHealthMs);
+            }
+            health_.store(2);
+            health_code_ = 0;
+            report();
+            announced = true;
+        }
     }
-    // Frames can come before the session's own "playing" notice: the first one announces the
-    // stream as playing, so the owner never drops the opening key frame.
-    if (first)
-        change(2, 0, static_cast<uint32_t>(user_value));
+    // The owner passes pictures on only once it knows the stream plays: it hears so before
+    // the first picture, not a timer pass later.
+    if (announced)
+        deliver_reports();
     frame_desc frame;
     frame.count = 1;
     frame.data[0] = data;
@@ -249,28 +430,57 @@ void clive_stream::on_video_frame(media::video_frame_info* info, const uint8_t* 
         owner_->on_stream_frame(channel_, stream_, frame);
 }
 
-void clive_stream::on_timer(int32_t id, intptr_t)
+void clive_stream::health_watch()
 {
-    if (id != kHealthTimer)
-        return;
     const int32_t fast = device_.fast_disconnect();
-    uint32_t generation;
-    int32_t stop_code = 0;
+    bool stopped_fast = false;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!wanted_ || session_ == nullptr) {
-            relay_->kill(timers(), kHealthTimer);
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (!wanted_.load() || state_.load() != 3 || session_ == nullptr)
             return;
+        const uint32_t silence = bt::get_tick() - session_->last_media();
+        if (fast == 0 && (health_.load() == 2 || health_.load() == 3) && silence > kStallMs) {
+            enter(0, 4);
+            stopped_fast = true;
+        } else if (health_.load() == 2 && silence > kStallMs) {
+            health_.store(3);
+            health_code_ = 7;
+            report();
+        } else if (health_.load() == 1 && silence > kNoMediaMs) {
+            health_.store(3);
+            health_code_ = 7;
+            report();
         }
-        generation = generation_;
-        const uint32_t silence = bt::get_tick() - last_media_tick_;
-        if (status_ == 2 && silence > kStallMs)
-            stop_code = fast == 0 ? 4 : 7;
+        if (!stopped_fast && health_.load() == 3 && silence > kGiveUpMs)
+            enter(0, 1);
     }
-    if (stop_code != 0)
-        change(3, stop_code, generation);
+    if (stopped_fast)
+        tell_device(0, 4);
     if (fast == 0)
         fast_disconnect_notice::print();
+}
+
+void clive_stream::on_timer(int32_t id, intptr_t)
+{
+    switch (id) {
+    case kHealthTimer:
+        health_watch();
+        break;
+    case kRetryTimer: {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (state_.load() == 0 && can_start())
+            enter(1, -1);
+        break;
+    }
+    case kReportTimer: {
+        // Through the device's lock once, so a report made under it is not overtaken.
+        { std::lock_guard<std::recursive_mutex> guard(lock_); }
+        deliver_reports();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 }  // namespace onvif_sdk

@@ -3,9 +3,17 @@
 // of the channel's n-th media profile on a task-pool worker, opens an RTSP session on it and
 // hands every video frame to its owner. With stream number kPlayback it is the channel's
 // playback instead: the address comes from the Replay service for the wanted span, and PLAY
-// asks for the offset of the wanted start within the recording. Status: 0 not wanted, 1 connecting, 2 playing,
-// 3 failed or stalled; each change reaches the owner outside the stream's lock.
+// asks for the offset of the wanted start within the recording.
+//
+// Inner state (under the device's lock): 0 idle, 1 fetching the address, 2 connecting,
+// 3 playing; health 0 none, 1 connected and waiting for media, 2 media flowing, 3 stalled.
+// Public status: 0 not wanted, 1 connecting, 2 playing, 3 failed or stalled; each change
+// reaches the owner on the timer thread, outside every lock. A live stream that fails tries
+// again by itself (at once for the first two failures, then every 10 s) and tells the device,
+// which goes offline when every stream it is asked for fails; a playback never retries.
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -45,13 +53,19 @@ std::string profile_for(const cdevice& device, int32_t channel, int32_t stream);
 
 class clive_stream : public bt::tow_refer, public media::media_listener, public bt::timer_listener {
 public:
-    static constexpr uint32_t kOpenTimeoutMs = 10000;
-    // The health watch: every second while a session is open. A playing stream silent for
-    // longer than kStallMs is stalled (status 3, code 7), or, while the device's fast
-    // disconnect is on, stopped (status 3, code 4).
+    // The session's open time-out: the first attempt waits longer than the retries, and a
+    // playback always waits the longer time.
+    static constexpr uint32_t kFirstOpenTimeoutMs = 8000;
+    static constexpr uint32_t kRetryOpenTimeoutMs = 5000;
+    static constexpr int32_t kRetryTimer = 2;
+    static constexpr uint32_t kRetryLaterMs = 10000;
+    // The health watch: every second while playing, on the session's last media tick.
     static constexpr int32_t kHealthTimer = 4;
     static constexpr uint32_t kHealthMs = 1000;
-    static constexpr uint32_t kStallMs = 2500;
+    static constexpr uint32_t kStallMs = 2500;          // media flowing, then silent
+    static constexpr uint32_t kNoMediaMs = 3000;        // connected, no media yet
+    static constexpr uint32_t kGiveUpMs = 5000;         // stalled: the session is dropped
+    static constexpr int32_t kReportTimer = 6;
     static constexpr int32_t kPlayback = 100;
     // owner_keep: a reference on the owner's memory, held for the stream's life.
     clive_stream(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel, int32_t stream);
@@ -62,12 +76,26 @@ public:
     // The playback's span (seconds since 1970, UTC), used by the next start.
     void set_range(int64_t start, int64_t end);
     void stop();
+    // The public status; read without the device's lock.
     int32_t status() const;
+    // The code of the last status change while wanted; 0 otherwise.
     int32_t error() const;
-    bool wanted() const;
+    bool wanted() const { return wanted_.load(); }
     bool has_profile() const;
-    // Asks the device for a key frame; 0 posted, 1 not playing.
+    // Asks the device for a key frame; 0 posted, 1 not wanted or not connected.
     int32_t refresh();
+
+    int32_t channel() const { return channel_; }
+    int32_t stream() const { return stream_; }
+    bool is_playback() const { return stream_ == kPlayback; }
+    // Inner state and consecutive failed attempts, for the device's failure check.
+    int32_t state() const { return state_.load(); }
+    int32_t failure_count() const { return failure_count_.load(); }
+
+    // Notices of the device (under the device's lock): it went online or offline, or its
+    // login was given up.
+    void on_device_state(bool online);
+    void on_device_logout();
 
     void last_release() override { stop(); }
 
@@ -78,26 +106,46 @@ public:
     void on_timer(int32_t id, intptr_t user_value) override;
 
 private:
-    void run_open(uint32_t generation);
-    // Sets the status under the lock; tells the owner outside it when it changed.
-    void change(int32_t status, int32_t error, uint32_t generation);
+    // Enters an inner state under the device's lock; code -1 keeps the last code.
+    void enter(int32_t state, int32_t code);
+    void enter_idle(int32_t code);
+    void enter_fetch();
+    void enter_connect();
+    // Whether a failed or dropped stream may try again now.
+    bool can_start() const;
+    // Queues the public status for the owner when it changed; the report timer, or the
+    // first picture itself, hands the queue over in order.
+    void report();
+    void deliver_reports();
+    void post_address_job();
+    void run_address_job(uint32_t generation);
+    void health_watch();
+    void tell_device(int32_t failure_count, int32_t code);
 
     cdevice& device_;
     stream_owner* owner_;
     bt::refer* owner_keep_;
     const int32_t channel_;
     const int32_t stream_;
-    mutable std::mutex lock_;
-    int32_t status_ = 0;
-    int32_t error_ = 0;
-    bool wanted_ = false;
-    uint32_t generation_ = 0;       // each start/stop moves it; stale results are dropped
+    std::recursive_mutex& lock_;        // the device's
+    std::atomic<bool> wanted_{false};
+    std::atomic<int32_t> state_{0};
+    std::atomic<int32_t> health_{0};
+    std::atomic<int32_t> failure_count_{0};
+    int32_t last_code_ = -1;
+    int32_t health_code_ = 0;
+    int32_t reported_status_ = 0;
+    uint32_t generation_ = 0;       // each session and address job gets its own; stale results are dropped
     media::media_session* session_ = nullptr;
+    std::string uri_;
     std::string token_;
     int64_t range_start_ = 0;
     int64_t range_end_ = 0;
-    uint32_t last_media_tick_ = 0;   // the SDK tick of the last frame, or of the connect
+    int32_t start_offset_ = 0;
     timer_relay* relay_;
+    std::mutex reports_lock_;        // the queue of reports not yet handed over
+    std::deque<intptr_t> reports_;
+    std::mutex delivery_lock_;       // one hand-over at a time, so they stay in order
 };
 
 }  // namespace onvif_sdk

@@ -18,11 +18,13 @@ onvif_device::onvif_device()
 {
     device_.set_state_listener(this);
     device_.set_stream_owner(this);
+    device_.set_stream_children(this);
 }
 
 onvif_device::~onvif_device()
 {
     device_.set_state_listener(nullptr);
+    device_.set_stream_children(nullptr);
     // A picture on its way would reach this object's members, which go before the device.
     device_.detach_snapshots();
     device_.set_stream_owner(nullptr);
@@ -345,6 +347,16 @@ void onvif_device::on_stream_state(int32_t channel, int32_t stream, int32_t old_
         listener->on_playback_state_change(channel, old_status, new_status, error, user);
     else if (listener)
         listener->on_realplay_state_change(channel, stream, old_status, new_status, error, user);
+}
+
+void onvif_device::for_each_stream(const std::function<void(onvif_sdk::clive_stream&)>& visit)
+{
+    std::lock_guard<std::mutex> guard(children_lock_);
+    for (auto& channel : live_)
+        for (onvif_sdk::clive_stream* s : channel)
+            if (s) visit(*s);
+    for (onvif_sdk::clive_stream* s : playback_)
+        if (s) visit(*s);
 }
 
 void onvif_device::on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame)

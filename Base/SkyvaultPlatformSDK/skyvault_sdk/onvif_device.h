@@ -29,7 +29,8 @@ struct login_request {
 
 class onvif_device : public bt::tow_refer,
                      public onvif_sdk::device_state_listener,
-                     public onvif_sdk::stream_owner {
+                     public onvif_sdk::stream_owner,
+                     public onvif_sdk::stream_children {
 public:
     static constexpr int32_t kChannels = 128;
     static constexpr int32_t kStreams = 5;
@@ -91,6 +92,12 @@ public:
 
     void on_login_state_change(int32_t old_status, int32_t new_status, int32_t error) override;
     void on_stream_state(int32_t channel, int32_t stream, int32_t old_status, int32_t new_status, int32_t error) override;
+    // The live stream of (channel, stream) with a reference for the caller, or null.
+    bt::ref_ptr<onvif_sdk::clive_stream> find_live(int32_t channel, int32_t stream)
+    {
+        return bt::ref_ptr<onvif_sdk::clive_stream>(live(channel, stream, false));
+    }
+    void for_each_stream(const std::function<void(onvif_sdk::clive_stream&)>& visit) override;
     void on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame) override;
 
 private:

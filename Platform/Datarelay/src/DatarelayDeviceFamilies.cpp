@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The qx family serves decoders and the registration server; the dh family has a
@@ -30,6 +34,32 @@ void CDatarelayHost::SendAlarmData(int kind, int handle, const void* payload, in
     if (callback)
         callback(kind, handle, payload, size, user);
 }
+
+namespace {
+
+// A picture file named by a plug-in, read whole (links not followed, at most 20 MiB).
+bool ReadPictureFile(const char* path, std::vector<uint8_t>* out)
+{
+    constexpr off_t kMaxBytes = 20 * 1024 * 1024;
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= kMaxBytes;
+    if (ok) {
+        out->resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < out->size()) {
+            const ssize_t n = ::read(fd, out->data() + done, out->size() - done);
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
 
 void CDatarelayHost::OnIntelligent(int32_t kind, int32_t handle, const void* records, int32_t length)
 {
@@ -60,8 +90,20 @@ void CDatarelayHost::OnIntelligent(int32_t kind, int32_t handle, const void* rec
         picture.szCaptureTime[sizeof picture.szCaptureTime - 1] = '\0';
         picture.nValue = source->pictureClass;
         picture.nIndex = source->pictureType;
-        picture.pData = source->picture;
-        picture.nSize = source->pictureLength;
+        std::vector<uint8_t> bytes;
+        if (source->isPath) {
+            // The plug-in fetched the picture into a file of its own: its bytes go on, and
+            // Nexcore stores them as it stores every other picture.
+            char path[sizeof source->path + 1] = {};
+            std::memcpy(path, source->path, sizeof source->path);
+            if (!ReadPictureFile(path, &bytes))
+                return;
+            picture.pData = bytes.data();
+            picture.nSize = static_cast<int32_t>(bytes.size());
+        } else {
+            picture.pData = source->picture;
+            picture.nSize = source->pictureLength;
+        }
         SendAlarmData(row->alarmDataKind, handle, &picture, sizeof picture);
         return;
     }

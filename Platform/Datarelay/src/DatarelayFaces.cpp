@@ -3,6 +3,7 @@
 // operation with no export that fits it stays DATARELAY_ERR_NOT_SUPPORTED.
 #include "DatarelayHost.h"
 
+#include "KelmarFaceRecords.h"
 #include "PluginFamily.h"
 
 #include <algorithm>
@@ -14,15 +15,14 @@
 namespace {
 
 constexpr int kQxFamily = 1;
-constexpr int kFaceImageRecordSize = 88;
+constexpr int kFaceImageRecordSize = sizeof(Kelmar_FACE_PICTURE);
 // A device face group, and the face-server library record it is reported as.
-constexpr size_t kFaceGroupBytes = 716;
+constexpr size_t kFaceGroupBytes = sizeof(Kelmar_FACE_LIB);
 constexpr size_t kFaceLibraryBytes = 268;
 constexpr size_t kFaceLibraryNameAt = 64;
 // The comparison record of the device's history, and the face-server history record.
-constexpr size_t kFaceCompareBytes = 1260;
+constexpr size_t kFaceCompareBytes = sizeof(Kelmar_FACE_RESULT);
 constexpr size_t kFaceHistoryBytes = 6512;
-constexpr size_t kFaceHistoryConditionBytes = 456;
 
 intptr_t P(const void* pointer)
 {
@@ -134,6 +134,18 @@ int CDatarelayHost::SearchFaceRecords(int handle, void* condition, void* results
     });
 }
 
+// A face record's capture, asked for by the reference the record carries; it arrives later
+// as a fetched picture.
+int CDatarelayHost::FaceTextRequest(int handle, const char* pictureReference)
+{
+    if (!pictureReference || !*pictureReference)
+        return DATARELAY_ERR_PARAM;
+    return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
+        return sdk.SDK_DownloadAlarmPicture ? sdk.SDK_DownloadAlarmPicture(login, P(pictureReference))
+                                            : DATARELAY_ERR_NOT_SUPPORTED;
+    });
+}
+
 // ---- Face servers ----------------------------------------------------------------------------
 
 int CDatarelayHost::FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error)
@@ -207,24 +219,34 @@ int CDatarelayHost::QueryRecords(int handle, int, int kind, RecordQuery query, i
     return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
         if (!sdk.SDK_FACE_SearchHistory)
             return static_cast<int>(DATARELAY_ERR_NOT_SUPPORTED);
-        // The host condition of the history search: the time range as two time records.
-        unsigned char condition[kFaceHistoryConditionBytes] = {};
-        auto putTime = [&](size_t at, int64_t seconds) {
+        // The history search's condition: the time range, and the kind of record wanted in
+        // the word the qx family reads as its record kind (1 matches, 2 strangers).
+        Kelmar_FACE_SEARCH_COND condition;
+        std::memset(&condition, 0, sizeof condition);
+        auto local = [](int64_t seconds) {
             const std::time_t t = static_cast<std::time_t>(seconds);
-            std::tm local{};
-            localtime_r(&t, &local);
-            const int32_t fields[7] = {28, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                       local.tm_hour, local.tm_min, local.tm_sec};
-            std::memcpy(condition + at, fields, sizeof fields);
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            return tm;
         };
-        putTime(8, begin);
-        putTime(36, end);
-        const int32_t mode = wanted == 202 ? 1 : wanted == 206 ? 2 : 0;
-        std::memcpy(condition + 176, &mode, 4);
+        const std::tm from = local(begin), to = local(end);
+        condition.nStartYear = from.tm_year + 1900;
+        condition.nStartMonth = from.tm_mon + 1;
+        condition.nStartDay = from.tm_mday;
+        condition.nStartHour = from.tm_hour;
+        condition.nStartMinute = from.tm_min;
+        condition.nStartSecond = from.tm_sec;
+        condition.nEndYear = to.tm_year + 1900;
+        condition.nEndMonth = to.tm_mon + 1;
+        condition.nEndDay = to.tm_mday;
+        condition.nEndHour = to.tm_hour;
+        condition.nEndMinute = to.tm_min;
+        condition.nEndSecond = to.tm_sec;
+        condition.nSkinColor = wanted == 202 ? 1 : wanted == 206 ? 2 : 0;
         std::vector<unsigned char> results(static_cast<size_t>(capacity) * kFaceCompareBytes, 0);
         int32_t found = 0;
         const int result =
-            sdk.SDK_FACE_SearchHistory(login, P(condition), P(results.data()), capacity, P(&found));
+            sdk.SDK_FACE_SearchHistory(login, P(&condition), P(results.data()), capacity, P(&found));
         if (result < 0)
             return result;
         found = std::max(0, std::min(found, capacity));

@@ -277,7 +277,7 @@ int CDatarelayHost::LoginDevice(const DeviceLoginInfo* info, int* error)
             *error = sdk.SDK_GetLastError();
         return MapLoginError(info->nManufactory, session.pluginLogin);
     }
-    session.alarmChannel = sdk.SDK_StartListen ? sdk.SDK_StartListen(session.pluginLogin) : -1;
+    session.alarmChannel = sdk.SDK_StartListen && !traits.accountAlarms ? sdk.SDK_StartListen(session.pluginLogin) : -1;
     // hikdevice ages its own alarm flags (type 3); the others report starts only.
     m_alarms.SetStartOnly(handle, sdk.SDK_GetTypeNum() != 3);
     std::lock_guard<std::mutex> lock(m_mutex);

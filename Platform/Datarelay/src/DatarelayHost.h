@@ -67,6 +67,9 @@ public:
     void OnRegister(const SDK_RegisterDeviceInfo* record);
 
     int SearchDevices(int searchValue, void* entries, int* count) override;
+    // The one cloud account, through the cloud family's plug-in.
+    int LoginCloudAccount(const char* account, const char* password) override;
+    int LogoutCloudAccount(int accountHandle) override;
     int StartRegisterServer(const char* listenAddress, int port) override;
     int StopRegisterServer() override;
 
@@ -93,6 +96,7 @@ public:
     int DownloadFacePicture(int handle, const void* picture, char* path, int pathLength, int* size) override;
     int DeleteFacePicture(int handle, const void* picture) override;
     int SearchFaceRecords(int handle, void* condition, void* results, int maxCount, int* count) override;
+    int FaceTextRequest(int handle, const char* pictureReference) override;
     int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
     int FaceServerLogout(int id) override;
     int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;
@@ -176,6 +180,8 @@ private:
     // address they registered from (under m_mutex).
     std::map<std::string, std::string> m_registeredSerials;
     std::atomic<int> m_upgradeLogin{-1}; // the login whose upgrade reports progress
+    std::mutex m_cloudMutex;              // one account login or logout at a time
+    int m_cloudAccount = 0;               // the account's handle, 0 while none is logged in
 
     std::thread m_ageThread;
     std::mutex m_ageMutex;

@@ -57,12 +57,16 @@ struct FamilyTraits {
     // serial it registered with.
     bool loginBySerial;
     bool upgrades; // SDK_StartUpgrade / SDK_StopUpgrade serve the upgrade slots
+    // Alarms are listened to for the whole cloud account (from its login to its logout),
+    // not per device.
+    bool accountAlarms;
 };
 
 constexpr FamilyTraits kFamilyTable[] = {
-    {1, true, true, -1, -1, -1, false, false}, // qxdevice refuses an offset of 0
-    {2, false, true, -1, 2, 0, true, true},    // dhdevice: talk format and registrations
-    {0, false, false, 0, -1, -1, false, false},
+    {1, true, true, -1, -1, -1, false, false, false}, // qxdevice refuses an offset of 0
+    {2, false, true, -1, 2, 0, true, true, false},    // dhdevice: talk format and registrations
+    {8, false, false, 0, -1, -1, false, false, true}, // clouddevice: the account's alarms
+    {0, false, false, 0, -1, -1, false, false, false},
 };
 
 inline const FamilyTraits& TraitsOf(int32_t manufactory)

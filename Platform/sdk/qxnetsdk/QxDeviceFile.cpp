@@ -204,6 +204,17 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             dev.schedule.push_back(alarm);
         } else if (key == "face_group") {
             dev.faceGroups.push_back(value.substr(0, 31));
+        } else if (key == "face_person") {
+            const auto f = SplitFields(value, 5);
+            FacePersonConfig person;
+            if (f.size() != 5 || f[0].empty() || f[1].empty() || !ToInt(f[2], 0, 2, &n))
+                return fail("face_person = library, name, sex, ID number, picture");
+            person.group = f[0].substr(0, 31);
+            person.name = f[1];
+            person.sex = static_cast<int32_t>(n);
+            person.idNumber = f[3].substr(0, 31);
+            person.picture = f[4].empty() ? std::string() : Resolve(path, f[4]);
+            dev.facePersons.push_back(person);
         } else if (key == "overcount") {
             dev.overcount = value == "1";
         } else if (key == "json") {

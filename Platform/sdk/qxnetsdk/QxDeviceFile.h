@@ -16,6 +16,9 @@
 //              (message: a QXNET_MSG_ type as decimal; info: an alarm-information type)
 //   json = the device's JSON configuration text (the arming switch)
 //   face_group = name of a face library the device holds from the start (repeatable)
+//   face_person = library name, person name, sex (0 none, 1 male, 2 female), ID number,
+//                 picture (a JPEG file, relative to the file's folder; may be empty): a person
+//                 the device holds from the start, its library made when missing (repeatable)
 //   overcount = 1: a faulty device that reports more records and disks than it wrote
 #pragma once
 
@@ -52,6 +55,14 @@ struct ScheduledAlarm {
     int32_t action = 1;
 };
 
+struct FacePersonConfig {
+    std::string group;
+    std::string name; // UTF-8, as the file holds it
+    int32_t sex = 0;
+    std::string idNumber;
+    std::string picture; // path of a JPEG file, or empty
+};
+
 struct DeviceConfig {
     std::string address;
     uint16_t port = 37777;
@@ -71,6 +82,7 @@ struct DeviceConfig {
     std::string json = "{\"DefenceAreaEnalbe\":true}";
     bool overcount = false;
     std::vector<std::string> faceGroups;
+    std::vector<FacePersonConfig> facePersons;
 };
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);

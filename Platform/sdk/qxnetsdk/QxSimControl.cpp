@@ -556,16 +556,28 @@ QXNET_API QXBOOL QXNET_DownloadAlarmPicture(int32_t login, const void* request, 
     char name[129] = {};
     std::memcpy(name, static_cast<const uint8_t*>(request) + 128, 128);
     sdk.Record(device, std::string("DownloadAlarmPicture name=") + name);
-    // The stored picture: a small JPEG-like block the test can recognise.
+    // A face record's capture comes back under the record's id and channel; any other name
+    // gets a small JPEG-like block the test can recognise.
     auto bytes = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 'q', 'x', 0xFF, 0xD9});
-    const std::string pictureName = name;
-    sdk.Post([login, fn, user, bytes, pictureName] {
+    std::string pictureName = name;
+    int32_t channel = 0;
+    const auto capture = device->faces.captures.find(name);
+    if (capture != device->faces.captures.end()) {
+        *bytes = capture->second;
+        for (const auto& record : device->faces.history)
+            if (strncmp(reinterpret_cast<const char*>(record.data() + QXNET_FACE_RECORD_CAPTURE_REF), name, 128) == 0) {
+                pictureName.assign(reinterpret_cast<const char*>(record.data()), strnlen(reinterpret_cast<const char*>(record.data()), 32));
+                std::memcpy(&channel, record.data() + QXNET_FACE_RECORD_CHANNEL, 4);
+                break;
+            }
+    }
+    sdk.Post([login, fn, user, bytes, pictureName, channel] {
         // Data pointer, length, a reserved word, the channel, the picture's name.
         uint8_t record[QXNET_ALARM_PICTURE_SIZE] = {};
         const uint8_t* data = bytes->data();
         std::memcpy(record, &data, sizeof data);
         Put32(record, 8, static_cast<int32_t>(bytes->size()));
-        Put32(record, 16, 0);
+        Put32(record, 16, channel);
         std::snprintf(reinterpret_cast<char*>(record) + 20, 256, "%s", pictureName.c_str());
         fn(login, record, user);
     });

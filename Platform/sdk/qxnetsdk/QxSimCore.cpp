@@ -143,6 +143,7 @@ void Sdk::AddDevices(std::vector<DeviceConfig> configs)
             std::snprintf(reinterpret_cast<char*>(group.data()) + 36, 32, "%s", name.c_str());
             device.faces.groups[id] = group;
         }
+        LoadFacePersons(device);
         devices.push_back(std::move(device));
     }
 }
@@ -245,6 +246,8 @@ void FillAlarmTime(std::vector<uint8_t>& record, const Device& device)
     std::memcpy(record.data() + QXNET_ALARM_TIME, &now, sizeof now);
 }
 
+} // namespace
+
 void PostAlarmRecord(size_t deviceIndex, std::vector<uint8_t> record)
 {
     Sdk::Get().Post([deviceIndex, record]() mutable {
@@ -277,8 +280,6 @@ std::vector<uint8_t> AlarmRecord(const Device& device, int32_t channel, int32_t 
     FillAlarmTime(record, device);
     return record;
 }
-
-} // namespace
 
 void RunScheduleUpTo(int64_t now)
 {
@@ -574,6 +575,7 @@ QXNET_API int32_t QXSIM_LoadDeviceFile(const char* path, char* error, int32_t er
     std::lock_guard<std::mutex> guard(sdk.mutex);
     sdk.AddDevices(std::move(configs));
     sdk.registered.clear();
+    sdk.lastHistoryCondition.clear();
     return 0;
 }
 
@@ -599,17 +601,14 @@ QXNET_API int32_t QXSIM_RaiseAlarmInfo(const char* address, uint16_t port, int32
     Device& device = sdk.devices[static_cast<size_t>(index)];
     std::vector<uint8_t> record = AlarmRecord(device, channel, action, type, eventName);
     if (type == 133 || type == 134) {
-        // A face match: the recognition record travels with the alarm and joins the history.
-        std::vector<uint8_t> face(QXNET_FACE_RECORD_SIZE, 0);
-        std::snprintf(reinterpret_cast<char*>(face.data()), 32, "rec-%d", device.faces.nextId++);
-        const int32_t similarity = type == 133 ? 92 : 35;
-        std::memcpy(face.data() + 32, &similarity, 4);
-        std::memcpy(face.data() + 36, record.data() + QXNET_ALARM_TIME, 24);
-        std::snprintf(reinterpret_cast<char*>(face.data()) + 60, 32, "%s", eventName ? eventName : "");
-        if (!device.faces.persons.empty())
-            std::memcpy(face.data() + 156, device.faces.persons.begin()->second.data(), 812);
+        // A face match without picture: the recognition record travels with the alarm and
+        // joins the history.
+        FaceEvent event;
+        event.kind = type == 133 ? FaceEvent::Match : FaceEvent::Stranger;
+        event.channel = channel;
+        event.similarity = type == 133 ? 92 : 35;
+        const std::vector<uint8_t> face = RecordFaceEvent(device, event, record.data() + QXNET_ALARM_TIME);
         std::memcpy(record.data() + QXNET_ALARM_FACE_BLOCK, face.data(), face.size());
-        device.faces.history.push_back(face);
     }
     PostAlarmRecord(static_cast<size_t>(index), std::move(record));
     return 1;

@@ -6,6 +6,10 @@
 //                                        devices do; CHANNEL counts from 0
 //   event DEV TYPE CHANNEL PICTURE       an intelligent event of an alarm-information type,
 //                                        its picture file sent just before it
+//   face DEV KIND CHANNEL PICTURE [SIMILARITY [TEMPERATURE [NAME]]]
+//                                        a face event of a face device, KIND capture, match
+//                                        or stranger, its picture a JPEG file; a match names
+//                                        the library person by NAME (default the first)
 // DEV is the device's address, or "address:port". A line that can not be carried out is
 // written to the call log with "refused" and why.
 #include "QxSimState.h"
@@ -181,6 +185,22 @@ private:
             QXSIM_RaisePicture(address.c_str(), port, channel, name.c_str(), 1, bytes.data(),
                                static_cast<int32_t>(bytes.size()));
             QXSIM_RaiseAlarmInfo(address.c_str(), port, channel, 1, type, name.c_str());
+        } else if (verb == "face") {
+            std::string kind, picture, name;
+            int32_t channel = -1, similarity = 0, temperature = 0;
+            words >> kind >> channel >> picture;
+            if (!(words >> similarity))
+                similarity = 0;
+            if (!(words >> temperature))
+                temperature = 0;
+            words >> name;
+            const int32_t code = kind == "capture" ? 0 : kind == "match" ? 1 : kind == "stranger" ? 2 : -1;
+            std::ifstream in(picture, std::ios::binary);
+            if (code < 0 || channel < 0 || !in)
+                return Log("refused " + line + ": face DEV capture|match|stranger CHANNEL PICTURE [SIMILARITY [TEMPERATURE [NAME]]]");
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            QXSIM_RaiseFaceEvent(address.c_str(), port, code, channel, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                 similarity, temperature, name.empty() ? nullptr : name.c_str());
         } else {
             Log("refused " + line + ": unknown command");
         }

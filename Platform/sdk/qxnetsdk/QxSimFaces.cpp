@@ -107,10 +107,12 @@ QXNET_API QXBOOL QXNET_FaceAddPerson(int32_t login, const char* groupId, void* p
         if (!device.faces.groups.count(group))
             return Fail(QXNET_ERR_NOT_FOUND);
         const std::string id = NewId(device, "p");
-        std::snprintf(static_cast<char*>(person), 32, "%s", id.c_str());
+        // The device keeps the person as given and answers with its new id in the record's
+        // first field.
         const auto* bytes = static_cast<const uint8_t*>(person);
         device.faces.persons[id] = std::vector<uint8_t>(bytes, bytes + QXNET_FACE_PERSON_SIZE);
         device.faces.personGroup[id] = group;
+        std::snprintf(static_cast<char*>(person), 32, "%s", id.c_str());
         return true;
     });
 }
@@ -155,6 +157,7 @@ QXNET_API QXBOOL QXNET_FaceFindPerson(int32_t login, const void* condition, void
             uint8_t* entry = static_cast<uint8_t*>(out) + static_cast<size_t>(n) * QXNET_FACE_FOUND_SIZE;
             std::memset(entry, 0, QXNET_FACE_FOUND_SIZE);
             std::snprintf(reinterpret_cast<char*>(entry), 32, "%s", device.faces.personGroup[pair.first].c_str());
+            std::snprintf(reinterpret_cast<char*>(entry) + 32, 32, "%s", pair.first.c_str());
             std::memcpy(entry + 64, pair.second.data(), 812);
             // The person's face images: a count at 1068, the records from 1072.
             int32_t faces = 0;
@@ -173,37 +176,72 @@ QXNET_API QXBOOL QXNET_FaceFindPerson(int32_t login, const void* condition, void
     });
 }
 
-QXNET_API QXBOOL QXNET_FaceAddImage(int32_t login, intptr_t a2, intptr_t, intptr_t, void* image, intptr_t)
+QXNET_API QXBOOL QXNET_FaceAddImage(int32_t login, intptr_t a2, intptr_t a3, intptr_t a4, void* image, intptr_t)
 {
     QXSIM_ENTER(0);
     const std::string person = a2 ? static_cast<const char*>(reinterpret_cast<const void*>(a2)) : "";
+    const auto* data = reinterpret_cast<const uint8_t*>(a3);
+    const intptr_t length = a4;
     return Faces(login, "FaceAddImage " + person, [&](Device& device) {
         if (!device.faces.persons.count(person))
             return Fail(QXNET_ERR_NOT_FOUND);
+        // The device takes a JPEG picture: other bytes (a path on the client's machine, say)
+        // are refused. Without bytes only the record is made.
+        if (data && (length < 4 || data[0] != 0xFF || data[1] != 0xD8))
+            return Fail(QXNET_ERR_PARAMETER);
         std::vector<uint8_t> record(QXNET_FACE_IMAGE_SIZE, 0);
         const std::string id = NewId(device, "f");
         std::snprintf(reinterpret_cast<char*>(record.data()), 32, "%s", id.c_str());
+        const QXNET_Time now = FromEpoch(NowSeconds() + device.clockOffset);
+        std::memcpy(record.data() + 60, &now, sizeof now);
         device.faces.images[id] = record;
         device.faces.imagePerson[id] = person;
+        if (data)
+            device.faces.imageBytes[id].assign(data, data + length);
         if (image)
             std::memcpy(image, record.data(), QXNET_FACE_IMAGE_SIZE);
         return true;
     });
 }
 
-QXNET_API QXBOOL QXNET_FaceGetImage(int32_t login, intptr_t a2, intptr_t, intptr_t, intptr_t)
+// Writes the stored picture of an image (its record opens with the id) to the caller's path.
+QXNET_API QXBOOL QXNET_FaceGetImage(int32_t login, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5)
 {
     QXSIM_ENTER(0);
-    const std::string id = a2 ? static_cast<const char*>(reinterpret_cast<const void*>(a2)) : "";
-    return Faces(login, "", [&](Device& device) { return device.faces.images.count(id) > 0 || Fail(QXNET_ERR_NOT_FOUND); });
+    const std::string id = a2 ? Text(reinterpret_cast<const void*>(a2), 0, 32) : "";
+    const auto* pathText = reinterpret_cast<const char*>(a3);
+    auto* size = reinterpret_cast<int32_t*>(a5);
+    if (size)
+        *size = 0;
+    if (!pathText || a4 <= 0)
+        return Fail(QXNET_ERR_PARAMETER);
+    const std::string path(pathText, strnlen(pathText, static_cast<size_t>(a4)));
+    return Faces(login, "FaceGetImage " + id, [&](Device& device) {
+        const auto bytes = device.faces.imageBytes.find(id);
+        if (!device.faces.images.count(id) || bytes == device.faces.imageBytes.end() || bytes->second.empty())
+            return Fail(QXNET_ERR_NOT_FOUND);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            return Fail(QXNET_ERR_PARAMETER);
+        const bool written = std::fwrite(bytes->second.data(), 1, bytes->second.size(), file) == bytes->second.size();
+        const bool closed = std::fclose(file) == 0;
+        if (!written || !closed)
+            return Fail(QXNET_ERR_PARAMETER);
+        if (size)
+            *size = static_cast<int32_t>(bytes->second.size());
+        return true;
+    });
 }
 
 QXNET_API QXBOOL QXNET_FaceDelImage(int32_t login, const char* imageId)
 {
     QXSIM_ENTER(0);
     const std::string id = imageId ? imageId : "";
-    return Faces(login, "FaceDelImage " + id,
-                 [&](Device& device) { return device.faces.images.erase(id) > 0 || Fail(QXNET_ERR_NOT_FOUND); });
+    return Faces(login, "FaceDelImage " + id, [&](Device& device) {
+        device.faces.imageBytes.erase(id);
+        device.faces.imagePerson.erase(id);
+        return device.faces.images.erase(id) > 0 || Fail(QXNET_ERR_NOT_FOUND);
+    });
 }
 
 QXNET_API int32_t QXNET_FaceStartFindHistory(int32_t login, const void* condition, int32_t)
@@ -217,7 +255,14 @@ QXNET_API int32_t QXNET_FaceStartFindHistory(int32_t login, const void* conditio
     if (!device)
         return 0;
     const int32_t handle = sdk.nextHandle++;
-    sdk.historySearches[handle] = HistorySearch{device->faces.history, 0};
+    HistorySearch search;
+    const auto* c = static_cast<const uint8_t*>(condition);
+    sdk.lastHistoryCondition.assign(c, c + QXNET_FACE_HISTORY_CONDITION_SIZE);
+    for (const auto& record : device->faces.history)
+        if (MeetsHistoryCondition(*device, record.data(), c))
+            search.records.push_back(record);
+    sdk.Record(device, "FaceStartFindHistory found=" + std::to_string(search.records.size()));
+    sdk.historySearches[handle] = std::move(search);
     Succeed();
     return handle;
 }
@@ -324,5 +369,15 @@ QXNET_API QXBOOL QXNET_FaceBatchAddControl(int32_t, int32_t)
 {
     QXSIM_ENTER(0);
     Succeed();
+    return 1;
+}
+
+QXNET_API int32_t QXSIM_LastHistoryCondition(void* out, int32_t capacity)
+{
+    Sdk& sdk = Sdk::Get();
+    std::lock_guard<std::mutex> guard(sdk.mutex);
+    if (!out || capacity < QXNET_FACE_HISTORY_CONDITION_SIZE || sdk.lastHistoryCondition.empty())
+        return 0;
+    std::memcpy(out, sdk.lastHistoryCondition.data(), QXNET_FACE_HISTORY_CONDITION_SIZE);
     return 1;
 }

@@ -545,6 +545,11 @@ QXNET_API QXBOOL QXNET_StopPlayBack(int32_t playHandle)
     if (!stream)
         return 0;
     StopStream(stream);
+    {
+        Sdk& sdk = Sdk::Get();
+        std::lock_guard<std::mutex> guard(sdk.mutex);
+        sdk.Record(nullptr, "StopPlayBack handle=" + std::to_string(playHandle));
+    }
     Succeed();
     return 1;
 }

@@ -39,7 +39,20 @@ struct FaceStore {
     std::map<std::string, std::vector<uint8_t>> images;   // id -> 212-byte record
     std::map<std::string, std::string> imagePerson;
     std::vector<std::vector<uint8_t>> history;            // 3692-byte recognition records
+    std::map<std::string, std::vector<uint8_t>> imageBytes; // image id -> its JPEG
+    std::map<std::string, std::vector<uint8_t>> captures;   // capture reference -> its JPEG
     int32_t nextId = 1;
+};
+
+// What a face event of the device carries.
+struct FaceEvent {
+    enum Kind { Capture = 0, Match = 1, Stranger = 2 };
+    int32_t kind = Match;
+    int32_t channel = 0;
+    std::vector<uint8_t> picture; // the captured face, JPEG; may be empty
+    int32_t similarity = 0;
+    int32_t temperature = 0;
+    std::string personName;       // UTF-8; empty: the device's first person
 };
 
 struct Device {
@@ -140,6 +153,7 @@ public:
     std::map<int32_t, std::shared_ptr<Talk>> talks;
     std::map<int32_t, std::shared_ptr<Listener>> listeners;
     std::map<int32_t, HistorySearch> historySearches;
+    std::vector<uint8_t> lastHistoryCondition; // what the last history search was given
     std::vector<Registered> registered;
     std::map<std::string, uint32_t> faults;
     std::vector<std::string> callLog;
@@ -201,6 +215,20 @@ void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t le
 // G.711 A-law, the talk's wire format.
 uint8_t EncodeALaw(int16_t sample);
 int16_t DecodeALaw(uint8_t value);
+// The alarm-information record of an alarm (channel, action, type, event name, time), and
+// its delivery to the device's logins from the alarm thread.
+std::vector<uint8_t> AlarmRecord(const Device& device, int32_t channel, int32_t action, int32_t type,
+                                 const char* eventName);
+void PostAlarmRecord(size_t deviceIndex, std::vector<uint8_t> record);
+// The face library a device file describes: its persons with their pictures.
+void LoadFacePersons(Device& device);
+// The recognition record of a face event, kept in the device's history (with its capture
+// picture, when there is one). `time` is the alarm record's six time words.
+std::vector<uint8_t> RecordFaceEvent(Device& device, const FaceEvent& event, const uint8_t* time);
+// Whether a history record meets a history condition.
+bool MeetsHistoryCondition(const Device& device, const uint8_t* record, const uint8_t* condition);
+// UTF-8 to the GBK the device keeps its texts in (unconvertible text stays as it is).
+std::string ToDeviceText(const std::string& utf8);
 // Raises what the device file's schedule holds up to now.
 void RunScheduleUpTo(int64_t now);
 // The control FIFO's reader (ORVANE_QXNETSDK_CONTROL), from QXNET_Init to QXNET_Cleanup.

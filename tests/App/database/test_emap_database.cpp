@@ -21,7 +21,7 @@ namespace {
 class EmapDatabaseTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QDir().mkpath(dir.file(QStringLiteral("emap"))); }
+    void SetUp() override { QDir().mkpath(dir.file(QStringLiteral("mapimg"))); }
     void TearDown() override { SqlEmapDatabase::release(); }
     QString dbFile() const { return dir.file(QStringLiteral("db_emap.db")); }
     QString tool(const QString &sql) const { return dbtest::sqlite3(dbFile(), sql).out.trimmed(); }
@@ -146,12 +146,14 @@ TEST_F(EmapDatabaseTest, MapsNamesHotZonesAndIds)
 TEST_F(EmapDatabaseTest, DeletingMapsRemovesOnlyOwnedPictures)
 {
     SqlEmapDatabase *db = SqlEmapDatabase::instance();
-    const QString owned1 = picture(QStringLiteral("emap/one.png"));
-    const QString owned2 = picture(QStringLiteral("emap/zone.png"));
+    const QString owned1 = picture(QStringLiteral("mapimg/one.png"));
+    const QString owned2 = picture(QStringLiteral("mapimg/zone.png"));
     const QString outside = picture(QStringLiteral("db_elsewhere.db"));
-    MapDBInfo one = map("one", 0, owned1);
-    MapDBInfo zone = map("zone", 0, owned2);
-    MapDBInfo hostile = map("hostile", 0, QStringLiteral("emap/../db_elsewhere.db"));
+    // Urls as this program stores them, and as another installation's archive brings them
+    // (an absolute path of that machine): both name the file in this map folder.
+    MapDBInfo one = map("one", 0, QStringLiteral("mapimg/one.png"));
+    MapDBInfo zone = map("zone", 0, QStringLiteral("/opt/elsewhere/mapimg/zone.png"));
+    MapDBInfo hostile = map("hostile", 0, QStringLiteral("mapimg/../db_elsewhere.db"));
     ASSERT_TRUE(db->addMap(&one));
     zone.parent = one.id;
     ASSERT_TRUE(db->addMap(&zone));
@@ -180,12 +182,12 @@ TEST_F(EmapDatabaseTest, IconsNamesQueriesUpdatesAndDeletes)
     SqlEmapDatabase *db = SqlEmapDatabase::instance();
     MapDevDBInfo a = icon("cam", 1, 10, 1);
     MapDevDBInfo b = icon("cam", 2, 10, 1);
-    MapDevDBInfo c = icon("cam", 1, 11, 2);
-    MapDevDBInfo twin = icon("cam twin", 1, 10, 1);
+    MapDevDBInfo again = icon("cam again", 1, 10, 1);
+    MapDevDBInfo twin = icon("cam", 1, 10, 2);
     ASSERT_TRUE(db->addMapDevice(&a));
-    ASSERT_TRUE(db->addMapDevice(&b)) << "same name on another map";
-    EXPECT_FALSE(db->addMapDevice(&c)) << "same name on the same map";
-    ASSERT_TRUE(db->addMapDevice(&twin));
+    ASSERT_TRUE(db->addMapDevice(&b)) << "same channel on another map";
+    EXPECT_FALSE(db->addMapDevice(&again)) << "same channel on the same map, whatever its name";
+    ASSERT_TRUE(db->addMapDevice(&twin)) << "another channel that happens to share the name";
 
     EXPECT_EQ(iconIds(-1), (QList<int>{a.id, b.id, twin.id}));
     EXPECT_EQ(iconIds(1), (QList<int>{a.id, twin.id}));
@@ -193,16 +195,17 @@ TEST_F(EmapDatabaseTest, IconsNamesQueriesUpdatesAndDeletes)
     EXPECT_EQ(db->queryMapDevicesOfMap(55, &none), 0);
     EXPECT_EQ(none, nullptr);
 
-    EXPECT_EQ(db->getMapDevices().value(10), (QList<int>{1, 1, 1}));
+    EXPECT_EQ(db->getMapDevices().value(10), (QList<int>{1, 1, 2}));
     EXPECT_EQ(db->getMapDeviceHash(10, 1), (QSet<int>{1, 2}));
-    EXPECT_TRUE(db->getMapDeviceHash(10, 2).isEmpty());
+    EXPECT_EQ(db->getMapDeviceHash(10, 2), QSet<int>{1});
+    EXPECT_TRUE(db->getMapDeviceHash(10, 3).isEmpty());
 
     MapDevDBInfo move = icon("ignored", 1, 10, 1);
     move.posx = 3;
     move.posy = 4;
     EXPECT_TRUE(db->updateMapDevice(move));
     EXPECT_EQ(tool(QStringLiteral("select group_concat(name||':'||posx, ',') from table_emap_device where mapid=1")),
-              QStringLiteral("cam:3.0,cam twin:3.0"));
+              QStringLiteral("cam:3.0,cam:0.0"));
 
     MapDevDBInfo wrongName = a;
     copy(wrongName.name, QByteArray("other"));

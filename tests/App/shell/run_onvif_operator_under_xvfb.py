@@ -26,6 +26,7 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -102,7 +103,24 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         if not line.startswith("PORT "):
             base.fail("the RTSP server did not start")
         self.rtsp_port = int(line.split()[1])
-        self.start_camera(CAMERA_PASSWORD, ["--stream-base", "rtsp://127.0.0.1:%d/stream?profile=" % self.rtsp_port])
+        # The camera's streams pass a proxy that can make the server go silent and come back.
+        self.proxy = subprocess.Popen(["/usr/bin/python3", "-u", os.path.join(onvif.PEERS, "rtsp_proxy.py"),
+                                       "--upstream", str(self.rtsp_port)],
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.proxy.stdout.readline()
+        if not line.startswith("PORT "):
+            base.fail("the RTSP proxy did not start")
+        proxy_port = int(line.split()[1])
+        self.proxy_lines = []
+        self.proxy_cond = threading.Condition()
+
+        def read_proxy():
+            for text in self.proxy.stdout:
+                with self.proxy_cond:
+                    self.proxy_lines.append(text.strip())
+                    self.proxy_cond.notify_all()
+        threading.Thread(target=read_proxy, daemon=True).start()
+        self.start_camera(CAMERA_PASSWORD, ["--stream-base", "rtsp://127.0.0.1:%d/stream?profile=" % proxy_port])
         self.alarm_port = onvif.free_port()
         self.env.update({"ORVANE_ONVIFBRIDGE_ALARM_PORT": str(self.alarm_port),
                          "ORVANE_SKYVAULT_LISTEN_ADDRESS": "127.0.0.1"})
@@ -293,6 +311,46 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         print("CHECK the tree shows the camera's channel online, then playing; window 1 shows the camera's pattern",
               flush=True)
 
+    def proxy_command(self, command, answer):
+        with self.proxy_cond:
+            before = self.proxy_lines.count(answer)
+        self.proxy.stdin.write(command + "\n")
+        self.proxy.stdin.flush()
+        with self.proxy_cond:
+            if not self.proxy_cond.wait_for(lambda: self.proxy_lines.count(answer) > before, 20):
+                base.fail("the RTSP proxy did not answer %r" % command)
+
+    def interruption_and_recovery(self):
+        """The server goes silent under window 1 long enough for the stream to be given up
+        (the device is told, and logs in again); it comes back: window 1 plays the pattern
+        again, without the operator doing anything."""
+        rect = live.cells(4)[0]
+        log = self.logs[-1]
+        before = self.read(log).count("realplay disconnect:")
+        self.proxy_command("pause", "PAUSED")
+        base.wait_for(lambda: self.read(log).count("realplay disconnect:") > before, 60,
+                      "the silent stream given up")
+        x0, y0, x1, y1 = live.inner(rect, 20)
+        mid = (x0 + x1) // 2
+        left, right = (x0, y0, mid - 20, y1), (mid + 20, y0, x1, y1)
+        # The window no longer holds the last picture: its pattern has gone.
+        if not base.poll(lambda: self.snap("interrupted").share_near(LEFT, left) < 0.2, 60):
+            base.fail("window 1 still shows the pattern while the server is silent")
+        print("CHECK the silent server: the stream was given up and window 1 no longer shows its picture",
+              flush=True)
+        self.proxy_command("resume", "RESUMED")
+        shots = []
+
+        def pattern_moves():
+            img = self.snap("recovered")
+            if img.share_near(LEFT, left) < 0.8 or img.share_near(RIGHT, right) < 0.8:
+                return False
+            shots.append(img)
+            return len(shots) >= 2
+        if not base.poll(pattern_moves, 90):
+            base.fail("window 1 did not play the pattern again after the server came back")
+        print("CHECK the server back: window 1 plays the pattern again", flush=True)
+
     def check_tree(self, state):
         """The channel's row in the Monitor page's tree shows the picture of the state."""
         self.wait_for_picture(state, (live.TREE_X - 52, live.TREE_ROW0 - 9, live.TREE_X - 28, live.TREE_ROW0 + 9),
@@ -426,6 +484,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         self.play_in_monitor(proc)
         self.hold_up()
         self.motion_alarm(proc)
+        self.interruption_and_recovery()
         self.end(proc)
 
         proc = self.chinese_save_button()
@@ -441,6 +500,10 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         print("PASS", flush=True)
 
     def cleanup(self):
+        for peer in (getattr(self, "proxy", None),):
+            if peer:
+                peer.kill()
+                peer.wait()
         server = getattr(self, "server", None)
         if server:
             server.kill()

@@ -65,12 +65,16 @@ TEST(PageRightsTable, UnknownCodesAreRefused)
     }
 }
 
-TEST(PageRightsTable, ImportNeedsTheAdministrator)
+TEST(PageRightsTable, ImportNeedsTheUserManageRight)
 {
+    // The rights tree stores at most 0x2D2F, so the user-management bit marks the
+    // administrator; all bits at once are never required.
     EXPECT_TRUE(mayImportConfiguration(16383));
-    EXPECT_TRUE(mayImportConfiguration(0x7FFFFFFF));
+    EXPECT_TRUE(mayImportConfiguration(0x2D2F));
+    EXPECT_TRUE(mayImportConfiguration(RightUserManage));
+    EXPECT_TRUE(mayImportConfiguration(RightUserManage | RightDeviceConfig));
     EXPECT_FALSE(mayImportConfiguration(16383 & ~RightUserManage));
-    EXPECT_FALSE(mayImportConfiguration(RightUserManage | RightDeviceConfig));
+    EXPECT_FALSE(mayImportConfiguration(0x2D2F & ~RightUserManage));
     EXPECT_FALSE(mayImportConfiguration(0));
 }
 

@@ -2,6 +2,7 @@
 // video in "QXAV" frames, plain alarms, intelligent events joined with their pictures, talk
 // in the device's own format, and devices reaching the host through the registration server.
 #include "IDatarelay.h"
+#include "KelmarFaceRecords.h"
 #include "DatarelayAlarmData.h"
 #include "QxTestBed.h"
 #include "TestClock.h"
@@ -97,6 +98,10 @@ void OnAlarmData(int kind, int handle, const void* payload, int size, void* user
     Received::AlarmData data{kind, handle, std::vector<uint8_t>(bytes, bytes + size), {}};
     if (kind == DATARELAY_ALARM_PICTURE_16) {
         const auto* p = static_cast<const DatarelayAlarmPicture*>(payload);
+        const auto* picture = static_cast<const uint8_t*>(p->pData);
+        data.picture.assign(picture, picture + p->nSize);
+    } else if (kind == DATARELAY_ALARM_FETCHED_PICTURE) {
+        const auto* p = static_cast<const DatarelayFetchedPicture*>(payload);
         const auto* picture = static_cast<const uint8_t*>(p->pData);
         data.picture.assign(picture, picture + p->nSize);
     }
@@ -601,10 +606,39 @@ intelligent = 1
     EXPECT_EQ(DATARELAY_ALARM_PICTURE_16, data[1].kind);
     EXPECT_EQ(face, data[1].picture);
     // The history holds the match.
-    std::vector<uint8_t> condition(456, 0), results(10 * 1260, 0);
+    Kelmar_FACE_SEARCH_COND condition;
+    std::memset(&condition, 0, sizeof condition);
+    std::vector<Kelmar_FACE_RESULT> results(10);
     count = 0;
-    EXPECT_EQ(0, relay->SearchFaceRecords(server, condition.data(), results.data(), 10, &count));
+    EXPECT_EQ(0, relay->SearchFaceRecords(server, &condition, results.data(), 10, &count));
     EXPECT_EQ(1, count);
+    // A record's capture is fetched by the reference it carries, under the record's id.
+    const std::vector<uint8_t> capture = {0xFF, 0xD8, 'o', 'r', 'a', 'n', 'g', 'e', 0xFF, 0xD9};
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, capture.data(), int(capture.size()), 87, 36, nullptr));
+    ASSERT_EQ(1, sim.Flush(5000));
+    count = 0;
+    EXPECT_EQ(0, relay->SearchFaceRecords(server, &condition, results.data(), 10, &count));
+    ASSERT_EQ(2, count);
+    const Kelmar_FACE_RESULT& withCapture = results[1];
+    ASSERT_NE(0, withCapture.szCapturePicRef[0]);
+    const size_t before = received.Data().size();
+    EXPECT_EQ(0, relay->FaceTextRequest(server, withCapture.szCapturePicRef));
+    ASSERT_TRUE(received.recorder.WaitFor([&] {
+        for (size_t i = before; i < received.alarmData.size(); ++i)
+            if (received.alarmData[i].kind == DATARELAY_ALARM_FETCHED_PICTURE)
+                return true;
+        return false;
+    }));
+    const auto fetched = received.Data();
+    const Received::AlarmData* picture = nullptr;
+    for (size_t i = before; i < fetched.size(); ++i)
+        if (fetched[i].kind == DATARELAY_ALARM_FETCHED_PICTURE)
+            picture = &fetched[i];
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(capture, picture->picture);
+    EXPECT_STREQ(withCapture.szRecordId,
+                 reinterpret_cast<const DatarelayFetchedPicture*>(picture->bytes.data())->szName);
+    EXPECT_EQ(DATARELAY_ERR_PARAM, relay->FaceTextRequest(server, ""));
     // Operations no qx export serves.
     EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->FaceServerStart(server));
     EXPECT_EQ(0, relay->FaceServerLogout(server));

@@ -1,6 +1,7 @@
 // qxdevice's exports called directly, as a host calls them, over the qx SDK stand-in: login
 // modes, the listener's address, the PTZ, log-type and node-error tables, the file id, the
 // decoder exports, and the safe forms of the configuration calls.
+#include "KelmarFaceRecords.h"
 #include "QxTestBed.h"
 #include "TestClock.h"
 
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -447,7 +450,8 @@ TEST_F(QxFaceTest, HistorySearchFetchesPagesUpToTheRoom)
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.9", 37777, 0, 1, 133, "gate"));
     ASSERT_EQ(1, sim.Flush(10000));
-    std::vector<uint8_t> condition(456, 0);
+    Kelmar_FACE_SEARCH_COND condition;
+    std::memset(&condition, 0, sizeof condition);
     struct Case {
         int32_t max;
         int32_t expected;
@@ -455,14 +459,250 @@ TEST_F(QxFaceTest, HistorySearchFetchesPagesUpToTheRoom)
     for (const Case& c : {Case{40, 40}, Case{200, 100}}) {
         std::vector<uint8_t> out(static_cast<size_t>(c.max) * 1260, 0);
         int32_t count = -1;
-        ASSERT_EQ(0, history(handle, reinterpret_cast<intptr_t>(condition.data()), reinterpret_cast<intptr_t>(out.data()),
+        ASSERT_EQ(0, history(handle, reinterpret_cast<intptr_t>(&condition), reinterpret_cast<intptr_t>(out.data()),
                              c.max, reinterpret_cast<intptr_t>(&count)));
         EXPECT_EQ(c.expected, count);
         EXPECT_EQ(0, std::strncmp(reinterpret_cast<const char*>(out.data()), "rec-", 4));
         int32_t similarity = 0;
-        std::memcpy(&similarity, out.data() + 32, 4);
+        std::memcpy(&similarity, out.data() + 944, 4);
         EXPECT_EQ(92, similarity);
     }
+}
+
+int32_t Word(const uint8_t* block, size_t at)
+{
+    int32_t value;
+    std::memcpy(&value, block + at, 4);
+    return value;
+}
+
+TEST_F(QxFaceTest, HistoryConditionReachesTheDeviceAtItsOffsets)
+{
+    auto history = Export<SDK_FACE_SearchHistory_Fn>("SDK_FACE_SearchHistory");
+    ASSERT_NE(nullptr, sim.LastHistoryCondition);
+    Kelmar_FACE_SEARCH_COND c;
+    std::memset(&c, 0xAB, sizeof c); // the bytes the plug-in must not carry over
+    c.nMode = 1;
+    c.nParam = -1;
+    const int32_t start[6] = {2026, 12, 18, 1, 2, 3}, end[6] = {2026, 12, 19, 4, 5, 6};
+    std::memcpy(&c.nStartYear, start, sizeof start);
+    std::memcpy(&c.nEndYear, end, sizeof end);
+    std::memset(c.szName, 0, sizeof c.szName);
+    std::strcpy(c.szName, "Zhang");
+    c.nSex = 1;
+    c.nAgeFrom = 20;
+    c.nAgeTo = 30;
+    std::memset(c.szIdType, 0, sizeof c.szIdType);
+    std::strcpy(c.szIdType, "Passport");
+    std::memset(c.szIdNumber, 0, sizeof c.szIdNumber);
+    std::strcpy(c.szIdNumber, "E123");
+    c.nMustache = 2;
+    c.nSkinColor = 1;
+    static const char path[] = "/nowhere/face.jpg";
+    c.pPicPath = path;
+    c.nPicPathLen = static_cast<int32_t>(std::strlen(path));
+    std::vector<uint8_t> out(1260, 0);
+    int32_t count = -1;
+    ASSERT_EQ(0, history(handle, reinterpret_cast<intptr_t>(&c), reinterpret_cast<intptr_t>(out.data()), 1,
+                         reinterpret_cast<intptr_t>(&count)));
+    EXPECT_EQ(0, count) << "no record has that picture";
+    uint8_t v[324] = {};
+    ASSERT_EQ(1, sim.LastHistoryCondition(v, sizeof v));
+    EXPECT_EQ(0, Word(v, 0));
+    EXPECT_EQ(-1, Word(v, 4));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(start[i], Word(v, 8 + 4 * static_cast<size_t>(i))) << i;
+        EXPECT_EQ(end[i], Word(v, 32 + 4 * static_cast<size_t>(i))) << i;
+    }
+    EXPECT_STREQ("Zhang", reinterpret_cast<const char*>(v + 56));
+    EXPECT_EQ(1, Word(v, 88));
+    EXPECT_EQ(20, Word(v, 92));
+    EXPECT_EQ(30, Word(v, 96));
+    EXPECT_STREQ("Passport", reinterpret_cast<const char*>(v + 100));
+    EXPECT_STREQ("E123", reinterpret_cast<const char*>(v + 132));
+    EXPECT_EQ(2, Word(v, 164));
+    EXPECT_EQ(3, Word(v, 168)) << "skin word 1 asks for the device's record kind 3";
+    uint64_t address = 0;
+    std::memcpy(&address, v + 188, 8);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(path), address) << "the whole 64-bit address";
+    EXPECT_EQ(static_cast<int32_t>(std::strlen(path)), Word(v, 196));
+    for (size_t i = 200; i < sizeof v; ++i)
+        EXPECT_EQ(0, v[i]) << "byte " << i;
+}
+
+const char* const kFaceLibraryDevices = R"([device]
+address = 127.0.0.9
+port = 37777
+user = admin
+password = face-pass
+kind = face
+channels = 1
+intelligent = 1
+face_person = Staff, 张三, 1, 110101, zhang.jpg
+face_person = Staff, 李四, 2, 220202, li.jpg
+)";
+
+class QxFaceLibraryTest : public QxFaceTest {
+protected:
+    void SetUp() override
+    {
+        WriteFile(dir->Path(), "zhang.jpg", zhang);
+        WriteFile(dir->Path(), "li.jpg", li);
+        char error[256] = {};
+        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", kFaceLibraryDevices).c_str(), error,
+                                        sizeof error))
+            << error;
+        QxPluginTest::SetUp();
+        handle = Login("127.0.0.9", 37777, "face-pass");
+        ASSERT_GE(handle, 1);
+    }
+    std::vector<Kelmar_FACE_RESULT> Search(const Kelmar_FACE_SEARCH_COND& c)
+    {
+        auto history = Export<SDK_FACE_SearchHistory_Fn>("SDK_FACE_SearchHistory");
+        std::vector<Kelmar_FACE_RESULT> out(16);
+        int32_t count = -1;
+        EXPECT_EQ(0, history(handle, reinterpret_cast<intptr_t>(&c), reinterpret_cast<intptr_t>(out.data()), 16,
+                             reinterpret_cast<intptr_t>(&count)));
+        out.resize(static_cast<size_t>(std::max(0, count)));
+        return out;
+    }
+    const std::string zhang = std::string("\xFF\xD8\xFF\xE0zhang-blue\xFF\xD9", 16);
+    const std::string li = std::string("\xFF\xD8\xFF\xE0li-green\xFF\xD9", 14);
+};
+
+TEST_F(QxFaceLibraryTest, FaceEventsJoinTheHistoryAndTheSearchMeetsItsCondition)
+{
+    const std::string orange("\xFF\xD8\xFF\xE0orange\xFF\xD9", 12), grey("\xFF\xD8\xFF\xE0grey\xFF\xD9", 10);
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, orange.data(), static_cast<int32_t>(orange.size()), 87,
+                                    36, "张三"));
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, grey.data(), static_cast<int32_t>(grey.size()), 70, 37,
+                                    "李四"));
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 2, 0, grey.data(), static_cast<int32_t>(grey.size()), 0, 35,
+                                    nullptr));
+    ASSERT_EQ(1, sim.Flush(10000));
+    const std::string zhangGbk("\xD5\xC5\xC8\xFD"), liGbk("\xC0\xEE\xCB\xC4");
+    auto base = [] {
+        Kelmar_FACE_SEARCH_COND c;
+        std::memset(&c, 0, sizeof c);
+        c.nParam = -1;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Kelmar_FACE_SEARCH_COND&)> fill;
+        std::vector<std::string> names; // GBK names of the records found, in order
+    };
+    const std::string orangePath = WriteFile(dir->Path(), "orange.jpg", orange);
+    const std::string otherPath = WriteFile(dir->Path(), "other.jpg", std::string("\xFF\xD8other\xFF\xD9", 9));
+    const std::vector<Case> cases = {
+        {"everything", [](Kelmar_FACE_SEARCH_COND&) {}, {zhangGbk, liGbk, ""}},
+        {"name", [&](Kelmar_FACE_SEARCH_COND& c) { std::memcpy(c.szName, zhangGbk.data(), zhangGbk.size()); }, {zhangGbk}},
+        {"another name", [](Kelmar_FACE_SEARCH_COND& c) { std::strcpy(c.szName, "nobody"); }, {}},
+        {"female meets record sex 2", [](Kelmar_FACE_SEARCH_COND& c) { c.nSex = 1; }, {liGbk}},
+        {"male meets record sex 1", [](Kelmar_FACE_SEARCH_COND& c) { c.nSex = 2; }, {zhangGbk}},
+        {"ID number", [](Kelmar_FACE_SEARCH_COND& c) { std::strcpy(c.szIdNumber, "220202"); }, {liGbk}},
+        {"a span long past",
+         [](Kelmar_FACE_SEARCH_COND& c) {
+             c.nStartYear = c.nEndYear = 2001;
+             c.nStartMonth = c.nEndMonth = c.nStartDay = c.nEndDay = 1;
+         },
+         {}},
+        {"a span around now",
+         [](Kelmar_FACE_SEARCH_COND& c) {
+             c.nStartYear = 2000;
+             c.nStartMonth = c.nStartDay = 1;
+             c.nEndYear = 2100;
+             c.nEndMonth = c.nEndDay = 1;
+         },
+         {zhangGbk, liGbk, ""}},
+        {"picture", [&](Kelmar_FACE_SEARCH_COND& c) {
+             c.nMode = 1;
+             c.pPicPath = orangePath.c_str();
+             c.nPicPathLen = static_cast<int32_t>(orangePath.size());
+         }, {zhangGbk}},
+        {"a picture no record has", [&](Kelmar_FACE_SEARCH_COND& c) {
+             c.nMode = 1;
+             c.pPicPath = otherPath.c_str();
+             c.nPicPathLen = static_cast<int32_t>(otherPath.size());
+         }, {}},
+    };
+    for (const Case& k : cases) {
+        Kelmar_FACE_SEARCH_COND c = base();
+        k.fill(c);
+        const auto found = Search(c);
+        std::vector<std::string> names;
+        for (const auto& r : found)
+            names.emplace_back(r.szPersonName, strnlen(r.szPersonName, sizeof r.szPersonName));
+        EXPECT_EQ(k.names, names) << k.what;
+    }
+    // The match's record: what the match page and the search read.
+    Kelmar_FACE_SEARCH_COND c = base();
+    std::memcpy(c.szName, zhangGbk.data(), zhangGbk.size());
+    const auto found = Search(c);
+    ASSERT_EQ(1u, found.size());
+    const Kelmar_FACE_RESULT& r = found[0];
+    EXPECT_EQ(87, r.nSimilarity);
+    EXPECT_EQ(36, r.nTemperature);
+    EXPECT_EQ(1, r.nSex);
+    EXPECT_STREQ("Staff", r.szFaceLibName);
+    EXPECT_STREQ("110101", r.szIdNumber);
+    EXPECT_EQ(0, std::strncmp(r.szRecordId, "rec-", 4));
+    EXPECT_NE(0, r.szCapturePicRef[0]);
+    EXPECT_NE(0, r.stFaceLibPic.szPicName[0]) << "the person's library picture";
+    EXPECT_GE(r.stFaceLibPic.nYear, 2000);
+
+    // The library picture downloads as the stored JPEG.
+    auto getImage = Export<SDK_FACE_GetFaceImage_Fn>("SDK_FACE_GetFaceImage");
+    const std::string target = dir->Path() + "/lib.jpg";
+    char pathBuffer[260] = {};
+    std::snprintf(pathBuffer, sizeof pathBuffer, "%s", target.c_str());
+    int32_t size = 0;
+    ASSERT_EQ(0, getImage(handle, reinterpret_cast<intptr_t>(&r.stFaceLibPic), reinterpret_cast<intptr_t>(pathBuffer),
+                          sizeof pathBuffer, reinterpret_cast<intptr_t>(&size)));
+    EXPECT_EQ(static_cast<int32_t>(zhang.size()), size);
+    std::ifstream in(target, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(zhang, written);
+    Kelmar_FACE_PICTURE unknown;
+    std::memset(&unknown, 0, sizeof unknown);
+    std::strcpy(unknown.szPicName, "f999");
+    EXPECT_EQ(-1, getImage(handle, reinterpret_cast<intptr_t>(&unknown), reinterpret_cast<intptr_t>(pathBuffer),
+                           sizeof pathBuffer, reinterpret_cast<intptr_t>(&size)));
+}
+
+TEST_F(QxFaceLibraryTest, PersonsComeWithTheirIdsAndPictures)
+{
+    auto getGroups = Export<SDK_FACE_GetAllGroups_Fn>("SDK_FACE_GetAllGroups");
+    auto find = Export<SDK_FACE_GetPersonByCond_Fn>("SDK_FACE_GetPersonByCond");
+    auto addImage = Export<SDK_FACE_AddFaceImage_Fn>("SDK_FACE_AddFaceImage");
+    std::vector<Kelmar_FACE_LIB> libs(4);
+    int32_t count = -1;
+    ASSERT_EQ(0, getGroups(handle, reinterpret_cast<intptr_t>(libs.data()), 4, reinterpret_cast<intptr_t>(&count), 0));
+    ASSERT_EQ(1, count);
+    EXPECT_STREQ("Staff", libs[0].szLibName);
+    Kelmar_FACE_PERSON_COND cond;
+    std::memset(&cond, 0, sizeof cond);
+    std::memcpy(cond.szLibId, libs[0].szLibId, sizeof cond.szLibId - 1);
+    std::vector<Kelmar_FACE_PERSON> persons(4);
+    ASSERT_EQ(0, find(handle, reinterpret_cast<intptr_t>(&cond), reinterpret_cast<intptr_t>(persons.data()), 4,
+                      reinterpret_cast<intptr_t>(&count)));
+    ASSERT_EQ(2, count);
+    EXPECT_STREQ("\xD5\xC5\xC8\xFD", persons[0].szPersonName);
+    EXPECT_EQ(1, persons[0].nSex);
+    EXPECT_STREQ("110101", persons[0].szIdNumber);
+    EXPECT_NE(0, persons[0].szPersonId[0]) << "the device's id of the person";
+    EXPECT_NE(0, persons[0].stPictures[0].szPicName[0]);
+    EXPECT_EQ(0, persons[0].stPictures[1].szPicName[0]);
+
+    // A picture upload takes JPEG bytes; a path text is refused.
+    Kelmar_FACE_PICTURE out;
+    const std::string jpeg("\xFF\xD8\xFF\xE0new\xFF\xD9", 9);
+    EXPECT_EQ(0, addImage(handle, reinterpret_cast<intptr_t>(persons[0].szPersonId), reinterpret_cast<intptr_t>(jpeg.data()),
+                          static_cast<intptr_t>(jpeg.size()), reinterpret_cast<intptr_t>(&out), 5000));
+    EXPECT_NE(0, out.szPicName[0]);
+    const char path[] = "/tmp/capture.jpg";
+    EXPECT_EQ(-1, addImage(handle, reinterpret_cast<intptr_t>(persons[0].szPersonId), reinterpret_cast<intptr_t>(path),
+                           static_cast<intptr_t>(std::strlen(path)), reinterpret_cast<intptr_t>(&out), 5000));
 }
 
 struct Progress {

@@ -204,6 +204,47 @@ enum {
     QXNET_ALARM_PICTURE_SIZE = 312
 };
 
+/* The history condition (QXNET_FACE_HISTORY_CONDITION_SIZE bytes): six int32 each for the
+ * start and end, texts NUL-terminated within 32 bytes, the picture search's path as a
+ * 64-bit address (UTF-8, NUL-terminated) followed by its length; zero everywhere else.
+ * Sex: 0 any, 1 female, 2 male (a recognition record keeps 1 male, 2 female). */
+enum {
+    QXNET_FACE_HISTORY_PARAM = 4,
+    QXNET_FACE_HISTORY_START = 8,
+    QXNET_FACE_HISTORY_END = 32,
+    QXNET_FACE_HISTORY_NAME = 56,
+    QXNET_FACE_HISTORY_SEX = 88,
+    QXNET_FACE_HISTORY_AGE_FROM = 92,
+    QXNET_FACE_HISTORY_AGE_TO = 96,
+    QXNET_FACE_HISTORY_ID_TYPE = 100,
+    QXNET_FACE_HISTORY_ID_NUMBER = 132,
+    QXNET_FACE_HISTORY_MUSTACHE = 164,
+    QXNET_FACE_HISTORY_MODE = 168,
+    QXNET_FACE_HISTORY_VALUE_180 = 180,
+    QXNET_FACE_HISTORY_VALUE_184 = 184,
+    QXNET_FACE_HISTORY_PICTURE = 188,
+    QXNET_FACE_HISTORY_PICTURE_LENGTH = 196
+};
+
+/* The recognition record (QXNET_FACE_RECORD_SIZE bytes): the offsets this SDK fills. */
+enum {
+    QXNET_FACE_RECORD_ID = 0,
+    QXNET_FACE_RECORD_CHANNEL = 32,
+    QXNET_FACE_RECORD_TIME = 36,          /* six int32 */
+    QXNET_FACE_RECORD_LIBRARY = 92,
+    QXNET_FACE_RECORD_PERSON_KEY = 124,
+    QXNET_FACE_RECORD_NAME = 156,
+    QXNET_FACE_RECORD_SEX = 188,
+    QXNET_FACE_RECORD_ID_TYPE = 196,
+    QXNET_FACE_RECORD_ID_NUMBER = 228,
+    QXNET_FACE_RECORD_TEXT = 388,
+    QXNET_FACE_RECORD_SIMILARITY = 1160,
+    QXNET_FACE_RECORD_IMAGE = 1164,       /* a face image record: the library picture */
+    QXNET_FACE_RECORD_CAPTURE_REF = 1380,
+    QXNET_FACE_RECORD_STRANGER_COUNT = 1692,
+    QXNET_FACE_RECORD_TEMPERATURE = 1696
+};
+
 /* Handlers. */
 typedef void (*QXNET_DisconnectFn)(int32_t login, const char* address, int32_t port, intptr_t user);
 typedef int32_t (*QXNET_MessageFn)(int32_t type, int32_t login, const void* buffer, int32_t length, intptr_t user);
@@ -421,6 +462,16 @@ QXNET_API int32_t QXSIM_RaiseAlarmRecord(const char* address, uint16_t port, con
 /* An event picture through the picture handler. */
 QXNET_API int32_t QXSIM_RaisePicture(const char* address, uint16_t port, int32_t channel, const char* eventName,
                                      int32_t type, const void* data, int32_t length);
+/* A face event of a face device: kind 0 capture (alarm type 100), 1 match (133), 2 stranger
+ * (134); the captured picture (JPEG, may be absent) goes first through the picture handler,
+ * then the alarm with its recognition record, which joins the device's history. A match
+ * names the person by its UTF-8 name (null or empty: the device's first person). */
+QXNET_API int32_t QXSIM_RaiseFaceEvent(const char* address, uint16_t port, int32_t kind, int32_t channel,
+                                       const void* picture, int32_t length, int32_t similarity,
+                                       int32_t temperature, const char* personName);
+/* The last history condition a face device was given (QXNET_FACE_HISTORY_CONDITION_SIZE
+ * bytes copied into out); 0 when none was given since the devices were loaded. */
+QXNET_API int32_t QXSIM_LastHistoryCondition(void* out, int32_t capacity);
 /* Intelligent data through the intelligent-data handler. */
 QXNET_API int32_t QXSIM_RaiseIntelliData(const char* address, uint16_t port, intptr_t value, const void* data,
                                          int32_t length);

@@ -30,6 +30,8 @@ QxSimApi LoadQxSim()
     get(api.RaiseAlarmInfo, "QXSIM_RaiseAlarmInfo");
     get(api.RaiseAlarmRecord, "QXSIM_RaiseAlarmRecord");
     get(api.RaisePicture, "QXSIM_RaisePicture");
+    get(api.RaiseFaceEvent, "QXSIM_RaiseFaceEvent");
+    get(api.LastHistoryCondition, "QXSIM_LastHistoryCondition");
     get(api.SetOnline, "QXSIM_SetOnline");
     get(api.SendDeviceAudio, "QXSIM_SendDeviceAudio");
     get(api.ReceivedTalkData, "QXSIM_ReceivedTalkData");

@@ -14,6 +14,8 @@ struct QxSimApi {
     decltype(&QXSIM_RaiseAlarmInfo) RaiseAlarmInfo = nullptr;
     decltype(&QXSIM_RaiseAlarmRecord) RaiseAlarmRecord = nullptr;
     decltype(&QXSIM_RaisePicture) RaisePicture = nullptr;
+    decltype(&QXSIM_RaiseFaceEvent) RaiseFaceEvent = nullptr;
+    decltype(&QXSIM_LastHistoryCondition) LastHistoryCondition = nullptr;
     decltype(&QXSIM_SetOnline) SetOnline = nullptr;
     decltype(&QXSIM_SendDeviceAudio) SendDeviceAudio = nullptr;
     decltype(&QXSIM_ReceivedTalkData) ReceivedTalkData = nullptr;

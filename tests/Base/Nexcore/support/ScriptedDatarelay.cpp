@@ -3,6 +3,7 @@
 #include "IDatarelay.h"
 #include "LiveRelay.h"
 #include "DecoderRelay.h"
+#include "FaceDeviceRelay.h"
 #include "PlaybackRelay.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ const relaydouble::Device* SessionDevice(State& s, int handle)
     return nullptr;
 }
 
-class ScriptedDatarelay final : public DecoderRelayBase {
+class ScriptedDatarelay final : public FaceDeviceRelayBase {
 public:
     ~ScriptedDatarelay() override { Uninit(); }
 
@@ -378,16 +379,21 @@ public:
         return s.faceTextResult;
     }
 
-    int GetFaceLibs(int handle, void*, int, int* count, int) override
+    int GetFaceLibs(int handle, void* libs, int capacity, int* count, int timeoutMs) override
     {
-        State& s = S();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.lastFaceLibsHandle = handle;
-        if (!SessionDevice(s, handle))
-            return relaydouble::kUnknownHandle;
-        if (count)
-            *count = 3;
-        return 0;
+        {
+            State& s = S();
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.lastFaceLibsHandle = handle;
+            if (!SessionDevice(s, handle))
+                return relaydouble::kUnknownHandle;
+            if (!facedevice::HasLibraries()) {
+                if (count)
+                    *count = 3;
+                return 0;
+            }
+        }
+        return FaceDeviceRelayBase::GetFaceLibs(handle, libs, capacity, count, timeoutMs);
     }
 };
 
@@ -422,6 +428,7 @@ void Reset()
     s.faceTextResult = 0;
     decoderdouble::Reset();
     facedouble::Reset();
+    facedevice::Reset();
     s.queryCountOverride = -1;
 }
 

@@ -258,7 +258,7 @@ TEST_F(YkExports, ResultCodeTable)
         {"port 1", Yk_SDK_SetAlarmPort(1), 0},
         {"port 65534", Yk_SDK_SetAlarmPort(65534), 0},
         {"snapshot stream", Yk_SDK_RealPlay(first, 0, nullptr, 0, 2), 11 - YK_INNER_BASE},
-        {"channel without profile", Yk_SDK_RealPlay(first, 5, nullptr, 0, 0), 1 - YK_INNER_BASE},
+        {"channel without profile", Yk_SDK_RealPlay(first, 5, nullptr, 0, 0), 11 - YK_INNER_BASE},
         {"search kind 2", Yk_SDK_SearchDevices(nullptr, 0, nullptr, 10, 2), YK_ERR_ARGUMENT},
     };
     for (const auto& r : rows)

@@ -10,8 +10,16 @@ Prints "PORT n" once listening, then lines the tests wait for:
   RR <hex>            an interleaved RTCP frame the client sent
   SSRC <hex>          the SSRC of the first video RTP packet from the server
   DROP <timestamp>    a dropped video RTP packet's RTP timestamp
-  PAUSED              after the "pause" command: nothing more is passed to the client
-Commands on stdin: "pause".
+  PAUSED              after a "pause" command
+  RESUMED             after the "resume" command
+  MUTED               after the "mute" command
+Commands on stdin:
+  "pause"             from now on media frames are dropped and RTSP answers held, on every
+                      connection, present and future (a dead server to the client)
+  "pause TEXT"        the same for the connections whose requests named a URI holding TEXT
+  "mute"              media frames are dropped, RTSP answers still pass (a server that plays
+                      nothing)
+  "resume"            everything passes again; held answers go out first
 """
 import argparse
 import socket
@@ -20,6 +28,21 @@ import threading
 
 lock = threading.Lock()
 paused = threading.Event()
+muted = threading.Event()
+paused_texts = set()
+
+
+class Connection:
+    """What the two directions of one proxied connection share."""
+
+    def __init__(self):
+        self.uri = ""
+
+    def paused(self):
+        if paused.is_set():
+            return True
+        with lock:
+            return any(t in self.uri for t in paused_texts)
 
 
 def say(line):
@@ -27,7 +50,7 @@ def say(line):
         print(line, flush=True)
 
 
-def client_to_server(c, s):
+def client_to_server(c, s, conn):
     buf = b""
     while True:
         try:
@@ -54,6 +77,9 @@ def client_to_server(c, s):
             head, buf = buf[:end + 4], buf[end + 4:]
             lines = head.decode("latin-1").split("\r\n")
             say("REQ " + lines[0].split(" ")[0])
+            parts = lines[0].split(" ")
+            if len(parts) > 1 and not conn.uri:
+                conn.uri = parts[1]
             for line in lines[1:]:
                 if line.lower().startswith("range:"):
                     say("RANGE " + line.split(":", 1)[1].strip())
@@ -66,7 +92,7 @@ def client_to_server(c, s):
         pass
 
 
-def server_to_client(s, c, a):
+def server_to_client(s, c, a, conn):
     drops = set(int(x) for x in a.drop.split(",") if x)
     middle_drops = set(int(x) for x in a.drop_middle.split(",") if x)
     video_index = 0
@@ -79,14 +105,19 @@ def server_to_client(s, c, a):
     def send(chunk):
         out.extend(chunk)
 
+    # A short wait, so that answers held while paused go out at "resume" even when the server
+    # sends nothing more.
+    s.settimeout(0.1)
     while True:
         try:
             data = s.recv(65536)
+        except socket.timeout:
+            data = None
         except OSError:
             break
-        if not data:
+        if data == b"":
             break
-        buf += data
+        buf += data or b""
         while True:
             if buf.startswith(b"$"):
                 if len(buf) < 4:
@@ -114,6 +145,8 @@ def server_to_client(s, c, a):
                         video_index += 1
                         continue
                     video_index += 1
+                if muted.is_set() or conn.paused():
+                    continue
                 send(frame)
                 continue
             end = buf.find(b"\r\n\r\n")
@@ -135,7 +168,7 @@ def server_to_client(s, c, a):
                     send(b"GARBAGE\x00\x01")
                     send(b"$\x01\x00\x04abcd")
                     send(b"$\x09\x00\x03xyz")
-        if paused.is_set():
+        if conn.paused():
             continue
         step = a.chunk if a.chunk > 0 else len(out)
         while out:
@@ -164,9 +197,25 @@ def main():
 
     def commands():
         for line in sys.stdin:
-            if line.strip() == "pause":
+            words = line.split(None, 1)
+            if not words:
+                continue
+            if words[0] == "pause" and len(words) == 1:
                 paused.set()
                 say("PAUSED")
+            elif words[0] == "pause":
+                with lock:
+                    paused_texts.add(words[1].strip())
+                say("PAUSED")
+            elif words[0] == "mute":
+                muted.set()
+                say("MUTED")
+            elif words[0] == "resume":
+                with lock:
+                    paused_texts.clear()
+                paused.clear()
+                muted.clear()
+                say("RESUMED")
         import os
         os._exit(0)
 
@@ -174,8 +223,9 @@ def main():
     while True:
         c, _ = srv.accept()
         s = socket.create_connection(("127.0.0.1", a.upstream))
-        threading.Thread(target=client_to_server, args=(c, s), daemon=True).start()
-        threading.Thread(target=server_to_client, args=(s, c, a), daemon=True).start()
+        conn = Connection()
+        threading.Thread(target=client_to_server, args=(c, s, conn), daemon=True).start()
+        threading.Thread(target=server_to_client, args=(s, c, a, conn), daemon=True).start()
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
-#include "PlanViewStore.h"
+#include "PlanViewReads.h"
 
 #include "planview/PlanViewDatabase.h"
 
-namespace PlanViewStore {
+namespace PlanViewReads {
 
 QList<PlanViewRecord> readPlanViews()
 {
@@ -41,4 +41,4 @@ QList<ChannelBindRecord> readAllBindings()
     return bindings;
 }
 
-}  // namespace PlanViewStore
+}  // namespace PlanViewReads

@@ -5,7 +5,7 @@
 #include <QList>
 
 // The facade's reads of the plan-view database (db_viewplan.db), on the GUI thread.
-namespace PlanViewStore {
+namespace PlanViewReads {
 
 // Every stored plan view in stored order.
 QList<PlanViewRecord> readPlanViews();
@@ -17,4 +17,4 @@ QList<ChannelBindRecord> readBindings(int planViewId);
 // The bindings of every plan view ordered by window.
 QList<ChannelBindRecord> readAllBindings();
 
-}  // namespace PlanViewStore
+}  // namespace PlanViewReads

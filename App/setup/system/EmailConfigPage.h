@@ -1,0 +1,31 @@
+#pragma once
+
+#include "frames/ShadowPop.h"
+
+class EmailConfigWidget;
+
+// The "Email Config" dialog: the e-mail form in a popup. exec() gives 1 after a
+// successful save and -1 when the operator cancels or closes it.
+class EmailConfigPage : public ShadowPop
+{
+    Q_OBJECT
+
+public:
+    explicit EmailConfigPage(QWidget* parent = nullptr);
+    EmailConfigWidget* form() const { return m_form; }
+
+public slots:
+    void cancelSlot();
+    void okSlot();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    EmailConfigWidget* m_form = nullptr;
+    bool m_dragging = false;
+    QPoint m_pressWindow;
+    QPoint m_pressGlobal;
+};

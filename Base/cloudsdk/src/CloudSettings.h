@@ -1,0 +1,31 @@
+// Where cloudsdk's deployment settings and limits come from.
+#pragma once
+
+#include <QString>
+
+namespace cloudsdk {
+
+struct CloudSettings {
+    QString saasHost;      // the account login service
+    int saasPort = 443;
+    QString appKey;        // the kit's start
+    QString credential;    // opened from its sealed form
+    QString extraCaFile;   // ORVANE_CLOUD_EXTRA_CA
+};
+
+// Every wait of cloudsdk has a limit; tests shorten them through ORVANE_CLOUDSDK_POST_MS,
+// _KIT_MS, _PTZ_MS, _WATCH_MS and _TRANSFER_MS.
+struct CloudLimits {
+    int postMs = 5000;      // the account login POST
+    int kitMs = 30000;      // an answer of the kit
+    int ptzMs = 10000;      // a PTZ command
+    int watchMs = 60000;    // the session watch's period
+    int transferMs = 30000; // one picture transfer
+};
+
+// The folder of the running program (not of this library).
+QString ProgramFolder();
+CloudSettings ReadSettings();
+CloudLimits ReadLimits();
+
+} // namespace cloudsdk

@@ -1,0 +1,217 @@
+#include "ZAVPlatform.h"
+
+#include "CloudCallbacks.h"
+#include "CloudLog.h"
+#include "PictureFetcher.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+
+#include <cstring>
+
+namespace cloudsdk {
+
+namespace {
+const char kFile[] = "ZAVPlatform";
+
+} // namespace
+
+void CopyText(char* field, size_t width, const QByteArray& text)
+{
+    std::memset(field, 0, width);
+    if (width == 0)
+        return;
+    size_t n = std::min(static_cast<size_t>(text.size()), width - 1);
+    while (n > 0 && n < static_cast<size_t>(text.size()) && (static_cast<unsigned char>(text[static_cast<int>(n)]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(field, text.constData(), n);
+}
+
+void IotOaCallback::onSuccess(const std::string& requestId)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results[requestId] = 0;
+    }
+    emit signalLoginCompleted();
+}
+
+void IotOaCallback::onFailure(const std::string& requestId, int, const std::string& message, const std::string&)
+{
+    CLOUD_LOG(kFile, "IotOaCallback::onFailure", "IotOaCallback::onFailure request id = %s msg = %s \n",
+              requestId.c_str(), message.c_str());
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results[requestId] = -1;
+    }
+    emit signalLoginCompleted();
+}
+
+int IotOaCallback::ResultOf(const std::string& requestId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_results.find(requestId);
+    return it == m_results.end() ? 1 : it->second;
+}
+
+void IotOaInitCallback::onInitSuccess(bool ok)
+{
+    CLOUD_LOG(kFile, "IotOaInitCallback::onInitSuccess", "IotOaInitCallback::onInitSuccess %d\n", ok ? 1 : 0);
+}
+
+void IotOaInitCallback::onInitFailure(int code, const std::string& text)
+{
+    CLOUD_LOG(kFile, "IotOaInitCallback::onInitFailure", "IotOaInitCallback::onInitFailure code = %d , err = %s \n",
+              code, text.c_str());
+}
+
+void IotOaInitCallback::onCredentialInvalid(int code, const std::string& err, const std::string& localizedMessage)
+{
+    CLOUD_LOG(kFile, "IotOaInitCallback::onCredentialInvalid",
+              "IotOaInitCallback::onCredentialInvalid code = %d , err = %s localmsg = %s\n", code, err.c_str(),
+              localizedMessage.c_str());
+    emit signalCredentialInvalid(code, QByteArray::fromStdString(err), QByteArray::fromStdString(localizedMessage));
+}
+
+void LVLiveIntercomCallback::onError(int code, const std::string& message)
+{
+    CLOUD_LOG(kFile, "LVLiveIntercomCallback::onError", "talk error code = %d msg = %s\n", code, message.c_str());
+    talkState = -1;
+    emit signalTalkError();
+    emit signalTalkCompleted();
+}
+
+void LVLiveIntercomCallback::onTalkReady(int)
+{
+    talkState = 1;
+    emit signalTalkCompleted();
+}
+
+RIVIDidudiru::RIVIDidudiru() : m_limits(ReadLimits()), m_settings(ReadSettings())
+{
+    SetLVLogLevel(1);
+    m_client = createIotApiClient();
+    m_intercom = createLVLiveIntercom(LVAudioParams{16, 8000, 1, 1});
+    m_intercom->setLiveIntercomCallback(&m_talkCallback, this);
+    IotSmartConfig config;
+    config.region = 1;
+    config.debug = true;
+    config.environment = 0;
+    config.appKey = m_settings.appKey.toStdString();
+    config.credential = m_settings.credential.toStdString();
+    getSharedIotSmart()->init(config);
+    m_watch.setInterval(m_limits.watchMs);
+    connect(&m_watch, &QTimer::timeout, this, &RIVIDidudiru::detectLoginStatus);
+    connect(&m_initCallback, &IotOaInitCallback::signalCredentialInvalid, this,
+            &RIVIDidudiru::onSignalCredentialInvalid, Qt::QueuedConnection);
+    // A talk error reaches the host from this thread, like every other callback.
+    connect(&m_talkCallback, &LVLiveIntercomCallback::signalTalkError, this, [] { ReportException(2, 0); },
+            Qt::QueuedConnection);
+    m_fetcher = new PictureFetcher(this);
+}
+
+RIVIDidudiru::~RIVIDidudiru()
+{
+    // No kit answer may reach this object once its destruction has begun.
+    destroyIotApiClient(m_client);
+    m_client = nullptr;
+    std::map<QString, std::shared_ptr<CDevice>> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_deviceLock);
+        devices.swap(m_devices);
+    }
+    devices.clear(); // releases every thing with its pending answers
+    delete m_fetcher;
+    m_fetcher = nullptr;
+    m_watch.stop();
+    getSharedIotOpenAccount()->deinit();
+    destroyLVLiveIntercom(m_intercom);
+    m_intercom = nullptr;
+}
+
+QString RIVIDidudiru::NextKey(const char* what)
+{
+    return QString::fromLatin1(what) + QLatin1Char('-') + QString::number(++m_keys);
+}
+
+void RIVIDidudiru::Send(const char* path, const char* version, const QJsonObject& params, ResponseHandler onResponse,
+                        FailureHandler onFailure)
+{
+    IotRequest request;
+    request.path = path;
+    request.apiVersion = version;
+    request.params = QJsonDocument(params).toJson(QJsonDocument::Compact).toStdString();
+    request.requestId = m_client->makeRequestId();
+    m_client->send(
+        request,
+        [this, onFailure](const IotRequest& sent, const IotException& error) {
+            const QJsonObject own = QJsonDocument::fromJson(QByteArray::fromStdString(sent.params)).object();
+            QMetaObject::invokeMethod(this, [onFailure, error, own] { onFailure(error, own); }, Qt::QueuedConnection);
+        },
+        [this, onResponse](const IotRequest& sent, const IotResponse& response) {
+            const QJsonObject own = QJsonDocument::fromJson(QByteArray::fromStdString(sent.params)).object();
+            QMetaObject::invokeMethod(this, [onResponse, response, own] { onResponse(response, own); },
+                                      Qt::QueuedConnection);
+        });
+}
+
+bool RIVIDidudiru::WaitFor(const QString& key, int limitMs, const std::function<void()>& send)
+{
+    QEventLoop loop;
+    bool answered = false;
+    const auto connection = connect(this, &RIVIDidudiru::signalRequestDone, &loop, [&](const QString& done) {
+        if (done == key) {
+            answered = true;
+            loop.quit();
+        }
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(limitMs);
+    send();
+    if (!answered)
+        loop.exec();
+    disconnect(connection);
+    if (!answered)
+        CLOUD_LOG(kFile, "RIVIDidudiru::WaitFor", "no answer to %s within %d ms\n", qPrintable(key), limitMs);
+    return answered;
+}
+
+std::shared_ptr<CDevice> RIVIDidudiru::DeviceById(const QString& id)
+{
+    std::lock_guard<std::mutex> lock(m_deviceLock);
+    auto it = m_devices.find(id);
+    return it == m_devices.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<CDevice> RIVIDidudiru::DeviceByIotId(const QString& iotId)
+{
+    std::lock_guard<std::mutex> lock(m_deviceLock);
+    for (const auto& entry : m_devices)
+        if (!iotId.isEmpty() && entry.second->iotId == iotId)
+            return entry.second;
+    return nullptr;
+}
+
+void RIVIDidudiru::PostThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId,
+                                   const QByteArray& params)
+{
+    QMetaObject::invokeMethod(
+        this, [=] { OnThingNotice(deviceId, channel, kind, iotId, params); }, Qt::QueuedConnection);
+}
+
+void RIVIDidudiru::OnThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId,
+                                 const QByteArray& params)
+{
+    if (!m_routing)
+        return;
+    switch (kind) {
+    case ThingNoticeStatus: OnStatus(deviceId, channel, params); break;
+    case ThingNoticeProperty: OnProperty(deviceId, channel, params); break;
+    case ThingNoticeEvent: OnEvent(deviceId, channel, iotId, params); break;
+    default: break;
+    }
+}
+
+} // namespace cloudsdk

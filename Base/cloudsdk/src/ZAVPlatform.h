@@ -1,0 +1,184 @@
+// The platform object: it starts the kit, owns the account, gateway and talk objects, keeps
+// the account's device map and gives every long operation one shape: arm a wait for the
+// request's own key, send, and run a local event loop until that request is answered or its
+// time limit passes. It lives on the thread cloudsdk owns (PlatformThread), where every
+// answer of the kit is handled.
+#pragma once
+
+#include "CloudDevice.h"
+#include "CloudSettings.h"
+#include "LvKit.h"
+#include "ZerUV.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace cloudsdk {
+
+enum ThingNotice { ThingNoticeStatus = 0, ThingNoticeEvent = 1, ThingNoticeProperty = 2 };
+
+class PictureFetcher;
+
+// The kit's account callbacks; each answer is kept by its request id and announced.
+class IotOaCallback final : public QObject, public IIotOaCallback {
+    Q_OBJECT
+public:
+    void onSuccess(const std::string& requestId) override;
+    void onFailure(const std::string& requestId, int code, const std::string& message,
+                   const std::string& localizedMessage) override;
+    // 0 success, -1 failure, 1 not answered yet.
+    int ResultOf(const std::string& requestId);
+signals:
+    void signalLoginCompleted();
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, int> m_results;
+};
+
+class IotOaInitCallback final : public QObject, public IIotOaInitCallback {
+    Q_OBJECT
+public:
+    void onInitSuccess(bool ok) override;
+    void onInitFailure(int code, const std::string& text) override;
+    void onCredentialInvalid(int code, const std::string& err, const std::string& localizedMessage) override;
+signals:
+    void signalCredentialInvalid(int code, QByteArray err, QByteArray localizedMessage);
+};
+
+class LVLiveIntercomCallback final : public QObject, public ILVLiveIntercomCallback {
+    Q_OBJECT
+public:
+    void onError(int code, const std::string& message) override;
+    void onTalkReady(int value) override;
+    std::atomic<int> talkState{0};
+signals:
+    void signalTalkCompleted();
+    void signalTalkError();
+};
+
+struct RecordEntry {
+    QString name;
+    int64_t begin = 0;
+    int64_t end = 0;
+    int64_t size = 0;
+    int type = 0;
+};
+
+class RIVIDidudiru final : public QObject {
+    Q_OBJECT
+public:
+    RIVIDidudiru();
+    ~RIVIDidudiru() override;
+
+    // Account login and session watch.
+    int Login(const QString& user, const QString& password);
+    int Logout();
+
+    // Device list and model.
+    int GetDeviceList(ZerUV_DeviceInfoCallback callback, intptr_t user1, intptr_t user2);
+    std::shared_ptr<CDevice> DeviceById(const QString& id);
+    std::shared_ptr<CDevice> DeviceByIotId(const QString& iotId);
+
+    // Records, PTZ and alarm outputs. Times in seconds since 1970.
+    int QueryDeviceRecordFiles(const QString& iotId, int64_t begin, int64_t end, int recordType,
+                               ZerUV_RecordFile* files, int capacity, int32_t* count);
+    bool PTZControl(const QString& id, int channel, int actionType, int step, int action);
+    bool IOControl(const QString& id, int output, int value);
+    bool QueryIOStatus(const QString& id, uint64_t* mask);
+
+    // Status and talk.
+    void SetStatusCallback(ZerUV_StatusCallback callback, intptr_t user1, intptr_t user2);
+    bool StartTalk(const QString& iotId);
+    int StopTalk();
+
+    // From a device's or channel's kit thing, on a kit thread.
+    void PostThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId,
+                         const QByteArray& params);
+
+    // The alarm pictures' end: the record held under the picture id is completed with the
+    // files that exist and delivered.
+    void CompleteAlarm(const QString& picId, const QString& fullFile, const QString& thumbFile);
+
+    const CloudLimits& Limits() const { return m_limits; }
+    const CloudSettings& Settings() const { return m_settings; }
+
+signals:
+    void signalRequestDone(const QString& key);
+
+private slots:
+    void detectLoginStatus();
+    void onSignalCredentialInvalid(int code, QByteArray err, QByteArray localizedMessage);
+
+private:
+    using ResponseHandler = std::function<void(const IotResponse&, const QJsonObject& params)>;
+    using FailureHandler = std::function<void(const IotException&, const QJsonObject& params)>;
+    // Sends one gateway request; both handlers run on this object's thread.
+    void Send(const char* path, const char* version, const QJsonObject& params, ResponseHandler onResponse,
+              FailureHandler onFailure);
+    // Runs send, then waits until signalRequestDone(key) or the limit; true when answered.
+    bool WaitFor(const QString& key, int limitMs, const std::function<void()>& send);
+    QString NextKey(const char* what);
+
+    int getAuthCode(const QString& user, const QString& digest);
+    // Issues an account request and waits for its answer: 0 success, -1 failure, 1 none
+    // within the limit.
+    int WaitAccountAnswer(const std::function<std::string()>& issue);
+    void getDeviceList(const QString& key, int page, int size);
+    void OnDevicePage(const QString& key, const QJsonObject& data, int pageNo, int size);
+    void queryDeviceProperty(const QString& iotId);
+    void queryRecordFiles(const QString& key, const QString& iotId, int64_t begin, int64_t end, int type,
+                          int pageSize);
+    void OnThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId, const QByteArray& params);
+    void OnStatus(const QString& deviceId, int channel, const QByteArray& params);
+    void OnProperty(const QString& deviceId, int channel, const QByteArray& params);
+    void OnEvent(const QString& deviceId, int channel, const QString& iotId, const QByteArray& params);
+    void onSignalStatusChange(const QString& id, int channel, int status);
+    void onSignalDeviceEventArrived(const QString& id, int channel, const QString& eventId, const QString& picId,
+                                    int64_t eventTime, int type);
+    void QueryNvrEvent(const QString& id, int eventType, int64_t begin, int64_t end);
+    void getPictureUrl(const QString& iotId, const QString& picId);
+    void HoldAlarm(const QString& picId, const ZerUV_AlarmRecord& record);
+
+    const CloudLimits m_limits;
+    const CloudSettings m_settings;
+    IotOaInitCallback m_initCallback;
+    IotOaCallback m_accountCallback;
+    LVLiveIntercomCallback m_talkCallback;
+    IIotApiClient* m_client = nullptr;
+    ILVLiveIntercom* m_intercom = nullptr;
+    QTimer m_watch;
+    QString m_user;
+    uint64_t m_keys = 0;
+
+    std::mutex m_deviceLock;
+    std::map<QString, std::shared_ptr<CDevice>> m_devices;
+    bool m_routing = true; // false while the list is rebuilt: notices of half-built devices are dropped
+
+    ZerUV_StatusCallback m_statusCallback = nullptr;
+    intptr_t m_statusUser1 = 0, m_statusUser2 = 0;
+    ZerUV_DeviceInfoCallback m_infoCallback = nullptr;
+    intptr_t m_infoUser1 = 0, m_infoUser2 = 0;
+
+    std::map<QString, std::vector<RecordEntry>> m_recordResults; // by request key
+
+    std::mutex m_alarmLock;
+    std::map<QString, ZerUV_AlarmRecord> m_pendingAlarms; // by picture id
+    PictureFetcher* m_fetcher = nullptr;
+};
+
+// Text into a fixed field: NUL-terminated, cut at a character boundary.
+void CopyText(char* field, size_t width, const QByteArray& text);
+
+} // namespace cloudsdk

@@ -1,0 +1,340 @@
+// The view over the e-map database and the alarm subscriptions: which map shows, how an
+// alarm with map flickering makes an icon blink and handling stops it, and the editing
+// operations with their files, rows and tree marks.
+#include "Compass.h"
+#include "EMapEditWidget.h"
+#include "EMapGraphicsScene.h"
+#include "OverView.h"
+#include "support/EmapFixture.h"
+#include "support/SubscriptionHelpers.h"
+#include "wqHotZoneItem.h"
+#include "wqMoveItem.h"
+
+#include <QGraphicsPixmapItem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+constexpr int kMotion = 3;
+
+// An alarm start as the facade hands it to the message centre's dispatchers.
+void alarm(EMapGraphicsView& view, int device, int channel, int msg = 801, int type = kMotion)
+{
+    auto* notice = new DEVICENOTICE();
+    notice->AddRef();
+    notice->nMsgId = msg;
+    notice->strDevId = QString::number(device);
+    notice->nChannel = channel;
+    notice->nSubId = type;
+    view.dispatchMessage(notice);
+    notice->Release();
+}
+
+} // namespace
+
+class EmapView : public EmapFixture
+{
+protected:
+    void flicker(int device, int channel)
+    {
+        subscription::Actions actions;
+        actions.mapFlash = true;
+        AlarmSubscribeManage::getInstance()->saveSubscription(
+            1, subscription::channel(device, channel, 1, {subscription::item(kMotion, true, WeekSchedule::allArmed(), actions)}));
+    }
+    QString picture(const char* name, int w = 400, int h = 300)
+    {
+        return writePicture(mapFolder() + QLatin1Char('/') + QLatin1String(name), w, h);
+    }
+};
+
+TEST_F(EmapView, AnEmptyDatabaseOffersAddMapAndHidesTheNavigation)
+{
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_TRUE(view.isMapNull());
+    EXPECT_FALSE(view.compass()->isVisible());
+    EXPECT_FALSE(view.overview()->isVisible());
+    EXPECT_FALSE(view.zoomSlider()->isVisible());
+    EXPECT_TRUE(view.addMapButton()->isVisible());
+    EXPECT_EQ(view.addMapButton()->geometry().center(), view.rect().center());
+    EXPECT_EQ(view.overview()->viewRect(), QRectF(0, 0, 100, 100)) << "no picture: the whole overview";
+    view.updateOverviewFrame();
+    EXPECT_EQ(view.overview()->viewRect(), QRectF(0, 0, 100, 100));
+    view.setAddMapOverlayEnabled(false);
+    EXPECT_FALSE(view.addMapButton()->isVisible());
+}
+
+TEST_F(EmapView, AddMapStoresTheRowAndShowsThePicture)
+{
+    const QString source = writePicture(programDir.filePath(QStringLiteral("plan.png")), 640, 480);
+    EMapGraphicsView::setDialogRunner([&](EMapEditWidget& dialog) {
+        dialog.nameEdit()->setText(QStringLiteral("Plant"));
+        dialog.pathEdit()->setText(source);
+        dialog.onSlotClickedSave();
+        return dialog.result();
+    });
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    QSignalSpy isNull(&view, &EMapGraphicsView::signalMapIsNull);
+    view.onSlotAddMainMap();
+    EXPECT_FALSE(view.isMapNull());
+    ASSERT_NE(view.mapPictureItem(), nullptr);
+    EXPECT_EQ(view.mapPictureItem()->pixmap().size(), QSize(640, 480));
+    ASSERT_EQ(isNull.count(), 1);
+    EXPECT_FALSE(isNull.at(0).at(0).toBool());
+    EXPECT_EQ(sql(QStringLiteral("select name||'|'||url||'|'||parent from table_emap")),
+              QStringLiteral("Plant|mapimg/plan.png|0"));
+    EXPECT_TRUE(QFileInfo(mapFolder() + QStringLiteral("/plan.png")).isFile());
+}
+
+TEST_F(EmapView, AnAlarmFlashesTheIconOnTheLowestMapAndHandlingStopsIt)
+{
+    const int top = seedMap("Top", 0, picture("top.png"));
+    const int low = seedMap("Low", top, picture("low.png"), 50, 50);
+    const int high = seedMap("High", top, picture("high.png"), 90, 50);
+    ASSERT_LT(low, high);
+    // The channel sits on both sub-maps, the higher map id stored first.
+    seedIcon("Gate", high, 4, 1, 100, 100);
+    seedIcon("Gate", low, 4, 1, 120, 120);
+    seedIcon("Yard", top, 4, 2, 60, 60);
+    flicker(4, 1);
+    flicker(4, 2);
+
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    ASSERT_EQ(view.currentMap().id, top);
+
+    alarm(view, 4, 1, 402);
+    alarm(view, 4, 3);
+    EXPECT_EQ(view.currentMap().id, top) << "other codes and channels without icon change nothing";
+
+    alarm(view, 4, 1);
+    EXPECT_EQ(view.currentMap().id, low) << "the lowest map id, not hash or row order";
+    wqMoveItem* icon = view.mapScene()->findDeviceItem(4, 1);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isAlarm());
+    EXPECT_EQ(icon->labelColor(), QColor(0xCB, 0x26, 0x1C));
+    EMapFlashClock* clock = EMapFlashClock::instance();
+    EXPECT_TRUE(clock->isRunning());
+    clock->tick();
+    EXPECT_FALSE(icon->isVisible());
+    clock->tick();
+    EXPECT_TRUE(icon->isVisible());
+    clock->tick();
+    ASSERT_FALSE(icon->isVisible());
+
+    // A second alarm for a channel on the map shown does not switch maps.
+    const int shown = view.currentMap().id;
+    alarm(view, 4, 1);
+    EXPECT_EQ(view.currentMap().id, shown);
+
+    // Handled while hidden: visible and steady again.
+    view.onSlotSetEmapItemDealAlarm(4, 1);
+    icon = view.mapScene()->findDeviceItem(4, 1);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->isAlarm());
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_NE(icon->labelColor(), QColor(0xCB, 0x26, 0x1C));
+    EXPECT_FALSE(clock->isRunning());
+
+    // An alarm on the top map's channel switches back there; showing another map leaves
+    // the new icons steady.
+    alarm(view, 4, 2);
+    EXPECT_EQ(view.currentMap().id, top);
+    ASSERT_NE(view.mapScene()->findDeviceItem(4, 2), nullptr);
+    EXPECT_TRUE(view.mapScene()->findDeviceItem(4, 2)->isAlarm());
+    view.showMap(top, -1, true);
+    EXPECT_FALSE(view.mapScene()->findDeviceItem(4, 2)->isAlarm());
+    EXPECT_FALSE(clock->isRunning());
+}
+
+TEST_F(EmapView, AnAlarmWhileTheHotzoneEditorWaitsRebuildsTheSceneSafely)
+{
+    const int top = seedMap("Top", 0, picture("top.png"));
+    const int zone = seedMap("Zone", top, picture("zone.png"), 40, 40);
+    const int other = seedMap("Other", 0, picture("other.png"));
+    seedIcon("Pump", other, 6, 1, 10, 10);
+    flicker(6, 1);
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    ASSERT_EQ(view.currentMap().id, top);
+    view.mapScene()->SlotCheckSceneState(zone, top, MapNodeMap);
+    ASSERT_EQ(view.mapScene()->selectedItems().size(), 1);
+    const QString fresh = writePicture(programDir.filePath(QStringLiteral("zone2.png")), 50, 50);
+
+    EMapGraphicsView::setDialogRunner([&](EMapEditWidget& dialog) {
+        alarm(view, 6, 1); // shows map "Other": the zone item is gone
+        dialog.nameEdit()->setText(QStringLiteral("Zone B"));
+        dialog.pathEdit()->setText(fresh);
+        dialog.onSlotClickedSave();
+        return dialog.result();
+    });
+    view.onSlotModHotzone();
+    EXPECT_EQ(view.currentMap().id, other);
+    EXPECT_EQ(sql(QStringLiteral("select name||'|'||url||'|'||posx from table_emap where id=%1").arg(zone)),
+              QStringLiteral("Zone B|mapimg/zone2.png|40.0"));
+    EXPECT_FALSE(QFileInfo::exists(mapFolder() + QStringLiteral("/zone.png"))) << "replaced once stored";
+
+    // The same wait in the delete questions: the chosen icon is looked up again.
+    view.showMap(other, -1, true);
+    view.mapScene()->SlotCheckSceneState(6, 1, MapNodeChannel);
+    EMapPrompt::setAnswer([&](const QString&, const QString&, int) {
+        view.showMap(top, -1, true);
+        return 0x4000;
+    });
+    view.onSlotDelDevice();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from table_emap_device")), QStringLiteral("0"));
+    EXPECT_EQ(view.currentMap().id, top);
+}
+
+TEST_F(EmapView, DeletingAnIconKeepsTheMarkOfAChannelStillOnAnotherMap)
+{
+    const int a = seedMap("A", 0, picture("a.png"));
+    const int b = seedMap("B", 0, picture("b.png"));
+    seedIcon("Cam", a, 8, 1, 10, 10);
+    seedIcon("Cam", b, 8, 1, 10, 10);
+    seedIcon("Solo", a, 8, 2, 60, 10);
+    EMapGraphicsView view;
+    ASSERT_EQ(view.currentMap().id, a);
+    QSignalSpy cleared(&view, &EMapGraphicsView::clearIcon);
+    QSignalSpy marks(&view, &EMapGraphicsView::changeTreeNodeIcon);
+
+    prompts.clear();
+    view.onSlotDelDevice();
+    EXPECT_EQ(promptTexts(), QStringList{QStringLiteral("Please select a Device!")});
+
+    view.mapScene()->SlotCheckSceneState(8, 1, MapNodeChannel);
+    answer = 0x10000; // No
+    view.onSlotDelDevice();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from table_emap_device")), QStringLiteral("3"));
+    answer = 0x4000;
+    view.onSlotDelDevice();
+    EXPECT_EQ(sql(QStringLiteral("select group_concat(mapid||':'||chanid, ',') from table_emap_device")),
+              QStringLiteral("%1:1,%2:2").arg(b).arg(a));
+    EXPECT_EQ(view.mapScene()->findDeviceItem(8, 1), nullptr);
+    EXPECT_EQ(cleared.count(), 1);
+    QList<QList<QVariant>> seen;
+    for (const QList<QVariant>& m : marks)
+        seen.append(m);
+    EXPECT_TRUE(seen.contains(QList<QVariant>{8, 1, true})) << "still on map B";
+    EXPECT_TRUE(seen.contains(QList<QVariant>{8, 2, true}));
+    EXPECT_FALSE(seen.contains(QList<QVariant>{8, 1, false}));
+}
+
+TEST_F(EmapView, DeletingTheTopMapRemovesItsTreeWithOwnedPicturesOnly)
+{
+    const int top = seedMap("Top", 0, picture("top.png"));
+    const int mid = seedMap("Mid", top, picture("mid.png"), 10, 10);
+    const int leaf = seedMap("Leaf", mid, picture("leaf.png"), 10, 10);
+    // A row naming a picture outside the map folder, and a link inside it.
+    const QString elsewhere = writePicture(programDir.filePath(QStringLiteral("keep.png")), 8, 8);
+    QDir().mkpath(programDir.filePath(QStringLiteral("other")));
+    const QString target = writePicture(programDir.filePath(QStringLiteral("other/target.png")), 8, 8);
+    ASSERT_TRUE(QFile::link(target, mapFolder() + QStringLiteral("/linked.png")));
+    seedMap("Outside", leaf, elsewhere, 5, 5);
+    seedMap("Link", leaf, QStringLiteral("mapimg/linked.png"), 6, 6);
+    seedIcon("A", top, 1, 1, 1, 1);
+    seedIcon("B", mid, 1, 2, 1, 1);
+    seedIcon("C", leaf, 1, 3, 1, 1);
+
+    EMapGraphicsView view;
+    ASSERT_EQ(view.currentMap().id, top);
+    QSignalSpy isNull(&view, &EMapGraphicsView::signalMapIsNull);
+    QSignalSpy cleared(&view, &EMapGraphicsView::clearIcon);
+    answer = 0x4000;
+    view.onSlotDelMap();
+    EXPECT_EQ(promptTexts(), QStringList{QStringLiteral("Delete this map,really?")});
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from table_emap")), QStringLiteral("0"));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from table_emap_device")), QStringLiteral("0"));
+    for (const char* gone : {"top.png", "mid.png", "leaf.png"})
+        EXPECT_FALSE(QFileInfo::exists(mapFolder() + QLatin1Char('/') + QLatin1String(gone))) << gone;
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(view.isMapNull());
+    ASSERT_EQ(isNull.count(), 1);
+    EXPECT_TRUE(isNull.at(0).at(0).toBool());
+    EXPECT_FALSE(view.compass()->isVisibleTo(&view));
+    EXPECT_FALSE(view.zoomSlider()->isVisibleTo(&view));
+    EXPECT_TRUE(view.addMapButton()->isVisibleTo(&view));
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(view.mapScene()->items().size(), 0);
+}
+
+TEST_F(EmapView, APictureTooLargeByItsHeaderShowsTheMapWithoutIt)
+{
+    QFile huge(mapFolder() + QStringLiteral("/huge.ppm"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("P6\n20000 20000\n255\n");
+    huge.close();
+    const int map = seedMap("Huge", 0, QStringLiteral("mapimg/huge.ppm"));
+    seedIcon("Cam", map, 2, 1, 30, 30);
+    EMapGraphicsView view;
+    EXPECT_EQ(view.currentMap().id, map);
+    EXPECT_FALSE(view.isMapNull());
+    EXPECT_EQ(view.mapPictureItem(), nullptr);
+    EXPECT_NE(view.mapScene()->findDeviceItem(2, 1), nullptr) << "its icons still show";
+}
+
+TEST_F(EmapView, HotzonesNeedASelectionAndNavigateBothWays)
+{
+    const int top = seedMap("Top", 0, picture("top.png"));
+    const int sub = seedMap("Sub", top, picture("sub.png"), 70, 80);
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    prompts.clear();
+    view.onSlotModHotzone();
+    view.onSlotDelHotzone();
+    EXPECT_EQ(promptTexts(), (QStringList{QStringLiteral("Please select a Hotzone!"), QStringLiteral("Please select a Hotzone!")}));
+    ASSERT_EQ(view.mapScene()->hotZoneItems().size(), 1);
+    EXPECT_EQ(view.mapScene()->hotZoneItems().first()->pos(), QPointF(70, 80));
+
+    view.showMap(sub, -1, false);
+    EXPECT_TRUE(view.parentThumbnail()->isVisibleTo(&view));
+    EXPECT_FALSE(view.parentThumbnail()->pixmap(Qt::ReturnByValue).isNull());
+    QTest::mouseClick(view.parentThumbnail(), Qt::LeftButton);
+    EXPECT_EQ(view.currentMap().id, top);
+    EXPECT_FALSE(view.parentThumbnail()->isVisibleTo(&view));
+
+    view.mapScene()->SlotCheckSceneState(sub, top, MapNodeMap);
+    answer = 0x4000;
+    prompts.clear();
+    view.onSlotDelHotzone();
+    EXPECT_EQ(promptTexts(), QStringList{QStringLiteral("Delete hotzone,really?")});
+    EXPECT_TRUE(view.mapScene()->hotZoneItems().isEmpty());
+    EXPECT_EQ(sql(QStringLiteral("select group_concat(name) from table_emap")), QStringLiteral("Top"));
+    EXPECT_EQ(view.currentMap().id, top);
+}
+
+TEST_F(EmapView, EditMapReplacesThePictureAndRemovesTheOldOneOnceStored)
+{
+    const int map = seedMap("Yard", 0, picture("yard.png", 400, 300), 0, 0);
+    const QString fresh = writePicture(programDir.filePath(QStringLiteral("yard2.png")), 800, 600, Qt::blue);
+    EMapGraphicsView::setDialogRunner([&](EMapEditWidget& dialog) {
+        EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("Yard"));
+        dialog.pathEdit()->setText(fresh);
+        dialog.onSlotClickedSave();
+        return dialog.result();
+    });
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    ASSERT_NE(view.mapPictureItem(), nullptr);
+    QSignalSpy changed(&view, &EMapGraphicsView::signalEmapChanged);
+    view.onSlotModMap();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(sql(QStringLiteral("select url from table_emap where id=%1").arg(map)), QStringLiteral("mapimg/yard2.png"));
+    EXPECT_FALSE(QFileInfo::exists(mapFolder() + QStringLiteral("/yard.png")));
+    ASSERT_NE(view.mapPictureItem(), nullptr);
+    EXPECT_EQ(view.mapPictureItem()->pixmap().size(), QSize(800, 600));
+    int pictures = 0;
+    for (QGraphicsItem* item : view.mapScene()->items())
+        pictures += item->type() == QGraphicsPixmapItem::Type ? 1 : 0;
+    EXPECT_EQ(pictures, 1) << "the old picture item went";
+}

@@ -1,0 +1,384 @@
+#!/usr/bin/env python3
+"""Scripted run of the program Orvane under a private Xvfb display through the system setup
+window as a new user would: the "OpenSystemConfig" key opens it, each of the six tabs paints
+its page on the theme's content colour, and the registration server is switched on for
+127.0.0.1 and a free port ("Start register success!", the listener seen by `ss -ltn` on that
+address only, again after a restart), off again (gone), and refused for a taken port
+("Start register fail!"). Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract,
+ss or the sqlite3 tool is missing; under CI a missing tool fails by name.
+"""
+import argparse
+import configparser
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "shell"))
+sys.path.insert(0, os.path.join(HERE, "..", "resource"))
+import run_program_under_xvfb as shell  # noqa: E402
+import run_resource_pages_under_xvfb as resource  # noqa: E402
+
+SKIP = 77
+F5 = 16777268
+HCSDK_CFG_SET_TIME = 119  # the simulated SDK's time-setting command
+fail = shell.fail
+wait_for = shell.wait_for
+# Tab buttons of the setup window (120 x 30 each), from the page's left edge.
+TABS = ("Basic Config", "File Config", "Email Config", "Hot Keys", "Import/Export", "Register Config")
+
+
+def theme_color(path, section):
+    parser = configparser.RawConfigParser()
+    parser.read(path)
+    if not parser.has_section(section):
+        fail("no [%s] in %s" % (section, path))
+    return tuple(int(parser.get(section, "RGB_" + c)) for c in "RGB")
+
+
+def pixel(path, x, y):
+    raw = subprocess.run(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "+repage", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True).stdout
+    return tuple(raw[:3])
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def key_row(i):
+    """The screen height of the hot-key row i (its editor's centre)."""
+    return int((127 + 25 * i) * 1920 / 1456)
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def listeners(port):
+    out = subprocess.run(["ss", "-ltnH", "sport = :%d" % port], capture_output=True, text=True).stdout
+    return sorted(line.split()[3] for line in out.splitlines() if line.strip())
+
+
+class SetupRun(resource.ResourceRun):
+    def __init__(self, args):
+        args.devices = os.path.join(HERE, "..", "resource", "data", "hik_devices.txt")
+        super().__init__(args)
+        self.theme = args.theme
+        self.program_path = args.program
+        self.hik_log = os.path.join(self.root, "hik-a.log")
+        self.env["ORVANE_HCNETSDK_CALLLOG"] = self.hik_log
+
+    def open_setup(self, proc):
+        main = self.main_window(proc.pid)[1]
+        self.tool("xdotool", "key", "F5")
+        if not shell.poll(lambda: self.tab_reads("Config"), 15):
+            fail("the OpenSystemConfig key did not open the system setup window: "
+                 + self.text_in("probe.png", 330, 10, 160, 40))
+        return main
+
+    def notice_box(self, pid):
+        """A message box of the process: narrower than the dialogs, not the archive dialog."""
+        for wid, g in self.windows(pid):
+            if g["WIDTH"] < 700 and (g["WIDTH"], g["HEIGHT"]) != (500, 400):
+                return wid, g
+        return None
+
+    def notice(self, proc, text, what, key="Return"):
+        """Waits for the notice box, reads it and closes it: Return presses its first button,
+        Escape dismisses a question without a Yes."""
+        found = wait_for(lambda: self.notice_box(proc.pid), 30, what)
+        g = found[1]
+        def reads():
+            self.shot("probe.png", settle=False)
+            return text in self.text_in("probe.png", g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])
+        if not shell.poll(reads, 10):
+            fail("%s: the box reads %r" % (what, self.text_in("probe.png", g["X"], g["Y"], g["WIDTH"], g["HEIGHT"])))
+        self.tool("xdotool", "windowactivate", "--sync", found[0])
+        self.tool("xdotool", "key", key)
+        wait_for(lambda: not self.notice_box(proc.pid), 15, what + " to close")
+
+    def tab_reads(self, text):
+        self.shot("probe.png", settle=False)
+        return text in self.text_in("probe.png", 330, 10, 160, 40)
+
+    def shot(self, name, settle=True):
+        super().shot(name, settle)
+        return os.path.join(self.shots if settle else self.root, name)
+
+    def export_archive(self, main, pid, archive):
+        """Exports devices with their groups, users and the system files from the open program."""
+        self.tool("xdotool", "key", "F5")
+        wait_for(lambda: self.tab_reads("Config"), 15, "the setup window")
+        self.click(main, 545, 71)  # "Import/Export"
+        time.sleep(0.5)
+        self.click(main, 1017, 137)  # "Export"
+        d = wait_for(lambda: self.window_of_size(pid, 500, 400), 20, "the export dialog")[1]
+        self.shot("s14_export_dialog.png")
+        self.click(d, 230, 47)  # "Path:"
+        self.tool("xdotool", "type", "--delay", "10", archive)
+        for y in (80, 102, 212, 234):  # devices, groups, User, System
+            self.click(d, 50, y)
+        self.shot("s15_export_chosen.png")
+        self.click(d, 342, 377)  # "Export"
+        self.notice(type("P", (), {"pid": pid})(), "export successfully", "the export notice")
+        if not os.path.exists(archive):
+            fail("no archive was written")
+        if os.stat(archive).st_mode & 0o777 != 0o600:
+            fail("the archive is readable by others: %o" % (os.stat(archive).st_mode & 0o777))
+
+    def import_into_second_folder(self, archive):
+        """A second program folder with its own key folder takes the archive in: the question
+        counts the password it cannot read, the restart runs on the imported files, and the
+        device is not logged in with the lost password."""
+        work = os.path.join(self.root, "work-b")
+        shell.program_folder.make(self.program_path, work)
+        hik_log = os.path.join(self.root, "hik-b.log")
+        extra = {"ORVANE_WORKDIR": work, "XDG_CONFIG_HOME": os.path.join(self.root, "config-b"),
+                 "ORVANE_HCNETSDK_CALLLOG": hik_log}
+        db = lambda name, sql: self.tool("sqlite3", os.path.join(work, name), sql)
+        proc = self.start("b", extra)
+        found = self.first_run_dialog(proc.pid)
+        self.wait_active(found)
+        self.fill_first_run(found[1])
+        wait_for(lambda: db("db_log.db", "select count(*) from table_user") == "1", 60, "the second administrator")
+        self.login_with_kept_password(proc, "the second folder's login")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the second folder's main window")[1]
+        self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
+        self.click(main, 545, 71)  # "Import/Export"
+        time.sleep(0.5)
+        self.click(main, 902, 137)  # "Import"
+        d = wait_for(lambda: self.window_of_size(proc.pid, 500, 400), 20, "the import dialog")
+        before = set(w for w, _ in self.windows(proc.pid))
+        self.click(d[1], 445, 47)  # "Select..."
+        chooser = wait_for(lambda: [w for w in self.windows(proc.pid) if w[0] not in before], 20, "the file chooser")
+        self.tool("xdotool", "windowactivate", "--sync", chooser[0][0])
+        time.sleep(0.5)
+        self.tool("xdotool", "type", "--delay", "10", archive)
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: not [w for w in self.windows(proc.pid) if w[0] == chooser[0][0]], 20, "the chooser to close")
+        self.shot("s16_import_chosen.png")
+        self.click(d[1], 342, 377)  # "Import"
+        self.notice(proc, "1 saved password", "the import question")
+        pid = self.restarted_login(proc, "the program did not end for its restart", "the restarted second program",
+                                   "the login after the import")
+        # Before anyone logs in: the archive's devices, users and roles, and empty log tables.
+        if db("db_device.db", "select name, ip from DeviceTable") != "Gate HIK|192.168.1.64":
+            fail("devices after the import: " + db("db_device.db", "select name, ip from DeviceTable"))
+        if db("db_log.db", "select count(*) from table_user") != "1" or \
+                db("db_log.db", "select count(*) from table_role") == "0":
+            fail("users and roles after the import")
+        for table in ("table_log", "table_chanright", "table_download", "table_keep", "table_mark",
+                      "table_searchlog"):
+            if db("db_log.db", "select count(*) from %s" % table) != "0":
+                fail("%s is not empty after the import" % table)
+        restarted = type("Restarted", (), {"pid": pid})()
+        self.login_with_kept_password(restarted, "the login after the import")
+        wait_for(lambda: self.main_window(pid), 90, "the main window after the import")
+        # The login timer runs every two seconds: the device with the unreadable password
+        # is left alone.
+        time.sleep(8)
+        if "NET_DVR_Login_V30 device=192.168.1.64" in read(hik_log):
+            fail("the device was logged in with a password this installation cannot read")
+        self.terminate_restarted(pid, "the second folder's program to end")
+
+    def config_value(self, section, key):
+        parser = configparser.RawConfigParser()
+        parser.optionxform = str
+        parser.read(os.path.join(self.work, "config.ini"))
+        return parser.get(section, key, fallback="")
+
+    def register_save(self, main, port, switch):
+        self.click(main, 665, 71)  # "Register Config"
+        time.sleep(0.5)
+        if switch:
+            self.click(main, 790, 137)  # the Enable switch
+        self.click(main, 1003, 185)  # the address field
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", "127.0.0.1")
+        self.click(main, 1015, 226)  # the port field
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", str(port))
+        self.click(main, 1232, 269)  # "Save"
+
+    def run(self):
+        self.set_config("AcceleratorKey", "OpenSystemConfig", F5)
+        content = theme_color(self.theme, "content_color")
+        proc = self.first_login()
+        main = self.main_window(proc.pid)[1]
+        # The "Basic Config" tool button of the home page opens the setup window.
+        self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
+        for i, title in enumerate(TABS):
+            self.click(main, 66 + 120 * i, 71)
+            path = os.path.join(self.shots, "s%02d_%s.png" % (i + 1, title.split()[0].split("/")[0].lower()))
+            self.shot(os.path.basename(path))
+            if title.split()[0] not in self.text_in(os.path.basename(path), 120 * i, 58, 130, 28):
+                fail("the tab %r is not shown" % title)
+            # The page body, away from its controls, is painted in the theme's content colour.
+            seen = pixel(path, 200, 900)
+            if any(abs(seen[k] - content[k]) > 8 for k in range(3)):
+                fail("page %r is painted %s, not the content colour %s" % (title, seen, content))
+
+        # Hot keys: a key that another row holds is refused and leaves the row empty.
+        self.click(main, 425, 71)  # "Hot Keys"
+        time.sleep(0.5)
+        self.click(main, 1167, key_row(0))
+        self.tool("xdotool", "key", "F5")
+        self.notice(proc, "Already Exist", "the duplicate key notice")
+        self.shot("s07_duplicate_key.png")
+        if self.text_in("s07_duplicate_key.png", 1070, key_row(0) - 14, 195, 28).strip():
+            fail("the refused key stayed in its row")
+        # F12 for "LockApp", saved: once the focus leaves the editors it asks to lock.
+        self.click(main, 1167, key_row(7))
+        self.tool("xdotool", "key", "F12")
+        self.click(main, 1232, 542)  # "Save"
+        wait_for(lambda: self.config_value("AcceleratorKey", "LockScreen") == "16777275", 10, "F12 stored")
+        self.click(main, 300, 900)
+        self.tool("xdotool", "key", "F12")
+        self.notice(proc, "lock the screen", "the lock question", key="Escape")
+
+        port = free_port()
+        self.register_save(main, port, switch=True)
+        self.notice(proc, "Start register success", "the start notice")
+        self.shot("s10_register_started.png")
+        if listeners(port) != ["127.0.0.1:%d" % port]:
+            fail("listeners on port %d: %s" % (port, listeners(port)))
+        # The stored switch starts the server again with the next run.
+        self.end(proc)
+        if listeners(port):
+            fail("the listener outlived the program")
+        # A device stored while the program is down, its password still in clear as an older
+        # file holds it: the next start seals it and logs the device in.
+        self.device_rows("insert into DeviceTable (deviceId, name, ip, port, user, passwd, myGroup, manufactory, "
+                         "addingMode, devclass, videoInNum, alarmInNum) values "
+                         "(1, 'Gate HIK', '192.168.1.64', 8000, 'admin', '%s', 0, 3, 1, 1, 2, 1)"
+                         % resource.HIK_PASSWORD)
+        proc = self.start("second")
+        self.login_with_kept_password(proc, "the login of the second run")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the second main window")[1]
+        wait_for(lambda: listeners(port) == ["127.0.0.1:%d" % port], 30, "the listener after the restart")
+        wait_for(lambda: "NET_DVR_Login_V30 device=192.168.1.64" in read(self.hik_log), 60, "the device's login")
+        # The file may be busy a moment while the program writes it.
+        wait_for(lambda: self.device_rows("select passwd from DeviceTable").startswith("$orvsec1$"), 15,
+                 "the device password sealed in the file")
+        # "Check Time" sets the time of every device at once, without saving or restarting.
+        self.open_setup(proc)
+        self.click(main, 66, 71)  # "Basic Config"
+        time.sleep(0.5)
+        self.click(main, 1179, 414)  # "Check Time"
+        wait_for(lambda: "NET_DVR_SetDVRConfig command=%d" % HCSDK_CFG_SET_TIME in read(self.hik_log), 30,
+                 "the time set on the device")
+        self.click(main, 300, 900)
+        self.tool("xdotool", "key", "F12")
+        self.notice(proc, "lock the screen", "the lock question after the restart", key="Escape")
+        self.open_setup(proc)
+        # Off: the listener goes.
+        self.click(main, 665, 71)
+        time.sleep(0.5)
+        self.click(main, 790, 137)
+        self.click(main, 1232, 269)
+        self.notice(proc, "Stop register success", "the stop notice")
+        wait_for(lambda: not listeners(port), 15, "the listener to go")
+        # A port that another program holds.
+        holder = socket.socket()
+        holder.bind(("127.0.0.1", 0))
+        holder.listen(1)
+        taken = holder.getsockname()[1]
+        try:
+            self.register_save(main, taken, switch=True)
+            self.notice(proc, "Start register fail", "the failure notice")
+            self.shot("s11_register_refused.png")
+        finally:
+            holder.close()
+
+        # Initial page "Preview": the program restarts by itself and opens Monitor 1 again.
+        self.click(main, 208, 29)  # the Home tab
+        self.click_until(main, 187, 187, lambda: self.tab_reads("Monitor"), "the Realtime Video tile")
+        monitor = self.shot("s12_monitor1.png")
+        time.sleep(6)  # the workspace is stored every 5 s
+        self.open_setup(proc)
+        self.click(main, 66, 71)  # "Basic Config"
+        time.sleep(0.5)
+        self.click(main, 1044, 117)  # "Intial Page:"
+        time.sleep(0.5)
+        self.tool("xdotool", "key", "Down")
+        self.tool("xdotool", "key", "Return")
+        self.click(main, 1044, 372)  # "AlarmPiCover:"
+        self.tool("xdotool", "type", "--delay", "20", "30")
+        self.click(main, 1284, 513)  # "save"
+        self.notice(proc, "restart the program", "the restart question")
+        pid = self.restarted_login(proc, "the program did not end for its restart", "the restarted program",
+                                   "the login of the restarted program")
+        if self.config_value("system", "initialpage") != "1":
+            fail("the initial page is stored as %r" % self.config_value("system", "initialpage"))
+        restarted = type("Restarted", (), {"pid": pid})()
+        self.login_with_kept_password(restarted, "the login of the restarted program")
+        wait_for(lambda: self.main_window(pid), 90, "the restarted main window")
+        wait_for(lambda: self.tab_reads("Monitor"), 30, "Monitor 1 after the restart")
+        again = self.shot("s13_monitor1_after_restart.png")
+        share = shell.changed(monitor, again, 0, 0, 1920, 1080)
+        if share > 0.05:
+            fail("Monitor 1 after the restart differs from before in %.3f of the screen" % share)
+        archive = os.path.join(self.root, "site.cfg")
+        self.export_archive(main, pid, archive)
+        self.terminate_restarted(pid, "the restarted program to end")
+        names = subprocess.run(["unzip", "-Z1", archive], capture_output=True, text=True).stdout.split()
+        if names != ["config", "db_device.db", "db_log.db", "config.ini", "basedata.db"]:
+            fail("the archive holds %s" % names)
+        key = open(os.path.join(self.env["XDG_CONFIG_HOME"], "orvane", "secret.key"), "rb").read()
+        for name in names:
+            if key in subprocess.run(["unzip", "-p", archive, name], capture_output=True).stdout:
+                fail("the key file's bytes are in the archive entry " + name)
+        self.import_into_second_folder(archive)
+        for log in self.logs:
+            with open(log, errors="replace") as f:
+                if "null pixmap" in f.read():
+                    fail("a picture is missing (null pixmap) in " + os.path.basename(log))
+        self.expect_no_sanitizer_reports()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert", "ss"):
+        if not shutil.which(tool):
+            if os.environ.get("CI"):
+                print("FAIL: %s is not installed" % tool, flush=True)
+                return 1
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    run = SetupRun(args)
+    try:
+        run.run()
+        run.expect_no_sanitizer_reports()
+    except SystemExit:
+        try:
+            run.shot("failure.png")
+        except Exception:  # noqa: BLE001 - the display may be gone
+            pass
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""The program with the cloud account's devices under a private Xvfb display.
+
+The account double (HTTPS, a test CA made by openssl) and the cloud-kit stand-in serve one
+account with a camera whose channel has a Chinese name and an H.264 sample of one colour
+(ffmpeg). The title bar's cloud login window, with the account typed in, logs in to the
+account, finds the camera and logs it in through Datarelay and clouddevice. The Monitor
+page's tree shows its channel, a double click plays it (two screenshots differ and show the
+sample's colour); an alarm input and an intelligent alarm with a picture, raised through the
+kit's FIFO for the channel subscribed by sqlite3, are stored in db_alarm.db (the picture byte
+for byte) and counted by the status bar; a wrong kept password gives "Login failure!!" at the
+next start's automatic login (read by tesseract).
+Exit code 77 (skipped) when a tool is missing.
+"""
+import argparse
+import importlib.util
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+spec = importlib.util.spec_from_file_location("liverun", os.path.join(HERE, "..", "liveview",
+                                                                        "run_liveview_under_xvfb.py"))
+liverun = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(liverun)
+shellrun = liverun.shellrun
+fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
+
+DOUBLE = os.path.join(ROOT, "tests", "peers", "cloud", "cloud_double.py")
+COLOUR = (0x18, 0x90, 0x30)          # the camera's green sample
+PASSWORD = "Cloud-Pw-7"
+APP_KEY = "24681357"
+CREDENTIAL = "Q" * 344
+# Tree rows of the Monitor page at 1920 x 1080: the Cloud branch's group, then the camera's
+# channel under it.
+TREE_CLOUD_GROUP = (1689, 140)
+TREE_CLOUD_CHANNEL = (1755, 158)
+CAMERA = 21
+# The title bar's cloud button (from the main window's top right corner, at 1920 pixels), and the
+# login window's user and password fields and its login button.
+CLOUD_BUTTON = (1701, 27)
+LOGIN_USER = (260, 234)
+LOGIN_PASSWORD = (260, 348)
+LOGIN_BUTTON = (260, 456)
+ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
+INTELLIGENT_TYPE = 197               # the program's alarm type of the cloud's type 10001
+PICTURE = b"\xff\xd8\xff\xe0 cloud alarm picture " + bytes(range(256)) * 40
+
+
+class CloudRun(liverun.Checks):
+    def openssl(self, *args):
+        subprocess.run(["openssl"] + list(args), check=True, capture_output=True)
+
+    def prepare_devices(self):
+        d = self.devices
+        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/ca.key", "-out",
+                     d + "/ca.pem", "-days", "2", "-subj", "/CN=testca", "-addext", "basicConstraints=critical,CA:TRUE")
+        with open(d + "/server.ext", "w") as f:
+            f.write("subjectAltName=IP:127.0.0.1\n")
+        self.openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out", d + "/server.csr",
+                     "-subj", "/CN=127.0.0.1")
+        self.openssl("x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
+                     "-CAcreateserial", "-days", "2", "-extfile", d + "/server.ext", "-out", d + "/server.pem")
+        liverun.make_sample(os.path.join(d, "cam.h264"), COLOUR, (640, 360))
+        entries = [{"nodeType": "DEVICE", "deviceName": "0010CAM00001", "iotId": "iot-cam", "categoryName": "前门",
+                    "productName": "Cloud Camera", "status": 1}]
+        cloud = {"app_key": APP_KEY, "credential": CREDENTIAL,
+                 "accounts": [{"name": "alice", "password": PASSWORD, "auth_codes": ["code-alice"],
+                               "entries": entries}],
+                 "properties": {"iot-cam": {"IPAddress": {"value": "10.0.0.9"}, "IpPort": {"value": 80}}},
+                 "default_sample": {"file": os.path.join(d, "cam.h264"), "fps": 25}}
+        self.cloud_file = os.path.join(d, "cloud.json")
+        with open(self.cloud_file, "w", encoding="utf-8") as f:
+            json.dump(cloud, f, ensure_ascii=False)
+        self.peer = subprocess.Popen(["/usr/bin/python3", DOUBLE, "--cloud", self.cloud_file, "--cert",
+                                      d + "/server.pem", "--key", d + "/server.key", "--log", d + "/double.log",
+                                      "--pictures", os.path.join(d, "pictures")],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.peer.stdout.readline()
+        if not line.startswith("PORT "):
+            fail("the cloud double did not start")
+        port = int(line.split()[1])
+        pictures = os.path.join(d, "pictures")
+        os.makedirs(pictures)
+        with open(os.path.join(pictures, "full.jpg"), "wb") as f:
+            f.write(PICTURE)
+        cloud["pictures"] = {"pic-1": {"pictureUrl": "https://127.0.0.1:%d/pictures/full.jpg" % port, "thumbUrl": ""}}
+        with open(self.cloud_file, "w", encoding="utf-8") as f:
+            json.dump(cloud, f, ensure_ascii=False)
+        settings = os.path.join(d, "cloudsdk.ini")
+        with open(settings, "w") as f:
+            f.write("[cloud]\nsaasHost=127.0.0.1\nsaasPort=%d\nappKey=%s\ncredential=%s\n" % (port, APP_KEY, CREDENTIAL))
+        self.kit_log = os.path.join(d, "kit-calls.log")
+        self.fifo = os.path.join(d, "kit.fifo")
+        self.env.update({"ORVANE_LVKIT_CLOUD": self.cloud_file, "ORVANE_LVKIT_CALLLOG": self.kit_log,
+                         "ORVANE_LVKIT_CONTROL": self.fifo,
+                         "ORVANE_CLOUDSDK_SETTINGS": settings, "ORVANE_CLOUD_EXTRA_CA": d + "/ca.pem"})
+        # The camera as the program stored it at an earlier cloud login (device 21 in group 1),
+        # with its alarm input 1 subscribed.
+        self.sqlite("db_device.db",
+                    "create table if not exists DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),"
+                    "ip VARCHAR(256),port INTEGER,user VARCHAR(64),passwd VARCHAR(64),myGroup INTEGER,"
+                    "seqNum VARCHAR(64),manufactory INTEGER,addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),"
+                    "videoInNum INTEGER,videoOutNum INTEGER,alarmInNum INTEGER,alarmOutNum INTEGER,"
+                    "saveAlarmVideo INTEGER,FYUsername VARCHAR(64));"
+                    "insert into DeviceTable values(%d,'0010CAM00001','10.0.0.9',80,'0010CAM00001','',1,"
+                    "'0010CAM00001',8,2,1,'IPC',1,0,0,0,0,'alice');" % CAMERA)
+        self.sqlite("db_subscribe.db",
+                    "create table if not exists AlarmSubscribe(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT);"
+                    "create table if not exists AlarmParameter(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,"
+                    "Times BLOB,Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,"
+                    "SavaRec INT,AlarmLevel INT);"
+                    "insert into AlarmSubscribe values(1,%d,0,1,2);"
+                    "insert into AlarmParameter values(1,%d,%d,5,%s,1,0,0,0,0,0,1);"
+                    "insert into AlarmSubscribe values(1,%d,0,1,1);"
+                    "insert into AlarmParameter values(1,%d,%d,%d,%s,1,0,0,0,0,0,1);"
+                    % (CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 2, ARMED_WEEK,
+                       CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 1, INTELLIGENT_TYPE, ARMED_WEEK))
+
+    def run(self):
+        self.prepare_devices()
+        proc = self.first_login()
+        # The title bar's cloud login: its window, the account typed in, its login button.
+        main = self.main_window(proc.pid)[1]
+        def login_window():
+            self.move_click(main["X"] + CLOUD_BUTTON[0], main["Y"] + CLOUD_BUTTON[1])
+            return self.window_of_size(proc.pid, 520, 550)
+        found = wait_for(login_window, 60, "the cloud login window")
+        g = found[1]
+        self.tool("xdotool", "windowactivate", "--sync", found[0])
+        for (x, y), text in ((LOGIN_USER, "alice"), (LOGIN_PASSWORD, PASSWORD)):
+            self.move_click(g["X"] + x, g["Y"] + y)
+            self.tool("xdotool", "key", "ctrl+a", "BackSpace")
+            self.tool("xdotool", "type", "--delay", "20", text)
+        self.shot("cloud_login_window")
+        self.move_click(g["X"] + LOGIN_BUTTON[0], g["Y"] + LOGIN_BUTTON[1])
+        wait_for(lambda: "oa loginByOAuth" in self.read_file(self.kit_log), 120, "the cloud account's login")
+        wait_for(lambda: self.log_has("Login Device OK "), 240, "the cloud camera's login")
+        self.shot("cloud_home_online")
+
+        # The tile opens Monitor 1 with window 1 framed (the click is made again while the
+        # page has not come).
+        def framed():
+            self.move_click(*liverun.TILE_REALTIME)
+            return self.grab("cloud_monitor").box_of(liverun.FRAME, liverun.GRID)
+        wait_for(framed, 60, "Monitor 1")
+        # The Cloud branch: its group opens on the camera's channel.
+        self.move_click(*TREE_CLOUD_GROUP)
+        time.sleep(1)
+        self.shot("cloud_tree")
+        self.move_click(*TREE_CLOUD_CHANNEL, double=True)
+        self.wait_playing(liverun.cells(4)[0], COLOUR, "cloud_playing", timeout=60)
+        self.check("a double click plays the cloud camera")
+
+        # An alarm input of the camera (cloud type 10006), raised through the kit's FIFO: a row
+        # of db_alarm.db.
+        now_ms = int(time.time() * 1000)
+        self.control('event iot-cam {"id":"in","params":{"identifier":"IntelligentAlarm","value":{"EventList":'
+                     '[{"AlarmPicID":"","EventTime":"%d","AlarmType":10006}]}}}' % now_ms)
+        wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d" % CAMERA)
+                 >= 1, 120, "the camera's alarm input in db_alarm.db")
+        self.check("a cloud alarm input is stored")
+
+        # An intelligent alarm with a picture: stored with the picture the double served.
+        self.control('event iot-cam {"id":"ia","params":{"identifier":"IntelligentAlarm","value":{"EventList":'
+                     '[{"AlarmPicID":"pic-1","EventTime":"%d","AlarmType":10001}]}}}' % now_ms)
+        where = "dev=%d and (alarmtype=%d or alarmsubtype=%d)" % (CAMERA, INTELLIGENT_TYPE, INTELLIGENT_TYPE)
+        wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where " + where) >= 1,
+                 120, "the camera's intelligent alarm in db_alarm.db")
+        def stored_picture():
+            out = subprocess.run(["sqlite3", os.path.join(self.work, "db_alarm.db"),
+                                  "select picture from table_alarm_media where devid=%d and picture<>'' "
+                                  "order by id desc limit 1" % CAMERA], capture_output=True, text=True).stdout.strip()
+            return out or None
+        picture = wait_for(stored_picture, 60, "the intelligent alarm's picture row")
+        path = picture if os.path.isabs(picture) else os.path.join(self.work, picture)
+        with open(path, "rb") as f:
+            if f.read() != PICTURE:
+                fail("the stored picture %s is not the one the double served" % path)
+        self.check("a cloud intelligent alarm's picture is stored byte for byte")
+
+        # The status bar counts both alarms.
+        seen = {"text": ""}
+        def counted():
+            g = self.main_window(proc.pid)[1]
+            seen["text"] = self.read_text(self.grab("cloud_status_bar").path, g["X"], g["Y"] + g["HEIGHT"] - 40,
+                                          600, 40)
+            match = re.search(r"Total:\s*(\d+)", seen["text"])
+            return match is not None and int(match.group(1)) >= 2
+        if not poll(counted, 60):
+            fail("the status bar does not count the two cloud alarms: %r" % seen["text"])
+        self.check("the status bar counts the cloud alarms")
+        for log in self.logs:
+            text = self.read_file(log)
+            if "null pixmap" in text:
+                fail("a missing picture in " + log)
+            if PASSWORD in text:
+                fail("the cloud password in " + log)
+        self.end(proc)
+
+        # A wrong kept password (in its older clear form, which the program reads as it is):
+        # the next start's automatic cloud login says so.
+        self.set_config("General", "P2PWidgetUsername", "alice")
+        self.set_config("General", "P2PWidgetPasswd", "not-" + PASSWORD)
+        self.set_config("General", "P2PWidgetcheckState", "true")
+        self.set_config("General", "P2PWidgetloginState", "true")
+        second = self.start("second")
+        self.login_with_kept_password(second, "the second login dialog")
+        # The splash screen is a narrow window too: the box is the one whose text says so.
+        seen = {"text": ""}
+        def failure_shown():
+            found = self.box(second.pid)
+            if not found:
+                return False
+            g = found[1]
+            seen["text"] = self.read_text(self.grab("cloud_login_failure").path, g["X"], g["Y"], g["WIDTH"],
+                                          g["HEIGHT"], scale=2)
+            return "Login failure" in seen["text"]
+        if not poll(failure_shown, 180):
+            fail("no \"Login failure!!\" after a wrong password; last box read %r" % seen["text"])
+        self.check("a wrong password shows \"Login failure!!\"")
+        self.answer_box(second.pid, "the cloud login's message")
+        self.end(second)
+        for run in (proc, second):
+            if run.returncode not in (0, -15):
+                fail("the program ended with %s" % run.returncode)
+        self.expect_no_sanitizer_reports()
+        print("PASS", flush=True)
+
+    def sqlite(self, name, statement):
+        subprocess.run(["sqlite3", os.path.join(self.work, name), statement], check=True)
+
+    def sqlite_count(self, name, statement):
+        path = os.path.join(self.work, name)
+        if not os.path.exists(path):
+            return 0
+        result = subprocess.run(["sqlite3", path, statement], capture_output=True, text=True)
+        try:
+            return int(result.stdout.strip() or "0")
+        except ValueError:
+            return 0
+
+    def control(self, line):
+        fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
+        try:
+            os.write(fd, (line + "\n").encode())
+        finally:
+            os.close(fd)
+
+    def read_file(self, path):
+        try:
+            with open(path, errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def cleanup(self):
+        peer = getattr(self, "peer", None)
+        if peer:
+            peer.stdin.close()
+            peer.wait(10)
+        super().cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    args.register = None
+    args.theme = None
+    for tool in ("Xvfb", "xdotool", "import", "convert", "ffmpeg", "openssl", "sqlite3", "tesseract"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return 77
+    run = CloudRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            print(run.read_file(log)[-6000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
