@@ -61,6 +61,7 @@ QueryDetail::QueryDetail(QWidget* parent)
     layout->setContentsMargins(10, 0, 10, 10);
     layout->addLayout(top);
     layout->addLayout(faces);
+    connect(this, &ShadowPop::signalClose, this, &QDialog::reject);
 }
 
 void QueryDetail::showRecord(int deviceId, const Mrl_RecordInfo& record)

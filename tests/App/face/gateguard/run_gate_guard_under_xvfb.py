@@ -7,6 +7,9 @@ page painted; at the end the program leaves the terminal's listener port free. E
 (skipped) when Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
 """
 import argparse
+import http.client
+import urllib.parse
+import datetime
 import json
 import os
 import shutil
@@ -28,6 +31,7 @@ PASSWORD = "12345678"
 SILENCE_S = 3
 ONLINE_BLUE = (0x4F, 0xC3, 0xF7)
 OFFLINE_GREY = (0x7A, 0x86, 0x99)
+RECORD_GREEN = (0x10, 0xC0, 0x20)
 fail = shell.fail
 wait_for = shell.wait_for
 
@@ -76,6 +80,15 @@ class Terminal:
         self.proc.stdin.write(line + "\n")
         self.proc.stdin.flush()
         return self.proc.stdout.readline().strip()
+
+    def create_person(self, person, name, ic):
+        body = urllib.parse.urlencode({"pass": PASSWORD, "person": json.dumps(
+            {"id": person, "name": name, "idcardNum": ic})})
+        conn = http.client.HTTPConnection(TERMINAL, self.port, timeout=10)
+        conn.request("POST", "/person/create", body=body,
+                     headers={"Content-Type": "application/x-www-form-urlencoded"})
+        conn.getresponse().read()
+        conn.close()
 
     def requests(self, path):
         if not os.path.exists(self.log):
@@ -203,6 +216,33 @@ class GateGuardRun(resource.ResourceRun):
         wait_for(panel_blue, 20, "the push after the outage in the panel")
         wait_for(lambda: self.icon_is(icon, ONLINE_BLUE), 10, "the tree to show the terminal online")
         self.shot("g05_online_again.png")
+
+        # The query tab: today's records of the terminal, page by page.
+        today = datetime.datetime.combine(datetime.date.today(), datetime.time(10, 0))
+        self.terminal.command("records 40 %d 60000 p1 p2" % int(today.timestamp() * 1000))
+        rec = os.path.join(self.terminal.folder, "ftp", "rec")
+        os.makedirs(rec)
+        subprocess.run(["convert", "-size", "64x64", "xc:#10c020", "-quality", "95", os.path.join(rec, "0.jpg")],
+                       check=True)
+        for person, name, ic in (("p1", "Zhang San", "1001"), ("p2", "Li Si", "1002")):
+            self.terminal.create_person(person, name, ic)
+        self.click(main, 185, 71)
+        self.wait_for_text("No Records", 600, 1040, 300, 32, 20, "the query tab's pager")
+        self.click(main, 36, 132)  # the local group's arrow
+        self.wait_for_text("Front gate", 20, 100, 260, 100, 20, "the terminal in the query tree")
+        self.click(main, 105, 149)
+        self.click(main, 150, 1048)  # "Search"
+        self.wait_for_text("page 1 of 3, total 40", 600, 1040, 400, 32, 30, "the first page of today's records")
+        self.shot("g08_query_first_page.png")
+        self.click(main, 1796, 149)  # the first row's "Detail"
+        detail = wait_for(lambda: self.window_of_size(proc.pid, 500, 400), 30, "the detail dialog")
+        self.wait_active(detail)
+        self.shot_painted("g09_detail.png", detail[1], "the detail dialog")
+        # The record's picture, fetched from the terminal's FTP server, in the captured box.
+        g = detail[1]
+        wait_for(lambda: self.icon_is((g["X"] + 88, g["Y"] + 122), RECORD_GREEN), 10, "the record's picture")
+        self.click_until(detail[1], 500 - 45 + 15, 10 + 15, lambda: not self.window_of_size(proc.pid, 500, 400),
+                         "the detail dialog's close button")
 
         # Detached into a window of its own and embedded again.
         detached = None
