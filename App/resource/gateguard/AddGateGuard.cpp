@@ -204,8 +204,15 @@ bool AddGateGuard::validateAndFill()
             return false;
         }
     }
+    // On the configured address the listener keeps its configured port: a restart would
+    // log every terminal out.
+    const QString localIp = m_localIpCombo->currentText();
+    QString configured;
+    int configuredPort = 0;
+    GlobalDataCenter::getInstance()->getGateListenAddress(configured, configuredPort);
+    const int listenPort = localIp == configured && configuredPort > 0 ? configuredPort : kListenPort;
     GateGuardService* manager = GateGuardService::instance();
-    if (!manager || !manager->initSdk(m_localIpCombo->currentText(), kListenPort)) {
+    if (!manager || !manager->initSdk(localIp, listenPort)) {
         resource::tell(tr("Init SDK Fail!"));
         return false;
     }

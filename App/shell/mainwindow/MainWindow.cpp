@@ -203,6 +203,7 @@ void MainWindow::showMainWidget()
     buildPersonPages();
     buildEventPlanPage();
     buildSubStationPage();
+    buildGateGuardPage();
     buildAccountPages();
     buildPlanConfigPage();
     createFacePages();

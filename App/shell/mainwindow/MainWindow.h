@@ -15,6 +15,7 @@ class EventPlanWidget;
 class EMapMainWidget;
 class EventDealwithMainWidget;
 class FacadeAlarmNotifier;
+class GateGuardWidget;
 struct EventDBInfo;
 class HomeWidget;
 class LiveMonitorPage;
@@ -225,6 +226,23 @@ private:
 
     EventPlanWidget* m_eventPlan = nullptr;
     // ---- end of event plan page ----
+
+    // ---- Gate-guard page, page 17 (MainWindowGateGuard.cpp) ----
+public:
+    GateGuardWidget* gateGuardPage() const { return m_gateGuard; }
+
+public slots:
+    void onSlotShowGateGuardDialog();
+    void showGateGuard_widget();
+    void returnGateGuard();
+    void closeGateGuard_widget();
+
+private:
+    void buildGateGuardPage();
+    void redockGateGuardPage();
+
+    GateGuardWidget* m_gateGuard = nullptr;
+    // ---- end of gate-guard page ----
 
     // ---- E-map page, page 2 (MainWindowEmap.cpp) ----
 public:

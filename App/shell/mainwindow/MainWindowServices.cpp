@@ -5,6 +5,7 @@
 #include "CCommon.h"
 #include "CDevManager.h"
 #include "CFaceManager.h"
+#include "CGateGuardManager.h"
 #include "ClearLogs.h"
 #include "EventPlanDataTransferStation.h"
 #include "EventPlanManage.h"
@@ -60,6 +61,9 @@ void MainWindow::prepareServices()
     OPDealWith::getInstance();
     AlarmSubscribeManage::getInstance();
     SearchDeviceCount::getInstance();
+    // The gate-guard manager is made by the registry's constructor, which connects its
+    // offline signal; it starts the terminals' listener when an address is configured.
+    GateGuardService::setFactory([] { return new CGateGuardManager(); });
     CDevManager::GetInstance();
     SqlEventDatabase* events = SqlEventDatabase::instance();
     SqlLogDatabase::instance();

@@ -485,8 +485,9 @@ void DeviceTree::slotDeviceChange(int deviceId, int)
         return;
     svc::DeviceRecord device;
     const bool known = m_registry->deviceInfo(deviceId, device);
-    if (m_displayMode == 9 && known) {
-        // The node holds channels the operator chose; a reconnect or an edit must not lose them.
+    if ((m_displayMode == 9 || m_displayMode == 5) && known) {
+        // The node holds channels the operator chose (mode 9) or the tick that keeps a gate
+        // terminal pushing (mode 5); a reconnect or an edit must not lose them.
         forEachLevel2([&](QTreeWidgetItem* node) {
             if (nodeData(node).deviceId == deviceId)
                 refreshDeviceInPlace(node, device);

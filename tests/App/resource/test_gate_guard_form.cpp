@@ -154,6 +154,16 @@ TEST_F(GateGuardFormTest, AListenerThatCannotStartStoresNothing)
     EXPECT_EQ(count("DeviceTable"), 0);
 }
 
+TEST_F(GateGuardFormTest, OnTheConfiguredAddressTheListenerKeepsItsPort)
+{
+    open();
+    const QString local = form->localIpCombo()->currentText();
+    GlobalDataCenter::getInstance()->setGateListenAddress(local, 7123);
+    fill("New", "192.168.1.60", "8090", "right");
+    form->saveButton()->click();
+    EXPECT_EQ(calls.initSdk, QStringList({local + ":7123"}));
+}
+
 TEST_F(GateGuardFormTest, WithoutAManagerTheFormAnswersInitSdkFail)
 {
     GateGuardService::setFactory({});

@@ -11,7 +11,14 @@ output with "DONE <command>" (or "ERROR <reason>"), so a test knows when it has 
                          single, wrongkey, slow, silent
   http down|up           closes the HTTP port (connections are refused) or opens it again
   heartbeat json|form [FROM]        push a heartbeat (FROM: another source address)
-  attendance inline|path|both|none [PERSON] [FROM]
+  attendance inline|path|both|none [PERSON] [FROM] [type=TEXT] [time=MS] [personhex=HEX]
+             [picture=FILE] [ftp=REMOTE]     options replace the record's fields: the person id
+                                             as hex bytes, the inline picture from a file, the
+                                             FTP path of the picture
+  records N START_MS STEP_MS [PERSON...]  replaces the stored records by N records, the i-th at
+                                          START_MS + i * STEP_MS for the persons in turn, each
+                                          with the FTP picture /rec/<i>.jpg
+  faces N                the number of faces /face/find gives per person (2 at start)
   push RAWFILE PATH [FROM]          push a file's bytes as the body to the listener's PATH
   talk send N            send N bytes (0, 1, 2, ... mod 251) to every talk connection
   talk close             close the talk connections
@@ -50,6 +57,7 @@ class Terminal:
         self.records = [
             {"id": 5000000000 + i, "path": "ftp://%s/rec/%d.jpg" % (args.address, i), "personId": "p%d" % i,
              "state": i % 2, "time": 1700000000000 + i, "type": 1} for i in range(3)]
+        self.faces_per_person = 2
         self.talk_conns = []
         self.talk_received = 0
         self.talk_connections = 0
@@ -160,14 +168,16 @@ def make_handler(t):
             if path == "/face/find":
                 pid = f.get("personId")
                 return ok([{"personId": pid, "faceId": "face-%s-%d" % (pid, i), "featureKey": "fk%d" % i,
-                            "path": "ftp://%s/faces/%d.jpg" % (t.address, i), "feature": "F" * (10 + i)}
-                           for i in range(2)])
+                            "path": "ftp://%s:%d/faces/%d.jpg" % (t.address, t.ftp_port, i), "feature": "F" * (10 + i)}
+                           for i in range(t.faces_per_person)])
             if path in ("/findRecords", "/findICRecords"):
                 length = int(f.get("length", "0") or 0)
                 index = int(f.get("index", "0") or 0)
-                page = t.records[index * length:(index + 1) * length] if length > 0 else t.records
+                person = f.get("personId", "-1")
+                kept = [r for r in t.records if person in ("-1", "") or r["personId"] == person]
+                page = kept[index * length:(index + 1) * length] if length > 0 else kept
                 return ok({"pageInfo": {"index": index, "length": length, "size": len(page),
-                                        "total": len(t.records)}, "records": page})
+                                        "total": len(kept)}, "records": page})
             if path == "/setConfig":
                 c = json.loads(f["config"])
                 c["nTtsModContent"] = c.pop("ttsModContent", "")
@@ -255,21 +265,40 @@ def run_command(t, line):
             status, _ = post(t, t.heartbeat_url, body, "application/x-www-form-urlencoded", source)
         return "DONE %s status=%d" % (line, status)
     if cmd == "attendance":
+        options = dict(w.split("=", 1) for w in words[1:] if "=" in w)
+        words = [w for w in words if "=" not in w]
         kind = words[1]
         person = words[2] if len(words) > 2 else "p1"
+        if "personhex" in options:
+            person = bytes.fromhex(options["personhex"]).decode("utf-8")
         source = words[3] if len(words) > 3 else t.address
         if not t.attendance_url:
             return "ERROR no attendance url"
-        rec = {"deviceKey": t.device_key, "personId": person, "time": "1700000789", "ip": t.address,
-               "type": "face_0", "event": 3}
+        rec = {"deviceKey": t.device_key, "personId": person, "time": options.get("time", "1700000789"),
+               "ip": t.address, "type": options.get("type", "face_0"), "event": 3}
         picture = bytes(range(256)) * 3
+        if "picture" in options:
+            with open(options["picture"], "rb") as f:
+                picture = f.read()
         if kind in ("inline", "both"):
             text = base64.encodebytes(picture).decode("ascii")  # lines of 76 characters
             rec["picture"] = text
         if kind in ("path", "both"):
-            rec["path"] = "ftp://%s:%d/pics/event.jpg" % (t.address, t.ftp_port)
+            rec["path"] = "ftp://%s:%d%s" % (t.address, t.ftp_port, options.get("ftp", "/pics/event.jpg"))
         status, _ = post(t, t.attendance_url, json.dumps(rec), "application/json", source)
         return "DONE %s status=%d" % (line, status)
+    if cmd == "records":
+        n, start, step = int(words[1]), int(words[2]), int(words[3])
+        persons = words[4:] or ["p0"]
+        with t.lock:
+            t.records = [{"id": 6000000000 + i, "path": "ftp://%s:%d/rec/%d.jpg" % (t.address, t.ftp_port, i),
+                          "personId": persons[i % len(persons)], "state": i % 2, "time": start + i * step,
+                          "type": 1} for i in range(n)]
+        return "DONE " + line
+    if cmd == "faces":
+        with t.lock:
+            t.faces_per_person = int(words[1])
+        return "DONE " + line
     if cmd == "push":
         with open(words[1], "rb") as f:
             body = f.read()

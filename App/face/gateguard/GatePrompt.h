@@ -1,0 +1,13 @@
+#pragma once
+// The gate-guard pages' messages to the operator: a ZMessageBox with the Ok button, or the
+// answerer a test installs to read them.
+#include <QString>
+
+#include <functional>
+
+namespace gateguard {
+
+void tell(const QString& text);
+void setTeller(std::function<void(const QString&)> teller);
+
+}  // namespace gateguard

@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""Scripted run of the program Orvane under a private Xvfb display through the gate-guard
+page: a simulated face terminal stored while the program is down (its password still in
+clear, as an old file holds it), the page reopened by the workspace restore (page 17), the
+terminal logged in by the registry's login round (key and clock), the password sealed, the
+page painted; at the end the program leaves the terminal's listener port free. Exit code 77
+(skipped) when Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
+"""
+import argparse
+import http.client
+import urllib.parse
+import datetime
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.join(HERE, "..", "..", "..")
+sys.path.insert(0, os.path.join(TESTS, "App", "shell"))
+sys.path.insert(0, os.path.join(TESTS, "App", "resource"))
+import run_program_under_xvfb as shell  # noqa: E402
+import run_resource_pages_under_xvfb as resource  # noqa: E402
+import run_substation_page_under_xvfb as substation  # noqa: E402
+
+SKIP = 77
+TERMINAL = "127.0.42.20"
+PASSWORD = "12345678"
+SILENCE_S = 3
+ONLINE_BLUE = (0x4F, 0xC3, 0xF7)
+OFFLINE_GREY = (0x7A, 0x86, 0x99)
+RECORD_GREEN = (0x10, 0xC0, 0x20)
+fail = shell.fail
+wait_for = shell.wait_for
+
+
+def free_port(address):
+    s = socket.socket()
+    s.bind((address, 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def port_free(address, port):
+    """Nothing listens there (connections of the ended program may still wait out their
+    TIME_WAIT, which does not keep a new listener out)."""
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        s.bind((address, port))
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+
+
+def pixel_near(path, x, y, colour, tolerance=48):
+    return substation.near(substation.pixel(path, x, y), colour, tolerance)
+
+
+class Terminal:
+    """peers/face_terminal.py of MirelSDK's tests, with its request log."""
+
+    def __init__(self, root):
+        self.folder = os.path.join(root, "terminal")
+        os.makedirs(os.path.join(self.folder, "ftp"))
+        self.log = os.path.join(self.folder, "requests.log")
+        script = os.path.join(TESTS, "Base", "MirelSDK", "peers", "face_terminal.py")
+        self.proc = subprocess.Popen(["/usr/bin/python3", script, "--address", TERMINAL, "--log", self.log,
+                                      "--ftp-home", os.path.join(self.folder, "ftp"), "--no-talk"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.port = int(self.proc.stdout.readline().split()[1])
+        self.ftp_port = int(self.proc.stdout.readline().split()[1])
+
+    def command(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        return self.proc.stdout.readline().strip()
+
+    def create_person(self, person, name, ic):
+        body = urllib.parse.urlencode({"pass": PASSWORD, "person": json.dumps(
+            {"id": person, "name": name, "idcardNum": ic})})
+        conn = http.client.HTTPConnection(TERMINAL, self.port, timeout=10)
+        conn.request("POST", "/person/create", body=body,
+                     headers={"Content-Type": "application/x-www-form-urlencoded"})
+        conn.getresponse().read()
+        conn.close()
+
+    def requests(self, path):
+        if not os.path.exists(self.log):
+            return []
+        found = []
+        with open(self.log, encoding="utf-8") as f:
+            for line in f:
+                entry = json.loads(line)
+                if entry["path"] == path:
+                    found.append(entry)
+        return found
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+
+
+class GateGuardRun(resource.ResourceRun):
+    def icon_is(self, point, colour):
+        self.shot("probe.png", settle=False)
+        return pixel_near(os.path.join(self.root, "probe.png"), point[0], point[1], colour, 40)
+
+    def run(self):
+        self.terminal = Terminal(self.root)
+        first = self.first_login()
+        self.end(first)
+
+        listen_port = free_port("127.0.0.1")
+        store = os.path.join(self.work, "store")
+        os.makedirs(store, exist_ok=True)
+        self.set_config("system", "initialpage", 2)
+        self.set_config("system", "gateListenIp", "127.0.0.1")
+        self.set_config("system", "gateListenPort", listen_port)
+        self.set_config("system", "storepath", store)
+        base = os.path.join(self.work, "basedata.db")
+        self.tool("sqlite3", base, "delete from openmoudle; insert into openmoudle (id, moudle) values (NULL, 17)")
+        if self.tool("sqlite3", base, "select moudle from openmoudle") != "17":
+            fail("the open page could not be stored")
+        group = self.device_rows("select min(groupId) from GroupTable") or "0"
+        self.device_rows("insert into DeviceTable (deviceId, name, ip, port, user, passwd, myGroup, seqNum, "
+                         "manufactory, addingMode, devclass, devstyle, videoInNum, videoOutNum, alarmInNum, "
+                         "alarmOutNum, saveAlarmVideo, FYUsername) values (1, 'Front gate', '%s', %d, 'admin', "
+                         "'%s', %s, '', 0, 1, 4, 'Gate Guard', 0, 0, 0, 0, 0, '')"
+                         % (TERMINAL, self.terminal.port, PASSWORD, group))
+        if self.device_rows("select devclass from DeviceTable where deviceId = 1") != "4":
+            fail("the terminal could not be seeded")
+
+        # The library's silence limit and keep-alive round, shortened for the run.
+        proc = self.start("gate", {"ORVANE_MIREL_SILENCE_S": str(SILENCE_S), "ORVANE_MIREL_KEEPALIVE_MS": "500"})
+        self.proc = proc
+        self.login_with_kept_password(proc, "the login dialog")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
+        self.main = main
+        # The listener runs on the configured address from the start.
+        wait_for(lambda: not port_free("127.0.0.1", listen_port), 30, "the terminals' listener")
+        # The registry's login round logs the terminal in: its key, then its clock in seconds.
+        wait_for(lambda: self.terminal.requests("/setTime"), 90, "the terminal's clock to be set")
+        sent = int(self.terminal.requests("/setTime")[0]["fields"]["timestamp"][0])
+        if abs(sent - int(__import__("time").time())) > 600:
+            fail("the clock was set to %d, not to seconds since 1970" % sent)
+        print("terminal logged in, clock set to %d" % sent, flush=True)
+        # The clear password of the old row is sealed when the program reads it (the file
+        # may be busy for a moment: it is read until it answers).
+        sealed = wait_for(lambda: (lambda p: p if p and p != PASSWORD else "")(
+            self.device_rows("select passwd from DeviceTable where deviceId = 1")), 20, "the sealed password")
+        if PASSWORD in sealed or PASSWORD in self.device_rows(".dump"):
+            fail("the terminal's password is stored in clear text")
+        self.wait_for_text("Guard", 300, 10, 160, 40, 60, "the Gate Guard tab")
+        self.shot_painted("g01_gate_guard_page.png", main, "the restored gate-guard page")
+        self.wait_for_text("GateGuard Query", 0, 52, 300, 40, 30, "the tab bar")
+        tree_x = main["WIDTH"] - 240
+        self.wait_for_text("Local", tree_x, 60, 240, 120, 30, "the tree's local group")
+        self.click(main, tree_x + 68, 60 + 55)  # the group's arrow
+        self.wait_for_text("Front gate", tree_x, 60, 240, 120, 30, "the terminal in the tree")
+        self.shot("g02_tree_open.png")
+
+        # Ticking the terminal starts its pushes; a pushed record with its picture inline
+        # becomes the table's row and the panel's captured picture.
+        self.click(main, tree_x + 108, 133)
+        wait_for(lambda: [r for r in self.terminal.requests("/setIdentifyCallBack")
+                          if r["fields"].get("callbackUrl", [""])[0]], 20, "the tick to start the pushes")
+        picture = os.path.join(self.root, "red.jpg")
+        subprocess.run(["convert", "-size", "64x64", "xc:#e01010", "-quality", "95", picture], check=True)
+        answer = self.terminal.command("attendance inline p9 type=face_2 time=1700000789123 picture=" + picture)
+        if "status=200" not in answer:
+            fail("the push was not taken: " + answer)
+        stored = os.path.join(store, "GateFaceAlarm", "%s_%d" % (TERMINAL, self.terminal.port), "p9_1700000789123.jpg")
+        wait_for(lambda: os.path.exists(stored), 20, "the pushed picture on disk")
+        with open(stored, "rb") as a, open(picture, "rb") as b:
+            if a.read() != b.read():
+                fail("the stored picture differs from the pushed one")
+
+        def panel_red():
+            self.shot("probe.png", settle=False)
+            return pixel_near(os.path.join(self.root, "probe.png"), 126, 223, (0xe0, 0x10, 0x10))
+        wait_for(panel_red, 20, "the panel to show the pushed picture")
+        self.wait_for_text("Stranger", 800, 122, 400, 36, 20, "the event's row")
+        self.shot("g03_pushed_record.png")
+
+        # The terminal goes silent: offline within the silence limit and a round; it answers
+        # again: the login round logs it in, and a push lands without ticking it again.
+        logins = len(self.terminal.requests("/getDeviceKey"))
+        self.terminal.command("http down")
+        wait_for(lambda: "Gate Device Offline" in open(self.logs[-1], errors="replace").read(), SILENCE_S + 10,
+                 "the terminal to be reported offline")
+        # The terminal's icon in the tree turns grey.
+        icon = (main["WIDTH"] - 108, 133)
+        wait_for(lambda: self.icon_is(icon, OFFLINE_GREY), 10, "the tree to show the terminal offline")
+        self.shot("g04_offline.png")
+        self.terminal.command("http up")
+        wait_for(lambda: len(self.terminal.requests("/getDeviceKey")) > logins, 90, "the terminal's new login")
+        listens = lambda: [r for r in self.terminal.requests("/setIdentifyCallBack")
+                           if r["fields"].get("callbackUrl", [""])[0]]
+        wait_for(lambda: len(listens()) >= 2, 20, "the pushes to be switched on again")
+        blue = os.path.join(self.root, "blue.jpg")
+        subprocess.run(["convert", "-size", "64x64", "xc:#1030e0", "-quality", "95", blue], check=True)
+        answer = self.terminal.command("attendance inline p9 type=face_2 time=1700000790456 picture=" + blue)
+        if "status=200" not in answer:
+            fail("the push after the outage was not taken: " + answer)
+
+        def panel_blue():
+            self.shot("probe.png", settle=False)
+            return pixel_near(os.path.join(self.root, "probe.png"), 126, 223, (0x10, 0x30, 0xe0))
+        wait_for(panel_blue, 20, "the push after the outage in the panel")
+        wait_for(lambda: self.icon_is(icon, ONLINE_BLUE), 10, "the tree to show the terminal online")
+        self.shot("g05_online_again.png")
+
+        # The query tab: today's records of the terminal, page by page.
+        today = datetime.datetime.combine(datetime.date.today(), datetime.time(10, 0))
+        self.terminal.command("records 40 %d 60000 p1 p2" % int(today.timestamp() * 1000))
+        rec = os.path.join(self.terminal.folder, "ftp", "rec")
+        os.makedirs(rec)
+        subprocess.run(["convert", "-size", "64x64", "xc:#10c020", "-quality", "95", os.path.join(rec, "0.jpg")],
+                       check=True)
+        for person, name, ic in (("p1", "Zhang San", "1001"), ("p2", "Li Si", "1002")):
+            self.terminal.create_person(person, name, ic)
+        self.click(main, 185, 71)
+        self.wait_for_text("No Records", 600, 1040, 300, 32, 20, "the query tab's pager")
+        self.click(main, 36, 132)  # the local group's arrow
+        self.wait_for_text("Front gate", 20, 100, 260, 100, 20, "the terminal in the query tree")
+        self.click(main, 105, 149)
+        self.click(main, 150, 1048)  # "Search"
+        self.wait_for_text("page 1 of 3, total 40", 600, 1040, 400, 32, 30, "the first page of today's records")
+        self.shot("g08_query_first_page.png")
+        self.click(main, 1796, 149)  # the first row's "Detail"
+        detail = wait_for(lambda: self.window_of_size(proc.pid, 500, 400), 30, "the detail dialog")
+        self.wait_active(detail)
+        self.shot_painted("g09_detail.png", detail[1], "the detail dialog")
+        # The record's picture, fetched from the terminal's FTP server, in the captured box.
+        g = detail[1]
+        wait_for(lambda: self.icon_is((g["X"] + 88, g["Y"] + 122), RECORD_GREEN), 10, "the record's picture")
+        self.click_until(detail[1], 500 - 45 + 15, 10 + 15, lambda: not self.window_of_size(proc.pid, 500, 400),
+                         "the detail dialog's close button")
+
+        # Detached into a window of its own and embedded again.
+        detached = None
+        for _ in range(3):
+            self.tool("xdotool", "mousemove", "360", "30", "mousedown", "1")
+            for y in (60, 200, 400, 600):
+                self.tool("xdotool", "mousemove", "900", str(y))
+            self.tool("xdotool", "mouseup", "1")
+            detached = shell.poll(lambda: self.window_of_size(proc.pid, 1024, 768), 10)
+            if detached:
+                break
+        if not detached:
+            fail("dragging the page's tab out left no window of its own")
+        self.shot_painted("g06_detached.png", detached[1], "the detached gate-guard page")
+        self.click_until(detached[1], 1024 - 90 + 15, 15, lambda: not self.window_of_size(proc.pid, 1024, 768),
+                         "the return button of the detached window")
+        self.wait_for_text("Guard", 300, 10, 160, 40, 10, "the page's tab in the title bar")
+        self.shot("g07_embedded_again.png")
+
+        switched_on = len(self.terminal.requests("/setIdentifyCallBack"))
+        self.end(proc)
+        offs = [r for r in self.terminal.requests("/setIdentifyCallBack")[switched_on:]
+                if not r["fields"].get("callbackUrl", [""])[0]]
+        if not offs:
+            fail("the terminal's pushes were not switched off on exit")
+        if proc.returncode != 0:
+            fail("the program ended with %s" % proc.returncode)
+        if not port_free("127.0.0.1", listen_port):
+            fail("the listener port is still taken after the program ended")
+        self.terminal.stop()
+        for log in self.logs:
+            with open(log, errors="replace") as f:
+                if "null pixmap" in f.read():
+                    fail("a picture is missing (\"null pixmap\" in %s)" % os.path.basename(log))
+        self.expect_no_sanitizer_reports()
+        print("PASS", flush=True)
+
+    def cleanup(self):
+        if getattr(self, "terminal", None):
+            self.terminal.stop()
+        super().cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--theme", required=True)
+    parser.add_argument("--devices", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"):
+        if not shutil.which(tool):
+            if os.environ.get("CI"):
+                fail("%s is not installed" % tool)
+            print("SKIP: %s is not installed" % tool)
+            return SKIP
+    run = GateGuardRun(args)
+    try:
+        run.run()
+    except SystemExit:
+        try:
+            run.shot("failure.png")
+        except Exception:  # noqa: BLE001 - the display may be gone
+            pass
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            with open(log, errors="replace") as f:
+                print(f.read()[-6000:], flush=True)
+        terminal = getattr(run, "terminal", None)
+        if terminal and os.path.exists(terminal.log):
+            print("---- the terminal's requests", flush=True)
+            with open(terminal.log, errors="replace") as f:
+                print("".join(l[:300] for l in f.readlines()[-30:]), flush=True)
+        raise
+    finally:
+        run.cleanup()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
