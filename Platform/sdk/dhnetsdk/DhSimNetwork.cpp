@@ -4,6 +4,8 @@
 // firmware upgrade (reads the file, reports progress from its own thread).
 #include "DhSimState.h"
 
+#include "LineServer.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -185,56 +187,34 @@ void Collect(Worker* worker, DHNET_SearchFn fn, void* user, int32_t handle)
     }
 }
 
-bool ReadLine(int fd, std::string* line)
-{
-    char c;
-    line->clear();
-    while (line->size() < 512) {
-        const ssize_t n = ::recv(fd, &c, 1, 0);
-        if (n <= 0)
-            return false;
-        if (c == '\n')
-            return true;
-        line->push_back(c);
-    }
-    return false;
-}
-
+// "REGISTER <command> <serial> <port>": the device's address is the connection's. Each
+// connection is served on its own, its line due within the deadline.
 void Listen(Worker* worker, int32_t handle, DHNET_RegisterFn fn, intptr_t user)
 {
-    while (worker->Wait()) {
-        sockaddr_in peer{};
-        socklen_t length = sizeof peer;
-        const int client = ::accept4(worker->fd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        timeval limit{5, 0};
-        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    simsupport::LineServer::Run(worker->fd, worker->wake[0], [&](int client, const sockaddr_in& peer) {
         std::string line;
-        // "REGISTER <command> <serial> <port>": the device's address is the connection's.
-        if (ReadLine(client, &line)) {
-            std::istringstream in(line);
-            std::string word, serial;
-            int command = 0, port = 0;
-            if ((in >> word >> command >> serial >> port) && word == "REGISTER" && serial.size() < 64) {
-                char address[INET_ADDRSTRLEN] = {};
-                ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
-                {
-                    Sdk& sdk = Sdk::Get();
-                    std::lock_guard<std::mutex> guard(sdk.mutex);
-                    sdk.Record(std::string(address) + " register " + std::to_string(command) + " " + serial);
-                }
-                const int32_t result = fn ? fn(handle, address, static_cast<uint16_t>(port), command, serial.c_str(),
-                                               static_cast<uint32_t>(serial.size()), user)
-                                          : -1;
-                const std::string reply = "DONE " + std::to_string(result) + "\n";
-                if (::send(client, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) {
-                    // The device went away; nothing to tell it.
-                }
-            }
+        if (!simsupport::ReadLineBefore(client, &line))
+            return;
+        std::istringstream in(line);
+        std::string word, serial;
+        int command = 0, port = 0;
+        if (!(in >> word >> command >> serial >> port) || word != "REGISTER" || serial.size() >= 64)
+            return;
+        char address[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        {
+            Sdk& sdk = Sdk::Get();
+            std::lock_guard<std::mutex> guard(sdk.mutex);
+            sdk.Record(std::string(address) + " register " + std::to_string(command) + " " + serial);
         }
-        ::close(client);
-    }
+        const int32_t result = fn ? fn(handle, address, static_cast<uint16_t>(port), command, serial.c_str(),
+                                       static_cast<uint32_t>(serial.size()), user)
+                                  : -1;
+        const std::string reply = "DONE " + std::to_string(result) + "\n";
+        if (::send(client, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) {
+            // The device went away; nothing to tell it.
+        }
+    });
 }
 
 void RunUpgrade(Net::Upgrade* upgrade, int32_t handle)
@@ -433,12 +413,10 @@ DHNET_API int32_t DHSIM_Register(const char* listenAddress, uint16_t port, const
         ::close(fd);
         return -1;
     }
-    timeval limit{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     const std::string line = "REGISTER " + std::to_string(command) + " " + serial + " " + std::to_string(devicePort) + "\n";
     std::string reply;
     const bool ok = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()) &&
-                    ReadLine(fd, &reply);
+                    simsupport::ReadLineBefore(fd, &reply);
     ::close(fd);
     // The listener answers after its handler returned: the registration is complete.
     return ok && reply.rfind("DONE ", 0) == 0 ? std::atoi(reply.c_str() + 5) : -1;
