@@ -85,8 +85,9 @@ TEST(DhSdkTimes, ImpossibleClockSettingsAreRefused)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DHNET_SetupDeviceTime(login, &c.time), c.result) << c.time.year << "-" << c.time.month << "-" << c.time.day;
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ(DHNET_GetLastError(), static_cast<uint32_t>(DHNET_ERR_PARAM));
+        }
     }
     DHNET_Logout(login);
     DHNET_Cleanup();
@@ -141,8 +142,9 @@ TEST(QxSdkTimes, ImpossibleClockSettingsAreRefused)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QXNET_SetupDeviceTime(login, &c.time), c.result) << c.time.year << "-" << c.time.month;
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ(QXNET_GetLastError(), static_cast<uint32_t>(QXNET_ERR_PARAMETER));
+        }
     }
     QXNET_Logout(login);
     QXNET_Cleanup();
