@@ -31,7 +31,8 @@ endif()
 # The tests of these folders run in the ThreadSanitizer build: the threads of the core
 # libraries, the transport, the player manager, the facade and the ONVIF SDK.
 set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
-    "tests/Platform/DorvMPlayer" "tests/App/core" "tests/Base/SkyvaultPlatformSDK" "tests/Base/MirelSDK")
+    "tests/Platform/DorvMPlayer" "tests/App/core" "tests/Base/SkyvaultPlatformSDK" "tests/Base/MirelSDK"
+    "tests/Platform/sdk/simsupport")
 # Tests of those folders left out of the ThreadSanitizer run (both still run in the ASan build;
 # neither failure is traced yet): the socket layer's test, whose refused-connect case sometimes
 # finds the refused port connected, and the RTSP session behind the mangling proxy, whose paused-

@@ -207,10 +207,10 @@ bool SqlLogDatabase::checkPassword(const QString &typed, const QString &stored)
     const QByteArray storedBytes = stored.toUtf8();
     if (!PasswordHash::verify(typed, storedBytes))
         return false;
-    if (PasswordHash::isHash(storedBytes) || !m_connection.usable("checkPassword"))
+    if (!PasswordHash::needsRehash(storedBytes) || !m_connection.usable("checkPassword"))
         return true;
-    // A clear value from an older file matched: store its hash in its place, one fresh
-    // salt per row that holds it.
+    // A clear value or a plain bcrypt hash from an older file matched: store the current
+    // form in its place, one fresh salt per row that holds it.
     QSqlQuery ids(m_connection.handle());
     ids.setForwardOnly(true);
     if (!ids.prepare(QStringLiteral("select id from table_user where password=?")))

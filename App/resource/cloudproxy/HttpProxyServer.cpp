@@ -172,10 +172,10 @@ void HttpProxyServer::handleRequest(int tag, Connection& connection)
         return;
     }
     const bool upgrade = head.isWebSocketUpgrade();
+    // A page of another site must not read the device's pages through us either, so a
+    // foreign Origin is refused whatever the method.
     const QByteArray origin = head.value("origin").toLower();
-    const bool mayChange = upgrade || (head.method != "GET" && head.method != "HEAD");
-    if (mayChange && !origin.isEmpty() && origin != "http://127.0.0.1:" + portText &&
-        origin != "http://localhost:" + portText) {
+    if (!origin.isEmpty() && origin != "http://127.0.0.1:" + portText && origin != "http://localhost:" + portText) {
         connection.forwarded = true;
         refuse(socket, "403 Forbidden");
         return;
@@ -185,7 +185,9 @@ void HttpProxyServer::handleRequest(int tag, Connection& connection)
         refuse(socket, "411 Length Required");
         return;
     }
-    if (head.headerBytes + head.contentLength > kMaxRequestBytes) {
+    // headerBytes never exceeds the cap (checked above), so the subtraction cannot wrap, and a
+    // Content-Length near the largest number cannot overflow the sum past the check.
+    if (head.contentLength > kMaxRequestBytes - head.headerBytes) {
         connection.forwarded = true;
         refuse(socket, "413 Payload Too Large");
         return;

@@ -98,8 +98,10 @@ int main(int argc, char* argv[])
         ProgramDir::setOverride(workDir);
         DatabaseFolder::setPath(workDir);
         FileLog::setFolder(workDir);
-        FileLog::installIfEnabled(
-            StartupFiles::readIntSetting(QStringLiteral("config.ini"), QStringLiteral("system/logging")));
+        if (FileLog::installIfEnabled(
+                StartupFiles::readIntSetting(QStringLiteral("config.ini"), QStringLiteral("system/logging"))))
+            FileLog::applyDebugSetting(
+                StartupFiles::readIntSetting(QStringLiteral("config.ini"), QStringLiteral("system/logging_debug")));
         if (!backtraceError.isEmpty())
             qDebug().noquote() << QStringLiteral("加载libbacktrace.so失败！") << backtraceError;
 

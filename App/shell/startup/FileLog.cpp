@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTextStream>
@@ -74,4 +75,10 @@ bool FileLog::installIfEnabled(int loggingSetting)
         return false;
     qInstallMessageHandler(fileMessageHandler);
     return true;
+}
+
+void FileLog::applyDebugSetting(int debugSetting)
+{
+    QLoggingCategory::setFilterRules(debugSetting == 1 ? QStringLiteral("orvane.picture.debug=true")
+                                                       : QStringLiteral("orvane.picture.debug=false"));
 }

@@ -25,4 +25,8 @@ void fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const
 // Installs the handler when the value of system/logging is 1; true when installed.
 bool installIfEnabled(int loggingSetting);
 
+// The lines written once per picture (the category "orvane.picture") are left out unless the
+// value of system/logging_debug is 1.
+void applyDebugSetting(int debugSetting);
+
 } // namespace FileLog

@@ -87,8 +87,12 @@ void CStreamAnalyze::Block(const uint8_t* data, size_t length)
     size_t at = NextStartCode(data, length, 0);
     if (at != 0) {
         // Bytes ahead of the first start code continue the pending unit.
-        if (pending_)
-            frame_.insert(frame_.end(), data, data + at);
+        if (pending_) {
+            if (at > kMaxPendingFrame - frame_.size())
+                DropPending();
+            else
+                frame_.insert(frame_.end(), data, data + at);
+        }
     }
     while (at < length) {
         const size_t header = at + (data[at + 2] == 1 ? 3 : 4);
@@ -145,6 +149,29 @@ void CStreamAnalyze::AppendWithFourByteStart(std::vector<uint8_t>& to, const uin
     to.insert(to.end(), data, data + length);
 }
 
+bool CStreamAnalyze::AppendPending(const uint8_t* data, size_t length, bool threeByte)
+{
+    const size_t adding = length + (threeByte ? 1 : 0);
+    if (adding > kMaxPendingFrame - frame_.size()) {
+        DropPending();
+        return false;
+    }
+    AppendWithFourByteStart(frame_, data, length, threeByte);
+    pending_ = true;
+    return true;
+}
+
+void CStreamAnalyze::DropPending()
+{
+    // Slices that never close a picture, or endless supplemental units: no decoder could use
+    // what gathered, and holding it would let one camera take any amount of memory. The
+    // pictures up to the next key frame refer to the lost one, so they go too.
+    std::vector<uint8_t>().swap(frame_);
+    ResetFrame();
+    ++dropped_;
+    resync_ = true;
+}
+
 void CStreamAnalyze::ResetFrame()
 {
     frame_.clear();
@@ -160,21 +187,30 @@ void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
     const bool threeByte = data[2] == 1;
     const size_t headerAt = threeByte ? 3 : 4;
     const uint8_t type = data[headerAt] & 0x1F;
+    if (resync_) {
+        if (type != 7)
+            return;
+        resync_ = false;
+    }
     if (type >= 6 && type <= 9) {
         // Supplemental information, parameter sets and delimiters open the next access unit
-        // once the pending one holds a picture.
+        // once the pending one holds a picture. A delimiter or an SPS always begins a new
+        // unit: what is pending without a picture is of no use to a decoder and goes.
         if (frameNumber_ != -1) {
             Emit(frame_.data(), frame_.size(), key_);
+            ResetFrame();
+        } else if (pending_ && (type == 7 || type == 9)) {
             ResetFrame();
         }
         if (type == 7) {
             // The frame-number width is read once per parameter set, not for every slice.
-            key_ = true;
             log2MaxFrameNum_ = 0;
             h264_log2_max_frame_num(data + headerAt, length - headerAt, log2MaxFrameNum_);
         }
-        pending_ = true;
-        AppendWithFourByteStart(frame_, data, length, threeByte);
+        if (!AppendPending(data, length, threeByte))
+            return;
+        if (type == 7)
+            key_ = true;
         return;
     }
     if (type >= 1 && type <= 5) {
@@ -186,11 +222,13 @@ void CStreamAnalyze::Nal(const uint8_t* data, size_t length)
             Emit(frame_.data(), frame_.size(), key_);
             ResetFrame();
         }
+        if (!AppendPending(data, length, threeByte))
+            return;
         if (frameNumber_ == -1)
             frameNumber_ = number;
+        return;
     }
-    pending_ = true;
-    AppendWithFourByteStart(frame_, data, length, threeByte);
+    AppendPending(data, length, threeByte);
 }
 
 void CStreamAnalyze::Emit(const uint8_t* data, size_t length, bool key)
@@ -292,6 +330,20 @@ bool StreamAnalyzeRegistry::Has(int32_t hostHandle)
 {
     std::lock_guard<std::mutex> guard(lock_);
     return analyzers_.count(hostHandle) != 0;
+}
+
+uint64_t StreamAnalyzeRegistry::DroppedFrames(int32_t hostHandle)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = analyzers_.find(hostHandle);
+    return it == analyzers_.end() ? 0 : it->second->DroppedFrames();
+}
+
+size_t StreamAnalyzeRegistry::PendingBytes(int32_t hostHandle)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = analyzers_.find(hostHandle);
+    return it == analyzers_.end() ? 0 : it->second->PendingBytes();
 }
 
 } // namespace onvifbridge

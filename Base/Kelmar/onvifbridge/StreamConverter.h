@@ -32,11 +32,18 @@ private:
 class CStreamAnalyze : public qxstream2::build_listener, public Kx_IAddRefAble {
 public:
     static constexpr uint32_t kFrameRate = 25;
+    // The largest access unit gathered: the SDK's frame cap. A pending unit that would grow
+    // past it is dropped and the converter waits for the next key frame (its SPS).
+    static constexpr size_t kMaxPendingFrame = qxstream2::stream_parse::kMaxFrame;
     CStreamAnalyze(int32_t hostHandle, CDorvData* router);
 
     // One delivery of the stream callback.
     void Input(const uint8_t* data, size_t length);
     void OnBuiltVideo(const qxstream2::qxav_frame_info& frame, intptr_t user) override;
+    // Access units dropped for outgrowing the cap since the start.
+    uint64_t DroppedFrames() const { return dropped_; }
+    // Bytes the pending access unit holds.
+    size_t PendingBytes() const { return frame_.size(); }
 
 private:
     // Cuts a gathered block at its start codes and steps each NAL unit: a delivery may hold
@@ -48,6 +55,10 @@ private:
     static size_t NextStartCode(const uint8_t* data, size_t length, size_t from);
     void Emit(const uint8_t* data, size_t length, bool key);
     void AppendWithFourByteStart(std::vector<uint8_t>& to, const uint8_t* data, size_t length, bool threeByte);
+    // Adds a unit to the pending access unit; false when that would pass the cap, in which
+    // case the pending unit is dropped.
+    bool AppendPending(const uint8_t* data, size_t length, bool threeByte);
+    void DropPending();
     void ResetFrame();
     // H.265: each delivery is one whole frame, wrapped as it comes.
     void InputH265(const uint8_t* data, size_t length);
@@ -61,6 +72,8 @@ private:
     bool key_ = false;
     int64_t frameNumber_ = -1;   // of the pending frame's first slice; -1 before one
     bool pending_ = false;       // the frame buffer holds units not emitted yet
+    bool resync_ = false;        // a unit was dropped: units are skipped up to the next SPS
+    uint64_t dropped_ = 0;
     uint32_t sequence_ = 0;
     uint64_t clockUs_ = 0;
     uint32_t width_ = 0;
@@ -79,6 +92,9 @@ public:
     int32_t Remove(int32_t hostHandle);
     void Clear();
     bool Has(int32_t hostHandle);
+    // The converter's drop count and pending bytes; 0 without a converter for the handle.
+    uint64_t DroppedFrames(int32_t hostHandle);
+    size_t PendingBytes(int32_t hostHandle);
 
 private:
     CDorvData* router_;

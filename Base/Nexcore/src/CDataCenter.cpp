@@ -375,10 +375,13 @@ void CDataCenter::FillLoginReply(ProtoRecord& reply, const ProtoRecord& request,
     CopyField(reply.proto.byExtra, sizeof(reply.proto.byExtra), request.proto.byExtra, sizeof(request.proto.byExtra));
     // The reply carries its own copy of the channel names: a modify or logout handled before
     // the reply is delivered frees the device's buffers. It is freed once delivered.
+    // The host reads as many records as the count says, so the count is the copy's own: a
+    // reconnect between the snapshot and the copy may have changed the device's.
     int32_t copied = 0;
-    reply.proto.nParam5 = reinterpret_cast<intptr_t>(device.CopyChannelInfo(&copied));
+    void* names = device.CopyChannelInfo(&copied);
+    reply.proto.nParam5 = reinterpret_cast<intptr_t>(names);
     reply.proto.nParam6 = s.value2;
-    reply.proto.nParam7 = s.channelCount;
+    reply.proto.nParam7 = names ? copied : s.channelCount;
     reply.proto.nParam8 = s.secondCount;
     reply.proto.llValue1 = s.value3;
     reply.proto.llValue2 = s.value1;

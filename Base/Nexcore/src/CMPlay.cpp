@@ -4,6 +4,7 @@
 #include "PlayerOwner.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace {
 
@@ -409,9 +410,15 @@ int CMPlay::StopAudioCapture()
 
 // --- Callbacks of the player manager, on its threads ----------------------------------------
 
+namespace {
+// Lines written once per picture and window: off unless the file log's debug setting turns the
+// category on, so a picture costs no formatting and no log write by default.
+Q_LOGGING_CATEGORY(lcPicture, "orvane.picture", QtInfoMsg)
+}  // namespace
+
 void CMPlay::OnDraw(int /*port*/, void* drawingContext, void* user)
 {
-    qDebug() << "----cmplay---fpnDrawFunc----" << drawingContext;
+    qCDebug(lcPicture) << "----cmplay---fpnDrawFunc----" << drawingContext;
     auto* self = static_cast<CMPlay*>(user);
     if (!self)
         return;

@@ -1,6 +1,8 @@
 // Reading the device file of the simulated dh devices (format in DhNetSdk.h).
 #include "DhSimState.h"
 
+#include "SimLocalTime.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -45,13 +47,10 @@ bool ParseInt(const std::string& text, int64_t* out)
 
 bool ParseTimeText(const std::string& text, int64_t* out)
 {
-    DHNET_Time t{};
-    if (std::sscanf(text.c_str(), "%u-%u-%u %u:%u:%u", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) != 6)
+    simsupport::LocalTime t;
+    if (!simsupport::ParseLocalTime(text, &t))
         return false;
-    if (t.year < 1970 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
-        t.second > 59)
-        return false;
-    *out = ToEpoch(t);
+    *out = simsupport::LocalToEpoch(t);
     return *out >= 0;
 }
 
@@ -71,15 +70,8 @@ int32_t ParseCommand(const std::string& text)
 
 int64_t ToEpoch(const DHNET_Time& time)
 {
-    std::tm local{};
-    local.tm_year = static_cast<int>(time.year) - 1900;
-    local.tm_mon = static_cast<int>(time.month) - 1;
-    local.tm_mday = static_cast<int>(time.day);
-    local.tm_hour = static_cast<int>(time.hour);
-    local.tm_min = static_cast<int>(time.minute);
-    local.tm_sec = static_cast<int>(time.second);
-    local.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&local));
+    return simsupport::LocalToEpoch(
+        simsupport::LocalTime{time.year, time.month, time.day, time.hour, time.minute, time.second});
 }
 
 DHNET_Time FromEpoch(int64_t seconds)
@@ -167,6 +159,8 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std
             d.titles[static_cast<int32_t>(channel)] = Trim(value.substr(comma + 1));
         } else if (key == "stream") {
             const auto parts = SplitComma(value);
+            if (parts.empty() || parts[0].empty() || parts.size() > 2 || (parts.size() == 2 && parts[1] != "h265"))
+                return bad("stream = PATH[, h265]");
             d.streamPath = parts[0].empty() || parts[0][0] == '/' ? parts[0] : folder + parts[0];
             d.h265 = parts.size() > 1 && parts[1] == "h265";
         } else if (key == "recording") {

@@ -213,9 +213,10 @@ DHNET_API int32_t DHNET_SetupDeviceTime(int32_t login, const DHNET_Time* time)
 {
     DHSIM_ENTER(0);
     return WithDevice(login, "DHNET_SetupDeviceTime " + std::to_string(login), [&](Device& device) -> int32_t {
-        if (!time || time->year < 1970 || time->month < 1 || time->month > 12 || time->day < 1 || time->day > 31)
+        const int64_t seconds = time ? ToEpoch(*time) : -1;
+        if (seconds < 0)
             return Fail(DHNET_ERR_PARAM);
-        device.clockOffset = ToEpoch(*time) - static_cast<int64_t>(std::time(nullptr));
+        device.clockOffset = seconds - static_cast<int64_t>(std::time(nullptr));
         return 1;
     });
 }

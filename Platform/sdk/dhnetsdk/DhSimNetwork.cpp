@@ -4,6 +4,8 @@
 // firmware upgrade (reads the file, reports progress from its own thread).
 #include "DhSimState.h"
 
+#include "LineServer.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -60,7 +62,8 @@ struct Worker {
 
 struct Net {
     std::mutex mutex;
-    std::unique_ptr<Worker> responder;
+    // The devices' search port on each local address a search came from: one port for all.
+    std::map<std::string, std::unique_ptr<Worker>> responders;
     uint16_t responderPort = 0;
     std::map<int32_t, std::unique_ptr<Worker>> searches;
     std::map<int32_t, std::unique_ptr<Worker>> listeners;
@@ -102,8 +105,11 @@ void PutText(uint8_t* field, size_t size, const std::string& text)
     std::memcpy(field, text.data(), std::min(size - 1, text.size()));
 }
 
-// The simulated devices answer every probe with one result each.
-void Respond(Worker* worker)
+// The simulated devices answer a probe with one result each. The socket is bound to one local
+// address, and a probe is answered only when it also comes from that address, as the search's
+// own socket sends it: a datagram with another (perhaps forged) source would turn the 12-byte
+// probe into kilobytes of answers sent anywhere.
+void Respond(Worker* worker, in_addr local)
 {
     while (worker->Wait()) {
         char probe[64];
@@ -111,6 +117,8 @@ void Respond(Worker* worker)
         socklen_t fromLength = sizeof from;
         const ssize_t n = ::recvfrom(worker->fd, probe, sizeof probe, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (n != static_cast<ssize_t>(sizeof kProbe - 1) || std::memcmp(probe, kProbe, sizeof kProbe - 1) != 0)
+            continue;
+        if (fromLength != sizeof from || from.sin_family != AF_INET || from.sin_addr.s_addr != local.s_addr)
             continue;
         std::vector<std::vector<uint8_t>> results;
         {
@@ -135,18 +143,24 @@ void Respond(Worker* worker)
     }
 }
 
-uint16_t EnsureResponder(uint16_t wanted)
+// The devices' search port on the local address; wanted 0 keeps the port in use (or takes a
+// free one). Another wanted port moves every address to it. 0 when it cannot be had.
+uint16_t EnsureResponder(const std::string& address, uint16_t wanted)
 {
+    in_addr local{};
+    if (::inet_pton(AF_INET, address.c_str(), &local) != 1)
+        return 0;
     Net& net = N();
     std::lock_guard<std::mutex> guard(net.mutex);
-    if (net.responder && (wanted == 0 || wanted == net.responderPort))
-        return net.responderPort;
-    if (net.responder) {
-        net.responder->Close();
-        net.responder.reset();
+    if (wanted != 0 && wanted != net.responderPort) {
+        for (auto& r : net.responders)
+            r.second->Close();
+        net.responders.clear();
+        net.responderPort = 0;
     }
-    // Every local address reaches it.
-    const int fd = UdpSocket("0.0.0.0", wanted);
+    if (net.responders.count(address))
+        return net.responderPort;
+    const int fd = UdpSocket(address.c_str(), wanted != 0 ? wanted : net.responderPort);
     if (fd < 0)
         return 0;
     sockaddr_in bound{};
@@ -157,8 +171,8 @@ uint16_t EnsureResponder(uint16_t wanted)
         ::close(fd);
         return 0;
     }
-    worker->thread = std::thread(Respond, worker.get());
-    net.responder = std::move(worker);
+    worker->thread = std::thread(Respond, worker.get(), local);
+    net.responders[address] = std::move(worker);
     net.responderPort = ntohs(bound.sin_port);
     return net.responderPort;
 }
@@ -173,56 +187,34 @@ void Collect(Worker* worker, DHNET_SearchFn fn, void* user, int32_t handle)
     }
 }
 
-bool ReadLine(int fd, std::string* line)
-{
-    char c;
-    line->clear();
-    while (line->size() < 512) {
-        const ssize_t n = ::recv(fd, &c, 1, 0);
-        if (n <= 0)
-            return false;
-        if (c == '\n')
-            return true;
-        line->push_back(c);
-    }
-    return false;
-}
-
+// "REGISTER <command> <serial> <port>": the device's address is the connection's. Each
+// connection is served on its own, its line due within the deadline.
 void Listen(Worker* worker, int32_t handle, DHNET_RegisterFn fn, intptr_t user)
 {
-    while (worker->Wait()) {
-        sockaddr_in peer{};
-        socklen_t length = sizeof peer;
-        const int client = ::accept4(worker->fd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        timeval limit{5, 0};
-        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    simsupport::LineServer::Run(worker->fd, worker->wake[0], [&](int client, const sockaddr_in& peer) {
         std::string line;
-        // "REGISTER <command> <serial> <port>": the device's address is the connection's.
-        if (ReadLine(client, &line)) {
-            std::istringstream in(line);
-            std::string word, serial;
-            int command = 0, port = 0;
-            if ((in >> word >> command >> serial >> port) && word == "REGISTER" && serial.size() < 64) {
-                char address[INET_ADDRSTRLEN] = {};
-                ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
-                {
-                    Sdk& sdk = Sdk::Get();
-                    std::lock_guard<std::mutex> guard(sdk.mutex);
-                    sdk.Record(std::string(address) + " register " + std::to_string(command) + " " + serial);
-                }
-                const int32_t result = fn ? fn(handle, address, static_cast<uint16_t>(port), command, serial.c_str(),
-                                               static_cast<uint32_t>(serial.size()), user)
-                                          : -1;
-                const std::string reply = "DONE " + std::to_string(result) + "\n";
-                if (::send(client, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) {
-                    // The device went away; nothing to tell it.
-                }
-            }
+        if (!simsupport::ReadLineBefore(client, &line))
+            return;
+        std::istringstream in(line);
+        std::string word, serial;
+        int command = 0, port = 0;
+        if (!(in >> word >> command >> serial >> port) || word != "REGISTER" || serial.size() >= 64)
+            return;
+        char address[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        {
+            Sdk& sdk = Sdk::Get();
+            std::lock_guard<std::mutex> guard(sdk.mutex);
+            sdk.Record(std::string(address) + " register " + std::to_string(command) + " " + serial);
         }
-        ::close(client);
-    }
+        const int32_t result = fn ? fn(handle, address, static_cast<uint16_t>(port), command, serial.c_str(),
+                                       static_cast<uint32_t>(serial.size()), user)
+                                  : -1;
+        const std::string reply = "DONE " + std::to_string(result) + "\n";
+        if (::send(client, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) {
+            // The device went away; nothing to tell it.
+        }
+    });
 }
 
 void RunUpgrade(Net::Upgrade* upgrade, int32_t handle)
@@ -248,13 +240,13 @@ void StopNetworkServices()
     Net& net = N();
     std::map<int32_t, std::unique_ptr<Worker>> searches, listeners;
     std::map<int32_t, std::unique_ptr<Net::Upgrade>> upgrades;
-    std::unique_ptr<Worker> responder;
+    std::map<std::string, std::unique_ptr<Worker>> responders;
     {
         std::lock_guard<std::mutex> guard(net.mutex);
         searches.swap(net.searches);
         listeners.swap(net.listeners);
         upgrades.swap(net.upgrades);
-        responder.swap(net.responder);
+        responders.swap(net.responders);
         net.responderPort = 0;
     }
     for (auto& w : searches)
@@ -266,8 +258,8 @@ void StopNetworkServices()
         if (u.second->thread.joinable())
             u.second->thread.join();
     }
-    if (responder)
-        responder->Close();
+    for (auto& r : responders)
+        r.second->Close();
 }
 
 } // namespace dhsim
@@ -278,7 +270,9 @@ extern "C" {
 
 DHNET_API int32_t DHSIM_SetSearchPort(uint16_t port)
 {
-    return EnsureResponder(port);
+    // Loopback, as every other listener of the stand-ins; a search from another local
+    // address opens the port there too.
+    return EnsureResponder("127.0.0.1", port);
 }
 
 DHNET_API int32_t DHNET_StartSearchDevicesEx(const void* request80, void* reply4)
@@ -295,7 +289,8 @@ DHNET_API int32_t DHNET_StartSearchDevicesEx(const void* request80, void* reply4
         sdk.Record(std::string(request.localAddress) + " DHNET_StartSearchDevicesEx");
     }
     const char* portText = std::getenv("ORVANE_DHNETSDK_SEARCH_PORT");
-    const uint16_t port = EnsureResponder(portText ? static_cast<uint16_t>(std::atoi(portText)) : 0);
+    const uint16_t port =
+        EnsureResponder(request.localAddress, portText ? static_cast<uint16_t>(std::atoi(portText)) : 0);
     const int fd = UdpSocket(request.localAddress, 0);
     if (port == 0 || fd < 0) {
         if (fd >= 0)
@@ -418,12 +413,10 @@ DHNET_API int32_t DHSIM_Register(const char* listenAddress, uint16_t port, const
         ::close(fd);
         return -1;
     }
-    timeval limit{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     const std::string line = "REGISTER " + std::to_string(command) + " " + serial + " " + std::to_string(devicePort) + "\n";
     std::string reply;
     const bool ok = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()) &&
-                    ReadLine(fd, &reply);
+                    simsupport::ReadLineBefore(fd, &reply);
     ::close(fd);
     // The listener answers after its handler returned: the registration is complete.
     return ok && reply.rfind("DONE ", 0) == 0 ? std::atoi(reply.c_str() + 5) : -1;

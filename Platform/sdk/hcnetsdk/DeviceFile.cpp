@@ -1,5 +1,7 @@
 #include "DeviceFile.h"
 
+#include "SimLocalTime.h"
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -70,45 +72,33 @@ bool ParseAlarmKind(const std::string& text, uint32_t* kind)
     return true;
 }
 
+namespace {
+
+simsupport::LocalTime ToLocal(const HCSDK_Time& time)
+{
+    return simsupport::LocalTime{time.year, time.month, time.day, time.hour, time.minute, time.second};
+}
+
+} // namespace
+
 bool ParseTime(const std::string& text, HCSDK_Time* out)
 {
-    unsigned y, mo, d, h, mi, s;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%u-%u-%u %u:%u:%u%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    simsupport::LocalTime t;
+    if (!simsupport::ParseLocalTime(text, &t))
         return false;
-    const HCSDK_Time time{y, mo, d, h, mi, s};
-    if (!ValidTime(time))
-        return false;
-    *out = time;
+    *out = HCSDK_Time{static_cast<uint32_t>(t.year), static_cast<uint32_t>(t.month), static_cast<uint32_t>(t.day),
+                      static_cast<uint32_t>(t.hour), static_cast<uint32_t>(t.minute), static_cast<uint32_t>(t.second)};
     return true;
 }
 
 bool ValidTime(const HCSDK_Time& time)
 {
-    static const unsigned daysIn[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (time.year < kFirstYear || time.year > kLastYear || time.month < 1 || time.month > 12 || time.day < 1 ||
-        time.hour > 23 || time.minute > 59 || time.second > 59)
-        return false;
-    const bool leap = (time.year % 4 == 0 && time.year % 100 != 0) || time.year % 400 == 0;
-    const unsigned days = time.month == 2 && !leap ? 28 : daysIn[time.month - 1];
-    return time.day <= days;
+    return simsupport::ValidLocalTime(ToLocal(time));
 }
 
 int64_t ToEpoch(const HCSDK_Time& time)
 {
-    // A time from outside (a device file, a caller's search window) may hold any field
-    // values: out of range they are no moment at all.
-    if (!ValidTime(time))
-        return -1;
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(time.year) - 1900;
-    tm.tm_mon = static_cast<int>(time.month) - 1;
-    tm.tm_mday = static_cast<int>(time.day);
-    tm.tm_hour = static_cast<int>(time.hour);
-    tm.tm_min = static_cast<int>(time.minute);
-    tm.tm_sec = static_cast<int>(time.second);
-    tm.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&tm));
+    return simsupport::LocalToEpoch(ToLocal(time));
 }
 
 HCSDK_Time FromEpoch(int64_t seconds)

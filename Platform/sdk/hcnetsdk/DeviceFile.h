@@ -106,10 +106,9 @@ int64_t ToEpoch(const HCSDK_Time& time);
 HCSDK_Time FromEpoch(int64_t seconds);
 
 // Times from outside (a device file, a caller's search window or clock) may hold any field
-// values: ParseTime and SetDVRConfig take only valid ones, and ToEpoch gives -1 for the rest.
-constexpr unsigned kFirstYear = 1970;
-constexpr unsigned kLastYear = 9999;
-// Whether every field is in range (years kFirstYear to kLastYear) and the day is in its month.
+// values: ParseTime and SetDVRConfig take only valid ones, and ToEpoch gives -1 for the rest
+// (the checks of SimLocalTime.h, shared by the simulated SDKs).
+// Whether every field is in range (years 1970 to 9999) and the day is in its month.
 bool ValidTime(const HCSDK_Time& time);
 
 } // namespace hcsim

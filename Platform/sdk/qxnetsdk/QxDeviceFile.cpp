@@ -1,5 +1,7 @@
 #include "QxDeviceFile.h"
 
+#include "SimLocalTime.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -64,27 +66,18 @@ bool EndsWith(const std::string& text, const std::string& tail)
 
 bool ParseTime(const std::string& text, QXNET_Time* out)
 {
-    int y, mo, d, h, mi, s;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+    simsupport::LocalTime t;
+    if (!simsupport::ParseLocalTime(text, &t))
         return false;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
-        return false;
-    *out = QXNET_Time{y, mo, d, h, mi, s};
+    *out = QXNET_Time{static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day),
+                      static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second)};
     return true;
 }
 
 int64_t ToEpoch(const QXNET_Time& time)
 {
-    std::tm tm{};
-    tm.tm_year = time.year - 1900;
-    tm.tm_mon = time.month - 1;
-    tm.tm_mday = time.day;
-    tm.tm_hour = time.hour;
-    tm.tm_min = time.minute;
-    tm.tm_sec = time.second;
-    tm.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&tm));
+    return simsupport::LocalToEpoch(
+        simsupport::LocalTime{time.year, time.month, time.day, time.hour, time.minute, time.second});
 }
 
 QXNET_Time FromEpoch(int64_t seconds)

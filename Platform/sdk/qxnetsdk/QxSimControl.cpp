@@ -231,9 +231,10 @@ QXNET_API QXBOOL QXNET_SetupDeviceTime(int32_t login, const QXNET_Time* time)
 {
     QXSIM_ENTER(0);
     return WithDevice(login, [&](Sdk& sdk, Device& device) {
-        if (!time)
+        const int64_t seconds = time ? ToEpoch(*time) : -1;
+        if (seconds < 0)
             return Fail(QXNET_ERR_PARAMETER);
-        device.clockOffset = ToEpoch(*time) - NowSeconds();
+        device.clockOffset = seconds - NowSeconds();
         sdk.Record(&device, "SetupDeviceTime");
         return true;
     });

@@ -4,6 +4,8 @@
 // logged in through the registration (login modes 8 and 9).
 #include "QxSimState.h"
 
+#include "LineServer.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <cstdio>
@@ -20,27 +22,14 @@ namespace {
 
 std::atomic<int32_t> g_lastPort{0};
 
-bool ReadLine(int fd, std::string* line)
-{
-    char c;
-    while (line->size() < 512) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0)
-            return false;
-        const ssize_t n = ::recv(fd, &c, 1, 0);
-        if (n <= 0)
-            return false;
-        if (c == '\n')
-            return true;
-        line->push_back(c);
-    }
-    return false;
-}
+// Registrations kept for logins through them; past this the oldest goes (a client could
+// otherwise grow the list without bound by registering ever new addresses).
+constexpr size_t kMaxRegistrations = 1024;
 
 void Serve(Listener* listener, int client, const std::string& peer, int32_t peerPort)
 {
     std::string line;
-    if (!ReadLine(client, &line))
+    if (!simsupport::ReadLineBefore(client, &line))
         return;
     std::istringstream words(line);
     std::string verb, address, serial;
@@ -55,8 +44,14 @@ void Serve(Listener* listener, int client, const std::string& peer, int32_t peer
         auto& list = sdk.registered;
         for (auto it = list.begin(); it != list.end();)
             it = it->address == address && it->port == port ? list.erase(it) : it + 1;
-        if (status == 1)
+        if (status == 1) {
+            if (list.size() >= kMaxRegistrations) {
+                sdk.Record(nullptr, "registration of " + list.front().address + ":" + std::to_string(list.front().port) +
+                                        " dropped: " + std::to_string(kMaxRegistrations) + " kept at most");
+                list.erase(list.begin());
+            }
             list.push_back(Registered{address, static_cast<uint16_t>(port), serial});
+        }
         const int index = sdk.FindDevice(address.c_str(), static_cast<uint16_t>(port));
         sdk.Record(index >= 0 ? &sdk.devices[static_cast<size_t>(index)] : nullptr,
                    verb + " from " + peer + " serial=" + serial);
@@ -69,26 +64,14 @@ void Serve(Listener* listener, int client, const std::string& peer, int32_t peer
     (void)::send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
 }
 
+// Each connection is served on its own, its line due within the deadline.
 void ListenLoop(Listener* listener)
 {
-    while (true) {
-        pollfd fds[2] = {{listener->fd, POLLIN, 0}, {listener->wakeFd[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents)
-            return;
-        if (!(fds[0].revents & POLLIN))
-            continue;
-        sockaddr_in from{};
-        socklen_t size = sizeof from;
-        const int client = ::accept(listener->fd, reinterpret_cast<sockaddr*>(&from), &size);
-        if (client < 0)
-            continue;
+    simsupport::LineServer::Run(listener->fd, listener->wakeFd[0], [listener](int client, const sockaddr_in& from) {
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
         Serve(listener, client, text, ntohs(from.sin_port));
-        ::close(client);
-    }
+    });
 }
 
 } // namespace
@@ -189,7 +172,7 @@ QXNET_API int32_t QXSIM_Register(const char* address, uint16_t port, const char*
                       serial && *serial ? serial : "-");
         if (::send(fd, line, std::strlen(line), MSG_NOSIGNAL) > 0) {
             std::string reply;
-            ok = ReadLine(fd, &reply) && reply == "OK" ? 1 : 0;
+            ok = simsupport::ReadLineBefore(fd, &reply) && reply == "OK" ? 1 : 0;
         }
     }
     ::close(fd);

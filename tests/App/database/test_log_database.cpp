@@ -362,7 +362,7 @@ TEST_F(LogDatabaseTest, ChannelRightDeletesFollowTheZeroOrMoreRule)
     }
 }
 
-TEST_F(LogDatabaseTest, PasswordsAreStoredAsBcryptAndLegacyValuesAreUpgraded)
+TEST_F(LogDatabaseTest, PasswordsAreStoredHashedAndLegacyValuesAreUpgraded)
 {
     SqlLogDatabase *db = SqlLogDatabase::instance();
     UserRecord admin = user("admin", QStringLiteral("S3cret!"), 1, 0x3fff);
@@ -373,7 +373,7 @@ TEST_F(LogDatabaseTest, PasswordsAreStoredAsBcryptAndLegacyValuesAreUpgraded)
     copy(clear.password, QByteArray("typed-in-clear"));
     ASSERT_TRUE(db->addUser(&clear));
     for (const QString &line : tool(QStringLiteral("select password from table_user")).split(QLatin1Char('\n'))) {
-        EXPECT_TRUE(line.startsWith(QStringLiteral("$2b$"))) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("$sb$"))) << line.toStdString();
         EXPECT_EQ(line.size(), 60);
     }
     EXPECT_FALSE(tool(QStringLiteral("select group_concat(password) from table_user")).contains(QStringLiteral("S3cret")));
@@ -388,8 +388,16 @@ TEST_F(LogDatabaseTest, PasswordsAreStoredAsBcryptAndLegacyValuesAreUpgraded)
     const QString foreign = foreignHash(QStringLiteral("py-pass"));
     ASSERT_TRUE(foreign.startsWith(QStringLiteral("$2b$")));
     seed(QStringLiteral("insert into table_user (name,password,role) values ('py','%1',1);").arg(foreign));
-    EXPECT_TRUE(db->checkPassword(QStringLiteral("py-pass"), foreign));
     EXPECT_FALSE(db->checkPassword(QStringLiteral("py-pas"), foreign));
+    EXPECT_EQ(tool(QStringLiteral("select password from table_user where name='py'")), foreign)
+        << "a failed check rewrites nothing";
+    EXPECT_TRUE(db->checkPassword(QStringLiteral("py-pass"), foreign));
+    // The plain bcrypt hash logged in and was rewritten in the current form.
+    const QString rehashed = tool(QStringLiteral("select password from table_user where name='py'"));
+    EXPECT_TRUE(rehashed.startsWith(QStringLiteral("$sb$"))) << rehashed.toStdString();
+    EXPECT_EQ(rehashed.size(), 60);
+    EXPECT_TRUE(db->checkPassword(QStringLiteral("py-pass"), rehashed));
+    EXPECT_FALSE(db->checkPassword(QStringLiteral("py-pas"), rehashed));
 
     // Clear values from an older file: accepted exactly, then replaced by a hash per row.
     seed(QStringLiteral("insert into table_user (name,password,role) values ('old1','legacy',1),('old2','legacy',2),"

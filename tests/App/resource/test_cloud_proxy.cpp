@@ -241,7 +241,15 @@ TEST_F(ProxyServerTest, RefusedRequestsByTable)
          "HTTP/1.1 403 Forbidden"},
         {"CONNECT example.com:443 HTTP/1.1\r\n" + s.host() + "\r\n", "HTTP/1.1 400 Bad Request"},
         {"GET http://example.com/ HTTP/1.1\r\n" + s.host() + "\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\n" + s.host() + "Origin: http://evil.example\r\n\r\n", "HTTP/1.1 403 Forbidden"},
+        {"HEAD / HTTP/1.1\r\n" + s.host() + "Origin: http://localhost.evil.example\r\n\r\n",
+         "HTTP/1.1 403 Forbidden"},
         {"POST /x HTTP/1.1\r\n" + s.host() + "Content-Length: 20000000\r\n\r\n", "HTTP/1.1 413 Payload Too Large"},
+        // Lengths whose sum with the head would overflow a 64-bit count.
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Content-Length: 9223372036854775807\r\n\r\n",
+         "HTTP/1.1 413 Payload Too Large"},
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Content-Length: 9223372036854775700\r\n\r\n",
+         "HTTP/1.1 413 Payload Too Large"},
         {"POST /x HTTP/1.1\r\n" + s.host() + "Transfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 411 Length Required"},
     };
     for (const auto& c : cases) {
@@ -252,11 +260,14 @@ TEST_F(ProxyServerTest, RefusedRequestsByTable)
     }
     EXPECT_TRUE(s.requests.empty()) << "nothing refused reaches the device";
 
-    // A POST from the page itself passes.
+    // A POST and a GET from the page itself pass.
     RawBrowser own(s.port);
     ASSERT_TRUE(own.send("POST /x HTTP/1.1\r\n" + s.host() + "Origin: http://127.0.0.1:" + port +
                          "\r\nContent-Length: 0\r\n\r\n"));
     EXPECT_TRUE(waitFor([&] { return s.requests.size() == 1; }));
+    RawBrowser ownGet(s.port);
+    ASSERT_TRUE(ownGet.send("GET / HTTP/1.1\r\n" + s.host() + "Origin: http://localhost:" + port + "\r\n\r\n"));
+    EXPECT_TRUE(waitFor([&] { return s.requests.size() == 2; }));
 }
 
 TEST_F(ProxyServerTest, AtMostThirtyTwoBrowserConnections)

@@ -360,7 +360,7 @@ class Run:
         self.shot_painted("03b_version_page.png", main, "the main window with the version page")
         stored = self.sql("select password from table_user")
         dump = self.tool("sqlite3", os.path.join(self.work, "db_log.db"), ".dump")
-        if not stored.startswith("$2b$") or PASSWORD in dump:
+        if not stored.startswith("$sb$") or PASSWORD in dump:
             fail("the user table holds a clear password")
         for name in os.listdir(self.work):
             path = os.path.join(self.work, name)

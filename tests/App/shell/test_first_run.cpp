@@ -94,7 +94,7 @@ TEST_F(FirstRunTest, CreatesTheAdministratorWithAHashedPassword)
     EXPECT_EQ(sql(QStringLiteral("select u.name||'|'||u.right||'|'||(u.role=r.id) from table_user u, table_role r")),
               QStringLiteral("admin|16383|1"));
     const QString stored = sql(QStringLiteral("select password from table_user"));
-    EXPECT_TRUE(stored.startsWith(QLatin1String("$2b$"))) << stored.toStdString();
+    EXPECT_TRUE(stored.startsWith(QLatin1String("$sb$"))) << stored.toStdString();
     EXPECT_EQ(stored.size(), 60);
     const QString dump = shelltest::runTool(QStringLiteral("sqlite3"), {dir.filePath(QStringLiteral("db_log.db")), QStringLiteral(".dump")});
     EXPECT_FALSE(dump.contains(QLatin1String("Cl3ar-Text"))) << "clear password in the database";

@@ -215,7 +215,7 @@ TEST_F(LoginDialog, CheckDecidesByTheFirstUserOfTheName)
         {"twin", "first", LoginCheckResult::Accepted, 1},
         {"twin", "second", LoginCheckResult::WrongPassword, 0},
         // The stored hash itself is no password.
-        {"viewer", "$2b$", LoginCheckResult::WrongPassword, 0},
+        {"viewer", "$sb$", LoginCheckResult::WrongPassword, 0},
     };
     for (const Case& c : cases) {
         const LoginCheckResult r = LoginCheck::check(*SqlLogDatabase::instance(), QString::fromUtf8(c.name),

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMetaType>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -67,6 +68,19 @@ TEST(FileLogLines, MessagesAreTakenVerbatim)
                                       QStringLiteral("2026-01-02 03:04:05")),
                   QString::fromUtf8(c.expected));
     }
+}
+
+TEST(FileLogLines, PerPictureLinesOnlyWithTheDebugSetting)
+{
+    QLoggingCategory picture("orvane.picture", QtInfoMsg);
+    EXPECT_FALSE(picture.isDebugEnabled()) << "off by default";
+    struct Case { int setting; bool enabled; } cases[] = {{1, true}, {0, false}, {2, false}, {1, true}, {-1, false}};
+    for (const Case& c : cases) {
+        FileLog::applyDebugSetting(c.setting);
+        EXPECT_EQ(picture.isDebugEnabled(), c.enabled) << c.setting;
+        EXPECT_TRUE(picture.isWarningEnabled());
+    }
+    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST(FileLogLines, TheHandlerWritesEveryLevelFromEveryThread)

@@ -456,6 +456,90 @@ TEST_F(Converter, ParameterSetsInTheirOwnDeliveriesJoinTheirKeyFrame)
     EXPECT_EQ(frames[24].seconds, frames[0].seconds);
 }
 
+// Units that never close a picture, one mebibyte a delivery: the pending access unit stays
+// within the SDK's frame cap, an overgrown one is dropped and counted, none of it reaches the
+// host, and the stream resumes at the next key frame (the P slices before it are skipped).
+TEST_F(Converter, FloodsThatNeverClosePictureStayWithinTheCapAndResumeAtAKeyFrame)
+{
+    const std::string src = dir.path + "/flood.h264";
+    ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=25 -t 2 "
+                              "-c:v libx264 -g 25 -bf 0 -x264-params aud=0 -pix_fmt yuv420p -f h264 " + src).c_str()));
+    const std::vector<uint8_t> stream = ReadFile(src);
+    const std::vector<size_t> starts = StartCodes(stream);
+    auto unitAt = [&](size_t i) {
+        const size_t to = i + 1 < starts.size() ? starts[i + 1] : stream.size();
+        return std::vector<uint8_t>(stream.begin() + static_cast<std::ptrdiff_t>(starts[i]),
+                                    stream.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    auto typeAt = [&](size_t i) { return unitAt(i)[stream[starts[i] + 2] == 1 ? 3 : 4] & 0x1F; };
+    std::vector<size_t> sps;
+    for (size_t i = 0; i < starts.size(); ++i)
+        if (typeAt(i) == 7) sps.push_back(i);
+    ASSERT_EQ(sps.size(), 2u);
+
+    const size_t mebibyte = 1024 * 1024;
+    auto unit = [&](uint8_t header) {
+        std::vector<uint8_t> u(mebibyte, 0x55);   // no start code inside
+        u[0] = 0; u[1] = 0; u[2] = 0; u[3] = 1; u[4] = header;
+        return u;
+    };
+    const std::vector<uint8_t> aud = {0, 0, 0, 1, 0x09, 0xF0};
+    const std::vector<uint8_t> tail(mebibyte, 0x55);   // bytes continuing the pending unit
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> deliveries;   // each given four times
+        uint64_t dropped;
+    };
+    const Case cases[] = {
+        {"slices of one picture", {unit(0x41)}, 1},
+        {"supplemental units only", {unit(0x06)}, 1},
+        {"bytes without a start code", {tail}, 1},
+        {"sequence parameter sets only", {unit(0x67)}, 0},   // each one closes the last
+        {"supplemental units between delimiters", {unit(0x06), aud}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host::Bytes().clear();
+        registry->Remove(77);
+        ASSERT_EQ(registry->Create(77), 0);
+        for (size_t i = 0; i < sps[1]; ++i) {
+            const std::vector<uint8_t> u = unitAt(i);
+            registry->Feed(77, u.data(), u.size());
+        }
+        registry->Feed(77, aud.data(), aud.size());   // closes the first group's last picture
+        std::vector<uint8_t> ignored;
+        const size_t before = ParseOut(&ignored).size();
+        ASSERT_EQ(before, 25u);
+        for (int round = 0; round < 4; ++round) {
+            for (const std::vector<uint8_t>& d : c.deliveries) {
+                registry->Feed(77, d.data(), d.size());
+                EXPECT_LE(registry->PendingBytes(77), onvifbridge::CStreamAnalyze::kMaxPendingFrame);
+            }
+        }
+        EXPECT_EQ(registry->DroppedFrames(77), c.dropped);
+        if (c.dropped > 0) {
+            // P slices of the lost group refer to what was dropped: skipped up to the key frame.
+            for (size_t i = 1; i < 6; ++i) {
+                const std::vector<uint8_t> u = unitAt(sps[0] + 3 + i);
+                registry->Feed(77, u.data(), u.size());
+            }
+        }
+        for (size_t i = sps[1]; i < starts.size(); ++i) {
+            const std::vector<uint8_t> u = unitAt(i);
+            registry->Feed(77, u.data(), u.size());
+        }
+        std::vector<uint8_t> payloads;
+        const std::vector<qxav_frame_info> frames = ParseOut(&payloads);
+        ASSERT_EQ(frames.size(), before + 24) << "the second group but its held last picture";
+        EXPECT_EQ(frames[before].frameType, 0);
+        EXPECT_EQ(frames[before].width, 320);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].sequence, i);
+            EXPECT_LT(frames[i].lengths[0], 200000u) << "picture " << i;
+        }
+    }
+}
+
 TEST_F(Converter, NothingBeforeTheFirstParameterSetNorAfterRemove)
 {
     // A P slice without any parameter set: nothing comes out.

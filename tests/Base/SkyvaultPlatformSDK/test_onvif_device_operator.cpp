@@ -78,6 +78,42 @@ TEST(OnvifDeviceOperator, DeviceThatWantsHttpDigestAnswersTheRetry)
     EXPECT_EQ(f.op.GetDeviceInformation(brand, serial), result_not_authorized);
 }
 
+// Whatever the 401 offers, the password never travels in Basic: a Basic-only challenge on
+// plain http gets no retry at all, and a challenge offering both gets a Digest retry.
+TEST(OnvifDeviceOperator, ChallengeDecidesTheRetryAndBasicIsNeverAnswered)
+{
+    struct row {
+        const char* offered;
+        int32_t expected;
+        const char* retry_scheme;   // nullptr: no second request
+    };
+    const row rows[] = {
+        {"basic", result_not_authorized, nullptr},
+        {"digest", result_ok, "Digest"},
+        {"both", result_ok, "Digest"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.offered);
+        operator_fixture f({"--auth", r.offered});
+        ASSERT_TRUE(f.device.ok());
+        std::string brand, serial;
+        EXPECT_EQ(f.op.GetDeviceInformation(brand, serial), r.expected);
+        const onvif_request first = f.device.wait_for("GetDeviceInformation");
+        EXPECT_EQ(first.fields.at("http_auth"), "none");
+        if (r.retry_scheme == nullptr) {
+            // The request after the refused one is the next call's, not a retry.
+            device_time t;
+            EXPECT_EQ(f.op.GetSystemDateAndTime(t), result_ok);
+            EXPECT_EQ(f.device.next_request().operation, "GetSystemDateAndTime");
+            continue;
+        }
+        const onvif_request retry = f.device.wait_for("GetDeviceInformation");
+        EXPECT_EQ(retry.fields.at("http_auth"), r.retry_scheme);
+        EXPECT_EQ(retry.fields.count("basic_password"), 0u);
+        EXPECT_EQ(retry.auth, "ok");
+    }
+}
+
 TEST(OnvifDeviceOperator, FaultTableAsTheDeviceAnswers)
 {
     operator_fixture f;

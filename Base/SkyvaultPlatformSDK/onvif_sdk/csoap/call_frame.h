@@ -1,7 +1,7 @@
 #pragma once
 // The frame of one ONVIF call: a fresh generated proxy (its own gSOAP context), the device's
 // time-outs, bounds on what a reply may cost us, the WS-Security header, and one retry with
-// HTTP Digest when the device demands it (401). Everything the context allocated goes with
+// HTTP Digest when the device demands it (a 401 offering Digest). Everything the context allocated goes with
 // the frame.
 #include <cstdint>
 #include <string>
@@ -35,7 +35,8 @@ void prepare_context(struct soap* context, int timeout_seconds);
 // without a user name.
 void add_security(struct soap* context, const call_identity& identity);
 // Registers HTTP Digest with the realm of the 401 just received; answers false when the call
-// cannot be retried that way.
+// cannot be retried that way, which includes a 401 that offers no Digest challenge: Basic is
+// never answered.
 bool prepare_digest_retry(struct soap* context, const call_identity& identity, void** saved);
 void release_digest(struct soap* context, void* saved);
 

@@ -190,7 +190,7 @@ class AccountsRun(harness.Run):
         wait_for(lambda: not self.window_of_size(pid, 520, 485), 30, "the user dialog to close")
         stored = self.sql("select role, right, length(password), substr(password,1,4) from table_user where name='%s'"
                           % NEW_USER)
-        if stored != "3|3|60|$2b$":
+        if stored != "3|3|60|$sb$":
             fail("the new user is stored as %r" % stored)
         dump = self.tool("sqlite3", os.path.join(self.work, "db_log.db"), ".dump")
         if NEW_PASSWORD in dump or harness.PASSWORD in dump:

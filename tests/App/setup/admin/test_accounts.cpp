@@ -259,7 +259,7 @@ TEST_F(AccountsTest, NewUsersStoreOnlyTheirHash)
     ASSERT_EQ(rows.size(), 2);
     for (const QString& row : rows) {
         const QStringList f = row.split('|');
-        EXPECT_TRUE(f[1].startsWith("$2b$")) << row.toStdString();
+        EXPECT_TRUE(f[1].startsWith("$sb$")) << row.toStdString();
         EXPECT_EQ(f[2], "60");
         EXPECT_EQ(f[3], "2");
         EXPECT_EQ(f[4], "3"); // the role's rights, offered checked when the role was chosen

@@ -1,6 +1,8 @@
 // onvifbridge's stream converter under arbitrary camera bytes in arbitrary deliveries (the SDK
-// hands on whatever the camera sends): no fault, and what reaches the host is a clean run of
-// qxav frames (no bytes between frames, sequence numbers 0, 1, 2, ...).
+// hands on whatever the camera sends): no fault, the pending access unit never holds more than
+// the SDK's frame cap (the input, repeated past the cap, stands for a camera that never closes
+// a picture), and what reaches the host is a clean run of qxav frames (no bytes between
+// frames, sequence numbers 0, 1, 2, ...).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,15 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         onvifbridge::StreamAnalyzeRegistry registry(&router);
         router.Bind(77, entry);
         registry.Create(77);
-        // Byte 0 picks the delivery sizes: 1 + (byte 0) * k for the k-th delivery, wrapping.
-        const size_t step = 1 + data[0];
-        size_t pos = 1, k = 1;
-        while (pos < size) {
-            const size_t want = 1 + (step * k++) % 4096;
-            const size_t take = want < size - pos ? want : size - pos;
-            registry.Feed(77, data + pos, take);
-            pos += take;
-        }
+        // Byte 0 picks the delivery sizes: 1 + (its low seven bits) * k for the k-th delivery,
+        // wrapping; its top bit feeds the rest of the input again and again until more than
+        // the cap went in.
+        const size_t step = 1 + (data[0] & 0x7F);
+        const bool flood = (data[0] & 0x80) != 0;
+        const size_t limit = onvifbridge::CStreamAnalyze::kMaxPendingFrame;
+        size_t fed = 0, k = 1;
+        do {
+            size_t pos = 1;
+            while (pos < size) {
+                const size_t want = 1 + (step * k++) % 4096;
+                const size_t take = want < size - pos ? want : size - pos;
+                registry.Feed(77, data + pos, take);
+                if (registry.PendingBytes(77) > limit) __builtin_trap();
+                pos += take;
+                fed += take;
+            }
+        } while (flood && fed <= limit + limit / 2);
         registry.Remove(77);
         router.Bind(77, nullptr);
     }

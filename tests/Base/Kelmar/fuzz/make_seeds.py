@@ -37,7 +37,8 @@ write("round_trip_three", bytes([0x80, 0x07, 0x02, 0x01, 5, 1, 9]) + bytes(range
 write("round_trip_empty_frames", bytes([0x80, 0x02, 0x07, 0x00, 0]) + bytes(3))
 write("round_trip_dhav_wide", bytes([0x80, 0x10, 0x01, 0x03, 255, 0]) + bytes(range(200)))
 
-# The converter's seeds: byte 0 picks the delivery sizes, the rest is camera bytes (made by
+# The converter's seeds: byte 0 picks the delivery sizes (and its top bit repeats the input past
+# the frame cap), the rest is camera bytes (made by
 # ffmpeg: a tiny H.264 and H.265 stream), cut wherever the sizes fall.
 import subprocess
 
@@ -53,6 +54,9 @@ def encode(codec_args, fmt):
 h264 = encode(["-c:v", "libx264", "-g", "3", "-bf", "0", "-pix_fmt", "yuv420p"], "h264")
 h265 = encode(["-c:v", "libx265", "-x265-params", "log-level=none", "-g", "3", "-bf", "0", "-pix_fmt", "yuv420p"], "hevc")
 for name, data in (("h264_small", bytes([7]) + h264), ("h264_bytewise", bytes([0]) + h264[:1500]),
-                   ("h265_small", bytes([40]) + h265), ("garbage", bytes([3]) + bytes(range(256)) * 2)):
+                   ("h265_small", bytes([40]) + h265), ("garbage", bytes([3]) + bytes(range(256)) * 2),
+                   # Top bit of byte 0: the rest is fed again and again past the frame cap.
+                   ("slice_flood", bytes([0x81]) + b"\0\0\0\1\x41" + b"\x55" * 3000),
+                   ("h264_repeated", bytes([0x87]) + h264)):
     with open(os.path.join(CONV, name), "wb") as f:
         f.write(data)

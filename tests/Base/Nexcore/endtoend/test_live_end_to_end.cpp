@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStringList>
 
@@ -131,24 +132,74 @@ protected:
         return count;
     }
 
+    void Login()
+    {
+        Dorv_Proto_t login;
+        std::memset(&login, 0, sizeof login);
+        login.nMsgId = LOT_DataCenter_LoginDevice;
+        std::strcpy(login.szDevId, "127.0.0.1");
+        std::strcpy(login.szText, "admin");
+        std::strcpy(login.szText + 6, "live-pass");
+        std::strcpy(login.byExtra, kDeviceId);
+        login.nParam2 = 1;
+        login.nParam3 = 8000;
+        login.nParam7 = 3;  // hik
+        login.nParam8 = 1;
+        ASSERT_EQ(0, Post(login).nParam2);
+    }
+
     Host host;
     int32_t tag = 0;
 };
 
+// Messages of Nexcore's threads while a test watches: how many, and of which category.
+struct MessageCount {
+    static std::mutex& Mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<std::string, int>& Counts()
+    {
+        static std::map<std::string, int> c;
+        return c;
+    }
+    static void Handler(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (message.contains(QStringLiteral("fpnDrawFunc")))
+            ++Counts()[context.category ? context.category : ""];
+    }
+    static int Of(const std::string& category)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Counts()[category];
+    }
+};
+
+// A decoded picture writes no debug line unless the per-picture category is turned on.
+TEST_F(LiveEndToEnd, PicturesWriteDebugLinesOnlyWhenThePictureCategoryIsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Login());
+    const QtMessageHandler previous = qInstallMessageHandler(&MessageCount::Handler);
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, kWindowA)).nParam2);
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_EnableDrawCallback, kWindowA)).nParam2);
+    ASSERT_TRUE(WaitUntil([&] { return host.Drawn(kWindowA) >= 10; }));
+    EXPECT_EQ(MessageCount::Of("orvane.picture"), 0);
+    EXPECT_EQ(MessageCount::Of("default"), 0);
+
+    QLoggingCategory::setFilterRules(QStringLiteral("orvane.picture.debug=true"));
+    const int drawn = host.Drawn(kWindowA);
+    EXPECT_TRUE(WaitUntil([&] { return host.Drawn(kWindowA) >= drawn + 10 && MessageCount::Of("orvane.picture") > 0; }));
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowA)).nParam2);
+    sim.ClearCallLog();   // the other tests count the device's streams from none
+}
+
 TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
 {
-    Dorv_Proto_t login;
-    std::memset(&login, 0, sizeof login);
-    login.nMsgId = LOT_DataCenter_LoginDevice;
-    std::strcpy(login.szDevId, "127.0.0.1");
-    std::strcpy(login.szText, "admin");
-    std::strcpy(login.szText + 6, "live-pass");
-    std::strcpy(login.byExtra, kDeviceId);
-    login.nParam2 = 1;
-    login.nParam3 = 8000;
-    login.nParam7 = 3;  // hik
-    login.nParam8 = 1;
-    ASSERT_EQ(0, Post(login).nParam2);
+    ASSERT_NO_FATAL_FAILURE(Login());
 
     // One channel, two windows.
     for (intptr_t window : {kWindowA, kWindowB}) {

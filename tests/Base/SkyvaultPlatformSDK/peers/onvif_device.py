@@ -6,7 +6,7 @@ It answers the Device, Media, Media2, Imaging, PTZ and Events services the way c
 around its own, possibly skewed, clock) or demands HTTP Digest instead, and logs each request.
 
 Prints "PORT n" once listening, then one line per request:
-  REQ <device ms since 1970> <operation> auth=<ok|none|bad|skew> [key=value ...]
+  REQ <device ms since 1970> <operation> auth=<ok|none|bad|skew> http_auth=<scheme|none> [key=value ...]
 Commands on standard input (one per line, answered with "OK"):
   fault OP soap12 CODE [SUBCODE ...]   the next OP answers this SOAP 1.2 fault
   fault OP soap11 FAULTCODE            the next OP answers this SOAP 1.1 fault
@@ -891,7 +891,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(data)))
         self.send_header("Connection", "close")
         for k, v in (extra or {}).items():
-            self.send_header(k, v)
+            for one in (v if isinstance(v, list) else [v]):
+                self.send_header(k, one)
         self.close_connection = True
         try:
             self.end_headers()
@@ -919,9 +920,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         req = body[0]
         op = local(req.tag)
         verdict, created = check_wsse(header)
-        if config.auth == "digest" and op not in UNAUTHENTICATED:
+        if config.auth in ("digest", "both") and op not in UNAUTHENTICATED:
             verdict = "ok" if check_http_digest(self) else "bad"
+        if config.auth == "basic" and op not in UNAUTHENTICATED:
+            verdict = "bad"
         words = ["REQ", "%d" % int(device_now() * 1000), op, "auth=" + verdict]
+        # The scheme of the HTTP Authorization header, and whether it carried the password
+        # in a form anyone on the path can read.
+        http_auth = self.headers.get("Authorization", "")
+        words.append("http_auth=" + (http_auth.split(" ", 1)[0] or "none"))
+        if http_auth.startswith("Basic "):
+            try:
+                plain = base64.b64decode(http_auth[6:].strip()).decode("utf-8", "replace")
+            except ValueError:
+                plain = ""
+            words.append("basic_password=" + ("yes" if plain.endswith(":" + config.password) else "no"))
         if created:
             words.append("created=" + created)
         words.append("path=" + self.path)
@@ -951,10 +964,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(400 if "Sender" in forced[1] else 500, fault12(forced[1], forced[2]))
             return
         if op not in UNAUTHENTICATED and config.auth != "none":
-            if config.auth == "digest" and verdict != "ok":
+            if config.auth in ("digest", "basic", "both") and verdict != "ok":
                 nonce = base64.b64encode(os.urandom(12)).decode()
-                self.reply(401, "", {"WWW-Authenticate":
-                                     'Digest realm="orvtest", qop="auth", nonce="%s", algorithm=MD5' % nonce})
+                challenges = []
+                if config.auth in ("basic", "both"):
+                    challenges.append('Basic realm="orvtest"')
+                if config.auth in ("digest", "both"):
+                    challenges.append('Digest realm="orvtest", qop="auth", nonce="%s", algorithm=MD5' % nonce)
+                self.reply(401, "", {"WWW-Authenticate": challenges})
                 return
             if config.auth == "wsse" and verdict != "ok":
                 self.reply(400, fault12("env:Sender", ["ter:NotAuthorized"], "Sender not authorized"))
@@ -1026,7 +1043,9 @@ def main():
     p.add_argument("--password", default="secret")
     p.add_argument("--skew", type=float, default=0.0, help="device clock minus the real clock, seconds")
     p.add_argument("--window", type=float, default=30.0, help="accepted distance of Created, seconds")
-    p.add_argument("--auth", choices=("wsse", "digest", "none"), default="wsse")
+    p.add_argument("--auth", choices=("wsse", "digest", "basic", "both", "none"),
+                   default="wsse",
+                   help="basic: HTTP Basic only; both: Basic and Digest offered in one 401")
     p.add_argument("--tz", default="GMT+08:00")
     p.add_argument("--tz-seconds", type=int, default=28800)
     p.add_argument("--xaddr-host", default="127.0.0.1")
