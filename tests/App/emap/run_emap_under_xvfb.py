@@ -15,7 +15,6 @@ mode buttons; dragged out the page is 1024 x 768 and returns. A third level is a
 link's target. No missing-picture warning, no sanitizer report.
 Exit code 77 (skipped) when a tool is missing.
 """
-import argparse
 import importlib.util
 import os
 import shutil
@@ -23,7 +22,6 @@ import subprocess
 import sys
 import time
 
-SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIVE = os.path.join(HERE, "..", "liveview", "run_liveview_under_xvfb.py")
 _loader = importlib.util.spec_from_file_location("liverun", LIVE)
@@ -32,6 +30,7 @@ _loader.loader.exec_module(liverun)
 fail, poll, wait_for = liverun.fail, liverun.poll, liverun.wait_for
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 import run_alarm_path_under_xvfb as alarmpath  # noqa: E402
+import run_program_under_xvfb as shell  # noqa: E402
 Image = liverun.Image
 
 # Screen places at 1920 x 1080 (the main window fills the screen), measured on the run's
@@ -447,33 +446,13 @@ class EmapRun(liverun.LiveRun):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--register", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"):
-        if not shutil.which(tool):
-            if os.environ.get("CI"):
-                print("FAIL: %s is not installed" % tool, flush=True)
-                return 1
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    args = shell.arguments("program", "register", "shots")
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
+    if missing is not None:
+        return missing
     run = EmapRun(args)
-    try:
-        run.run_emap()
-    except SystemExit:
-        run.keep_failure_evidence()
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            if os.path.exists(log):
-                with open(log, errors="replace") as f:
-                    print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-        shutil.rmtree(run.parent, ignore_errors=True)
-    return 0
+    return shell.run_to_end(run, run.run_emap, run.keep_failure_evidence,
+                            lambda: shutil.rmtree(run.parent, ignore_errors=True))
 
 
 if __name__ == "__main__":

@@ -16,11 +16,9 @@ button plays the recording and Escape stops it. No "null pixmap" in the log, no 
 report. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, ffmpeg or the
 sqlite3 tool is missing (under CI a missing tool fails instead).
 """
-import argparse
 import datetime
 import glob
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -32,7 +30,6 @@ import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
 from screenshot_regions import _pixels, centred_text_match, changed  # noqa: E402
 
-SKIP = 77
 FACE_PASSWORD = "Qx-Face-Pw1"
 DEVICE = 1
 BLUE = (0, 0, 255)
@@ -313,35 +310,12 @@ class FaceRun(resource.ResourceRun):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--devices", required=True)
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract", "ffmpeg"):
-        if not shutil.which(tool):
-            if os.environ.get("CI"):
-                print("FAIL: %s is not installed" % tool, flush=True)
-                return 1
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    args = shell.arguments("program", "theme", "shots", "devices")
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract", "ffmpeg"))
+    if missing is not None:
+        return missing
     run = FaceRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        try:
-            run.shot("failure.png")
-        except Exception:  # noqa: BLE001 - the display may be gone
-            pass
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return shell.run_to_end(run, run.run, lambda: run.shot("failure.png"))
 
 
 if __name__ == "__main__":

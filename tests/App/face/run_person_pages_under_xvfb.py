@@ -10,10 +10,8 @@ Checked: both pages reopen with their tabs, the tree shows the organisations, pr
 and no sanitizer report in the log. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick,
 tesseract or the sqlite3 tool is missing.
 """
-import argparse
 import datetime
 import os
-import shutil
 import subprocess
 import sys
 
@@ -24,7 +22,6 @@ import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
 from screenshot_regions import _pixels, look  # noqa: E402
 
-SKIP = 77
 fail = shell.fail
 wait_for = shell.wait_for
 GREEN = (0, 200, 0)
@@ -453,34 +450,12 @@ class FaceRun(resource.ResourceRun):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--devices", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert"):
-        if not shutil.which(tool):
-            if os.environ.get("CI"):
-                print("FAIL: %s is not installed" % tool, flush=True)
-                return 1
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    args = shell.arguments("program", "devices", "shots")
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert"))
+    if missing is not None:
+        return missing
     run = FaceRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        try:
-            run.shot("failure.png")
-        except Exception:  # noqa: BLE001 - the display may be gone
-            pass
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return shell.run_to_end(run, run.run, lambda: run.shot("failure.png"))
 
 
 if __name__ == "__main__":

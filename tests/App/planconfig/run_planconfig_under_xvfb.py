@@ -11,7 +11,6 @@ refusals are answered; the plan view is renamed, split into 9, disabled (and fou
 disabled after a restart) and deleted; the page is dragged out (1024 x 670) and closed.
 Exit code 77 (skipped) when a tool is missing.
 """
-import argparse
 import importlib.util
 import os
 import shutil
@@ -19,7 +18,6 @@ import subprocess
 import sys
 import time
 
-SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIVE = os.path.join(HERE, "..", "liveview", "run_liveview_under_xvfb.py")
 spec = importlib.util.spec_from_file_location("liverun", LIVE)
@@ -343,33 +341,13 @@ class PlanRun(liverun.Checks):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--register", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"):
-        if not shutil.which(tool):
-            if os.environ.get("CI"):
-                print("FAIL: %s is not installed" % tool, flush=True)
-                return 1
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    args = shellrun.arguments("program", "register", "shots")
+    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
+    if missing is not None:
+        return missing
     run = PlanRun(args)
-    try:
-        run.run_plan_config()
-    except SystemExit:
-        run.keep_failure_evidence()
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            if os.path.exists(log):
-                with open(log, errors="replace") as f:
-                    print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-        shutil.rmtree(run.parent, ignore_errors=True)
-    return 0
+    return shellrun.run_to_end(run, run.run_plan_config, run.keep_failure_evidence,
+                               lambda: shutil.rmtree(run.parent, ignore_errors=True))
 
 
 if __name__ == "__main__":

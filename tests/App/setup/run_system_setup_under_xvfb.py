@@ -7,10 +7,8 @@ address only, again after a restart), off again (gone), and refused for a taken 
 ("Start register fail!"). Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract,
 ss or the sqlite3 tool is missing; under CI a missing tool fails by name.
 """
-import argparse
 import configparser
 import os
-import shutil
 import socket
 import subprocess
 import sys
@@ -22,7 +20,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "resource"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
 
-SKIP = 77
 F5 = 16777268
 HCSDK_CFG_SET_TIME = 119  # the simulated SDK's time-setting command
 fail = shell.fail
@@ -349,35 +346,16 @@ class SetupRun(resource.ResourceRun):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert", "ss"):
-        if not shutil.which(tool):
-            if os.environ.get("CI"):
-                print("FAIL: %s is not installed" % tool, flush=True)
-                return 1
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    args = shell.arguments("program", "theme", "shots")
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert", "ss"))
+    if missing is not None:
+        return missing
     run = SetupRun(args)
-    try:
+
+    def checked():
         run.run()
         run.expect_no_sanitizer_reports()
-    except SystemExit:
-        try:
-            run.shot("failure.png")
-        except Exception:  # noqa: BLE001 - the display may be gone
-            pass
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return shell.run_to_end(run, checked, lambda: run.shot("failure.png"))
 
 
 if __name__ == "__main__":

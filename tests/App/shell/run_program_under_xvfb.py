@@ -460,6 +460,56 @@ class Run:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+# ---- the pieces every run's main() shares ----------------------------------------------
+SKIP = 77
+
+
+def arguments(*names):
+    """The run's command line: one required option per name ("program", "shots", ...)."""
+    parser = argparse.ArgumentParser()
+    for name in names:
+        parser.add_argument("--" + name, required=True)
+    return parser.parse_args()
+
+
+def missing_tool(tools):
+    """None when every tool is installed. Otherwise, under CI, a failure (1) that names the
+    missing tool; elsewhere a skip (77) that says what is missing."""
+    for tool in tools:
+        if not shutil.which(tool):
+            if os.environ.get("CI"):
+                print("FAIL: %s is not installed" % tool, flush=True)
+                return 1
+            print("SKIP: %s is not installed" % tool, flush=True)
+            return SKIP
+    return None
+
+
+def run_to_end(run, body, evidence=None, after=None):
+    """Runs body(). On a failure keeps the evidence (evidence(), which may fail itself once the
+    display is gone) and prints the end of every program log; cleans up on every path (then
+    after(), when given). Returns 0 once body() returned."""
+    try:
+        body()
+    except SystemExit:
+        if evidence:
+            try:
+                evidence()
+            except Exception:  # noqa: BLE001 - the display may be gone
+                pass
+        for log in run.logs:
+            print("---- " + log, flush=True)
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    print(f.read()[-6000:], flush=True)
+        raise
+    finally:
+        run.cleanup()
+        if after:
+            after()
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)

@@ -6,13 +6,11 @@ terminal logged in by the registry's login round (key and clock), the password s
 page painted; at the end the program leaves the terminal's listener port free. Exit code 77
 (skipped) when Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
 """
-import argparse
 import http.client
 import urllib.parse
 import datetime
 import json
 import os
-import shutil
 import socket
 import subprocess
 import sys
@@ -25,7 +23,6 @@ import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
 import run_substation_page_under_xvfb as substation  # noqa: E402
 
-SKIP = 77
 TERMINAL = "127.0.42.20"
 PASSWORD = "12345678"
 SILENCE_S = 3
@@ -287,39 +284,20 @@ class GateGuardRun(resource.ResourceRun):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--devices", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"):
-        if not shutil.which(tool):
-            if os.environ.get("CI"):
-                fail("%s is not installed" % tool)
-            print("SKIP: %s is not installed" % tool)
-            return SKIP
+    args = shell.arguments("program", "theme", "devices", "shots")
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"))
+    if missing is not None:
+        return missing
     run = GateGuardRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        try:
-            run.shot("failure.png")
-        except Exception:  # noqa: BLE001 - the display may be gone
-            pass
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
+
+    def evidence():
+        run.shot("failure.png")
         terminal = getattr(run, "terminal", None)
         if terminal and os.path.exists(terminal.log):
             print("---- the terminal's requests", flush=True)
             with open(terminal.log, errors="replace") as f:
                 print("".join(l[:300] for l in f.readlines()[-30:]), flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return shell.run_to_end(run, run.run, evidence)
 
 
 if __name__ == "__main__":
