@@ -4,15 +4,18 @@
 // blocks but for the edited fields and the page's named normalisations.
 #include "EncodeDlg.h"
 #include "EncodeNames.h"
+#include "IVSConsole.h"
 #include "IVSDevice.h"
 #include "PageRecords.h"
 #include "QxNetSdk.h"
 #include "SimRecorder.h"
+#include "TreeModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTreeView>
 
 #include <array>
 #include <cstring>
@@ -434,6 +437,8 @@ TEST_F(EncodeTest, EditsReachTheRecorderAndNothingElseChanges)
              EXPECT_FALSE(page.codecBox()->isEnabled());
              EXPECT_FALSE(page.bitRateBox(EncodeDlg::ExtraColumn)->isEnabled());
              page.qualityBox(EncodeDlg::MainColumn)->setCurrentIndex(0);
+             page.frameRateBox(EncodeDlg::ExtraColumn)->setCurrentIndex(0);
+             ShowChannel(page, 2);
          },
          nullptr},
         {"Extra stream flag X set: the extra quality and rate control are stored",
@@ -476,6 +481,41 @@ TEST_F(EncodeTest, EditsReachTheRecorderAndNothingElseChanges)
                  b["config 3"][MainAt(k) + 4] = 17;
                  b["config 3"][MainAt(k) + 2] = 2;
              }
+         }},
+        {"Strict: an extra stream above its main is lowered to it, frame rates end at the resolution's limit",
+         [](Blocks& b) {
+             b["state 17"][564] = 1;
+             b["state 17"][532 + 3] = 15; // CIF: at most 15 frames
+             b["config 3"][ExtraAt(1) + 4] = 0;  // D1 above the CIF main
+         },
+         [](EncodeDlg& page) {
+             EXPECT_EQ(page.frameRateBox(EncodeDlg::MainColumn)->count(), 15);
+             EXPECT_EQ(page.frameRateBox(EncodeDlg::MainColumn)->currentText(), "15");
+             // CIF at 15 frames: 128 to 768 kb/s; the stored 1024 chooses 768.
+             EXPECT_EQ(page.bitRateBox(EncodeDlg::MainColumn)->itemText(0), "128");
+             EXPECT_EQ(page.bitRateBox(EncodeDlg::MainColumn)->currentText(), "768");
+         },
+         [](Blocks& b) {
+             b["config 3"][ExtraAt(1) + 4] = 3;
+             b["config 3"][MainAt(0) + 2] = 15;
+             Put16(b["config 3"], MainAt(0) + 6, 768);
+         }},
+        {"A main resolution index above 31 selects no frame-rate limit and no extra mask",
+         [](Blocks& b) {
+             b["state 17"][564] = 1;
+             b["state 17"][532 + 40] = 5; // past the limit table: must not be read as one
+             b["config 3"][MainAt(0) + 4] = 40;
+         },
+         [](EncodeDlg& page) {
+             EXPECT_EQ(page.frameRateBox(EncodeDlg::MainColumn)->count(), 25);
+             EXPECT_EQ(page.resolutionBox(EncodeDlg::ExtraColumn)->count(), 0);
+             EXPECT_FALSE(page.resolutionBox(EncodeDlg::ExtraColumn)->isEnabled());
+             // One pixel per frame has no bit-rate entry: Custom keeps the stored number.
+             EXPECT_EQ(page.bitRateBox(EncodeDlg::MainColumn)->count(), 1);
+         },
+         [](Blocks& b) {
+             // Strict: the extra (QCIF) is larger than a one-pixel main and is lowered to it.
+             b["config 3"][ExtraAt(0) + 4] = 40;
          }},
         {"Mode 1 with an empty group: the resolution changes, no share is computed",
          [](Blocks& b) {
@@ -524,6 +564,109 @@ TEST_F(EncodeTest, EditsReachTheRecorderAndNothingElseChanges)
         ExpectSent("SetDevConfig command=3 ", expected["config 3"], c.name);
         IVSDevice::release();
     }
+}
+
+TEST_F(EncodeTest, InputSignalsNarrowTheMainResolutions)
+{
+    const struct {
+        const char* model;
+        QStringList channel[3]; // input signals 720p, 1080p, VGA (fewer pixels than D1 under them)
+    } cases[] = {
+        {"QX_NVR_3000",
+         {{"D1(704*576)", "CIF(352*288)", "QCIF(176*144)", "720p(1280*720)"},
+          {"D1(704*576)", "CIF(352*288)", "QCIF(176*144)", "720p(1280*720)", "1080p(1920*1080)"},
+          {"CIF(352*288)", "QCIF(176*144)"}}},
+        {"QX_DVR_6104",
+         {{"D1(704*576)", "QCIF(176*144)", "720p(1280*720)"},
+          {"D1(704*576)", "QCIF(176*144)", "720p(1280*720)", "1080p(1920*1080)"},
+          {"CIF(352*288)", "QCIF(176*144)"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        SimRecorder fresh;
+        recorder_.blocks = fresh.blocks;
+        Load([&c](Blocks& b) {
+            SimRecorder::PutText(b["attr"], 36, 32, "CHANNEL");
+            Put32(b["attr"], 548, 0x200);
+            std::vector<uint8_t> input(392, 0);
+            Put32(input, 8 + 4, 17);
+            Put32(input, 8 + 12 + 4, 18);
+            Put32(input, 8 + 24 + 4, 5);
+            b["input"] = input;
+            Put32(b["state 17"], 4, (1 << 0) | (1 << 3) | (1 << 4) | (1 << 17) | (1 << 18));
+            std::memset(b["state 20"].data(), 0, 32);
+            std::memcpy(b["state 20"].data(), c.model, std::strlen(c.model));
+        });
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(ReadInt32(record_.data(), 848), 1);
+        EXPECT_EQ(ReadInt32(record_.data(), 852 + 8 + 12 + 4), 18);
+        EncodeDlg page(nullptr, 3, false);
+        Show(page);
+        for (int channel = 0; channel < 3; ++channel) {
+            ShowChannel(page, channel);
+            EXPECT_EQ(Items(page.resolutionBox(EncodeDlg::MainColumn)), c.channel[channel]) << channel;
+        }
+        IVSDevice::release();
+    }
+}
+
+TEST_F(EncodeTest, NewRecordShowsChannelOneAndDropsUnsavedEdits)
+{
+    Load(nullptr);
+    EncodeDlg page(nullptr, 3, false);
+    Show(page);
+    ShowChannel(page, 2);
+    page.qualityBox(EncodeDlg::MainColumn)->setCurrentIndex(0);
+    ShowChannel(page, 1); // channel 3's quality "Worst" enters the page's copy
+    page.set_config_data(record_.data(), static_cast<int>(record_.size()));
+    ASSERT_TRUE(WaitUntil([&] { return page.currentChannel() == 0; }));
+    Flush();
+    QXSIM_ClearCallLog();
+    std::vector<uint8_t> out(58336);
+    ASSERT_EQ(page.get_config_data(out.data(), static_cast<int>(out.size())), 1);
+    // The unlimited group's capacity is the only change: -1 stands as 2147483647.
+    std::vector<uint8_t> expected = record_;
+    Put32(expected, 1268 + 148, 2147483647);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(int(out[i]), int(expected[i])) << "byte " << i;
+}
+
+TEST_F(EncodeTest, TheEncodingRowsOpenTheEncodingPageAndItsSaveReachesTheRecorder)
+{
+    AddEncodingBlocks(recorder_.blocks);
+    recorder_.Load();
+    IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+    console.show();
+    auto loaded = [&] {
+        return !console.busy() && console.tree()->isEnabled() && console.currentPage()->isEnabled() &&
+               console.request() == -1;
+    };
+    ASSERT_TRUE(WaitUntil(loaded));
+    for (const QModelIndex& row : {console.model()->index(2, 0), console.model()->index(0, 0, console.model()->index(2, 0))}) {
+        console.tree_view_click(row);
+        ASSERT_TRUE(WaitUntil(loaded));
+        auto* page = qobject_cast<EncodeDlg*>(console.currentPage());
+        ASSERT_NE(page, nullptr) << row.data(Qt::UserRole).toInt();
+        ASSERT_TRUE(WaitUntil([&] { return page->currentChannel() == 0; }));
+        EXPECT_EQ(page->resolutionBox(EncodeDlg::MainColumn)->currentText(), "CIF(352*288)");
+        // Back to the version page between the two rows.
+        console.tree_view_click(console.model()->index(0, 0));
+        ASSERT_TRUE(WaitUntil(loaded));
+    }
+    console.tree_view_click(console.model()->index(2, 0));
+    ASSERT_TRUE(WaitUntil(loaded));
+    auto* page = qobject_cast<EncodeDlg*>(console.currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return page->currentChannel() == 0; }));
+    page->qualityBox(EncodeDlg::MainColumn)->setCurrentIndex(1);
+    console.save_config();
+    ASSERT_TRUE(WaitUntil(loaded));
+    std::vector<uint8_t> expected = recorder_.blocks["config 3"];
+    expected[MainAt(0) + 5] = 2;
+    ExpectSent("SetDevConfig command=3 ", expected, "console save");
+    ExpectSent("SetChannelEncode stream=0 ", recorder_.blocks["encode 0"], "console save");
+    console.close_dlg();
 }
 
 TEST_F(EncodeTest, AChannelCountAbove32Lists32Channels)
