@@ -259,6 +259,10 @@ bool EncodeDlg::enableExtraStream()
                                                           rateControl_[ExtraColumn], quality_[ExtraColumn],
                                                           audio_[ExtraColumn], bitRate_[ExtraColumn]})
         widget->setEnabled(x);
+    // A table channel shown before may have left the extra custom editor on; its bit-rate slot
+    // turns it on again for a custom rate.
+    if (!x)
+        custom_[ExtraColumn]->setEnabled(false);
     return x;
 }
 
@@ -686,7 +690,8 @@ void EncodeDlg::tableResolutionChanged(Column column)
 void EncodeDlg::comboxFpsChanged(int nIndex)
 {
     qDebug() << "EncodeDlg::comboxFpsChanged" << nIndex;
-    if (current_ < 0 || current_ >= 32 || fps_[MainColumn]->count() == 0 || isTableChannel(current_) || nIndex < 0)
+    if (current_ < 0 || current_ >= 32 || fps_[MainColumn]->count() == 0 || isTableChannel(current_) || nIndex < 0 ||
+        nIndex >= fps_[MainColumn]->count())
         return;
     format(current_, MainColumn)[2] = static_cast<uint8_t>(fps_[MainColumn]->itemData(nIndex).toInt());
     ShowBitRate(current_, MainColumn);
@@ -695,7 +700,8 @@ void EncodeDlg::comboxFpsChanged(int nIndex)
 void EncodeDlg::comboxSubFpsChanged(int nIndex)
 {
     qDebug() << "EncodeDlg::comboxSubFpsChanged" << nIndex;
-    if (current_ < 0 || current_ >= 32 || fps_[ExtraColumn]->count() == 0 || isTableChannel(current_) || nIndex < 0)
+    if (current_ < 0 || current_ >= 32 || fps_[ExtraColumn]->count() == 0 || isTableChannel(current_) ||
+        nIndex < 0 || nIndex >= fps_[ExtraColumn]->count())
         return;
     format(current_, ExtraColumn)[2] = static_cast<uint8_t>(fps_[ExtraColumn]->itemData(nIndex).toInt());
     if (extra_)
