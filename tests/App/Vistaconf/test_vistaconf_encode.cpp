@@ -517,6 +517,50 @@ TEST_F(EncodeTest, EditsReachTheRecorderAndNothingElseChanges)
              // Strict: the extra (QCIF) is larger than a one-pixel main and is lowered to it.
              b["config 3"][ExtraAt(0) + 4] = 40;
          }},
+        {"Table channel: codec, main and extra sizes chosen from the capability lists",
+         nullptr,
+         [](EncodeDlg& page) {
+             ShowChannel(page, 3);
+             page.codecBox()->setCurrentIndex(page.codecBox()->findText("H265"));
+             QComboBox* main = page.resolutionBox(EncodeDlg::MainColumn);
+             main->setCurrentIndex(main->findText("720p"));
+             QComboBox* extra = page.resolutionBox(EncodeDlg::ExtraColumn);
+             extra->setCurrentIndex(extra->findText("CIF"));
+             // CIF of the extra stream allows 512 kb/s at most.
+             ASSERT_TRUE(WaitUntil([&] {
+                 QComboBox* rates = page.bitRateBox(EncodeDlg::ExtraColumn);
+                 return rates->count() > 1 && rates->itemText(rates->count() - 2) == "512";
+             }));
+             EXPECT_EQ(page.bitRateBox(EncodeDlg::ExtraColumn)->currentText(), "512");
+             ShowChannel(page, 0);
+         },
+         [](Blocks& b) {
+             Put32(b["encode 0"], EntryAt(0), 4);
+             Put32(b["encode 0"], EntryAt(0) + 4, 1280);
+             Put32(b["encode 0"], EntryAt(0) + 8, 720);
+             Put32(b["encode 1"], EntryAt(0), 4);
+             Put32(b["encode 1"], EntryAt(0) + 4, 352);
+             Put32(b["encode 1"], EntryAt(0) + 8, 288);
+         }},
+        {"Record channel: a lower main frame rate narrows the bit rates; a larger extra size is stored",
+         nullptr,
+         [](EncodeDlg& page) {
+             QComboBox* fps = page.frameRateBox(EncodeDlg::MainColumn);
+             fps->setCurrentIndex(fps->findData(10));
+             // CIF at 10 frames: 96 to 512 kb/s; the stored 1024 chooses 512.
+             ASSERT_TRUE(WaitUntil([&] { return page.bitRateBox(EncodeDlg::MainColumn)->currentText() == "512"; }));
+             EXPECT_EQ(page.bitRateBox(EncodeDlg::MainColumn)->itemText(0), "96");
+             QComboBox* extra = page.resolutionBox(EncodeDlg::ExtraColumn);
+             extra->setCurrentIndex(extra->findData(3));
+             // CIF at 25 frames for the extra stream: from 192 kb/s; the stored 256 stays.
+             ASSERT_TRUE(WaitUntil([&] { return page.bitRateBox(EncodeDlg::ExtraColumn)->itemText(0) == "192"; }));
+             EXPECT_EQ(page.bitRateBox(EncodeDlg::ExtraColumn)->currentText(), "256");
+         },
+         [](Blocks& b) {
+             b["config 3"][MainAt(0) + 2] = 10;
+             Put16(b["config 3"], MainAt(0) + 6, 512);
+             b["config 3"][ExtraAt(0) + 4] = 3;
+         }},
         {"Mode 1 with an empty group: the resolution changes, no share is computed",
          [](Blocks& b) {
              Put32(b["state 17"], 12, 0);
