@@ -22,7 +22,17 @@ constexpr int kChannels = 1932;        // 32 x ChannelEncode (384 bytes)
 constexpr int kChannelSize = 384;
 constexpr int kMainFormat = 36;        // StreamFormat of the main stream within ChannelEncode
 constexpr int kExtraFormat = 108;      // StreamFormat of extra stream 0
+constexpr int kChannelCount = 4;
+constexpr int kAudioInputs = 8;
+constexpr int kSplitPresent = 1244;
+constexpr int kSplit = 1248;           // four int32: the second is C, the third T
+constexpr int kCapsPresent = 1264;
+constexpr int kRecordFormat = 1928;    // the channel records are in use
+constexpr int kTableFormat = 14220;    // the stream tables are in use
+constexpr int kStreamCaps[2] = {14224, 34972};    // StreamCapsTable (20748 bytes) by stream
+constexpr int kStreamTable[2] = {55720, 56884};   // StreamEncodeTable (1164 bytes) by stream
 constexpr int kModel = 58048;          // model name (32 bytes)
+constexpr int kStateWords = 58080;     // 32 x int64 channel state word by table index
 } // namespace encode
 
 class EncodeLimits {

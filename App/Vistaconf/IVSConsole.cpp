@@ -1,6 +1,8 @@
 #include "IVSConsole.h"
 
 #include "AutoMaintenancedlg.h"
+#include "EncodeDlg.h"
+#include "EncodeLimits.h"
 #include "HddManageDlg.h"
 #include "IVSDevice.h"
 #include "ItemDelegate.h"
@@ -89,9 +91,10 @@ IVSConsole::IVSConsole(const char* ip, int port, const char* user, const char* p
     version_ = new VersionDlg(this, IVSDlg::Refresh, false);
     maintenance_ = new AutoMaintenancedlg(this, 0, false);
     net_ = new TcpIpDlg(this, IVSDlg::Refresh | IVSDlg::Save, false);
+    encode_ = new EncodeDlg(this, IVSDlg::Refresh | IVSDlg::Save, false);
     plan_ = new RecordPlanDlg(this, IVSDlg::Refresh | IVSDlg::Save, false);
     disk_ = new HddManageDlg(this, IVSDlg::Refresh | IVSDlg::Control, false);
-    for (IVSDlg* page : std::initializer_list<IVSDlg*>{version_, maintenance_, net_, plan_, disk_}) {
+    for (IVSDlg* page : std::initializer_list<IVSDlg*>{version_, maintenance_, net_, encode_, plan_, disk_}) {
         page->hide();
         connect(page, &IVSDlg::refreshRequested, this, &IVSConsole::get_config);
         connect(page, &IVSDlg::saveRequested, this, &IVSConsole::save_config);
@@ -100,7 +103,7 @@ IVSConsole::IVSConsole(const char* ip, int port, const char* user, const char* p
 
     auto* grid = new QGridLayout();
     grid->addWidget(tree_, 0, 0);
-    for (IVSDlg* page : std::initializer_list<IVSDlg*>{version_, net_, plan_, disk_})
+    for (IVSDlg* page : std::initializer_list<IVSDlg*>{version_, net_, encode_, plan_, disk_})
         grid->addWidget(page, 0, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 3);
@@ -154,6 +157,8 @@ const IVSConsole::PageOps& IVSConsole::opsFor(int toolId) const
 {
     static const PageOps version{sizeof(VersionData), &IVSDevice::get_version_info, nullptr, true, false};
     static const PageOps net{sizeof(TcpIpData), &IVSDevice::get_net_config, &IVSDevice::set_net_config, false, false};
+    static const PageOps encode{kEncodeDataSize, &IVSDevice::get_encode_config, &IVSDevice::set_encode_config,
+                                false, false};
     static const PageOps plan{sizeof(RecordPlanData), &IVSDevice::get_record_plan, &IVSDevice::set_record_plan, false,
                               false};
     static const PageOps disk{sizeof(DiskData), &IVSDevice::get_disk_config, &IVSDevice::control_disk, false, true};
@@ -161,6 +166,9 @@ const IVSConsole::PageOps& IVSConsole::opsFor(int toolId) const
     case 0:
     case 1:
         return net;
+    case 100:
+    case 101:
+        return encode;
     case 900:
     case 901:
         return plan;
@@ -178,6 +186,9 @@ IVSDlg* IVSConsole::pageFor(int toolId) const
     case 0:
     case 1:
         return net_;
+    case 100:
+    case 101:
+        return encode_;
     case 900:
     case 901:
         return plan_;

@@ -27,6 +27,7 @@ class TreeModel;
 class VersionDlg;
 class AutoMaintenancedlg;
 class TcpIpDlg;
+class EncodeDlg;
 class RecordPlanDlg;
 class HddManageDlg;
 
@@ -81,6 +82,7 @@ private:
     VersionDlg* version_;
     AutoMaintenancedlg* maintenance_;
     TcpIpDlg* net_;
+    EncodeDlg* encode_;
     RecordPlanDlg* plan_;
     HddManageDlg* disk_;
     IVSDlg* page_;

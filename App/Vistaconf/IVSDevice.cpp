@@ -1,5 +1,6 @@
 #include "IVSDevice.h"
 
+#include "EncodeLimits.h"
 #include "PageRecords.h"
 #include "QxNetSdk.h"
 
@@ -54,6 +55,7 @@ int PageSize(IVSDevice::Page page)
     switch (page) {
     case IVSDevice::PageVersion: return sizeof(VersionData);
     case IVSDevice::PageNet: return sizeof(TcpIpData);
+    case IVSDevice::PageEncode: return kEncodeDataSize;
     case IVSDevice::PagePlan: return sizeof(RecordPlanData);
     case IVSDevice::PageDisk: return sizeof(DiskData);
     default: return 0;
@@ -278,6 +280,122 @@ int IVSDevice::set_net_config(const void* data)
     const bool ok = QXNET_SetConfig(handle, 2, -1, record->network, sizeof record->network, 3000) &&
                     QXNET_SetConfig(handle, 28, -1, record->dns, sizeof record->dns, 3000);
     return finish(PageNet, data, size, ok);
+}
+
+int IVSDevice::get_encode_config(void* out, int reload)
+{
+    using namespace encode;
+    const int size = PageSize(PageEncode);
+    if (!loggedIn(out))
+        return finish(PageEncode, nullptr, size, false);
+    if (fromCache(PageEncode, out, size, reload))
+        return 1;
+    const int32_t handle = handle_.load();
+    std::vector<uint8_t> record(static_cast<size_t>(size), 0);
+    uint8_t* bytes = record.data();
+    int32_t returned = 0;
+
+    // Device attributes, and the input signals when the attributes say the channels report them.
+    uint8_t attr[QXNET_TALK_ABILITY_SIZE] = {};
+    const bool attrOk = QXNET_GetDeviceAttr(handle, attr);
+    bool inputOk = false;
+    uint8_t input[QXNET_VIDEO_INPUT_SIZE] = {};
+    if (attrOk && FieldText(attr + 36, QXNET_TALK_ABILITY_SIZE - 36) == "CHANNEL" &&
+        (static_cast<uint32_t>(ReadInt32(attr, 548)) & 0x200u) != 0)
+        inputOk = QXNET_GetVideoInputInfo(handle, input);
+
+    // The channel split, and the model name (its result is not looked at).
+    uint8_t split[QXNET_CHANNEL_INFO_SIZE] = {};
+    const bool splitOk = QXNET_QueryChannelInfo(handle, split);
+    if (!splitOk)
+        std::memset(split, 0, sizeof split);
+    uint8_t model[QXNET_MODEL_STATE_SIZE] = {};
+    if (!QXNET_QueryState(handle, QXNET_STATE_MODEL, model, sizeof model, &returned, 1000))
+        std::memset(model, 0, sizeof model);
+    const int32_t recordChannels = ReadInt32(split, 4);
+    const int32_t tableChannels = ReadInt32(split, 8);
+
+    bool ok = false;
+    bool capsOk = false;
+    std::vector<uint8_t> caps(QXNET_ENCODE_CAPS_SIZE, 0);
+    std::vector<uint8_t> channels(32 * kChannelSize, 0);
+    if (!splitOk || recordChannels > 0) {
+        capsOk = QXNET_QueryState(handle, QXNET_STATE_ENCODE_CAPS, caps.data(), QXNET_ENCODE_CAPS_SIZE, &returned,
+                                  3000);
+        if (!capsOk)
+            std::fill(caps.begin(), caps.end(), 0);
+        ok = QXNET_GetConfig(handle, 3, -1, channels.data(), static_cast<int32_t>(channels.size()), &returned, 3000);
+        if (!ok)
+            std::fill(channels.begin(), channels.end(), 0);
+    }
+    const bool tables = splitOk && tableChannels > 0;
+    if (tables) {
+        for (int stream = 0; stream < 2; ++stream) {
+            uint8_t* block = bytes + kStreamCaps[stream];
+            if (!QXNET_GetChannelEncodeCaps(handle, block, stream))
+                std::memset(block, 0, QXNET_STREAM_CAPS_SIZE);
+        }
+        for (int stream = 0; stream < 2; ++stream) {
+            uint8_t* block = bytes + kStreamTable[stream];
+            ok = QXNET_GetChannelEncode(handle, block, stream);
+            if (!ok)
+                std::memset(block, 0, QXNET_STREAM_ENCODE_SIZE);
+        }
+        for (int k = 0; k < tableChannels && k < 32; ++k) {
+            uint8_t state[QXNET_CHANNEL_STATE_SIZE] = {};
+            if (QXNET_QueryChannel(handle, state, recordChannels + k, 1))
+                std::memcpy(bytes + kStateWords + 8 * k, state + 16, 8);
+        }
+    }
+    if (!ok)
+        return finish(PageEncode, nullptr, size, false);
+
+    const bool recordFormat = !splitOk || tableChannels <= 0;
+    WriteInt32(bytes, kStandard, videoStandard_);
+    WriteInt32(bytes, kChannelCount, channels_);
+    WriteInt32(bytes, kAudioInputs, audioInputs_);
+    WriteInt32(bytes, kAttrPresent, attrOk ? 1 : 0);
+    if (attrOk)
+        std::memcpy(bytes + kAttr, attr, sizeof attr);
+    WriteInt32(bytes, kInputPresent, inputOk ? 1 : 0);
+    if (inputOk)
+        std::memcpy(bytes + kInput, input, sizeof input);
+    WriteInt32(bytes, kSplitPresent, splitOk ? 1 : 0);
+    std::memcpy(bytes + kSplit, split, sizeof split);
+    WriteInt32(bytes, kRecordFormat, recordFormat ? 1 : 0);
+    WriteInt32(bytes, kTableFormat, tables ? 1 : 0);
+    if (recordFormat || (tables && recordChannels > 0)) {
+        WriteInt32(bytes, kCapsPresent, capsOk ? 1 : 0);
+        std::memcpy(bytes + kCaps, caps.data(), caps.size());
+        std::memcpy(bytes + kChannels, channels.data(), channels.size());
+    }
+    std::memcpy(bytes + kModel, model, sizeof model);
+    std::memcpy(out, bytes, record.size());
+    return finish(PageEncode, bytes, size, true);
+}
+
+int IVSDevice::set_encode_config(const void* data)
+{
+    using namespace encode;
+    const int size = PageSize(PageEncode);
+    if (!loggedIn(data))
+        return finish(PageEncode, nullptr, size, false);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const int32_t handle = handle_.load();
+    const int32_t channelsSize = 32 * kChannelSize;
+    bool ok;
+    if (ReadInt32(bytes, kRecordFormat) != 0) {
+        ok = QXNET_SetConfig(handle, 3, -1, bytes + kChannels, channelsSize, 5000);
+    } else if (ReadInt32(bytes, kTableFormat) == 0) {
+        ok = false;
+    } else {
+        ok = QXNET_SetChannelEncode(handle, bytes + kStreamTable[0], 0);
+        if (ok)
+            ok = QXNET_SetChannelEncode(handle, bytes + kStreamTable[1], 1);
+        if (ok && ReadInt32(bytes, kSplit + 4) > 0)
+            ok = QXNET_SetConfig(handle, 3, -1, bytes + kChannels, channelsSize, 3000);
+    }
+    return finish(PageEncode, data, size, ok);
 }
 
 int IVSDevice::get_record_plan(void* out, int reload)

@@ -35,6 +35,8 @@ public:
     int get_version_info(void* out, int reload);
     int get_net_config(void* out, int reload);
     int set_net_config(const void* record);
+    int get_encode_config(void* out, int reload);
+    int set_encode_config(const void* record);
     int get_record_plan(void* out, int reload);
     int set_record_plan(const void* record);
     int get_disk_config(void* out, int reload);

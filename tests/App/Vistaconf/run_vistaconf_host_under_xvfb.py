@@ -2,7 +2,8 @@
 """The configuration console in its only caller, the test host, under a private Xvfb display
 against a simulated qx recorder: the version page shows the device file's version text
 (read back from the screenshot), the network page is saved and the call log shows command 2
-with only card 0's flag byte changed, the record plan and disk pages paint, the console closes
+with only card 0's flag byte changed, the encoding page shows channel 1's stream of the device
+file (read back from the screenshot) and, saved unedited, sends its blocks as loaded, the record plan and disk pages paint, the console closes
 by its exit button and the host ends with status 0; then the console in Chinese. No log may
 hold a sanitizer report or the password. Xvfb, xdotool, ImageMagick and tesseract are
 dependencies of the project: a missing one fails the run.
@@ -27,6 +28,58 @@ ADDRESS, PORT = "127.0.0.1", 37791
 def text_field(block, offset, size, text):
     data = text.encode()
     block[offset:offset + size] = data + bytes(size - len(data))
+
+
+def le32(value):
+    return value.to_bytes(4, "little", signed=True)
+
+
+def add_encoding_blocks(blocks, randoms):
+    """Three channels in the record format, one in the stream-table format; channel 1 shows a
+    720p main stream at 20 frames and 3072 kb/s, which the page must show."""
+    attr = randoms(832)
+    text_field(attr, 4, 32, "QX_NVR_3000")
+    text_field(attr, 36, 32, "NONE")
+    blocks["attr"] = attr
+    blocks["split"] = le32(0) + le32(3) + le32(1) + le32(0)
+    model = bytearray(32)
+    text_field(model, 0, 32, "QX_NVR_3000")
+    blocks["state 20"] = model
+    caps = bytearray(660)
+    caps[4:8] = le32((1 << 0) | (1 << 3) | (1 << 4) | (1 << 17))
+    caps[8:12] = le32((1 << 7) | (1 << 11))
+    caps[12:16] = le32(2)
+    for r in (0, 3, 17):
+        caps[16 + 4 * r:20 + 4 * r] = le32((1 << 3) | (1 << 4))
+    caps[144:148] = le32(1)
+    caps[148:152] = le32(-1)
+    caps[152:156] = (4).to_bytes(2, "little") + (0).to_bytes(2, "little")
+    blocks["state 17"] = caps
+    channels = randoms(12288)
+    for k in range(32):
+        main = (1, 1, 20, 7, 17, 4) if k == 0 else (1, 1, 25, 7, 3, 4)
+        rate = 3072 if k == 0 else 1024
+        at = k * 384 + 36
+        channels[at:at + 9] = bytes(main) + rate.to_bytes(2, "little") + bytes([1])
+        at = k * 384 + 108
+        channels[at:at + 9] = bytes((1, 0, 25, 7, 4, 3)) + (256).to_bytes(2, "little") + bytes([1])
+    blocks["config 3"] = channels
+    for s in range(2):
+        table = randoms(1164)
+        table[12:140] = bytes(128)
+        entry = (0, 1920, 1080, 20, 0, 2, 1, 2048) if s == 0 else (0, 704, 576, 15, 0, 3, 0, 512)
+        table[140:172] = b"".join(le32(v) for v in entry)
+        blocks["encode %d" % s] = table
+        caps_table = randoms(20748)
+        caps_table[12:16] = le32(0)
+        entries = [(0, 1920, 1080, 25, 4096)] if s == 0 else [(0, 704, 576, 25, 1024)]
+        caps_table[140:144] = le32(len(entries))
+        for i, e in enumerate(entries):
+            caps_table[144 + 20 * i:164 + 20 * i] = b"".join(le32(v) for v in e)
+        blocks["caps %d" % s] = caps_table
+    state = randoms(32)
+    state[16:24] = (0x10010).to_bytes(8, "little")
+    blocks["channel 3"] = state
 
 
 def make_blocks(folder):
@@ -64,6 +117,7 @@ def make_blocks(folder):
         at = 4 + 12 * i
         disks[at:at + 10] = (476000).to_bytes(4, "little") + (120000).to_bytes(4, "little") + bytes([1, i])
     blocks["state 4"] = disks
+    add_encoding_blocks(blocks, randoms)
     lines = ["[device]", "address = " + ADDRESS, "port = %d" % PORT, "user = admin", "password = " + PASSWORD,
              "channels = 4", "version = V5.2.0", "build_date = 2024-01-05"]
     for n, (name, data) in enumerate(sorted(blocks.items())):
@@ -223,6 +277,34 @@ class HostRun:
         editors = (g["X"] + 440, g["Y"] + 170, 140, 190)
         self.shot_until("tcpip_dhcp.png", g, "the DHCP box did not disable the address editors",
                         lambda p: changed(tcpip, p, *editors) > 0.02)
+
+        # The encoding page ("Encode Config", the row under "Net Config") shows channel 1's main
+        # stream: 720p, 20 frames, 3072 kb/s.
+        self.click(g, 60, 56 + 3 * 24 + 12)
+        # The page's eight rows reach below the other pages' text region.
+        rows = (g["X"] + 200, g["Y"] + 60, g["WIDTH"] - 210, 360)
+
+        def encoding_shown(p):
+            text = self.read_text(p, *rows).replace(" ", "")
+            return "720p" in text and "3072" in text and "FrameRate" in text
+        encoding = self.shot_until("encoding.png", g, "the encoding page never showed channel 1's 720p stream",
+                                   encoding_shown)
+        self.wait_enabled(g, "encoding.png")
+        print("encoding page: " + " | ".join(l for l in self.read_text(encoding, *rows).split("\n") if l.strip())[:200],
+              flush=True)
+        # Saved unedited, the page sends the blocks as they came: both stream tables, then the
+        # channel records.
+        self.click(g, g["WIDTH"] - 10 - 10 - 40, g["HEIGHT"] - 10 - 5 - 12)
+        wait_for(lambda: "SetDevConfig command=3 " in self.calls(), 60, "the encoding page's save")
+        for prefix, name in (("SetChannelEncode stream=0 payload=", "encode 0"),
+                             ("SetChannelEncode stream=1 payload=", "encode 1"),
+                             ("SetDevConfig command=3 channel=-1 payload=", "config 3")):
+            sent = bytes.fromhex(self.calls().split(prefix)[-1].split()[0])
+            if sent != bytes(self.blocks[name]):
+                differing = [i for i in range(min(len(sent), len(self.blocks[name])))
+                             if sent[i] != self.blocks[name][i]]
+                fail("the unedited encoding page changed %s at bytes %s" % (name, differing[:20]))
+        print("encoding save: stream tables and channel records went out as loaded", flush=True)
 
         # The record plan page (the row under "Encode Config") paints every day's plan:
         # 08:00-12:00 regular, 22:00-24:00 in all three rows.
