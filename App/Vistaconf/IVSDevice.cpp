@@ -315,6 +315,10 @@ int IVSDevice::get_encode_config(void* out, int reload)
     const int32_t recordChannels = ReadInt32(split, 4);
     const int32_t tableChannels = ReadInt32(split, 8);
 
+    // The read holds only when every format the recorder uses was read: a failed channel
+    // record read would otherwise leave zeros that a later save writes back to the recorder.
+    bool attempted = false;
+    bool recordOk = true;
     bool ok = false;
     bool capsOk = false;
     std::vector<uint8_t> caps(QXNET_ENCODE_CAPS_SIZE, 0);
@@ -324,10 +328,13 @@ int IVSDevice::get_encode_config(void* out, int reload)
                                   3000);
         if (!capsOk)
             std::fill(caps.begin(), caps.end(), 0);
-        ok = QXNET_GetConfig(handle, 3, -1, channels.data(), static_cast<int32_t>(channels.size()), &returned, 3000);
-        if (!ok)
+        attempted = true;
+        recordOk = QXNET_GetConfig(handle, 3, -1, channels.data(), static_cast<int32_t>(channels.size()), &returned,
+                                   3000);
+        if (!recordOk)
             std::fill(channels.begin(), channels.end(), 0);
     }
+    bool tablesOk = true;
     const bool tables = splitOk && tableChannels > 0;
     if (tables) {
         for (int stream = 0; stream < 2; ++stream) {
@@ -335,11 +342,13 @@ int IVSDevice::get_encode_config(void* out, int reload)
             if (!QXNET_GetChannelEncodeCaps(handle, block, stream))
                 std::memset(block, 0, QXNET_STREAM_CAPS_SIZE);
         }
+        attempted = true;
         for (int stream = 0; stream < 2; ++stream) {
             uint8_t* block = bytes + kStreamTable[stream];
-            ok = QXNET_GetChannelEncode(handle, block, stream);
-            if (!ok)
+            if (!QXNET_GetChannelEncode(handle, block, stream)) {
+                tablesOk = false;
                 std::memset(block, 0, QXNET_STREAM_ENCODE_SIZE);
+            }
         }
         for (int k = 0; k < tableChannels && k < 32; ++k) {
             uint8_t state[QXNET_CHANNEL_STATE_SIZE] = {};
@@ -347,6 +356,7 @@ int IVSDevice::get_encode_config(void* out, int reload)
                 std::memcpy(bytes + kStateWords + 8 * k, state + 16, 8);
         }
     }
+    ok = attempted && recordOk && tablesOk;
     if (!ok)
         return finish(PageEncode, nullptr, size, false);
 

@@ -248,14 +248,28 @@ TEST_F(EncodeTest, RecordCarriesTheBlocksAndTheDeviceFactsAtTheirOffsets)
         ASSERT_EQ(record_[i], 0) << i;
 
     // A reload flag of 0 serves the cache without asking the recorder.
-    // The failure armed here is still armed at the reload, so the cached read made no call; the
-    // reload's failed main stream table stands as zeros.
+    // The failure armed here is still armed at the reload, so the cached read made no call.
     QXSIM_FailNext("QXNET_GetChannelEncode", QXNET_ERR_TIMEOUT);
     std::vector<uint8_t> again(58336, 0);
     ASSERT_EQ(device_->get_encode_config(again.data(), 0), 1);
     EXPECT_EQ(again, record_);
+    // The reload's failed main stream table fails the read: zeros in its place would reach the
+    // recorder at the next save.
+    EXPECT_EQ(device_->get_encode_config(again.data(), 1), 0);
+}
+
+// Either format failing to read fails the whole read, so no page shows (and saves) zeros for
+// settings the recorder has.
+TEST_F(EncodeTest, AFailedReadOfEitherFormatFailsTheRead)
+{
+    Load(nullptr);
+    std::vector<uint8_t> again(58336, 0);
+    for (const char* call : {"QXNET_GetDevConfig", "QXNET_GetChannelEncode"}) {
+        QXSIM_FailNext(call, QXNET_ERR_TIMEOUT);
+        EXPECT_EQ(device_->get_encode_config(again.data(), 1), 0) << call;
+    }
     ASSERT_EQ(device_->get_encode_config(again.data(), 1), 1);
-    EXPECT_EQ(std::vector<uint8_t>(again.begin() + 55720, again.begin() + 56884), std::vector<uint8_t>(1164, 0));
+    EXPECT_EQ(again, record_);
 }
 
 TEST_F(EncodeTest, MissingChannelSplitMeansTheChannelRecordFormatOnly)
