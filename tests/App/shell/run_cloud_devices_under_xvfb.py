@@ -249,10 +249,7 @@ class CloudRun(liverun.Checks):
         self.check("the status bar counts the cloud alarms")
         self.check_web_page(proc)
         for log in self.logs:
-            text = self.read_file(log)
-            if "null pixmap" in text:
-                fail("a missing picture in " + log)
-            if PASSWORD in text:
+            if PASSWORD in self.read_file(log):
                 fail("the cloud password in " + log)
         self.end(proc)
 
@@ -282,6 +279,10 @@ class CloudRun(liverun.Checks):
         for run in (proc, second):
             if run.returncode not in (0, -15):
                 fail("the program ended with %s" % run.returncode)
+        for log in self.logs:
+            if "null pixmap" in self.read_file(log):
+                fail("a missing picture in " + log)
+        self.check("no log holds \"null pixmap\"")
         self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
 
