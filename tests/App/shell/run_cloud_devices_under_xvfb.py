@@ -6,8 +6,8 @@ account with a camera whose channel has a Chinese name and an H.264 sample of on
 (ffmpeg); the relay double stands for the cloud host's account service and web-page relay,
 with the camera's own pages behind it. The title bar's cloud login window, with the account
 typed in, logs in to the account, finds the camera and logs it in through Datarelay and
-clouddevice. The Monitor page's tree shows the camera online (the online pictures, not the
-offline ones) with its Chinese channel name in CJK glyphs, a double click plays it (two
+clouddevice. The Monitor page's tree shows the camera's channel online (its online picture,
+not the offline one) under its Chinese name in CJK glyphs, a double click plays it (two
 screenshots differ and show the sample's colour); an alarm input and an intelligent alarm with
 a picture, raised through the kit's FIFO for the channel subscribed by sqlite3, are stored in
 db_alarm.db (the alarm input as one, the picture byte for byte) and counted by the status bar.
