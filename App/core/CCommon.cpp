@@ -178,6 +178,8 @@ CCommon::CCommon()
     network = new QNetworkAccessManager();
     QSettings settings(ProgramDir::filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
     saasHost = settings.value(QStringLiteral("system/saashost"), QStringLiteral("127.0.0.1")).toString();
+    // An installation whose account service listens elsewhere (a test peer on a free port) says so.
+    saasPort = settings.value(QStringLiteral("system/saasport"), kSaasPort).toInt();
 }
 
 void CCommon::setUpStoreFolders()

@@ -16,6 +16,7 @@
 #include "tablecells/ZHeaderView.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -520,10 +521,25 @@ void ManageDeviceTable::openCloudDevicePage(const QString& seqNum, int deviceId)
     if (!m_followingProxies) {
         m_followingProxies = true;
         connect(proxies, &HttpProxyManager::sigConnectDeviceSuc, this, [](const QUrl& url) { resource::openUrl(url); });
-        connect(proxies, &HttpProxyManager::sigConnectFail, this, [](const QString& msg) { resource::tell(msg); });
+        connect(proxies, &HttpProxyManager::sigConnectFail, this, [](const QString& msg) {
+            qDebug() << "sigConnectFail msg" << msg;
+            // The relay's own words name three refusals the operator can act on; any other
+            // text is the relay's business and is not shown.
+            QString notice;
+            if (msg == QLatin1String("token error"))
+                notice = tr("login failed");
+            else if (msg == QLatin1String("device not registered"))
+                notice = tr("device not registered");
+            else if (msg == QLatin1String("device not imported"))
+                notice = tr("device not imported");
+            if (!notice.isEmpty())
+                resource::tell(notice);
+        });
     }
     const int started = proxies->startConfig(seqNum, deviceId);
-    if (started == -2)
+    if (started == -1)
+        resource::tell(tr("Not logged in to the cloud, and no cloud account is configured."));
+    else if (started == -2)
         resource::tell(tr("No local port is free for the device's web page."));
     else if (started == -3)
         resource::tell(tr("At most six cloud devices' web pages can be open at a time."));

@@ -556,6 +556,22 @@
         <source>The device address is not a valid host: %1</source>
         <translation>设备地址不是有效的主机：%1</translation>
     </message>
+    <message>
+        <source>login failed</source>
+        <translation>登录失败</translation>
+    </message>
+    <message>
+        <source>device not registered</source>
+        <translation>设备未注册</translation>
+    </message>
+    <message>
+        <source>device not imported</source>
+        <translation>设备未导入</translation>
+    </message>
+    <message>
+        <source>Not logged in to the cloud, and no cloud account is configured.</source>
+        <translation>未登录云平台，也未配置云账号。</translation>
+    </message>
 </context>
 <context>
     <name>OnlineDevicePage</name>

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSettings>
 
 namespace {
 
@@ -254,6 +255,33 @@ TEST_F(CloudAccountTest, AFacadeGoneBeforeTheAnswerIsNotTouchedByIt)
     service.setReply(R"({"resultData":{"token":"fresh"}})");
     common->LoginSaas("alice", "pw");
     EXPECT_TRUE(waitFor([&] { return token() == "fresh"; }));
+}
+
+// An installation names the account service's host and port in config.ini; the facade reads
+// them when it starts, so a login reaches the service there without further help.
+class ConfiguredAccountServiceTest : public CoreFixture
+{
+protected:
+    void beforeFacade() override
+    {
+        ASSERT_TRUE(service.listening());
+        QSettings settings(ProgramDir::filePath("config.ini"), QSettings::IniFormat);
+        settings.setValue("system/saashost", "127.0.0.1");
+        settings.setValue("system/saasport", service.port());
+        settings.sync();
+    }
+
+    TinyHttpResponder service;
+};
+
+TEST_F(ConfiguredAccountServiceTest, TheLoginGoesToThePortOfTheSettings)
+{
+    recorder->scriptCloudAccount(7, 0);
+    service.setReply(R"({"resultCode":0,"resultData":{"token":"tok-configured"}})");
+    EXPECT_EQ(common->LoginSaas("alice", "pw"), 7);
+    ASSERT_TRUE(waitFor([&] { return service.requests.size() == 1; }));
+    EXPECT_EQ(service.requests[0].path, "/flying/sysUser/login");
+    EXPECT_TRUE(waitFor([&] { return CCommonTestAccess::saasToken(*common) == "tok-configured"; }));
 }
 
 }  // namespace

@@ -786,4 +786,43 @@ TEST_F(CloudProxyTest, TheSettingButtonOfACloudRowOpensItsPageThroughTheProxy)
     closeAll();
 }
 
+// The relay's refusal texts the operator can act on become the table's notices; any other
+// refusal shows nothing; and without a token or a fallback account the table says so.
+TEST_F(CloudProxyTest, TheSettingButtonShowsOnlyTheRefusalsTheOperatorCanActOn)
+{
+    const struct { const char* refusal; const char* shown; } cases[] = {
+        {"token error", "login failed"},
+        {"device not registered", "device not registered"},
+        {"device not imported", "device not imported"},
+        {"device not bound to this account", ""},
+    };
+    addDevice(32, "cloud nvr", "0.0.0.0", 0, 2, 1);
+    ManageDeviceTable table;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        RelayDouble relay;
+        ASSERT_TRUE(relay.start({"--refuse", c.refusal}));
+        useRelay(relay);
+        CCommonTestAccess::setSaasToken(*common, "tok");
+        asked.clear();
+        QSignalSpy fails(proxies, &HttpProxyManager::sigConnectFail);
+        table.slotDeviceConfig(32);
+        ASSERT_TRUE(waitFor([&] { return !fails.isEmpty(); }, 30000));
+        QCoreApplication::processEvents();
+        if (*c.shown) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(lastAsked(), QString(c.shown));
+        } else {
+            EXPECT_TRUE(asked.empty()) << lastAsked().toStdString();
+        }
+        EXPECT_TRUE(openedUrls.empty());
+        ASSERT_TRUE(waitFor([&] { return proxies->proxyCount() == 0; }, 30000));
+    }
+    CCommonTestAccess::setSaasToken(*common, "");
+    asked.clear();
+    table.slotDeviceConfig(32);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(lastAsked().isEmpty());
+}
+
 } // namespace

@@ -3,27 +3,36 @@
 
 The account double (HTTPS, a test CA made by openssl) and the cloud-kit stand-in serve one
 account with a camera whose channel has a Chinese name and an H.264 sample of one colour
-(ffmpeg). The title bar's cloud login window, with the account typed in, logs in to the
-account, finds the camera and logs it in through Datarelay and clouddevice. The Monitor
-page's tree shows its channel, a double click plays it (two screenshots differ and show the
-sample's colour); an alarm input and an intelligent alarm with a picture, raised through the
-kit's FIFO for the channel subscribed by sqlite3, are stored in db_alarm.db (the picture byte
-for byte) and counted by the status bar; a wrong kept password gives "Login failure!!" at the
-next start's automatic login (read by tesseract).
-Exit code 77 (skipped) when a tool is missing.
+(ffmpeg); the relay double stands for the cloud host's account service and web-page relay,
+with the camera's own pages behind it. The title bar's cloud login window, with the account
+typed in, logs in to the account, finds the camera and logs it in through Datarelay and
+clouddevice. The Monitor page's tree shows the camera's channel online (its online picture,
+not the offline one) under its Chinese name in CJK glyphs, a double click plays it (two
+screenshots differ and show the sample's colour); an alarm input and an intelligent alarm with
+a picture, raised through the kit's FIFO for the channel subscribed by sqlite3, are stored in
+db_alarm.db (the alarm input as one, the picture byte for byte) and counted by the status bar.
+The setting button of the camera's row in the resource page's device table hands the URL of
+its local web-page proxy to the desktop's opener (a recording xdg-open first on PATH), and curl
+fetches the camera's pages through that URL byte for byte as the relay double serves them, over
+a relay session that carries the account service's token. No log holds "null pixmap". A wrong
+kept password gives "Login failure!!" at the next start's automatic login (read by tesseract).
+A missing tool skips the run (exit 77), under CI it fails it.
 """
-import argparse
 import importlib.util
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "event"))
+import run_program_under_xvfb as shell  # noqa: E402
+import screen_words  # noqa: E402
+from screenshot_regions import centred_text_match, find_picture  # noqa: E402
 spec = importlib.util.spec_from_file_location("liverun", os.path.join(HERE, "..", "liveview",
                                                                         "run_liveview_under_xvfb.py"))
 liverun = importlib.util.module_from_spec(spec)
@@ -32,6 +41,10 @@ shellrun = liverun.shellrun
 fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
 
 DOUBLE = os.path.join(ROOT, "tests", "peers", "cloud", "cloud_double.py")
+RELAY = os.path.join(ROOT, "tests", "App", "resource", "relay", "saas_relay_double.py")
+PICTURES = os.path.join(ROOT, "App", "widgets", "resources", "core")
+CHANNEL_NAME = "前门"
+SAAS_TOKEN = "tok-cloud-run-5"
 COLOUR = (0x18, 0x90, 0x30)          # the camera's green sample
 PASSWORD = "Cloud-Pw-7"
 APP_KEY = "24681357"
@@ -40,6 +53,13 @@ CREDENTIAL = "Q" * 344
 # channel under it.
 TREE_CLOUD_GROUP = (1689, 140)
 TREE_CLOUD_CHANNEL = (1755, 158)
+TREE_ROW_HEIGHT = 18
+TREE_BACKGROUND = "#2d3a50"
+# The home page's Resource Manage tile, and the device table's first row (its operation
+# buttons stand in its last column).
+RESOURCE_TILE = (958, 790)
+TABLE_ROW1_Y = 185
+TABLE_OPERATIONS = (1650, 1920)
 CAMERA = 21
 # The title bar's cloud button (from the main window's top right corner, at 1920 pixels), and the
 # login window's user and password fields and its login button.
@@ -49,6 +69,7 @@ LOGIN_PASSWORD = (260, 348)
 LOGIN_BUTTON = (260, 456)
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
 INTELLIGENT_TYPE = 197               # the program's alarm type of the cloud's type 10001
+ALARM_INPUT_TYPE = 5                 # the program's alarm type of an alarm input
 PICTURE = b"\xff\xd8\xff\xe0 cloud alarm picture " + bytes(range(256)) * 40
 
 
@@ -121,6 +142,29 @@ class CloudRun(liverun.Checks):
                     "insert into AlarmParameter values(1,%d,%d,%d,%s,1,0,0,0,0,0,1);"
                     % (CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 2, ARMED_WEEK,
                        CAMERA, CAMERA, CAMERA * 10000 + 1 * 10 + 1, INTELLIGENT_TYPE, ARMED_WEEK))
+        self.prepare_relay()
+
+    def prepare_relay(self):
+        """The cloud host's account service and web-page relay (the relay double, with the
+        camera's pages behind it), and a desktop opener that only writes down what it is given."""
+        d = self.devices
+        self.sessions = os.path.join(d, "relay-sessions.txt")
+        self.relay = subprocess.Popen(["/usr/bin/python3", RELAY, "--sessions", self.sessions, "--token", SAAS_TOKEN],
+                                      stdout=subprocess.PIPE, text=True)
+        words = self.relay.stdout.readline().split()
+        if len(words) != 6 or words[0] != "relay":
+            fail("the relay double did not start: %r" % words)
+        relay_port, self.device_port, account_port = int(words[1]), int(words[3]), int(words[5])
+        self.set_config("system", "saashost", "127.0.0.1")
+        self.set_config("system", "saasport", account_port)
+        self.set_config("cloudproxy", "relayport", relay_port)
+        opener = os.path.join(d, "opener")
+        os.makedirs(opener)
+        self.opened = os.path.join(d, "opened-urls.txt")
+        with open(os.path.join(opener, "xdg-open"), "w") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % self.opened)
+        os.chmod(os.path.join(opener, "xdg-open"), 0o755)
+        self.env["PATH"] = opener + os.pathsep + self.env.get("PATH", "")
 
     def run(self):
         self.prepare_devices()
@@ -152,7 +196,10 @@ class CloudRun(liverun.Checks):
         # The Cloud branch: its group opens on the camera's channel.
         self.move_click(*TREE_CLOUD_GROUP)
         time.sleep(1)
-        self.shot("cloud_tree")
+        self.pointer_to(1000, 600)  # no hover light on the rows
+        tree = self.shot("cloud_tree")
+        self.check_tree_online(tree.path)
+        self.check_channel_name(tree.path)
         self.move_click(*TREE_CLOUD_CHANNEL, double=True)
         self.wait_playing(liverun.cells(4)[0], COLOUR, "cloud_playing", timeout=60)
         self.check("a double click plays the cloud camera")
@@ -164,7 +211,12 @@ class CloudRun(liverun.Checks):
                      '[{"AlarmPicID":"","EventTime":"%d","AlarmType":10006}]}}}' % now_ms)
         wait_for(lambda: self.sqlite_count("db_alarm.db", "select count(*) from table_alarm where dev=%d" % CAMERA)
                  >= 1, 120, "the camera's alarm input in db_alarm.db")
-        self.check("a cloud alarm input is stored")
+        rows = subprocess.run(["sqlite3", os.path.join(self.work, "db_alarm.db"),
+                               "select alarmtype from table_alarm where dev=%d" % CAMERA],
+                              capture_output=True, text=True).stdout.split()
+        if rows != [str(ALARM_INPUT_TYPE)]:
+            fail("the cloud alarm input gives the rows of types %r, not one alarm input (%d)" % (rows, ALARM_INPUT_TYPE))
+        self.check("a cloud alarm input is stored as one alarm input")
 
         # An intelligent alarm with a picture: stored with the picture the double served.
         self.control('event iot-cam {"id":"ia","params":{"identifier":"IntelligentAlarm","value":{"EventList":'
@@ -195,11 +247,9 @@ class CloudRun(liverun.Checks):
         if not poll(counted, 60):
             fail("the status bar does not count the two cloud alarms: %r" % seen["text"])
         self.check("the status bar counts the cloud alarms")
+        self.check_web_page(proc)
         for log in self.logs:
-            text = self.read_file(log)
-            if "null pixmap" in text:
-                fail("a missing picture in " + log)
-            if PASSWORD in text:
+            if PASSWORD in self.read_file(log):
                 fail("the cloud password in " + log)
         self.end(proc)
 
@@ -229,8 +279,84 @@ class CloudRun(liverun.Checks):
         for run in (proc, second):
             if run.returncode not in (0, -15):
                 fail("the program ended with %s" % run.returncode)
+        for log in self.logs:
+            if "null pixmap" in self.read_file(log):
+                fail("a missing picture in " + log)
+        self.check("no log holds \"null pixmap\"")
         self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
+
+    def check_tree_online(self, path):
+        """The camera's channel row carries the online picture: its closest place in the row is
+        close, the offline picture's is far (the row above is the camera's group, which has
+        no state)."""
+        region = (1656, TREE_CLOUD_CHANNEL[1] - TREE_ROW_HEIGHT // 2, 1920 - 1656, TREE_ROW_HEIGHT)
+        near = find_picture(path, *region, os.path.join(PICTURES, "deviceTree", "channel.png"))
+        far = find_picture(path, *region, os.path.join(PICTURES, "deviceTree", "channel_offline.png"))
+        print("the tree's channel row: online picture %.1f off at %d, %d, offline picture %.1f off"
+              % (near + (far[0],)), flush=True)
+        if near[0] > 12 or near[0] + 10 > far[0]:
+            fail("the tree's cloud channel row does not show the online picture (%.1f against %.1f)"
+                 % (near[0], far[0]))
+        self.check("the Monitor tree shows the cloud camera's channel online")
+
+    def check_channel_name(self, path):
+        # Glyphs of other characters match a CJK rendering poorly, and boxes drawn for glyphs a
+        # font lacks match any text poorly.
+        region = (TREE_CLOUD_CHANNEL[0] - 40, TREE_CLOUD_CHANNEL[1] - 11, 130, 22)
+        def match(text):
+            return centred_text_match(path, *region, text, sizes=range(11, 17), background=TREE_BACKGROUND,
+                                      slack=(45, 3))
+        name, other = match(CHANNEL_NAME), match("左右")
+        print("the cloud channel's row: %.3f like %s, %.3f like other CJK text" % (name, CHANNEL_NAME, other),
+              flush=True)
+        if name < 0.6 or name < other + 0.2:
+            fail("the tree does not show the channel name %s in CJK glyphs (%.3f, other text %.3f)"
+                 % (CHANNEL_NAME, name, other))
+        self.check("the Monitor tree shows the channel name %s in CJK glyphs" % CHANNEL_NAME)
+
+    def check_web_page(self, proc):
+        """The setting button of the camera's row in the device table opens the camera's web
+        page through the local proxy: the opener gets its URL, and the pages come through it as
+        the camera serves them."""
+        main = self.main_window(proc.pid)[1]
+        left, top, right, bottom = wait_for(lambda: screen_words.find(
+            self.grab("words").path, "Home", (main["X"], main["Y"], 600, 50), self.root), 60, "the Home tab")
+        self.move_click((left + right) // 2, (top + bottom) // 2)
+        x0, x1 = TABLE_OPERATIONS
+        seen = {"found": None}
+        def setting_button():
+            seen["found"] = find_picture(self.grab("cloud_device_table").path, x0, TABLE_ROW1_Y - 15, x1 - x0, 30,
+                                         os.path.join(PICTURES, "resourceManage", "setting.png"))
+            return seen["found"][0] <= 12
+        def table_shown():
+            self.move_click(*RESOURCE_TILE)
+            return poll(setting_button, 5)
+        if not poll(table_shown, 60):
+            fail("no setting button in the cloud camera's row of the device table (closest place %r)" % (seen["found"],))
+        found = seen["found"]
+        print("the setting button: %.1f off at %d, %d" % found, flush=True)
+        self.move_click(found[1] + 8, found[2] + 8)
+        url = wait_for(lambda: self.read_file(self.opened).strip(), 60, "the page's URL at the desktop's opener")
+        print("opened: %r" % url, flush=True)
+        if not re.fullmatch(r"http://127\.0\.0\.1:\d+/?", url):
+            fail("the opener got %r, not the local proxy's URL" % url)
+        self.shot("cloud_web_page_opened")
+        for page in ("/", "/big"):
+            through = self.fetch(url.rstrip("/") + page)
+            direct = self.fetch("http://127.0.0.1:%d%s" % (self.device_port, page))
+            if not direct or through != direct:
+                fail("the page %s through the proxy (%d bytes) is not the camera's (%d bytes)"
+                     % (page, len(through), len(direct)))
+        sessions = [json.loads(line) for line in self.read_file(self.sessions).splitlines() if line.strip()]
+        opened = [json.loads(s["raw"]) for s in sessions if s.get("kind") == 0]
+        if not opened or opened[0].get("token") != SAAS_TOKEN:
+            fail("the relay session does not carry the account service's token: %r" % opened)
+        self.check("the setting button opens the cloud camera's pages through the local proxy, byte for byte")
+
+    def fetch(self, url):
+        result = subprocess.run(["curl", "-s", "--max-time", "60", url], capture_output=True)
+        return result.stdout if result.returncode == 0 else b""
 
     def sqlite(self, name, statement):
         subprocess.run(["sqlite3", os.path.join(self.work, name), statement], check=True)
@@ -264,31 +390,29 @@ class CloudRun(liverun.Checks):
         if peer:
             peer.stdin.close()
             peer.wait(10)
+        relay = getattr(self, "relay", None)
+        if relay:
+            relay.terminate()
+            relay.wait(10)
         super().cleanup()
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
+    args = shell.arguments("program", "shots")
     args.register = None
     args.theme = None
-    for tool in ("Xvfb", "xdotool", "import", "convert", "ffmpeg", "openssl", "sqlite3", "tesseract"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return 77
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "identify", "ffmpeg", "openssl",
+                                  "sqlite3", "tesseract", "curl"))
+    if missing is not None:
+        return missing
+    if subprocess.run(["/usr/bin/python3", "-c", "import websockets"], capture_output=True).returncode != 0:
+        if os.environ.get("CI"):
+            print("FAIL: python3-websockets is not installed", flush=True)
+            return 1
+        print("SKIP: python3-websockets is not installed", flush=True)
+        return shell.SKIP
     run = CloudRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            print(run.read_file(log)[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return shell.run_to_end(run, run.run)
 
 
 if __name__ == "__main__":

@@ -83,3 +83,37 @@ def centred_text_match(path, x, y, width, height, text, font=CJK_FONT, sizes=ran
                 for left in range(max(0, left0 - slack[0]), min(width - tw, left0 + slack[0]) + 1):
                     best = max(best, _ncc(region, width, template, tw, th, left, top))
     return best
+
+
+def find_picture(path, x, y, width, height, picture):
+    """Where a small picture (a PNG with transparency, drawn over the region's most common
+    colour, as a widget draws an icon on its background) stands in a region of a screenshot:
+    (difference, left, top) of the closest place, the difference being the mean distance of
+    the colour values (0 to 255) and left, top the screen place of the picture's corner. A
+    picture of another colour (an offline icon for an online one) stays far."""
+    region = _pixels(path, x, y, width, height)
+    counts = {}
+    for p in region:
+        counts[p] = counts.get(p, 0) + 1
+    common = max(counts, key=counts.get)
+    size = subprocess.run(["identify", "-format", "%w %h", picture], capture_output=True, text=True,
+                          check=True).stdout.split()
+    pw, ph = int(size[0]), int(size[1])
+    raw = subprocess.run(["convert", picture, "-background", "rgb(%d,%d,%d)" % tuple(common), "-flatten",
+                          "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    flat = [raw[i:i + 3] for i in range(0, len(raw) - 2, 3)]
+    best = (float("inf"), x, y)
+    for top in range(0, height - ph + 1):
+        for left in range(0, width - pw + 1):
+            total = 0
+            for j in range(ph):
+                row = (top + j) * width + left
+                for i in range(pw):
+                    a, b = region[row + i], flat[j * pw + i]
+                    total += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+                if total >= best[0] * 3 * pw * ph:
+                    break
+            difference = total / (3.0 * pw * ph)
+            if difference < best[0]:
+                best = (difference, x + left, y + top)
+    return best

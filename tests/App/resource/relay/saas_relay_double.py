@@ -7,6 +7,9 @@ HTTP server that plays the device's pages, sending its answer back in pieces of 
 16 KiB numbered 0, 1, ... with -1 on the last. On command it reports the device offline or
 refuses the session with a text. Prints "relay RELAY_PORT device DEVICE_PORT" when ready;
 writes every session JSON it receives to --sessions (one per line, compacted).
+With --token it also plays the cloud host's account service (plain HTTP): a POST to
+/flying/sysUser/login answers that session token, a POST to /flying/sysUser/logout answers {};
+the line then ends in "account ACCOUNT_PORT".
 """
 import argparse
 import asyncio
@@ -53,6 +56,30 @@ class DevicePage(http.server.BaseHTTPRequestHandler):
         self.send_body(self.rfile.read(length))
 
 
+class AccountService(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    token = ""
+
+    def log_message(self, *args):
+        pass
+
+    def do_POST(self):
+        self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        path = self.path.split("?")[0]
+        if path == "/flying/sysUser/login":
+            body = json.dumps({"resultCode": 200, "resultData": {"token": self.token}}).encode()
+        elif path == "/flying/sysUser/logout":
+            body = b"{}"
+        else:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
 def frame(ident, kind, index, payload):
     return b"SAAS" + struct.pack(">IIIi", ident, kind, len(payload), index) + payload
 
@@ -75,11 +102,18 @@ def main():
     parser.add_argument("--sessions", required=True)
     parser.add_argument("--offline", action="store_true")
     parser.add_argument("--refuse", default=None)
+    parser.add_argument("--token", default=None)
     args = parser.parse_args()
 
     device = http.server.ThreadingHTTPServer(("127.0.0.1", 0), DevicePage)
     threading.Thread(target=device.serve_forever, daemon=True).start()
     device_port = device.server_address[1]
+    account_words = ""
+    if args.token is not None:
+        AccountService.token = args.token
+        account = http.server.ThreadingHTTPServer(("127.0.0.1", 0), AccountService)
+        threading.Thread(target=account.serve_forever, daemon=True).start()
+        account_words = " account %d" % account.server_address[1]
 
     async def handler(websocket, path):
         if path != "/socket":
@@ -111,7 +145,7 @@ def main():
     async def serve():
         async with websockets.serve(handler, "127.0.0.1", 0, max_size=None) as server:
             relay_port = server.sockets[0].getsockname()[1]
-            print("relay %d device %d" % (relay_port, device_port), flush=True)
+            print("relay %d device %d%s" % (relay_port, device_port, account_words), flush=True)
             await asyncio.Future()
 
     try:
