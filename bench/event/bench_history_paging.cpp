@@ -2,7 +2,10 @@
 // search), a middle page and the last page, each through the page itself; beside each, the
 // same statements through the sqlite3 command-line tool in the same run (cli_ms), and the
 // plain statements without the alarm tally through the tool (plain_cli_ms). Also the event
-// centre's one-second tick storing and showing 1,000 alarms.
+// centre's one-second tick storing and showing 1,000 alarms. Also "Export All" of one day's
+// normal section (the job the page runs on its worker, database to sheet) beside
+// libxlsxwriter writing the same rows, already made as UTF-8 texts in memory, with the same
+// calls and options (xlsxwriter_ms).
 //
 // ORVANE_BENCH_ALARMS sets the number of alarms (default 1,000,000).
 
@@ -16,18 +19,29 @@
 #include "alarm/AlarmBlockSearch.h"
 #include "alarm/AlarmSearchSql.h"
 #include "alarm/SqlEventDatabase.h"
+#include "EventPlanManage.h"
+#include "alarm/AlarmExportReader.h"
+#include "common/EventTexts.h"
+#include "history/AlarmExportJob.h"
+#include "history/AlarmSheetExport.h"
 #include "history/LeftEventListWidget.h"
 #include "records/ShellRecords.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -175,6 +189,81 @@ void BM_TickOf1000Alarms(benchmark::State& state)
     }
 }
 
+// The normal section of one day: neither marked nor favoured, as "Export All" reads it.
+EventDBInfo oneDayNormal()
+{
+    EventDBInfo f = section(2, 0);
+    qstrcpy(f.timeBegin, "2026-01-05 00:00:00");
+    qstrcpy(f.timeEnd, "2026-01-05 23:59:59");
+    return f;
+}
+
+// The sheet's rows of that day as the export makes them, newest first, as UTF-8 texts.
+std::vector<std::array<QByteArray, 5>> oneDayRows()
+{
+    AlarmExportReader reader(dbFile());
+    QVector<AlarmExportReader::Alarm> alarms;
+    if (!reader.open() || !reader.read({oneDayNormal()}, AlarmSheetExport::kMaxRows, {}, alarms))
+        std::abort();
+    std::stable_sort(alarms.begin(), alarms.end(),
+                     [](const AlarmExportReader::Alarm& a, const AlarmExportReader::Alarm& b) { return a.time > b.time; });
+    std::vector<std::array<QByteArray, 5>> rows;
+    rows.reserve(size_t(alarms.size()));
+    EventPlanManage* plans = EventPlanManage::getInstance();
+    for (const AlarmExportReader::Alarm& a : alarms)
+        rows.push_back({a.time, plans->getEventTypeName(a.type).toUtf8(), AlarmSheetExport::levelText(a.level).toUtf8(),
+                        plans->getChannelDescription(a.dev, a.chan + 1, a.type).toUtf8(),
+                        EventTexts::disposeText(a.dealresult).toUtf8()});
+    return rows;
+}
+
+// libxlsxwriter alone: the export's calls and options over rows held in memory.
+double writeWithLibraryMs(const std::vector<std::array<QByteArray, 5>>& rows, const QByteArray& file)
+{
+    QElapsedTimer t;
+    t.start();
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray tmpdir = QDir::tempPath().toUtf8();
+    options.tmpdir = const_cast<char*>(tmpdir.constData());
+    lxw_workbook* book = workbook_new_opt(file.constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_set_column(sheet, 1, 1, 20, nullptr);
+    worksheet_set_column(sheet, 4, 4, 20, nullptr);
+    worksheet_set_row(sheet, 0, 20, nullptr);
+    const char* headers[6] = {"Number", "Time", "Category", "Level", "Channel", "Dispose Status"};
+    for (int c = 0; c < 6; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c], nullptr);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const lxw_row_t r = lxw_row_t(k + 1);
+        worksheet_set_row(sheet, r, 20, nullptr);
+        worksheet_write_number(sheet, r, 0, double(k + 1), nullptr);
+        for (int c = 0; c < 5; ++c)
+            worksheet_write_string(sheet, r, lxw_col_t(c + 1), rows[k][size_t(c)].constData(), nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        std::abort();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void BM_ExportOneDay(benchmark::State& state)
+{
+    const QString sheet = g_dir->filePath("export.xlsx");
+    EventPlanManage::getInstance()->getEventTypeName(0);
+    for (auto _ : state) {
+        AlarmExportJob::Progress progress;
+        if (!AlarmExportJob::run(dbFile(), {oneDayNormal()}, sheet, progress).isEmpty())
+            state.SkipWithError("the export failed");
+    }
+    const auto rows = oneDayRows();
+    state.counters["rows"] = double(rows.size());
+    std::vector<double> library;
+    for (int i = 0; i < 3; ++i)
+        library.push_back(writeWithLibraryMs(rows, g_dir->filePath("library.xlsx").toUtf8()));
+    std::sort(library.begin(), library.end());
+    state.counters["xlsxwriter_ms"] = library[1];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -189,6 +278,8 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("history/middle_page", BM_Page, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("history/last_page", BM_Page, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("history/export_all_one_day", BM_ExportOneDay)->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::RegisterBenchmark("event_centre/tick_1000_alarms", BM_TickOf1000Alarms)
         ->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::Initialize(&argc, argv);

@@ -25,32 +25,40 @@ QString tooMany()
     return QCoreApplication::translate("LeftEventListWidget", "Too many alarms for one sheet!");
 }
 
-// Type names and channel descriptions repeat across a million rows: each is asked once.
+// Type names, channel descriptions, levels and dispose texts repeat across a million rows:
+// each is asked and converted to UTF-8 once.
 class RowTexts
 {
 public:
-    AlarmSheetExport::Row rowOf(const AlarmExportReader::Alarm& a)
+    const AlarmSheetExport::Utf8Row& rowOf(const AlarmExportReader::Alarm& a)
     {
-        AlarmSheetExport::Row row;
-        row.time = QString::fromUtf8(a.time);
-        auto type = m_types.constFind(a.type);
-        if (type == m_types.constEnd())
-            type = m_types.insert(a.type, EventPlanManage::getInstance()->getEventTypeName(a.type));
-        row.category = *type;
-        row.level = AlarmSheetExport::levelText(a.level);
+        m_row[0] = a.time;
+        m_row[1] = cached(m_types, a.type, [&] { return EventPlanManage::getInstance()->getEventTypeName(a.type); });
+        m_row[2] = cached(m_levels, a.level, [&] { return AlarmSheetExport::levelText(a.level); });
         // The page counts channels from 1; rows keep them as stored.
         const auto key = std::make_tuple(a.dev, a.chan + 1, a.type);
         auto channel = m_channels.find(key);
         if (channel == m_channels.end())
-            channel = m_channels.emplace(key, EventPlanManage::getInstance()->getChannelDescription(a.dev, a.chan + 1, a.type)).first;
-        row.channel = channel->second;
-        row.dispose = EventTexts::disposeText(a.dealresult);
-        return row;
+            channel = m_channels.emplace(key, EventPlanManage::getInstance()->getChannelDescription(a.dev, a.chan + 1, a.type)
+                                                  .toUtf8()).first;
+        m_row[3] = channel->second;
+        m_row[4] = cached(m_disposes, a.dealresult, [&] { return EventTexts::disposeText(a.dealresult); });
+        return m_row;
     }
 
 private:
-    QHash<int, QString> m_types;
-    std::map<std::tuple<int, int, int>, QString> m_channels;
+    template <typename Text>
+    static const QByteArray& cached(QHash<int, QByteArray>& texts, int key, Text text)
+    {
+        auto found = texts.constFind(key);
+        if (found == texts.constEnd())
+            found = texts.insert(key, text().toUtf8());
+        return *found;
+    }
+
+    AlarmSheetExport::Utf8Row m_row;
+    QHash<int, QByteArray> m_types, m_levels, m_disposes;
+    std::map<std::tuple<int, int, int>, QByteArray> m_channels;
 };
 
 } // namespace
@@ -92,7 +100,7 @@ QString AlarmExportJob::run(const QString& databaseFile, const QList<EventDBInfo
     const int count = alarms.size();
     constexpr int kProgressEvery = 4096;
     QString error;
-    const bool written = AlarmSheetExport::write(path, count, [&](int k) {
+    const bool written = AlarmSheetExport::writeUtf8(path, count, [&](int k) -> const AlarmSheetExport::Utf8Row& {
         if (k % kProgressEvery == 0)
             report(Step::Writing, k, count);
         return texts.rowOf(alarms[order[size_t(k)]]);

@@ -69,6 +69,18 @@ bool AlarmSheetExport::write(const QString& path, const QList<Row>& rows, double
 bool AlarmSheetExport::write(const QString& path, int count, const std::function<Row(int)>& rowAt, double rowHeight,
                              bool constantMemory, QString* error)
 {
+    Utf8Row texts;
+    return writeUtf8(path, count, [&rowAt, &texts](int k) -> const Utf8Row& {
+        const Row row = rowAt(k);
+        texts = {row.time.toUtf8(), row.category.toUtf8(), row.level.toUtf8(), row.channel.toUtf8(),
+                 row.dispose.toUtf8()};
+        return texts;
+    }, rowHeight, constantMemory, error);
+}
+
+bool AlarmSheetExport::writeUtf8(const QString& path, int count, const std::function<const Utf8Row&(int)>& rowAt,
+                                 double rowHeight, bool constantMemory, QString* error)
+{
     if (count > kMaxRows) {
         if (error)
             *error = QCoreApplication::translate("LeftEventListWidget", "Too many alarms for one sheet!");
@@ -96,14 +108,12 @@ bool AlarmSheetExport::write(const QString& path, int count, const std::function
         worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), text.constData(), nullptr);
     }
     for (int k = 0; k < count; ++k) {
-        const Row row = rowAt(k);
+        const Utf8Row& texts = rowAt(k);
         const lxw_row_t r = static_cast<lxw_row_t>(k + 1);
         worksheet_set_row(sheet, r, rowHeight, nullptr);
         worksheet_write_number(sheet, r, 0, k + 1, nullptr);
-        const QByteArray texts[5] = {row.time.toUtf8(), row.category.toUtf8(), row.level.toUtf8(), row.channel.toUtf8(),
-                                     row.dispose.toUtf8()};
         for (int c = 0; c < 5; ++c)
-            worksheet_write_string(sheet, r, static_cast<lxw_col_t>(c + 1), texts[c].constData(), nullptr);
+            worksheet_write_string(sheet, r, static_cast<lxw_col_t>(c + 1), texts[size_t(c)].constData(), nullptr);
     }
     const lxw_error result = workbook_close(book);
     if (result != LXW_NO_ERROR) {

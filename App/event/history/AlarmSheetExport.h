@@ -2,9 +2,11 @@
 
 #include "alarm/EventDBInfo.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -37,5 +39,11 @@ bool write(const QString& path, const QList<Row>& rows, double rowHeight, bool c
 // million alarms never holds all its texts at once.
 bool write(const QString& path, int count, const std::function<Row(int)>& rowAt, double rowHeight,
            bool constantMemory, QString* error);
+// A row as the sheet stores it: time, category, level, channel and dispose status in UTF-8.
+using Utf8Row = std::array<QByteArray, 5>;
+// The same for rows already in UTF-8: a large export whose texts repeat converts each
+// text once instead of once per cell. The row `rowAt` returns is read before its next call.
+bool writeUtf8(const QString& path, int count, const std::function<const Utf8Row&(int)>& rowAt, double rowHeight,
+               bool constantMemory, QString* error);
 
 } // namespace AlarmSheetExport

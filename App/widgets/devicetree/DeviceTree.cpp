@@ -1,5 +1,6 @@
 #include "DeviceTree.h"
 
+#include "DeviceTreeItem.h"
 #include "DeviceTreeStyle.h"
 #include "DeviceTreeWalk.h"
 #include "Theme.h"
@@ -116,6 +117,8 @@ TreeNodeData DeviceTree::nodeData(const QTreeWidgetItem* item)
 {
     if (!item)
         return TreeNodeData();
+    if (const auto* node = dynamic_cast<const DeviceTreeItem*>(item))
+        return node->record();
     return item->data(0, Qt::UserRole).value<TreeNodeData>();
 }
 
@@ -127,12 +130,7 @@ int DeviceTree::keyOf(const TreeNodeData& record)
 QTreeWidgetItem* DeviceTree::makeNode(int type, const QString& text, const QString& toolTip, const QIcon& icon,
                                       const TreeNodeData& record) const
 {
-    auto* item = new QTreeWidgetItem(type);
-    item->setText(0, text);
-    item->setToolTip(0, toolTip);
-    item->setIcon(0, icon);
-    item->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    item->setData(0, Qt::UserRole, QVariant::fromValue(record));
+    auto* item = new DeviceTreeItem(type, record, text, toolTip, icon);
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (m_checkable)
         flags |= Qt::ItemIsUserCheckable;
