@@ -556,6 +556,14 @@
         <source>The device address is not a valid host: %1</source>
         <translation>设备地址不是有效的主机：%1</translation>
     </message>
+    <message>
+        <source>No local port is free for the device's web page.</source>
+        <translation>没有空闲的本地端口可用于设备网页。</translation>
+    </message>
+    <message>
+        <source>At most six cloud devices' web pages can be open at a time.</source>
+        <translation>最多同时打开六个云设备的网页。</translation>
+    </message>
 </context>
 <context>
     <name>OnlineDevicePage</name>
@@ -1262,6 +1270,13 @@
     <message>
         <source>unlink</source>
         <translation>取消关联</translation>
+    </message>
+</context>
+<context>
+    <name>HttpProxyManager</name>
+    <message>
+        <source>Not logged in to the cloud, and no cloud account is configured.</source>
+        <translation>未登录云端,且未配置云账号。</translation>
     </message>
 </context>
 </TS>
