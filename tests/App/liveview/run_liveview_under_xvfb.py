@@ -261,8 +261,8 @@ SPLIT_Y = 1014
 SPLIT_X = {n: 708 + 27 * i for i, n in enumerate((1, 4, 6, 8, 9, 16, 25, 36, 64))}
 FULLSCREEN_BUTTON = (1630, 1014)
 SAVE_VIEW_BUTTON = (28, 1014)
-TAB_VIDEO = (1712, 56, 100, 28)       # the right column's two tabs (x, y, width, height)
-TAB_PTZ = (1817, 56, 100, 28)
+TAB_VIDEO = (1664, 57, 94, 26)        # the right column's two tabs (x, y, width, height)
+TAB_PTZ = (1766, 57, 94, 26)
 
 
 def cells(n):
