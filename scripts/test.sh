@@ -4,6 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+# Every translatable text of the program has its Chinese translation before anything is built.
+python3 "$root/scripts/check_translations.py"
 build_dir="$root/build/sanitize"
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
 cd "$build_dir"

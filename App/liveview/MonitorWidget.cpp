@@ -45,7 +45,7 @@ MonitorWidget::MonitorWidget(QWidget* parent) : QWidget(parent)
     m_devicePanel = new RealVideoWidget(this);
     m_tabWidget->addTabSized(m_devicePanel, tr("Video"), QSize(105, 30));
     m_ptzPanel = new PtzOperateWidget(this);
-    m_tabWidget->addTabSized(m_ptzPanel, tr("Zadivivi"), QSize(105, 30));
+    m_tabWidget->addTabSized(m_ptzPanel, tr("PTZ"), QSize(105, 30));
     m_splitter->addWidget(m_monitor);
     m_splitter->addWidget(m_rightTool);
     m_splitter->setStretchFactor(0, 1);

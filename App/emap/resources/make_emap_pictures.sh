@@ -75,12 +75,6 @@ for state in "" _hover _pressed; do
   pic emap "minus$state" 34x24 -fill '#1e2838cc' -draw "roundrectangle 5,0 28,23 5,5" -fill "$c" -draw "rectangle 11,11 22,12"
 done
 
-# The home page's two e-map tiles (16 x 16, as the other tile glyphs): a map sheet with a
-# pin, and the same sheet with a pencil.
-sheet=(-fill none -stroke "$LIGHT" -strokewidth 1 -draw "polygon 1,4 5,2 10,4 14,2 14,13 10,15 5,13 1,15")
-pic toolWidget emapshow 16x16 "${sheet[@]}" -stroke none -fill "$LIGHT" -draw "circle 8,7 8,4" -draw "polygon 6,8 10,8 8,12"
-pic toolWidget emapconfig 16x16 "${sheet[@]}" -stroke "$LIGHT" -strokewidth 2 -draw "line 5,11 11,5" -stroke none -fill "$LIGHT" -draw "polygon 4,12 4,10 6,12"
-
 # Grey scroll arrows of the map editor's description.
 pic common up_gray 9x8 -fill "$OFFLINE" -draw "polygon 0,6 4,1 8,6"
 pic common down_gray 9x8 -fill "$OFFLINE" -draw "polygon 0,1 4,6 8,1"

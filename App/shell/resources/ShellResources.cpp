@@ -9,6 +9,7 @@ static void registerShellResources()
     Q_INIT_RESOURCE(shell);
     Q_INIT_RESOURCE(shell_title);
     Q_INIT_RESOURCE(shell_skins);
+    Q_INIT_RESOURCE(shell_home);
 }
 
 namespace orvane {

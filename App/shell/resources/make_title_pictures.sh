@@ -79,23 +79,16 @@ glyph slave "$WHITE"
 centre
 pic slave slave_icon_big 28x28 -fill "$BLUE" -draw "circle 14,14 14,1" "${G[@]}"
 
-# Overflow-menu icons: the plain glyph, 16 x 16.
+# Overflow-menu icons: the plain glyph, 16 x 16. The pages the home page has tiles or tools
+# for take the menu icon from that picture (make_home_pictures.sh).
 menu() { glyph "$2" "$LIGHT"; pic toolWidget "$1" 16x16 "${G[@]}"; }
-menu monitor monitor
-menu center center
-menu playback playback
 menu eventpro eventpro
-menu ressetup doc
-menu resource source
-menu eventplan eventplan
 menu vistor visitor
 menu visitor visitor
 menu profile profile
 menu verify verify
 menu gateguard gateguard
-menu usermanage user
 menu setup setup
-menu opLog oplog
 
 # The more button: a plus, 30 x 30, with hover and pressed plates.
 plus=(-fill none -stroke "$WHITE" -strokewidth 3 -draw "line 15,8 15,22" -draw "line 8,15 22,15")

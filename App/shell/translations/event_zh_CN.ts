@@ -77,6 +77,10 @@
         <source>Update</source>
         <translation>升级</translation>
     </message>
+    <message>
+        <source>(New Protocol)</source>
+        <translation>(新协议)</translation>
+    </message>
 </context>
 <context>
     <name>LeftEventListWidget</name>
@@ -227,6 +231,14 @@
         <source>Time is not a valid time!</source>
         <translation>时间无效！</translation>
     </message>
+    <message>
+        <source>Run event</source>
+        <translation>运行事件</translation>
+    </message>
+    <message>
+        <source>The key can't be NULL!</source>
+        <translation>关键字不能为空!</translation>
+    </message>
 </context>
 <context>
     <name>EventDealwithMainWidget</name>
@@ -276,6 +288,10 @@
     <message>
         <source>delete item</source>
         <translation>删除</translation>
+    </message>
+    <message>
+        <source>no item, retry later!</source>
+        <translation>没有条目,请稍后重试!</translation>
     </message>
 </context>
 <context>
@@ -417,6 +433,151 @@
     <message>
         <source>Total:</source>
         <translation>全部：</translation>
+    </message>
+</context>
+<context>
+    <name>EmailWidget</name>
+    <message>
+        <source>  Alarm Dealwith - Send Email</source>
+        <translation>  报警处理 - 发送邮件</translation>
+    </message>
+    <message>
+        <source>Please input Recipient, multiple email Separate with ';',at most 10</source>
+        <translation>请输入收件人,多个邮箱以“;”分隔,最多 10 个</translation>
+    </message>
+    <message>
+        <source>Alarm notification</source>
+        <translation>报警通知</translation>
+    </message>
+    <message>
+        <source>The ${userName} user has sent you an alarm message originating from the+${channel name} channel of the ${device name} device, triggering an alarm of ${alarm type}</source>
+        <translation>用户 ${userName} 向您发送了一条报警消息,来自 ${device name} 设备的+${channel name} 通道,触发报警类型:${alarm type}</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Recipient:</source>
+        <translation>收件人:</translation>
+    </message>
+    <message>
+        <source>Theme:</source>
+        <translation>主题:</translation>
+    </message>
+    <message>
+        <source>Send Picture:</source>
+        <translation>发送图片:</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>正文:</translation>
+    </message>
+    <message>
+        <source>Please enter a valid email format</source>
+        <translation>请输入有效的邮箱格式</translation>
+    </message>
+    <message>
+        <source>Up to 10 recipients!</source>
+        <translation>最多 10 个收件人!</translation>
+    </message>
+    <message>
+        <source>Send Email fail!</source>
+        <translation>邮件发送失败!</translation>
+    </message>
+</context>
+<context>
+    <name>EventGradeWidget</name>
+    <message>
+        <source>alarm</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>important</source>
+        <translation>重要</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Sure to cancel mark?</source>
+        <translation>确定取消标记吗?</translation>
+    </message>
+</context>
+<context>
+    <name>EventOptionButton</name>
+    <message>
+        <source>dispose</source>
+        <translation>处理</translation>
+    </message>
+    <message>
+        <source>favorite</source>
+        <translation>收藏</translation>
+    </message>
+</context>
+<context>
+    <name>EventPlayWidget</name>
+    <message>
+        <source>Capture</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Can't play while downloading!</source>
+        <translation>下载时无法播放!</translation>
+    </message>
+    <message>
+        <source>Playing at the other places, Force to start?</source>
+        <translation>其他位置正在播放,是否强制开始?</translation>
+    </message>
+    <message>
+        <source>Play record failed or have no record!</source>
+        <translation>录像播放失败或没有录像!</translation>
+    </message>
+</context>
+<context>
+    <name>EventRealvideoWidget</name>
+    <message>
+        <source>Video Loading...</source>
+        <translation>视频加载中...</translation>
+    </message>
+</context>
+<context>
+    <name>EventRecordvideoWidget</name>
+    <message>
+        <source>play record failed or have no record!</source>
+        <translation>录像播放失败或没有录像!</translation>
+    </message>
+</context>
+<context>
+    <name>EventTexts</name>
+    <message>
+        <source>Disposed</source>
+        <translation>已处理</translation>
+    </message>
+    <message>
+        <source>Ignored</source>
+        <translation>已忽略</translation>
+    </message>
+    <message>
+        <source>Alarm Receipt</source>
+        <translation>报警回执</translation>
+    </message>
+    <message>
+        <source>Not Receipt</source>
+        <translation>未回执</translation>
     </message>
 </context>
 </TS>

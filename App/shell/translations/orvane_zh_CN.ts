@@ -452,6 +452,10 @@ determine if you want to do it</source>
         <source>No selected view!</source>
         <translation>未选择预案！</translation>
     </message>
+    <message>
+        <source>Still searching record,please wait until it finish</source>
+        <translation>正在查询录像,请等待查询完成</translation>
+    </message>
 </context>
 <context>
     <name>SkinChooseWidget</name>

@@ -130,6 +130,10 @@
         <source>Select a record,please!</source>
         <translation>请选择一条录像！</translation>
     </message>
+    <message>
+        <source>File is not exists!</source>
+        <translation>文件不存在!</translation>
+    </message>
 </context>
 <context>
     <name>LocalTableWidget</name>

@@ -572,6 +572,14 @@
         <source>Not logged in to the cloud, and no cloud account is configured.</source>
         <translation>未登录云平台，也未配置云账号。</translation>
     </message>
+    <message>
+        <source>No local port is free for the device's web page.</source>
+        <translation>没有空闲的本地端口可用于设备网页。</translation>
+    </message>
+    <message>
+        <source>At most six cloud devices' web pages can be open at a time.</source>
+        <translation>最多同时打开六个云设备的网页。</translation>
+    </message>
 </context>
 <context>
     <name>OnlineDevicePage</name>
@@ -1278,6 +1286,13 @@
     <message>
         <source>unlink</source>
         <translation>取消关联</translation>
+    </message>
+</context>
+<context>
+    <name>HttpProxyManager</name>
+    <message>
+        <source>Not logged in to the cloud, and no cloud account is configured.</source>
+        <translation>未登录云端,且未配置云账号。</translation>
     </message>
 </context>
 </TS>

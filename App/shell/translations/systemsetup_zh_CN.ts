@@ -212,6 +212,30 @@ Greater than or equal to 0, less than 300</source>
         <translation>报警存储天数：
 大于等于0，小于300</translation>
     </message>
+    <message>
+        <source>16:9</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <source>4:3</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <source>10M</source>
+        <translation>10M</translation>
+    </message>
+    <message>
+        <source>100M</source>
+        <translation>100M</translation>
+    </message>
+    <message>
+        <source>1000M</source>
+        <translation>1000M</translation>
+    </message>
+    <message>
+        <source>BMP</source>
+        <translation>BMP</translation>
+    </message>
 </context>
 <context>
     <name>FileConfigWidget</name>
@@ -595,6 +619,29 @@ Greater than or equal to 0, less than 300</source>
         <translation>
             <numerusform>%n 个已保存的密码无法在本机读取，必须重新输入。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>AlarmEmail</name>
+    <message>
+        <source>Alarm: </source>
+        <translation>报警:</translation>
+    </message>
+    <message>
+        <source>is triggered</source>
+        <translation>已触发</translation>
+    </message>
+    <message>
+        <source>You have receiverd an alarm message from the </source>
+        <translation>您收到一条报警消息,来自</translation>
+    </message>
+    <message>
+        <source> channel of the </source>
+        <translation> 通道,所属</translation>
+    </message>
+    <message>
+        <source> device, triggering an alarm of </source>
+        <translation> 设备,触发报警类型:</translation>
     </message>
 </context>
 </TS>

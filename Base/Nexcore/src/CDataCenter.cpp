@@ -2,6 +2,7 @@
 
 #include "CDecodeDevice.h"
 #include "CEncodeDevice.h"
+#include "LoginReply.h"
 #include "Nexcore.h"
 #include "TextUtil.h"
 
@@ -11,11 +12,6 @@
 #include <new>
 
 namespace {
-
-void CopyField(char* dst, std::size_t dstSize, const char* src, std::size_t srcSize)
-{
-    std::memcpy(dst, src, std::min(dstSize, srcSize));
-}
 
 // The user name and the password that follows its NUL in a login's szText.
 struct Credentials {
@@ -369,23 +365,9 @@ int CDataCenter::LoginResult(CDevice& device, const DeviceLoginInfo& block)
 void CDataCenter::FillLoginReply(ProtoRecord& reply, const ProtoRecord& request, const CDevice& device, int result)
 {
     const DeviceSnapshot s = device.Snapshot();
-    MakeReply(reply, request, result);
-    reply.proto.nParam3 = request.proto.nParam3;
-    CopyField(reply.proto.szDevId, sizeof(reply.proto.szDevId), request.proto.szDevId, sizeof(request.proto.szDevId));
-    CopyField(reply.proto.byExtra, sizeof(reply.proto.byExtra), request.proto.byExtra, sizeof(request.proto.byExtra));
-    // The reply carries its own copy of the channel names: a modify or logout handled before
-    // the reply is delivered frees the device's buffers. It is freed once delivered.
-    // The host reads as many records as the count says, so the count is the copy's own: a
-    // reconnect between the snapshot and the copy may have changed the device's.
     int32_t copied = 0;
     void* names = device.CopyChannelInfo(&copied);
-    reply.proto.nParam5 = reinterpret_cast<intptr_t>(names);
-    reply.proto.nParam6 = s.value2;
-    reply.proto.nParam7 = names ? copied : s.channelCount;
-    reply.proto.nParam8 = s.secondCount;
-    reply.proto.llValue1 = s.value3;
-    reply.proto.llValue2 = s.value1;
-    CopyText(reply.proto.szText, 64, s.model.c_str());
+    FillLoginReplyFrom(reply, request, s, names, copied, result);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::size_t BoundedLength(const char* src, std::size_t max)
@@ -37,4 +38,9 @@ bool TextFits(const char* src, std::size_t capacity, std::size_t srcMax)
         return true;
     const std::size_t look = srcMax < capacity ? srcMax : capacity;
     return BoundedLength(src, look) < capacity;
+}
+
+void CopyField(char* dst, std::size_t dstSize, const char* src, std::size_t srcSize)
+{
+    std::memcpy(dst, src, std::min(dstSize, srcSize));
 }

@@ -13,3 +13,6 @@ void CopyText(char* dst, std::size_t capacity, const char* src, std::size_t srcM
 
 // Whether src (read no further than srcMax bytes) fits a buffer of capacity bytes with its NUL.
 bool TextFits(const char* src, std::size_t capacity, std::size_t srcMax = static_cast<std::size_t>(-1));
+
+// Copies a fixed field byte for byte, terminator or not: min(dstSize, srcSize) bytes.
+void CopyField(char* dst, std::size_t dstSize, const char* src, std::size_t srcSize);

@@ -4,7 +4,8 @@
 Two simulated hik devices (the SDK stand-in's device file, samples of two colours made by
 ffmpeg, 36 channels each, all in one group) are registered by a fixture program over the
 persistence layer. The program is started, the administrator is created and logs in, and
-the live view is driven with xdotool: the "Realtime Video" tile, playing channels by double
+the live view is driven with xdotool: the "Realtime Video" tile, the names of the right
+column's tabs (read by tesseract), playing channels by double
 click and by drag, the split buttons, maximise, full screen, capture, record, talk and
 sound notices, a group drop, a plan view tour, "Save Viewer", the resume after a restart,
 and a device taken off line through the stand-in's control FIFO. Checks read screenshots,
@@ -260,6 +261,8 @@ SPLIT_Y = 1014
 SPLIT_X = {n: 708 + 27 * i for i, n in enumerate((1, 4, 6, 8, 9, 16, 25, 36, 64))}
 FULLSCREEN_BUTTON = (1630, 1014)
 SAVE_VIEW_BUTTON = (28, 1014)
+TAB_VIDEO = (1664, 57, 94, 26)        # the right column's two tabs (x, y, width, height)
+TAB_PTZ = (1766, 57, 94, 26)
 
 
 def cells(n):
@@ -359,6 +362,7 @@ class Checks(LiveRun):
         if abs(box[0] - w1[0]) > 6 or abs(box[1] - w1[1]) > 6 or abs(box[2] - w1[2]) > 8 or abs(box[3] - w1[3]) > 8:
             fail("window 1's frame is at %s, expected about %s" % (box, w1))
         self.check("tile opens Monitor 1 with window 1 framed")
+        self.check_tab_names()
 
         # D1 C1 by double click, D2 C1 dragged onto window 4.
         self.move_click(*TREE_LOCAL)
@@ -438,6 +442,16 @@ class Checks(LiveRun):
             fail("the recording holds %d pictures in %.1f s: more than the stream sends" % (frames, span))
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames in %.1f s"
                    % (info["width"], info["height"], frames, span))
+
+    def check_tab_names(self):
+        # The right column's tabs name the device panel and the PTZ panel; each tab is read on
+        # its own, the words tesseract finds in it.
+        path = self.grab("tabs").path
+        for (x, y, w, h), name in ((TAB_VIDEO, "Video"), (TAB_PTZ, "PTZ")):
+            words = self.read_text(path, x, y, w, h, scale=4)
+            if words.strip() != name:
+                fail("the tab at %d,%d reads %r, not %r" % (x, y, words, name))
+        self.check("the right column's tabs read \"Video\" and \"PTZ\"")
 
     def check_chinese_device_name(self, proc):
         # The Monitor tree lists the group's channels of both devices by the names the devices
@@ -706,7 +720,7 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe"):
+    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe", "tesseract"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool, flush=True)
             return SKIP

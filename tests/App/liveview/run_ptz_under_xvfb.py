@@ -2,7 +2,7 @@
 """Scripted run of the Monitor page's PTZ panel under a private Xvfb display.
 
 The live-view run's fixture (two simulated hik devices, the program started, the
-administrator created) plays D1 C1 in window 1 of Monitor 1; then the "Zadivivi" tab is
+administrator created) plays D1 C1 in window 1 of Monitor 1; then the "PTZ" tab is
 opened and checked on a screenshot (pad, lens rows, speed scale, "Preset Point" open above
 four folded boxes), the pad's up is held, zoom in pressed, presets stored with "Setting"
 (a Latin and a Chinese name) and "Position to" used; a locus is recorded; cruise paths are

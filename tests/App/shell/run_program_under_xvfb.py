@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Scripted run of the program Orvane under a private Xvfb display.
 
-first run -> login -> main window with the home page (screenshots of each); a second start
+first run -> login -> main window with the home page (screenshots of each; the home page's
+tile and tool pictures compared with the drawn ones, a tile's frame lit under the mouse and
+its picture's hover form shown); a second start
 is refused; kill -SEGV leaves one .dmp and the next start works; a logout restarts the
 program as a new process; the Chinese interface (screenshot). Each screenshot's windows are
 compared with what they must show; no program's log may hold a sanitizer report (leaks
@@ -20,6 +22,7 @@ import time
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import home_tiles  # noqa: E402
 import program_folder  # noqa: E402
 from screenshot_regions import centred_text_match, changed, look  # noqa: E402
 
@@ -256,6 +259,59 @@ class Run:
         result = subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True)
         return result.stdout.strip()
 
+    def check_home_tiles(self, main):
+        """Each of the nine tiles and four tools shows its own drawn picture, at its full size;
+        the first tile's frame lights up under the mouse and its picture takes its hover form.
+        Returns the Toolkit pictures' rim boxes by name."""
+        away = (main["X"] + main["WIDTH"] - 60, main["Y"] + 200)  # the Overview pane
+        self.tool("xdotool", "mousemove", str(away[0]), str(away[1]))
+        region = (main["X"], main["Y"] + 100, main["X"] + main["WIDTH"], main["Y"] + main["HEIGHT"])
+        seen = {}
+
+        def thirteen_plates():
+            seen["shot"] = home_tiles.Pixels(self.grab("03a_home_tiles.png"))
+            seen["boxes"] = home_tiles.plates(seen["shot"], region)
+            return len(seen["boxes"]) == 13
+        if not poll(thirteen_plates, 30):
+            fail("the home page shows %d picture plates, not 13: %s" % (len(seen["boxes"]), seen["boxes"]))
+        shot, boxes = seen["shot"], seen["boxes"]
+        groups = [home_tiles.LARGE] * 4 + [home_tiles.COMPACT] * 5 + [home_tiles.TOOLS] * 4
+        expected = home_tiles.LARGE + home_tiles.COMPACT + home_tiles.TOOLS
+        places = {}
+        for box, group, name in zip(boxes, groups, expected):
+            corner = home_tiles.place(shot, box, name)
+            background = shot.at(box[0] - 3, (box[1] + box[3]) // 2)
+            ranking = home_tiles.best_match(shot, corner, group, background)
+            print("%s at %s: %s" % (name, corner, ", ".join("%s %.1f" % (n, d) for d, n in ranking)), flush=True)
+            if ranking[0][1] != name or ranking[0][0] > 8:
+                fail("the picture at %s is not %s's drawn picture (%s)" % (box, name, ranking))
+            places[name] = (box, corner, background)
+
+        # Under the mouse: the first tile's frame (beside its picture) lights up; on the
+        # picture, the picture shows its hover form.
+        box, corner, background = places["monitor"]
+        cx, cy = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+        frame_point = (cx - 80, cy)
+        if home_tiles.near(shot.at(*frame_point), home_tiles.HOVER_FRAME, 3):
+            fail("the first tile's frame is lit with the mouse away")
+        self.tool("xdotool", "mousemove", str(cx - 100), str(cy))
+        lit = lambda: home_tiles.near(home_tiles.Pixels(self.grab("03b_tile_hover.png")).at(*frame_point),
+                                      home_tiles.HOVER_FRAME, 3)
+        if not poll(lit, 20):
+            fail("the first tile's frame does not light up under the mouse")
+        self.tool("xdotool", "mousemove", str(cx), str(cy))
+        hover = lambda: home_tiles.best_match(home_tiles.Pixels(self.grab("03c_picture_hover.png")), corner,
+                                              ["monitor"], home_tiles.HOVER_FRAME, "_hover")[0][0] <= 8
+        if not poll(hover, 20):
+            fail("the first tile's picture does not take its hover form under the mouse")
+        self.tool("xdotool", "mousemove", str(away[0]), str(away[1]))
+        unlit = lambda: not home_tiles.near(home_tiles.Pixels(self.grab("03d_tile_left.png")).at(*frame_point),
+                                            home_tiles.HOVER_FRAME, 3)
+        if not poll(unlit, 20):
+            fail("the first tile's frame stays lit after the mouse left")
+        print("home tiles: 13 drawn pictures in place; the frame lights up under the mouse", flush=True)
+        return {name: places[name][0] for name in home_tiles.TOOLS}
+
     def sql(self, statement):
         return self.tool("sqlite3", os.path.join(self.work, "db_log.db"), statement)
 
@@ -344,10 +400,10 @@ class Run:
 
         self.login_with_kept_password(first, "the login dialog", "02_login.png")
         wait_for(lambda: self.sql("select count(*) from table_log where type=1001") == "1", 60, "the login entry")
-        wait_for(lambda: self.main_window(first.pid), 90, "the main window")
         # The version page through the home page's "Version Info" tool (the one page of
-        # this build besides home): its tab joins the title bar.
-        main = self.main_window(first.pid)[1]
+        # this build besides home): its tab joins the title bar. The window found is kept: it
+        # can be unmapped for a moment while it takes its full size.
+        main = wait_for(lambda: self.main_window(first.pid), 90, "the main window")[1]
         home = self.shot_painted("03_main_home.png", main, "the main window with the home page")
         # Every picture of the start-up exists: Qt names each one that does not.
         with open(self.logs[0], errors="replace") as f:
@@ -355,7 +411,10 @@ class Run:
         for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
             if warning in started:
                 fail("start-up printed a missing-picture warning: " + warning)
-        self.click(main, 1729, 930)
+        tools = self.check_home_tiles(main)
+        copyright_box = tools["copyright"]
+        self.tool("xdotool", "mousemove", str((copyright_box[0] + copyright_box[2]) // 2),
+                  str((copyright_box[1] + copyright_box[3]) // 2), "click", "1")
         version = self.shot_changed("03b_version_page.png", home, main, "the version page in place of the home page")
         self.shot_painted("03b_version_page.png", main, "the main window with the version page")
         stored = self.sql("select password from table_user")

@@ -344,6 +344,14 @@ TEST(Languages, TheBuiltChineseTranslationLoads)
               QString::fromUtf8("保存报警数据成功！"));
     EXPECT_EQ(QCoreApplication::translate("DownloadDetailWidget", "Start All"), QString::fromUtf8("全部开始"));
     EXPECT_EQ(QCoreApplication::translate("EventCenterWidget", "Event Center"), QString::fromUtf8("事件中心"));
+    // The live view, the core's alarm types, the shared widgets, the face pages and the plan
+    // configuration have translator files of their own.
+    EXPECT_EQ(QCoreApplication::translate("MonitorWidget", "PTZ"), QString::fromUtf8("云台"));
+    EXPECT_EQ(QCoreApplication::translate("RealCtrlBar", "Save Viewer"), QString::fromUtf8("保存视图"));
+    EXPECT_EQ(QCoreApplication::translate("EventPlanManage", "Motion Detect"), QString::fromUtf8("移动侦测"));
+    EXPECT_EQ(QCoreApplication::translate("lockscreen", "UNLOCK"), QString::fromUtf8("解锁"));
+    EXPECT_EQ(QCoreApplication::translate("GateGuardWidget", "Gate Guard"), QString::fromUtf8("门禁"));
+    EXPECT_EQ(QCoreApplication::translate("PlanViewBar", "New View Plan"), QString::fromUtf8("新建预案"));
 }
 
 TEST(Languages, EntriesCountLinesButComments)
