@@ -96,9 +96,21 @@ PlaybackWidget::PlaybackWidget(QWidget* parent) : QWidget(parent)
     setLayout(m_mainLayout);
 
     initConnections();
-    // The grid's bar starts with the play controls and the device tab's layout.
+    // The page opens as a tab change to the device tab leaves it, so that its first showing
+    // already has window 1 and row 1 selected.
     m_realTimeMonitor->setPlayWidgetControlBarVisible(true, 0);
+    m_deviceVideoWidget->hideCalendar();
+    m_localVideoWidget->hideCalendar();
+    m_realTimeMonitor->resetBackgroundPictures();
+    stopTabAllWndVideoPlaying();
+    resetWindowNoticeInfomation();
+    m_realTimeMonitor->splitScreen(4);
+    m_realTimeMonitor->setSelectedWnd(1);
+    m_timeLineWidget->selectRow(1);
     m_realTimeMonitor->setCtrlBarTab(0);
+    m_bottomStack->setCurrentIndex(0);
+    m_realTimeMonitor->setSelectedWnd(1);
+    m_timeLineWidget->selectRow(1);
     m_playTimeTimer.setInterval(1000);
     m_playTimeTimer.start();
     m_lastPlayTime = QDateTime();

@@ -20,6 +20,24 @@ namespace {
 const QDate D(2026, 3, 10);
 }
 
+// The first showing of the page, before any close has reset it, already has window 1 and
+// time-line row 1 selected, the device tab's bar and page, and no notice in any window.
+TEST_F(PlaybackFixture, AFreshPageHasWindowOneAndRowOneSelected)
+{
+    PlaybackWidget fresh;
+    // The rows hold their selection counted from 0: row 1 is 0, none is -1.
+    EXPECT_EQ(fresh.timeLine()->rows()->bars()->selectedRow(), 0);
+    EXPECT_EQ(fresh.timeLine()->rows()->names()->selectedRow(), 0);
+    EXPECT_EQ(fresh.monitor()->getSelectedWnd(), 1);
+    EXPECT_EQ(fresh.monitor()->getScreenNum(), 4);
+    for (int w = 1; w <= fresh.monitor()->getScreenNum(); ++w) {
+        SingleScreen* screen = fresh.monitor()->getSingleScreen(w);
+        ASSERT_NE(screen, nullptr) << w;
+        EXPECT_EQ(screen->getNoticeState(), 2) << w;
+        EXPECT_FALSE(screen->isNoticeVisible()) << w;
+    }
+}
+
 TEST_F(PlaybackFixture, PagedRepliesFillOneWindowListAndTheClosingReplyCountsOnce)
 {
     search({{1, 1}}, secs(D, QTime(0, 0)), secs(D, QTime(23, 59, 59)));
