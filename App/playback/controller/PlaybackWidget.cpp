@@ -184,6 +184,10 @@ void PlaybackWidget::initConnections()
     connect(m_localInfoWidget, &LocalInfoWidget::signalShowSelectFileInfo, this,
             &PlaybackWidget::onSlotShowSelectedFileInfo);
     connect(&m_playTimeTimer, &QTimer::timeout, this, &PlaybackWidget::onSlotPlayTimeUpdate);
+    // The shell's main window is reached through its global pointer and connected by name:
+    // this library sits below the shell and cannot name its class.
+    if (QWidget* mainWindow = orvane::mainWindow())
+        connect(mainWindow, SIGNAL(signalWindowResized()), this, SLOT(onSlotUpdatePlayWidget()));
     connect(this, &PlaybackWidget::freshPlaybackButtonStatus, this, &PlaybackWidget::onSlotFreshPlaybackButtonStatus);
     connect(CDevManager::GetInstance(), &CDevManager::signalDeviceChange, this, &PlaybackWidget::onSlotHandleDeviceOffline);
 }

@@ -13,8 +13,10 @@
 #include "planview/PlanViewDatabase.h"
 #include "planview/PlanViewRecords.h"
 #include "timeinput/ZTimeEdit.h"
+#include "MainWindowAccess.h"
 
 #include <QLabel>
+#include <QMetaMethod>
 
 namespace {
 const QDate D(2026, 3, 10);
@@ -36,6 +38,29 @@ TEST_F(PlaybackFixture, AFreshPageHasWindowOneAndRowOneSelected)
         EXPECT_EQ(screen->getNoticeState(), 2) << w;
         EXPECT_FALSE(screen->isNoticeVisible()) << w;
     }
+}
+
+namespace {
+// Stands for the shell's main window, which the page reaches through the global pointer.
+class ResizingMainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    bool isFollowed() const { return isSignalConnected(QMetaMethod::fromSignal(&ResizingMainWindow::signalWindowResized)); }
+signals:
+    void signalWindowResized();
+};
+} // namespace
+
+TEST_F(PlaybackFixture, ThePageFollowsTheMainWindowsResizes)
+{
+    ResizingMainWindow mainWindow;
+    orvane::setMainWindow(&mainWindow);
+    {
+        PlaybackWidget fresh;
+        EXPECT_TRUE(mainWindow.isFollowed());
+    }
+    orvane::setMainWindow(nullptr);
 }
 
 TEST_F(PlaybackFixture, PagedRepliesFillOneWindowListAndTheClosingReplyCountsOnce)
@@ -351,3 +376,5 @@ TEST_F(PlaybackFixture, TheLocalTickShowsTimePlayedAsElapsedAndLengthAsEnd)
     EXPECT_EQ(grid()->progressSlider()->currentTimeText(), QStringLiteral("00:00:12"));
     EXPECT_EQ(grid()->progressSlider()->totalTimeText(), QStringLiteral("00:01:40"));
 }
+
+#include "test_playback_controller.moc"
