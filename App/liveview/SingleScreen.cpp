@@ -64,7 +64,7 @@ SingleScreen::SingleScreen(QWidget* parent) : QWidget(parent)
     m_noticeLabel = new QLabel(this);
     m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     m_noticeLabel->setStyleSheet(QStringLiteral(
-        "QLabel#noticeLabel{ color:#ffffff;font:bold;background-color:#000000;border:none; }"));
+        "QLabel#noticeLabel{ color:#ffffff;font:bold;background-color:transparent;border:none; }"));
     m_noticeLabel->setScaledContents(true);
     m_noticeLabel->hide();
 
@@ -92,9 +92,10 @@ SingleScreen::SingleScreen(QWidget* parent) : QWidget(parent)
     connect(m_ctrlBarTimer, &QTimer::timeout, this, &SingleScreen::sendShowSignalCtrlBarSlot);
     connect(m_fluxTimer, &QTimer::timeout, this, &SingleScreen::fluxTimeSlot);
     connect(m_scaleTimer, &QTimer::timeout, this, &SingleScreen::onSlotTimeoutScal);
-    // The control-bar delay only counts while the pointer is over the window (started on
-    // enter, stopped on leave), so idle windows do not wake the program ten times a second.
+    // The control-bar delay counts from construction on: a pointer that comes back into the
+    // bottom band after a while away gets the bar at the next tick.
     m_ctrlBarTimer->setInterval(100);
+    m_ctrlBarTimer->start();
 
     connect(m_surface, &PlayVideoWidget::signalRectMsg, this, &SingleScreen::RectMsgSlot);
     connect(m_surface, &PlayVideoWidget::Rect3dSit, this, &SingleScreen::onSlotPtz3dSitFunc);
@@ -631,8 +632,6 @@ bool SingleScreen::eventFilter(QObject* watched, QEvent* event)
         update();
         if (!m_surfaceUpdates)
             QTimer::singleShot(1000, this, &SingleScreen::onSlotSetVideoUpdatesEnableFalse);
-    } else if (watched == this && event->type() == QEvent::Leave) {
-        m_ctrlBarTimer->stop();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -671,8 +670,6 @@ void SingleScreen::mouseMoveEvent(QMouseEvent* event)
     const int W = width(), H = height();
     const QPoint p = mapFromGlobal(event->globalPos());
     const int x = p.x(), y = p.y();
-    if (!m_ctrlBarTimer->isActive())
-        m_ctrlBarTimer->start();
     if (isPlaying() && y >= H - 22 && y < H) {
         if (m_ctrlBarState == 0 || m_ctrlBarState == 2)
             m_ctrlBarState = 1;
@@ -697,7 +694,6 @@ void SingleScreen::mouseMoveEvent(QMouseEvent* event)
 
 void SingleScreen::enterEvent(QEvent* event)
 {
-    m_ctrlBarTimer->start();
     emit mouseEnterSignal(m_index);
     QWidget::enterEvent(event);
 }

@@ -25,6 +25,7 @@ EventRealvideoWidget::EventRealvideoWidget(QWidget* parent) : QWidget(parent)
     m_notice->hide();
     connect(CCommon::GetInstance(), &CCommon::signalDeviceNotice, this, &EventRealvideoWidget::onSlotReceiveMessage);
     adjustSize();
+    show();
 }
 
 void EventRealvideoWidget::setEventInfo(const EventDBInfo* record)
@@ -62,8 +63,11 @@ void EventRealvideoWidget::onClickedPlay()
 
 void EventRealvideoWidget::onClickedStop()
 {
-    if (m_channel > 0)
-        CCommon::GetInstance()->StopRealPlay(static_cast<intptr_t>(m_video->winId()), 0, m_channel, m_device, false);
+    // Only a video area that has its native window can have a stream to stop; asking for the
+    // window id would make one (and its parents') in a page never shown.
+    const WId w = m_video->internalWinId();
+    if (w != 0)
+        CCommon::GetInstance()->StopRealPlay(static_cast<intptr_t>(w), 0, m_channel, m_device, false);
     update();
 }
 

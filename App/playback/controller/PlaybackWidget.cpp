@@ -96,9 +96,21 @@ PlaybackWidget::PlaybackWidget(QWidget* parent) : QWidget(parent)
     setLayout(m_mainLayout);
 
     initConnections();
-    // The grid's bar starts with the play controls and the device tab's layout.
+    // The page opens as a tab change to the device tab leaves it, so that its first showing
+    // already has window 1 and row 1 selected.
     m_realTimeMonitor->setPlayWidgetControlBarVisible(true, 0);
+    m_deviceVideoWidget->hideCalendar();
+    m_localVideoWidget->hideCalendar();
+    m_realTimeMonitor->resetBackgroundPictures();
+    stopTabAllWndVideoPlaying();
+    resetWindowNoticeInfomation();
+    m_realTimeMonitor->splitScreen(4);
+    m_realTimeMonitor->setSelectedWnd(1);
+    m_timeLineWidget->selectRow(1);
     m_realTimeMonitor->setCtrlBarTab(0);
+    m_bottomStack->setCurrentIndex(0);
+    m_realTimeMonitor->setSelectedWnd(1);
+    m_timeLineWidget->selectRow(1);
     m_playTimeTimer.setInterval(1000);
     m_playTimeTimer.start();
     m_lastPlayTime = QDateTime();
@@ -172,6 +184,10 @@ void PlaybackWidget::initConnections()
     connect(m_localInfoWidget, &LocalInfoWidget::signalShowSelectFileInfo, this,
             &PlaybackWidget::onSlotShowSelectedFileInfo);
     connect(&m_playTimeTimer, &QTimer::timeout, this, &PlaybackWidget::onSlotPlayTimeUpdate);
+    // The shell's main window is reached through its global pointer and connected by name:
+    // this library sits below the shell and cannot name its class.
+    if (QWidget* mainWindow = orvane::mainWindow())
+        connect(mainWindow, SIGNAL(signalWindowResized()), this, SLOT(onSlotUpdatePlayWidget()));
     connect(this, &PlaybackWidget::freshPlaybackButtonStatus, this, &PlaybackWidget::onSlotFreshPlaybackButtonStatus);
     connect(CDevManager::GetInstance(), &CDevManager::signalDeviceChange, this, &PlaybackWidget::onSlotHandleDeviceOffline);
 }

@@ -10,6 +10,7 @@
 #include "buttons/IrRegularButton.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QShowEvent>
 #include <QSignalSpy>
 
@@ -222,4 +223,50 @@ TEST_F(WindowFaults, FullScreenFromAMaximisedWindowRestoresTheSplitFirst)
     EXPECT_TRUE(monitor.getSingleScreen(9)->isVisibleTo(monitor.screen()));
     monitor.monitorFullScreeSet();
     EXPECT_FALSE(monitor.isGridFullScreen());
+}
+
+// The control-bar delay counts whether or not the pointer is over the window: a window that
+// was never entered, or that the pointer has left, still asks for its bar once a show is
+// pending.
+TEST_F(WindowFaults, TheControlBarTickRunsWithoutThePointerAndThroughALeave)
+{
+    makeGrid(4);
+    for (const bool left : {false, true}) {
+        SingleScreen* w = grid->getSingleScreen(left ? 2 : 1);
+        if (left) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(w, &leave);
+        }
+        QSignalSpy shown(w, &SingleScreen::showSingleCtrlBar);
+        w->setCtrlBarState(1);
+        ASSERT_TRUE(shown.wait(10000)) << "left: " << left;
+        EXPECT_EQ(w->getIndex(), shown.first().first().toInt());
+        EXPECT_EQ(0, w->ctrlBarState());
+    }
+}
+
+TEST_F(WindowFaults, TheNoticeLabelHasNoBackgroundOfItsOwn)
+{
+    makeGrid(1);
+    EXPECT_EQ(QStringLiteral("QLabel#noticeLabel{ color:#ffffff;font:bold;background-color:transparent;border:none; }"),
+              grid->getSingleScreen(1)->noticeLabel()->styleSheet());
+}
+
+// "Video Loading..." is shown 100 ms after an open. A window refused (and so closed) within
+// those 100 ms must not be left with the loading text over its stopped surface.
+TEST_F(WindowFaults, TheDelayedLoadingNoticeShowsOnlyOnAWindowStillLoading)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    playIn(2, channel(9, 4));
+    SingleScreen* loading = grid->getSingleScreen(1);
+    SingleScreen* refused = grid->getSingleScreen(2);
+    ASSERT_EQ(SingleScreen::VideoLoading, refused->getNoticeState());
+    reply(201, 0, 9, 4, refused->getWndHandle());
+    ASSERT_FALSE(refused->isPlaying());
+    loading->onSlotShowNoticeMessage();
+    refused->onSlotShowNoticeMessage();
+    EXPECT_TRUE(loading->isNoticeVisible());
+    EXPECT_EQ(QStringLiteral("Video Loading..."), loading->noticeText());
+    EXPECT_FALSE(refused->isNoticeVisible());
 }

@@ -40,6 +40,8 @@ SEARCH_BOX = (1705, 1033, 190, 27)    # the Search button's face
 SEARCH_FACE = (255, 255, 255)
 WINDOWS = {1: (12, 62, 835, 450), 2: (850, 62, 1672, 450), 3: (12, 466, 835, 850), 4: (850, 466, 1672, 850)}
 ROW_Y = {1: 971, 2: 1002, 3: 1033, 4: 1064}
+ROW_NAMES = (0, 945, 97, 1085)        # the time line's column of row names
+SELECTED_ROW = (0x1E, 0x8C, 0xE6)     # the theme's selection colour, the selected row's frame
 RULER_Y = 940
 TICK_Y = 952                          # the hour ticks at the ruler's bottom
 # The grid's control bar in its playback layout (the device tab has no progress bar above it).
@@ -171,6 +173,13 @@ class Checks(PlaybackRun):
         self.move_click(*TILE_PLAYBACK)
         wait_for(lambda: self.grab("page").box_of((0x5F, 0xBB, 0x0D)) is None and self.page_shown(), 30, "the page")
         self.check("the Playback tile opens the page")
+
+        # The first opening, before any close has reset the page, already has row 1 selected.
+        def first_row_selected():
+            box = self.grab("first_opening").box_of(SELECTED_ROW, ROW_NAMES)
+            return box if box and box[1] >= ROW_Y[1] - 20 and box[3] <= ROW_Y[1] + 20 else None
+        wait_for(first_row_selected, 10, "row 1 framed as selected on the page's first opening")
+        self.check("the page opens with row 1 of the time line selected")
         self.move_click(*TREE_LOCAL)
         time.sleep(0.5)
         self.move_click(*TREE_GROUP_BOX)

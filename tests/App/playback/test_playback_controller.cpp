@@ -13,11 +13,54 @@
 #include "planview/PlanViewDatabase.h"
 #include "planview/PlanViewRecords.h"
 #include "timeinput/ZTimeEdit.h"
+#include "MainWindowAccess.h"
 
 #include <QLabel>
+#include <QMetaMethod>
 
 namespace {
 const QDate D(2026, 3, 10);
+}
+
+// The first showing of the page, before any close has reset it, already has window 1 and
+// time-line row 1 selected, the device tab's bar and page, and no notice in any window.
+TEST_F(PlaybackFixture, AFreshPageHasWindowOneAndRowOneSelected)
+{
+    PlaybackWidget fresh;
+    // The rows hold their selection counted from 0: row 1 is 0, none is -1.
+    EXPECT_EQ(fresh.timeLine()->rows()->bars()->selectedRow(), 0);
+    EXPECT_EQ(fresh.timeLine()->rows()->names()->selectedRow(), 0);
+    EXPECT_EQ(fresh.monitor()->getSelectedWnd(), 1);
+    EXPECT_EQ(fresh.monitor()->getScreenNum(), 4);
+    for (int w = 1; w <= fresh.monitor()->getScreenNum(); ++w) {
+        SingleScreen* screen = fresh.monitor()->getSingleScreen(w);
+        ASSERT_NE(screen, nullptr) << w;
+        EXPECT_EQ(screen->getNoticeState(), 2) << w;
+        EXPECT_FALSE(screen->isNoticeVisible()) << w;
+    }
+}
+
+namespace {
+// Stands for the shell's main window, which the page reaches through the global pointer.
+class ResizingMainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    bool isFollowed() const { return isSignalConnected(QMetaMethod::fromSignal(&ResizingMainWindow::signalWindowResized)); }
+signals:
+    void signalWindowResized();
+};
+} // namespace
+
+TEST_F(PlaybackFixture, ThePageFollowsTheMainWindowsResizes)
+{
+    ResizingMainWindow mainWindow;
+    orvane::setMainWindow(&mainWindow);
+    {
+        PlaybackWidget fresh;
+        EXPECT_TRUE(mainWindow.isFollowed());
+    }
+    orvane::setMainWindow(nullptr);
 }
 
 TEST_F(PlaybackFixture, PagedRepliesFillOneWindowListAndTheClosingReplyCountsOnce)
@@ -333,3 +376,5 @@ TEST_F(PlaybackFixture, TheLocalTickShowsTimePlayedAsElapsedAndLengthAsEnd)
     EXPECT_EQ(grid()->progressSlider()->currentTimeText(), QStringLiteral("00:00:12"));
     EXPECT_EQ(grid()->progressSlider()->totalTimeText(), QStringLiteral("00:01:40"));
 }
+
+#include "test_playback_controller.moc"
