@@ -83,19 +83,9 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std
     wording.outsideSection = wording.notKeyValue = "expected [device] or key = value";
     wording.blanks = simsupport::kWhiteSpace;
     simsupport::DeviceFileReader reader(path, wording);
-    if (!reader.Open(error))
-        return false;
     std::vector<DeviceConfig> devices;
     auto bad = [&](const std::string& why) { return reader.Fail(why, error); };
-    for (simsupport::DeviceFileReader::Kind kind; (kind = reader.Next(error)) != simsupport::DeviceFileReader::End;) {
-        if (kind == simsupport::DeviceFileReader::Bad)
-            return false;
-        if (kind == simsupport::DeviceFileReader::Section) {
-            devices.emplace_back();
-            continue;
-        }
-        const std::string& key = reader.key();
-        const std::string& value = reader.value();
+    const auto readValue = [&](const std::string& key, const std::string& value) {
         DeviceConfig& d = devices.back();
         int64_t n = 0;
         const bool numeric = ParseInt(value, &n);
@@ -170,7 +160,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std
         } else {
             return bad("unknown key or bad value: " + key);
         }
-    }
+        return true;
+    };
+    if (!reader.Read(error, [&] { devices.emplace_back(); }, readValue))
+        return false;
     *out = std::move(devices);
     return true;
 }

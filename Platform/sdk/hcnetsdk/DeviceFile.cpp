@@ -79,19 +79,9 @@ HCSDK_Time FromEpoch(int64_t seconds)
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error)
 {
     simsupport::DeviceFileReader reader(path);
-    if (!reader.Open(error))
-        return false;
     std::vector<DeviceConfig> loaded;
     auto fail = [&](const std::string& why) { return reader.Fail(why, error); };
-    for (simsupport::DeviceFileReader::Kind kind; (kind = reader.Next(error)) != simsupport::DeviceFileReader::End;) {
-        if (kind == simsupport::DeviceFileReader::Bad)
-            return false;
-        if (kind == simsupport::DeviceFileReader::Section) {
-            loaded.emplace_back();
-            continue;
-        }
-        const std::string& key = reader.key();
-        const std::string& value = reader.value();
+    const auto readValue = [&](const std::string& key, const std::string& value) {
         DeviceConfig& dev = loaded.back();
         long long number = 0;
         auto intValue = [&](long long min, long long max, auto* target) {
@@ -177,7 +167,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
         }
         if (!ok)
             return false;
-    }
+        return true;
+    };
+    if (!reader.Read(error, [&] { loaded.emplace_back(); }, readValue))
+        return false;
     for (const auto& dev : loaded) {
         if (dev.address.empty())
             return fail("a device without address");

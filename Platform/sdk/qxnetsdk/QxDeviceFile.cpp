@@ -55,19 +55,9 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
     simsupport::DeviceFileWording wording;
     wording.hashKeptAfter = "json"; // a JSON text may hold a '#'
     simsupport::DeviceFileReader reader(path, wording);
-    if (!reader.Open(error))
-        return false;
     std::vector<DeviceConfig> loaded;
     auto fail = [&](const std::string& why) { return reader.Fail(why, error); };
-    for (simsupport::DeviceFileReader::Kind kind; (kind = reader.Next(error)) != simsupport::DeviceFileReader::End;) {
-        if (kind == simsupport::DeviceFileReader::Bad)
-            return false;
-        if (kind == simsupport::DeviceFileReader::Section) {
-            loaded.emplace_back();
-            continue;
-        }
-        const std::string& key = reader.key();
-        const std::string& value = reader.value();
+    const auto readValue = [&](const std::string& key, const std::string& value) {
         DeviceConfig& dev = loaded.back();
         long long n = 0;
         if (key == "address") {
@@ -178,7 +168,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
         } else {
             return fail("unknown key " + key);
         }
-    }
+        return true;
+    };
+    if (!reader.Read(error, [&] { loaded.emplace_back(); }, readValue))
+        return false;
     for (const auto& dev : loaded)
         if (dev.address.empty())
             return fail("a device without address");

@@ -87,15 +87,42 @@ struct DeviceFileWording {
     const char* blanks = kBlanks;
 };
 
-// Walks the lines of a device file that say something.
+// Reads a device file line by line, handing each SDK the sections and values it has to know.
 class DeviceFileReader {
 public:
-    enum Kind { End, Section, Value, Bad };
-
     explicit DeviceFileReader(std::string path, DeviceFileWording wording = {})
         : path_(std::move(path)), wording_(std::move(wording)), in_(path_)
     {
     }
+
+    // Reads every line: onSection() at each "[device]", onValue(key, value) at each "key = value"
+    // line of a section, which returns false, its error set (by Fail), to stop. False on the
+    // first error, the file's own or the one onValue set.
+    template <typename OnSection, typename OnValue>
+    bool Read(std::string* error, OnSection onSection, OnValue onValue)
+    {
+        if (!Open(error))
+            return false;
+        for (Kind kind; (kind = Next(error)) != End;) {
+            if (kind == Bad)
+                return false;
+            if (kind == Section)
+                onSection();
+            else if (!onValue(key_, value_))
+                return false;
+        }
+        return true;
+    }
+
+    // Sets the error, "path:line: why", naming the line read last; false, for a reader to return.
+    bool Fail(const std::string& why, std::string* error) const
+    {
+        *error = path_ + ":" + std::to_string(lineNumber_) + ": " + why;
+        return false;
+    }
+
+private:
+    enum Kind { End, Section, Value, Bad };
 
     // False with the error set when the file can not be read.
     bool Open(std::string* error)
@@ -106,8 +133,8 @@ public:
         return false;
     }
 
-    // The next line: Section at "[device]", Value at a "key = value" line of a section (key()
-    // and value() hold it, trimmed), Bad with the error set at any other, End after the last.
+    // The next line: Section at "[device]", Value at a "key = value" line of a section (key_
+    // and value_ hold it, trimmed), Bad with the error set at any other, End after the last.
     Kind Next(std::string* error)
     {
         std::string line;
@@ -138,18 +165,6 @@ public:
         return End;
     }
 
-    const std::string& key() const { return key_; }
-    const std::string& value() const { return value_; }
-    const std::string& path() const { return path_; }
-
-    // Sets the error, "path:line: why", naming the line read last; false, for a reader to return.
-    bool Fail(const std::string& why, std::string* error) const
-    {
-        *error = path_ + ":" + std::to_string(lineNumber_) + ": " + why;
-        return false;
-    }
-
-private:
     std::string path_;
     DeviceFileWording wording_;
     std::ifstream in_;
