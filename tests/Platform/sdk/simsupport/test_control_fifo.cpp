@@ -55,39 +55,44 @@ void WriteAll(const std::string& path, const std::string& text)
     ::close(fd);
 }
 
-TEST(SimControlFifo, LinesArriveWholeAndInOrder)
-{
+// A FIFO in a folder of its own whose lines go to `seen`.
+struct LineFifo {
     Folder folder;
-    const std::string path = folder.path + "/control";
+    std::string path = folder.path + "/control";
     Seen seen;
     simsupport::ControlFifo fifo;
-    simsupport::ControlFifo::Hooks hooks;
-    hooks.line = [&](const std::string& line) { seen.Line(line); };
-    ASSERT_TRUE(fifo.Start(path, hooks, simsupport::ControlFifo::Options{4, 0}));
-    WriteAll(path, "alarm 10.0.0.1 motion 1 st");
-    WriteAll(path, "art\n\noffline 10.0.0.1\nonline");
-    WriteAll(path, " 10.0.0.1\n");
-    ASSERT_TRUE(seen.WaitForLines(4));
-    fifo.Stop();
-    EXPECT_EQ(seen.lines,
+
+    bool Start(simsupport::ControlFifo::Options options)
+    {
+        simsupport::ControlFifo::Hooks hooks;
+        hooks.line = [this](const std::string& line) { seen.Line(line); };
+        return fifo.Start(path, hooks, options);
+    }
+};
+
+TEST(SimControlFifo, LinesArriveWholeAndInOrder)
+{
+    LineFifo f;
+    ASSERT_TRUE(f.Start(simsupport::ControlFifo::Options{4, 0}));
+    WriteAll(f.path, "alarm 10.0.0.1 motion 1 st");
+    WriteAll(f.path, "art\n\noffline 10.0.0.1\nonline");
+    WriteAll(f.path, " 10.0.0.1\n");
+    ASSERT_TRUE(f.seen.WaitForLines(4));
+    f.fifo.Stop();
+    EXPECT_EQ(f.seen.lines,
               (std::vector<std::string>{"alarm 10.0.0.1 motion 1 start", "", "offline 10.0.0.1", "online 10.0.0.1"}));
 }
 
 TEST(SimControlFifo, APartLinePastTheLimitIsDropped)
 {
-    Folder folder;
-    const std::string path = folder.path + "/control";
-    Seen seen;
-    simsupport::ControlFifo fifo;
-    simsupport::ControlFifo::Hooks hooks;
-    hooks.line = [&](const std::string& line) { seen.Line(line); };
-    ASSERT_TRUE(fifo.Start(path, hooks, simsupport::ControlFifo::Options{8, 16}));
+    LineFifo f;
+    ASSERT_TRUE(f.Start(simsupport::ControlFifo::Options{8, 16}));
     // Read eight bytes at a time: past sixteen without a line end the part line goes.
-    WriteAll(path, std::string(24, 'x'));
-    WriteAll(path, "tail\nnext\n");
-    ASSERT_TRUE(seen.WaitForLines(2));
-    fifo.Stop();
-    EXPECT_EQ(seen.lines, (std::vector<std::string>{"tail", "next"}));
+    WriteAll(f.path, std::string(24, 'x'));
+    WriteAll(f.path, "tail\nnext\n");
+    ASSERT_TRUE(f.seen.WaitForLines(2));
+    f.fifo.Stop();
+    EXPECT_EQ(f.seen.lines, (std::vector<std::string>{"tail", "next"}));
 }
 
 TEST(SimControlFifo, RunsWhatFallsDueAndLooksAgainWhenWoken)
