@@ -1,48 +1,35 @@
 // Reading the device file of the simulated dh devices (format in DhNetSdk.h).
 #include "DhSimState.h"
 
+#include "SimDeviceFile.h"
 #include "SimLocalTime.h"
 
-#include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace dhsim {
 
 namespace {
 
-std::string Trim(const std::string& text)
+// A number as C writes it: decimal, "0x" hexadecimal or leading-zero octal.
+bool ParseInt(const std::string& text, int64_t* out)
 {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
+    long long value = 0;
+    if (!simsupport::ToInt(text, LLONG_MIN, LLONG_MAX, &value, 0))
+        return false;
+    *out = value;
+    return true;
 }
 
 std::vector<std::string> SplitComma(const std::string& text)
 {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ','))
-        parts.push_back(Trim(part));
-    return parts;
+    return simsupport::SplitFields(text, simsupport::kWhiteSpace);
 }
 
-bool ParseInt(const std::string& text, int64_t* out)
+std::string Trim(const std::string& text)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 0);
-    if (!end || *end != '\0')
-        return false;
-    *out = value;
-    return true;
+    return simsupport::TrimText(text, simsupport::kWhiteSpace);
 }
 
 bool ParseTimeText(const std::string& text, int64_t* out)
@@ -91,37 +78,14 @@ int32_t ParseMessageCommand(const std::string& text)
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read " + path;
-        return false;
-    }
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    simsupport::DeviceFileWording wording;
+    wording.cannotOpen = "cannot read ";
+    wording.outsideSection = wording.notKeyValue = "expected [device] or key = value";
+    wording.blanks = simsupport::kWhiteSpace;
+    simsupport::DeviceFileReader reader(path, wording);
     std::vector<DeviceConfig> devices;
-    std::string line;
-    int number = 0;
-    auto bad = [&](const std::string& why) {
-        *error = path + ":" + std::to_string(number) + ": " + why;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        ++number;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        line = Trim(line);
-        if (line.empty())
-            continue;
-        if (line == "[device]") {
-            devices.emplace_back();
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (equals == std::string::npos || devices.empty())
-            return bad("expected [device] or key = value");
-        const std::string key = Trim(line.substr(0, equals));
-        const std::string value = Trim(line.substr(equals + 1));
+    auto bad = [&](const std::string& why) { return reader.Fail(why, error); };
+    const auto readValue = [&](const std::string& key, const std::string& value) {
         DeviceConfig& d = devices.back();
         int64_t n = 0;
         const bool numeric = ParseInt(value, &n);
@@ -161,7 +125,7 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std
             const auto parts = SplitComma(value);
             if (parts.empty() || parts[0].empty() || parts.size() > 2 || (parts.size() == 2 && parts[1] != "h265"))
                 return bad("stream = PATH[, h265]");
-            d.streamPath = parts[0].empty() || parts[0][0] == '/' ? parts[0] : folder + parts[0];
+            d.streamPath = simsupport::ResolvePath(path, parts[0]);
             d.h265 = parts.size() > 1 && parts[1] == "h265";
         } else if (key == "recording") {
             const auto parts = SplitComma(value);
@@ -196,7 +160,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std
         } else {
             return bad("unknown key or bad value: " + key);
         }
-    }
+        return true;
+    };
+    if (!reader.Read(error, [&] { devices.emplace_back(); }, readValue))
+        return false;
     *out = std::move(devices);
     return true;
 }

@@ -158,19 +158,10 @@ int Sdk::FindDevice(const std::string& address) const
 
 void Sdk::Record(const std::string& line)
 {
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    const std::string full = std::string(stamp) + " " + line + "\n";
-    callLog += full;
-    if (callLog.size() > (1u << 20))
-        callLog.erase(0, callLog.size() - (1u << 19));
-    if (!callLogPath.empty()) {
-        std::ofstream out(callLogPath, std::ios::app);
-        out << full;
-    }
+    const std::string full = simsupport::LocalStamp(std::time(nullptr)) + " " + line;
+    callLog.Add(full);
+    if (!callLogPath.empty())
+        simsupport::AppendLine(callLogPath, full);
 }
 
 void Sdk::StartEvents()
@@ -625,19 +616,14 @@ DHNET_API int32_t DHSIM_CallLog(char* out, int32_t capacity)
 {
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (out && capacity > 0) {
-        const size_t n = std::min(static_cast<size_t>(capacity - 1), sdk.callLog.size());
-        std::memcpy(out, sdk.callLog.data(), n);
-        out[n] = '\0';
-    }
-    return static_cast<int32_t>(sdk.callLog.size());
+    return sdk.callLog.CopyTo(out, capacity);
 }
 
 DHNET_API void DHSIM_ClearCallLog(void)
 {
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.clear();
+    sdk.callLog.Clear();
 }
 
 DHNET_API void DHSIM_FailNext(const char* function, uint32_t error)

@@ -3,19 +3,17 @@
 // first time a login of the device listens.
 #include "DhSimState.h"
 
-#include <cerrno>
+#include "SimAlarmSchedule.h"
+#include "SimControlFifo.h"
+
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <set>
-#include <poll.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dhsim {
 
@@ -28,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 struct Pending {
     size_t device;
     ScheduledMessage message;
-    Clock::time_point due;
 };
 
 // The flag array of an alarm message: one byte per channel (or input), the channel's set.
@@ -46,7 +43,7 @@ public:
     void Start()
     {
         const char* path = std::getenv("ORVANE_DHNETSDK_CONTROL");
-        fifoPath_ = path ? path : "";
+        const std::string fifoPath = path ? path : "";
         bool scheduled = false;
         {
             Sdk& sdk = Sdk::Get();
@@ -54,111 +51,58 @@ public:
             for (const Device& device : sdk.devices)
                 scheduled = scheduled || !device.cfg.schedule.empty();
         }
-        if (fifoPath_.empty() && !scheduled)
+        if (fifoPath.empty() && !scheduled)
             return;
-        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;
-        if (!fifoPath_.empty()) {
-            if (::mkfifo(fifoPath_.c_str(), 0600) != 0 && errno != EEXIST)
-                std::fprintf(stderr, "dhnetsdk: control FIFO %s: %s\n", fifoPath_.c_str(), std::strerror(errno));
-            fifo_ = ::open(fifoPath_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        }
-        stopping_ = false;
-        thread_ = std::thread(&Driver::Run, this);
+        simsupport::ControlFifo::Hooks hooks;
+        hooks.line = [this](const std::string& line) { Command(line); };
+        hooks.due = [this] { return RunDue(); };
+        hooks.refused = [](bool opened, const std::string& what) {
+            if (!opened)
+                std::fprintf(stderr, "dhnetsdk: control FIFO %s\n", what.c_str());
+        };
+        fifo_.Start(fifoPath, std::move(hooks), simsupport::ControlFifo::Options{512, 4096});
     }
 
     void Schedule(size_t device, const std::vector<ScheduledMessage>& schedule)
     {
         {
             std::lock_guard<std::mutex> guard(mutex_);
-            if (schedule.empty() || !thread_.joinable() || !scheduledDevices_.insert(device).second)
+            if (schedule.empty() || !fifo_.Running() || !scheduledDevices_.insert(device).second)
                 return;
             const auto now = Clock::now();
             for (const ScheduledMessage& m : schedule)
-                pending_.push_back(Pending{device, m, now + std::chrono::milliseconds(m.afterMs)});
+                pending_.Add(Pending{device, m}, now + std::chrono::milliseconds(m.afterMs));
         }
-        Wake();
+        fifo_.Wake();
     }
 
     void Stop()
     {
-        if (thread_.joinable()) {
-            {
-                std::lock_guard<std::mutex> guard(mutex_);
-                stopping_ = true;
-            }
-            Wake();
-            thread_.join();
-        }
-        for (int* fd : {&fifo_, &wake_[0], &wake_[1]}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
+        fifo_.Stop();
         std::lock_guard<std::mutex> guard(mutex_);
-        pending_.clear();
+        pending_.Clear();
         scheduledDevices_.clear();
     }
 
 private:
-    void Wake()
+    // Raises the scheduled messages that are due; how long until the next one is.
+    int RunDue()
     {
-        const char byte = 1;
-        if (::write(wake_[1], &byte, 1) < 0) {
-            // A full pipe already holds a wake-up.
-        }
-    }
-
-    void Run()
-    {
-        std::string buffer;
         for (;;) {
-            int timeout = -1;
             std::vector<Pending> due;
+            int timeout;
             {
                 std::lock_guard<std::mutex> guard(mutex_);
-                if (stopping_)
-                    return;
                 const auto now = Clock::now();
-                for (auto it = pending_.begin(); it != pending_.end();) {
-                    if (it->due <= now) {
-                        due.push_back(*it);
-                        it = pending_.erase(it);
-                        continue;
-                    }
-                    const int ms = static_cast<int>(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count()) + 1;
-                    timeout = timeout < 0 ? ms : std::min(timeout, ms);
-                    ++it;
-                }
+                due = pending_.TakeDue(now);
+                timeout = pending_.MsUntilNext(now, INT_MAX);
             }
+            if (due.empty())
+                return timeout;
             // Raised outside the driver's lock: raising takes the SDK's, which a listening
             // login holds while it asks for its schedule.
             for (const Pending& p : due)
                 Raise(p.device, p.message.command, p.message.channel, p.message.start);
-            if (!due.empty())
-                continue;
-            pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fifo_, POLLIN, 0}};
-            const int n = ::poll(fds, fifo_ >= 0 ? 2 : 1, timeout);
-            if (n > 0 && (fds[0].revents & POLLIN)) {
-                char drain[64];
-                while (::read(wake_[0], drain, sizeof drain) > 0) {
-                }
-                continue; // a stop or a new schedule: looked at on the next round
-            }
-            if (n > 0 && fifo_ >= 0 && (fds[1].revents & POLLIN)) {
-                char chunk[512];
-                const ssize_t got = ::read(fifo_, chunk, sizeof chunk);
-                if (got > 0)
-                    buffer.append(chunk, static_cast<size_t>(got));
-                size_t newline;
-                while ((newline = buffer.find('\n')) != std::string::npos) {
-                    Command(buffer.substr(0, newline));
-                    buffer.erase(0, newline + 1);
-                }
-                if (buffer.size() > 4096)
-                    buffer.clear();
-            }
         }
     }
 
@@ -210,14 +154,11 @@ private:
         }
     }
 
-    std::string fifoPath_;
-    std::mutex mutex_; // pending_, scheduledDevices_, stopping_
-    std::vector<Pending> pending_;
+    std::mutex mutex_; // pending_, scheduledDevices_
+    simsupport::AlarmSchedule<Pending> pending_;
     std::set<size_t> scheduledDevices_;
-    bool stopping_ = false;
-    int wake_[2] = {-1, -1};
-    int fifo_ = -1;
-    std::thread thread_;
+    // Declared last: its thread, which uses all of the above, ends before they go.
+    simsupport::ControlFifo fifo_;
 };
 
 Driver& TheDriver()

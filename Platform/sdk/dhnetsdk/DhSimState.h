@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DhNetSdk.h"
+#include "SimCallLog.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -127,7 +128,8 @@ public:
     std::map<int32_t, std::shared_ptr<Stream>> streams;
     std::map<int32_t, Talk> talks;
     std::map<std::string, uint32_t> faults;
-    std::string callLog;
+    // A long run records without end: past 1 MiB only the newest half is kept.
+    simsupport::CallLog callLog{simsupport::CallLog::Limit{0, 0, 1u << 20, 1u << 19}};
     std::string callLogPath;
     int32_t nextHandle = 1;
     DHNET_DisconnectFn disconnectFn = nullptr;

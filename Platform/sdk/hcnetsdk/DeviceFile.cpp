@@ -1,52 +1,17 @@
 #include "DeviceFile.h"
 
+#include "SimDeviceFile.h"
 #include "SimLocalTime.h"
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace hcsim {
 
 namespace {
 
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> SplitFields(const std::string& text)
-{
-    std::vector<std::string> fields;
-    std::stringstream stream(text);
-    std::string field;
-    while (std::getline(stream, field, ','))
-        fields.push_back(Trim(field));
-    return fields;
-}
-
-bool ToInt(const std::string& text, long long min, long long max, long long* out)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0' || value < min || value > max)
-        return false;
-    *out = value;
-    return true;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
+using simsupport::SplitFields;
+using simsupport::ToInt;
 
 } // namespace
 
@@ -113,37 +78,10 @@ HCSDK_Time FromEpoch(int64_t seconds)
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot open device file " + path;
-        return false;
-    }
+    simsupport::DeviceFileReader reader(path);
     std::vector<DeviceConfig> loaded;
-    std::string line;
-    int lineNumber = 0;
-    auto fail = [&](const std::string& why) {
-        *error = path + ":" + std::to_string(lineNumber) + ": " + why;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        const auto hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
-        line = Trim(line);
-        if (line.empty())
-            continue;
-        if (line == "[device]") {
-            loaded.emplace_back();
-            continue;
-        }
-        if (loaded.empty())
-            return fail("value outside a [device] section");
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            return fail("expected key = value");
-        const std::string key = Trim(line.substr(0, eq));
-        const std::string value = Trim(line.substr(eq + 1));
+    auto fail = [&](const std::string& why) { return reader.Fail(why, error); };
+    const auto readValue = [&](const std::string& key, const std::string& value) {
         DeviceConfig& dev = loaded.back();
         long long number = 0;
         auto intValue = [&](long long min, long long max, auto* target) {
@@ -188,9 +126,9 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             entry.start = f[3] == "start";
             dev.schedule.push_back(entry);
         }
-        else if (key == "stream") dev.streamPath = (!value.empty() && value[0] == '/') ? value : FolderOf(path) + "/" + value;
+        else if (key == "stream") dev.streamPath = simsupport::ResolvePath(path, value);
         else if (key == "channel_name") dev.channelName = value;
-        else if (key == "sub_stream") dev.subStreamPath = (!value.empty() && value[0] == '/') ? value : FolderOf(path) + "/" + value;
+        else if (key == "sub_stream") dev.subStreamPath = simsupport::ResolvePath(path, value);
         else if (key == "disk") {
             const auto f = SplitFields(value);
             long long cap, free, state;
@@ -229,7 +167,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
         }
         if (!ok)
             return false;
-    }
+        return true;
+    };
+    if (!reader.Read(error, [&] { loaded.emplace_back(); }, readValue))
+        return false;
     for (const auto& dev : loaded) {
         if (dev.address.empty())
             return fail("a device without address");

@@ -126,26 +126,10 @@ int Sdk::FindDevice(const char* address, uint16_t port) const
 
 void Sdk::Record(std::string line)
 {
-    if (!callLogPath.empty()) {
-        // Appended line by line so that a test outside the program can follow the calls.
-        if (std::FILE* file = std::fopen(callLogPath.c_str(), "a")) {
-            const auto now = std::chrono::system_clock::now();
-            const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-            const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-            std::tm tm{};
-            localtime_r(&seconds, &tm);
-            char stamp[32];
-            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
-            std::fprintf(file, "%s.%03d %s\n", stamp, static_cast<int>(millis), line.c_str());
-            std::fclose(file);
-        }
-    }
-    callLog.push_back(std::move(line));
-    // A long run records without end: only the newest lines are kept, the oldest going a
-    // quarter of the log at a time.
-    constexpr std::size_t kCallLogLines = 4096;
-    if (callLog.size() > kCallLogLines)
-        callLog.erase(callLog.begin(), callLog.begin() + static_cast<std::ptrdiff_t>(callLog.size() - kCallLogLines * 3 / 4));
+    // Appended line by line so that a test outside the program can follow the calls.
+    if (!callLogPath.empty())
+        simsupport::AppendLine(callLogPath, simsupport::LocalStampMillis() + " " + line);
+    callLog.Add(line);
 }
 
 void Sdk::StartEvents()
@@ -781,19 +765,14 @@ HCSDK_API int32_t HCSIM_CallLog(char* out, int32_t capacity)
 {
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    std::string all;
-    for (const auto& line : sdk.callLog)
-        all += line + "\n";
-    if (out && capacity > 0)
-        std::snprintf(out, static_cast<size_t>(capacity), "%s", all.c_str());
-    return static_cast<int32_t>(all.size());
+    return sdk.callLog.CopyTo(out, capacity);
 }
 
 HCSDK_API void HCSIM_ClearCallLog(void)
 {
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.clear();
+    sdk.callLog.Clear();
 }
 
 HCSDK_API void HCSIM_FailNext(const char* function, uint32_t error)

@@ -2,20 +2,18 @@
 // device repeats while they are on, and the alarm schedule of the device file.
 #include "SimState.h"
 
+#include "SimAlarmSchedule.h"
+#include "SimControlFifo.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace hcsim {
 
@@ -38,46 +36,25 @@ struct PendingEntry {
     std::string address;
     uint16_t port = 0;
     ScheduledAlarm alarm;
-    Clock::time_point due;
 };
 
 class Driver {
 public:
-    // manualClock: the schedule runs on a clock that only "advance MS" moves.
-    Driver(std::string fifoPath, bool manualClock) : fifoPath_(std::move(fifoPath)), manualClock_(manualClock) {}
-    ~Driver() { Stop(); }
+    // manualClock: the schedule runs on a clock that only "advance MS" moves, from start.
+    Driver(std::string fifoPath, bool manualClock, Clock::time_point start)
+        : fifoPath_(std::move(fifoPath)), manualClock_(manualClock), start_(start)
+    {
+    }
+    ~Driver() { fifo_.Stop(); }
 
-    bool Start(std::vector<PendingEntry> schedule)
+    bool Start(simsupport::AlarmSchedule<PendingEntry> schedule)
     {
         schedule_ = std::move(schedule);
-        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
-            return false;
-        if (!fifoPath_.empty()) {
-            if (::mkfifo(fifoPath_.c_str(), 0600) != 0 && errno != EEXIST)
-                Log("refused control FIFO " + fifoPath_ + ": " + std::strerror(errno));
-            // Opened for reading and writing so that a writer closing it never ends the reads.
-            fifo_ = ::open(fifoPath_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-            if (fifo_ < 0)
-                Log("refused control FIFO " + fifoPath_ + ": " + std::strerror(errno));
-        }
-        thread_ = std::thread(&Driver::Run, this);
-        return true;
-    }
-
-    void Stop()
-    {
-        if (thread_.joinable()) {
-            const char byte = 1;
-            if (::write(wake_[1], &byte, 1) < 0) {
-                // The pipe is ours and empty; a failed write leaves nothing to do.
-            }
-            thread_.join();
-        }
-        for (int* fd : {&fifo_, &wake_[0], &wake_[1]}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
+        simsupport::ControlFifo::Hooks hooks;
+        hooks.line = [this](const std::string& line) { Execute(line); };
+        hooks.due = [this] { return RunDue(); };
+        hooks.refused = [](bool, const std::string& what) { Log("refused control FIFO " + what); };
+        return fifo_.Start(fifoPath_, std::move(hooks), simsupport::ControlFifo::Options{4096, 65536});
     }
 
 private:
@@ -88,59 +65,25 @@ private:
         sdk.Record("control " + line);
     }
 
-    void Run()
+    // Raises what is due; how long until the next alarm or schedule entry falls due.
+    int RunDue()
     {
-        std::string pending;
-        for (;;) {
-            const Clock::time_point now = Clock::now();
-            RaiseDue(now);
-            int timeout = -1;
-            auto consider = [&](Clock::time_point due) {
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
-                const int wait = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(ms, 60000)));
-                timeout = timeout < 0 ? wait : std::min(timeout, wait);
-            };
-            for (const auto& alarm : active_)
-                consider(alarm.next);
-            if (!manualClock_)
-                for (const auto& entry : schedule_)
-                    consider(entry.due);
-            pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fifo_, POLLIN, 0}};
-            const int count = ::poll(fds, fifo_ >= 0 ? 2 : 1, timeout);
-            if (count < 0 && errno != EINTR)
-                return;
-            if (fds[0].revents)
-                return;
-            if (fifo_ >= 0 && (fds[1].revents & POLLIN)) {
-                char buffer[4096];
-                const ssize_t n = ::read(fifo_, buffer, sizeof buffer);
-                if (n > 0)
-                    pending.append(buffer, static_cast<size_t>(n));
-                size_t end;
-                while ((end = pending.find('\n')) != std::string::npos) {
-                    const std::string line = pending.substr(0, end);
-                    pending.erase(0, end + 1);
-                    Execute(line);
-                }
-                if (pending.size() > 65536)
-                    pending.clear(); // a line that never ends is not a command
-            }
+        const Clock::time_point now = Clock::now();
+        RaiseDue(now);
+        int timeout = manualClock_ ? -1 : schedule_.MsUntilNext(now, 60000);
+        for (const auto& alarm : active_) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(alarm.next - now).count() + 1;
+            const int wait = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(ms, 60000)));
+            timeout = timeout < 0 ? wait : std::min(timeout, wait);
         }
+        return timeout;
     }
 
     void RaiseDue(Clock::time_point now)
     {
-        std::vector<PendingEntry> due;
-        for (auto it = schedule_.begin(); it != schedule_.end();) {
-            if (manualClock_ ? it->alarm.afterMs <= manualMs_ : it->due <= now) {
-                due.push_back(*it);
-                it = schedule_.erase(it);
-            } else {
-                ++it;
-            }
-        }
         // Entries due together keep the order of the device file.
-        for (const PendingEntry& entry : due)
+        for (const PendingEntry& entry :
+             schedule_.TakeDue(manualClock_ ? start_ + std::chrono::milliseconds(manualMs_) : now))
             SwitchAlarm(entry.address, entry.port, entry.alarm.kind, entry.alarm.channel, entry.alarm.start, now,
                         "schedule");
         for (auto& alarm : active_) {
@@ -335,12 +278,12 @@ private:
 
     std::string fifoPath_;
     bool manualClock_ = false;
+    Clock::time_point start_;
     int64_t manualMs_ = 0;
-    int fifo_ = -1;
-    int wake_[2] = {-1, -1};
-    std::thread thread_;
     std::vector<ActiveAlarm> active_;
-    std::vector<PendingEntry> schedule_;
+    simsupport::AlarmSchedule<PendingEntry> schedule_;
+    // Declared last: its thread, which uses all of the above, ends before they go.
+    simsupport::ControlFifo fifo_;
 };
 
 std::mutex g_driverMutex;
@@ -354,20 +297,20 @@ void StartDriver()
     if (g_driver)
         return;
     const char* fifo = std::getenv("ORVANE_HCNETSDK_CONTROL");
-    std::vector<PendingEntry> schedule;
+    simsupport::AlarmSchedule<PendingEntry> schedule;
     const Clock::time_point start = Clock::now();
     {
         Sdk& sdk = Sdk::Get();
         std::lock_guard<std::mutex> sdkGuard(sdk.mutex);
         for (const Device& device : sdk.devices)
             for (const ScheduledAlarm& alarm : device.cfg.schedule)
-                schedule.push_back(
-                    PendingEntry{device.cfg.address, device.cfg.port, alarm, start + std::chrono::milliseconds(alarm.afterMs)});
+                schedule.Add(PendingEntry{device.cfg.address, device.cfg.port, alarm},
+                             start + std::chrono::milliseconds(alarm.afterMs));
     }
-    if ((!fifo || !*fifo) && schedule.empty())
+    if ((!fifo || !*fifo) && schedule.Empty())
         return;
     const char* clock = std::getenv("ORVANE_HCNETSDK_SCHEDULE_CLOCK");
-    auto driver = std::make_unique<Driver>(fifo ? fifo : "", clock && std::string(clock) == "manual");
+    auto driver = std::make_unique<Driver>(fifo ? fifo : "", clock && std::string(clock) == "manual", start);
     if (driver->Start(std::move(schedule)))
         g_driver = std::move(driver);
 }

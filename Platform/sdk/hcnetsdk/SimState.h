@@ -4,6 +4,7 @@
 
 #include "DeviceFile.h"
 #include "HcNetSdk.h"
+#include "SimCallLog.h"
 #include "TalkCodec.h"
 
 #include <atomic>
@@ -122,7 +123,9 @@ public:
     std::map<int32_t, Listener> listeners;
     std::map<int32_t, int32_t> alarmChannels; // alarm handle -> login
     std::map<std::string, uint32_t> faults;
-    std::vector<std::string> callLog;
+    // A long run records without end: only the newest lines are kept, the oldest going a
+    // quarter of the log at a time.
+    simsupport::CallLog callLog{simsupport::CallLog::Limit{4096, 3072, 0, 0}};
     std::string callLogPath; // a file every recorded line is also appended to, or empty
     int32_t nextLogin = 0, nextStream = 0, nextTalk = 0, nextFind = 0, nextListener = 0, nextAlarm = 0;
 

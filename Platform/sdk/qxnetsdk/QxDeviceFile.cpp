@@ -1,5 +1,6 @@
 #include "QxDeviceFile.h"
 
+#include "SimDeviceFile.h"
 #include "SimLocalTime.h"
 
 #include <cstdio>
@@ -7,55 +8,16 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace qxsim {
 
 namespace {
 
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
+using simsupport::ResolvePath;
+using simsupport::ToInt;
 
-std::vector<std::string> SplitFields(const std::string& text, size_t maxFields)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (fields.size() + 1 < maxFields) {
-        const auto comma = text.find(',', start);
-        if (comma == std::string::npos)
-            break;
-        fields.push_back(Trim(text.substr(start, comma - start)));
-        start = comma + 1;
-    }
-    fields.push_back(Trim(text.substr(start)));
-    return fields;
-}
-
-bool ToInt(const std::string& text, long long min, long long max, long long* out)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0' || value < min || value > max)
-        return false;
-    *out = value;
-    return true;
-}
-
-std::string Resolve(const std::string& file, const std::string& value)
-{
-    if (!value.empty() && value[0] == '/')
-        return value;
-    const auto slash = file.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : file.substr(0, slash)) + "/" + value;
-}
+// A name or a path may hold a comma: the last field takes the rest of the value.
+const auto SplitFields = simsupport::SplitFieldsAtMost;
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {
@@ -90,39 +52,12 @@ QXNET_Time FromEpoch(int64_t seconds)
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot open device file " + path;
-        return false;
-    }
+    simsupport::DeviceFileWording wording;
+    wording.hashKeptAfter = "json"; // a JSON text may hold a '#'
+    simsupport::DeviceFileReader reader(path, wording);
     std::vector<DeviceConfig> loaded;
-    std::string line;
-    int lineNumber = 0;
-    auto fail = [&](const std::string& why) {
-        *error = path + ":" + std::to_string(lineNumber) + ": " + why;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (line.compare(0, 4, "json") != 0) {
-            const auto hash = line.find('#');
-            if (hash != std::string::npos)
-                line.erase(hash);
-        }
-        line = Trim(line);
-        if (line.empty())
-            continue;
-        if (line == "[device]") {
-            loaded.emplace_back();
-            continue;
-        }
-        if (loaded.empty())
-            return fail("value outside a [device] section");
-        const auto eq = line.find('=');
-        if (eq == std::string::npos)
-            return fail("expected key = value");
-        const std::string key = Trim(line.substr(0, eq));
-        const std::string value = Trim(line.substr(eq + 1));
+    auto fail = [&](const std::string& why) { return reader.Fail(why, error); };
+    const auto readValue = [&](const std::string& key, const std::string& value) {
         DeviceConfig& dev = loaded.back();
         long long n = 0;
         if (key == "address") {
@@ -164,7 +99,7 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             const auto f = SplitFields(value, 3);
             if (f.size() != 3 || !ToInt(f[0], 0, 31, &n) || (f[1] != "main" && f[1] != "sub") || f[2].empty())
                 return fail("stream = channel, main | sub, path");
-            StreamSource source{Resolve(path, f[2]), EndsWith(f[2], ".h265") || EndsWith(f[2], ".hevc")};
+            StreamSource source{ResolvePath(path, f[2]), EndsWith(f[2], ".h265") || EndsWith(f[2], ".hevc")};
             dev.streams[{static_cast<int32_t>(n), f[1] == "sub" ? 1 : 0}] = source;
         } else if (key == "recording") {
             const auto f = SplitFields(value, 7);
@@ -181,7 +116,7 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             rec.cluster = static_cast<int32_t>(cluster);
             dev.recordings.push_back(rec);
         } else if (key == "call_log") {
-            dev.callLog = Resolve(path, value);
+            dev.callLog = ResolvePath(path, value);
         } else if (key == "schedule") {
             const auto f = SplitFields(value, 5);
             ScheduledAlarm alarm;
@@ -207,7 +142,7 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             person.name = f[1];
             person.sex = static_cast<int32_t>(n);
             person.idNumber = f[3].substr(0, 31);
-            person.picture = f[4].empty() ? std::string() : Resolve(path, f[4]);
+            person.picture = f[4].empty() ? std::string() : ResolvePath(path, f[4]);
             dev.facePersons.push_back(person);
         } else if (key == "overcount") {
             dev.overcount = value == "1";
@@ -217,7 +152,7 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             const auto f = SplitFields(value, 2);
             if (f.size() != 2 || f[0].empty() || f[1].empty())
                 return fail("block = name, path");
-            std::ifstream block(Resolve(path, f[1]), std::ios::binary);
+            std::ifstream block(ResolvePath(path, f[1]), std::ios::binary);
             if (!block)
                 return fail("cannot read block file " + f[1]);
             dev.blocks[f[0]] = std::vector<uint8_t>(std::istreambuf_iterator<char>(block), {});
@@ -233,7 +168,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
         } else {
             return fail("unknown key " + key);
         }
-    }
+        return true;
+    };
+    if (!reader.Read(error, [&] { loaded.emplace_back(); }, readValue))
+        return false;
     for (const auto& dev : loaded)
         if (dev.address.empty())
             return fail("a device without address");

@@ -108,15 +108,11 @@ void Sdk::Record(const Device* device, const std::string& line)
 {
     const std::string who = device ? device->cfg.address + ":" + std::to_string(device->cfg.port) : "-";
     const std::string text = who + " " + line;
-    callLog.push_back(text);
-    if (device && !device->cfg.callLog.empty()) {
-        std::ofstream out(device->cfg.callLog, std::ios::app);
-        out << NowSeconds() << ' ' << text << '\n';
-    }
-    if (!callLogFile.empty()) {
-        std::ofstream out(callLogFile, std::ios::app);
-        out << NowSeconds() << ' ' << text << '\n';
-    }
+    callLog.Add(text);
+    if (device && !device->cfg.callLog.empty())
+        simsupport::AppendLine(device->cfg.callLog, std::to_string(NowSeconds()) + " " + text);
+    if (!callLogFile.empty())
+        simsupport::AppendLine(callLogFile, std::to_string(NowSeconds()) + " " + text);
 }
 
 void Sdk::AddDevices(std::vector<DeviceConfig> configs)
@@ -741,19 +737,14 @@ QXNET_API int32_t QXSIM_CallLog(char* out, int32_t capacity)
 {
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    std::string text;
-    for (const auto& line : sdk.callLog)
-        text += line + "\n";
-    if (out && capacity > 0)
-        std::snprintf(out, static_cast<size_t>(capacity), "%s", text.c_str());
-    return static_cast<int32_t>(text.size());
+    return sdk.callLog.CopyTo(out, capacity);
 }
 
 QXNET_API void QXSIM_ClearCallLog(void)
 {
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.clear();
+    sdk.callLog.Clear();
 }
 
 QXNET_API void QXSIM_FailNext(const char* function, uint32_t error)

@@ -14,19 +14,16 @@
 // written to the call log with "refused" and why.
 #include "QxSimState.h"
 
+#include "SimControlFifo.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qxsim {
 
@@ -46,32 +43,16 @@ class Driver {
 public:
     bool Start(const std::string& path)
     {
-        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
-            return false;
-        if (::mkfifo(path.c_str(), 0600) != 0 && errno != EEXIST)
-            Log("refused control FIFO " + path + ": " + std::strerror(errno));
-        // Opened for reading and writing, so that a writer closing it never ends the reads.
-        fifo_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fifo_ < 0)
-            Log("refused control FIFO " + path + ": " + std::strerror(errno));
-        thread_ = std::thread(&Driver::Run, this);
-        return true;
+        simsupport::ControlFifo::Hooks hooks;
+        hooks.line = [this](const std::string& line) { Carry(line); };
+        hooks.due = [this] { return Repeat(); };
+        hooks.refused = [](bool, const std::string& what) { Log("refused control FIFO " + what); };
+        return fifo_.Start(path, std::move(hooks), simsupport::ControlFifo::Options{1024, 0});
     }
 
     void Stop()
     {
-        if (thread_.joinable()) {
-            const char byte = 1;
-            if (::write(wake_[1], &byte, 1) < 0) {
-                // An empty pipe of our own: nothing else to do.
-            }
-            thread_.join();
-        }
-        for (int* fd : {&fifo_, &wake_[0], &wake_[1]}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
+        fifo_.Stop();
         active_.clear();
     }
 
@@ -83,36 +64,8 @@ private:
         sdk.Record(nullptr, line);
     }
 
-    void Run()
-    {
-        std::string pending;
-        while (true) {
-            int timeout = -1;
-            const auto now = Clock::now();
-            for (const ActiveAlarm& a : active_) {
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(a.next - now).count();
-                timeout = timeout < 0 ? static_cast<int>(std::max<long long>(ms, 0)) : std::min<int>(timeout, static_cast<int>(std::max<long long>(ms, 0)));
-            }
-            pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fifo_, POLLIN, 0}};
-            ::poll(fds, fifo_ >= 0 ? 2 : 1, timeout);
-            if (fds[0].revents)
-                return;
-            if (fifo_ >= 0 && (fds[1].revents & POLLIN)) {
-                char buffer[1024];
-                const ssize_t n = ::read(fifo_, buffer, sizeof buffer);
-                if (n > 0)
-                    pending.append(buffer, static_cast<size_t>(n));
-                size_t end;
-                while ((end = pending.find('\n')) != std::string::npos) {
-                    Carry(pending.substr(0, end));
-                    pending.erase(0, end + 1);
-                }
-            }
-            Repeat();
-        }
-    }
-
-    void Repeat()
+    // Repeats the alarms that are on and due; how long until the next one is.
+    int Repeat()
     {
         const auto now = Clock::now();
         for (ActiveAlarm& a : active_)
@@ -120,6 +73,14 @@ private:
                 QXSIM_RaiseMessage(a.address.c_str(), a.port, a.type, a.channel, 1);
                 a.next = now + std::chrono::seconds(1);
             }
+        int timeout = -1;
+        const auto later = Clock::now();
+        for (const ActiveAlarm& a : active_) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(a.next - later).count();
+            const int wait = static_cast<int>(std::max<long long>(ms, 0));
+            timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
+        return timeout;
     }
 
     static bool Device(const std::string& text, std::string* address, uint16_t* port)
@@ -206,11 +167,10 @@ private:
         }
     }
 
-    int fifo_ = -1;
-    int wake_[2] = {-1, -1};
-    std::thread thread_;
     std::vector<ActiveAlarm> active_;
     int events_ = 0;
+    // Declared last: its thread, which uses all of the above, ends before they go.
+    simsupport::ControlFifo fifo_;
 };
 
 Driver g_driver;

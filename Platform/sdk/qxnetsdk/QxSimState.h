@@ -5,6 +5,7 @@
 
 #include "QxDeviceFile.h"
 #include "QxNetSdk.h"
+#include "SimCallLog.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -156,7 +157,7 @@ public:
     std::vector<uint8_t> lastHistoryCondition; // what the last history search was given
     std::vector<Registered> registered;
     std::map<std::string, uint32_t> faults;
-    std::vector<std::string> callLog;
+    simsupport::CallLog callLog;
     std::string callLogFile; // every call, whatever device (ORVANE_QXNETSDK_CALLLOG)
     int32_t nextHandle = 1;
 
