@@ -318,6 +318,60 @@ TEST_F(QxPluginTest, NewUsersGetTheLeastRights)
     EXPECT_NE(std::string::npos, log.find("OperateUserInfo operation=3 user=operator rights=0")) << log;
 }
 
+TEST_F(QxPluginTest, ChangedUsersKeepTheirOwnRecord)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    // Operation 1 (modify) of the administrator, same password: its rights (all, -1) stay.
+    uint8_t request[912] = {};
+    request[0] = 1;
+    std::memcpy(request + 8, "admin", 5);
+    std::memcpy(request + 24, "right-pass", 10);
+    ASSERT_EQ(0, api.SDK_CreateNvrUser(handle, request));
+    const std::string log = sim.Log();
+    EXPECT_NE(std::string::npos, log.find("OperateUserInfo operation=4 user=admin rights=-1")) << log;
+}
+
+TEST_F(QxPluginTest, DeviceConfigCarriesTheLoginSerial)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    SDK_DevConfig config;
+    std::memset(&config, 0xAA, sizeof config);
+    ASSERT_EQ(0, api.SDK_GetDevConfig(handle, &config, 0, 0, 0));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&config);
+    int32_t size;
+    std::memcpy(&size, bytes, 4);
+    EXPECT_EQ(144, size);
+    EXPECT_EQ(std::string("QX-NVR-0009"), std::string(reinterpret_cast<const char*>(bytes + 13), 11));
+    for (int i = 13 + 11; i < 77; ++i)
+        EXPECT_EQ(0, bytes[i]) << "serial padding at " << i;
+}
+
+TEST_F(QxPluginTest, DeviceLogAsksForThePage)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    // Host query: type at 4, first entry at 64, number of entries at 72.
+    struct Case {
+        int32_t first;
+        int32_t number;
+        const char* sent;
+    };
+    for (const Case& c : {Case{0, 8, "QueryLog type=0 from=0 to=8"}, Case{5, 20, "QueryLog type=0 from=5 to=25"}}) {
+        uint8_t query[sizeof(SDK_LogQuery)] = {};
+        query[4] = 1;
+        std::memcpy(query + 64, &c.first, 4);
+        std::memcpy(query + 72, &c.number, 4);
+        std::vector<SDK_LogRecord> out(8);
+        int32_t count = -1;
+        sim.ClearCallLog();
+        EXPECT_EQ(0, api.SDK_GetDeviceLog(handle, reinterpret_cast<const SDK_LogQuery*>(query), out.data(),
+                                          int32_t(out.size() * sizeof(SDK_LogRecord)), &count));
+        EXPECT_NE(std::string::npos, sim.Log().find(c.sent)) << sim.Log();
+    }
+}
+
 TEST_F(QxPluginTest, DecoderExports)
 {
     const int32_t handle = Login("127.0.0.5", 37777, "dec-pass");
