@@ -91,19 +91,20 @@ SDK_EXPORT int32_t SDK_GetDevDiskState(int32_t loginHandle, int32_t* noDisk, int
         return SDK_ERR_DISK_STATE;
     int32_t count;
     std::memcpy(&count, block.data(), 4);
-    count = std::max(0, std::min(count, 255));
-    int64_t capacity = 0;
+    // Disk entries of 12 bytes: capacity, free space, state byte (2: faulty).
+    count = std::max(0, std::min(count, (3076 - 4) / 12));
+    int64_t freeSpace = 0;
     bool error = false;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t cap;
-        std::memcpy(&cap, block.data() + 4 + 12 * i, 4);
-        capacity += cap;
+        int32_t free;
+        std::memcpy(&free, block.data() + 4 + 12 * i + 4, 4);
+        freeSpace += free;
         error = error || block[4 + 12 * static_cast<size_t>(i) + 8] == 2;
     }
     if (diskError)
         *diskError = error ? 1 : 0;
     if (noDisk)
-        *noDisk = count == 0 || capacity == 0 ? 1 : 0;
+        *noDisk = count == 0 || freeSpace == 0 ? 1 : 0;
     return 0;
 }
 

@@ -372,6 +372,40 @@ TEST_F(QxPluginTest, DeviceLogAsksForThePage)
     }
 }
 
+// The disk state block: the count, then 12-byte entries (capacity, free space, state byte).
+// "No disk" means no room left: no disk, or no free space on any of them.
+TEST_F(QxPluginTest, DiskStateCountsTheFreeSpace)
+{
+    struct Case {
+        int32_t capacity;
+        int32_t free;
+        uint8_t state;
+        int32_t noDisk;
+        int32_t diskError;
+    };
+    for (const Case& c : {Case{2000, 0, 0, 1, 0}, Case{0, 500, 0, 0, 0}, Case{2000, 500, 2, 0, 1}}) {
+        std::string block(3076, '\0');
+        const int32_t one = 1;
+        std::memcpy(&block[0], &one, 4);
+        std::memcpy(&block[4], &c.capacity, 4);
+        std::memcpy(&block[8], &c.free, 4);
+        block[12] = static_cast<char>(c.state);
+        WriteFile(dir->Path(), "disks.bin", block);
+        const std::string devices = "[device]\naddress = 127.0.0.8\nport = 37777\nuser = admin\npassword = p\n"
+                                    "kind = recorder\nblock = state 4, disks.bin\n";
+        char error[256] = {};
+        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "disks.txt", devices).c_str(), error, sizeof error));
+        const int32_t handle = Login("127.0.0.8", 37777, "p");
+        ASSERT_GE(handle, 1);
+        int32_t noDisk = -1, diskError = -1;
+        EXPECT_EQ(0, api.SDK_GetDevDiskState(handle, &noDisk, &diskError));
+        EXPECT_EQ(c.noDisk, noDisk) << c.capacity << "/" << c.free;
+        EXPECT_EQ(c.diskError, diskError) << c.capacity << "/" << c.free;
+    }
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
+}
+
 TEST_F(QxPluginTest, DecoderExports)
 {
     const int32_t handle = Login("127.0.0.5", 37777, "dec-pass");
