@@ -591,7 +591,7 @@ void calarm::pull_unsubscribe_job(calarm* self)
         address = self->subscription_;
     }
     if (!address.empty() && self->device_.login_wanted_.load() && self->device_.state() == 3)
-        self->device_.event_ops().pull_unsubscribe(address.c_str());
+        self->device_.event_ops().unsubscribe_pull_point(address.c_str());
 }
 
 }  // namespace onvif_sdk
