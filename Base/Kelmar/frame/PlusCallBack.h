@@ -77,6 +77,8 @@ struct LoginInfo {
     char address[256] = {};
     uint16_t port = 0;
     int32_t loginHandle = -1;
+    // The device's serial text, for plug-ins that report it again after the login (qx).
+    char serial[48] = {};
     int32_t analogCount = 0;
     int32_t ipCount = 0;
     int32_t firstAnalog = 0;

@@ -7,6 +7,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cstring>
@@ -273,8 +274,9 @@ SDK_EXPORT int32_t SDK_SetNvrConfig(int32_t loginHandle, const void* config)
     return Sdk().QXNET_SetNvrConfig(loginHandle, block.data()) > 0 ? 0 : -1;
 }
 
-// Users are added or changed from the request alone, with the least rights: nothing is taken
-// from another user's record (the first record is the administrator's). The request is the
+// A new user is built from the request alone, with the least rights: nothing is taken from
+// another user's record (the first record is the administrator's). A changed user keeps its own
+// record (rights and every other field) and takes the request's password. The request is the
 // account block: operation, 0, the name (16 bytes at 8), the password (from 24).
 SDK_EXPORT int32_t SDK_CreateNvrUser(int32_t loginHandle, const void* request)
 {
@@ -297,7 +299,20 @@ SDK_EXPORT int32_t SDK_CreateNvrUser(int32_t loginHandle, const void* request)
     if (users < 1)
         return -1;
     // The user record: rights at 4 (0: the least), name at 8 (32 bytes), password at 40 (32).
+    // The table: the number of users, then their records.
     std::vector<uint8_t> record(QXNET_USER_RECORD_SIZE, 0);
+    if (operation == 1) {
+        const int32_t room = static_cast<int32_t>((QXNET_USER_TABLE_SIZE - 4) / QXNET_USER_RECORD_SIZE);
+        for (int32_t i = 0; i < std::min(users, room); ++i) {
+            const uint8_t* existing = table.data() + 4 + static_cast<size_t>(i) * QXNET_USER_RECORD_SIZE;
+            if (strnlen(reinterpret_cast<const char*>(existing + 8), 32) == nameLength &&
+                std::memcmp(existing + 8, r + 8, nameLength) == 0) {
+                std::memcpy(record.data(), existing, QXNET_USER_RECORD_SIZE);
+                break;
+            }
+        }
+    }
+    std::memset(record.data() + 8, 0, 64);
     std::memcpy(record.data() + 8, r + 8, nameLength);
     std::memcpy(record.data() + 40, r + 24, strnlen(reinterpret_cast<const char*>(r + 24), 31));
     return Sdk().QXNET_OperateUserInfo(loginHandle, operation == 0 ? 3 : 4, record.data(), nullptr, 1000) ? 0 : -1;

@@ -91,19 +91,20 @@ SDK_EXPORT int32_t SDK_GetDevDiskState(int32_t loginHandle, int32_t* noDisk, int
         return SDK_ERR_DISK_STATE;
     int32_t count;
     std::memcpy(&count, block.data(), 4);
-    count = std::max(0, std::min(count, 255));
-    int64_t capacity = 0;
+    // Disk entries of 12 bytes: capacity, free space, state byte (2: faulty).
+    count = std::max(0, std::min(count, (3076 - 4) / 12));
+    int64_t freeSpace = 0;
     bool error = false;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t cap;
-        std::memcpy(&cap, block.data() + 4 + 12 * i, 4);
-        capacity += cap;
+        int32_t free;
+        std::memcpy(&free, block.data() + 4 + 12 * i + 4, 4);
+        freeSpace += free;
         error = error || block[4 + 12 * static_cast<size_t>(i) + 8] == 2;
     }
     if (diskError)
         *diskError = error ? 1 : 0;
     if (noDisk)
-        *noDisk = count == 0 || capacity == 0 ? 1 : 0;
+        *noDisk = count == 0 || freeSpace == 0 ? 1 : 0;
     return 0;
 }
 
@@ -215,6 +216,15 @@ SDK_EXPORT int32_t SDK_GetDeviceLog(int32_t loginHandle, const SDK_LogQuery* que
     std::memcpy(vendorQuery, &vendorType, 4);
     std::memcpy(vendorQuery + 4, query->start, 24);
     std::memcpy(vendorQuery + 28, query->end, 24);
+    // The page asked for: the first entry (host query offset 64) and one past the last (plus the
+    // number at 72).
+    const auto* q = reinterpret_cast<const uint8_t*>(query);
+    int32_t first, number;
+    std::memcpy(&first, q + 64, 4);
+    std::memcpy(&number, q + 72, 4);
+    const int32_t last = static_cast<int32_t>(static_cast<int64_t>(first) + number);
+    std::memcpy(vendorQuery + 52, &first, 4);
+    std::memcpy(vendorQuery + 56, &last, 4);
     const int32_t capacity = std::max(0, size) / static_cast<int32_t>(sizeof(SDK_LogRecord));
     std::vector<uint8_t> buffer(static_cast<size_t>(std::max(capacity, 1)) * QXNET_LOG_ENTRY_SIZE, 0);
     int32_t returned = 0;
@@ -297,7 +307,9 @@ SDK_EXPORT int32_t SDK_GetDevConfig(int32_t loginHandle, SDK_DevConfig* out, int
     std::memcpy(o, &size, 4);
     std::memcpy(o + 4, block.data() + 4, 8);
     o[12] = block[524];
+    // Serial at 13 and state text at 77, 64 bytes each.
     std::memset(o + 13, 0, 128);
+    std::memcpy(o + 13, login.serial, strnlen(login.serial, sizeof login.serial - 1));
     std::memcpy(o + 77, state, 63);
     return 0;
 }

@@ -219,6 +219,7 @@ SDK_EXPORT int32_t SDK_Login(int32_t hostId, const char* address, int32_t port, 
     std::snprintf(login.address, sizeof login.address, "%s", address ? address : "");
     login.port = port16;
     login.loginHandle = handle;
+    std::memcpy(login.serial, reply.serial, strnlen(reply.serial, sizeof login.serial - 1));
     login.analogCount = reply.channels;
     PlusCallBack::Instance()->AddLogin(login);
 

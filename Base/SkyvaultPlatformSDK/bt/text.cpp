@@ -209,12 +209,13 @@ bool parse_time_zone(const char* text, int64_t& seconds)
         char part[128] = {0};
         size_t n = 0;
         while (start[n] && is_offset_char(start[n])) { part[n] = start[n]; ++n; }
+        // An offset part without a number ("GMT+") is an offset of 0.
         int hours = 0, minutes = 0;
-        if (std::sscanf(part, "%d:%d", &hours, &minutes) >= 1) {
-            const bool negative = hours < 0 || part[0] == '-';
-            int64_t off = int64_t(hours) * 3600 + (negative ? -1 : 1) * int64_t(minutes < 0 ? -minutes : minutes) * 60;
-            result = std::strstr(copy, "GMT") ? off : -off;
-        }
+        if (std::sscanf(part, "%d:%d", &hours, &minutes) < 1)
+            hours = minutes = 0;
+        const bool negative = hours < 0 || part[0] == '-';
+        int64_t off = int64_t(hours) * 3600 + (negative ? -1 : 1) * int64_t(minutes < 0 ? -minutes : minutes) * 60;
+        result = std::strstr(copy, "GMT") ? off : -off;
     }
     for (char* c = copy; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     if (std::strstr(copy, "CHINA") || std::strstr(copy, "HONG_KONG")) result = 28800;

@@ -12,6 +12,7 @@
 #include "bt/log.h"
 #include "bt/text.h"
 #include "bt/tick.h"
+#include "net/local_addresses.h"
 #include "onvif_sdk/cdevice.h"
 #include "onvif_sdk/csoap/listen_notify.h"
 #include "onvif_sdk/csoap/soap_result.h"
@@ -22,31 +23,6 @@ namespace onvif_sdk {
 namespace {
 
 bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
-
-// The local address the system would use to reach the device: the consumer address a camera
-// on another subnet can reach back (loopback for a device on loopback).
-std::string find_local_address(const std::string& device_address)
-{
-    sockaddr_in target {};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(9);
-    if (inet_pton(AF_INET, device_address.c_str(), &target.sin_addr) != 1)
-        return std::string();
-    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return std::string();
-    std::string found;
-    sockaddr_in local {};
-    socklen_t length = sizeof local;
-    if (::connect(s, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &length) == 0) {
-        char text[INET_ADDRSTRLEN] = {};
-        if (inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) != nullptr)
-            found = text;
-    }
-    ::close(s);
-    return found;
-}
 
 std::string duration_text(const event_parse& parser, int32_t ms)
 {
@@ -149,18 +125,26 @@ void calarm::add_abilities(uint64_t& mask) const
         mask |= event_abilities;
 }
 
-std::string calarm::consumer_address() const
+std::string calarm::consumer_host() const
+{
+    std::string host = csoap::listen_notify::instance()->bind_address();
+    // The listener names one address; only one bound to every interface needs the address
+    // that faces the device: the adapter on the device's network, else the first adapter; a
+    // host with no Ethernet adapter takes the address its routing uses towards the device.
+    if (host.empty() || host == "0.0.0.0") {
+        char local[32] = {};
+        net::find_local_address(device_.address().c_str(), local);
+        if (local[0] == '\0')
+            net::route_local_address(device_.address().c_str(), local);
+        host = local[0] != '\0' ? local : "127.0.0.1";
+    }
+    return host;
+}
+
+std::string calarm::consumer_address(const std::string& host) const
 {
     csoap::listen_notify* listener = csoap::listen_notify::instance();
-    std::string host = listener->bind_address();
     const int port = listener->bound_port() != 0 ? listener->bound_port() : alarm_port_.load();
-    // The listener names one address; only one bound to every interface needs the address
-    // that faces the device.
-    if (host.empty() || host == "0.0.0.0") {
-        host = find_local_address(device_.address());
-        if (host.empty())
-            host = "127.0.0.1";
-    }
     return onvif_sdk::consumer_address(host, port);
 }
 
@@ -168,7 +152,7 @@ void calarm::detect(bool with_brand_rule)
 {
     bool supported = false;
     int32_t mode = 0;
-    const std::string consumer = consumer_address();
+    const std::string consumer = consumer_address(consumer_host());
     bt::log_printf("**********************is_support_message _alarm_port=%d\n", alarm_port_.load());
     const int32_t probe = device_.event_ops().is_support_message(consumer.c_str(), supported, mode);
     if (probe == result_unreachable)
@@ -518,8 +502,9 @@ void calarm::subscribe_job(calarm* self)
         return;
     const int32_t subscription_ms = self->subscription_ms_.load();
     const std::string termination = duration_text(*self->parser_.load(), subscription_ms);
-    const std::string consumer = self->consumer_address();
-    std::printf(">>>notify_subscribe ip:%s\n", bt::url_for_log(consumer.c_str()).c_str());
+    const std::string host = self->consumer_host();
+    const std::string consumer = self->consumer_address(host);
+    std::printf(">>>notify_subscribe ip:%s\n", host.c_str());
     std::string address;
     if (self->device_.event_ops().subscribe(consumer.c_str(), termination.c_str(), address) == result_ok) {
         std::lock_guard<std::recursive_mutex> guard(self->device_.lock_);
@@ -591,7 +576,7 @@ void calarm::pull_unsubscribe_job(calarm* self)
         address = self->subscription_;
     }
     if (!address.empty() && self->device_.login_wanted_.load() && self->device_.state() == 3)
-        self->device_.event_ops().pull_unsubscribe(address.c_str());
+        self->device_.event_ops().unsubscribe_pull_point(address.c_str());
 }
 
 }  // namespace onvif_sdk

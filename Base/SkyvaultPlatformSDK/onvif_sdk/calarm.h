@@ -86,7 +86,10 @@ private:
     void build_token_maps();
     void run_pull_loop();
     bool pause_ms(uint32_t ms);   // false when told to stop
-    std::string consumer_address() const;
+    // The local address a device reaches the notification listener on, and the listener's
+    // consumer address on it.
+    std::string consumer_host() const;
+    std::string consumer_address(const std::string& host) const;
     void post(void (*body)(calarm*));
     static void subscribe_job(calarm* self);
     static void renew_job(calarm* self);

@@ -30,39 +30,40 @@ constexpr const char* create_action =
 
 }  // namespace
 
-int32_t event_operator::ensure_events_address()
+int32_t event_operator::ensure_event_address()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    if (!events_address_known_) {
+    if (!event_address_known_) {
         const int32_t rc = device_.get_capabilities();
         if (rc != result_ok)
             return rc;
-        events_address_ = device_.addresses().events.substr(0, 63);
-        events_address_known_ = true;
+        event_address_ = device_.addresses().events.substr(0, 63);
+        event_address_known_ = true;
     }
-    return events_address_.empty() ? result_failed : result_ok;
+    return event_address_.empty() ? result_failed : result_ok;
 }
 
 void event_operator::reset()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    events_address_known_ = false;
-    events_address_.clear();
+    event_address_known_ = false;
+    event_address_.clear();
 }
 
 int32_t event_operator::create_pull_point(const char* termination, std::string& address)
 {
-    const int32_t ready = ensure_events_address();
+    const int32_t ready = ensure_event_address();
     if (ready != result_ok)
         return ready;
     PullPointSubscriptionBindingProxy proxy;
     _tev__CreatePullPointSubscription request;
-    std::string initial = termination != nullptr ? termination : "PT0S";
-    if (initial != "PT0S")
+    // An empty text or "PT0S" asks for no termination time: the device picks its own.
+    std::string initial = termination != nullptr ? termination : "";
+    if (!initial.empty() && initial != "PT0S")
         request.InitialTerminationTime = &initial;
     _tev__CreatePullPointSubscriptionResponse answer;
-    const int32_t rc = csoap::run_call(proxy, events_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        return p.CreatePullPointSubscription(events_address_.c_str(), create_action, &request, answer);
+    const int32_t rc = csoap::run_call(proxy, event_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        return p.CreatePullPointSubscription(event_address_.c_str(), create_action, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -113,9 +114,9 @@ void event_operator::abort_pull()
         ::shutdown(active_pull_->socket, SHUT_RDWR);
 }
 
-int32_t event_operator::pull_unsubscribe(const char* address)
+int32_t event_operator::unsubscribe_pull_point(const char* address)
 {
-    const int32_t ready = ensure_events_address();
+    const int32_t ready = ensure_event_address();
     if (ready != result_ok)
         return ready;
     PullPointSubscriptionBindingProxy proxy;
@@ -126,6 +127,8 @@ int32_t event_operator::pull_unsubscribe(const char* address)
         add_addressing(p.soap, to.c_str(), unsubscribe_action);
         return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
     });
+    // The pull point is gone: a pull still waiting on it returns now.
+    abort_pull();
     return result_ok;
 }
 
@@ -136,18 +139,19 @@ std::string consumer_address(const std::string& bind_address, int port)
 
 int32_t event_operator::subscribe(const char* consumer, const char* termination, std::string& address)
 {
-    const int32_t ready = ensure_events_address();
+    const int32_t ready = ensure_event_address();
     if (ready != result_ok)
         return ready;
     PullPointSubscriptionBindingProxy proxy;
     _wsnt__Subscribe request;
-    std::string initial = termination != nullptr ? termination : "PT0S";
-    if (initial != "PT0S")
+    // An empty text or "PT0S" asks for no termination time: the device picks its own.
+    std::string initial = termination != nullptr ? termination : "";
+    if (!initial.empty() && initial != "PT0S")
         request.InitialTerminationTime = &initial;
     _wsnt__SubscribeResponse answer;
-    const int32_t rc = csoap::run_call(proxy, events_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+    const int32_t rc = csoap::run_call(proxy, event_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
         request.ConsumerReference.Address = soap_strdup(p.soap, consumer != nullptr ? consumer : "");
-        return p.Subscribe(events_address_.c_str(), subscribe_action, &request, answer);
+        return p.Subscribe(event_address_.c_str(), subscribe_action, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -161,10 +165,13 @@ int32_t event_operator::subscribe(const char* consumer, const char* termination,
 
 int32_t event_operator::renew(const char* address, const char* termination)
 {
+    const int32_t ready = ensure_event_address();
+    if (ready != result_ok)
+        return ready;
     PullPointSubscriptionBindingProxy proxy;
     const std::string to = address != nullptr ? address : "";
     _wsnt__Renew request;
-    std::string when = termination != nullptr ? termination : "PT59S";
+    std::string when = termination != nullptr && termination[0] != '\0' ? termination : "PT59S";
     request.TerminationTime = &when;
     _wsnt__RenewResponse answer;
     return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
@@ -175,6 +182,9 @@ int32_t event_operator::renew(const char* address, const char* termination)
 
 int32_t event_operator::unsubscribe(const char* address)
 {
+    const int32_t ready = ensure_event_address();
+    if (ready != result_ok)
+        return ready;
     PullPointSubscriptionBindingProxy proxy;
     const std::string to = address != nullptr ? address : "";
     _wsnt__Unsubscribe request;
@@ -200,7 +210,7 @@ int32_t event_operator::set_synchronization_point(const char* address)
 int32_t event_operator::is_support_message(const char* consumer, bool& supported, int32_t& mode)
 {
     supported = false;
-    const int32_t ready = ensure_events_address();
+    const int32_t ready = ensure_event_address();
     if (ready != result_ok)
         return ready;
     std::string address;
@@ -216,7 +226,7 @@ int32_t event_operator::is_support_message(const char* consumer, bool& supported
     if (rc != result_ok)
         return rc;
     if (!address.empty()) {
-        pull_unsubscribe(address.c_str());
+        unsubscribe_pull_point(address.c_str());
         supported = true;
         mode = 1;
         bt::log_printf("get in is support message PULL_Point\n");

@@ -3,8 +3,8 @@
 // long-polling PullMessages (one at a time, abortable from another thread), and Unsubscribe
 // of the pull point. Requests to a subscription carry the WS-Addressing To and Action.
 //
-// Public surface for the device's alarm task: ensure_events_address, create_pull_point,
-// pull_messages, abort_pull, pull_unsubscribe, reset. Results are inner codes.
+// Public surface for the device's alarm task: ensure_event_address, create_pull_point,
+// pull_messages, abort_pull, unsubscribe_pull_point, reset. Results are inner codes.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -30,10 +30,11 @@ class event_operator {
 public:
     explicit event_operator(device_operator& device) : device_(device) {}
 
-    int32_t ensure_events_address();
+    int32_t ensure_event_address();
     void reset();
 
-    // termination "PT0S" sends no InitialTerminationTime.
+    // An empty termination or "PT0S" sends no InitialTerminationTime (so does subscribe's);
+    // renew sends "PT59S" for an empty one.
     int32_t create_pull_point(const char* termination, std::string& address);
     // 1 at once when another pull is running. The call's receive time-out is
     // timeout_ms * 5 / 4000 + 1 seconds.
@@ -42,7 +43,8 @@ public:
     // Ends a running pull at once: its socket is shut down under the pull lock; the pulling
     // thread closes it.
     void abort_pull();
-    int32_t pull_unsubscribe(const char* address);
+    // Unsubscribe of the pull point, then abort_pull; 0 whatever the device answered.
+    int32_t unsubscribe_pull_point(const char* address);
 
     // Push mode: the camera sends Notify to the consumer address (the notification listener's
     // own bound address and port, consumer_address below).
@@ -64,8 +66,8 @@ public:
 private:
     device_operator& device_;
     std::mutex address_lock_;
-    bool events_address_known_ = false;
-    std::string events_address_;
+    bool event_address_known_ = false;
+    std::string event_address_;
     std::mutex pull_lock_;
     struct soap* active_pull_ = nullptr;
 };

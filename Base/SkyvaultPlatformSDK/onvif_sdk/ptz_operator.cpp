@@ -98,9 +98,8 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
         _tptz__GetConfigurationResponse answer;
         const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                            [&](PTZBindingProxy& p) { return p.GetConfiguration(&request, answer); });
-        // No usable answer is not "no PTZ": the caller asks again later.
-        if (rc == result_unreachable)
-            return rc;
+        // Whatever the device answered, the query itself succeeded: the caller asks again when
+        // the ranges (asked next) find the device unreachable.
         if (rc != result_ok || answer.PTZConfiguration == nullptr)
             return result_ok;
         node_token = answer.PTZConfiguration->NodeToken;
@@ -113,8 +112,6 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
     _tptz__GetNodeResponse answer;
     const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.GetNode(&request, answer); });
-    if (rc == result_unreachable)
-        return rc;
     if (rc != result_ok || answer.PTZNode == nullptr)
         return result_ok;
     const tt__PTZNode& node = *answer.PTZNode;
@@ -193,8 +190,9 @@ int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
     const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
                                        [&](PTZBindingProxy& p) { return p.GetConfigurationOptions(&request, answer); });
     if (rc != result_ok || answer.PTZConfigurationOptions == nullptr || answer.PTZConfigurationOptions->Spaces == nullptr) {
+        // The last request's result: options without Spaces are no failure, only defaults.
         apply_range_defaults(out);
-        return rc != result_ok ? rc : result_failed;
+        return rc;
     }
     const tt__PTZSpaces& spaces = *answer.PTZConfigurationOptions->Spaces;
     // The configuration says which spaces are in use and how far the installer let the head go.

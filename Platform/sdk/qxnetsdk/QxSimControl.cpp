@@ -243,9 +243,17 @@ QXNET_API QXBOOL QXNET_SetupDeviceTime(int32_t login, const QXNET_Time* time)
 QXNET_API QXBOOL QXNET_QueryLog(int32_t login, const void* query, void* out, int32_t length, int32_t* count, int32_t)
 {
     QXSIM_ENTER(0);
-    return WithDevice(login, [&](Sdk&, Device&) {
+    return WithDevice(login, [&](Sdk& sdk, Device& device) {
         if (!query || !out || !count)
             return Fail(QXNET_ERR_PARAMETER);
+        // The query: type at 0, start and end times at 4 and 28, the page's first entry at 52
+        // and one past its last at 56.
+        int32_t type, first, last;
+        std::memcpy(&type, static_cast<const uint8_t*>(query), 4);
+        std::memcpy(&first, static_cast<const uint8_t*>(query) + 52, 4);
+        std::memcpy(&last, static_cast<const uint8_t*>(query) + 56, 4);
+        sdk.Record(&device, "QueryLog type=" + std::to_string(type) + " from=" + std::to_string(first) +
+                                " to=" + std::to_string(last));
         // The simulated devices keep a short fixed log: one login, one motion start.
         static const int32_t types[] = {773, 768};
         const int32_t capacity = length / QXNET_LOG_ENTRY_SIZE;

@@ -318,6 +318,94 @@ TEST_F(QxPluginTest, NewUsersGetTheLeastRights)
     EXPECT_NE(std::string::npos, log.find("OperateUserInfo operation=3 user=operator rights=0")) << log;
 }
 
+TEST_F(QxPluginTest, ChangedUsersKeepTheirOwnRecord)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    // Operation 1 (modify) of the administrator, same password: its rights (all, -1) stay.
+    uint8_t request[912] = {};
+    request[0] = 1;
+    std::memcpy(request + 8, "admin", 5);
+    std::memcpy(request + 24, "right-pass", 10);
+    ASSERT_EQ(0, api.SDK_CreateNvrUser(handle, request));
+    const std::string log = sim.Log();
+    EXPECT_NE(std::string::npos, log.find("OperateUserInfo operation=4 user=admin rights=-1")) << log;
+}
+
+TEST_F(QxPluginTest, DeviceConfigCarriesTheLoginSerial)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    SDK_DevConfig config;
+    std::memset(&config, 0xAA, sizeof config);
+    ASSERT_EQ(0, api.SDK_GetDevConfig(handle, &config, 0, 0, 0));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&config);
+    int32_t size;
+    std::memcpy(&size, bytes, 4);
+    EXPECT_EQ(144, size);
+    EXPECT_EQ(std::string("QX-NVR-0009"), std::string(reinterpret_cast<const char*>(bytes + 13), 11));
+    for (int i = 13 + 11; i < 77; ++i)
+        EXPECT_EQ(0, bytes[i]) << "serial padding at " << i;
+}
+
+TEST_F(QxPluginTest, DeviceLogAsksForThePage)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    // Host query: type at 4, first entry at 64, number of entries at 72.
+    struct Case {
+        int32_t first;
+        int32_t number;
+        const char* sent;
+    };
+    for (const Case& c : {Case{0, 8, "QueryLog type=0 from=0 to=8"}, Case{5, 20, "QueryLog type=0 from=5 to=25"}}) {
+        uint8_t query[sizeof(SDK_LogQuery)] = {};
+        query[4] = 1;
+        std::memcpy(query + 64, &c.first, 4);
+        std::memcpy(query + 72, &c.number, 4);
+        std::vector<SDK_LogRecord> out(8);
+        int32_t count = -1;
+        sim.ClearCallLog();
+        EXPECT_EQ(0, api.SDK_GetDeviceLog(handle, reinterpret_cast<const SDK_LogQuery*>(query), out.data(),
+                                          int32_t(out.size() * sizeof(SDK_LogRecord)), &count));
+        EXPECT_NE(std::string::npos, sim.Log().find(c.sent)) << sim.Log();
+    }
+}
+
+// The disk state block: the count, then 12-byte entries (capacity, free space, state byte).
+// "No disk" means no room left: no disk, or no free space on any of them.
+TEST_F(QxPluginTest, DiskStateCountsTheFreeSpace)
+{
+    struct Case {
+        int32_t capacity;
+        int32_t free;
+        uint8_t state;
+        int32_t noDisk;
+        int32_t diskError;
+    };
+    for (const Case& c : {Case{2000, 0, 0, 1, 0}, Case{0, 500, 0, 0, 0}, Case{2000, 500, 2, 0, 1}}) {
+        std::string block(3076, '\0');
+        const int32_t one = 1;
+        std::memcpy(&block[0], &one, 4);
+        std::memcpy(&block[4], &c.capacity, 4);
+        std::memcpy(&block[8], &c.free, 4);
+        block[12] = static_cast<char>(c.state);
+        WriteFile(dir->Path(), "disks.bin", block);
+        const std::string devices = "[device]\naddress = 127.0.0.8\nport = 37777\nuser = admin\npassword = p\n"
+                                    "kind = recorder\nblock = state 4, disks.bin\n";
+        char error[256] = {};
+        ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "disks.txt", devices).c_str(), error, sizeof error));
+        const int32_t handle = Login("127.0.0.8", 37777, "p");
+        ASSERT_GE(handle, 1);
+        int32_t noDisk = -1, diskError = -1;
+        EXPECT_EQ(0, api.SDK_GetDevDiskState(handle, &noDisk, &diskError));
+        EXPECT_EQ(c.noDisk, noDisk) << c.capacity << "/" << c.free;
+        EXPECT_EQ(c.diskError, diskError) << c.capacity << "/" << c.free;
+    }
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
+}
+
 TEST_F(QxPluginTest, DecoderExports)
 {
     const int32_t handle = Login("127.0.0.5", 37777, "dec-pass");

@@ -47,7 +47,7 @@ TEST(OnvifEventOperator, PullPointDeliversQueuedNotifications)
     EXPECT_EQ(r.path, "/onvif/pullpoint/1");
     EXPECT_EQ(r.auth, "ok");
 
-    ASSERT_EQ(f.events.pull_unsubscribe(address.c_str()), result_ok);
+    ASSERT_EQ(f.events.unsubscribe_pull_point(address.c_str()), result_ok);
     EXPECT_EQ(f.device.wait_for("Unsubscribe").path, "/onvif/pullpoint/1");
 }
 
@@ -75,6 +75,24 @@ TEST(OnvifEventOperator, AbortedPullReturnsAtOnceAndOnlyOnePullRuns)
     std::vector<event_message> got;
     EXPECT_EQ(f.events.pull_messages(address.c_str(), "PT5S", got, 10, 5000), result_ok);
     EXPECT_EQ(got.size(), 1u);
+}
+// Ending the pull point also ends the pull waiting on it: the device would hold it for its
+// full twenty seconds and then answer an empty pull (0).
+TEST(OnvifEventOperator, UnsubscribingThePullPointEndsTheWaitingPull)
+{
+    event_fixture f;
+    std::string address;
+    ASSERT_EQ(f.events.create_pull_point("PT59S", address), result_ok);
+    int32_t result = -1;
+    std::thread puller([&] {
+        std::vector<event_message> got;
+        result = f.events.pull_messages(address.c_str(), "PT20S", got, 10, 20000);
+    });
+    f.device.wait_for("PullMessages");
+    EXPECT_EQ(f.events.unsubscribe_pull_point(address.c_str()), result_ok);
+    puller.join();
+    EXPECT_EQ(result, result_unreachable);
+    EXPECT_EQ(f.device.wait_for("Unsubscribe").path, "/onvif/pullpoint/1");
 }
 }  // namespace
 
@@ -126,6 +144,64 @@ TEST(OnvifEventOperator, TopicSetWalkFindsEachDescribedLeaf)
     EXPECT_EQ(topics[4].topic, "RuleEngine/CellMotionDetector/Motion");
     EXPECT_EQ(detect_vendor(topics), 2);
     EXPECT_EQ(device.wait_for("GetEventProperties").auth, "ok");
+}
+
+// An empty termination text is no text: Subscribe and CreatePullPointSubscription leave the
+// element out (the device picks the time), Renew asks for the usual 59 seconds.
+TEST(OnvifEventOperator, EmptyTerminationTextIsLeftToTheDefault)
+{
+    event_fixture f;
+    std::string address;
+    ASSERT_EQ(f.events.subscribe(consumer_address("127.0.0.1", 39090).c_str(), "", address), result_ok);
+    EXPECT_EQ(f.device.wait_for("Subscribe").fields.count("InitialTerminationTime"), 0u);
+    ASSERT_EQ(f.events.renew(address.c_str(), ""), result_ok);
+    const auto renewed = f.device.wait_for("Renew");
+    ASSERT_EQ(renewed.fields.count("TerminationTime"), 1u);
+    EXPECT_EQ(renewed.fields.at("TerminationTime"), "PT59S");
+    std::string pull;
+    ASSERT_EQ(f.events.create_pull_point("", pull), result_ok);
+    EXPECT_EQ(f.device.wait_for("CreatePullPointSubscription").fields.count("InitialTerminationTime"), 0u);
+}
+
+// Renew and Unsubscribe, like every request of the subscription's life, first make sure the
+// device has an event service: a fresh operator asks for the capabilities before either.
+TEST(OnvifEventOperator, RenewAndUnsubscribeFirstLearnTheEventAddress)
+{
+    struct step {
+        const char* operation;
+        int32_t (*call)(event_operator&, const char*);
+    };
+    const step steps[] = {
+        {"Renew", [](event_operator& e, const char* a) { return e.renew(a, "PT59S"); }},
+        {"Unsubscribe", [](event_operator& e, const char* a) { return e.unsubscribe(a); }},
+    };
+    for (const step& s : steps) {
+        event_fixture f;
+        const std::string address = "http://127.0.0.1:" + std::to_string(f.device.port()) + "/onvif/subscription/7";
+        EXPECT_EQ(s.call(f.events, address.c_str()), result_ok) << s.operation;
+        const std::string first = f.device.next_request().operation;
+        EXPECT_EQ(first, "GetCapabilities") << s.operation;
+        if (first == "GetCapabilities")
+            EXPECT_EQ(f.device.next_request().operation, s.operation);
+    }
+}
+
+// An ElementItem's value is the text written inside it, references resolved; it follows the
+// SimpleItems of its list.
+TEST(OnvifEventOperator, ElementItemKeepsItsText)
+{
+    event_fixture f;
+    std::string address;
+    ASSERT_EQ(f.events.create_pull_point("PT59S", address), result_ok);
+    f.device.command("element_event tns1:VideoSource/MotionAlarm VS_1 true Layout a<b&c");
+    std::vector<event_message> got;
+    ASSERT_EQ(f.events.pull_messages(address.c_str(), "PT5S", got, 10, 5000), result_ok);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].data.size(), 2u);
+    EXPECT_EQ(got[0].data[0].name, "State");
+    EXPECT_EQ(got[0].data[0].value, "true");
+    EXPECT_EQ(got[0].data[1].name, "Layout");
+    EXPECT_EQ(got[0].data[1].value, "a<b&c");
 }
 
 }  // namespace

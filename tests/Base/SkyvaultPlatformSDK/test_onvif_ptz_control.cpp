@@ -352,10 +352,12 @@ TEST_F(PtzControl, AbsolutePositionWithinTheConfiguredLimits)
 
 // A node query the camera did not answer is asked again by the refresh that follows the
 // login, instead of leaving the channel without its capabilities.
-TEST_F(PtzControl, NodeQueryWithoutAnswerIsAskedAgain)
+// The capability queries are asked again when the device could not be reached for them (the
+// ranges' options request here); the node queries alone answer 0 whatever came back.
+TEST_F(PtzControl, RangeQueryWithoutAnswerIsAskedAgain)
 {
     onvif_device_peer camera;
-    camera.command("drop GetConfiguration");
+    camera.command("drop GetConfigurationOptions");
     login_record r;
     r.host = "127.0.0.1";
     r.port = camera.port();
@@ -364,9 +366,9 @@ TEST_F(PtzControl, NodeQueryWithoutAnswerIsAskedAgain)
     device.set_state_listener(&online);
     ASSERT_EQ(device.login(r), 0);
     online.wait_status(2);
-    camera.wait_for("GetConfiguration");
-    EXPECT_EQ(camera.wait_for("GetConfiguration").operation, "GetConfiguration");
+    camera.wait_for("GetConfigurationOptions");
     EXPECT_EQ(camera.wait_for("GetNode").fields.at("NodeToken"), "Node_1");
+    EXPECT_EQ(camera.wait_for("GetConfigurationOptions").operation, "GetConfigurationOptions");
 }
 
 }  // namespace

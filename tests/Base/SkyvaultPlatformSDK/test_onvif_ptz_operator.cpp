@@ -48,6 +48,43 @@ TEST(OnvifPtzOperator, NodeCapabilitiesAndAuxiliaryCommands)
     EXPECT_EQ(f.device.wait_for("SendAuxiliaryCommand").fields.at("AuxiliaryData"), "vnd:WiperControl|Off");
 }
 
+// A node query the device leaves unanswered is no failure of the capability query: nothing
+// is supported, and the result stays 0 (only the address step gives its own result).
+TEST(OnvifPtzOperator, UnansweredNodeQueriesSupportNothing)
+{
+    for (const char* dropped : {"GetConfiguration", "GetNode"}) {
+        ptz_fixture f;
+        f.device.command(std::string("drop ") + dropped);
+        bool ptz = true, presets = true, tours = true;
+        uint32_t mask = 7;
+        EXPECT_EQ(f.ptz.is_support_ptz("PTZConf_1", ptz, presets, tours, mask), result_ok) << dropped;
+        EXPECT_FALSE(ptz || presets || tours) << dropped;
+        EXPECT_EQ(mask, 0u) << dropped;
+    }
+}
+
+// Options without Spaces: the defaults, result 0, and no configuration asked for.
+TEST(OnvifPtzOperator, OptionsWithoutSpacesGiveTheDefaultRanges)
+{
+    ptz_fixture f({"--no-ptz-spaces"});
+    ptz_ranges r;
+    ASSERT_EQ(f.ptz.get_ptz_ranges("PTZConf_1", r), result_ok);
+    for (int i : {ptz_ranges::pan, ptz_ranges::tilt, ptz_ranges::pan_velocity, ptz_ranges::tilt_velocity,
+                  ptz_ranges::zoom_velocity}) {
+        EXPECT_EQ(r.min[i], -1.0f) << i;
+        EXPECT_EQ(r.max[i], 1.0f) << i;
+    }
+    for (int i : {ptz_ranges::zoom, ptz_ranges::pan_tilt_speed, ptz_ranges::zoom_speed}) {
+        EXPECT_EQ(r.min[i], 0.0f) << i;
+        EXPECT_EQ(r.max[i], 1.0f) << i;
+    }
+    EXPECT_EQ(f.device.wait_for("GetConfigurationOptions").fields.at("ConfigurationToken"), "PTZConf_1");
+    // The next request the device sees is the one sent after the ranges.
+    std::vector<std::string> tokens;
+    ASSERT_EQ(f.ptz.get_configurations(tokens), result_ok);
+    EXPECT_EQ(f.device.next_request().operation, "GetConfigurations") << "no configuration without Spaces";
+}
+
 TEST(OnvifPtzOperator, AuxiliaryTextsAreReadAfterTheirLastBar)
 {
     struct row {

@@ -208,7 +208,7 @@ TEST(TimeZone, Table)
     struct row { const char* text; bool ok; int64_t seconds; };
     const row rows[] = {{"GMT+08:00", true, 28800},     {"CST-8", true, 28800},   {"GMT-05:30", true, -19800},
                         {"GMT+05:30", true, 19800},      {"Europe/Nowhere", false, 1}, {"korea standard", true, 32400},
-                        {"China Standard Time", true, 28800}};
+                        {"China Standard Time", true, 28800}, {"GMT+", true, 0}, {"UTC:", true, 0}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
         int64_t s = 0;

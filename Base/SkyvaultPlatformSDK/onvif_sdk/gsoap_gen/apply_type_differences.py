@@ -1,6 +1,7 @@
 """Edits the scratch copy of onvif.xsd so that the generated classes read what cameras send:
 H265 in the Media 1 encoding list, the BitrateMode element after SessionTimeout, and an
-integer QualityRange in the Media 2 encoder options."""
+integer QualityRange in the Media 2 encoder options; and an ElementItem that keeps its content
+(as an XML text), since an event's item value may be written as the element's text."""
 import sys
 
 
@@ -40,6 +41,12 @@ def main(path):
     block = text[start:end]
     block = replace_once(block, '<xs:element name="QualityRange" type="tt:FloatRange">',
                          '<xs:element name="QualityRange" type="tt:IntRange">', "QualityRange")
+    text = text[:start] + block + text[end:]
+
+    start = text.index('<xs:element name="ElementItem" minOccurs="0" maxOccurs="unbounded">')
+    end = text.index('</xs:element>', start)
+    block = text[start:end]
+    block = replace_once(block, '<xs:complexType>', '<xs:complexType mixed="true">', "ElementItem")
     text = text[:start] + block + text[end:]
 
     with open(path, "w", encoding="utf-8") as f:

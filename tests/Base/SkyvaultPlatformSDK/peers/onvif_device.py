@@ -642,6 +642,10 @@ class Device:
         def space1(tag, xmin, xmax):
             return ('<tt:%s><tt:URI>http://www.onvif.org/ver10/tptz/x</tt:URI><tt:XRange><tt:Min>%g</tt:Min>'
                     '<tt:Max>%g</tt:Max></tt:XRange></tt:%s>' % (tag, xmin, xmax, tag))
+        if config.no_ptz_spaces:
+            return ('<tptz:GetConfigurationOptionsResponse><tptz:PTZConfigurationOptions>'
+                    '<tt:PTZTimeout><tt:Min>PT1S</tt:Min><tt:Max>PT60S</tt:Max></tt:PTZTimeout>'
+                    '</tptz:PTZConfigurationOptions></tptz:GetConfigurationOptionsResponse>')
         return ('<tptz:GetConfigurationOptionsResponse><tptz:PTZConfigurationOptions><tt:Spaces>'
                 + space2("AbsolutePanTiltPositionSpace", -1, 1, -1, 1) + space1("AbsoluteZoomPositionSpace", 0, 1)
                 + space2("ContinuousPanTiltVelocitySpace", -1, 1, -1, 1)
@@ -778,12 +782,17 @@ TOPIC_SETS = {
 
 
 def notification_xml(t):
-    topic_text, source, state, source_name, state_name = t
+    """t: topic, source, state, source item name, state item name and, optionally, an
+    ElementItem (name, text) written after the state item."""
+    topic_text, source, state, source_name, state_name = t[:5]
+    element = ""
+    if len(t) > 5:
+        element = '<tt:ElementItem Name="%s">%s</tt:ElementItem>' % (t[5][0], xml_escape(t[5][1]))
     return ('<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet">'
             '%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="2026-01-02T03:04:05Z" PropertyOperation="Changed">'
             '<tt:Source><tt:SimpleItem Name="%s" Value="%s"/></tt:Source>'
-            '<tt:Data><tt:SimpleItem Name="%s" Value="%s"/></tt:Data></tt:Message></wsnt:Message>'
-            '</wsnt:NotificationMessage>' % (topic_text, source_name, source, state_name, state))
+            '<tt:Data><tt:SimpleItem Name="%s" Value="%s"/>%s</tt:Data></tt:Message></wsnt:Message>'
+            '</wsnt:NotificationMessage>' % (topic_text, source_name, source, state_name, state, element))
 
 
 def push(consumer, message):
@@ -866,6 +875,8 @@ def request_detail(op, body_el):
                       "VideoSourceToken"):
             if el.text and el.text.strip():
                 out.append("%s=%s" % (name, el.text.strip()))
+            elif name in ("InitialTerminationTime", "TerminationTime"):
+                out.append("%s=" % name)   # sent, but empty
     return out
 
 
@@ -1021,6 +1032,14 @@ def commands():
                 if not consumers:
                     events.append(message)
                     events_ready.notify_all()
+            elif words[0] == "element_event":
+                # element_event TOPIC SOURCE STATE ITEM_NAME ITEM_TEXT: the Data also holds an
+                # ElementItem with that text.
+                message = (words[1], words[2], words[3], "Source", "State", (words[4], words[5]))
+                consumers = list(subscribers.values())
+                if not consumers:
+                    events.append(message)
+                    events_ready.notify_all()
             elif words[0] == "bloat":
                 config.bloat = (int(words[1]), int(words[2]))
             elif words[0] == "fail":
@@ -1029,7 +1048,7 @@ def commands():
                 failing.discard(words[1])
             elif words[0] == "password":
                 config.password = words[1]
-        if words[0] == "event":
+        if words[0] in ("event", "element_event"):
             for consumer in consumers:
                 say("PUSH %d" % push(consumer, message))
         say("OK")
@@ -1056,6 +1075,7 @@ def main():
     p.add_argument("--endless-search", action="store_true", help="every result round answers Searching")
     p.add_argument("--replay-port", type=int, default=554)
     p.add_argument("--no-replay", action="store_true", help="the capabilities name no Replay service")
+    p.add_argument("--no-ptz-spaces", action="store_true", help="the PTZ configuration options carry no Spaces")
     p.add_argument("--ptz-limits", action="store_true",
                    help="the PTZ configuration limits pan to -0.5..0.5 and zoom to 0..0.5")
     p.add_argument("--audio-options-empty", action="store_true", help="the audio options list is empty")
