@@ -3,6 +3,7 @@
 # then builds the thread-heavy tests with ThreadSanitizer in a folder of their own and runs them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/check-test-macros.sh"
 "$root/scripts/install-deps.sh"
 build_dir="$root/build/sanitize"
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
