@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "net/adapters.h"
+#include "RequireOrSkip.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(Adapters, EthernetOnlyAndSecondaryAddressesByNetlink)
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no network namespace available";
+    REQUIRE_OR_SKIP(WEXITSTATUS(status) != 77, "a network namespace (unshare failed)");
     EXPECT_EQ(WEXITSTATUS(status), 0) << "check number that failed";
 }
 
