@@ -138,7 +138,18 @@ TEST_F(OnvifEndToEnd, CameraOnlineAndAWrongPasswordIsRefused)
     int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
     ASSERT_EQ(0, nexcore->GetDeviceState(kDeviceId, &online, &live, &playback, &recording, &talk));
     EXPECT_EQ(1, online);
-    EXPECT_NE(0, Post(LoginRecord("82", camera->port(), "wrong")).nParam2);
+    // onvifbridge reports every failed login as -9979 (no refusal codes of its own), so the
+    // camera's log tells that this one reached it and was refused for its password: among the
+    // requests since the good login, one carried a token the camera did not accept.
+    EXPECT_EQ(-9979, Post(LoginRecord("82", camera->port(), "wrong")).nParam2) << "a wrong password";
+    bool refusedToken = false;
+    for (int i = 0; i < 40 && !refusedToken; ++i) {
+        const auto request = camera->next_request();
+        if (request.operation.empty())
+            break; // the camera ended
+        refusedToken = request.auth == "bad";
+    }
+    EXPECT_TRUE(refusedToken) << "the camera never saw the wrong password";
 }
 
 TEST_F(OnvifEndToEnd, LiveDecodesInAWindowAndItsSnapshotIsOneOfFfmpegsPictures)
