@@ -33,12 +33,6 @@ endif()
 set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
     "tests/Platform/DorvMPlayer" "tests/App/core" "tests/Base/SkyvaultPlatformSDK" "tests/Base/MirelSDK"
     "tests/Platform/sdk/simsupport")
-# Tests of those folders left out of the ThreadSanitizer run (both still run in the ASan build;
-# neither failure is traced yet): the socket layer's test, whose refused-connect case sometimes
-# finds the refused port connected, and the RTSP session behind the mangling proxy, whose paused-
-# server case once waited forever for a receiver report; both only when ctest runs eight tests at
-# once in that build.
-set(ORVANE_TSAN_EXCLUDED_TESTS skyvault_test_sockets skyvault_test_rtsp_mangled)
 
 # Adds each listed sub-folder that holds a CMakeLists.txt. Folders of deliverables that
 # have not been started yet are simply absent.
@@ -65,7 +59,7 @@ function(orvane_add_test target)
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     TIMEOUT 300)
-  if(ORVANE_TSAN AND NOT target IN_LIST ORVANE_TSAN_EXCLUDED_TESTS)
+  if(ORVANE_TSAN)
     file(RELATIVE_PATH _dir "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
     foreach(_tsan_dir ${ORVANE_TSAN_TEST_DIRS})
       if(_dir STREQUAL _tsan_dir OR _dir MATCHES "^${_tsan_dir}/")

@@ -3,6 +3,7 @@
 # then builds the thread-heavy tests with ThreadSanitizer in a folder of their own and runs them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/check-test-macros.sh"
 "$root/scripts/install-deps.sh"
 # Every translatable text of the program has its Chinese translation before anything is built.
 python3 "$root/scripts/check_translations.py"

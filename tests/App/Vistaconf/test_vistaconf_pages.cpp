@@ -424,17 +424,18 @@ TEST(VersionPage, ShowsTheRecordAndIgnoresAnotherSize)
     EXPECT_EQ(page.get_config_data(&record, sizeof record), 0);
 }
 
-// An encoding record of one group of four record channels, PAL, no input signals.
+// An encoding record of one group of four record channels, PAL, no input signals: 58,336
+// bytes, the video standard at 0, the capability block at 1268.
 struct EncodeRecord {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(kEncodeDataSize, 0);
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(58336, 0);
 
     EncodeRecord(int32_t capacity, uint16_t mode, uint16_t channels = 4)
     {
-        put32(encode::kCaps + 144, 1);
-        put32(encode::kCaps + 148, capacity);
-        std::memcpy(bytes.data() + encode::kCaps + 152, &channels, 2);
-        std::memcpy(bytes.data() + encode::kCaps + 154, &mode, 2);
-        put32(encode::kCaps + 4, (1 << 3) | (1 << 0) | (1 << 17) | (1 << 18));
+        put32(1268 + 144, 1);
+        put32(1268 + 148, capacity);
+        std::memcpy(bytes.data() + 1268 + 152, &channels, 2);
+        std::memcpy(bytes.data() + 1268 + 154, &mode, 2);
+        put32(1268 + 4, (1 << 3) | (1 << 0) | (1 << 17) | (1 << 18));
         for (int k = 0; k < 4; ++k) {
             setFormat(k, EncodeLimits::Main, 1, 25, 3);
             setFormat(k, EncodeLimits::Extra, 1, 25, 4);
@@ -443,8 +444,9 @@ struct EncodeRecord {
     void put32(int offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); }
     uint8_t* format(int k, EncodeLimits::Stream s)
     {
-        return bytes.data() + encode::kChannels + k * encode::kChannelSize +
-               (s == EncodeLimits::Main ? encode::kMainFormat : encode::kExtraFormat);
+        // 32 channel blocks of 384 bytes from 1932; the main stream's format at 36 in its
+        // block, the first extra stream's at 108.
+        return bytes.data() + 1932 + k * 384 + (s == EncodeLimits::Main ? 36 : 108);
     }
     void setFormat(int k, EncodeLimits::Stream s, uint8_t enabled, uint8_t fps, uint8_t resolution)
     {
@@ -455,7 +457,7 @@ struct EncodeRecord {
     int32_t capacity() const
     {
         int32_t value;
-        std::memcpy(&value, bytes.data() + encode::kCaps + 148, 4);
+        std::memcpy(&value, bytes.data() + 1268 + 148, 4);
         return value;
     }
 };
@@ -509,7 +511,7 @@ TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
     {
         // No groups: every stream is unaffordable; the main's flag is cleared only with X.
         EncodeRecord record(0, 0);
-        record.put32(encode::kCaps + 144, 0);
+        record.put32(1268 + 144, 0);
         for (bool x : {false, true}) {
             EncodeLimits limits(record.bytes.data(), x);
             int resolution = 0, rate = 0;
@@ -545,7 +547,7 @@ TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
     {
         // NTSC without input signals: main 25, extra up to 30.
         EncodeRecord record(-1, 0);
-        record.put32(encode::kStandard, 1);
+        record.put32(0, 1); // the video standard
         EncodeLimits limits(record.bytes.data(), true);
         int resolution = 0, rate = 0;
         limits.computeStreamLimits(2, EncodeLimits::Main, &resolution, &rate);
@@ -559,7 +561,7 @@ TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
     {
         // A main resolution index above 31 selects no extra mask: the extra does not step.
         EncodeRecord record(-1, 0);
-        record.put32(encode::kCaps + 16 + 4 * 3, -1);
+        record.put32(1268 + 16 + 4 * 3, -1);
         record.format(0, EncodeLimits::Main)[4] = 40;
         EncodeLimits limits(record.bytes.data(), true);
         int resolution = 0, rate = 0;

@@ -1,7 +1,6 @@
 // The decoder-node registry against the real Nexcore over the scripted transport: the three
 // blocks a decoder reports, refreshed at login and dropped when it goes offline, replies meant
 // for others left alone, and decoders found by a LAN search.
-#include "DecoderFamilies.h"
 #include "DecoderRelay.h"
 #include "NvdDataManager.h"
 #include "RecordText.h"
@@ -84,10 +83,10 @@ TEST_F(DecoderNodesTest, ThreeBlocksFollowTheDecodersLogin)
     ASSERT_EQ(nodes.size(), 1);
     ASSERT_EQ(monitors.size(), 1);
     ASSERT_EQ(screensOut.size(), 1);
-    EXPECT_EQ(nodes[0].block.size(), static_cast<int>(DecoderFamilies::kNodeInfoBytes));
+    EXPECT_EQ(nodes[0].block.size(), 21252);
     EXPECT_EQ(static_cast<unsigned char>(nodes[0].block[0]), 1);
     EXPECT_EQ(static_cast<unsigned char>(monitors[0].block[1]), 51);
-    EXPECT_EQ(screensOut[0].block.size(), static_cast<int>(DecoderFamilies::kVirtualScreenBytes));
+    EXPECT_EQ(screensOut[0].block.size(), 544772);
     EXPECT_EQ(static_cast<unsigned char>(screensOut[0].block[63]), 163);
     ASSERT_NE(m->getNode("31"), nullptr);
     EXPECT_EQ(m->getNode("32"), nullptr);
@@ -124,11 +123,12 @@ TEST_F(DecoderNodesTest, RepliesForOthersAndSearchResults)
 
     // A LAN search: the type text counts in any letter case.
     const int count = 3;
-    auto* entries = static_cast<char*>(allocNexcoreBlock(count * DecoderFamilies::kSearchEntryBytes));
-    std::memset(entries, 0, count * DecoderFamilies::kSearchEntryBytes);
+    // Search records of 620 bytes, the type text at 520.
+    auto* entries = static_cast<char*>(allocNexcoreBlock(count * 620));
+    std::memset(entries, 0, count * 620);
     const char* types[count] = {"DS-nvd-9", "IPC-1", "NVD-3216"};
     for (int i = 0; i < count; ++i)
-        std::strcpy(entries + i * DecoderFamilies::kSearchEntryBytes + DecoderFamilies::kSearchEntryTypeAt, types[i]);
+        std::strcpy(entries + i * 620 + 520, types[i]);
     Dorv_Proto_t search{};
     search.nMsgId = LOT_DataCenter_SearchDevice;
     search.nParam7 = count;
@@ -142,7 +142,7 @@ TEST_F(DecoderNodesTest, RepliesForOthersAndSearchResults)
     int32_t first = 0;
     std::memcpy(&first, found[0].constData(), 4);
     EXPECT_EQ(first, 1);
-    EXPECT_EQ(QByteArray(found[0].constData() + DecoderFamilies::kSearchEntryTypeAt), "DS-nvd-9");
+    EXPECT_EQ(QByteArray(found[0].constData() + 520), "DS-nvd-9");
     QList<NvdDataManager::Item> nodes;
     m->getNodeInfo(nodes, 0);
     EXPECT_TRUE(nodes.isEmpty());

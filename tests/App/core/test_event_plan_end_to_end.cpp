@@ -1,7 +1,6 @@
 // An alarm on a bound channel runs its event plan through the real facade and Nexcore: the
 // scripted decoder receives one split and one polling list naming the source channel.
 #include "AlarmPayloads.h"
-#include "DecoderFamilies.h"
 #include "DecoderRelay.h"
 #include "DeviceNotice.h"
 #include "eventplan/SqlEventPlanDatabase.h"
@@ -101,17 +100,17 @@ TEST_F(EventPlanEndToEndTest, AlarmOnABoundChannelPutsItOnTheDecoder)
     EXPECT_EQ(lists[0].handle, decoder);
     EXPECT_EQ(lists[0].values[0], 6);
     const auto& list = lists[0].block;
-    ASSERT_EQ(list.size(), DecoderFamilies::kPollingListBytes);
+    ASSERT_EQ(list.size(), 1267620u);
     int32_t count = 0, channelIndex = 0, port = 0;
     std::memcpy(&count, list.data(), 4);
-    const unsigned char* entry = list.data() + DecoderFamilies::kPollingEntriesAt;
+    const unsigned char* entry = list.data() + 4; // the first entry
     std::memcpy(&channelIndex, entry + 12, 4);
-    std::memcpy(&port, entry + DecoderFamilies::kEntryPortAt, 4);
+    std::memcpy(&port, entry + 156, 4);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(channelIndex, 1);
     EXPECT_EQ(port, 8311);
-    EXPECT_STREQ(reinterpret_cast<const char*>(entry + DecoderFamilies::kEntryAddressAt), "127.0.0.1");
-    EXPECT_STREQ(reinterpret_cast<const char*>(entry + DecoderFamilies::kEntryPasswordAt), "secret");
+    EXPECT_STREQ(reinterpret_cast<const char*>(entry + 28), "127.0.0.1");
+    EXPECT_STREQ(reinterpret_cast<const char*>(entry + 176), "secret");
     // The list's reply frees it in the facade: the test ends only once that reply has been
     // handed out (until then the block is Nexcore's, and would be reported as leaked).
     ASSERT_TRUE(waitFor([&] {

@@ -1,7 +1,6 @@
 // Event plans: the file db_eventplan.db as the sqlite3 tool sees it, rows seeded by the tool
 // loaded as the manager keeps them, the plan an alarm selects, the schedule test on the alarm's
 // own weekday, and the linkage's commands with the bytes of their polling lists.
-#include "DecoderFamilies.h"
 #include "EventPlanManage.h"
 #include "MessageCenter.h"
 #include "RecordText.h"
@@ -107,7 +106,7 @@ protected:
                 std::memcpy(&c.split, reinterpret_cast<const void*>(p.record.nParam4), 4);
             if (c.code == LOT_Decode_Polling)
                 c.list = QByteArray(reinterpret_cast<const char*>(p.record.nParam4),
-                                    static_cast<int>(DecoderFamilies::kPollingListBytes));
+                                    1267620);
             out.push_back(c);
         }
         return out;
@@ -130,8 +129,7 @@ protected:
     }
     static QByteArray entry(const QByteArray& list, int k)
     {
-        return list.mid(static_cast<int>(DecoderFamilies::kPollingEntriesAt + k * DecoderFamilies::kPollingEntryBytes),
-                        static_cast<int>(DecoderFamilies::kPollingEntryBytes));
+        return list.mid(4 + k * 35208, 35208); // the entries follow the count
     }
 };
 
@@ -261,7 +259,7 @@ TEST_F(EventPlanTest, LinkageSendsOneSplitAndOneListPerDecoder)
         EXPECT_EQ(word(e, 4), 1);
         EXPECT_EQ(word(e, 12), channels[k] - 1);
         EXPECT_EQ(word(e, 20), 0);
-        EXPECT_EQ(word(e, DecoderFamilies::kEntryLinkFlagAt), 1);
+        EXPECT_EQ(word(e, 35080), 1);
     }
     const QByteArray first = entry(list, 0);
     EXPECT_EQ(QByteArray(first.constData() + 28), "192.168.1.20");
@@ -269,14 +267,14 @@ TEST_F(EventPlanTest, LinkageSendsOneSplitAndOneListPerDecoder)
     EXPECT_EQ(QByteArray(first.constData() + 160), "admin");
     EXPECT_EQ(QByteArray(first.constData() + 176), "s3cret");
     EXPECT_EQ(QByteArray(entry(list, 3).constData() + 28), "192.168.1.21");
-    EXPECT_EQ(entry(list, 4), QByteArray(static_cast<int>(DecoderFamilies::kPollingEntryBytes), '\0'));
+    EXPECT_EQ(entry(list, 4), QByteArray(35208, '\0'));
     EXPECT_EQ(list.right(128), QByteArray(128, '\0'));
 
     const QByteArray& wall = sent[3].list;
     EXPECT_EQ(word(wall, 0), 1);
     EXPECT_EQ(word(entry(wall, 0), 12), 3);
     EXPECT_EQ(word(entry(wall, 0), 20), 20);
-    EXPECT_EQ(word(entry(wall, 0), DecoderFamilies::kEntryLinkFlagAt), 0);
+    EXPECT_EQ(word(entry(wall, 0), 35080), 0);
     EXPECT_EQ(word(entry(wall, 0), 156), 37777);
 }
 

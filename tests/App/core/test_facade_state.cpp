@@ -155,10 +155,9 @@ TEST_F(FacadeStateTest, DeviceCountReportsTotalAndOnlineOnRequest)
     ASSERT_TRUE(waitFor([&] { return results.size() >= 2; }));
     EXPECT_EQ(results[1][0], 3);
     EXPECT_EQ(results[1][1], 1);
-    // No request, no further result.
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
-    EXPECT_LE(results.size(), 3) << "requests within one cycle give one result, at most two cycles were hit";
+    // Requests within one cycle give one result, and at most two cycles were hit; without a
+    // request no further result comes, watched over four cycles.
+    EXPECT_FALSE(waitFor([&] { return results.size() > 3; }, 4 * 50)) << results.size();
     SearchDeviceCount::destroyInstance();
     SearchDeviceCount::setCycleMs(2000);
 }

@@ -6,6 +6,7 @@
 #include "alarm/SqlEventDatabase.h"
 #include "support/DbTestSupport.h"
 #include "support/stores_text.h"
+#include "WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,6 +23,8 @@
 using dbtest::sqlite3Script;
 
 namespace {
+
+using testsupport::waitFor;
 
 template <size_t N>
 void setText(char (&field)[N], const QString& value)
@@ -47,18 +50,6 @@ EventDBInfo alarm(const char* time, int type, int level, int dev, int chan)
 QString sql(const QString& query)
 {
     return sqlite3Script("db_alarm.db", query + ";\n").out.trimmed();
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 class AlarmDatabaseTest : public ::testing::Test

@@ -25,22 +25,6 @@ QString run(const QString& script)
     return r.out.trimmed();
 }
 
-// The statement with its values written in, for the tool.
-QString literal(const AlarmSearchSql::Statement& s)
-{
-    QString out;
-    int next = 0;
-    for (const QChar c : s.sql) {
-        if (c == '?' && next < s.binds.size()) {
-            const QVariant& v = s.binds.at(next++);
-            out += v.type() == QVariant::String ? "'" + v.toString() + "'" : v.toString();
-        } else {
-            out += c;
-        }
-    }
-    return out + ";\n";
-}
-
 QString timeOf(int second)
 {
     return QString("2026-05-%1 %2:%3:%4")
@@ -110,6 +94,28 @@ const Range kRanges[] = {
     {"empty", "2026-06-01 00:00:00", "2026-06-02 00:00:00"},
 };
 
+// The search written out by hand: the rows the filter selects. Type 5 is hidden unless asked
+// for, except in an export; flags of NULL match neither 0 nor 1.
+QString plainWhere(const Section& s, const Range& r, int type, int result, bool exported)
+{
+    QStringList parts;
+    if (type > 0)
+        parts << QString("alarmtype = %1").arg(type);
+    else if (!exported)
+        parts << "alarmtype <> 5";
+    if (result >= 0)
+        parts << QString("dealresult = %1").arg(result);
+    if (*r.begin)
+        parts << QString("alarmtime >= '%1'").arg(r.begin);
+    if (*r.end)
+        parts << QString("alarmtime <= '%1'").arg(r.end);
+    if (s.marked >= 0)
+        parts << QString("marked = %1").arg(s.marked);
+    if (s.favorate >= 0)
+        parts << QString("favorate = %1").arg(s.favorate);
+    return parts.isEmpty() ? QString() : " where " + parts.join(" and ");
+}
+
 EventDBInfo filterOf(const Section& s, const Range& r, int type, int result)
 {
     EventDBInfo f;
@@ -150,7 +156,6 @@ protected:
     // (all in one run of it: starting the tool is the slow part).
     void expectSameAsPlainStatements()
     {
-        using AlarmSearchSql::Kind;
         SqlEventDatabase* db = SqlEventDatabase::instance();
         struct Case
         {
@@ -169,12 +174,17 @@ protected:
                         c.filter = filterOf(s, r, type, result);
                         EventDBInfo counted(c.filter);
                         db->queryAlarmIds(&counted, &c.count, &c.newest);
-                        script += ".print @@\n" + literal(AlarmSearchSql::countStatement(c.filter));
-                        script += ".print @@\n" + literal(AlarmSearchSql::countStatement(c.filter, Kind::Export));
-                        EventDBInfo paged(c.filter);
-                        paged.maxId = c.newest - 150; // alarms above the bound stay out
+                        const QString where = plainWhere(s, r, type, result, false);
+                        script += ".print @@\nselect count(*), max(id) from table_alarm" + where + ";\n";
+                        script += ".print @@\nselect count(*) from table_alarm"
+                                  + plainWhere(s, r, type, result, true) + ";\n";
+                        // Alarms above the page's bound (when it is one) stay out.
+                        const QString bounded = c.newest - 150 <= 0 ? where
+                                                : (where.isEmpty() ? " where " : where + " and ")
+                                                      + QString("id <= %1").arg(c.newest - 150);
                         for (int offset : offsetsOf(c.count))
-                            script += ".print @@\n" + literal(AlarmSearchSql::selectStatement(paged, Kind::Page, offset, 50));
+                            script += QString(".print @@\nselect id from table_alarm%1 order by id desc limit 50 offset %2;\n")
+                                          .arg(bounded).arg(offset);
                         cases.push_back(c);
                     }
         const QStringList parts = run(script).split("@@\n");

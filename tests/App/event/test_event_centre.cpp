@@ -337,9 +337,9 @@ TEST_F(EventCentreTest, OverlayRegionsReadAtMostEightPointsWithoutOverflow)
 {
     LayoutLabel label;
     label.resize(400, 300);
-    QByteArray block(LayoutLabel::kRegionBytes * LayoutLabel::kRegionCount, '\0');
+    QByteArray block(2 * 84, '\0'); // two regions of 84 bytes
     auto put = [&block](int region, int index, qint32 value) {
-        qToLittleEndian<qint32>(value, block.data() + region * LayoutLabel::kRegionBytes + index * 4);
+        qToLittleEndian<qint32>(value, block.data() + region * 84 + index * 4);
     };
     put(0, 4, 1000);            // a device's count far beyond the eight points the block holds
     for (int i = 0; i < 8; ++i) {

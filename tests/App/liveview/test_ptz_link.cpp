@@ -246,7 +246,8 @@ TEST_F(PtzLink, RectanglesPointsMovesAndTheWheelReachTheDeviceScaled)
     // Moving the window takes the frame along (the overlay is a window of its own).
     const QRect framed = view->rectangle();
     link->move(link->pos() + QPoint(40, 25));
-    QTRY_COMPARE(view->rectangle(), framed.translated(40, 25));
+    EXPECT_TRUE(waitFor([&] { return view->rectangle() == framed.translated(40, 25); }));
+    EXPECT_EQ(framed.translated(40, 25), view->rectangle());
     EXPECT_EQ(view->rectangle(), view->overlay()->geometry());
 
     // The whole view: (0, 0) to one pixel's worth below 8192.

@@ -491,7 +491,8 @@ TEST_F(PtzPanel, TrackLocusRecordRunStopDelete)
     ops->onSlotStartLocusFunc();
     ops->onSlotStopLocusFunc();
     ops->onSlotDeleteLocusFunc();
-    QTRY_COMPARE(track->table()->rowCount(), 0); // removed after the click returned
+    // removed after the click returned
+    ASSERT_TRUE(waitFor([&] { return track->table()->rowCount() == 0; })) << track->table()->rowCount();
     const auto sent = posted(kTrack);
     const struct { int command; int param7; } expected[] = {{61, 0}, {61, 1}, {62, 0}, {62, 1}, {63, 0}};
     ASSERT_EQ(5u, sent.size());
@@ -699,7 +700,7 @@ TEST_F(PtzCruise, EditorAddsAndDeletesPoints)
     auto* del = qobject_cast<DeleteButton*>(table->cellWidget(0, 0));
     ASSERT_TRUE(del);
     QTest::mouseClick(del->button(), Qt::LeftButton);
-    QTRY_COMPARE(table->rowCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return table->rowCount() == 1; })) << table->rowCount();
     EXPECT_TRUE(sqliteRows(presetFile(), QStringLiteral("select id from PresetPointBindTable")).isEmpty());
 
     storePath(kDevice, kChannel, 3, {{1, 5}});

@@ -82,7 +82,8 @@ TEST_F(WindowGrid, WindowsBuiltAheadJoinInOrderAndKeepThePlayingWindows)
     playIn(2, channel(1, 2));
     playIn(3, channel(1, 3));
     grid->setSelectedWnd(3);
-    QTRY_COMPARE_WITH_TIMEOUT(grid->spareWindowCount(), 60, 60000);
+    ASSERT_TRUE(waitFor([this] { return grid->spareWindowCount() == 60; }, 60000))
+        << "windows built ahead: " << grid->spareWindowCount();
     EXPECT_EQ(4, grid->windows().size()) << "windows built ahead are not part of the grid yet";
     EXPECT_EQ(4, visibleWindows().size());
     EXPECT_EQ(nullptr, grid->getSingleScreen(5));

@@ -185,7 +185,8 @@ TEST_F(PlaybackFixture, AStalledStreamStopsAfterThirtySecondsWithItsMessage)
     EXPECT_EQ(posted(505).size(), 1u);
     // The box comes after the slot has returned.
     EXPECT_TRUE(notices().isEmpty());
-    QTRY_VERIFY(notices().contains(QStringLiteral("The stream has been interrupted")));
+    EXPECT_TRUE(waitFor([] { return notices().contains(QStringLiteral("The stream has been interrupted")); }))
+        << notices().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(PlaybackFixture, AMovingPlayTimeNeverStalls)

@@ -31,6 +31,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "RequireOrSkip.h"
 
 namespace {
 
@@ -606,8 +607,8 @@ protected:
     void SetUp() override
     {
         ResourceFixture::SetUp();
-        if (QProcess::execute("/usr/bin/python3", {"-c", "import websockets"}) != 0)
-            GTEST_SKIP() << "python3-websockets is not installed";
+        REQUIRE_OR_SKIP(QProcess::execute("/usr/bin/python3", {"-c", "import websockets"}) == 0,
+                        "python3-websockets (the relay double needs it)");
         proxies = HttpProxyManager::getInstance();
     }
     void useRelay(const RelayDouble& relay)

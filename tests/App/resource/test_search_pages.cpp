@@ -29,7 +29,7 @@ namespace {
 std::vector<unsigned char> entry(int maker, const char* ip, int port, const char* style, const char* serial,
                                  int registerMode = 0)
 {
-    std::vector<unsigned char> e(OnlineDeviceTable::kEntryBytes, 0);
+    std::vector<unsigned char> e(620, 0); // one search record
     std::memcpy(e.data(), &maker, 4);
     std::strncpy(reinterpret_cast<char*>(e.data() + 4), ip, 127);
     std::memcpy(e.data() + 132, &port, 4);

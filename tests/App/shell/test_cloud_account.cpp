@@ -75,10 +75,10 @@ OnlineDeviceEntry makeEntry(const char* address, int32_t port, const char* style
 {
     OnlineDeviceEntry entry;
     std::memset(entry.bytes, 0, sizeof entry.bytes);
-    std::strncpy(reinterpret_cast<char*>(entry.bytes + OnlineDeviceEntry::kAddressOffset), address, 127);
-    std::memcpy(entry.bytes + OnlineDeviceEntry::kPortOffset, &port, sizeof port);
-    std::strncpy(reinterpret_cast<char*>(entry.bytes + OnlineDeviceEntry::kStyleOffset), style, 35);
-    std::strncpy(reinterpret_cast<char*>(entry.bytes + OnlineDeviceEntry::kSerialOffset), serial, 63);
+    std::strncpy(reinterpret_cast<char*>(entry.bytes + 4), address, 127);
+    std::memcpy(entry.bytes + 132, &port, sizeof port);
+    std::strncpy(reinterpret_cast<char*>(entry.bytes + 520), style, 35);
+    std::strncpy(reinterpret_cast<char*>(entry.bytes + 556), serial, 63);
     return entry;
 }
 

@@ -338,7 +338,8 @@ TEST_F(LoginDialog, SuccessfulLoginsWriteTheCodeOfTheBoxes)
         dialog->passwordField()->setText(QStringLiteral("v"));
         dialog->keepBox()->setChecked(c.keep);
         dialog->autoBox()->setChecked(c.autoLogin);
-        shelltest::waitFor([] { return false; }, 50); // the queued box coupling runs
+        // The boxes are coupled by queued calls; they run before the check starts.
+        QCoreApplication::sendPostedEvents(dialog.data(), QEvent::MetaCall);
         EXPECT_EQ(dialog->loginRightNow(), 1);
         const QString text = readAll(path);
         EXPECT_TRUE(text.startsWith(QLatin1String(c.prefix))) << text.toStdString();
@@ -378,20 +379,23 @@ TEST_F(LoginDialog, EnterDuringARunningCheckStartsNoSecondOne)
     QPointer<LoginWindow> dialog(makeDialog());
     dialog->userField()->setText(QStringLiteral("viewer"));
     dialog->passwordField()->setText(QStringLiteral("v"));
+    // Queued now, the presses are delivered by the first events the running check handles.
     int pressesDuringCheck = 0;
-    QTimer::singleShot(60, dialog.data(), [&] {
+    bool checkWasRunning = false;
+    QMetaObject::invokeMethod(dialog.data(), [&] {
+        checkWasRunning = !dialog->loginButton()->isEnabled();
         for (QObject* target : {static_cast<QObject*>(dialog->userField()), static_cast<QObject*>(dialog.data())}) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(target, &press);
             ++pressesDuringCheck;
         }
-    });
+    }, Qt::QueuedConnection);
     EXPECT_EQ(dialog->loginRightNow(), 1);
     EXPECT_EQ(pressesDuringCheck, 2);
-    if (dialog) {
-        EXPECT_EQ(dialog->checksStarted(), 1);
-    }
-    shelltest::waitFor([&] { return dialog.isNull(); });
+    EXPECT_TRUE(checkWasRunning);
+    ASSERT_TRUE(dialog) << "the dialog closes itself, but is deleted only by the event loop";
+    EXPECT_EQ(dialog->checksStarted(), 1);
+    EXPECT_TRUE(shelltest::waitFor([&] { return dialog.isNull(); }));
 }
 
 TEST_F(LoginDialog, ALanguageChangeIsStoredOnlyWhenConfirmed)

@@ -32,6 +32,17 @@
 
 namespace {
 
+// The widget's window is mapped and the widget with its children painted and flushed to it, so
+// a grab of the screen shows them: the layouts' posted requests run, then a synchronous paint.
+bool paintedOnScreen(QWidget* widget)
+{
+    if (!QTest::qWaitForWindowExposed(widget))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    widget->repaint();
+    return true;
+}
+
 // What a region of a screenshot shows: its mean colour, and the share of its pixels that
 // stand out from its most common colour (text, lines, pictures: "ink").
 struct RegionLook {
@@ -201,13 +212,13 @@ TEST(Gallery, MainWidgetsWithMessageBox)
     gallery.resize(1280, 720);
     gallery.move(0, 0);
     gallery.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
-    QTest::qWait(100);
+    ASSERT_TRUE(paintedOnScreen(&gallery));
 
     QImage shot;
     QRect boxArea;  // in the gallery's coordinates
+    bool boxPainted = false;
     coretest::onNextModal([&](QWidget* box) {
-        QTest::qWait(100);
+        boxPainted = paintedOnScreen(box);
         boxArea = QRect(box->mapToGlobal(QPoint(0, 0)) - gallery.mapToGlobal(QPoint(0, 0)), box->size());
         // On a real X server the screen holds both windows; offscreen, the box is painted
         // over the gallery at its place.
@@ -224,6 +235,7 @@ TEST(Gallery, MainWidgetsWithMessageBox)
     const int answer = ZMessageBox::showMessage(QStringLiteral("Delete the device \"Parking\"?"), 0x10014000,
                                                 QString(), 0);
     EXPECT_EQ(answer, 0x400);
+    EXPECT_TRUE(boxPainted) << "the box never came on the screen";
     ASSERT_FALSE(shot.isNull());
     EXPECT_GE(shot.width(), 1280);
 

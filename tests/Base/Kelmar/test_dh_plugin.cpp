@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "RequireOrSkip.h"
 
 namespace {
 
@@ -784,8 +785,7 @@ TEST(DhSearchInNamespace, EachDeviceOnceOverTwoInterfacesAndTheLoopback)
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "no network namespace with two interfaces could be made here";
+    REQUIRE_OR_SKIP(WEXITSTATUS(status) != 77, "a network namespace with two interfaces (unshare or ip failed)");
     EXPECT_EQ(0, WEXITSTATUS(status)) << "the search in the namespace failed (its output is above)";
 }
 

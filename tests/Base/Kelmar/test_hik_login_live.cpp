@@ -225,13 +225,17 @@ TEST_F(HikLoginTest, CaptureRebootAndResolve)
     EXPECT_EQ(SDK_ERR_RESOLVE, api.SDK_GetDVRIPByResolveSvr("127.0.0.1", 7071, "", 0, "NOPE", 4, address));
 }
 
-// A search that reports success says how many devices it found, here none.
-TEST_F(HikLoginTest, DeviceSearchReportsItsCount)
+// The hik family has no device search: the export answers success with a count of none
+// written over the caller's capacity, and asks the vendor SDK nothing (a search would).
+TEST_F(HikLoginTest, DeviceSearchIsAStubFindingNothing)
 {
+    LoginMain();
+    const std::string before = sim.Log();
     SDK_NetDevInfo list[2]{};
     int32_t count = 2;
     EXPECT_EQ(0, api.SDK_GetNetDevInfo(list, &count, 0));
     EXPECT_EQ(0, count);
+    EXPECT_EQ(before, sim.Log()) << "the stub reached the vendor SDK";
 }
 
 TEST_F(HikLoginTest, ConstantExports)

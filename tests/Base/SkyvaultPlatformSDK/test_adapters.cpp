@@ -15,6 +15,7 @@
 
 #include "net/adapters.h"
 #include "net/local_addresses.h"
+#include "RequireOrSkip.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(Adapters, EthernetOnlyAndSecondaryAddressesByNetlink)
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no network namespace available";
+    REQUIRE_OR_SKIP(WEXITSTATUS(status) != 77, "a network namespace (unshare failed)");
     EXPECT_EQ(WEXITSTATUS(status), 0) << "check number that failed";
 }
 
@@ -145,7 +146,7 @@ TEST(Adapters, LocalAddressesByNetworkAndByName)
     waitpid(pid, &status, 0);
     unlink(hosts);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no network, name and mount namespace available";
+    REQUIRE_OR_SKIP(WEXITSTATUS(status) != 77, "a network, name and mount namespace (unshare failed)");
     EXPECT_EQ(WEXITSTATUS(status), 0) << "check number that failed";
 }
 

@@ -20,6 +20,7 @@
 #include "bt/clock.h"
 #include "skyvault_sdk/device_search.h"
 #include "support/peer_process.h"
+#include "RequireOrSkip.h"
 
 namespace {
 
@@ -98,8 +99,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!isolated)
-            GTEST_SKIP() << "no network namespace could be made here (unshare or ip failed)";
+        REQUIRE_OR_SKIP(isolated, "a network namespace (unshare or ip failed)");
     }
     void TearDown() override
     {

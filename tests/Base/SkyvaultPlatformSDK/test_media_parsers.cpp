@@ -13,6 +13,8 @@
 #include "onvif_sdk/media/media_session.h"
 #include "onvif_sdk/media/rtsp_parse.h"
 #include "onvif_sdk/media/sdp.h"
+#include "RequireOrSkip.h"
+#include "GermanLocale.h"
 
 namespace {
 
@@ -40,24 +42,9 @@ TEST(Sdp, VideoAndAudioTable)
     EXPECT_EQ(s.audio_sample_bits, 16u);
 }
 
-// Makes de_DE.UTF-8 (decimal comma) available to this process when the system lacks it.
-const char* german_locale()
-{
-    if (const char* l = std::setlocale(LC_ALL, "de_DE.UTF-8")) return l;
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/skyvault_locale_XXXXXX";
-        if (!mkdtemp(tmpl)) return nullptr;
-        dir = tmpl;
-        if (std::system(("localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1").c_str()) != 0) return nullptr;
-        setenv("LOCPATH", dir.c_str(), 1);
-    }
-    return std::setlocale(LC_ALL, "de_DE.UTF-8");
-}
-
 TEST(Sdp, AacAndFramerateIgnoreLocaleAndRange)
 {
-    const char* de = german_locale();
+    const char* de = testsupport::germanLocale();
     if (de) {
         char probe[16];
         std::snprintf(probe, sizeof probe, "%.1f", 1.5);
@@ -76,7 +63,7 @@ TEST(Sdp, AacAndFramerateIgnoreLocaleAndRange)
     parse_sdp("m=video 0 RTP/AVP 96\r\na=framerate:1000\r\n", t);
     EXPECT_EQ(t.video_frame_rate, 0u);  // outside 0..255: not believed
     std::setlocale(LC_ALL, "C");
-    if (!de) GTEST_SKIP() << "de_DE.UTF-8 is not installed; ran under the C locale";
+    REQUIRE_OR_SKIP(de, "locale de_DE.UTF-8 (localedef failed; the case ran under the C locale only)");
 }
 
 TEST(Sdp, CodecNames)

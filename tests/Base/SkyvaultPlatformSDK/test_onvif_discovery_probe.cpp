@@ -14,6 +14,7 @@
 
 #include "onvif_sdk/discovery_probe.h"
 #include "support/peer_process.h"
+#include "RequireOrSkip.h"
 
 namespace {
 
@@ -127,8 +128,7 @@ TEST(OnvifDiscoveryProbe, MulticastProbeInsideANetworkNamespace)
         o.fallback.result = probe.probe(options, [&o](const probe_match& m) { o.fallback.matches.push_back(m); });
     });
     inside.join();
-    if (!o.isolated)
-        GTEST_SKIP() << "no network namespace with multicast could be made here (unshare or ip failed)";
+    REQUIRE_OR_SKIP(o.isolated, "a network namespace with multicast (unshare or ip failed)");
     ASSERT_TRUE(o.responder_up);
     EXPECT_EQ(o.run.result, 0);
     ASSERT_EQ(o.probes.size(), 2u);

@@ -46,13 +46,30 @@ protected:
         return op.GetDeviceInformation(manufacturer, serial);
     }
 
+    // A refused handshake: gSOAP records it as a fault of its own (a sender fault without any
+    // of the ONVIF names), which is 1, and the request never reaches the camera. The camera is
+    // then reached by its own name with its authority known, and the first request it logged
+    // is that one, so it was serving all along and saw nothing of the refused call.
+    void expectRefusedByTls(const std::string& host)
+    {
+        EXPECT_EQ(result_failed, ask(host));
+        onvif_sys::set_ca_file(folder + "/cert.pem");
+        device_operator op;
+        op.set_target(("https://localhost:" + std::to_string(camera.port()) + "/onvif/device_service").c_str(),
+                      "admin", "secret");
+        op.set_timeout_seconds(5);
+        device_time clock;
+        ASSERT_EQ(result_ok, op.GetSystemDateAndTime(clock));
+        EXPECT_EQ("GetSystemDateAndTime", camera.next_request().operation);
+    }
+
     static std::string folder;
     onvif_device_peer camera{{"--tls", folder + "/cert.pem", folder + "/key.pem"}};
 };
 
 std::string OnvifTls::folder;
 
-TEST_F(OnvifTls, UnknownAuthorityIsRefused) { EXPECT_NE(ask("localhost"), result_ok); }
+TEST_F(OnvifTls, UnknownAuthorityIsRefused) { expectRefusedByTls("localhost"); }
 
 TEST_F(OnvifTls, CaFileSettingLetsTheCameraIn)
 {
@@ -64,7 +81,7 @@ TEST_F(OnvifTls, CaFileSettingLetsTheCameraIn)
 TEST_F(OnvifTls, HostNameMustMatchTheCertificate)
 {
     onvif_sys::set_ca_file(folder + "/cert.pem");
-    EXPECT_NE(ask("127.0.0.1"), result_ok);
+    expectRefusedByTls("127.0.0.1");
 }
 
 }  // namespace

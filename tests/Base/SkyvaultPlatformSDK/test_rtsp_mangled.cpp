@@ -14,6 +14,8 @@
 #include "onvif_sdk/media/media_session.h"
 #include "qrm_res/task_pool.h"
 #include "support/rtsp_fixture.h"
+#include "RequireOrSkip.h"
+#include "GermanLocale.h"
 
 namespace {
 
@@ -186,13 +188,15 @@ TEST(RtspMangled, PausedServerGivesDisconnect4AndReceiverReportsMatchTheTable)
     const std::string video_ssrc = st.proxy_lines.wait_for("SSRC").substr(5);
     st.proxy.write_line("pause");
     st.proxy_lines.wait_for("PAUSED");
-    // Each watch step sends a receiver report before it looks at the stream's silence.
+    // Each watch step sends a receiver report before it looks at the stream's silence, both
+    // under the session's lock; its disconnect notice comes later, from a timer of its own.
+    // So the session's state, read once the step's report is out, says whether the step
+    // ended the stream (a step after that would send no report to wait for).
     int reports = 0;
     for (int step = 0; step < 8; ++step) {
         clock.advance_ms(step == 0 ? 2500 : 5000);
         st.proxy_lines.wait_for("RR ", ++reports);
-        std::unique_lock<std::mutex> l(o.m);
-        if (!o.disconnects.empty()) break;
+        if (s->state() != media_session::kPlaying) break;
     }
     o.wait([&] { return !o.disconnects.empty(); });
     EXPECT_EQ(o.disconnects[0], 4);
@@ -216,21 +220,10 @@ TEST(RtspMangled, PausedServerGivesDisconnect4AndReceiverReportsMatchTheTable)
     finish(s);
 }
 
-// Makes de_DE.UTF-8 (decimal comma) available to this process when the system lacks it.
-bool german_locale()
-{
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return true;
-    char tmpl[] = "/tmp/skyvault_locale_XXXXXX";
-    if (!mkdtemp(tmpl)) return false;
-    if (std::system((std::string("localedef -i de_DE -f UTF-8 ") + tmpl + "/de_DE.UTF-8 >/dev/null 2>&1").c_str()) != 0) return false;
-    setenv("LOCPATH", tmpl, 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
-
 TEST(RtspMangled, KeepAliveEvery30SecondsWhenPublicListsGetParameter)
 {
     // PLAY's Range is written the same under a decimal-comma locale.
-    const bool german = german_locale();
+    const bool german = testsupport::germanLocale() != nullptr;
     bt::manual_clock clock(uint64_t(1) << 45);
     stack st(server_args("none", 1400), {});
     session_owner o;
@@ -262,6 +255,7 @@ TEST(RtspMangled, KeepAliveEvery30SecondsWhenPublicListsGetParameter)
     std::setlocale(LC_ALL, "C");
     finish(s);
     st.proxy_lines.wait_for("REQ TEARDOWN");
+    REQUIRE_OR_SKIP(german, "locale de_DE.UTF-8 (localedef failed; PLAY's Range was checked under the C locale only)");
 }
 
 }  // namespace

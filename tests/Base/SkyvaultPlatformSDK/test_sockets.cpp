@@ -23,6 +23,7 @@
 #include "net/comm_link.h"
 #include "net/worker.h"
 #include "support/peer_process.h"
+#include "RequireOrSkip.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ TEST(Sockets, MoreThan1024LinksAtOnce)
         setrlimit(RLIMIT_NOFILE, &lim);
     }
     getrlimit(RLIMIT_NOFILE, &lim);
-    if (lim.rlim_cur < 2400) GTEST_SKIP() << "descriptor limit too low: " << lim.rlim_cur;
+    REQUIRE_OR_SKIP(lim.rlim_cur >= 2400, "a descriptor limit of 2400 (the hard limit allows " << lim.rlim_cur << ")");
     peer_process peer({"socket_peer.py", "accept_hold"});
     ASSERT_TRUE(peer.ok());
     constexpr int kLinks = 1100;

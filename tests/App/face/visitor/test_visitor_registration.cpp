@@ -155,8 +155,8 @@ TEST_F(VisitorRegistration, ABlacklistedMatchIsLoggedAsRejectedAndOpensNothing)
     reply({{5, 99}});
     EXPECT_EQ(result(), QStringLiteral("BLACK!"));
     EXPECT_EQ(visits(), QStringList{QStringLiteral("5|Mallory|4")});
-    shelltest::waitFor([] { return false; }, 100);
-    EXPECT_TRUE(outputs().empty());
+    // The output would be switched from the event loop: watched for a while, it never comes.
+    EXPECT_FALSE(shelltest::waitFor([] { return !outputs().empty(); }, 500));
 }
 
 TEST_F(VisitorRegistration, TheReplysDeviceOutputGoesOnAndOffAgainOnTheSameDevice)
@@ -178,8 +178,8 @@ TEST_F(VisitorRegistration, ManualReleaseWithoutAVisitorDeviceSendsNothing)
     EXPECT_TRUE(dialog->isVisible());
     dialog->okButton()->click();
     EXPECT_FALSE(dialog->isVisible());
-    shelltest::waitFor([] { return false; }, 100);
-    EXPECT_TRUE(outputs().empty());
+    // The output would be switched from the event loop: watched for a while, it never comes.
+    EXPECT_FALSE(shelltest::waitFor([] { return !outputs().empty(); }, 500));
 }
 
 TEST_F(VisitorRegistration, ACaptureIsShownMatchedOnceAndTheBlockFreedOnTheReply)

@@ -10,18 +10,22 @@
 #include "LinkPtzWidget.h"
 #include "ProgramDir.h"
 #include "support/RecordingNexcore.h"
+#include "WaitFor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMutex>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
 
 namespace {
+
+using testsupport::waitFor;
 
 class LinkNexcore : public RecordingNexcore
 {
@@ -39,18 +43,6 @@ public:
         return RecordingNexcore::GetChannelStreamInfo(devId, channel, kind, data);
     }
 };
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 void mouse(QWidget* w, QEvent::Type type, QPoint local)
 {
@@ -102,7 +94,15 @@ int main(int argc, char** argv)
     auto* link = new LinkPtzWidget(nullptr);
     link->show();
     link->openChannels(1, 1, 2);
-    waitFor([] { return false; }, 300);
+    // The places are read once the window is on the screen with both views laid out.
+    const auto exposed = [](QWidget* w) { return w->windowHandle() && w->windowHandle()->isExposed(); };
+    if (!waitFor([&] {
+            return exposed(link) && link->wideView()->isVisible() && link->ptzView()->isVisible()
+                   && !link->wideView()->size().isEmpty() && !link->ptzView()->size().isEmpty();
+        }, 30000)) {
+        std::printf("LINK WINDOW not shown\n");
+        return 1;
+    }
     // The views on the screen: left, top, right, bottom of each.
     auto place = [](QWidget* w) {
         const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
@@ -120,14 +120,22 @@ int main(int argc, char** argv)
     mouse(view, QEvent::MouseButtonPress, QPoint(300, 60));
     mouse(view, QEvent::MouseMove, QPoint(500, 160));
     mouse(view, QEvent::MouseButtonRelease, QPoint(500, 160));
-    waitFor([] { return false; }, 500);
+    // The frame is a window of its own: the runner's screenshot needs it mapped.
+    if (!waitFor([&] { return view->overlay()->isVisible() && exposed(view->overlay()); }, 30000)) {
+        std::printf("OVERLAY not shown\n");
+        return 1;
+    }
     const QRect g = view->overlay()->geometry();
     std::printf("OVERLAY %d %d %d %d\n", g.x(), g.y(), g.width(), g.height());
     std::fflush(stdout);
     if (!std::fgets(line, sizeof line, stdin))
         return 1;
-    link->close();
-    waitFor([] { return false; }, 300);
+    const QPointer<LinkPtzWidget> closing(link);
+    link->close(); // deletes itself on close
+    if (!waitFor([&] { return closing.isNull(); }, 30000)) {
+        std::printf("LINK WINDOW not closed\n");
+        return 1;
+    }
     std::printf("DONE\n");
     std::fflush(stdout);
     CCommon::DestroyInstance();

@@ -28,18 +28,6 @@ int runAllTests(int argc, char** argv)
     return RUN_ALL_TESTS();
 }
 
-bool waitFor(const std::function<bool()>& pred, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred() && timer.elapsed() < timeoutMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        // processEvents leaves deleteLater() of its own loop level alone.
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return pred();
-}
-
 struct ModalCloser::Impl
 {
     QTimer timer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WaitFor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,7 @@ namespace shelltest {
 // the process ends (the offscreen platform keeps its screen).
 int runAllTests(int argc, char** argv);
 
-// Spins the event loop until pred() holds or timeoutMs passes; returns pred().
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+using testsupport::waitFor;
 
 // Closes every modal box that comes up while the guard lives and records its text, so a
 // code path that shows a message cannot block a test.

@@ -78,16 +78,4 @@ void onNextModal(const std::function<void(QWidget*)>& action)
     timer->start(10);
 }
 
-bool waitFor(const std::function<bool()>& pred, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 } // namespace coretest

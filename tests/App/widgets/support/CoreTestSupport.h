@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WaitFor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +28,6 @@ bool writePng(const QString& path, int width, int height, unsigned rgb);
 // the event loop, so it also works when the box opens inside a nested loop).
 void onNextModal(const std::function<void(QWidget*)>& action);
 
-// Spins the event loop until pred() holds or timeoutMs passes; returns pred().
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+using testsupport::waitFor;
 
 } // namespace coretest

@@ -4,6 +4,7 @@
 // loss with its derived end, an intelligent event with its picture, the LAN search, a device
 // that registers and logs in by serial, and a firmware upgrade's progress.
 #include "DhTestBed.h"
+#include "FamilyEndToEnd.h"
 #include "HikEndToEnd.h"
 #include "PictureCheck.h"
 #include "QxTestBed.h"
@@ -156,14 +157,21 @@ protected:
     int32_t tag = 0;
 };
 
-TEST_F(DhEndToEnd, RecorderLogsInOnlineAndAWrongPasswordIsRefused)
-{
-    int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
-    ASSERT_EQ(0, nexcore->GetDeviceState(kDeviceId, &online, &live, &playback, &recording, &talk));
-    EXPECT_EQ(1, online);
-    EXPECT_EQ(-9998, Post(LoginRecord("72", "127.0.0.1", 37777, "wrong")).nParam2);
-    EXPECT_EQ(std::string::npos, sim.Log().find("dh-pass"));
-}
+// The shared family behaviour over this fixture: the recorder is online, a wrong password is
+// refused, and the simulated recorder's log never holds the good password.
+class DhFamily : public DhEndToEnd {
+public:
+    static constexpr const char* kFamily = "dh";
+    bool DeviceOnline()
+    {
+        int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
+        return nexcore->GetDeviceState(kDeviceId, &online, &live, &playback, &recording, &talk) == 0 && online == 1;
+    }
+    int32_t LoginWithWrongPassword() { return Post(LoginRecord("72", "127.0.0.1", 37777, "wrong")).nParam2; }
+    void ExpectTheDevicesSideOfTheRefusal() { EXPECT_EQ(std::string::npos, sim.Log().find("dh-pass")); }
+};
+// Registered first, so the shared behaviour runs before the family's own tests.
+INSTANTIATE_TYPED_TEST_SUITE_P(Dh, FamilyEndToEnd, DhFamily);
 
 TEST_F(DhEndToEnd, BothCodecsDecodeInTwoWindowsAsFfmpegDecodesThem)
 {

@@ -3,6 +3,7 @@
 // SkyvaultPlatformSDK; its live H.264 decoded in a window, a snapshot equal to one of ffmpeg's
 // pictures of the served file, a pushed motion notification as a device alarm, and a refused
 // password.
+#include "FamilyEndToEnd.h"
 #include "HikEndToEnd.h"
 #include "HikTestBed.h"
 #include "PictureCheck.h"
@@ -133,13 +134,33 @@ protected:
 
 int OnvifEndToEnd::alarmPort = 0;
 
-TEST_F(OnvifEndToEnd, CameraOnlineAndAWrongPasswordIsRefused)
-{
-    int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
-    ASSERT_EQ(0, nexcore->GetDeviceState(kDeviceId, &online, &live, &playback, &recording, &talk));
-    EXPECT_EQ(1, online);
-    EXPECT_NE(0, Post(LoginRecord("82", camera->port(), "wrong")).nParam2);
-}
+// The shared family behaviour over this fixture: the camera is online, and a wrong password
+// gives onvifbridge's -9979, which any failed login gives, so the camera's log tells that this
+// one reached it and was refused for its password: among the requests since the good login,
+// one carried a token the camera did not accept.
+class OnvifFamily : public OnvifEndToEnd {
+public:
+    static constexpr const char* kFamily = "onvif";
+    bool DeviceOnline()
+    {
+        int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
+        return nexcore->GetDeviceState(kDeviceId, &online, &live, &playback, &recording, &talk) == 0 && online == 1;
+    }
+    int32_t LoginWithWrongPassword() { return Post(LoginRecord("82", camera->port(), "wrong")).nParam2; }
+    void ExpectTheDevicesSideOfTheRefusal()
+    {
+        bool refusedToken = false;
+        for (int i = 0; i < 40 && !refusedToken; ++i) {
+            const auto request = camera->next_request();
+            if (request.operation.empty())
+                break; // the camera ended
+            refusedToken = request.auth == "bad";
+        }
+        EXPECT_TRUE(refusedToken) << "the camera never saw the wrong password";
+    }
+};
+// Registered first, so the shared behaviour runs before the family's own tests.
+INSTANTIATE_TYPED_TEST_SUITE_P(Onvif, FamilyEndToEnd, OnvifFamily);
 
 TEST_F(OnvifEndToEnd, LiveDecodesInAWindowAndItsSnapshotIsOneOfFfmpegsPictures)
 {

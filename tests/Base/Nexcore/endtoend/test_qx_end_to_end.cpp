@@ -3,6 +3,7 @@
 // two windows, playback with its controls, talk both ways, a motion alarm with its derived
 // end, a face match with its picture, a LAN search finding a decoder, and a device registering.
 #include "PictureCheck.h"
+#include "FamilyEndToEnd.h"
 #include "QxEndToEnd.h"
 #include "TestClock.h"
 #include "../support/LocalTime.h"
@@ -71,13 +72,21 @@ protected:
     Host host;
 };
 
-TEST_F(QxEndToEnd, RecorderLogsInOnlineAndAWrongPasswordIsRefused)
-{
-    int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
-    ASSERT_EQ(0, nexcore->GetDeviceState(kDeviceId, &online, &live, &playback, &recording, &talk));
-    EXPECT_EQ(1, online);
-    EXPECT_EQ(-9998, Post(LoginRecord("52", "127.0.0.1", 37777, "wrong")).nParam2);
-}
+// The shared family behaviour over this fixture: the recorder is online, a wrong password is
+// refused, and the simulated recorder's log never holds the good password.
+class QxFamily : public QxEndToEnd {
+public:
+    static constexpr const char* kFamily = "qx";
+    bool DeviceOnline()
+    {
+        int online = 0, live = 0, playback = 0, recording = 0, talk = 0;
+        return nexcore->GetDeviceState(kDeviceId, &online, &live, &playback, &recording, &talk) == 0 && online == 1;
+    }
+    int32_t LoginWithWrongPassword() { return Post(LoginRecord("52", "127.0.0.1", 37777, "wrong")).nParam2; }
+    void ExpectTheDevicesSideOfTheRefusal() { EXPECT_EQ(std::string::npos, sim.Log().find("qx-pass")); }
+};
+// Registered first, so the shared behaviour runs before the family's own tests.
+INSTANTIATE_TYPED_TEST_SUITE_P(Qx, FamilyEndToEnd, QxFamily);
 
 TEST_F(QxEndToEnd, BothCodecsDecodeInTwoWindowsAsFfmpegDecodesThem)
 {

@@ -14,19 +14,6 @@
 
 namespace gate_test {
 
-bool waitFor(const std::function<bool()>& pred, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!pred()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 std::string fileBytes(const QString& path)
 {
     std::ifstream f(path.toStdString(), std::ios::binary);

@@ -5,6 +5,7 @@
 #include "CGateGuardManager.h"
 #include "DeviceRecords.h"
 #include "support/face_terminal_peer.h"
+#include "WaitFor.h"
 
 #include <QObject>
 #include <QString>
@@ -19,8 +20,7 @@
 
 namespace gate_test {
 
-// Waits for pred() while the test thread's events are handled.
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 15000);
+using testsupport::waitFor;
 
 // The bytes of a file ("" when it cannot be read).
 std::string fileBytes(const QString& path);
