@@ -76,7 +76,14 @@ void RealTimeScreen::onSlotReciveDeviceNoticeFunc(void* p)
     switch (notice->nMsgId) {
     case LOT_RealMonitor_StartRealPlay:
         if (SingleScreen* w = owner()) {
-            if (!ok) {
+            if (!ok && w->getNoticeState() == SingleScreen::StreamInterrupt) {
+                // An interrupted window reopened at its device's login whose stream still
+                // cannot start (the server is still silent) waits for the next login as it
+                // did for this one, still saying why it shows nothing.
+                closeWndWork(w->getIndex(), true);
+                w->showNotice(SingleScreen::StreamInterrupt, true);
+                w->setNoticeState(SingleScreen::StreamInterrupt);
+            } else if (!ok) {
                 closeWndWork(w->getIndex(), false);
             } else {
                 w->setPlayState(2);

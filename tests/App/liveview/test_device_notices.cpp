@@ -90,7 +90,19 @@ TEST_F(DeviceNotices, OnlyTheOffLineAlarmLeavesTheClosedWindowsSayingTheStreamWa
     }
 }
 
-TEST_F(DeviceNotices, TheInterruptionStaysThroughTheReopenAtTheNextLoginUntilFramesFlow)
+// The device's login notice, as the client core hands it to its listeners.
+static void deviceLoggedIn(int deviceId)
+{
+    auto* login = new DEVICENOTICE();
+    login->AddRef();
+    login->nMsgId = 401;
+    login->nResult = 1;
+    login->strDevId = QString::number(deviceId);
+    LiveScreenManager::getInstance()->onSlotRecevieMsg(login);
+    login->Release();
+}
+
+TEST_F(DeviceNotices, TheInterruptionStaysThroughTheReopensAtTheNextLoginsUntilFramesFlow)
 {
     int flux = 0;
     static int* fluxNow = nullptr;
@@ -110,19 +122,23 @@ TEST_F(DeviceNotices, TheInterruptionStaysThroughTheReopenAtTheNextLoginUntilFra
     recorder->clearPosts();
 
     // The device logs in again: its kept window opens the channel once more.
-    auto* login = new DEVICENOTICE();
-    login->AddRef();
-    login->nMsgId = 401;
-    login->nResult = 1;
-    login->strDevId = QStringLiteral("9");
-    LiveScreenManager::getInstance()->onSlotRecevieMsg(login);
-    login->Release();
+    deviceLoggedIn(9);
     ASSERT_TRUE(w->isPlaying()) << "the kept window reopens";
     EXPECT_FALSE(posted(201).empty());
     EXPECT_EQ(QStringLiteral("Stream Interrupt!"), w->noticeText()) << "still nothing to see";
     EXPECT_TRUE(w->isNoticeVisible());
 
-    // The stream opens but the server is still silent: the notice stays.
+    // The server is still silent: the reopen is refused. The window keeps saying so and
+    // waits for the next login.
+    reply(201, 0, 9, 3, h1);
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_EQ(SingleScreen::StreamInterrupt, w->getNoticeState());
+    EXPECT_TRUE(w->isNoticeVisible());
+    EXPECT_EQ(QStringLiteral("Stream Interrupt!"), w->noticeText());
+    deviceLoggedIn(9);
+    ASSERT_TRUE(w->isPlaying()) << "reopened at the next login again";
+
+    // The stream opens but no frame has come yet: the notice stays.
     reply(201, 1, 9, 3, h1);
     w->fluxTimeSlot();
     EXPECT_TRUE(w->isNoticeVisible());
@@ -136,6 +152,19 @@ TEST_F(DeviceNotices, TheInterruptionStaysThroughTheReopenAtTheNextLoginUntilFra
     EXPECT_EQ(SingleScreen::NoNotice, w->getNoticeState());
     SingleScreen::setFluxSource(nullptr);
     fluxNow = nullptr;
+}
+
+TEST_F(DeviceNotices, ARefusedOpenOfAWindowThatWasNotInterruptedIsNotReopenedAtTheNextLogin)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    SingleScreen* w = grid->getSingleScreen(1);
+    reply(201, 0, 9, 3, w->getWndHandle());
+    ASSERT_FALSE(w->isPlaying());
+    EXPECT_NE(SingleScreen::StreamInterrupt, w->getNoticeState());
+    EXPECT_FALSE(w->isNoticeVisible());
+    deviceLoggedIn(9);
+    EXPECT_FALSE(w->isPlaying());
 }
 
 TEST_F(DeviceNotices, TalkAndRecordRepliesSetTheFlagsOfEveryWindowOfTheChannel)
