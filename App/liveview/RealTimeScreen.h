@@ -83,6 +83,9 @@ public:
     void applyImageScale();
     void resetBackgroundPictures();
     void stopDeviceWindows(int deviceId, bool keepRegistration);
+    // The device went off line: its windows close, stay registered for the next login and
+    // show "Stream Interrupt!".
+    void interruptDeviceWindows(int deviceId);
     void setWndNotice(int index, int kind, bool visible);
     QString fluxText() const;
     // "Main: 512Kb/s ( 1920*1080 )": the stream type, its rate and the picture size; empty

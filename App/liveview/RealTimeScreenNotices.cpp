@@ -7,6 +7,8 @@
 #include "SingleCtrlBar.h"
 #include "SingleScreen.h"
 
+#include <QDebug>
+
 #include <memory>
 
 void RealTimeScreen::onSlotSetPlayingScreenUpdatesEnable()
@@ -22,6 +24,23 @@ void RealTimeScreen::stopDeviceWindows(int deviceId, bool keepRegistration)
     for (SingleScreen* w : m_screenList) {
         if (w->getPlayData().deviceId == deviceId)
             closeWndWork(w->getIndex(), keepRegistration);
+    }
+}
+
+void RealTimeScreen::interruptDeviceWindows(int deviceId)
+{
+    // A device that drops out under its windows has cut their streams just as a silent
+    // stream does, only sooner: a device that gives up a quiet stream within seconds (and
+    // so goes off line) closes the window before its own flux watch could tell. The windows
+    // say so until the next login's reopen brings frames again (the flux watch then hides
+    // the notice) or the operator closes them.
+    for (SingleScreen* w : m_screenList) {
+        if (w->getPlayData().deviceId != deviceId || w->getPlayState() == 0)
+            continue;
+        closeWndWork(w->getIndex(), true);
+        qDebug() << "Stream interrupted in window" << w->getIndex() << "by the off-line device" << deviceId;
+        w->showNotice(SingleScreen::StreamInterrupt, true);
+        w->setNoticeState(SingleScreen::StreamInterrupt);
     }
 }
 
@@ -57,7 +76,14 @@ void RealTimeScreen::onSlotReciveDeviceNoticeFunc(void* p)
     switch (notice->nMsgId) {
     case LOT_RealMonitor_StartRealPlay:
         if (SingleScreen* w = owner()) {
-            if (!ok) {
+            if (!ok && w->getNoticeState() == SingleScreen::StreamInterrupt) {
+                // An interrupted window reopened at its device's login whose stream still
+                // cannot start (the server is still silent) waits for the next login as it
+                // did for this one, still saying why it shows nothing.
+                closeWndWork(w->getIndex(), true);
+                w->showNotice(SingleScreen::StreamInterrupt, true);
+                w->setNoticeState(SingleScreen::StreamInterrupt);
+            } else if (!ok) {
                 closeWndWork(w->getIndex(), false);
             } else {
                 w->setPlayState(2);
@@ -169,7 +195,7 @@ void RealTimeScreen::onSlotReciveDeviceNoticeFunc(void* p)
         // windows, keeping them registered so they reopen at the next login; its end and
         // every other alarm leave the windows running.
         if (notice->nSubId == 22 && notice->nResult == 1)
-            stopDeviceWindows(deviceId, true);
+            interruptDeviceWindows(deviceId);
         break;
     default:
         break;

@@ -139,8 +139,13 @@ intptr_t SingleScreen::getWndHandle() const
 void SingleScreen::markSurfacePlaying()
 {
     if (m_live || m_playback) {
-        m_noticeLabel->clear();
-        m_noticeLabel->hide();
+        // An interrupted window started again (its device's next login reopens it) still has
+        // nothing to show: it goes on saying so until the flux watch sees frames, or a close
+        // or a new notice replaces it.
+        if (m_noticeState != StreamInterrupt) {
+            m_noticeLabel->clear();
+            m_noticeLabel->hide();
+        }
         m_surface->setPlaying(true);
     } else {
         m_surface->setPlaying(false);

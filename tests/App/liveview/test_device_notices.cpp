@@ -1,6 +1,7 @@
 // Replies and notices in the grid: which windows each one changes.
 #include "support/LiveViewFixture.h"
 
+#include "LiveScreenManager.h"
 #include "SingleCtrlBar.h"
 
 class DeviceNotices : public LiveViewFixture {};
@@ -53,6 +54,117 @@ TEST_F(DeviceNotices, DispatchTable)
             EXPECT_EQ(2u, posted(204).size()) << "stopped, kept for the next login";
         }
     }
+}
+
+TEST_F(DeviceNotices, OnlyTheOffLineAlarmLeavesTheClosedWindowsSayingTheStreamWasInterrupted)
+{
+    struct Case {
+        const char* what;
+        int code, result, subId;
+        int notice;             // notice state of the device's windows afterwards
+        const char* text;       // and the text they show
+    };
+    const Case cases[] = {
+        {"off-line alarm start", 801, 1, 22, SingleScreen::StreamInterrupt, "Stream Interrupt!"},
+        {"logout reply", 403, 1, 0, SingleScreen::NoNotice, ""},
+        {"failed modification", 402, 0, 0, SingleScreen::NoNotice, ""},
+    };
+    for (const Case& c : cases) {
+        makeGrid(4);
+        playIn(1, channel(9, 3, 0, 1));
+        playIn(2, channel(9, 3, 1, 1));
+        playIn(3, channel(4, 3));
+        reply(c.code, c.result, 9, 3, 0, c.subId);
+        for (int i : {1, 2}) {
+            SingleScreen* w = grid->getSingleScreen(i);
+            EXPECT_FALSE(w->isPlaying()) << c.what << " window " << i;
+            EXPECT_EQ(c.notice, w->getNoticeState()) << c.what << " window " << i;
+            EXPECT_EQ(QString::fromLatin1(c.text), w->noticeText()) << c.what << " window " << i;
+            EXPECT_EQ(c.notice == SingleScreen::StreamInterrupt, w->isNoticeVisible()) << c.what << " window " << i;
+        }
+        SingleScreen* other = grid->getSingleScreen(3);
+        EXPECT_TRUE(other->isPlaying()) << c.what;
+        EXPECT_NE(SingleScreen::StreamInterrupt, other->getNoticeState()) << c.what << ": another device's window";
+        EXPECT_NE(SingleScreen::StreamInterrupt, grid->getSingleScreen(4)->getNoticeState())
+            << c.what << ": an empty window";
+    }
+}
+
+// The device's login notice, as the client core hands it to its listeners.
+static void deviceLoggedIn(int deviceId)
+{
+    auto* login = new DEVICENOTICE();
+    login->AddRef();
+    login->nMsgId = 401;
+    login->nResult = 1;
+    login->strDevId = QString::number(deviceId);
+    LiveScreenManager::getInstance()->onSlotRecevieMsg(login);
+    login->Release();
+}
+
+TEST_F(DeviceNotices, TheInterruptionStaysThroughTheReopensAtTheNextLoginsUntilFramesFlow)
+{
+    int flux = 0;
+    static int* fluxNow = nullptr;
+    fluxNow = &flux;
+    SingleScreen::setFluxSource([](intptr_t, int, int, int* type, int* rate) {
+        *type = 0;
+        *rate = *fluxNow;
+        return 0;
+    });
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    SingleScreen* w = grid->getSingleScreen(1);
+    const intptr_t h1 = w->getWndHandle();
+    reply(201, 1, 9, 3, h1);
+    reply(801, 1, 9, 3, 0, 22);
+    ASSERT_EQ(SingleScreen::StreamInterrupt, w->getNoticeState());
+    recorder->clearPosts();
+
+    // The device logs in again: its kept window opens the channel once more.
+    deviceLoggedIn(9);
+    ASSERT_TRUE(w->isPlaying()) << "the kept window reopens";
+    EXPECT_FALSE(posted(201).empty());
+    EXPECT_EQ(QStringLiteral("Stream Interrupt!"), w->noticeText()) << "still nothing to see";
+    EXPECT_TRUE(w->isNoticeVisible());
+
+    // The server is still silent: the reopen is refused. The window keeps saying so and
+    // waits for the next login.
+    reply(201, 0, 9, 3, h1);
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_EQ(SingleScreen::StreamInterrupt, w->getNoticeState());
+    EXPECT_TRUE(w->isNoticeVisible());
+    EXPECT_EQ(QStringLiteral("Stream Interrupt!"), w->noticeText());
+    deviceLoggedIn(9);
+    ASSERT_TRUE(w->isPlaying()) << "reopened at the next login again";
+
+    // The stream opens but no frame has come yet: the notice stays.
+    reply(201, 1, 9, 3, h1);
+    w->fluxTimeSlot();
+    EXPECT_TRUE(w->isNoticeVisible());
+    EXPECT_EQ(SingleScreen::StreamInterrupt, w->getNoticeState());
+
+    // Frames flow again: the window plays and the notice goes.
+    flux = 4096;
+    w->fluxTimeSlot();
+    EXPECT_TRUE(w->isPlaying());
+    EXPECT_FALSE(w->isNoticeVisible());
+    EXPECT_EQ(SingleScreen::NoNotice, w->getNoticeState());
+    SingleScreen::setFluxSource(nullptr);
+    fluxNow = nullptr;
+}
+
+TEST_F(DeviceNotices, ARefusedOpenOfAWindowThatWasNotInterruptedIsNotReopenedAtTheNextLogin)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    SingleScreen* w = grid->getSingleScreen(1);
+    reply(201, 0, 9, 3, w->getWndHandle());
+    ASSERT_FALSE(w->isPlaying());
+    EXPECT_NE(SingleScreen::StreamInterrupt, w->getNoticeState());
+    EXPECT_FALSE(w->isNoticeVisible());
+    deviceLoggedIn(9);
+    EXPECT_FALSE(w->isPlaying());
 }
 
 TEST_F(DeviceNotices, TalkAndRecordRepliesSetTheFlagsOfEveryWindowOfTheChannel)

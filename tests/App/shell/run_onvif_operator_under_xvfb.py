@@ -16,6 +16,9 @@ names as its stream, serving a test pattern of two colours side by side. The ope
 - holds and releases the PTZ panel's "up": the camera logs ContinuousMove, then Stop;
 - the camera pushes a motion notification: a row in db_alarm.db and the status bar's Total
   from 0 to 1;
+- the RTSP server goes silent while the camera's device service still answers: window 1 drops
+  the picture and shows "Stream Interrupt!"; the server comes back: the pattern plays again
+  and the notice has gone;
 - restarts in Chinese: the add-device form's "save" shows its Chinese text in CJK glyphs.
 No log holds the camera's password or a missing-picture warning. Exit code 77 (skipped) when
 Xvfb, xdotool, ImageMagick, tesseract, ffmpeg or the sqlite3 tool is missing.
@@ -76,6 +79,13 @@ GROUP_DEVICE_PICTURE = (139, 205)
 GROUP_CANCEL = (940, 670)
 # The colour of each state's device and channel pictures in the trees (the pictures' own colours).
 STATE_PICTURES = {"online": (0x4F, 0xC3, 0xF7), "offline": (0x7A, 0x86, 0x99), "playing": (0x3D, 0xDC, 0x84)}
+
+
+def says_interrupted(text):
+    """The read text holds the notice "Stream Interrupt!" (tesseract may split or join the
+    words, or read the bang as a stroke)."""
+    flat = "".join(text.split()).lower()
+    return "streaminterrupt" in flat
 
 
 class OnvifOperatorRun(onvif.OnvifDevicesRun):
@@ -320,24 +330,57 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
             if not self.proxy_cond.wait_for(lambda: self.proxy_lines.count(answer) > before, 20):
                 base.fail("the RTSP proxy did not answer %r" % command)
 
+    def notice_in(self, img, rect):
+        """The words tesseract reads in the middle band of a window, where its notice stands
+        (white on black, centred)."""
+        x0, y0, x1, y1 = rect
+        cx, cy = (x0 + x1) // 2, (y0 + y1) // 2
+        return self.read_text(img.path, cx - 160, cy - 24, 320, 48)
+
+    def stream_starts(self, log):
+        """The SDK's reports of a live stream set connecting from idle, in the program's log."""
+        return [t for t in self.read(log).splitlines()
+                if t.startswith("on_realplay_state_change") and "old_state=0, now_state=1," in t]
+
     def interruption_and_recovery(self):
         """The server goes silent under window 1 long enough for the stream to be given up
-        (the device is told, and logs in again); it comes back: window 1 plays the pattern
-        again, without the operator doing anything."""
+        (the device is told, and logs in again): window 1 drops the picture and says
+        "Stream Interrupt!". The server comes back: window 1 plays the pattern again, without
+        the operator doing anything, and the notice has gone."""
         rect = live.cells(4)[0]
         log = self.logs[-1]
         before = self.read(log).count("realplay disconnect:")
+        reopens = len(self.stream_starts(log))
         self.proxy_command("pause", "PAUSED")
         base.wait_for(lambda: self.read(log).count("realplay disconnect:") > before, 60,
                       "the silent stream given up")
         x0, y0, x1, y1 = live.inner(rect, 20)
         mid = (x0 + x1) // 2
         left, right = (x0, y0, mid - 20, y1), (mid + 20, y0, x1, y1)
-        # The window no longer holds the last picture: its pattern has gone.
-        if not base.poll(lambda: self.snap("interrupted").share_near(LEFT, left) < 0.2, 60):
-            base.fail("window 1 still shows the pattern while the server is silent")
-        print("CHECK the silent server: the stream was given up and window 1 no longer shows its picture",
-              flush=True)
+        # The window no longer holds the last picture, and says why.
+        seen = {}
+
+        def interrupted():
+            img = self.snap("interrupted")
+            seen["img"], seen["text"] = img, self.notice_in(img, rect)
+            return img.share_near(LEFT, left) < 0.2 and says_interrupted(seen["text"])
+        if not base.poll(interrupted, 60):
+            base.fail("window 1 does not show the interruption while the server is silent: read %r, %.2f of "
+                      "the pattern's left colour" % (seen.get("text"), seen["img"].share_near(LEFT, left)))
+        quiet = seen["img"]
+        # The camera logs in again and the window's stream is opened once more while the server
+        # still says nothing: the window goes on saying so. That open fails on the silent
+        # server, the camera is taken off line again, and the next login opens the stream once
+        # more: the window still says so, and waits on.
+        for n, what in ((1, "the stream opened again at the new login"),
+                        (2, "the stream opened again at the login after the refused reopen")):
+            base.wait_for(lambda: len(self.stream_starts(log)) >= reopens + n, 90, what)
+            img = self.snap("reopening")
+            text = self.notice_in(img, rect)
+            if not says_interrupted(text) or img.share_near(LEFT, left) >= 0.2:
+                base.fail("window 1 dropped the interruption notice when %s: read %r" % (what, text))
+        print("CHECK the silent server: the stream was given up and window 1 shows %r instead of its picture, "
+              "also through two reopens at the camera's new logins" % seen["text"], flush=True)
         self.proxy_command("resume", "RESUMED")
         shots = []
 
@@ -349,7 +392,12 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
             return len(shots) >= 2
         if not base.poll(pattern_moves, 90):
             base.fail("window 1 did not play the pattern again after the server came back")
-        print("CHECK the server back: window 1 plays the pattern again", flush=True)
+        if not quiet.differs(shots[-1], live.inner(rect, 2)):
+            base.fail("window 1 looks the same playing again as during the interruption")
+        text = self.notice_in(shots[-1], rect)
+        if says_interrupted(text) or "nterrupt" in text:
+            base.fail("window 1 still shows the interruption while it plays again: %r" % text)
+        print("CHECK the server back: window 1 plays the pattern again, without the notice", flush=True)
 
     def check_tree(self, state):
         """The channel's row in the Monitor page's tree shows the picture of the state."""
