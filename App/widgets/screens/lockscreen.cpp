@@ -109,8 +109,10 @@ void lockscreen::mouseReleaseEvent(QMouseEvent*)
 
 void lockscreen::leaveEvent(QEvent*)
 {
+    // The window runs from its corner to the corner plus its size, both ends counted; the
+    // cursor still within 10 pixels of that edge has not left the form.
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
-    const QRect inner = QRect(topLeft, size()).adjusted(10, 10, -10, -10);
+    const QRect inner = QRect(topLeft, topLeft + QPoint(width(), height())).adjusted(10, 10, -10, -10);
     if (inner.contains(QPoint(m_lastX, m_lastY)))
         return;
     setFormVisible(false);

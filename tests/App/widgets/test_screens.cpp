@@ -141,6 +141,34 @@ TEST_F(LockScreenTest, ShortClickExpandsLongPressDoesNot)
     EXPECT_TRUE(lock.userEdit()->isHidden());
 }
 
+TEST_F(LockScreenTest, LeaveKeepsTheFormWhileTheCursorIsWithinTenPixelsOfTheEdgeInclusive)
+{
+    // The window's rectangle runs from its corner to the corner plus its size; shrunk by 10
+    // on every side, its borders still count as inside.
+    struct Case { QPoint local; bool staysExpanded; };
+    const Case cases[] = {
+        {{300, 140}, true},  // right and bottom border of the shrunk rectangle
+        {{10, 10}, true},    // left and top border
+        {{301, 50}, false},
+        {{50, 141}, false},
+        {{9, 50}, false},
+    };
+    for (const Case& c : cases) {
+        ClockedLock lock;
+        lock.show();
+        mouse(&lock, QEvent::MouseButtonPress, Qt::LeftButton, {10, 10});
+        lock.elapsed = 20;
+        mouse(&lock, QEvent::MouseButtonRelease, Qt::LeftButton, {10, 10});
+        ASSERT_EQ(lock.size(), QSize(310, 150));
+        QMouseEvent move(QEvent::MouseMove, QPointF(c.local), QPointF(lock.mapToGlobal(c.local)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&lock, &move);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&lock, &leave);
+        EXPECT_EQ(lock.isExpanded(), c.staysExpanded) << c.local.x() << "," << c.local.y();
+    }
+}
+
 TEST_F(LockScreenTest, OnlyTheRightNameAndPasswordUnlock)
 {
     lockscreen lock;
