@@ -233,7 +233,12 @@ int CDevice::LoginAs(int32_t deviceClass, const DeviceLoginInfo& block, int* err
         return -1;
     if (block.nSkipInfo >= 1)
         return 0;
-    return ReadInfo(error, true) < 0 ? -1 : 0;
+    const int info = ReadInfo(error, true);
+    // A decoder stands logged in whatever its information query gave: nothing of the TV wall
+    // needs that information.
+    if (deviceClass == DEVICE_CLASS_DECODER)
+        return 0;
+    return info < 0 ? -1 : 0;
 }
 
 int CDevice::ReadInfo(int* error, bool fillChannelInfo)

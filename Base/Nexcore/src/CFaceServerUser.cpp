@@ -227,24 +227,24 @@ int CFaceServerUser::QueryFaceLibs(int loginId, int kind, const char* text, void
     return r;
 }
 
-int CFaceServerUser::QueryListB(int loginId, int /*kind*/, const char* text, void* buffer, int32_t* count)
+int CFaceServerUser::QueryListB(int loginId, int kind, const char* text, void* buffer, int32_t* count)
 {
     IDatarelay* relay = Relay();
     if (!buffer || !text || !count || !relay)
         return -1;
     int copy = *count;
-    const int r = relay->FaceServerQueryListB(loginId, buffer, &copy);
+    const int r = relay->FaceServerQueryListB(loginId, kind, text, buffer, &copy);
     *count = copy;
     return r;
 }
 
-int CFaceServerUser::QueryListC(int loginId, int /*kind*/, const char* text, void* buffer, int32_t* count)
+int CFaceServerUser::QueryListC(int loginId, int kind, const char* text, void* buffer, int32_t* count)
 {
     IDatarelay* relay = Relay();
     if (!buffer || !text || !count || !relay)
         return -1;
     int copy = *count;
-    const int r = relay->FaceServerQueryListC(loginId, buffer, &copy);
+    const int r = relay->FaceServerQueryListC(loginId, kind, text, buffer, &copy);
     *count = copy;
     return r;
 }

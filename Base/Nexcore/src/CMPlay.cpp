@@ -1,10 +1,10 @@
 #include "CMPlay.h"
 
 #include "CConfigManage.h"
+#include "PictureLog.h"
 #include "PlayerOwner.h"
 
 #include <QDebug>
-#include <QLoggingCategory>
 
 namespace {
 
@@ -409,12 +409,6 @@ int CMPlay::StopAudioCapture()
 #undef CMPLAY_WITH_PORT
 
 // --- Callbacks of the player manager, on its threads ----------------------------------------
-
-namespace {
-// Lines written once per picture and window: off unless the file log's debug setting turns the
-// category on, so a picture costs no formatting and no log write by default.
-Q_LOGGING_CATEGORY(lcPicture, "orvane.picture", QtInfoMsg)
-}  // namespace
 
 void CMPlay::OnDraw(int /*port*/, void* drawingContext, void* user)
 {

@@ -2,6 +2,7 @@
 
 #include "AlarmPathGuard.h"
 #include "CStorageSpaceManage.h"
+#include "PictureLog.h"
 #include "TextUtil.h"
 
 #include <QDebug>
@@ -254,6 +255,8 @@ int CStorageWriteRead::ReadVideoData(int64_t clipStart, int64_t clipEnd, int64_t
             return -1;
         BuildPath(local, path, sizeof(path));
     }
+    // Once per record, so among the per-picture lines.
+    qCDebug(lcPicture) << "ReadVideoData" << path;
     const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
     if (!f) {

@@ -278,8 +278,8 @@ public:
                                          const char* /*password*/, int* /*error*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
     /* 56 */ virtual int FaceServerQueryList(int /*id*/, void* /*buffer*/, int* /*count*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
     /* 57 */ virtual int FaceServerQueryLibs(int /*id*/, int /*kind*/, const char* /*text*/, void* /*buffer*/, int* /*count*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
-    /* 58 */ virtual int FaceServerQueryListB(int /*id*/, void* /*buffer*/, int* /*count*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
-    /* 59 */ virtual int FaceServerQueryListC(int /*id*/, void* /*buffer*/, int* /*count*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
+    /* 58 */ virtual int FaceServerQueryListB(int /*id*/, int /*kind*/, const char* /*text*/, void* /*buffer*/, int* /*count*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
+    /* 59 */ virtual int FaceServerQueryListC(int /*id*/, int /*kind*/, const char* /*text*/, void* /*buffer*/, int* /*count*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
     /* 60 */ virtual int FaceServerAddCamera(int /*id*/, void* /*record*/, int /*mode*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
     /* 61 */ virtual int FaceServerBindCamera(int /*id*/, void* /*record*/, const char* /*text*/) { return DATARELAY_ERR_NOT_SUPPORTED; }
     /* 62 */ virtual int FaceServerPutCamera(int /*id*/, void* /*record*/) { return DATARELAY_ERR_NOT_SUPPORTED; }

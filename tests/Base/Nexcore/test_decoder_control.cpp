@@ -297,6 +297,33 @@ TEST_F(DecoderControl, CodesOutsideTheRangeGetNoDecoderReply)
     EXPECT_TRUE(decoderdouble::Operations().empty());
 }
 
+// The per-channel information is the encoding device's business: when its query fails an
+// encoding device's login fails, a decoder's login stands.
+TEST_F(DecoderControl, FailedChannelInformationFailsOnlyAnEncodingDevicesLogin)
+{
+    struct Case {
+        int deviceClass;
+        int port;
+        bool loggedIn;
+    };
+    const Case cases[] = {{2, 9300, true}, {1, 9301, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceClass);
+        relaydouble::Device device = ScriptedDevice("127.0.0.1", c.port);
+        device.channelInfoAnswers = false;
+        relaydouble::AddDevice(device);
+        const std::string id = std::to_string(c.port);
+        const Notice reply =
+            Request(MakeLogin("127.0.0.1", c.port, "admin", "secret", id, NextTag(), c.deviceClass));
+        EXPECT_EQ(reply.record.nParam2 == 0, c.loggedIn) << reply.record.nParam2;
+    }
+    // The decoder answers its messages.
+    decoderdouble::SetAnswer("QueryNode", Result(0));
+    Dorv_Proto_t query = Decoder(LOT_Decode_QueryNVDecoder, "9300");
+    query.nParam4 = Block();
+    EXPECT_EQ(Request(query).record.nParam2, 0);
+}
+
 TEST_F(DecoderControl, SubStationAccountAndTableReachTheDecoderUnchanged)
 {
     const int handle = LoginDecoder("10001", 9200);

@@ -164,6 +164,43 @@ TEST_F(FaceCompare, LoginsAndTheirRequests)
     EXPECT_EQ(Request(refused).record.nParam2, PROTO_ERR_FAILED);
 }
 
+// 911, 912 and 913 hand the request's kind and text on to the face server with the host's buffer.
+TEST_F(FaceCompare, ListRequestsCarryTheirKindAndText)
+{
+    const int32_t id = LoginServer();
+    facedouble::SetLibraries({"vip", "staff"}, {});
+    struct Case {
+        int32_t code;
+        const char* operation;
+        int32_t kind;
+        const char* text;
+        int32_t count;  // what the scripted server answers for a room of 4
+    };
+    const Case cases[] = {
+        {LOT_FaceCompare_Request911, "QueryLibs", 3, "vip", 2},
+        {LOT_FaceCompare_Request912, "QueryListB", 7, "gate-east", 2},
+        {LOT_FaceCompare_Request913, "QueryListC", 0, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        std::vector<unsigned char> buffer(268 * 4);
+        Dorv_Proto_t r = ForLogin(c.code, id);
+        r.nParam2 = c.kind;
+        r.nParam3 = 4;
+        r.nParam4 = reinterpret_cast<intptr_t>(buffer.data());
+        SetText(r.szDevId, sizeof r.szDevId, c.text);
+        const std::size_t before = facedouble::ListQueries().size();
+        const Notice reply = Request(r);
+        EXPECT_EQ(reply.record.nParam2, PROTO_OK);
+        EXPECT_EQ(reply.record.nParam3, c.count);
+        const std::vector<facedouble::ListQuery> queries = facedouble::ListQueries();
+        ASSERT_EQ(queries.size(), before + 1);
+        EXPECT_EQ(queries.back().operation, c.operation);
+        EXPECT_EQ(queries.back().kind, c.kind);
+        EXPECT_EQ(queries.back().text, c.text);
+    }
+}
+
 TEST_F(FaceCompare, PictureSearchCountsHitsAboveTheThreshold)
 {
     const int32_t id = LoginServer();

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -277,6 +280,48 @@ TEST_F(AlarmVideoStore, ClipReadsBackTheRecordsOfItsTimeSpanInOrder)
             EXPECT_EQ(read[static_cast<std::size_t>(i - c.first)].payload, written[static_cast<std::size_t>(i)].payload);
         }
     }
+}
+
+// Messages of the per-picture category, collected while a test runs.
+struct PictureLines {
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Handler(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && QLatin1String(context.category) == QLatin1String("orvane.picture"))
+            Lines().append(text);
+    }
+};
+
+// Each record read names its hour file in a line of the per-picture category, which is off
+// unless the file log's debug setting turns it on.
+TEST_F(AlarmVideoStore, EachRecordReadNamesItsHourFileAmongThePerPictureLines)
+{
+    const int64_t t0 = LocalTime(2026, 5, 6, 16, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<unsigned char> data = Payload(i, 30);
+        ASSERT_EQ(store.WriteVideoData(0, t0 + i, data.data(), 30), 0);
+    }
+    ASSERT_EQ(store.WriteVideoData(1, 0, nullptr, 0), 0);
+
+    PictureLines::Lines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&PictureLines::Handler);
+    ReadClip(t0, t0 + 10);
+    EXPECT_TRUE(PictureLines::Lines().isEmpty()) << "off by default";
+
+    QLoggingCategory::setFilterRules(QStringLiteral("orvane.picture.debug=true"));
+    ASSERT_EQ(ReadClip(t0, t0 + 10).size(), 2u);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+
+    const QStringList lines = PictureLines::Lines().filter(QStringLiteral("ReadVideoData"));
+    // Two records, then the look that finds the clip's end.
+    ASSERT_EQ(lines.size(), 3) << PictureLines::Lines().join('\n').toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.contains(HourFile(t0))) << line.toStdString();
 }
 
 TEST_F(AlarmVideoStore, RecordNotTakenIsOfferedAgainAndGarbageIsSkipped)

@@ -19,6 +19,7 @@ struct FaceState {
     std::map<std::string, int> failures;
     std::vector<std::string> calls;
     std::vector<facedouble::LoginCall> logins;
+    std::vector<facedouble::ListQuery> listQueries;
     int nextId = 500;
 };
 
@@ -56,6 +57,7 @@ void Reset()
     f.failures.clear();
     f.calls.clear();
     f.logins.clear();
+    f.listQueries.clear();
     f.nextId = 500;
 }
 
@@ -104,6 +106,13 @@ std::vector<LoginCall> Logins()
     return f.logins;
 }
 
+std::vector<ListQuery> ListQueries()
+{
+    FaceState& f = F();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    return f.listQueries;
+}
+
 std::vector<unsigned char> CameraRecord(const Camera& c)
 {
     std::vector<unsigned char> r(kCameraBytes, 0);
@@ -139,10 +148,11 @@ int FaceServerRelayBase::FaceServerQueryList(int, void* buffer, int* count)
     return 0;
 }
 
-int FaceServerRelayBase::FaceServerQueryLibs(int, int, const char*, void* buffer, int* count)
+int FaceServerRelayBase::FaceServerQueryLibs(int, int kind, const char* text, void* buffer, int* count)
 {
     FaceState& f = F();
     std::lock_guard<std::mutex> lock(f.mutex);
+    f.listQueries.push_back({"QueryLibs", kind, text ? text : ""});
     if (int r = Call(f, "QueryLibs"))
         return r;
     const int n = std::min<int>(*count, static_cast<int>(f.libraries.size()));
@@ -155,20 +165,22 @@ int FaceServerRelayBase::FaceServerQueryLibs(int, int, const char*, void* buffer
     return 0;
 }
 
-int FaceServerRelayBase::FaceServerQueryListB(int, void*, int* count)
+int FaceServerRelayBase::FaceServerQueryListB(int, int kind, const char* text, void*, int* count)
 {
     FaceState& f = F();
     std::lock_guard<std::mutex> lock(f.mutex);
+    f.listQueries.push_back({"QueryListB", kind, text ? text : ""});
     if (int r = Call(f, "QueryListB"))
         return r;
     *count = std::min(*count, 2);
     return 0;
 }
 
-int FaceServerRelayBase::FaceServerQueryListC(int, void*, int* count)
+int FaceServerRelayBase::FaceServerQueryListC(int, int kind, const char* text, void*, int* count)
 {
     FaceState& f = F();
     std::lock_guard<std::mutex> lock(f.mutex);
+    f.listQueries.push_back({"QueryListC", kind, text ? text : ""});
     if (int r = Call(f, "QueryListC"))
         return r;
     *count = std::min(*count, 1);

@@ -35,6 +35,13 @@ void Fail(const std::string& operation, int result);
 // Operation names in call order.
 std::vector<std::string> Calls();
 std::vector<LoginCall> Logins();
+// The kind and text each list query (QueryLibs, QueryListB, QueryListC) reached the server with.
+struct ListQuery {
+    std::string operation;
+    int kind = 0;
+    std::string text;
+};
+std::vector<ListQuery> ListQueries();
 // Record bytes as the server writes and reads them.
 std::vector<unsigned char> CameraRecord(const Camera& camera);
 
@@ -45,8 +52,8 @@ public:
     int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
     int FaceServerQueryList(int id, void* buffer, int* count) override;
     int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;
-    int FaceServerQueryListB(int id, void* buffer, int* count) override;
-    int FaceServerQueryListC(int id, void* buffer, int* count) override;
+    int FaceServerQueryListB(int id, int kind, const char* text, void* buffer, int* count) override;
+    int FaceServerQueryListC(int id, int kind, const char* text, void* buffer, int* count) override;
     int FaceServerAddCamera(int id, void* record, int mode) override;
     int FaceServerBindCamera(int id, void* record, const char* text) override;
     int FaceServerPutCamera(int id, void* record) override;

@@ -242,7 +242,7 @@ public:
         std::lock_guard<std::mutex> lock(s.mutex);
         ++s.counters.channelInfo;
         const relaydouble::Device* d = SessionDevice(s, handle);
-        if (!d || !buffer || count < 1)
+        if (!d || !buffer || count < 1 || !d->channelInfoAnswers)
             return relaydouble::kUnknownHandle;
         // Each record names its channel, so a reader can tell the records apart.
         auto* bytes = static_cast<char*>(buffer);

@@ -28,6 +28,8 @@ struct Device {
     int value2 = 22;
     int value3 = 33;
     bool reachable = true;
+    // False: the per-channel information query fails.
+    bool channelInfoAnswers = true;
 };
 
 struct Counters {

@@ -1,0 +1,3 @@
+#include "PictureLog.h"
+
+Q_LOGGING_CATEGORY(lcPicture, "orvane.picture", QtInfoMsg)
