@@ -16,6 +16,7 @@
 #include "common/MailWorker.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
+#include "system/EmailConfigPage.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -256,9 +257,18 @@ void EventDealwithWidget::onClickedUpdate()
 void EventDealwithWidget::onClickedSendEmail()
 {
     EmailConfigRecord config;
-    if (!BaseDataDatabase::instance() || !BaseDataDatabase::instance()->getEmailConfig(config)) {
-        EventPrompt::ask(tr("Send mail fail!"), ZMessageBox::Ok);
-        return;
+    BaseDataDatabase* store = BaseDataDatabase::instance();
+    if (!store || !store->getEmailConfig(config)) {
+        // No mail settings yet: the operator enters them here and the mail goes out with them.
+        // A window of its own: the frameless dialog would otherwise sit inside this form.
+        EmailConfigPage settings;
+        CCommon::CenterOnCursorScreen(&settings);
+        if (settings.exec() != 1)
+            return;
+        if (!store || !store->getEmailConfig(config)) {
+            EventPrompt::ask(tr("Send mail fail!"), ZMessageBox::Ok);
+            return;
+        }
     }
     const QString receiver = QString::fromLocal8Bit(config.mailReceiver,
                                                     static_cast<int>(qstrnlen(config.mailReceiver, sizeof(config.mailReceiver))));

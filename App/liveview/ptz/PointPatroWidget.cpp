@@ -183,7 +183,7 @@ void PointPatroWidget::startPatroClickedSlot()
             }
             const QList<PRESETPOINTBIND> points = readPoints(path, true);
             if (points.isEmpty()) {
-                PtzNotice::show(tr("This path does not add any preset points!"));
+                PtzNotice::show(tr("This path does not add any preset points!"), tr("Preset point blank"));
                 return;
             }
             m_queues[key] = points;
@@ -238,7 +238,7 @@ void PointPatroWidget::modifyPatroTimeSlot()
 {
     const int path = m_pathBox->currentIndex() + 1;
     if (m_table->rowCount() <= 1) {
-        PtzNotice::show(tr("This path does not add any preset points!"));
+        PtzNotice::show(tr("This path does not add any preset points!"), tr("Preset point blank"));
         return;
     }
     if (state(m_channelKey, path) == 1) {
@@ -247,7 +247,7 @@ void PointPatroWidget::modifyPatroTimeSlot()
     }
     const int bindId = m_table->selectedBindId();
     if (bindId == 0) {
-        PtzNotice::show(tr("Please select a Preset point first!"));
+        PtzNotice::show(tr("Please select a Preset point first!"), tr("Preset point blank"));
         return;
     }
     PRESETPOINTBIND point;

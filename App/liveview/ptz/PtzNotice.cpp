@@ -12,11 +12,11 @@ PtzNotice::Hook& hook()
 
 void PtzNotice::setHook(Hook h) { hook() = std::move(h); }
 
-void PtzNotice::show(const QString& text)
+void PtzNotice::show(const QString& text, const QString& title)
 {
     if (hook()) {
-        hook()(text);
+        hook()(text, title);
         return;
     }
-    ZMessageBox::showMessage(text, ZMessageBox::Ok);
+    ZMessageBox::showMessage(text, ZMessageBox::Ok, title);
 }

@@ -7,7 +7,8 @@
 // The PTZ panel's refusals and store failures, shown with the common notice box. Tests
 // collect them through the hook instead of showing a modal box.
 namespace PtzNotice {
-using Hook = std::function<void(const QString&)>;
+// The title is empty when the box keeps its default title.
+using Hook = std::function<void(const QString& text, const QString& title)>;
 void setHook(Hook hook);
-void show(const QString& text);
+void show(const QString& text, const QString& title = QString());
 } // namespace PtzNotice

@@ -14,7 +14,10 @@
 #include "SqlLogDatabase.h"
 #include "LogRecords.h"
 #include "SqlRecordText.h"
+#include "basedata/BaseDataDatabase.h"
+#include "system/EmailConfigPage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -22,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +195,56 @@ TEST_F(AlarmHandlingTest, OkKeepsTheAlarmOpenWhenItCannotBeStored)
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(window.openCount(), 1);
     EXPECT_TRUE(prompts.contains(QStringLiteral("Failed to save the alarm handling!")));
+}
+
+// Without stored mail settings "Email" first opens the settings dialog: cancelled, nothing
+// more happens; closed as saved but still without settings, the send fails.
+TEST_F(AlarmHandlingTest, EmailWithoutSettingsOpensTheSettingsDialogFirst)
+{
+    EmailConfigRecord none;
+    ASSERT_FALSE(BaseDataDatabase::instance()->getEmailConfig(none)) << "this program has no mail settings";
+    struct Case
+    {
+        bool accept;
+        QStringList prompts;
+    };
+    const Case cases[] = {
+        {false, {}},
+        {true, {QStringLiteral("Send mail fail!")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accept);
+        EventDBInfo stored = storeAlarm(7, 1, 3, 2, QStringLiteral("2026-12-17 09:00:00"));
+        prompts.clear();
+        bool dialogShown = false;
+        // Runs once the dialog's own event loop has started.
+        QTimer answer;
+        answer.setSingleShot(true);
+        EventDealwithWidget form;
+        form.setEventInfo(&stored);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            EmailConfigPage* page = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* p = qobject_cast<EmailConfigPage*>(w); p && p->isVisible())
+                    page = p;
+            }
+            if (!page) {
+                answer.start(0);
+                return;
+            }
+            dialogShown = true;
+            if (c.accept)
+                page->okSlot();
+            else
+                page->cancelSlot();
+        });
+        answer.start(0);
+        form.emailButton()->click();
+        answer.stop();
+        EXPECT_TRUE(dialogShown);
+        EXPECT_EQ(prompts, c.prompts);
+        EXPECT_TRUE(form.emailButton()->isEnabled()) << "no mail is on its way";
+    }
 }
 
 TEST_F(AlarmHandlingTest, UpdateRaisesTheLevelAndSaysSuccessOnlyOnSuccess)

@@ -55,7 +55,11 @@ protected:
         db.open();
         db.createTables();
         db.close();
-        PtzNotice::setHook([](const QString& text) { notices() << text; });
+        titles().clear();
+        PtzNotice::setHook([](const QString& text, const QString& title) {
+            notices() << text;
+            titles() << title;
+        });
     }
 
     void TearDown() override
@@ -64,6 +68,13 @@ protected:
         PtzNotice::setHook(nullptr);
         SqlLogDatabase::release();
         LiveViewFixture::TearDown();
+    }
+
+    // The title of each notice, in the order of notices(); empty for the box's default.
+    static QStringList& titles()
+    {
+        static QStringList list;
+        return list;
     }
 
     PtzOperateWidget* makePanel(int page = 1)
@@ -649,6 +660,7 @@ TEST_F(PtzCruise, StartRefusalsAndPresetDeleteWhileCruising)
     select(kDevice, kChannel);
     cruise->startPatroClickedSlot(); // path 1 has no points
     EXPECT_EQ(QStringList{QStringLiteral("This path does not add any preset points!")}, notices());
+    EXPECT_EQ(QStringList{QStringLiteral("Preset point blank")}, titles());
 
     setLive(kDevice, kChannel, true);
     PresetPointWidget* presets = panel->presetList();
@@ -659,14 +671,49 @@ TEST_F(PtzCruise, StartRefusalsAndPresetDeleteWhileCruising)
     cruise->startPatroClickedSlot();
     cruise->pathBox()->setCurrentIndex(0);
     notices().clear();
+    titles().clear();
     cruise->startPatroClickedSlot();
     EXPECT_EQ(QStringList{QStringLiteral("The path 2 is cruising!")}, notices());
+    EXPECT_EQ(QStringList{QString()}, titles()) << "the cruising message keeps the default title";
 
     cruise->pathBox()->setCurrentIndex(1);
     notices().clear();
     presets->onSlotDeletePresetpointFunc();
     EXPECT_EQ(QStringList{QStringLiteral("The path2 is cruising!")}, notices());
     EXPECT_EQ(1, presets->presetBox()->count());
+}
+
+// The dwell-time button refuses, in this order: a path without points, the selected path
+// cruising, no point row chosen; each refusal with its own title.
+TEST_F(PtzCruise, ModifyRefusalsAndTheirTitles)
+{
+    makePanel();
+    PointPatroWidget* cruise = panel->cruiseBox();
+    select(kDevice, kChannel);
+    storePath(kDevice, kChannel, 2, {{1, 5}});
+    const QString blank = QStringLiteral("Preset point blank");
+    struct Case
+    {
+        int pathIndex;
+        bool cruising;
+        QString text;
+        QString title;
+    };
+    const Case cases[] = {
+        {0, false, QStringLiteral("This path does not add any preset points!"), blank},
+        {1, false, QStringLiteral("Please select a Preset point first!"), blank},
+        {1, true, QStringLiteral("The path 2 is cruising!"), QString()},
+    };
+    for (const Case& c : cases) {
+        cruise->pathBox()->setCurrentIndex(c.pathIndex);
+        if (c.cruising)
+            cruise->startPatroClickedSlot();
+        notices().clear();
+        titles().clear();
+        cruise->modifyPatroTimeSlot();
+        EXPECT_EQ(QStringList{c.text}, notices()) << c.text.toStdString();
+        EXPECT_EQ(QStringList{c.title}, titles()) << c.text.toStdString();
+    }
 }
 
 // The add dialog stores the path row and the point; the row's delete removes it after its
