@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/check-test-macros.sh"
+python3 "$root/scripts/check_qrc_duplicates.py"
 "$root/scripts/install-deps.sh"
 # Every translatable text of the program has its Chinese translation before anything is built.
 python3 "$root/scripts/check_translations.py"

@@ -2,6 +2,7 @@
 
 #include "ChildWindowGeometry.h"
 #include "NativeOverlay.h"
+#include "PtzResources.h"
 
 #include "dialogs/ZMessageBox.h"
 
@@ -143,10 +144,12 @@ void PlayVideoWidget::showBand(const QRect& globalRect)
 
 void PlayVideoWidget::enterEvent(QEvent* event)
 {
-    if (m_ptz3dOn)
+    if (m_ptz3dOn) {
+        liveview::ensurePtzResources();
         setCursor(QCursor(QPixmap(QStringLiteral(":/ptz/position"))));
-    else
+    } else {
         setCursor(Qt::ArrowCursor);
+    }
     QWidget::enterEvent(event);
 }
 

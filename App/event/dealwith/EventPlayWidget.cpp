@@ -9,6 +9,7 @@
 #include "common/EventPrompt.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/PushButton.h"
+#include "resources/CoreResources.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -71,6 +72,7 @@ EventPlayWidget::EventPlayWidget(QWidget* parent) : QWidget(parent)
     m_recMark->hide();
     m_flash = new IrRegularButton(this);
     m_flash->setFixedSize(55, 47);
+    orvane::ensureCoreResources();
     const QString flash = QStringLiteral(":/singleScreen/captureflash");
     m_flash->setPictures(flash, flash, flash);
     m_flash->hide();

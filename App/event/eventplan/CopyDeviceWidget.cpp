@@ -11,6 +11,7 @@
 #include "devicetree/CSearchTree.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
+#include "resources/CoreResources.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -119,6 +120,7 @@ CopyDeviceWidget::CopyDeviceWidget(QWidget* parent)
     m_leftPanel = panel(this, tr("Device"), QStringLiteral("m_lbDevice"), m_devices);
     m_rightPanel = panel(this, tr("Selected"), QStringLiteral("m_lbSelectedList"), m_selected);
 
+    orvane::ensureCoreResources();
     ZPressButton* shiftIn = colouredButton(this, tr("Shift In"), QSize(110, 28), QStringLiteral(":/iconButton/arrow_right"));
     ZPressButton* shiftOut = colouredButton(this, tr("Shift Out"), QSize(110, 28), QStringLiteral(":/iconButton/arrow_left"));
     m_ok = colouredButton(this, tr("OK"), QSize(130, 28));

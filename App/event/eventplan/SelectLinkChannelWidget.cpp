@@ -8,6 +8,7 @@
 #include "devicetree/CSearchTree.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
+#include "resources/CoreResources.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +69,7 @@ SelectLinkChannelWidget::SelectLinkChannelWidget(QWidget* parent)
     m_leftPanel = treePanel(this, tr("Device"), QStringLiteral("m_lbDevice"), QSize(35, 23), m_choice);
     m_rightPanel = treePanel(this, tr("Selected"), QStringLiteral("m_lbSelectedList"), QSize(45, 23), m_selected);
 
+    orvane::ensureCoreResources();
     ZPressButton* shiftIn = arrowButton(this, tr("Shift In"), QStringLiteral(":/iconButton/arrow_right"));
     ZPressButton* shiftOut = arrowButton(this, tr("Shift Out"), QStringLiteral(":/iconButton/arrow_left"));
     m_ok = new ZPressButton(tr("OK"), this);

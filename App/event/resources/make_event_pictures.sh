@@ -69,8 +69,8 @@ pic common first-page 24x24 -fill "$LIGHT" -draw "rectangle 6,6 7,17" -draw "pol
 pic common prev-page 24x24 -fill "$LIGHT" -draw "polygon 15,6 7,12 15,17"
 pic common next-page 24x24 -fill "$LIGHT" -draw "polygon 9,6 17,12 9,17"
 pic common last-page 24x24 -fill "$LIGHT" -draw "polygon 7,6 15,12 7,17" -draw "rectangle 16,6 17,17"
-pic singleScreen captureflash 55x47 -fill '#ffffffc0' -draw "roundrectangle 0,0 54,46 6,6" -fill "$ONLINE" -draw "circle 27,23 27,12"
-pic sysButton returntowidget 30x30 -fill none -stroke "$LIGHT" -strokewidth 2 -draw "polyline 20,9 10,9 10,21 20,21" -draw "polyline 14,13 10,9 14,5"
+# The capture flash (":/singleScreen/captureflash") and the return button
+# (":/sysButton/returntowidget") are shared with other pages: core pictures (App/widgets/resources).
 
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'

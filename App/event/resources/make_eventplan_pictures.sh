@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the pictures of the event plan pages (subscription marks, level grades, the
-# schedule's settings button, the link table's cells and spin box) with ImageMagick in the
+# schedule's settings button, the link table's spin box) with ImageMagick in the
 # palette of the core widgets' pictures and writes eventplan_pictures.qrc. The PNGs are
 # committed; run this again only to change them.
 set -euo pipefail
@@ -21,15 +21,14 @@ pic() { # prefix alias size draw-args...
   entries+=("$prefix|$alias|$out/$prefix/$alias.png")
 }
 
-# Legend and marks (14 x 14 and larger; they are scaled down where shown).
+# Legend and marks (14 x 14 and larger; they are scaled down where shown). The switch
+# pictures and the "no data" picture (":/eventplanNew/on", "off", "nodata") are shared with
+# other pages and live with the input widgets' pictures (App/widgets/resources/input).
 pic eventplanNew yes 28x28 -fill "$PLAY" -draw "circle 14,14 14,1" -stroke "$WHITE" -strokewidth 3 -fill none -draw "polyline 7,14 12,19 21,9"
-pic eventplanNew on 28x28 -fill "$BLUE" -draw "roundrectangle 1,7 26,20 6,6" -fill "$WHITE" -draw "circle 20,14 20,9"
-pic eventplanNew off 28x28 -fill "$OFFLINE" -draw "roundrectangle 1,7 26,20 6,6" -fill "$WHITE" -draw "circle 8,14 8,9"
 pic eventplanNew tip 16x16 -fill "$ALARM" -draw "circle 8,8 8,1" -fill "$DARK" -draw "rectangle 7,4 8,9" -draw "rectangle 7,11 8,12"
 for g in 1 2 3 4; do
   pic eventplanNew "grade$g" 16x16 -fill "${LEVEL[$g]}" -draw "roundrectangle 1,1 14,14 3,3" -fill "$WHITE" -font DejaVu-Sans-Bold -pointsize 10 -gravity center -annotate +0+0 "$g"
 done
-pic eventplanNew nodata 140x160 -fill none -stroke "$OFFLINE" -strokewidth 4 -draw "roundrectangle 20,20 120,120 10,10" -draw "line 40,55 100,55" -draw "line 40,75 100,75" -draw "line 40,95 80,95" -stroke none -fill "$LIGHT" -draw "circle 105,115 105,100"
 
 # The schedule row's settings button.
 gear() { A=(-fill "$1" -draw "circle 8,8 8,2" -draw "rectangle 7,0 8,15" -draw "rectangle 0,7 15,8" -fill "$DARK" -draw "circle 8,8 8,5"); }
@@ -38,15 +37,12 @@ pic planConfig setting 16x16 "${A[@]}"
 gear "$BLUE"
 pic planConfig setting_hover 16x16 "${A[@]}"
 
-# Table cells: the delete button's add picture, the spin box arrows, the copy arrows.
-pic pointPatro add 16x16 -fill "$PLAY" -draw "circle 8,8 8,1" -fill "$WHITE" -draw "rectangle 4,7 12,8" -draw "rectangle 7,4 8,12"
-pic pointPatro add_hover 16x16 -fill "$BLUE" -draw "circle 8,8 8,1" -fill "$WHITE" -draw "rectangle 4,7 12,8" -draw "rectangle 7,4 8,12"
+# Table cells: the spin box arrows. The delete button's add picture and the copy dialogs'
+# shift arrows are shared and live in the core pictures (App/widgets/resources).
 pic common spinbox_up 12x8 -fill "$LIGHT" -draw "polygon 1,7 6,1 11,7"
 pic common spinbox_up_hover 12x8 -fill "$BLUE" -draw "polygon 1,7 6,1 11,7"
 pic common spinbox_down_hover 12x8 -fill "$BLUE" -draw "polygon 1,1 6,7 11,1"
 pic common down-arrow_hover 12x8 -fill "$DARK" -draw "polygon 1,1 6,7 11,1"
-pic iconButton arrow_right 10x18 -fill "$BLUE" -draw "polygon 1,1 9,9 1,17"
-pic iconButton arrow_left 10x18 -fill "$BLUE" -draw "polygon 9,1 1,9 9,17"
 
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'

@@ -71,7 +71,7 @@ entries+=("singleCtrlBar|voice_on_hover|$out/singleCtrlBar/voice_on_hover.png")
 # ---- on-video buttons and PTZ arrows ----
 pic singleScreen max 25x20 -fill '#00000066' -draw "roundrectangle 2,1 22,18 3,3" -fill none -stroke "$WHITE" -strokewidth 2 -draw "rectangle 7,5 17,14"
 pic singleScreen returnmax 25x20 -fill '#00000066' -draw "roundrectangle 2,1 22,18 3,3" -fill none -stroke "$WHITE" -strokewidth 2 -draw "rectangle 9,7 15,12" -draw "line 6,4 9,7" -draw "line 18,4 15,7"
-pic singleScreen captureflash 55x47 -fill '#ffffffcc' -draw "roundrectangle 2,6 52,44 6,6" -draw "rectangle 18,1 36,6" -fill "$DARK" -draw "circle 27,25 27,14" -fill "$ONLINE" -draw "circle 27,25 27,19"
+# The capture flash (":/singleScreen/captureflash") is a core picture (App/widgets/resources).
 arrow() { # alias colour polygon
   pic singleScreen "$1" 22x22 -fill '#00000066' -draw "circle 11,11 11,1" -fill "$2" -draw "polygon $3"
 }
@@ -86,7 +86,7 @@ for state in "" -hover; do
   arrow "ru$state" "$c" "17,5 6,7 15,16"
   arrow "rd$state" "$c" "17,17 15,6 6,15"
 done
-pic ptz position 32x32 -fill none -stroke "$PLAY" -strokewidth 2 -draw "circle 16,16 16,6" -draw "line 16,0 16,10" -draw "line 16,22 16,31" -draw "line 0,16 10,16" -draw "line 22,16 31,16"
+# The 3D positioning pointer (":/ptz/position") is the PTZ panel's (ptz/resources).
 
 # ---- the empty window's placeholder: a camera in a screen ----
 pic common video_in_screen 160x120 -fill '#2a3850' -draw "roundrectangle 10,10 150,100 8,8" -fill "$OFFLINE" -draw "roundrectangle 45,40 100,75 5,5" -draw "polygon 100,52 120,42 120,73 100,63" -draw "rectangle 70,100 90,108" -draw "rectangle 55,108 105,112"
@@ -141,8 +141,8 @@ menu quitfullscreen -fill none -stroke "$BLUE" -strokewidth 2 -draw "polyline 1,
 menu ivsenable -fill none -stroke "$PLAY" -strokewidth 2 -draw "rectangle 2,3 13,12" -draw "line 2,12 13,3"
 menu ivsdisenable -fill none -stroke "$OFFLINE" -strokewidth 2 -draw "rectangle 2,3 13,12" -stroke "$RECORD" -draw "line 2,3 13,12"
 
-# The page's title band: back into the main window.
-pic sysButton returntowidget 30x30 -fill none -stroke "$LIGHT" -strokewidth 2 -draw "rectangle 6,8 23,22" -draw "line 15,3 15,14" -fill "$LIGHT" -stroke none -draw "polygon 11,11 19,11 15,16"
+# The page's title band takes its return button (":/sysButton/returntowidget") from the core
+# pictures (App/widgets/resources).
 
 # The resource file, one prefix per picture group.
 {

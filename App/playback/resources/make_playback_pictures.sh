@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the pictures of the playback page (time-line tool bar, section arrows, cut cursors,
-# the detached page's return and restore buttons) with ImageMagick in the palette of the
+# the download window's lists) with ImageMagick in the palette of the
 # core widgets (App/widgets/resources/make_core_pictures.sh) and writes playback.qrc. The
 # PNGs are committed; run this again only to change them.
 set -euo pipefail
@@ -53,13 +53,9 @@ done
 pic common cut-open 32x32 -fill none -stroke "$WHITE" -strokewidth 2 -draw "circle 10,24 10,20" -draw "circle 22,24 22,20" -draw "line 12,21 24,4" -draw "line 20,21 8,4"
 pic common cut-down 32x32 -fill none -stroke "$PLAY" -strokewidth 2 -draw "circle 10,24 10,20" -draw "circle 22,24 22,20" -draw "line 12,21 17,6" -draw "line 20,21 15,6"
 
-# Buttons of the detached page with another skin (30 x 30), and the play-back tile icon.
-for state in "" _hover _pressed; do
-  c=$LIGHT; [ "$state" = _hover ] && c=$WHITE; [ "$state" = _pressed ] && c=$BLUE
-  pic skin_sysButton "dragreturn$state" 30x30 -fill none -stroke "$c" -strokewidth 2 -draw "polyline 10,9 5,14 10,19" -draw "polyline 5,14 20,14 24,18 24,23"
-  pic skin_sysButton "restore$state" 30x30 -fill none -stroke "$c" -strokewidth 2 -draw "rectangle 7,11 19,23" -draw "polyline 11,7 23,7 23,19"
-  pic skin_sysButton "max$state" 30x30 -fill none -stroke "$c" -strokewidth 2 -draw "rectangle 7,7 23,23"
-done
+# The play-back tile icon. The detached page's return, maximise and restore buttons with
+# another skin (":/skin_sysButton/") are every detached page's: core pictures
+# (App/widgets/resources/make_core_pictures.sh).
 pic playback nofile 64x64 -fill none -stroke "$OFFLINE" -strokewidth 3 -draw "roundrectangle 8,12 56,52 4,4" -fill "$RECORD" -stroke none -draw "polygon 26,22 26,42 42,32"
 
 # The play control pictures (:/playCtrlBar/) are the live view's: the grid's control bar

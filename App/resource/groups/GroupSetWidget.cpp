@@ -7,6 +7,7 @@
 #include "devicetree/CSearchTree.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
+#include "resources/CoreResources.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,7 @@ GroupSetWidget::GroupSetWidget(QWidget* parent) : ResourcePop(parent)
     };
     m_ok = button(tr("OK"), 150);
     m_cancel = button(tr("Cancel"), 150);
+    orvane::ensureCoreResources();
     m_shiftIn = button(tr("Shift In"), 110);
     m_shiftIn->setIcon(QIcon(QStringLiteral(":/iconButton/arrow_right")));
     m_shiftOut = button(tr("Shift Out"), 110);

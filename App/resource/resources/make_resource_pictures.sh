@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the pictures of the resource management pages that the shared pictures lack (the
-# detached window's return buttons, the group dialog's shift arrows) with ImageMagick, in
+# decoder node dialog's buttons, the sub-station wizard's progress) with ImageMagick, in
 # the palette of App/widgets/resources/make_core_pictures.sh, and writes resource.qrc.
 # The PNGs are committed; run this again only to change them.
 set -euo pipefail
@@ -19,20 +19,9 @@ pic() { # prefix alias size draw-args...
   convert -size "$size" xc:none "$@" "PNG32:$out/$prefix/$alias.png"
   entries+=("$prefix|$alias|$out/$prefix/$alias.png")
 }
-# A hooked arrow back into the main window, in a 30 x 30 title-bar button.
-back() { # prefix alias colour
-  pic "$1" "$2" 30x30 -fill none -stroke "$3" -strokewidth 2 -draw "path 'M 21,21 L 21,12 L 10,12'" \
-      -stroke none -fill "$3" -draw "polygon 6,12 12,7 12,17"
-  pic "$1" "$2_hover" 30x30 -fill "$BLUE" -draw "roundrectangle 1,1 28,28 3,3" -fill none -stroke "$WHITE" \
-      -strokewidth 2 -draw "path 'M 21,21 L 21,12 L 10,12'" -stroke none -fill "$WHITE" -draw "polygon 6,12 12,7 12,17"
-  pic "$1" "$2_pressed" 30x30 -fill "$DARK" -draw "roundrectangle 1,1 28,28 3,3" -fill none -stroke "$LIGHT" \
-      -strokewidth 2 -draw "path 'M 21,21 L 21,12 L 10,12'" -stroke none -fill "$LIGHT" -draw "polygon 6,12 12,7 12,17"
-}
-back sysButton returntowidget "$LIGHT"
-back skin_sysButton dragreturn "$WHITE"
-# Shift In and Shift Out of the group dialog (16 x 16).
-pic iconButton arrow_right 16x16 -fill "$BLUE" -draw "rectangle 1,6 9,9" -draw "polygon 9,2 15,8 9,13"
-pic iconButton arrow_left 16x16 -fill "$BLUE" -draw "rectangle 6,6 14,9" -draw "polygon 6,2 0,8 6,13"
+# The detached window's return buttons (":/sysButton/returntowidget",
+# ":/skin_sysButton/dragreturn") and the group dialog's shift arrows (":/iconButton/arrow_*")
+# are shared with other pages: core pictures (App/widgets/resources/make_core_pictures.sh).
 
 # The decoder node dialog's link and unlink buttons (25 x 25): two chain links, joined or
 # apart, in the light colour and, hovered, in blue.

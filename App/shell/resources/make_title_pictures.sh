@@ -114,7 +114,9 @@ for name in skin user lock help max restore; do
   sysglyph "$name" "$LIGHT"
   pic sysButton "$name" 30x30 "${S[@]}"
 done
-for name in skin user lock help min max restore; do
+# The skin set's maximise and restore (every detached page's too) are core pictures
+# (App/widgets/resources/make_core_pictures.sh).
+for name in skin user lock help min; do
   sysglyph "$name" "$SKIN"
   pic skin_sysButton "$name" 30x30 "${S[@]}"
 done

@@ -163,6 +163,36 @@ pic vistor match 300x225 -fill '#edf1f7' -draw "rectangle 0,0 299,224" -fill '#a
 pic common search 24x24 -fill none -stroke "$BLUE" -strokewidth 2 -draw "circle 10,10 10,4" -draw "line 14,14 20,20"
 pic common gotopage 26x26 -fill "$BLUE" -draw "roundrectangle 1,1 24,24 3,3" -fill "$WHITE" -draw "polygon 9,7 18,13 9,19"
 
+# Pictures several modules' pages show, kept here once so that no module's resources shadow
+# another's. The table cells' delete button's add picture (16 x 16).
+pic pointPatro add 16x16 -fill "$PLAY" -draw "circle 8,8 8,1" -fill "$WHITE" -draw "rectangle 4,7 12,8" -draw "rectangle 7,4 8,12"
+pic pointPatro add_hover 16x16 -fill "$BLUE" -draw "circle 8,8 8,1" -fill "$WHITE" -draw "rectangle 4,7 12,8" -draw "rectangle 7,4 8,12"
+# Shift In and Shift Out of the group and copy dialogs (16 x 16).
+pic iconButton arrow_right 16x16 -fill "$BLUE" -draw "rectangle 1,6 9,9" -draw "polygon 9,2 15,8 9,13"
+pic iconButton arrow_left 16x16 -fill "$BLUE" -draw "rectangle 6,6 14,9" -draw "polygon 6,2 0,8 6,13"
+# The flash over a video window when a picture is captured (55 x 47).
+pic singleScreen captureflash 55x47 -fill '#ffffffc0' -draw "roundrectangle 0,0 54,46 6,6" -fill "$ONLINE" -draw "circle 27,23 27,12"
+# The detached pages' title buttons (30 x 30): a hooked arrow back into the main window, and,
+# with another skin, maximise and restore.
+back() { # prefix alias colour
+  pic "$1" "$2" 30x30 -fill none -stroke "$3" -strokewidth 2 -draw "path 'M 21,21 L 21,12 L 10,12'" \
+      -stroke none -fill "$3" -draw "polygon 6,12 12,7 12,17"
+  pic "$1" "$2_hover" 30x30 -fill "$BLUE" -draw "roundrectangle 1,1 28,28 3,3" -fill none -stroke "$WHITE" \
+      -strokewidth 2 -draw "path 'M 21,21 L 21,12 L 10,12'" -stroke none -fill "$WHITE" -draw "polygon 6,12 12,7 12,17"
+  pic "$1" "$2_pressed" 30x30 -fill "$DARK" -draw "roundrectangle 1,1 28,28 3,3" -fill none -stroke "$LIGHT" \
+      -strokewidth 2 -draw "path 'M 21,21 L 21,12 L 10,12'" -stroke none -fill "$LIGHT" -draw "polygon 6,12 12,7 12,17"
+}
+back sysButton returntowidget "$LIGHT"
+back skin_sysButton dragreturn "$WHITE"
+SKIN='#f2f2f2'
+pic skin_sysButton max 30x30 -fill none -stroke "$SKIN" -strokewidth 2 -draw "rectangle 8,8 22,22"
+pic skin_sysButton restore 30x30 -fill none -stroke "$SKIN" -strokewidth 2 -draw "rectangle 7,11 18,22" -draw "polyline 11,11 11,7 22,7 22,18 18,18"
+for state in _hover _pressed; do
+  c=$WHITE; [ "$state" = _pressed ] && c=$BLUE
+  pic skin_sysButton "restore$state" 30x30 -fill none -stroke "$c" -strokewidth 2 -draw "rectangle 7,11 19,23" -draw "polyline 11,7 23,7 23,19"
+  pic skin_sysButton "max$state" 30x30 -fill none -stroke "$c" -strokewidth 2 -draw "rectangle 7,7 23,23"
+done
+
 # The resource file, one prefix per picture group.
 {
   echo '<!DOCTYPE RCC><RCC version="1.0">'

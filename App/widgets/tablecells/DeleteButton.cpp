@@ -1,5 +1,7 @@
 #include "DeleteButton.h"
 
+#include "resources/CoreResources.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +14,7 @@ DeleteButton::DeleteButton(QWidget* parent)
     m_button = new QPushButton(this);
     m_button->setFixedSize(16, 16);
     m_button->setCursor(Qt::PointingHandCursor);
+    orvane::ensureCoreResources();
     setIcon(QStringLiteral(":/pointPatro/add"));
     m_label = new QLabel(this);
     m_label->setFixedSize(20, 16);

@@ -81,7 +81,8 @@ pic mouse 32x32 -fill none -stroke "$WHITE" -strokewidth 2 -draw "roundrectangle
 # PTZ link pointer (32 x 32): a green aiming cross with a dark outline, seen on any picture.
 pic position 32x32 -fill none -stroke "$DARK" -strokewidth 4 -draw "circle 16,16 16,7" -draw "line 16,1 16,31" -draw "line 1,16 31,16" -stroke '#00ff00' -strokewidth 2 -draw "circle 16,16 16,7" -draw "line 16,1 16,31" -draw "line 1,16 31,16"
 
-# Point patrol (cruise): start and stop (14 x 15), modify (16 x 16), add (16 x 16).
+# Point patrol (cruise): start and stop (14 x 15), modify (16 x 16). Its add picture
+# (":/pointPatro/add") is the table cells' delete button's: a core picture (App/widgets/resources).
 ptz_entries=("${entries[@]}")
 entries=()
 mkdir -p "$out/pointPatro"
@@ -92,8 +93,6 @@ pp stop 14x15 -fill '#ff5252' -draw "rectangle 2,2 12,12"
 pp stop_hover 14x15 -fill '#ff8a80' -draw "rectangle 2,2 12,12"
 pp modify 16x16 -stroke "$LIGHT" -strokewidth 2 -draw "line 3,13 13,3" -draw "line 2,14 5,14"
 pp modify_hover 16x16 -stroke "$WHITE" -strokewidth 2 -draw "line 3,13 13,3" -draw "line 2,14 5,14"
-pp add 16x16 -fill "$BLUE" -draw "circle 8,8 8,1" -stroke "$WHITE" -strokewidth 2 -draw "line 4,8 12,8" -draw "line 8,4 8,12"
-pp add_hover 16x16 -fill "$WHITE" -draw "circle 8,8 8,1" -stroke "$BLUE" -strokewidth 2 -draw "line 4,8 12,8" -draw "line 8,4 8,12"
 
 # The drop-down arrow of the boxes' lists on the dark panel (12 x 8).
 point_entries=("${entries[@]}")

@@ -6,7 +6,6 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 IM=/usr/bin/convert
 
 ACCENT='#4980ff'   # rgb(73,128,255), the highlight of the lists and labels
-MUTED='#5e718e'    # scroll handle colour
 LIGHT='#c8d2e0'
 WHITE='#ffffff'
 
@@ -37,16 +36,17 @@ ret() { # colour file
 ret "$LIGHT" return.png
 ret "$ACCENT" return_hover.png
 
-# On/off switch, 38 x 24.
-$IM -size 38x24 xc:none -fill '#8a94a6' -draw "roundrectangle 1,3 36,20 9,9" \
-    -fill "$WHITE" -draw "circle 11,11.5 11,3.5" off.png
-$IM -size 38x24 xc:none -fill "$ACCENT" -draw "roundrectangle 1,3 36,20 9,9" \
-    -fill "$WHITE" -draw "circle 26,11.5 26,3.5" on.png
+# On/off switch, 28 x 28 (the event plan's legend shows them too), in the core pictures'
+# blue and grey.
+$IM -size 28x28 xc:none -fill '#449aea' -draw "roundrectangle 1,7 26,20 6,6" \
+    -fill "$WHITE" -draw "circle 20,14 20,9" PNG32:on.png
+$IM -size 28x28 xc:none -fill '#7a8699' -draw "roundrectangle 1,7 26,20 6,6" \
+    -fill "$WHITE" -draw "circle 8,14 8,9" PNG32:off.png
 
-# "No data" picture, 120 x 100: an empty tray.
-$IM -size 120x100 xc:none -stroke "$MUTED" -strokewidth 3 -fill none \
-    -draw "polyline 20,50 35,25 85,25 100,50" -draw "rectangle 20,50 100,80" \
-    -draw "polyline 20,50 45,50 50,60 70,60 75,50 100,50" nodata.png
+# "No data" picture, 140 x 160: a sheet with lines and a dot, for every empty list.
+$IM -size 140x160 xc:none -fill none -stroke '#7a8699' -strokewidth 4 \
+    -draw "roundrectangle 20,20 120,120 10,10" -draw "line 40,55 100,55" -draw "line 40,75 100,75" \
+    -draw "line 40,95 80,95" -stroke none -fill '#c8d3e0' -draw "circle 105,115 105,100" PNG32:nodata.png
 
 # Calendar icon of the time editor, 24 x 24.
 $IM -size 24x24 xc:none -stroke "$LIGHT" -strokewidth 1.5 -fill none \
