@@ -183,6 +183,10 @@
 <context>
     <name>PointPatroWidget</name>
     <message>
+        <source>Preset point blank</source>
+        <translation>预置点为空</translation>
+    </message>
+    <message>
         <source>path%1</source>
         <translation>路径%1</translation>
     </message>
