@@ -17,7 +17,6 @@ import importlib.util
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -195,10 +194,9 @@ class CloudRun(liverun.Checks):
         if not poll(counted, 60):
             fail("the status bar does not count the two cloud alarms: %r" % seen["text"])
         self.check("the status bar counts the cloud alarms")
+        self.expect_no_missing_pictures("the cloud devices' run")
         for log in self.logs:
             text = self.read_file(log)
-            if "null pixmap" in text:
-                fail("a missing picture in " + log)
             if PASSWORD in text:
                 fail("the cloud password in " + log)
         self.end(proc)
@@ -224,7 +222,7 @@ class CloudRun(liverun.Checks):
         if not poll(failure_shown, 180):
             fail("no \"Login failure!!\" after a wrong password; last box read %r" % seen["text"])
         self.check("a wrong password shows \"Login failure!!\"")
-        self.answer_box(second.pid, "the cloud login's message")
+        self.answer_box(second.pid, "the cloud login's message", "Login failure")
         self.end(second)
         for run in (proc, second):
             if run.returncode not in (0, -15):
@@ -274,21 +272,11 @@ def main():
     args = parser.parse_args()
     args.register = None
     args.theme = None
-    for tool in ("Xvfb", "xdotool", "import", "convert", "ffmpeg", "openssl", "sqlite3", "tesseract"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return 77
+    missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "ffmpeg", "openssl", "sqlite3", "tesseract"))
+    if missing is not None:
+        return missing
     run = CloudRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            print(run.read_file(log)[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return liverun.shellrun.run_to_end(run, run.run)
 
 
 if __name__ == "__main__":
