@@ -195,8 +195,9 @@ class Run:
     def dialog_text(self, found):
         """What a message box says, read by tesseract from a screenshot of it (the title strip
         and the message; the buttons are left out). Read again until it reads at all, for the
-        box's first paint to land."""
+        box's first paint to land. The box is raised first: another one may cover it."""
         wid, g = found
+        self.tool("xdotool", "windowraise", wid)
         text = ""
         for attempt in range(10):
             path = self.screen("dialog.png")
@@ -214,6 +215,7 @@ class Run:
             squeeze = lambda t: re.sub(r"[^a-z0-9]", "", t.lower())
             return squeeze(expected) in squeeze(self.dialog_text(found))
         wid, g = found
+        self.tool("xdotool", "windowraise", wid)
         path = self.screen("dialog.png")
         region = (g["X"], g["Y"] + 30, g["WIDTH"], max(g["HEIGHT"] - 30 - 49, 20))
         return centred_text_match(path, *region, expected, background="#1b2130",
