@@ -118,7 +118,7 @@ class EventCentreRun(alarmpath.AlarmRun):
         # The "Event Center" tile opens the page.
         home = self.shot_painted("20_home.png", main, "the home page")
         self.click(main, *EVENT_CENTER_TILE)
-        self.shot_changed("20_event_centre_empty.png", home, main, "the event centre in place of the home page", 0.1)
+        self.shot_changed("20_event_centre_empty.png", home, main, "the event centre in place of the home page")
         lines = []
         for i in range(ALARMS):
             channel = 1 + i % 4

@@ -149,8 +149,13 @@ class ResourceRun(shell.Run):
 
         # The filter "P2P Device" hides both local rows; "All Device" shows them again.
         self.choose_filter(2)
-        # The table's header still reads (a failed reading is no empty table).
-        self.wait_for_text("Operate", 0, 135, 1920, 105, 10, "the rows to hide", absent="192.168")
+        # The rows' place reads without a local address while the table's header reads in
+        # the same screenshot (a failed reading is no empty table).
+        def rows_hidden():
+            self.shot("probe.png", settle=False)
+            return ("Operate" in self.text_in("probe.png", 0, 135, 1920, 40) and
+                    "192.168" not in self.text_in("probe.png", 0, 170, 1920, 70))
+        wait_for(rows_hidden, 10, "the rows to hide")
         self.shot("r06_p2p_filter.png")
         self.choose_filter(0)
         self.wait_for_text("192.168.1.65", 0, 170, 1920, 70, 10, "the rows to return")
@@ -340,6 +345,8 @@ class ResourceRun(shell.Run):
                              os.path.join(self.shots, "r02_add_form.png"), save(self.english_form),
                              "\u4fdd\u5b58", "the add device form's Save button",
                              sizes=range(10, 17), fill="black", background="white")
+        self.tool("xdotool", "key", "Escape")
+        wait_for(lambda: not self.window_of_size(proc.pid, 715, 355), 20, "the Chinese add device form to close")
         self.language = "zh"
         self.end(proc)
         print("PASS", flush=True)

@@ -454,7 +454,9 @@ class Run:
         if self.exit_status(proc, 0) is not None:
             fail("the program %d ended before its Exit command" % pid)
         self.expect_no_box(pid, "before the Exit command")
-        for _ in range(5):
+        for attempt in range(5):
+            if attempt == 4:
+                fail("the program %d asks no exit question; its windows: %s" % (pid, self.windows(pid)))
             main = wait_for(lambda: self.main_window(pid) or self.login_dialog(pid) or
                             self.window_of_size(pid, 854, 558), 60, "a window of the program to exit from")
             wid, g = main
@@ -467,6 +469,8 @@ class Run:
             else:
                 self.click(g, *LOGIN_CLOSE_BUTTON)
                 if poll(lambda: self.exit_status(proc, 0) is not None or not self.windows(pid), 10):
+                    break
+                if attempt == 3:
                     break
         status = self.exit_status(proc, 120)
         if status is None:
