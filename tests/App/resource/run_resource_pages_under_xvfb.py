@@ -345,8 +345,9 @@ class ResourceRun(shell.Run):
                              os.path.join(self.shots, "r02_add_form.png"), save(self.english_form),
                              "\u4fdd\u5b58", "the add device form's Save button",
                              sizes=range(10, 17), fill="black", background="white")
-        self.tool("xdotool", "key", "Escape")
-        wait_for(lambda: not self.window_of_size(proc.pid, 715, 355), 20, "the Chinese add device form to close")
+        # Its cancel button (right of save; the form ignores Escape) closes it unsaved.
+        self.click_until(chinese_form, 348 + 140 + 30, 321, lambda: not self.window_of_size(proc.pid, 715, 355),
+                         "the Chinese add device form's cancel button")
         self.language = "zh"
         self.end(proc)
         print("PASS", flush=True)

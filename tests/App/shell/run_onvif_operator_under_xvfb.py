@@ -452,6 +452,9 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         self.expect_cjk_text(path, button(g), english, button(english_form), "\u4fdd\u5b58",
                              "the add-device form's save button", sizes=range(10, 17), fill="black",
                              background="white")
+        # Its cancel button (right of save; the form ignores Escape) closes it unsaved.
+        self.click_until(g, FORM_SAVE[0] + 140 + 30, FORM_SAVE[1], lambda: not self.window_of_size(proc.pid, *FORM_SIZE),
+                         "the Chinese add device form's cancel button")
         self.language = "zh"
         return proc
 
