@@ -217,9 +217,10 @@ class Run:
         wid, g = found
         self.tool("xdotool", "windowraise", wid)
         path = self.screen("dialog.png")
-        region = (g["X"], g["Y"] + 30, g["WIDTH"], max(g["HEIGHT"] - 30 - 49, 20))
-        return centred_text_match(path, *region, expected, background="#1b2130",
-                                  slack=(g["WIDTH"] // 2, 8)) >= 0.6
+        # The message stands left in the box, under its 30-pixel title, above the buttons.
+        region = (g["X"], g["Y"] + 35, g["WIDTH"] * 3 // 5, max(g["HEIGHT"] - 35 - 49, 20))
+        return centred_text_match(path, *region, expected, sizes=range(11, 15), background="#1b2130",
+                                  slack=(g["WIDTH"] * 3 // 10, 8)) >= 0.6
 
     def expect_box_text(self, found, expected, what):
         # Read again for a few seconds: the first reading may meet the box half painted.
