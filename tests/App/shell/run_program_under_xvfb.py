@@ -174,9 +174,10 @@ class Run:
         return None
 
     def box(self, pid):
-        # A message box of the process: a visible window narrower than the dialogs.
+        # A message box of the process: a visible window narrower than the dialogs, and no
+        # smaller than a message box ever is (270 x 140; pop-ups and menus can be smaller).
         for wid, g in self.windows(pid):
-            if g["WIDTH"] < 700:
+            if 270 <= g["WIDTH"] < 700 and g["HEIGHT"] >= 140:
                 return wid, g
         return None
 
