@@ -367,14 +367,17 @@ class Run:
         x, y, w, h = box
         crop = os.path.join(self.root, "number.png")
         negate = ["-negate"] if max(look(path, x, y, w, h).mean) < 128 else []
-        subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-separate",
-                        "-evaluate-sequence", "max", "-normalize"] + negate +
-                       ["-resize", "400%", "-bordercolor", "white", "-border", "20", crop], check=True)
-        for psm in ("7", "8", "10"):
-            out = subprocess.run(["tesseract", crop, "-", "--psm", psm, "-c", "tessedit_char_whitelist=0123456789"],
-                                 capture_output=True, text=True).stdout.strip()
-            if out.isdigit():
-                return int(out)
+        # Thresholded first: a lone thin "1" reads from black on white, not from its grey edges.
+        for scaling in (["-threshold", "50%", "-resize", "400%"], ["-threshold", "60%", "-resize", "400%"],
+                        ["-resize", "800%"]):
+            subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-separate",
+                            "-evaluate-sequence", "max", "-normalize"] + negate + scaling +
+                           ["-bordercolor", "white", "-border", "20", crop], check=True)
+            for psm in ("7", "10"):
+                out = subprocess.run(["tesseract", crop, "-", "--psm", psm, "-c",
+                                      "tessedit_char_whitelist=0123456789"], capture_output=True, text=True).stdout.strip()
+                if out.isdigit():
+                    return int(out)
         return None
 
     def expect_overview_counts(self, pid, total, online, what, timeout=90):
