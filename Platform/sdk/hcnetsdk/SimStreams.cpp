@@ -337,6 +337,10 @@ static HCBOOL StopStreamHandle(int32_t handle, bool playback)
         stream = FindStream(sdk, handle, playback);
         if (stream)
             sdk.streams.erase(handle);
+        // A live stop is logged so that a run can tell each stream it opened was closed
+        // (the word keeps it apart from the "RealPlay" lines counted as opens).
+        if (stream && !playback)
+            sdk.Record("LiveStop handle=" + std::to_string(handle));
     }
     if (!stream)
         return Fail(HCSDK_ERR_HANDLE);

@@ -18,7 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
-from run_program_under_xvfb import Display, fail, wait_for  # noqa: E402
+from run_program_under_xvfb import (MISSING_PICTURE_WARNINGS, SANITIZER_MARKERS, Display, fail,  # noqa: E402
+                                    missing_tool, wait_for)
 from screenshot_regions import changed, look  # noqa: E402
 
 PASSWORD = "Vc-Pa55!word"
@@ -133,9 +134,6 @@ def make_blocks(folder):
 
 class HostRun:
     def __init__(self, args):
-        for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract"):
-            if not shutil.which(tool):
-                fail("missing tool: " + tool)
         self.host = args.host
         self.shots = args.shots
         os.makedirs(self.shots, exist_ok=True)
@@ -352,11 +350,12 @@ class HostRun:
         for log in self.logs + [self.call_log]:
             with open(log, errors="replace") as f:
                 text = f.read()
-            if "null pixmap" in text.lower():
-                fail("null pixmap in " + os.path.basename(log))
+            for warning in MISSING_PICTURE_WARNINGS:
+                if warning in text:
+                    fail("%s in %s" % (warning, os.path.basename(log)))
             if PASSWORD in text:
                 fail("the password stands in " + os.path.basename(log))
-            for marker in ("ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"):
+            for marker in SANITIZER_MARKERS:
                 if marker in text:
                     at = text.find(marker)
                     fail("%s in %s:\n%s" % (marker, os.path.basename(log), text[at:at + 3000]))
@@ -371,12 +370,17 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     parser.add_argument("--shots", required=True)
-    run = HostRun(parser.parse_args())
+    args = parser.parse_args()
+    missing = missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract"))
+    if missing is not None:
+        return missing
+    run = HostRun(args)
     try:
         run.run()
     finally:
         run.cleanup()
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

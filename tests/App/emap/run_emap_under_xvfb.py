@@ -284,11 +284,7 @@ class EmapRun(liverun.LiveRun):
         self.run_alarms(proc, drop_a, sub_id)
         self.run_show_and_drag_out(proc)
         self.run_delete(proc, main_id, sub_id)
-        self.end(proc)
-        with open(self.logs[-1], errors="replace") as f:
-            text = f.read()
-        if "null pixmap" in text.lower():
-            fail("a picture is missing: " + text[text.lower().find("null pixmap") - 200:][:400])
+        self.end(proc)  # with its log's scan for missing pictures and sanitizer reports
         self.expect_no_sanitizer_reports()
 
     def icon_regions(self, point):
@@ -424,7 +420,7 @@ class EmapRun(liverun.LiveRun):
         self.move_click(*THUMBNAIL)
         self.wait_picture(MAIN_COLOUR, "top_again")
         self.move_click(*DELETE_MAP)
-        self.answer_box(proc.pid, "the delete question")
+        self.answer_box(proc.pid, "the delete question", "Delete this map")
         wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap") == "0", 30, "every map row gone")
         if self.db("db_emap.db", "select count(*) from table_emap_device") != "0":
             fail("icon rows are left")

@@ -14,7 +14,6 @@ Exit code 77 (skipped) when a tool the run needs is missing.
 
 import argparse
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -117,8 +116,9 @@ class EventCentreRun(alarmpath.AlarmRun):
         harness.wait_for(lambda: "NET_DVR_SetupAlarmChan_V30" in self.call_log(), 120,
                          "the device to log in and arm its alarms")
         # The "Event Center" tile opens the page.
+        home = self.shot_painted("20_home.png", main, "the home page")
         self.click(main, *EVENT_CENTER_TILE)
-        self.shot("20_event_centre_empty.png")
+        self.shot_changed("20_event_centre_empty.png", home, main, "the event centre in place of the home page")
         lines = []
         for i in range(ALARMS):
             channel = 1 + i % 4
@@ -129,7 +129,12 @@ class EventCentreRun(alarmpath.AlarmRun):
         if levels.split() != ["1|8", "2|8", "3|7", "4|7"]:
             harness.fail("unexpected levels: " + levels)
         shot = os.path.join(self.shots, "21_event_centre_cards.png")
-        self.shot("21_event_centre_cards.png")
+
+        def cards_shown():
+            self.grab("21_event_centre_cards.png")
+            return (len(self.colour_columns(shot, 100, main["HEIGHT"] - 80)) == 4 and
+                    all(self.colour_pixels(shot, colour) >= 20 for colour in LEVEL_COLOURS.values()))
+        harness.poll(cards_shown, 30)  # the checks below name what is missing
         columns = self.colour_columns(shot, 100, main["HEIGHT"] - 80)
         print("icon columns %s" % columns, flush=True)
         if len(columns) != 4:
@@ -158,11 +163,7 @@ class EventCentreRun(alarmpath.AlarmRun):
         harness.wait_for(lambda: "Normal alarm number :  %d" % (ALARMS + 1) in open(self.logs[-1], errors="replace").read(),
                          60, "the history's count")
         self.shot("23_history.png")
-        with open(self.logs[-1], errors="replace") as f:
-            log = f.read()
-        for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
-            if warning in log:
-                harness.fail("the event pages printed a missing-picture warning: " + warning)
+        self.expect_no_missing_pictures("the event pages", [proc.log])
         if proc.poll() is not None:
             harness.fail("the program ended")
         self.end(proc)
@@ -188,11 +189,9 @@ class EventCentreRun(alarmpath.AlarmRun):
             return centred_text_match(chinese, *region, alarm, background=TAB_COLOUR, sizes=range(11, 18)) >= 0.6
 
         harness.wait_for(tab_in_chinese, 90, "the event page's Alarm tab in CJK glyphs")
-        glyphs = centred_text_match(chinese, *region, alarm, background=TAB_COLOUR, sizes=range(11, 18))
-        english_glyphs = centred_text_match(english, *region, alarm, background=TAB_COLOUR, sizes=range(11, 18))
-        print("the Chinese Alarm tab: %.3f like its text, the English one %.3f" % (glyphs, english_glyphs), flush=True)
-        if glyphs < english_glyphs + 0.2:
-            harness.fail("the event page's Alarm tab does not show its CJK text (%.3f)" % glyphs)
+        self.expect_cjk_text(chinese, region, english, region, alarm, "the event page's Alarm tab",
+                             background=TAB_COLOUR, sizes=range(11, 18))
+        self.language = "zh"
         self.end(proc)
 
 
@@ -201,27 +200,11 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
-    try:
-        import aiosmtpd  # noqa: F401
-    except ImportError:
-        print("SKIP: aiosmtpd is not installed", flush=True)
-        return SKIP
+    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3"), ("aiosmtpd",))
+    if missing is not None:
+        return missing
     run = EventCentreRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return harness.run_to_end(run, run.run)
 
 
 if __name__ == "__main__":

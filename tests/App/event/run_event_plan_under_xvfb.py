@@ -20,7 +20,6 @@ Exit code 77 (skipped) when a tool the run needs is missing.
 import argparse
 import datetime
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -30,7 +29,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 import run_program_under_xvfb as harness  # noqa: E402
 import run_alarm_path_under_xvfb as alarmpath  # noqa: E402
 import screen_words  # noqa: E402
-import screenshot_regions as regions  # noqa: E402
 
 SKIP = 77
 DEVICE_ID = alarmpath.DEVICE_ID
@@ -294,11 +292,7 @@ class EventPlanRun(alarmpath.AlarmRun):
                                                           main["Y"] + 100, main["WIDTH"], main["HEIGHT"] - 180) >= 20
                                and True, 60, "the red card of level 4 in the event centre")
 
-        with open(self.logs[-1], errors="replace") as f:
-            log = f.read()
-        for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
-            if warning in log:
-                harness.fail("the event plan page printed a missing-picture warning: " + warning)
+        self.expect_no_missing_pictures("the event plan page", [proc.log])
         if proc.poll() is not None:
             harness.fail("the program ended")
         self.end(proc)
@@ -314,13 +308,10 @@ class EventPlanRun(alarmpath.AlarmRun):
         chinese = self.shot_changed("81_event_plan_zh.png", home, main, "the Chinese event plan page", least=0.2)
         x, y = self.save_centre
         button = (x - 55, y - 12, 110, 24)
-        glyphs = regions.centred_text_match(chinese, *button, "\u4fdd\u5b58", fill="black", background="white",
-                                            sizes=range(10, 17))
-        baseline = regions.centred_text_match(os.path.join(self.shots, "52_save.png"), *button, "\u4fdd\u5b58",
-                                              fill="black", background="white", sizes=range(10, 17))
-        print("the Save button: %.3f like its Chinese text, the English one %.3f" % (glyphs, baseline), flush=True)
-        if glyphs < 0.6 or glyphs < baseline + 0.2:
-            harness.fail("the event plan page's Save button is not in Chinese")
+        self.expect_cjk_text(chinese, button, os.path.join(self.shots, "52_save.png"), button, "\u4fdd\u5b58",
+                             "the event plan page's Save button", fill="black", background="white",
+                             sizes=range(10, 17))
+        self.language = "zh"
         self.end(proc)
         print("PASS", flush=True)
 
@@ -330,27 +321,11 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract", "sox"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
-    try:
-        import aiosmtpd  # noqa: F401
-    except ImportError:
-        print("SKIP: aiosmtpd is not installed", flush=True)
-        return SKIP
+    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract", "sox"), ("aiosmtpd",))
+    if missing is not None:
+        return missing
     run = EventPlanRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return harness.run_to_end(run, run.run)
 
 
 if __name__ == "__main__":

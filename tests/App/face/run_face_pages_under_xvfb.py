@@ -199,11 +199,7 @@ class FaceRun(resource.ResourceRun):
         self.shot("f07_capture_strip.png")
         self.search_page(main)
         self.end(self.proc)
-        if self.proc.returncode != 0:
-            fail("the program ended with %s" % self.proc.returncode)
-        for log in self.logs:
-            if "null pixmap" in self.read(log).lower():
-                fail("a picture is missing (null pixmap) in " + log)
+        self.expect_no_missing_pictures("the face pages")
         self.expect_no_sanitizer_reports()
 
     def search_page(self, main):

@@ -444,9 +444,7 @@ class FaceRun(resource.ResourceRun):
         return text
 
     def no_null_pixmap(self):
-        with open(self.logs[-1], errors="replace") as f:
-            if "null pixmap" in f.read():
-                fail("a picture of the person or visitor pages is missing (null pixmap)")
+        self.expect_no_missing_pictures("the person or visitor pages", [self.logs[-1]])
 
 
 def main():

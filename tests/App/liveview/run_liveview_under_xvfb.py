@@ -384,13 +384,12 @@ class Checks(LiveRun):
         proc = self.run_restart_and_resume(proc)
         self.run_tour(proc)
         self.run_offline(proc)
+        self.end(proc)
         # Every picture the live view showed exists: Qt names each one that does not.
+        self.expect_no_missing_pictures("the live view")
         for log in self.logs:
             with open(log, errors="replace") as f:
                 text = f.read()
-            for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
-                if warning in text:
-                    fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
             # The grids stop their players before their windows go (the first run ended
             # with 64 windows playing): no drawing into a window that is gone.
             if "BadWindow" in text or "BadDrawable" in text:
@@ -423,9 +422,11 @@ class Checks(LiveRun):
 
         self.menu(centre(w1), 6)  # Open Record
         # The file is written under its plain name and takes ".dav" when it is closed.
-        wait_for(lambda: [f for f in glob.glob(os.path.join(video, "**", "*"), recursive=True) if os.path.isfile(f)],
-                 20, "the recording file")
-        time.sleep(5)
+        recording = wait_for(lambda: [f for f in glob.glob(os.path.join(video, "**", "*"), recursive=True)
+                                      if os.path.isfile(f)], 20, "the recording file")[0]
+        # Recorded until the file holds well over the 100 pictures looked for below.
+        wait_for(lambda: int(self.probe(recording, "nb_read_frames").get("nb_read_frames", "0") or 0) >= 125, 30,
+                 "125 pictures in the recording")
         self.menu(centre(w1), 6)  # Close Record
         files = wait_for(lambda: glob.glob(os.path.join(video, "**", "*.dav"), recursive=True), 20, "the closed recording")
         info = self.probe(files[0], "codec_name", "width", "height", "nb_read_frames")
@@ -508,6 +509,7 @@ class Checks(LiveRun):
         self.menu(centre(w4), 10)  # talk on window 4: refused
         found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the talk notice")
         self.grab("talk_notice")
+        self.expect_box_text(found, "can't turn on the talk", "the talk notice")
         self.ok_box(found, proc.pid, "the talk notice")
         # The sound button of window 4's control bar: hover the bottom band, then click.
         x1, y1 = w4[2], w4[3]
@@ -519,6 +521,7 @@ class Checks(LiveRun):
         self.move_click(x1 - 10 - 11 - 1, y1 - 12)
         found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the audio notice")
         self.grab("audio_notice")
+        self.expect_box_text(found, "can't turn on the audio", "the audio notice")
         self.ok_box(found, proc.pid, "the audio notice")
         self.menu(centre(w1), 10)  # Close Talkback
         self.check("with talk on in window 1, talk and sound on window 4 show their notices")
@@ -699,17 +702,13 @@ class Checks(LiveRun):
         self.check("maximise and restore in a 9-split switch the stream main <-> sub")
 
         self.move_click(*FULLSCREEN_BUTTON)
-        time.sleep(2)
-        img = self.grab("fullscreen")
         full_w1 = (0, 0, 1920 // 3, 1080 // 3)
-        if img.share_near(D1_COLOUR, inner(full_w1, 8)) < 0.5:
-            fail("full screen does not show window 1's video in the top third")
+        wait_for(lambda: self.grab("fullscreen").share_near(D1_COLOUR, inner(full_w1, 8)) >= 0.5, 20,
+                 "full screen to show window 1's video in the top third")
         self.playing(full_w1, D1_COLOUR, "fullscreen_video")
         self.press("Escape")
-        time.sleep(2)
-        img = self.grab("fullscreen_left")
-        if img.share_near(D1_COLOUR, inner(cells(9)[0], 4)) < 0.5:
-            fail("Escape did not bring the grid back")
+        wait_for(lambda: self.grab("fullscreen_left").share_near(D1_COLOUR, inner(cells(9)[0], 4)) >= 0.5, 20,
+                 "Escape to bring the grid back")
         self.check("full screen covers the screen with the video going on; Escape returns")
 
 
@@ -720,10 +719,10 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe", "tesseract"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe",
+                                     "tesseract"))
+    if missing is not None:
+        return missing
     run = Checks(args)
     try:
         if args.explore:

@@ -31,10 +31,9 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "ffmpeg"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "ffmpeg"))
+    if missing is not None:
+        return missing
     os.makedirs(args.shots, exist_ok=True)
     root = tempfile.mkdtemp(prefix="orvane-ptzlink-")
     display = liverun.shellrun.Display()
@@ -120,10 +119,29 @@ def main():
         wait_for(framed, 20, "the green rectangle over the wide view with the picture inside")
         print("CHECK the green rectangle shows at %d,%d %dx%d with the picture inside: ok" % (x, y, w, h), flush=True)
 
+        def stops():
+            with open(calllog, errors="replace") as f:
+                return [l.strip() for l in f if "LiveStop handle=" in l]
+        if stops():
+            fail("a live stream stopped before the close: %s" % stops())
         probe.stdin.write("close\n")
         probe.stdin.flush()
         expect("DONE")
-        probe.wait(60)
+        try:
+            status = probe.wait(60)
+        except subprocess.TimeoutExpired:
+            fail("the probe did not end after the close")
+        if status != 0:
+            fail("the probe ended with status %d" % status)
+        log.flush()
+        with open(log.name, errors="replace") as f:
+            text = f.read()
+        for marker in liverun.shellrun.SANITIZER_MARKERS:
+            if marker in text:
+                fail("%s in the probe's log:\n%s" % (marker, text[text.find(marker):][:3000]))
+        if len(stops()) != 2:
+            fail("closing stopped %d live streams, expected both: %s" % (len(stops()), stops()))
+        print("CHECK closing stops both live streams and the probe ends with status 0: ok", flush=True)
         print("PASS", flush=True)
         return 0
     except SystemExit:

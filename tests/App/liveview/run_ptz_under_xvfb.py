@@ -592,12 +592,8 @@ class PtzRun(liverun.Checks):
         self.run_ptz_link_menu()
         proc = self.run_custom_split(proc)
         self.run_hold_through_tour(proc)
-        for log in self.logs:
-            with open(log, errors="replace") as f:
-                text = f.read()
-            for warning in ("null pixmap", "Cannot open file ':/"):
-                if warning in text:
-                    fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+        self.expect_no_missing_pictures("the PTZ run")
+        self.end(proc)
         print("PASS", flush=True)
 
     def explore(self):
@@ -617,10 +613,9 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
+    if missing is not None:
+        return missing
     run = PtzRun(args)
     try:
         if args.explore:

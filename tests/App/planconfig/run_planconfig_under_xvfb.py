@@ -127,9 +127,10 @@ class PlanRun(liverun.Checks):
         time.sleep(0.5)
         path = self.grab(what).path
         text = self.read_text(path, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], 2)
-        self.answer_box(pid, what)
+        text = " ".join(text.split())
+        self.answer_box(pid, what, None)  # the caller compares the text with the one expected
         wait_for(lambda: not self.box(pid), 20, what + " closed")
-        return " ".join(text.split())
+        return text
 
     def open_tree(self):
         # The editor keeps its device tree between plan views: it is opened once.
@@ -327,15 +328,8 @@ class PlanRun(liverun.Checks):
         self.check("dragged out the page is 1024 x 670; closing it resets the editor")
 
         self.end(proc)
-        if proc.returncode != 0:
-            fail("the program ended with %s" % proc.returncode)
         self.expect_no_sanitizer_reports()
-        for log in self.logs:
-            with open(log, errors="replace") as f:
-                text = f.read()
-            for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
-                if warning in text:
-                    fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+        self.expect_no_missing_pictures("the plan-config run")
         self.check("no sanitizer report and no missing-picture warning")
         print("PASS", flush=True)
 

@@ -16,7 +16,6 @@ recording that ended) are answered before each step. Exit code 77 when a tool is
 import argparse
 import importlib.util
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -52,14 +51,9 @@ def frames_of(path):
 class DownloadRun(pbrun.Checks):
     def clear_boxes(self, pid):
         """Answers the notices the page shows on its own (a played recording that ended
-        reports its stream interrupted) so that they do not take the next click."""
-        for _ in range(5):
-            box = self.box(pid)
-            if not box:
-                return
-            self.tool("xdotool", "windowactivate", "--sync", box[0])
-            self.tool("xdotool", "key", "Return")
-            time.sleep(0.3)
+        reports its stream interrupted) so that they do not take the next click; any other
+        box fails the run with what it says."""
+        self.answer_notices(pid, ("The stream has been interrupted",), "the download page")
 
     def prepare_devices(self):
         super().prepare_devices()
@@ -201,11 +195,9 @@ class DownloadRun(pbrun.Checks):
         self.check("the finished task's downloadtask row is gone")
         self.clear_boxes(proc.pid)
         self.click(g, 196, 66)
-        time.sleep(1)
-        done = self.grab("downloaded_tab")
-        ok = done.box_of((0x3d, 0xdc, 0x84), (g["X"] + 400, g["Y"] + 110, g["X"] + 700, g["Y"] + 175))
-        if not ok:
-            fail("the finished line shows no Downloaded mark")
+        mark = (g["X"] + 400, g["Y"] + 110, g["X"] + 700, g["Y"] + 175)
+        done = wait_for(lambda: (lambda img: img if img.box_of((0x3d, 0xdc, 0x84), mark) else None)(
+            self.grab("downloaded_tab")), 20, "the finished line's Downloaded mark")
         self.check("the finished tab shows the line as Downloaded")
 
         # The history's play opens the playing dialog with moving video.
@@ -235,7 +227,7 @@ class DownloadRun(pbrun.Checks):
         # Delete asks, then removes the row and the file.
         self.clear_boxes(proc.pid)
         self.move_click(icons[2] - 6, (icons[1] + icons[3]) // 2)
-        self.answer_box(proc.pid, "the delete question")
+        self.answer_box(proc.pid, "the delete question", "Delete this record")
         path = os.path.join(self.download_dir(), first + ".dav")
         wait_for(lambda: not os.path.exists(path) and self.sql("select count(*) from table_download") == "0", 20,
                  "the row and the file to go")
@@ -298,8 +290,12 @@ class DownloadRun(pbrun.Checks):
         self.check("the local tab lists the download and a double-click plays it in the grid")
         out = os.path.join(self.root, "out")
         os.makedirs(out)
+        known = {w for w, _ in self.windows(again.pid)}
         self.move_click(*BAR_SAVE)
-        time.sleep(2)
+        # The save dialog is the window the click opened; the keys below go to it.
+        dialog = wait_for(lambda: next((w for w in self.windows(again.pid) if w[0] not in known), None), 30,
+                          "the save dialog")
+        self.tool("xdotool", "windowactivate", "--sync", dialog[0])
         self.grab("save_dialog")
         self.tool("xdotool", "key", "ctrl+a")
         self.tool("xdotool", "type", "--delay", "20", os.path.join(out, "clip.dav"))
@@ -311,9 +307,8 @@ class DownloadRun(pbrun.Checks):
         if subprocess.run(["cmp", copy, source]).returncode != 0:
             fail("the saved copy differs from the download")
         self.check("save-as to out/clip.dav writes out/1_0_clip.dav, identical under cmp")
-        if self.log_has("null pixmap"):
-            fail("a picture is missing")
-        self.check("no null pixmap")
+        self.expect_no_missing_pictures("the playback pages")
+        self.check("no missing-picture warning")
 
         # The local file is stopped before the program ends. (Ending the program while a local
         # file still plays in the grid is an open fault: the player's thread presents into the
@@ -343,16 +338,11 @@ class DownloadRun(pbrun.Checks):
         english, eg = self.english_window
         box = (g["X"] + 533, g["Y"] + 90, 80, 20)
         ebox = (eg["X"] + 533, eg["Y"] + 90, 80, 20)
-        glyphs = pbrun.regions.centred_text_match(shot, *box, "\u5168\u90e8\u5f00\u59cb", fill="black",
-                                                  background="white", sizes=range(10, 17))
-        baseline = pbrun.regions.centred_text_match(english, *ebox, "\u5168\u90e8\u5f00\u59cb", fill="black",
-                                                    background="white", sizes=range(10, 17))
-        print("Start All: %.3f like its Chinese text, the English one %.3f" % (glyphs, baseline), flush=True)
-        if glyphs < 0.6 or glyphs < baseline + 0.2:
-            fail("the download window's Start All is not in Chinese")
+        self.expect_cjk_text(shot, box, english, ebox, "\u5168\u90e8\u5f00\u59cb", "the download window's Start All",
+                             fill="black", background="white", sizes=range(10, 17))
         self.check("the download window reads Chinese after switching the language")
-        if self.log_has("null pixmap"):
-            fail("a picture is missing")
+        self.expect_no_missing_pictures("the download window")
+        self.language = "zh"
         self.end(chinese)
         self.expect_no_sanitizer_reports()
 
@@ -365,10 +355,9 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe"))
+    if missing is not None:
+        return missing
     run = DownloadRun(args)
     try:
         if args.explore:

@@ -13,7 +13,6 @@ import argparse
 import datetime
 import importlib.util
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -27,7 +26,6 @@ spec.loader.exec_module(liverun)
 shellrun = liverun.shellrun
 fail, wait_for = shellrun.fail, shellrun.wait_for
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
-import screenshot_regions as regions  # noqa: E402
 
 RECORD = (0x5F, 0xBB, 0x0D)
 PLAY_LINE = (0xFF, 0x55, 0x55)
@@ -171,7 +169,7 @@ class Checks(PlaybackRun):
         proc = self.first_login()
         wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login")
         self.move_click(*TILE_PLAYBACK)
-        wait_for(lambda: self.grab("page").box_of((0x5F, 0xBB, 0x0D)) is None and self.page_shown(), 30, "the page")
+        wait_for(lambda: self.page_shown(self.grab("page")), 30, "the page")
         self.check("the Playback tile opens the page")
 
         # The first opening, before any close has reset the page, already has row 1 selected.
@@ -228,10 +226,8 @@ class Checks(PlaybackRun):
         w1 = WINDOWS[1]
         wait_for(lambda: self.grab("playing").share_near(SAMPLE, w1) > 0.5, 30, "window 1's pictures")
         a = self.grab("moving_a")
-        time.sleep(2)
-        b = self.grab("moving_b")
-        if a.differs(b, w1) < 50:
-            fail("window 1's picture does not move")
+        b = wait_for(lambda: (lambda img: img if img.differs(a, w1) >= 50 else None)(self.grab("moving_b")), 20,
+                     "window 1's picture to move")
         self.check("a double click at 08:30 plays moving video in window 1")
         line = b.box_of(PLAY_LINE, (0, ROW_Y[1] - 12, 1700, ROW_Y[1] + 12))
         if not line or abs(line[0] - self.x_of(8.5)) > 3:
@@ -244,20 +240,23 @@ class Checks(PlaybackRun):
         # Zoomed in around the play line by the wheel, the line moves right as play times come.
         self.tool("xdotool", "mousemove", "--sync", str(int(self.x_of(8.5))), str(RULER_Y))
         self.tool("xdotool", "click", "--repeat", "64", "--delay", "15", "4")
-        time.sleep(1)
-        c = self.grab("zoomed_a")
-        first = c.box_of(PLAY_LINE, (0, ROW_Y[1] - 12, 1700, ROW_Y[1] + 12))
-        time.sleep(6)
-        d = self.grab("zoomed_b")
-        second = d.box_of(PLAY_LINE, (0, ROW_Y[1] - 12, 1700, ROW_Y[1] + 12))
-        if not first or not second or second[0] <= first[0]:
-            fail("the play line does not move right: %s then %s" % (first, second))
+        line_at = lambda name: self.grab(name).box_of(PLAY_LINE, (0, ROW_Y[1] - 12, 1700, ROW_Y[1] + 12))
+        first = wait_for(lambda: line_at("zoomed_a"), 20, "the play line on the zoomed ruler")
+        wait_for(lambda: (lambda second: second and second[0] > first[0])(line_at("zoomed_b")), 30,
+                 "the play line to move right from %s" % (first,))
         self.check("play times flow: the play line moves right")
 
         self.move_click(*BAR_PAUSE)
-        time.sleep(1)
-        e = self.grab("paused_a")
-        time.sleep(1.5)
+        # Paused once two pictures in a row are alike; it must then stay still.
+        last = [self.grab("paused_a")]
+
+        def still():
+            now = self.grab("paused_a")
+            alike, last[0] = now.differs(last[0], w1) <= 20, now
+            return alike
+        wait_for(still, 20, "window 1 to stand still on pause")
+        e = last[0]
+        time.sleep(1.5)  # a span of time the picture must not move in
         f = self.grab("paused_b")
         if e.differs(f, w1) > 20:
             fail("window 1 moves while paused")
@@ -320,14 +319,14 @@ class Checks(PlaybackRun):
         if not synced.box_of(NOTICE_WHITE, (centre - 120, w2[1] + 150, centre + 120, w2[1] + 230)):
             fail("window 2 lost its no-record notice")
         self.check("Sync restarts windows 1 and 4 at window 3's time, window 2 keeps its notice")
-        if self.log_has("null pixmap"):
-            fail("a picture is missing")
-        self.check("no null pixmap")
+        self.expect_no_missing_pictures("the playback pages")
+        self.check("no missing-picture warning")
 
         # The page in Chinese after a restart: the Search button's label is drawn in CJK glyphs.
         english = self.grab("english_page").path
         self.end(proc)
         self.set_config("system", "syslang", 1)
+        self.language = "zh"
         proc = self.start("playback_zh_CN")
         self.login_with_kept_password(proc, "the login dialog in Chinese")
         wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")
@@ -340,14 +339,10 @@ class Checks(PlaybackRun):
             self.move_click(*TILE_PLAYBACK)  # a click while the window was still settling is lost
             return None
         chinese = wait_for(chinese_page, 30, "the Chinese Playback page")
-        glyphs = regions.centred_text_match(chinese, *SEARCH_BOX, "\u67e5\u8be2", fill="black", background="white",
-                                              sizes=range(10, 17))
-        baseline = regions.centred_text_match(english, *SEARCH_BOX, "\u67e5\u8be2", fill="black", background="white",
-                                              sizes=range(10, 17))
-        print("the Search button: %.3f like its Chinese text, the English one %.3f" % (glyphs, baseline), flush=True)
-        if glyphs < 0.6 or glyphs < baseline + 0.2:
-            fail("the Playback page's Search button is not in Chinese")
+        self.expect_cjk_text(chinese, SEARCH_BOX, english, SEARCH_BOX, "\u67e5\u8be2", "the Playback page's Search button",
+                             fill="black", background="white", sizes=range(10, 17))
         self.check("the page reads Chinese after switching the language")
+        self.end(proc)
 
     def text_at(self, name, box):
         self.n_shot += 1
@@ -355,8 +350,11 @@ class Checks(PlaybackRun):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         return self.read_text(path, *box).replace(" ", "")
 
-    def page_shown(self):
-        return True
+    def page_shown(self, img):
+        """The playback page before any search: its Search button's white face, the ruler's 23
+        hour ticks, and no record bar yet."""
+        face = (SEARCH_BOX[0], SEARCH_BOX[1], SEARCH_BOX[0] + SEARCH_BOX[2], SEARCH_BOX[1] + SEARCH_BOX[3])
+        return img.box_of(SEARCH_FACE, face) and len(self.ticks(img)) == 23 and img.box_of(RECORD) is None
 
 
 def main():
@@ -367,10 +365,9 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--explore", action="store_true")
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
+    if missing is not None:
+        return missing
     run = Checks(args)
     try:
         if args.explore:

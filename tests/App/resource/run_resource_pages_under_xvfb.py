@@ -8,7 +8,6 @@ ImageMagick's import, tesseract or the sqlite3 tool is missing.
 """
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 import time
@@ -117,6 +116,7 @@ class ResourceRun(shell.Run):
         form = wait_for(lambda: self.window_of_size(proc.pid, 715, 355), 30, "the add device form")
         self.wait_active(form)
         self.shot("r02_add_form.png")
+        self.english_form = form[1]
         self.fill_form(form[1], "Gate HIK", "192.168.1.64", HIK_PASSWORD)
         self.shot("r03_form_filled.png")
         self.click(form[1], 348, 321)  # "save"
@@ -149,7 +149,13 @@ class ResourceRun(shell.Run):
 
         # The filter "P2P Device" hides both local rows; "All Device" shows them again.
         self.choose_filter(2)
-        self.wait_for_text("", 0, 170, 1920, 70, 10, "the rows to hide", absent="192.168")
+        # The rows' place reads without a local address while the table's header reads in
+        # the same screenshot (a failed reading is no empty table).
+        def rows_hidden():
+            self.shot("probe.png", settle=False)
+            return ("Operate" in self.text_in("probe.png", 0, 135, 1920, 40) and
+                    "192.168" not in self.text_in("probe.png", 0, 170, 1920, 70))
+        wait_for(rows_hidden, 10, "the rows to hide")
         self.shot("r06_p2p_filter.png")
         self.choose_filter(0)
         self.wait_for_text("192.168.1.65", 0, 170, 1920, 70, 10, "the rows to return")
@@ -224,7 +230,7 @@ class ResourceRun(shell.Run):
 
         # Deleting the group empties the tab; "Modify Group" then has no group to change.
         self.click(self.main, 336, 108)  # "Delete Group"
-        self.answer_box(proc.pid, "the delete question")
+        self.answer_box(proc.pid, "the delete question", "Delete group")
         wait_for(lambda: self.device_rows("select count(*) from GroupTable where groupId=%s" % group_id) == "0", 10,
                  "the group row to go")
         wait_for(lambda: self.device_rows("select count(*) from ChannelTable where myGroup=%s" % group_id) == "0", 10,
@@ -237,7 +243,7 @@ class ResourceRun(shell.Run):
         b = box[1]
         if "select a group at first" not in self.text_in("r15_modify_refused.png", b["X"], b["Y"], b["WIDTH"], b["HEIGHT"]):
             fail("Modify Group after the delete did not refuse")
-        self.answer_box(proc.pid, "the modify refusal")
+        self.answer_box(proc.pid, "the modify refusal", "select a group at first")
         # The box is modal: a drag that starts while it still stands never reaches the tab.
         wait_for(lambda: not self.box(proc.pid), 30, "the modify refusal to close")
 
@@ -263,9 +269,9 @@ class ResourceRun(shell.Run):
         # Deleting the second device removes its row and its database rows.
         self.click(self.main, 66, 70)  # "Device Manage"
         self.click(self.main, 1747, 215)  # the delete button of row 2
-        self.answer_box(proc.pid, "the device delete question")
+        self.answer_box(proc.pid, "the device delete question", "delete it")
         wait_for(lambda: self.device_rows("select count(*) from DeviceTable") == "1", 10, "the device row to go")
-        self.wait_for_text("", 0, 170, 1920, 70, 10, "the row to leave the table", absent="Wrong")
+        self.wait_for_text("192.168.1.64", 0, 170, 1920, 70, 10, "the row to leave the table", absent="Wrong")
         self.shot("r18_device_deleted.png")
 
         # The found qx recorder added with one account: stored, logged in, the default account sealed.
@@ -315,8 +321,7 @@ class ResourceRun(shell.Run):
         if not dump or DH_PASSWORD in dump:
             fail("the dh recorder's password is stored in clear text")
 
-        if len(open(self.logs[-1], errors="replace").read()[log_mark:].split("null pixmap")) > 1:
-            fail("a picture of the resource pages is missing (null pixmap in the log)")
+        self.expect_no_missing_pictures("the resource pages", [self.logs[-1]], since=log_mark)
 
         # The same pages in Chinese: the stored devices load at start, the texts are translated.
         self.end(proc)
@@ -332,8 +337,19 @@ class ResourceRun(shell.Run):
         self.click(main, 334, 108)
         wait_for(lambda: self.window_of_size(proc.pid, 715, 355), 30, "the Chinese add device form")
         self.shot("r20_add_form_zh_CN.png")
-        if "Device Name" in self.text_in("r20_add_form_zh_CN.png", 602, 362, 715, 355):
-            fail("the add device form is not translated")
+        # The form's Save button shows its Chinese text in CJK glyphs, which the English form
+        # of the first run does not.
+        chinese_form = self.window_of_size(proc.pid, 715, 355)[1]
+        save = lambda g: (g["X"] + 348 - 70, g["Y"] + 321 - 14, 140, 28)
+        self.expect_cjk_text(os.path.join(self.shots, "r20_add_form_zh_CN.png"), save(chinese_form),
+                             os.path.join(self.shots, "r02_add_form.png"), save(self.english_form),
+                             "\u4fdd\u5b58", "the add device form's Save button",
+                             sizes=range(10, 17), fill="black", background="white")
+        # Its cancel button (right of save; the form ignores Escape) closes it unsaved.
+        self.click_until(chinese_form, 348 + 140 + 30, 321, lambda: not self.window_of_size(proc.pid, 715, 355),
+                         "the Chinese add device form's cancel button")
+        self.language = "zh"
+        self.end(proc)
         print("PASS", flush=True)
 
     def stored_row_shown(self, main):
@@ -345,9 +361,8 @@ class ResourceRun(shell.Run):
         def reads():
             self.shot("probe.png", settle=False)
             found = self.text_in("probe.png", x, y, w, h)
-            if absent is not None:
-                return absent not in found
-            return text in found
+            # What must be absent counts only in a reading that holds what must be there.
+            return text in found and (absent is None or absent not in found)
         wait_for(reads, timeout, what)
 
     def found_row(self, g, address):
@@ -393,26 +408,12 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--devices", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert"))
+    if missing is not None:
+        return missing
     run = ResourceRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        try:
-            run.shot("failure.png")
-        except Exception:  # noqa: BLE001 - the display may be gone
-            pass
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+
+    return shell.run_to_end(run, run.run, lambda: run.shot("failure.png"))
 
 
 if __name__ == "__main__":

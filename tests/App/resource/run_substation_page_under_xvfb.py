@@ -8,7 +8,6 @@ wizard's first step with its step picture and a sign-in test by mouse. Exit code
 """
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 
@@ -17,7 +16,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
-from screenshot_regions import _pixels, centred_text_match  # noqa: E402
+from screenshot_regions import _pixels  # noqa: E402
 
 SKIP = 77
 STATION_PASSWORD = "Qx-Dec0der"
@@ -120,6 +119,7 @@ class SubStationRun(resource.ResourceRun):
         question = wait_for(lambda: next((w for w in self.windows(proc.pid)
                                           if w[1]["WIDTH"] < 700 and (w[1]["WIDTH"], w[1]["HEIGHT"]) != (610, 500)),
                                          None), 30, "the Cancel question")
+        self.expect_box_text(question, "Cancel?", "the Cancel question")
         self.tool("xdotool", "windowactivate", "--sync", question[0])
         self.tool("xdotool", "key", "Return")
         wait_for(lambda: not self.window_of_size(proc.pid, 610, 500), 20, "the wizard to close")
@@ -154,6 +154,7 @@ class SubStationRun(resource.ResourceRun):
         notice = wait_for(lambda: next((w for w in self.windows(proc.pid) if w[0] not in before), None), 20,
                           "the notice that the channel list is empty")
         self.shot("s09_channel_is_empty.png")
+        self.expect_box_text(notice, "Channel is empty", "the notice that the channel list is empty")
         self.tool("xdotool", "windowactivate", "--sync", notice[0])
         self.tool("xdotool", "key", "Return")
         wait_for(lambda: not any(w[0] == notice[0] for w in self.windows(proc.pid)), 20, "the notice to close")
@@ -161,6 +162,7 @@ class SubStationRun(resource.ResourceRun):
         question = wait_for(lambda: next((w for w in self.windows(proc.pid)
                                           if w[1]["WIDTH"] < 700 and (w[1]["WIDTH"], w[1]["HEIGHT"]) != (610, 500)),
                                          None), 30, "the Cancel question")
+        self.expect_box_text(question, "Cancel?", "the Cancel question")
         self.tool("xdotool", "windowactivate", "--sync", question[0])
         self.tool("xdotool", "key", "Return")
         wait_for(lambda: not self.window_of_size(proc.pid, 610, 500), 20, "the modify wizard to close")
@@ -169,9 +171,7 @@ class SubStationRun(resource.ResourceRun):
         self.end(proc)
         self.expect_no_sanitizer_reports()
         # Every picture of the page and the wizard exists (drawn by us where we lacked one).
-        with open(self.logs[-1], errors="replace") as f:
-            if "null pixmap" in f.read():
-                fail("a picture of the sub-station pages is missing (null pixmap)")
+        self.expect_no_missing_pictures("the sub-station pages", [proc.log])
 
         # In Chinese the page shows its texts in CJK glyphs: "Add" reads "\u6dfb\u52a0".
         self.set_config("system", "syslang", 1)
@@ -184,13 +184,9 @@ class SubStationRun(resource.ResourceRun):
         english = os.path.join(self.shots, "s02_substation_online.png")
         zh = os.path.join(self.shots, "s06_substation_page_zh_CN.png")
         text = "\u6dfb\u52a0"
-        glyphs = centred_text_match(zh, *add, text, sizes=range(10, 18), background="#1e2838", slack=(12, 4))
-        english_glyphs = centred_text_match(english, *add, text, sizes=range(10, 18), background="#1e2838",
-                                            slack=(12, 4))
-        print("the Chinese Add button: %.3f like its text, the English one %.3f" % (glyphs, english_glyphs),
-              flush=True)
-        if glyphs < 0.6 or glyphs < english_glyphs + 0.2:
-            fail("the Chinese Add button does not show its CJK text (%.3f)" % glyphs)
+        self.expect_cjk_text(zh, add, english, add, text, "the Chinese Add button", sizes=range(10, 18),
+                             background="#1e2838", slack=(12, 4))
+        self.language = "zh"
         self.end(chinese)
         self.expect_no_sanitizer_reports()
 
@@ -202,26 +198,12 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--devices", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "sqlite3", "tesseract", "convert"))
+    if missing is not None:
+        return missing
     run = SubStationRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        try:
-            run.shot("failure.png")
-        except Exception:  # noqa: BLE001 - the display may be gone
-            pass
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+
+    return shell.run_to_end(run, run.run, lambda: run.shot("failure.png"))
 
 
 if __name__ == "__main__":

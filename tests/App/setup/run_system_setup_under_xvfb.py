@@ -338,10 +338,7 @@ class SetupRun(resource.ResourceRun):
             if key in subprocess.run(["unzip", "-p", archive, name], capture_output=True).stdout:
                 fail("the key file's bytes are in the archive entry " + name)
         self.import_into_second_folder(archive)
-        for log in self.logs:
-            with open(log, errors="replace") as f:
-                if "null pixmap" in f.read():
-                    fail("a picture is missing (null pixmap) in " + os.path.basename(log))
+        self.expect_no_missing_pictures("the system setup run")
         self.expect_no_sanitizer_reports()
 
 

@@ -22,7 +22,6 @@ import email
 import email.policy
 import os
 import re
-import shutil
 import signal
 import socket
 import subprocess
@@ -102,8 +101,9 @@ class AlarmRun(harness.Run):
             "ORVANE_HCNETSDK_CALLLOG": self.calls,
             "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:%d" % free_port(),
             "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.speech, "SDL_DISKAUDIODELAY": "1",
-            # Freed memory is reused at once, so resident memory tells what is still held.
-            "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0:quarantine_size_mb=1:malloc_context_size=5",
+            # Freed memory is reused at once, so resident memory tells what is still held;
+            # the run's other sanitizer options (leaks checked at exit) stay.
+            "ASAN_OPTIONS": ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=1") if o),
         })
         self.mail = MailSink()
 
@@ -287,28 +287,15 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    # Dependencies of the project (scripts/install-deps.sh): a missing one is a broken set-up.
-    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "sox"):
-        if not shutil.which(tool):
-            harness.fail("%s is not installed" % tool)
-    try:
-        import aiosmtpd  # noqa: F401
-    except ImportError:
-        harness.fail("aiosmtpd is not installed")
+    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "sox"), ("aiosmtpd",))
+    if missing is not None:
+        return missing
     run = AlarmRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
+
+    def evidence():
         print("---- hik calls", flush=True)
         print(run.call_log()[-3000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return harness.run_to_end(run, run.run, evidence)
 
 
 if __name__ == "__main__":

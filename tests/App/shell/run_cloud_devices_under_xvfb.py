@@ -248,6 +248,7 @@ class CloudRun(liverun.Checks):
             fail("the status bar does not count the two cloud alarms: %r" % seen["text"])
         self.check("the status bar counts the cloud alarms")
         self.check_web_page(proc)
+        self.expect_no_missing_pictures("the cloud devices' run")
         for log in self.logs:
             if PASSWORD in self.read_file(log):
                 fail("the cloud password in " + log)
@@ -270,19 +271,17 @@ class CloudRun(liverun.Checks):
             g = found[1]
             seen["text"] = self.read_text(self.grab("cloud_login_failure").path, g["X"], g["Y"], g["WIDTH"],
                                           g["HEIGHT"], scale=2)
+            seen["box"] = found
             return "Login failure" in seen["text"]
         if not poll(failure_shown, 180):
             fail("no \"Login failure!!\" after a wrong password; last box read %r" % seen["text"])
         self.check("a wrong password shows \"Login failure!!\"")
-        self.answer_box(second.pid, "the cloud login's message")
+        # The box read above is answered (the splash, a narrow window too, may still stand).
+        box = seen["box"]
+        self.tool("xdotool", "windowactivate", "--sync", box[0])
+        self.tool("xdotool", "key", "Return")
+        wait_for(lambda: box[0] not in [w for w, _ in self.windows(second.pid)], 30, "the cloud login's message to close")
         self.end(second)
-        for run in (proc, second):
-            if run.returncode not in (0, -15):
-                fail("the program ended with %s" % run.returncode)
-        for log in self.logs:
-            if "null pixmap" in self.read_file(log):
-                fail("a missing picture in " + log)
-        self.check("no log holds \"null pixmap\"")
         self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
 
@@ -401,18 +400,12 @@ def main():
     args = shell.arguments("program", "shots")
     args.register = None
     args.theme = None
-    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "identify", "ffmpeg", "openssl",
-                                  "sqlite3", "tesseract", "curl"))
+    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "identify", "ffmpeg", "openssl",
+                                     "sqlite3", "tesseract", "curl"), modules=("websockets",))
     if missing is not None:
         return missing
-    if subprocess.run(["/usr/bin/python3", "-c", "import websockets"], capture_output=True).returncode != 0:
-        if os.environ.get("CI"):
-            print("FAIL: python3-websockets is not installed", flush=True)
-            return 1
-        print("SKIP: python3-websockets is not installed", flush=True)
-        return shell.SKIP
     run = CloudRun(args)
-    return shell.run_to_end(run, run.run)
+    return shellrun.run_to_end(run, run.run)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ sub-station password is sealed, and the log shows no null-pixmap warning. Exit c
 import argparse
 import datetime
 import os
-import shutil
 import subprocess
 import sys
 
@@ -131,11 +130,7 @@ class ServicesRun(base.Run):
                     if SUBSTATION_PASSWORD.encode() in f.read():
                         base.fail("clear sub-station password in " + name)
 
-        self.end(first)
-        with open(self.logs[0], errors="replace") as f:
-            log = f.read()
-        if "null pixmap" in log:
-            base.fail("a null-pixmap warning in the log")
+        self.end(first)  # with its log's scan for missing pictures and sanitizer reports
         print("PASS", flush=True)
 
 
@@ -145,21 +140,11 @@ def main():
     parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "sqlite3"):
-        if not shutil.which(tool):
-            base.fail("%s is not installed" % tool)
+    missing = base.missing_tool(("Xvfb", "xdotool", "import", "sqlite3"))
+    if missing is not None:
+        return missing
     run = ServicesRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-4000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return base.run_to_end(run, run.run)
 
 
 if __name__ == "__main__":

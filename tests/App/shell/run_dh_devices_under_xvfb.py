@@ -13,7 +13,6 @@ Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
 """
 import argparse
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -86,18 +85,8 @@ class DhDevicesRun(qx.QxDevicesRun):
         for device in (CAMERA, RECORDER):
             base.wait_for(lambda: "Login Device OK %d " % device in self.read(self.logs[0]), 120,
                           "device %d online" % device)
-        main = self.main_window(first.pid)[1]
-        boxes = self.overview_boxes(main)
-
-        def two_online():
-            shot = self.grab("overview.png")
-            num = self.digit(shot, boxes[0], "num.png")
-            online = self.digit(shot, boxes[1], "online.png")
-            offline = self.digit(shot, boxes[2], "offline.png")
-            return self.distance(num, online) < 0.25 and self.distance(num, offline) >= 0.25
-        if not base.poll(two_online, 90):
-            shutil.copy(os.path.join(self.root, "overview.png"), os.path.join(self.shots, "dh_overview_failed.png"))
-            base.fail("the home page does not count two devices online")
+        # The home page counts the two seeded devices, both online.
+        self.expect_overview_counts(first.pid, 2, 2, "the dh recorder and the hik camera")
         self.shot("dh_home_two_online.png")
 
         # The alarm input the recorder's schedule raises once the program listens: stored, counted.
@@ -134,26 +123,17 @@ def main():
     parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return base.SKIP
+    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"))
+    if missing is not None:
+        return missing
     run = DhDevicesRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
+
+    def evidence():
         path = getattr(run, "dh_log", "")
         if path and os.path.exists(path):
             print("---- " + path, flush=True)
             print(run.read(path)[-3000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return base.run_to_end(run, run.run, evidence)
 
 
 if __name__ == "__main__":

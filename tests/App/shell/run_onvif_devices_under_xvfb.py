@@ -11,7 +11,6 @@ the status bar (read by tesseract); the camera's password appears in no log. Exi
 """
 import argparse
 import os
-import shutil
 import socket
 import subprocess
 import sys
@@ -87,18 +86,8 @@ class OnvifDevicesRun(qx.QxDevicesRun):
         base.wait_for(lambda: self.main_window(first.pid), 90, "the main window")
 
         base.wait_for(lambda: "Login Device OK %d " % CAMERA in self.read(self.logs[0]), 120, "the camera online")
-        main = self.main_window(first.pid)[1]
-        boxes = self.overview_boxes(main)
-
-        def one_online():
-            shot = self.grab("overview.png")
-            num = self.digit(shot, boxes[0], "num.png")
-            online = self.digit(shot, boxes[1], "online.png")
-            offline = self.digit(shot, boxes[2], "offline.png")
-            return self.distance(num, online) < 0.25 and self.distance(num, offline) >= 0.25
-        if not base.poll(one_online, 90):
-            shutil.copy(os.path.join(self.root, "overview.png"), os.path.join(self.shots, "onvif_overview_failed.png"))
-            base.fail("the home page does not count the camera online")
+        # The home page counts the one seeded camera, online.
+        self.expect_overview_counts(first.pid, 1, 1, "the ONVIF camera")
         self.shot("onvif_home_online.png")
 
         before = self.status_counters(first.pid, "onvif_status_before.png")
@@ -151,22 +140,11 @@ def main():
     parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return 77
+    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"))
+    if missing is not None:
+        return missing
     run = OnvifDevicesRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return base.run_to_end(run, run.run)
 
 
 if __name__ == "__main__":

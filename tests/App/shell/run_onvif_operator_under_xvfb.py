@@ -26,7 +26,6 @@ Xvfb, xdotool, ImageMagick, tesseract, ffmpeg or the sqlite3 tool is missing.
 import argparse
 import importlib.util
 import os
-import shutil
 import subprocess
 import sys
 import threading
@@ -35,7 +34,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import run_program_under_xvfb as base  # noqa: E402
 import run_onvif_devices_under_xvfb as onvif  # noqa: E402
-from screenshot_regions import centred_text_match  # noqa: E402
 
 
 def _load(name, path):
@@ -497,14 +495,15 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         path = self.snap("add_form_zh_CN").path
         # The save button shows its Chinese text in CJK glyphs (boxes for glyphs the font
         # lacks, or the English text of the first run, do not match a rendering of it).
-        def match(shot, form):
-            x, y = form["X"] + FORM_SAVE[0] - 70, form["Y"] + FORM_SAVE[1] - 14
-            return centred_text_match(shot, x, y, 140, 28, "\u4fdd\u5b58", sizes=range(10, 17),
-                                      fill="black", background="white")
-        glyphs, english = match(path, g), match(*self.english_form)
-        print("the Chinese save button: %.3f like its text, the English one %.3f" % (glyphs, english), flush=True)
-        if glyphs < 0.6 or glyphs < english + 0.2:
-            base.fail("the add-device form's save button does not show its CJK text (%.3f)" % glyphs)
+        button = lambda form: (form["X"] + FORM_SAVE[0] - 70, form["Y"] + FORM_SAVE[1] - 14, 140, 28)
+        english, english_form = self.english_form
+        self.expect_cjk_text(path, button(g), english, button(english_form), "\u4fdd\u5b58",
+                             "the add-device form's save button", sizes=range(10, 17), fill="black",
+                             background="white")
+        # Its cancel button (right of save; the form ignores Escape) closes it unsaved.
+        self.click_until(g, FORM_SAVE[0] + 140 + 30, FORM_SAVE[1], lambda: not self.window_of_size(proc.pid, *FORM_SIZE),
+                         "the Chinese add device form's cancel button")
+        self.language = "zh"
         return proc
 
     def open_add_form_chinese(self, proc, main):
@@ -542,9 +541,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
             text = self.read(log)
             if CAMERA_PASSWORD in text:
                 base.fail("the camera password in " + os.path.basename(log))
-            for warning in ("null pixmap", "Cannot open file ':/"):
-                if warning in text:
-                    base.fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+        self.expect_no_missing_pictures("the operator's run")
         print("PASS", flush=True)
 
     def cleanup(self):
@@ -565,26 +562,15 @@ def main():
     parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "ffmpeg"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return 77
+    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "ffmpeg"))
+    if missing is not None:
+        return missing
     run = OnvifOperatorRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        try:
-            run.snap("failure")
-        except Exception:  # noqa: BLE001 - the display may be gone
-            pass
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            print(run.read(log)[-6000:], flush=True)
+
+    def evidence():
+        run.snap("failure")
         print("---- camera\n" + "\n".join(list(getattr(run, "camera_lines", []))[-60:]), flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return base.run_to_end(run, run.run, evidence)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,9 @@ missing one fails the run.
 """
 import argparse
 import configparser
+import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -28,6 +30,21 @@ from screenshot_regions import centred_text_match, changed, look  # noqa: E402
 
 PASSWORD = "Xv-Pa55!word"
 REFUSAL = "Another program instance is already running"
+# The program's own Exit command: the title bar's close button (30 x 30, 10 pixels from the
+# main window's right edge, 15 from its top) asks this question; the login dialog's close
+# button (45 pixels from its right edge, 10 from its top) ends the program without one.
+EXIT_BUTTON_FROM_RIGHT = (25, 30)
+LOGIN_CLOSE_BUTTON = (854 - 30, 25)
+EXIT_QUESTION = {"en": "Exit the program", "zh": "\u9000\u51fa\u7a0b\u5e8f"}
+LANGUAGE_QUESTION = "Switching languages will restart the client"
+# The home page's Overview panel: its three counts (Num, Online, Offline) above their labels,
+# as x, y, width, height in the main window.
+OVERVIEW_COUNTS = [(x, 108, 40, 26) for x in (1686, 1770, 1854)]
+# What a sanitizer prints when it finds a fault or, at the program's exit, a leak.
+SANITIZER_MARKERS = ("ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:",
+                     "ERROR: UndefinedBehaviorSanitizer", "WARNING: ThreadSanitizer")
+# What Qt prints for a picture the program could not load.
+MISSING_PICTURE_WARNINGS = ("null pixmap", "Cannot open file ':/", "QPixmap::scaled")
 
 
 def fail(message):
@@ -114,6 +131,11 @@ class Run:
         })
         os.makedirs(self.shots, exist_ok=True)
         self.logs = []
+        self.language = "en"  # of the program's texts, for the questions it asks
+        # A program that restarts itself (logout, a language change) starts its successor
+        # detached; as the subreaper of its descendants this run becomes that successor's
+        # parent, so its exit status can be read too.
+        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
 
     # --- helpers -------------------------------------------------------------------
     def start(self, tag, extra=None):
@@ -123,7 +145,9 @@ class Run:
         self.logs.append(log.name)
         env = dict(self.env)
         env.update(extra or {})
-        return subprocess.Popen([self.program], env=env, stdout=log, stderr=subprocess.STDOUT)
+        proc = subprocess.Popen([self.program], env=env, stdout=log, stderr=subprocess.STDOUT)
+        proc.log = log.name
+        return proc
 
     def tool(self, *args):
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True)
@@ -153,17 +177,81 @@ class Run:
         return None
 
     def box(self, pid):
-        # A message box of the process: a visible window narrower than the dialogs.
+        # A message box of the process: a visible window narrower than the dialogs, and no
+        # smaller than a message box ever is (270 x 140; pop-ups and menus can be smaller).
         for wid, g in self.windows(pid):
-            if g["WIDTH"] < 700:
+            if 270 <= g["WIDTH"] < 700 and g["HEIGHT"] >= 140:
                 return wid, g
         return None
 
-    def answer_box(self, pid, what):
-        # The first button (Yes) has the focus; Return presses it.
-        found = wait_for(lambda: self.box(pid), 30, what)
+    def answer_box(self, pid, what, expected, key="Return", timeout=30):
+        """Waits for a message box of the process, reads what it says and answers it with a key
+        (Return presses the first button, Yes or OK, which has the focus). A box that does not
+        say `expected` fails the run with its text: an error the program reports is never
+        answered as if it were the question looked for. (None: the caller has read it.)"""
+        found = wait_for(lambda: self.box(pid), timeout, what)
+        if expected is not None:
+            self.expect_box_text(found, expected, what)
         self.tool("xdotool", "windowactivate", "--sync", found[0])
-        self.tool("xdotool", "key", "Return")
+        self.tool("xdotool", "key", key)
+        wait_for(lambda: found[0] not in [w for w, _ in self.windows(pid)], 30, what + " to close")
+
+    def dialog_text(self, found):
+        """What a message box says, read by tesseract from a screenshot of it (the title strip
+        and the message; the buttons are left out). Read again until it reads at all, for the
+        box's first paint to land. The box is raised first: another one may cover it."""
+        wid, g = found
+        self.tool("xdotool", "windowraise", wid)
+        text = ""
+        for attempt in range(10):
+            path = self.screen("dialog.png")
+            text = " ".join(self.read_text(path, g["X"], g["Y"], g["WIDTH"], max(g["HEIGHT"] - 45, 30)).split())
+            if text:
+                break
+            time.sleep(0.3)
+        return text
+
+    def box_says(self, found, expected):
+        """Whether a box says `expected`: English words read by tesseract (case and spacing
+        aside), Chinese ones matched as glyphs rendered in the CJK font (tesseract here reads
+        English only)."""
+        if all(ord(c) < 128 for c in expected):
+            squeeze = lambda t: re.sub(r"[^a-z0-9]", "", t.lower())
+            return squeeze(expected) in squeeze(self.dialog_text(found))
+        wid, g = found
+        self.tool("xdotool", "windowraise", wid)
+        path = self.screen("dialog.png")
+        # The message stands left in the box, under its 30-pixel title, above the buttons.
+        region = (g["X"], g["Y"] + 35, g["WIDTH"] * 3 // 5, max(g["HEIGHT"] - 35 - 49, 20))
+        return centred_text_match(path, *region, expected, sizes=range(11, 15), background="#1b2130",
+                                  slack=(g["WIDTH"] * 3 // 10, 8)) >= 0.6
+
+    def expect_box_text(self, found, expected, what):
+        # Read again for a few seconds: the first reading may meet the box half painted.
+        if not poll(lambda: self.box_says(found, expected), 5):
+            fail("%s: a box says %r, not %r" % (what, self.dialog_text(found), expected))
+
+    def answer_notices(self, pid, expected, what):
+        """Answers with Return every message box of the process now up that says one of
+        `expected` (notices the program shows on its own); any other box fails the run with
+        what it says."""
+        for _ in range(10):
+            found = self.box(pid)
+            if not found:
+                return
+            if not poll(lambda: any(self.box_says(found, e) for e in expected), 5):
+                fail("%s: an unexpected box says %r" % (what, self.dialog_text(found)))
+            self.tool("xdotool", "windowactivate", "--sync", found[0])
+            self.tool("xdotool", "key", "Return")
+            poll(lambda: found[0] not in [w for w, _ in self.windows(pid)], 10)
+        fail("%s: the notices keep coming" % what)
+
+    def expect_no_box(self, pid, what):
+        """No message box of the process is up: one that is (an error the program reports)
+        fails the run with what it says."""
+        found = self.box(pid)
+        if found:
+            fail("%s: an unexpected box says %r" % (what, self.dialog_text(found)))
 
     def first_run_dialog(self, pid):
         """Waits for the first-run dialog and remembers it: it has the login dialog's size and
@@ -200,6 +288,12 @@ class Run:
     def shot(self, name):
         time.sleep(1.0)  # let the last paint land (shot_painted and shot_changed wait for it instead)
         return self.grab(name)
+
+    def screen(self, name):
+        """A screenshot to read from, kept in the run's own folder (not among the shots)."""
+        path = os.path.join(self.root, name)
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        return path
 
     def grab(self, name):
         path = os.path.join(self.shots, name)
@@ -238,15 +332,73 @@ class Run:
                 fail("%s: %s looks as %s did" % (what, name, os.path.basename(before)))
             time.sleep(0.5)
 
-    # No sanitizer report in any program's log (leaks are checked at each program's exit).
-    def expect_no_sanitizer_reports(self):
-        for log in self.logs:
+    # No sanitizer report in any program's log (leaks are reported at each program's exit).
+    def expect_no_sanitizer_reports(self, logs=None):
+        for log in logs or self.logs:
             with open(log, errors="replace") as f:
                 text = f.read()
-            for marker in ("ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime error:"):
+            for marker in SANITIZER_MARKERS:
                 at = text.find(marker)
                 if at >= 0:
                     fail("%s in %s:\n%s" % (marker, os.path.basename(log), text[at:at + 3000]))
+
+    # No missing-picture warning in the logs, or in a log from an offset on (the part a
+    # step of the run added).
+    def expect_no_missing_pictures(self, what, logs=None, since=0):
+        for log in logs or self.logs:
+            with open(log, errors="replace") as f:
+                text = f.read()[since:]
+            for warning in MISSING_PICTURE_WARNINGS:
+                if warning in text:
+                    fail("%s printed a missing-picture warning: %s" % (what, warning))
+
+    def expect_cjk_text(self, chinese, chinese_region, english, english_region, text, what, **match):
+        """A label of the Chinese interface shows its text in CJK glyphs: a rendering of the
+        text matches it (0.6 at least), and matches it clearly better (0.2) than the same label
+        of the English interface, so boxes drawn for glyphs a font lacks, or English words, do
+        not pass. chinese, english: screenshots; the regions are (x, y, width, height)."""
+        glyphs = centred_text_match(chinese, *chinese_region, text, **match)
+        baseline = centred_text_match(english, *english_region, text, **match)
+        print("%s: %.3f like its Chinese text, the English one %.3f" % (what, glyphs, baseline), flush=True)
+        if glyphs < 0.6 or glyphs < baseline + 0.2:
+            fail("%s does not show its CJK text (%.3f, English %.3f)" % (what, glyphs, baseline))
+
+    def read_number(self, path, box):
+        """The whole number drawn in a region (x, y, width, height) of a screenshot, read by
+        tesseract; None when it reads no number. The digits may have any colour: their
+        brightest channel is read, dark on light."""
+        x, y, w, h = box
+        crop = os.path.join(self.root, "number.png")
+        negate = ["-negate"] if max(look(path, x, y, w, h).mean) < 128 else []
+        # Thresholded first: a lone thin "1" reads from black on white, not from its grey edges.
+        for scaling in (["-threshold", "50%", "-resize", "400%"], ["-threshold", "60%", "-resize", "400%"],
+                        ["-resize", "800%"]):
+            subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-separate",
+                            "-evaluate-sequence", "max", "-normalize"] + negate + scaling +
+                           ["-bordercolor", "white", "-border", "20", crop], check=True)
+            for psm in ("7", "10"):
+                out = subprocess.run(["tesseract", crop, "-", "--psm", psm, "-c",
+                                      "tessedit_char_whitelist=0123456789"], capture_output=True, text=True).stdout.strip()
+                if out.isdigit():
+                    return int(out)
+        return None
+
+    def expect_overview_counts(self, pid, total, online, what, timeout=90):
+        """Waits until the home page's Overview panel counts `total` devices, `online` of them
+        online and the rest offline, as read from the screen; fails with what it reads."""
+        main = wait_for(lambda: self.main_window(pid), 60, "the main window")[1]
+        seen = {}
+
+        def counted():
+            path = self.screen("overview.png")
+            seen["counts"] = tuple(self.read_number(path, (main["X"] + x, main["Y"] + y, w, h))
+                                   for x, y, w, h in OVERVIEW_COUNTS)
+            return seen["counts"] == (total, online, total - online)
+        if not poll(counted, timeout):
+            shutil.copy(os.path.join(self.root, "overview.png"), os.path.join(self.shots, "overview_failed.png"))
+            fail("%s: the home page's Overview reads Num, Online, Offline %s, expected %s"
+                 % (what, seen.get("counts"), (total, online, total - online)))
+        print("%s: the Overview counts %d devices, %d online" % (what, total, online), flush=True)
 
     def read_text(self, name, x, y, w, h, scale=3):
         """The text tesseract reads in a region of a screenshot taken by shot() (its name, or the
@@ -331,7 +483,67 @@ class Run:
                 pass
         return pids
 
-    def end(self, proc, sig=signal.SIGTERM):
+    def exit_status(self, proc, timeout):
+        """The exit status of a program of the run (its Popen, or the pid of a restarted one,
+        which is a child of this run as the subreaper); None while it still runs then."""
+        if not isinstance(proc, int):
+            try:
+                return proc.wait(timeout)
+            except subprocess.TimeoutExpired:
+                return None
+        end = time.monotonic() + timeout
+        while True:
+            try:
+                done, status = os.waitpid(proc, os.WNOHANG)
+            except ChildProcessError:
+                fail("process %d is no child of the run: its exit status cannot be read" % proc)
+            if done:
+                return os.waitstatus_to_exitcode(status)
+            if time.monotonic() > end:
+                return None
+            time.sleep(0.2)
+
+    def end(self, proc, log=None):
+        """Ends a program as a person does, by its own Exit command: the main window's close
+        button and Yes to "Exit the program?", or, while it still asks for the login, the
+        login dialog's close button. It must end with status 0 (a leak found at its exit
+        makes it 23), and its log must hold no sanitizer report and no missing-picture
+        warning. proc: its Popen, or the pid
+        of a restarted program (its log is the one it inherited, `log`)."""
+        pid = proc if isinstance(proc, int) else proc.pid
+        log = log or getattr(proc, "log", None)
+        if self.exit_status(proc, 0) is not None:
+            fail("the program %d ended before its Exit command" % pid)
+        self.expect_no_box(pid, "before the Exit command")
+        for attempt in range(5):
+            if attempt == 4:
+                fail("the program %d asks no exit question; its windows: %s" % (pid, self.windows(pid)))
+            main = wait_for(lambda: self.main_window(pid) or self.login_dialog(pid) or
+                            self.window_of_size(pid, 854, 558), 60, "a window of the program to exit from")
+            wid, g = main
+            self.tool("xdotool", "windowactivate", "--sync", wid)
+            if g["WIDTH"] >= 1000:
+                self.click(g, g["WIDTH"] - EXIT_BUTTON_FROM_RIGHT[0], EXIT_BUTTON_FROM_RIGHT[1])
+                if poll(lambda: self.box(pid), 10):
+                    self.answer_box(pid, "the exit question", EXIT_QUESTION[self.language])
+                    break
+            else:
+                self.click(g, *LOGIN_CLOSE_BUTTON)
+                if poll(lambda: self.exit_status(proc, 0) is not None or not self.windows(pid), 10):
+                    break
+                if attempt == 3:
+                    break
+        status = self.exit_status(proc, 120)
+        if status is None:
+            fail("the program %d did not end on its Exit command" % pid)
+        if log:
+            self.expect_no_sanitizer_reports([log])
+            self.expect_no_missing_pictures("the program %d" % pid, [log])
+        if status != 0:
+            fail("the program %d ended with status %d after its Exit command" % (pid, status))
+
+    def kill(self, proc, sig=signal.SIGKILL):
+        """Ends a program by a signal, for the runs that check what an abrupt end leaves."""
         if proc.poll() is None:
             proc.send_signal(sig)
             try:
@@ -367,20 +579,19 @@ class Run:
     # A process that restarts the program ends; the restarted one (not our child) shows its
     # login dialog. Its pid.
     def restarted_login(self, proc, not_ended, restarted_what, login_what):
-        try:
-            proc.wait(60)
-        except subprocess.TimeoutExpired:
+        status = self.exit_status(proc, 60)
+        if status is None:
             fail(not_ended)
+        if status != 0:
+            fail("the program that restarted itself ended with status %d" % status)
         restarted = wait_for(lambda: [p for p in self.processes_with_key() if p != proc.pid], 60, restarted_what)
         pid = restarted[0]
         wait_for(lambda: self.window_of_size(pid, 854, 558), 90, login_what)
         return pid
 
-    # Ends a restarted program, which is no child of ours: gone or a zombie counts as ended.
-    def terminate_restarted(self, pid, what):
-        os.kill(pid, signal.SIGTERM)
-        wait_for(lambda: not os.path.exists("/proc/%d" % pid) or
-                 open("/proc/%d/stat" % pid).read().split()[2] == "Z", 60, what)
+    # Ends a restarted program (a child of this run as the subreaper) by its Exit command.
+    def terminate_restarted(self, pid, what, log=None):
+        self.end(pid, log or self.logs[-1])
 
     # --- the scripted run ----------------------------------------------------------
     def run(self):
@@ -406,11 +617,7 @@ class Run:
         main = wait_for(lambda: self.main_window(first.pid), 90, "the main window")[1]
         home = self.shot_painted("03_main_home.png", main, "the main window with the home page")
         # Every picture of the start-up exists: Qt names each one that does not.
-        with open(self.logs[0], errors="replace") as f:
-            started = f.read()
-        for warning in ("null pixmap", "Cannot open file ':/", "QPixmap::scaled"):
-            if warning in started:
-                fail("start-up printed a missing-picture warning: " + warning)
+        self.expect_no_missing_pictures("start-up", [first.log])
         tools = self.check_home_tiles(main)
         copyright_box = tools["copyright"]
         self.tool("xdotool", "mousemove", str((copyright_box[0] + copyright_box[2]) // 2),
@@ -461,7 +668,7 @@ class Run:
         self.tool("xdotool", "key", "ctrl+F8")
         question = wait_for(lambda: self.box(third.pid), 30, "the logout question")[1]
         self.shot_painted("05_logout_question.png", question, "the logout question")
-        self.answer_box(third.pid, "the logout question")
+        self.answer_box(third.pid, "the logout question", "Logout current user")
         new_pid = self.restarted_login(third, "the logout did not end the process", "the restarted process",
                                        "the login of the restarted process")
         english_login = self.window_of_size(new_pid, 854, 558)[1]
@@ -483,7 +690,7 @@ class Run:
                 break
         question = wait_for(lambda: self.box(fourth.pid), 30, "the language question")[1]
         self.shot_painted("07_language_question.png", question, "the language question")
-        self.answer_box(fourth.pid, "the language question")
+        self.answer_box(fourth.pid, "the language question", LANGUAGE_QUESTION)
         zh_pid = self.restarted_login(fourth, "the language change did not end the process",
                                       "the process restarted in Chinese", "the Chinese login dialog")
         chinese_login = self.window_of_size(zh_pid, 854, 558)[1]
@@ -494,12 +701,7 @@ class Run:
         # The login button shows its Chinese text in CJK glyphs (boxes for glyphs the font
         # lacks, or the English text, do not match a rendering of it).
         button = (chinese_login["X"] + 238, chinese_login["Y"] + 379, 337, 32)
-        glyphs = centred_text_match(chinese, *button, "\u767b\u5f55")
-        english_glyphs = centred_text_match(english, *button, "\u767b\u5f55")
-        print("the Chinese login button: %.3f like its text, the English one %.3f" % (glyphs, english_glyphs),
-              flush=True)
-        if glyphs < 0.6 or glyphs < english_glyphs + 0.2:
-            fail("the Chinese login button does not show its CJK text (%.3f)" % glyphs)
+        self.expect_cjk_text(chinese, button, english, button, "\u767b\u5f55", "the Chinese login button")
         parser = configparser.RawConfigParser()
         parser.optionxform = str
         parser.read(os.path.join(self.work, "config.ini"))
@@ -531,17 +733,19 @@ def arguments(*names):
     return parser.parse_args()
 
 
-def missing_tool(tools):
-    """None when every tool is installed. Otherwise, under CI, a failure (1) that names the
-    missing tool; elsewhere a skip (77) that says what is missing."""
-    for tool in tools:
-        if not shutil.which(tool):
-            if os.environ.get("CI"):
-                print("FAIL: %s is not installed" % tool, flush=True)
-                return 1
-            print("SKIP: %s is not installed" % tool, flush=True)
-            return SKIP
-    return None
+def missing_tool(tools, modules=()):
+    """None when every tool (a program on the PATH) and Python module is installed. Otherwise,
+    under CI, a failure (1) that names the missing one; elsewhere a skip (77) that says what is
+    missing."""
+    import importlib.util
+    missing = [t for t in tools if not shutil.which(t)] + [m for m in modules if not importlib.util.find_spec(m)]
+    if not missing:
+        return None
+    if os.environ.get("CI"):
+        print("FAIL: %s is not installed" % ", ".join(missing), flush=True)
+        return 1
+    print("SKIP: %s is not installed" % ", ".join(missing), flush=True)
+    return SKIP
 
 
 def run_to_end(run, body, evidence=None, after=None):
@@ -570,25 +774,12 @@ def run_to_end(run, body, evidence=None, after=None):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3"):
-        if not shutil.which(tool):
-            fail("%s is not installed" % tool)
+    args = arguments("program", "shots")
+    missing = missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"))
+    if missing is not None:
+        return missing
     run = Run(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-4000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return run_to_end(run, run.run, lambda: run.grab("failure.png"))
 
 
 if __name__ == "__main__":

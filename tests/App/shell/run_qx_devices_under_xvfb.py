@@ -15,7 +15,6 @@ ImageMagick, tesseract or the sqlite3 tool is missing.
 import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 
@@ -97,29 +96,6 @@ class QxDevicesRun(services.ServicesRun):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         return path
 
-    def digit(self, shot, box, name):
-        # A count's digits as a small grey picture of their brightest channel, stretched and
-        # trimmed to the ink: the same digits drawn in another colour look alike.
-        x, y, w, h = box
-        out = os.path.join(self.root, name)
-        subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-separate",
-                        "-evaluate-sequence", "max", "-normalize", "-fuzz", "30%", "-trim", "+repage",
-                        "-resize", "10x14!", out], check=True)
-        return out
-
-    def distance(self, a, b):
-        # The normalised root-mean-square difference of two pictures of one size (0 to 1).
-        result = subprocess.run(["compare", "-metric", "RMSE", a, b, "null:"], capture_output=True, text=True)
-        try:
-            return float(result.stderr.split("(")[1].split(")")[0])
-        except (ValueError, IndexError):
-            return 1.0
-
-    def overview_boxes(self, main):
-        # The Overview panel's three counts (Num, Online, Offline) above their labels.
-        left, top = main["X"], main["Y"]
-        return [(left + x, top + 108, 40, 26) for x in (1686, 1770, 1854)]
-
     def status_counters(self, pid, shot):
         """The status bar's counters as they read in a screenshot: {"Total": n, ...}."""
         path = self.shot(shot)  # the path this run's grab keeps it under
@@ -162,23 +138,8 @@ class QxDevicesRun(services.ServicesRun):
         for device in (CAMERA, RECORDER, DECODER):
             base.wait_for(lambda: "Login Device OK %d " % device in self.read(self.logs[0]), 120,
                           "device %d online" % device)
-        # The home page counts three devices online: the Online column's digits are the
-        # Num column's, whatever their colour.
-        main = self.main_window(first.pid)[1]
-        boxes = self.overview_boxes(main)
-
-        def three_online():
-            shot = self.grab("overview.png")
-            num = self.digit(shot, boxes[0], "num.png")
-            online = self.digit(shot, boxes[1], "online.png")
-            offline = self.digit(shot, boxes[2], "offline.png")
-            # The same digits (a 3 beside a 0 is about 0.35 apart, two 3s about 0.14).
-            return self.distance(num, online) < 0.25 and self.distance(num, offline) >= 0.25
-        if not base.poll(three_online, 90):
-            shutil.copy(os.path.join(self.root, "overview.png"), os.path.join(self.shots, "qx_overview_failed.png"))
-            for name in ("num.png", "online.png"):
-                shutil.copy(os.path.join(self.root, name), os.path.join(self.shots, "qx_failed_" + name))
-            base.fail("the home page does not count three devices online")
+        # The home page counts the three seeded devices, all online.
+        self.expect_overview_counts(first.pid, 3, 3, "the qx devices")
         self.shot("qx_home_three_online.png")
 
         before = self.status_counters(first.pid, "qx_status_before.png")
@@ -220,25 +181,17 @@ def main():
     parser.add_argument("--theme", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"):
-        if not shutil.which(tool):
-            base.fail("%s is not installed" % tool)
+    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"))
+    if missing is not None:
+        return missing
     run = QxDevicesRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
+
+    def evidence():
         for path in (getattr(run, "qx_log", ""), getattr(run, "decoder_log", "")):
             if path and os.path.exists(path):
                 print("---- " + path, flush=True)
                 print(run.read(path)[-3000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return base.run_to_end(run, run.run, evidence)
 
 
 if __name__ == "__main__":

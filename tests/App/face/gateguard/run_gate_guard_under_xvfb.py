@@ -270,10 +270,7 @@ class GateGuardRun(resource.ResourceRun):
         if not port_free("127.0.0.1", listen_port):
             fail("the listener port is still taken after the program ended")
         self.terminal.stop()
-        for log in self.logs:
-            with open(log, errors="replace") as f:
-                if "null pixmap" in f.read():
-                    fail("a picture is missing (\"null pixmap\" in %s)" % os.path.basename(log))
+        self.expect_no_missing_pictures("the gate-guard run")
         self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
 

@@ -14,8 +14,6 @@ as many rows. No missing-picture warning; the role's Chinese remark renders in C
 import argparse
 import os
 import re
-import shutil
-import subprocess
 import sys
 import time
 import zipfile
@@ -263,12 +261,7 @@ class AccountsRun(harness.Run):
         if len(rows) != entries + 1:
             fail("the sheet has %d rows for %d entries" % (len(rows), entries))
         self.terminate_restarted(pid, "the program to end")
-        for log in self.logs:
-            with open(log, errors="replace") as f:
-                text = f.read()
-            for warning in ("null pixmap", "Cannot open file ':/"):
-                if warning in text:
-                    fail("%s printed a missing-picture warning: %s" % (os.path.basename(log), warning))
+        self.expect_no_missing_pictures("the account pages")
         self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
 
@@ -278,21 +271,11 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"):
-        if not shutil.which(tool):
-            fail("%s is not installed" % tool)
+    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"))
+    if missing is not None:
+        return missing
     run = AccountsRun(args)
-    try:
-        run.run()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-4000:], flush=True)
-        raise
-    finally:
-        run.cleanup()
-    return 0
+    return harness.run_to_end(run, run.run)
 
 
 if __name__ == "__main__":
