@@ -720,6 +720,16 @@ determine if you want to do it</source>
         <source>Version:</source>
         <translation>版本：</translation>
     </message>
+    <message>
+        <location filename="../mainwindow/VersionWidget.cpp" line="35"/>
+        <source>Max</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/VersionWidget.cpp" line="138"/>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
