@@ -110,6 +110,10 @@ int main(int argc, char* argv[])
         registerSignalMetaTypes();
 
         auto* languages = new LanguageManage(programDir, &app);
+        if (!languages->readError().isEmpty())
+            ZMessageBox::showMessage(QApplication::translate("LanguageManage", "Language failed to load!") +
+                                         QLatin1Char('\n') + languages->readError(),
+                                     ZMessageBox::Ok);
         if (languages->installLanguage(GlobalDataCenter::getInstance()->getSysLang()) < 0)
             ZMessageBox::showMessage(QApplication::translate("LanguageManage", "Language failed to load!"),
                                      ZMessageBox::Ok);

@@ -373,6 +373,11 @@ TEST(Languages, EntriesCountLinesButComments)
     EXPECT_EQ(manager.installLanguage(2), -1); // no such entry
     EXPECT_EQ(manager.installLanguage(-1), -1);
     EXPECT_EQ(LanguageManage(dir.filePath(QStringLiteral("nowhere"))).installLanguage(0), -1);
+    // The read error is kept for the start-up message; a file that was read leaves none.
+    EXPECT_TRUE(manager.readError().isEmpty());
+    const LanguageManage missing(dir.filePath(QStringLiteral("nowhere")));
+    EXPECT_FALSE(missing.readError().isEmpty());
+    EXPECT_TRUE(missing.languageEntries().isEmpty());
 }
 
 class Emitter : public QObject
