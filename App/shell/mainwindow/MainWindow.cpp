@@ -560,7 +560,7 @@ void MainWindow::writeOpLog(int type, const QString& text)
 
 void MainWindow::closeApp()
 {
-    if (!mayLeaveEventPlan())
+    if (!mayEndRunWithEventPlan())
         return;
     if (ask(tr("Exit the program?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
@@ -579,7 +579,7 @@ void MainWindow::closeApp()
 
 void MainWindow::logout()
 {
-    if (!mayLeaveEventPlan())
+    if (!mayEndRunWithEventPlan())
         return;
     if (ask(tr("Logout current user?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
@@ -591,6 +591,8 @@ void MainWindow::logout()
 
 void MainWindow::onAppReboot()
 {
+    if (!mayEndRunWithEventPlan())
+        return;
     hide();
     emit MainWidgetLogout();
 }

@@ -213,7 +213,7 @@ private:
     // ---- Event plan page, page 12 (MainWindowEventPlan.cpp) ----
 public:
     EventPlanWidget* eventPlanPage() const { return m_eventPlan; }
-    // The title bar's close of page 12: ret 1 when the page went, 0 when the operator kept it.
+    // The title bar's close of page 12: ret 1 when the page went, -1 when the operator kept it.
     void closeEventPlanConfig(int& ret);
 
 private:
@@ -221,6 +221,9 @@ private:
     void afterEventPlanShown();
     // True when the page holds no unsaved edits or the operator lets them go.
     bool mayLeaveEventPlan();
+    // Exit, logout and restart: with unsaved event-plan edits only an explicit No keeps the
+    // program running; a question closed without an answer lets the command go on.
+    bool mayEndRunWithEventPlan();
     void dragOutEventPlan();
     void redockEventPlan();
 
