@@ -191,10 +191,9 @@ int main(int argc, char* argv[])
         delete owned.data();
         GlobalDataCenter::destroyInstance();
         guard.release();
-        if (restart && !Restart::restartProgram(QCoreApplication::applicationFilePath(), workDir))
-            ZMessageBox::showMessage(
-                QApplication::translate("main", "The program could not be started again. Please start it yourself."),
-                ZMessageBox::Ok);
+        // A restart that fails to start is not reported to the operator (only to the debug log).
+        if (restart)
+            Restart::restartProgram(QCoreApplication::applicationFilePath(), workDir);
     }
     return 0;
 }

@@ -738,11 +738,6 @@ determine if you want to do it</source>
         <source>Another program instance is already running.Wait until it finishes or close it.</source>
         <translation>另一个程序实例正在运行，请等待其结束或将其关闭。</translation>
     </message>
-    <message>
-        <location filename="../program/main.cpp" line="191"/>
-        <source>The program could not be started again. Please start it yourself.</source>
-        <translation>程序无法重新启动，请手动启动。</translation>
-    </message>
 </context>
 <context>
     <name>p2pLoginWindow</name>
