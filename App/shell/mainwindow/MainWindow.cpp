@@ -537,12 +537,14 @@ void MainWindow::onKeyOperation(int operation)
     case 5: clickPollingButtonOfCurrentPage(); break;
     case 7: lockScreen(); break;
     case 8: logout(); break;
-    default:
-        if (playbackKeyOperation(operation))
-            break;
-        // 0, 6 and 10 act on the grids of the Monitor and playback pages, which this
-        // build does not have; 9 does nothing by design.
+    case 0:
+    case 6:
+    case 10:
+        // The grid of the stack's current page: a page in a window of its own is never it.
+        if (!monitorGridKeyOperation(operation))
+            playbackKeyOperation(operation);
         break;
+    default: break; // 9 does nothing by design
     }
     emit keyOperationDone(operation);
 }

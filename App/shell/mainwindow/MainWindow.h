@@ -340,6 +340,9 @@ private:
     void stopTour(int planViewId, int n);
     void stopTourOfClosedMonitor(int n);
     void clickPollingButtonOfCurrentPage();
+    // Accelerator operations 0, 6 and 10 on the current Monitor page's grid; false when no
+    // Monitor page is the stack's current page.
+    bool monitorGridKeyOperation(int operation);
     bool monitorPageDetached(int n) const;
     bool anyMonitorPageDetached() const;
 
