@@ -328,9 +328,7 @@ bool MainWindow::checkPageRight(int code)
 {
     if (PageRights::allowed(code, userRights()))
         return true;
-    ask(code == PageRights::Emap ? tr("No Right Emap!") : m_rightsNotice, ZMessageBox::Ok);
-    if (code == PageRights::Emap && m_title)
-        m_title->markHomeTab();
+    ask(m_rightsNotice, ZMessageBox::Ok);
     return false;
 }
 
@@ -344,15 +342,15 @@ bool MainWindow::mayImportConfiguration()
 
 bool MainWindow::openPageByCode(int code)
 {
-    if (!checkPageRight(code))
+    // The home page is no page to open; the Monitor pages of the last run are reopened
+    // without a rights check.
+    if (code < PageRights::Emap || code > PageRights::OperationLog)
         return false;
-    if (isDetached(code)) {
-        // A page in its own window stays there; it is brought to the front.
-        QWidget* page = m_pages.value(code);
-        page->raise();
-        page->activateWindow();
-        return true;
-    }
+    const bool monitor = code >= PageRights::Monitor1 && code <= PageRights::Monitor4;
+    if (!monitor && !checkPageRight(code))
+        return false;
+    if (isDetached(code))
+        return true; // a page in its own window stays there and is not raised
     if (!m_pages.contains(code) || !m_stack)
         return false; // the page is not part of this build
     if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4) {
@@ -421,7 +419,7 @@ int MainWindow::currentPageCode() const
     return m_pages.key(m_stack->currentWidget(), 0);
 }
 
-void MainWindow::showHome() { openPageByCode(PageRights::Home); }
+void MainWindow::showHome() { showPage(PageRights::Home); }
 void MainWindow::showVersionSetupDlg() { openPageByCode(PageRights::Version); }
 void MainWindow::closeVersionInfo()
 {

@@ -254,6 +254,9 @@ public:
 public slots:
     void dragOutEmap();
     void returnEmap();
+    // The title bar's e-map tab: refused with its own notice, and the home tab selected,
+    // for a user without the e-map right.
+    void showEmap();
     void closeEmapPage();
 
 private:
