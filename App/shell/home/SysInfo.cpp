@@ -92,7 +92,8 @@ bool SystemInfoLinux::parseReceivedBytes(const QByteArray& text, std::uint64_t* 
         if (colon < 0)
             continue;
         const QByteArray name = line.left(colon).trimmed();
-        if (name.isEmpty() || name == "lo")
+        // Every interface counts, the loopback and interfaces that are down included.
+        if (name.isEmpty())
             continue;
         const QList<QByteArray> fields = line.mid(colon + 1).simplified().split(' ');
         bool ok = false;

@@ -15,7 +15,7 @@ public:
     virtual double cpuLoadPercent() = 0;
     // Physical memory in use, in per cent.
     virtual double memoryLoadPercent() = 0;
-    // Kilobytes received over the network (loopback left out) since the previous sample;
+    // Kilobytes received over every interface (the loopback included) since the previous sample;
     // 0 for the first sample.
     virtual double receivedKilobytes() = 0;
 
@@ -42,7 +42,7 @@ public:
     // Parsers of the three texts, public for tests.
     static CpuTimes parseStat(const QByteArray& text);
     static double parseMemoryLoad(const QByteArray& text); // -1 when unreadable
-    // Sum of the received bytes of every interface but loopback; false when unreadable.
+    // Sum of the received bytes of every interface, the loopback included; false when unreadable.
     static bool parseReceivedBytes(const QByteArray& text, std::uint64_t* total);
 
 private:

@@ -32,6 +32,8 @@ void LanguageManage::readLanguageList()
     QFile file(QDir(m_programDir).filePath(QStringLiteral("language.ini")));
     if (file.open(QIODevice::ReadOnly))
         m_entries = parseLanguageList(file.readAll());
+    else
+        m_readError = file.errorString();
 }
 
 int LanguageManage::installLanguage(int sysLang)

@@ -18,6 +18,8 @@ public:
     // -1 when the setting names no entry (no language.ini, or a row beyond its entries).
     int installLanguage(int sysLang);
     QStringList languageEntries() const { return m_entries; }
+    // Why "language.ini" could not be read (the file's error text); empty when it was read.
+    QString readError() const { return m_readError; }
 
     static QStringList parseLanguageList(const QByteArray& text);
 
@@ -26,4 +28,5 @@ private:
 
     QString m_programDir;
     QStringList m_entries;
+    QString m_readError;
 };

@@ -25,6 +25,9 @@ void LiveMonitorPage::applyCustomSplitFromDb(int planViewId, int customSplitId)
 void LiveMonitorPage::splitScreen(int windowCount) { if (m_page) m_page->splitScreen(windowCount); }
 void LiveMonitorPage::closeAllVideo() { if (m_page) m_page->closeAllVideo(); }
 void LiveMonitorPage::handleDropText(const QString& text, int x, int y) { if (m_page) m_page->handleDropText(text, x, y); }
+void LiveMonitorPage::monitorFullScreeSet() { if (m_page) m_page->monitorFullScreeSet(); }
+void LiveMonitorPage::captureSelectedWnd() { if (m_page) m_page->captureSelectedWnd(); }
+void LiveMonitorPage::recordSelectedWnd() { if (m_page) m_page->recordSelectedWnd(); }
 bool LiveMonitorPage::isClosed() const { return !m_page || m_page->isClosed(); }
 int LiveMonitorPage::getScreenNum() const { return m_page ? m_page->getScreenNum() : 0; }
 

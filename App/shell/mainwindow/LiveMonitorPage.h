@@ -33,6 +33,9 @@ public:
     void splitScreen(int windowCount) override;
     void closeAllVideo() override;
     void handleDropText(const QString& text, int x, int y) override;
+    void monitorFullScreeSet() override;
+    void captureSelectedWnd() override;
+    void recordSelectedWnd() override;
 
     bool isClosed() const override;
     int getScreenNum() const override;

@@ -328,9 +328,7 @@ bool MainWindow::checkPageRight(int code)
 {
     if (PageRights::allowed(code, userRights()))
         return true;
-    ask(code == PageRights::Emap ? tr("No Right Emap!") : m_rightsNotice, ZMessageBox::Ok);
-    if (code == PageRights::Emap && m_title)
-        m_title->markHomeTab();
+    ask(m_rightsNotice, ZMessageBox::Ok);
     return false;
 }
 
@@ -344,15 +342,15 @@ bool MainWindow::mayImportConfiguration()
 
 bool MainWindow::openPageByCode(int code)
 {
-    if (!checkPageRight(code))
+    // The home page is no page to open; the Monitor pages of the last run are reopened
+    // without a rights check.
+    if (code < PageRights::Emap || code > PageRights::OperationLog)
         return false;
-    if (isDetached(code)) {
-        // A page in its own window stays there; it is brought to the front.
-        QWidget* page = m_pages.value(code);
-        page->raise();
-        page->activateWindow();
-        return true;
-    }
+    const bool monitor = code >= PageRights::Monitor1 && code <= PageRights::Monitor4;
+    if (!monitor && !checkPageRight(code))
+        return false;
+    if (isDetached(code))
+        return true; // a page in its own window stays there and is not raised
     if (!m_pages.contains(code) || !m_stack)
         return false; // the page is not part of this build
     if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4) {
@@ -421,7 +419,7 @@ int MainWindow::currentPageCode() const
     return m_pages.key(m_stack->currentWidget(), 0);
 }
 
-void MainWindow::showHome() { openPageByCode(PageRights::Home); }
+void MainWindow::showHome() { showPage(PageRights::Home); }
 void MainWindow::showVersionSetupDlg() { openPageByCode(PageRights::Version); }
 void MainWindow::closeVersionInfo()
 {
@@ -537,12 +535,14 @@ void MainWindow::onKeyOperation(int operation)
     case 5: clickPollingButtonOfCurrentPage(); break;
     case 7: lockScreen(); break;
     case 8: logout(); break;
-    default:
-        if (playbackKeyOperation(operation))
-            break;
-        // 0, 6 and 10 act on the grids of the Monitor and playback pages, which this
-        // build does not have; 9 does nothing by design.
+    case 0:
+    case 6:
+    case 10:
+        // The grid of the stack's current page: a page in a window of its own is never it.
+        if (!monitorGridKeyOperation(operation))
+            playbackKeyOperation(operation);
         break;
+    default: break; // 9 does nothing by design
     }
     emit keyOperationDone(operation);
 }
@@ -560,7 +560,7 @@ void MainWindow::writeOpLog(int type, const QString& text)
 
 void MainWindow::closeApp()
 {
-    if (!mayLeaveEventPlan())
+    if (!mayEndRunWithEventPlan())
         return;
     if (ask(tr("Exit the program?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
@@ -579,7 +579,7 @@ void MainWindow::closeApp()
 
 void MainWindow::logout()
 {
-    if (!mayLeaveEventPlan())
+    if (!mayEndRunWithEventPlan())
         return;
     if (ask(tr("Logout current user?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return;
@@ -591,6 +591,8 @@ void MainWindow::logout()
 
 void MainWindow::onAppReboot()
 {
+    if (!mayEndRunWithEventPlan())
+        return;
     hide();
     emit MainWidgetLogout();
 }

@@ -213,7 +213,7 @@ private:
     // ---- Event plan page, page 12 (MainWindowEventPlan.cpp) ----
 public:
     EventPlanWidget* eventPlanPage() const { return m_eventPlan; }
-    // The title bar's close of page 12: ret 1 when the page went, 0 when the operator kept it.
+    // The title bar's close of page 12: ret 1 when the page went, -1 when the operator kept it.
     void closeEventPlanConfig(int& ret);
 
 private:
@@ -221,6 +221,9 @@ private:
     void afterEventPlanShown();
     // True when the page holds no unsaved edits or the operator lets them go.
     bool mayLeaveEventPlan();
+    // Exit, logout and restart: with unsaved event-plan edits only an explicit No keeps the
+    // program running; a question closed without an answer lets the command go on.
+    bool mayEndRunWithEventPlan();
     void dragOutEventPlan();
     void redockEventPlan();
 
@@ -251,6 +254,9 @@ public:
 public slots:
     void dragOutEmap();
     void returnEmap();
+    // The title bar's e-map tab: refused with its own notice, and the home tab selected,
+    // for a user without the e-map right.
+    void showEmap();
     void closeEmapPage();
 
 private:
@@ -337,6 +343,9 @@ private:
     void stopTour(int planViewId, int n);
     void stopTourOfClosedMonitor(int n);
     void clickPollingButtonOfCurrentPage();
+    // Accelerator operations 0, 6 and 10 on the current Monitor page's grid; false when no
+    // Monitor page is the stack's current page.
+    bool monitorGridKeyOperation(int operation);
     bool monitorPageDetached(int n) const;
     bool anyMonitorPageDetached() const;
 

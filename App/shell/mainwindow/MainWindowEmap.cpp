@@ -9,6 +9,7 @@
 #include "EventCenterModule/EventViewWidget.h"
 #include "PageRights.h"
 #include "TitleWidget.h"
+#include "dialogs/ZMessageBox.h"
 
 #include <QStackedWidget>
 
@@ -19,7 +20,7 @@ void MainWindow::buildEmapPage()
     addPage(PageRights::Emap, m_emap, true);
     connect(m_emap, &EMapMainWidget::returnToWidget, this, &MainWindow::returnEmap);
     connect(m_emap, &EMapMainWidget::closeWindow, this, &MainWindow::closeEmapPage);
-    connect(m_title, &TitleWidget::turnEmap, this, &MainWindow::returnEmap);
+    connect(m_title, &TitleWidget::turnEmap, this, &MainWindow::showEmap);
     connect(m_title, &TitleWidget::closeEmap, this, &MainWindow::closeEmapPage);
     connect(m_title, &TitleWidget::emapDragout, this, &MainWindow::dragOutEmap);
     // Handling an alarm in the handling window or ignoring its card stops the blinking.
@@ -71,6 +72,17 @@ void MainWindow::returnEmap()
         m_title->openPageTab(code);
     }
     bringForward(code);
+}
+
+void MainWindow::showEmap()
+{
+    if (!PageRights::allowed(PageRights::Emap, userRights())) {
+        ask(tr("No Right Emap!"), ZMessageBox::Ok);
+        if (m_title)
+            m_title->markHomeTab();
+        return;
+    }
+    returnEmap();
 }
 
 void MainWindow::closeEmapPage()

@@ -40,11 +40,21 @@ bool MainWindow::mayLeaveEventPlan()
     return true;
 }
 
+bool MainWindow::mayEndRunWithEventPlan()
+{
+    if (!m_eventPlan || m_eventPlan->isSaved())
+        return true;
+    return ask(tr("Make sure to close without save alarm data?"), ZMessageBox::Yes | ZMessageBox::No) !=
+           ZMessageBox::No;
+}
+
 void MainWindow::closeEventPlanConfig(int& ret)
 {
     ret = 0;
-    if (!mayLeaveEventPlan())
+    if (!mayLeaveEventPlan()) {
+        ret = -1;
         return;
+    }
     if (m_eventPlan)
         m_eventPlan->discardChanges();
     ret = 1;

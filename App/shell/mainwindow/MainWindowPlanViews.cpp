@@ -289,6 +289,26 @@ void MainWindow::clickPollingButtonOfCurrentPage()
     }
 }
 
+bool MainWindow::monitorGridKeyOperation(int operation)
+{
+    QWidget* current = m_stack ? m_stack->currentWidget() : nullptr;
+    if (!current)
+        return false;
+    for (int n = 1; n <= kMonitorPageCount; ++n) {
+        MonitorPage* page = monitorPage(n);
+        if (!page || m_monitorObjects[n - 1] != current)
+            continue;
+        if (operation == 0)
+            page->monitorFullScreeSet();
+        else if (operation == 6)
+            page->captureSelectedWnd();
+        else if (operation == 10)
+            page->recordSelectedWnd();
+        return true;
+    }
+    return false;
+}
+
 bool MainWindow::monitorPageDetached(int n) const
 {
     if (isDetached(PageRights::Monitor1 + n - 1))

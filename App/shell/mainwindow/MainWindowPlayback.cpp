@@ -104,11 +104,10 @@ void MainWindow::closePlayBack_widget()
 
 bool MainWindow::playbackKeyOperation(int operation)
 {
-    if (!m_queryRecord || (operation != 0 && operation != 6))
-        return false;
-    const bool shown = isDetached(PageRights::Playback) ? m_queryRecord->isActiveWindow()
-                                                        : currentPageCode() == PageRights::Playback;
-    if (!shown)
+    // Only while the playback page is the stack's current page; in a window of its own it
+    // never is.
+    if (!m_queryRecord || (operation != 0 && operation != 6) || isDetached(PageRights::Playback) ||
+        currentPageCode() != PageRights::Playback)
         return false;
     if (operation == 0)
         m_queryRecord->monitorFullScreenSet();

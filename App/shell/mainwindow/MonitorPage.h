@@ -46,6 +46,12 @@ public:
     virtual void splitScreen(int windowCount) = 0;
     virtual void closeAllVideo() = 0;
 
+    // The operator's keys on the page's window grid: full screen on and off, a snapshot of
+    // the selected window, local recording of the selected window started or stopped.
+    virtual void monitorFullScreeSet() {}
+    virtual void captureSelectedWnd() {}
+    virtual void recordSelectedWnd() {}
+
     // A device-tree text dropped onto the main window while this page, in a window of its
     // own, is the active window (global drop position).
     virtual void handleDropText(const QString& text, int x, int y) = 0;

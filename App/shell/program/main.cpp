@@ -110,6 +110,10 @@ int main(int argc, char* argv[])
         registerSignalMetaTypes();
 
         auto* languages = new LanguageManage(programDir, &app);
+        if (!languages->readError().isEmpty())
+            ZMessageBox::showMessage(QApplication::translate("LanguageManage", "Language failed to load!") +
+                                         QLatin1Char('\n') + languages->readError(),
+                                     ZMessageBox::Ok);
         if (languages->installLanguage(GlobalDataCenter::getInstance()->getSysLang()) < 0)
             ZMessageBox::showMessage(QApplication::translate("LanguageManage", "Language failed to load!"),
                                      ZMessageBox::Ok);
@@ -187,10 +191,9 @@ int main(int argc, char* argv[])
         delete owned.data();
         GlobalDataCenter::destroyInstance();
         guard.release();
-        if (restart && !Restart::restartProgram(QCoreApplication::applicationFilePath(), workDir))
-            ZMessageBox::showMessage(
-                QApplication::translate("main", "The program could not be started again. Please start it yourself."),
-                ZMessageBox::Ok);
+        // A restart that fails to start is not reported to the operator (only to the debug log).
+        if (restart)
+            Restart::restartProgram(QCoreApplication::applicationFilePath(), workDir);
     }
     return 0;
 }

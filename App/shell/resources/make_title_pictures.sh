@@ -129,6 +129,11 @@ pic sysButton close_p2p 20x20 -fill none -stroke "$GREY" -strokewidth 2 -draw "l
 pic common checkbox_p2p 14x14 -fill "$WHITE" -stroke "$GREY" -draw "rectangle 1,1 12,12"
 pic common checkbox_p2p_checked 14x14 -fill "$BLUE" -stroke "$BLUE" -draw "rectangle 1,1 12,12" -fill none -stroke "$WHITE" -strokewidth 2 -draw "polyline 3,7 6,10 11,4"
 
+# The version page's background: a soft vertical gradient that the page scales to its size.
+mkdir -p "$out/common"
+convert -size 352x288 gradient:'#2f4260'-'#1e2838' "PNG32:$out/common/ver_bg.png"
+entries+=("common|ver_bg|$out/common/ver_bg.png")
+
 # The bar's background strip (its height sets the bar's height before the main window fixes it).
 mkdir -p "$out/background"
 convert -size 6x98 gradient:'#2a3850'-'#1e2838' "PNG32:$out/background/top_bg_content.png"

@@ -40,10 +40,10 @@ QString FileLog::levelWord(QtMsgType type)
 {
     switch (type) {
     case QtDebugMsg: return QStringLiteral("Debug:");
-    case QtWarningMsg: return QStringLiteral("Warning:");
-    case QtInfoMsg: return QStringLiteral("Info:");
     case QtCriticalMsg: return QStringLiteral("Critical:");
     case QtFatalMsg: return QStringLiteral("Fatal:");
+    case QtWarningMsg:
+    case QtInfoMsg: break;
     }
     return QString();
 }
@@ -58,6 +58,10 @@ QString FileLog::formatLine(QtMsgType type, const char* file, int line, const QS
 
 void FileLog::fileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    // The file follows the TV-wall traces only; every other message is dropped, and once the
+    // handler is installed nothing reaches the console any more.
+    if (!isLogged(type, message))
+        return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString text = formatLine(type, context.file, context.line, message, stamp);
     QMutexLocker lock(&logMutex());
@@ -67,6 +71,11 @@ void FileLog::fileMessageHandler(QtMsgType type, const QMessageLogContext& conte
         out << text << "\r\n";
         out.flush();
     }
+}
+
+bool FileLog::isLogged(QtMsgType type, const QString& message)
+{
+    return !levelWord(type).isEmpty() && message.contains(QLatin1String("TvWall"));
 }
 
 bool FileLog::installIfEnabled(int loggingSetting)

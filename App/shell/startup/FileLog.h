@@ -3,8 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// The optional file log "quarrowlog.txt". Once installed it takes every message of every
-// level, from any thread, one line each:
+// The optional file log "quarrowlog.txt". Once installed it takes over all of Qt's messages,
+// from any thread, and writes one line for each debug, critical or fatal message whose text
+// contains "TvWall"; everything else is dropped:
 //   "<level word> File:(<file>) Line:(<line>) <message> (<yyyy-MM-dd hh:mm:ss>)\r\n"
 // The message is taken as it is: a "%1" inside it stays "%1".
 namespace FileLog {
@@ -13,8 +14,11 @@ namespace FileLog {
 void setFolder(const QString& folder);
 QString filePath();
 
-// The level word of a message type: "Debug:", "Warning:", "Info:", "Critical:", "Fatal:".
+// The level word of a message type: "Debug:", "Critical:", "Fatal:"; none for warnings and
+// information messages.
 QString levelWord(QtMsgType type);
+// Whether the handler writes a message of that type and text.
+bool isLogged(QtMsgType type, const QString& message);
 
 // One line of the log without its line end.
 QString formatLine(QtMsgType type, const char* file, int line, const QString& message, const QString& timeStamp);

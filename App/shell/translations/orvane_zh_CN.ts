@@ -720,6 +720,16 @@ determine if you want to do it</source>
         <source>Version:</source>
         <translation>版本：</translation>
     </message>
+    <message>
+        <location filename="../mainwindow/VersionWidget.cpp" line="35"/>
+        <source>Max</source>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <location filename="../mainwindow/VersionWidget.cpp" line="138"/>
+        <source>Restore</source>
+        <translation>还原</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -727,11 +737,6 @@ determine if you want to do it</source>
         <location filename="../program/main.cpp" line="120"/>
         <source>Another program instance is already running.Wait until it finishes or close it.</source>
         <translation>另一个程序实例正在运行，请等待其结束或将其关闭。</translation>
-    </message>
-    <message>
-        <location filename="../program/main.cpp" line="191"/>
-        <source>The program could not be started again. Please start it yourself.</source>
-        <translation>程序无法重新启动，请手动启动。</translation>
     </message>
 </context>
 <context>

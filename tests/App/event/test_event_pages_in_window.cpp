@@ -79,14 +79,14 @@ TEST_F(EventPagesInWindow, TheEventCentreIsAPageOfTheProgramAndGetsTheAlarms)
 
 TEST_F(EventPagesInWindow, TheEventCenterTileOpensThePage)
 {
-    window->openPageByCode(PageRights::Home);
+    window->showHome();
     // The window as the program shows it on a 1920 x 1080 screen (the running-program test
     // clicks the tile at the position printed here).
     window->resize(1920, 1080);
     QCoreApplication::processEvents();
     bool opened = false;
     for (SkinButtonWidget* tile : window->homeWidget()->findChildren<SkinButtonWidget*>()) {
-        window->openPageByCode(PageRights::Home);
+        window->showHome();
         const QPoint centre = tile->rect().center();
         QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

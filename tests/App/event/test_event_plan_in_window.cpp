@@ -84,11 +84,11 @@ TEST_F(EventPlanInWindow, TheTileOpensTheLoadedPage)
     EXPECT_TRUE(window->availablePages().contains(PageRights::EventPlan));
     ASSERT_TRUE(window->eventPlanPage());
     window->resize(1920, 1080);
-    window->openPageByCode(PageRights::Home);
+    window->showHome();
     QCoreApplication::processEvents();
     bool opened = false;
     for (SkinButtonWidget* tile : window->homeWidget()->findChildren<SkinButtonWidget*>()) {
-        window->openPageByCode(PageRights::Home);
+        window->showHome();
         const QPoint centre = tile->rect().center();
         QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

@@ -9,6 +9,7 @@
 #include "mainwindow/PageRights.h"
 #include "mainwindow/ScreenLock.h"
 #include "screens/lockscreen.h"
+#include "mainwindow/TitleWidget.h"
 #include "mainwindow/VqEventObject.h"
 
 #include <QApplication>
@@ -227,22 +228,39 @@ TEST_F(KeysAtTheMainWindow, TheGateRefusesPagesWithoutTheRight)
     };
     const Case cases[] = {
         {PageRights::Version, 0, true, false},
-        {PageRights::Home, 0, true, false},
         {PageRights::Playback, 0, false, true},
         {PageRights::Playback, PageRights::RightPlayback, true, false},
         {PageRights::UserManage, PageRights::RightPreview, false, true},
+        // The plain notice, also for the e-map (its own notice belongs to the title bar's tab).
         {PageRights::Emap, 0, false, true},
-        {23, 0x3FFF, false, true},
+        // Codes outside the pages do nothing, without a notice; the home page is none.
+        {PageRights::Home, 0x3FFF, false, false},
+        {0, 0x3FFF, false, false},
+        {23, 0x3FFF, false, false},
     };
     for (const Case& c : cases) {
         prompts.clear();
         window->setRightsSource([&c] { return c.rights; });
         EXPECT_EQ(window->openPageByCode(c.code), c.opens) << c.code;
-        EXPECT_EQ(!prompts.isEmpty(), c.notice) << c.code;
+        EXPECT_EQ(prompts, c.notice ? QStringList{window->rightsNotice()} : QStringList()) << c.code;
         if (c.opens) {
             EXPECT_EQ(window->currentPageCode(), c.code);
         }
     }
+    // The Monitor pages of the last run reopen without the Preview right.
+    prompts.clear();
+    window->setRightsSource([] { return 0; });
+    EXPECT_TRUE(window->openPageByCode(PageRights::Monitor2));
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(window->currentPageCode(), PageRights::Monitor2);
+    window->showHome();
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
+
+    // The title bar's e-map tab: its own notice, then the home tab is selected.
+    prompts.clear();
+    emit window->titleWidget()->turnEmap();
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("No Right Emap!")});
+    EXPECT_EQ(window->currentPageCode(), PageRights::Home);
     window->setRightsSource([] { return 0; });
     EXPECT_FALSE(window->mayImportConfiguration());
     window->setRightsSource([] { return 16383; });

@@ -96,15 +96,15 @@ TEST_F(CannedProc, MemoryLoadFromAvailableMemory)
     }
 }
 
-TEST_F(CannedProc, NetworkCountsEveryInterfaceButLoopbackIn64Bits)
+TEST_F(CannedProc, NetworkCountsEveryInterfaceLoopbackIncludedIn64Bits)
 {
     SystemInfoLinux sampler(dir.path());
     const quint64 big = (quint64(1) << 32) + 1000; // beyond a 32-bit counter
     put("net/dev", netDev(big, 999999999, 0));
     EXPECT_EQ(sampler.receivedKilobytes(), 0.0) << "the first sample yields 0";
-    // eth0 +10 KiB, wlan0 +2 KiB + 512 bytes, loopback +1 GB: 12 whole KiB.
+    // eth0 +10 KiB, wlan0 +2 KiB + 512 bytes, loopback +1,000,000,000 bytes: 976,575 whole KiB.
     put("net/dev", netDev(big + 10240, 999999999 + 1000000000ull, 2560));
-    EXPECT_EQ(sampler.receivedKilobytes(), 12.0);
+    EXPECT_EQ(sampler.receivedKilobytes(), 976575.0);
     // A counter that goes back (an interface went away): 0, and counting goes on from there.
     put("net/dev", netDev(0, 0, 2560));
     EXPECT_EQ(sampler.receivedKilobytes(), 0.0);
@@ -118,7 +118,7 @@ TEST_F(CannedProc, NetworkCountsEveryInterfaceButLoopbackIn64Bits)
 
     std::uint64_t total = 0;
     ASSERT_TRUE(SystemInfoLinux::parseReceivedBytes(netDev(big, 5, 7), &total));
-    EXPECT_EQ(total, big + 7);
+    EXPECT_EQ(total, big + 5 + 7);
 }
 
 // A sampler that hands out given values.

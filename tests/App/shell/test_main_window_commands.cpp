@@ -15,6 +15,8 @@
 #include "screens/lockscreen.h"
 #include "mainwindow/TitleWidget.h"
 #include "buttons/ToolButton.h"
+#include "devicetree/TreeNodeData.h"
+#include "eventplan/EventPlanWidget.h"
 #include "picturebuttons/PushButton.h"
 #include <QPushButton>
 
@@ -126,6 +128,76 @@ TEST_F(Commands, ExitAsksAndEndsTheLoopWithoutRestart)
     EXPECT_EQ(loopResult, 0);
     EXPECT_EQ(exitSignal.count(), 1);
     EXPECT_EQ(logCount(OpLogShutdown), 1);
+}
+
+// With unsaved event-plan edits, logout and a requested restart stop only on an explicit No
+// to the first question; a question closed without an answer lets them go on.
+TEST_F(Commands, UnsavedEventPlanStopsLogoutAndRestartOnlyOnNo)
+{
+    struct Case
+    {
+        const char* name;
+        bool logout;       // else the restart a settings page asks for
+        int firstAnswer;   // to "Make sure to close without save alarm data?"
+        bool restarts;
+        int questions;     // asked in all
+    };
+    const Case cases[] = {
+        {"logout, No", true, 0x10000, false, 1},
+        {"logout, closed", true, 0x400, true, 2},
+        {"logout, Yes", true, 0x4000, true, 2},
+        {"restart, No", false, 0x10000, false, 1},
+        {"restart, closed", false, 0x400, true, 1},
+        {"restart, Yes", false, 0x4000, true, 1},
+    };
+    EventPlanWidget* plan = window->eventPlanPage();
+    ASSERT_NE(plan, nullptr);
+    for (const Case& c : cases) {
+        TreeNodeData node;
+        node.nodeType = 1;
+        node.deviceId = 1;
+        node.channel = 1;
+        plan->onSlotItemSelected(node);
+        ASSERT_FALSE(plan->isSaved()) << c.name;
+
+        asked.clear();
+        const int first = c.firstAnswer;
+        MainWindow::setPrompt([this, first](const QString& text, int) {
+            asked << text;
+            return asked.size() == 1 ? first : 0x4000; // Yes to the logout question
+        });
+        QSignalSpy restart(window, &MainWindow::MainWidgetLogout);
+        if (c.logout)
+            window->logout();
+        else
+            window->onAppReboot();
+        ASSERT_FALSE(asked.isEmpty()) << c.name;
+        EXPECT_EQ(asked.first(), QStringLiteral("Make sure to close without save alarm data?")) << c.name;
+        EXPECT_EQ(asked.size(), c.questions) << c.name;
+        EXPECT_EQ(restart.count(), c.restarts ? 1 : 0) << c.name;
+        window->show();
+        plan->discardChanges();
+    }
+}
+
+TEST_F(Commands, ClosingTheUnsavedEventPlanWithoutYesReportsMinusOne)
+{
+    EventPlanWidget* plan = window->eventPlanPage();
+    ASSERT_NE(plan, nullptr);
+    TreeNodeData node;
+    node.nodeType = 1;
+    node.deviceId = 1;
+    node.channel = 1;
+    for (int answerCode : {0x10000, 0x400}) {
+        plan->onSlotItemSelected(node);
+        ASSERT_FALSE(plan->isSaved());
+        answer(answerCode);
+        int ret = 0;
+        window->closeEventPlanConfig(ret);
+        EXPECT_EQ(ret, -1) << answerCode;
+        EXPECT_FALSE(plan->isSaved()) << answerCode;
+    }
+    plan->discardChanges();
 }
 
 TEST_F(Commands, OnlyTheOperatorsPasswordUnlocks)

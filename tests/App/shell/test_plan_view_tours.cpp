@@ -75,6 +75,9 @@ public:
     void splitScreen(int windowCount) override { log << QStringLiteral("split(%1)").arg(windowCount); }
     void closeAllVideo() override { log << QStringLiteral("closeAllVideo"); }
     void handleDropText(const QString& text, int, int) override { log << QStringLiteral("drop(%1)").arg(text); }
+    void monitorFullScreeSet() override { log << QStringLiteral("fullScreen"); }
+    void captureSelectedWnd() override { log << QStringLiteral("capture"); }
+    void recordSelectedWnd() override { log << QStringLiteral("record"); }
 
     bool polling = false;
     bool button = false;
@@ -752,6 +755,44 @@ TEST_F(PlanViewTours, TheStartPlanViewKeyClicksTheTourButtonOfTheCurrentMonitorP
         EXPECT_TRUE(page(n)->log.isEmpty()) << n;
     }
     qApp->removeEventFilter(&filter);
+}
+
+// Full screen (0), snapshot (6) and recording (10) act on the current Monitor page's grid
+// only: not while another page is current, and not on a page in a window of its own.
+TEST_F(PlanViewTours, TheGridKeysActOnTheCurrentMonitorPageOnly)
+{
+    struct Case
+    {
+        int operation;
+        const char* command;
+    };
+    const Case cases[] = {{0, "fullScreen"}, {6, "capture"}, {10, "record"}};
+    auto* stack = window->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(stack, nullptr);
+    for (const Case& c : cases) {
+        // The home page is current: the operation does nothing.
+        window->showHome();
+        clearLogs();
+        window->onKeyOperation(c.operation);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_TRUE(page(n)->log.isEmpty()) << c.command << " " << n;
+
+        // Monitor 3 is the current page of the stack.
+        stack->addWidget(page(3));
+        stack->setCurrentWidget(page(3));
+        window->onKeyOperation(c.operation);
+        EXPECT_EQ(page(3)->log, QStringList{QString::fromLatin1(c.command)}) << c.command;
+        for (int n : {1, 2, 4})
+            EXPECT_TRUE(page(n)->log.isEmpty()) << c.command << " " << n;
+
+        // Monitor 3 in a window of its own: no longer the stack's page, the key does nothing.
+        stack->removeWidget(page(3));
+        page(3)->setParent(nullptr, Qt::Window);
+        clearLogs();
+        window->onKeyOperation(c.operation);
+        EXPECT_TRUE(page(3)->log.isEmpty()) << c.command;
+        page(3)->setParent(holder.get());
+    }
 }
 
 TEST_F(PlanViewTours, ALiveMonitorPageIsBoundToTheFacadesToursToo)

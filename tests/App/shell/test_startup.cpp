@@ -60,8 +60,9 @@ TEST(FileLogLines, MessagesAreTakenVerbatim)
         {QtDebugMsg, "a.cpp", 12, "hello", "Debug: File:(a.cpp) Line:(12) hello (2026-01-02 03:04:05)"},
         {QtCriticalMsg, "b.cpp", 7, "value %1 and %2", "Critical: File:(b.cpp) Line:(7) value %1 and %2 (2026-01-02 03:04:05)"},
         {QtFatalMsg, nullptr, 0, "%3 first", "Fatal: File:() Line:(0) %3 first (2026-01-02 03:04:05)"},
-        {QtWarningMsg, "%1.cpp", 1, "w", "Warning: File:(%1.cpp) Line:(1) w (2026-01-02 03:04:05)"},
-        {QtInfoMsg, "c.cpp", 2, "i", "Info: File:(c.cpp) Line:(2) i (2026-01-02 03:04:05)"},
+        // Warnings and information messages have no level word (and are never written).
+        {QtWarningMsg, "%1.cpp", 1, "w", " File:(%1.cpp) Line:(1) w (2026-01-02 03:04:05)"},
+        {QtInfoMsg, "c.cpp", 2, "i", " File:(c.cpp) Line:(2) i (2026-01-02 03:04:05)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FileLog::formatLine(c.type, c.file, c.line, QString::fromUtf8(c.message),
@@ -83,20 +84,38 @@ TEST(FileLogLines, PerPictureLinesOnlyWithTheDebugSetting)
     QLoggingCategory::setFilterRules(QString());
 }
 
-TEST(FileLogLines, TheHandlerWritesEveryLevelFromEveryThread)
+TEST(FileLogLines, TheHandlerWritesOnlyTvWallTracesFromEveryThread)
 {
     QTemporaryDir dir;
     FileLog::setFolder(dir.path());
     EXPECT_FALSE(FileLog::installIfEnabled(0));
     EXPECT_FALSE(FileLog::installIfEnabled(2));
     QMessageLogContext context("x.cpp", 5, "f", "default");
-    FileLog::fileMessageHandler(QtWarningMsg, context, QStringLiteral("a warning %1"));
-    FileLog::fileMessageHandler(QtDebugMsg, context, QStringLiteral("no tag needed"));
+    struct Case
+    {
+        QtMsgType type;
+        const char* message;
+        bool written;
+    };
+    const Case cases[] = {
+        {QtWarningMsg, "TvWall warning", false},
+        {QtInfoMsg, "TvWall info", false},
+        {QtDebugMsg, "no tag", false},
+        {QtCriticalMsg, "tvwall in lower case", false},
+        {QtDebugMsg, "TvWall scene %1", true},
+        {QtCriticalMsg, "the TvWall failed", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileLog::isLogged(c.type, QString::fromUtf8(c.message)), c.written) << c.message;
+        FileLog::fileMessageHandler(c.type, context, QString::fromUtf8(c.message));
+    }
     std::vector<std::unique_ptr<QThread>> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back(QThread::create([t, &context] {
-            for (int i = 0; i < 50; ++i)
-                FileLog::fileMessageHandler(QtInfoMsg, context, QStringLiteral("thread %1 line %2").arg(t).arg(i));
+            for (int i = 0; i < 50; ++i) {
+                FileLog::fileMessageHandler(QtDebugMsg, context, QStringLiteral("TvWall thread %1 line %2").arg(t).arg(i));
+                FileLog::fileMessageHandler(QtDebugMsg, context, QStringLiteral("thread %1 line %2").arg(t).arg(i));
+            }
         }));
         threads.back()->start();
     }
@@ -104,10 +123,10 @@ TEST(FileLogLines, TheHandlerWritesEveryLevelFromEveryThread)
         thread->wait();
     const QStringList lines = readAll(FileLog::filePath()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 202);
-    EXPECT_TRUE(lines[0].startsWith(QLatin1String("Warning: File:(x.cpp) Line:(5) a warning %1 (")));
-    EXPECT_TRUE(lines[1].startsWith(QLatin1String("Debug: ")));
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("Debug: File:(x.cpp) Line:(5) TvWall scene %1 (")));
+    EXPECT_TRUE(lines[1].startsWith(QLatin1String("Critical: File:(x.cpp) Line:(5) the TvWall failed (")));
     const QRegularExpression whole(QStringLiteral(
-        R"(^Info: File:\(x\.cpp\) Line:\(5\) thread \d line \d+ \(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\)$)"));
+        R"(^Debug: File:\(x\.cpp\) Line:\(5\) TvWall thread \d line \d+ \(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\)$)"));
     for (int i = 2; i < lines.size(); ++i)
         EXPECT_TRUE(whole.match(lines[i]).hasMatch()) << lines[i].toStdString();
     FileLog::setFolder(QString());
@@ -373,6 +392,11 @@ TEST(Languages, EntriesCountLinesButComments)
     EXPECT_EQ(manager.installLanguage(2), -1); // no such entry
     EXPECT_EQ(manager.installLanguage(-1), -1);
     EXPECT_EQ(LanguageManage(dir.filePath(QStringLiteral("nowhere"))).installLanguage(0), -1);
+    // The read error is kept for the start-up message; a file that was read leaves none.
+    EXPECT_TRUE(manager.readError().isEmpty());
+    const LanguageManage missing(dir.filePath(QStringLiteral("nowhere")));
+    EXPECT_FALSE(missing.readError().isEmpty());
+    EXPECT_TRUE(missing.languageEntries().isEmpty());
 }
 
 class Emitter : public QObject

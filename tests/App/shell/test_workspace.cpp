@@ -188,7 +188,7 @@ TEST_F(WorkspaceAtTheWindow, SavedPagesReopenThroughTheGate)
         EXPECT_EQ(notices, QStringList{window.rightsNotice()});
 
         // The save job stores the open tabs without home and the current page.
-        window.openPageByCode(PageRights::Home);
+        window.showHome();
         window.workspaceJobs()->saveWorkspace();
         QList<int> open;
         int count = 0;
