@@ -246,11 +246,13 @@ SDK_EXPORT int32_t SDK_GetVideoHeadSize(void) { return 0; }
 
 SDK_EXPORT int32_t SDK_StartListen(int32_t)
 {
-    if (ZerUV_StartAlarmListen(&OnCloudAlarm, 0, 0) < 0) {
+    // The account-wide listen result is the host's listen handle; only a failure is replaced.
+    const int32_t result = ZerUV_StartAlarmListen(&OnCloudAlarm, 0, 0);
+    if (result < 0) {
         KLOG(kelmar::LOG_FATAL, "SDK_StartListen Fail!");
         return -1;
     }
-    return 0;
+    return result;
 }
 
 SDK_EXPORT int32_t SDK_StopListen(int32_t, int32_t)

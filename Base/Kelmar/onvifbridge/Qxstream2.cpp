@@ -2,8 +2,12 @@
 
 #include "Logger.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace qxstream2 {
 
@@ -43,6 +47,26 @@ uint8_t CodecCode(uint8_t codec)
 }
 
 bool IsMagic(const uint8_t* p) { return std::memcmp(p, "QXAV", 4) == 0 || std::memcmp(p, "DHAV", 4) == 0; }
+
+// Lost synchronisation is counted for the whole process and told at most once a second, so a
+// stream of garbage shows up on the console without flooding it.
+std::atomic<int> g_missesSincePrint{0};
+std::atomic<int64_t> g_lastPrintMs{std::numeric_limits<int64_t>::min() / 2};
+
+void CountMiss()
+{
+    const int misses = g_missesSincePrint.fetch_add(1) + 1;
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    int64_t last = g_lastPrintMs.load();
+    if (now - last < 1000 || !g_lastPrintMs.compare_exchange_strong(last, now))
+        return;
+    g_missesSincePrint.fetch_sub(misses);
+    std::printf("timer tracepoint:%s[%d][%s]:times=%d\n", "stream_parse.cpp", 129, "qxstream2::stream_parse::_parse",
+                misses);
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -208,6 +232,7 @@ size_t stream_parse::Parse(const uint8_t* data, size_t length, bool& headerSeen)
             return pos;
         if (!IsMagic(data + pos)) {
             ++misses_;
+            CountMiss();
             while (pos + 4 < length && !IsMagic(data + pos))
                 ++pos;
             if (!IsMagic(data + pos))

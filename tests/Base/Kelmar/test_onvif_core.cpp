@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <zlib.h>
 
 #include <cstdio>
@@ -187,6 +188,28 @@ TEST(Qxstream2, ParserCutsSplitFramesSkipsGarbageAndDropsImpossibleLengths)
     bad.insert(bad.end(), frame.begin(), frame.end());
     p.Feed(bad.data(), bad.size());
     EXPECT_EQ(parsed.infos.size(), 1u);
+}
+
+TEST(Qxstream2, LostSynchronisationIsToldOnTheConsoleWithItsCount)
+{
+    // The tracepoint is process-wide and told at most once a second: keep feeding garbage
+    // until the next one is due, then read the line it printed.
+    const std::string prefix = "timer tracepoint:stream_parse.cpp[129][qxstream2::stream_parse::_parse]:times=";
+    const std::vector<uint8_t> garbage(40, 0x55);
+    std::string printed;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (printed.find(prefix) == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+        qxstream2::stream_parse p;
+        testing::internal::CaptureStdout();
+        p.Feed(garbage.data(), garbage.size());
+        printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(p.Misses(), 1u);
+    }
+    const size_t at = printed.find(prefix);
+    ASSERT_NE(at, std::string::npos) << "no tracepoint line for lost synchronisation";
+    const std::string rest = printed.substr(at + prefix.size());
+    EXPECT_GE(std::atoi(rest.c_str()), 1) << printed;
+    EXPECT_EQ(rest.back(), '\n') << printed;
 }
 
 TEST(Qxstream2, FramesUpToTheSdkCapAreRead)
