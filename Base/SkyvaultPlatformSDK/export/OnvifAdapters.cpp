@@ -335,7 +335,7 @@ void COnvifMedia::on_data(const uint8_t* data, uint32_t length)
     bool log = false;
     {
         std::lock_guard<std::mutex> g(state_lock_);
-        bytes_ += length;
+        flux_.add(length);
         callback = stream_ < 100 ? live_callback_ : playback_callback_;
         user = stream_ < 100 ? live_user_ : playback_user_;
     }
@@ -347,13 +347,14 @@ void COnvifMedia::on_data(const uint8_t* data, uint32_t length)
         }
     }
     if (log) {
-        uint64_t bytes;
+        // The rate over the last second, not the bytes since this adapter last printed: the
+        // line is shared by every stream, so an adapter may go many seconds between prints.
+        uint64_t rate;
         {
             std::lock_guard<std::mutex> g(state_lock_);
-            bytes = bytes_;
-            bytes_ = 0;
+            rate = flux_.get_flux();
         }
-        std::printf("media=%d, _flux.get_flux()=%dk\n", id_, static_cast<int>(bytes / 1024));
+        std::printf("media=%d, _flux.get_flux()=%dk\n", id_, static_cast<int>(rate / 1024));
     }
     if (callback)
         callback(id_, 0, data, static_cast<int32_t>(length), user);

@@ -11,6 +11,7 @@
 
 #include "Kx_IAddRefAble.h"
 #include "Yk_SDK.h"
+#include "bt/tick.h"
 #include "skyvault_sdk/dev_listener.h"
 #include "skyvault_sdk/onvif_device.h"
 
@@ -111,7 +112,7 @@ private:
     int32_t start_status_ = 0;
     int32_t start_error_ = 0;
     YkEvent start_event_;
-    uint64_t bytes_ = 0;
+    bt::flux flux_{1000};  // the stream's byte rate, for the shared once-a-second log line
 };
 
 class IDeviceBase : public Kx_IAddRefAble {
