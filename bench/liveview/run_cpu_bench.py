@@ -9,7 +9,10 @@ program's CPU time (user and system, /proc) over 10 s is divided by the pictures
 sent its windows in that time (25 a second per window). `ffmpeg -threads 1 -benchmark`
 decodes the same sub-stream sample in the same run (20 copies of it in one file: ffmpeg's
 -stream_loop can not seek a raw H.264 file, and 50 pictures alone would mostly time ffmpeg's
-own start). The Xvfb server's CPU is printed apart.
+own start). The Xvfb server's CPU is printed apart. The simulated devices live in the program
+(the SDK stand-in it loads): the CPU time of their stream threads, which a real device spends on
+its own hardware, is printed beneath the program's (it includes the program's receive callbacks
+those threads run, as a real SDK's network threads would).
 
 ffmpeg decodes the file flat out, with warm caches. The program gets each stream's pictures one
 every 40 ms, so every picture is decoded after the core idled or ran other threads. What
@@ -75,6 +78,28 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# The simulated hik devices run inside the program (the SDK stand-in it loads); their stream
+# threads carry this name.
+DEVICE_THREAD = "hcsim-stream"
+
+
+def device_thread_seconds(pid):
+    """CPU time of the simulated devices' stream threads in the program, by thread."""
+    found = {}
+    task_dir = "/proc/%d/task" % pid
+    for tid in os.listdir(task_dir):
+        try:
+            with open(os.path.join(task_dir, tid, "stat")) as f:
+                text = f.read()
+        except OSError:
+            continue  # the thread ended meanwhile
+        name = text[text.index("(") + 1:text.rindex(")")]
+        if name == DEVICE_THREAD:
+            fields = text.rsplit(")", 1)[1].split()
+            found[tid] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return found
 
 
 SLEEPER = """
@@ -224,15 +249,23 @@ class Bench(live.Checks):
     def measure(self, proc, windows, what):
         server = self.xvfb_pid()
         profiler = self.start_perf(proc, "%d" % windows)
+        d0 = device_thread_seconds(proc.pid)
         c0, s0, t0, m0 = cpu_seconds(proc.pid), cpu_seconds(server), time.time(), cpu_ticks()
         time.sleep(SECONDS)
         c1, s1, t1, m1 = cpu_seconds(proc.pid), cpu_seconds(server), time.time(), cpu_ticks()
+        d1 = device_thread_seconds(proc.pid)
         self.stop_perf(profiler)
         pictures = windows * RATE * (t1 - t0)
         ms = (c1 - c0) * 1000 / pictures
         server_ms = (s1 - s0) * 1000 / pictures
+        device_ms = sum(d1[tid] - d0[tid] for tid in d1 if tid in d0) * 1000 / pictures
         print("%s: %d windows, %.3f ms of program CPU per picture (Xvfb %.3f ms; host steal %.0f %%)"
               % (what, windows, ms, server_ms, steal_share(m0, m1)), flush=True)
+        # The devices' threads also run the program's receive callbacks (what a real SDK's
+        # network threads run), so the figure without them is a lower bound of the program's.
+        print("  of which the simulated devices' stream threads: %.3f ms per picture (%d threads; "
+              "their pacing and copies and the program's receive callbacks they run)"
+              % (device_ms, len(d1)), flush=True)
         return ms
 
     def bench(self):

@@ -4,6 +4,8 @@
 
 #include "SimClock.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -92,6 +94,9 @@ std::vector<uint8_t> FramePicture(const std::vector<uint8_t>& units, bool key, u
 
 void StreamLoop(Stream* stream)
 {
+    // Named so that a measurement of the host program can tell the simulated device's threads
+    // (which a real device runs on its own hardware) from the program's own.
+    pthread_setname_np(pthread_self(), "hcsim-stream");
     std::vector<uint8_t> pendingUnits; // units waiting for their picture (framed playback)
     bool pendingKey = false;
     std::unique_lock<std::mutex> lock(stream->mutex);

@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -608,6 +610,9 @@ int Player::value(int key) const {
 
 // The worker: everything that decodes, draws or calls back happens here.
 void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
+    // A name of its own: a port is often opened from a thread of the network SDK, whose name
+    // the worker would otherwise take over.
+    pthread_setname_np(pthread_self(), "play-port");
     VideoDecoder decoder;
     Yuv420Converter converter;
     FramedStreamParser framed;

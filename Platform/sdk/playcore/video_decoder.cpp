@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 }
 
@@ -49,6 +50,7 @@ void VideoDecoder::close() {
     if (context_) avcodec_free_context(&context_);
     if (packet_) av_packet_free(&packet_);
     if (frame_) av_frame_free(&frame_);
+    av_buffer_unref(&unitBuffer_);
     codec_ = Codec::Unknown;
 }
 
@@ -62,8 +64,23 @@ void VideoDecoder::receiveAll(const FrameSink& sink) {
 bool VideoDecoder::decode(const uint8_t* data, size_t size, int64_t tag, const FrameSink& sink) {
     if (!context_) return false;
     if (!data || size == 0 || size > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE) return true;
-    if (av_new_packet(packet_, static_cast<int>(size)) < 0) return false;
-    std::memcpy(packet_->data, data, size);
+    // A buffer the decoder still holds a reference to (or too small) is replaced; the unit
+    // is copied with the zeroed padding libavcodec's readers may look into.
+    const size_t needed = size + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (!unitBuffer_ || !av_buffer_is_writable(unitBuffer_) || static_cast<size_t>(unitBuffer_->size) < needed) {
+        const size_t grown = unitBuffer_ && static_cast<size_t>(unitBuffer_->size) > needed
+                                 ? static_cast<size_t>(unitBuffer_->size)
+                                 : needed + needed / 2;
+        av_buffer_unref(&unitBuffer_);
+        unitBuffer_ = av_buffer_alloc(grown);
+        if (!unitBuffer_) return false;
+    }
+    std::memcpy(unitBuffer_->data, data, size);
+    std::memset(unitBuffer_->data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    packet_->buf = av_buffer_ref(unitBuffer_);
+    if (!packet_->buf) return false;
+    packet_->data = unitBuffer_->data;
+    packet_->size = static_cast<int>(size);
     packet_->pts = tag;
     packet_->dts = tag;
     int rc = avcodec_send_packet(context_, packet_);

@@ -6,6 +6,7 @@
 
 #include "stream_format.h"
 
+struct AVBufferRef;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -45,6 +46,8 @@ private:
 
     AVCodecContext* context_ = nullptr;
     AVPacket* packet_ = nullptr;
+    // The units' bytes, reused once the decoder has let go of them (no allocation per unit).
+    AVBufferRef* unitBuffer_ = nullptr;
     AVFrame* frame_ = nullptr;
     Codec codec_ = Codec::Unknown;
     Threads threads_ = Threads::One;

@@ -19,6 +19,7 @@ extern "C" {
 }
 
 #include "picture.h"
+#include "row_scaler.h"
 #include "sdl_display.h"
 
 namespace playcore {
@@ -92,10 +93,8 @@ bool fullRange(const AVFrame* f) {
 
 // Converts a 4:2:0 picture of the surface's size into the surface. libyuv writes no byte past
 // a line's end, so the picture goes straight into SDL's (shared-memory) surface.
-bool convertInto(const AVFrame* p, SurfaceLayout layout, bool full, uint8_t* dst, int pitch) {
-    const int w = p->width, h = p->height;
-    const uint8_t *y = p->data[0], *u = p->data[1], *v = p->data[2];
-    const int ys = p->linesize[0], us = p->linesize[1], vs = p->linesize[2];
+bool convertInto(const uint8_t* y, int ys, const uint8_t* u, int us, const uint8_t* v, int vs, int w, int h,
+                 SurfaceLayout layout, bool full, uint8_t* dst, int pitch) {
     const libyuv::YuvConstants* uv = full ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
     const libyuv::YuvConstants* vu = full ? &libyuv::kYvuJPEGConstants : &libyuv::kYvuI601Constants;
     switch (layout) {
@@ -109,6 +108,11 @@ bool convertInto(const AVFrame* p, SurfaceLayout layout, bool full, uint8_t* dst
     return false;
 }
 
+bool convertInto(const AVFrame* p, SurfaceLayout layout, bool full, uint8_t* dst, int pitch) {
+    return convertInto(p->data[0], p->linesize[0], p->data[1], p->linesize[1], p->data[2], p->linesize[2], p->width,
+                       p->height, layout, full, dst, pitch);
+}
+
 // Halving and quartering have box filters of their own in libyuv, as cheap as dropping pixels
 // and without their flicker; any other size is sampled bilinearly (a box over an uneven
 // footprint costs several times the rest of drawing).
@@ -117,12 +121,15 @@ bool boxFactor(int fromW, int fromH, int toW, int toH) {
     return evenFactor(fromW, toW) && evenFactor(fromH, toH);
 }
 
-// Bilinear scaling costs per written pixel, and libyuv's planar column filter is the slowest
-// part of drawing: three planes take about twice the time of one pass over packed pixels.
-// So a picture that is enlarged or kept near its size is converted first, at its own size, and
-// the packed pixels are scaled once into the surface; one more than twice the window's area is
-// scaled in YUV first (fewer pixels to convert, and a smaller buffer per window to keep in the
-// caches when many windows play). Both sample the same bilinear footprints.
+// A picture made smaller in height (the grid's windows of many-window splits) is scaled in YUV
+// a row at a time and each row converted straight into the surface: no copy of the picture at
+// either size is written and read back, which with many windows playing costs more than the
+// filtering itself. Otherwise bilinear scaling costs per written pixel, and libyuv's planar
+// column filter is the slowest part of drawing: three planes take about twice the time of one
+// pass over packed pixels. So a picture that is enlarged or kept near its size is converted
+// first, at its own size, and the packed pixels are scaled once into the surface; one more than
+// twice the window's area is scaled in YUV first (fewer pixels to convert). All sample the same
+// bilinear footprints.
 bool convertBeforeScaling(int fromW, int fromH, int toW, int toH) {
     return static_cast<int64_t>(toW) * toH * 2 >= static_cast<int64_t>(fromW) * fromH;
 }
@@ -165,6 +172,18 @@ private:
         const int w = surface->w, h = surface->h;
         if (f->width == w && f->height == h) return convertInto(f, layout, fullRange(f), pixels, surface->pitch);
         const bool box = boxFactor(f->width, f->height, w, h);
+        if (!box && I420RowScaler::fits(f->width, f->height, w, h)) {
+            // Scaled in YUV and converted a row at a time: no scaled copy of the picture.
+            const uint8_t* planes[3] = {f->data[0], f->data[1], f->data[2]};
+            const int strides[3] = {f->linesize[0], f->linesize[1], f->linesize[2]};
+            const bool full = fullRange(f);
+            return rows_.scale(planes, strides, f->width, f->height, w, h,
+                               [&](int row, const uint8_t* y, const uint8_t* u, const uint8_t* v) {
+                                   return convertInto(y, 0, u, 0, v, 0, w, 1, layout, full,
+                                                      pixels + static_cast<ptrdiff_t>(row) * surface->pitch,
+                                                      surface->pitch);
+                               });
+        }
         if (!box && fourBytesAPixel(layout) && convertBeforeScaling(f->width, f->height, w, h)) {
             // The picture at its own size in the surface's layout, kept while the size stays.
             const size_t pitch = static_cast<size_t>(f->width) * 4;
@@ -224,6 +243,7 @@ private:
     SDL_Surface* surface_ = nullptr;  // SDL's surface of the window, valid until a size change
     FramePtr scaled_;                 // the picture in YUV at the window's size
     std::vector<uint8_t> packed_;     // the picture converted at its own size
+    I420RowScaler rows_;              // smaller pictures, scaled and converted row by row
 };
 
 }  // namespace
