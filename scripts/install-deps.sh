@@ -24,7 +24,7 @@ PACKAGES=(
   icu-devtools
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick sqlite3 ffmpeg openssl binutils sox
+  xvfb xauth xdotool x11-utils imagemagick sqlite3 ffmpeg openssl binutils sox
   # the face-terminal SDK's tests ask its listener with curl; listeners are looked at with ss;
   # archives read by the archive benchmark
   curl iproute2 unzip

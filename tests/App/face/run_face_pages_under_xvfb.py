@@ -207,21 +207,28 @@ class FaceRun(resource.ResourceRun):
         time.sleep(2)
         # The name 张三 over today, then Search.
         self.click(main, 170, 146)
-        self.tool("xdotool", "type", "--delay", "50", "张三")
-        time.sleep(0.5)
+        # One character a call: xdotool maps a spare key to each CJK character, and a second
+        # mapping made while the first is still being typed can drop it.
+        for character in "张三":
+            self.tool("xdotool", "type", "--delay", "120", character)
         self.click(main, 310, 150)
-        time.sleep(2)
-        self.shot("f08_search_list.png")
-        # The row's person name in CJK glyphs (boxes or other letters match poorly).
+        # The row's person name in CJK glyphs (boxes or other letters match poorly), once the
+        # search has listed it.
         listed = os.path.join(self.shots, "f08_search_list.png")
         cell = (main["X"] + 1172, main["Y"] + 205, 180, 32)
-        glyphs = centred_text_match(listed, *cell, "\u5f20\u4e09", sizes=range(11, 19), fill="black",
-                                    background="white")
-        other = centred_text_match(listed, *cell, "\u674e\u56db", sizes=range(11, 19), fill="black",
-                                   background="white")
-        print("the listed name: %.3f like 张三, %.3f like 李四" % (glyphs, other), flush=True)
-        if glyphs < 0.5 or glyphs < other + 0.1:
-            fail("the listed name is not 张三 in CJK glyphs (%.3f)" % glyphs)
+        seen = {}
+
+        def name_listed():
+            self.shot("f08_search_list.png")
+            seen["glyphs"] = centred_text_match(listed, *cell, "\u5f20\u4e09", sizes=range(11, 19), fill="black",
+                                                background="white")
+            seen["other"] = centred_text_match(listed, *cell, "\u674e\u56db", sizes=range(11, 19), fill="black",
+                                               background="white")
+            return seen["glyphs"] >= 0.5 and seen["glyphs"] >= seen["other"] + 0.1
+        listed_ok = shell.poll(name_listed, 20)
+        print("the listed name: %.3f like 张三, %.3f like 李四" % (seen["glyphs"], seen["other"]), flush=True)
+        if not listed_ok:
+            fail("the listed name is not 张三 in CJK glyphs (%.3f)" % seen["glyphs"])
         # The thumbnails: one picture, the library's blue.
         self.click(main, 1884, 150)
         time.sleep(2)

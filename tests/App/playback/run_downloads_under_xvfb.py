@@ -51,9 +51,9 @@ def frames_of(path):
 class DownloadRun(pbrun.Checks):
     def clear_boxes(self, pid):
         """Answers the notices the page shows on its own (a played recording that ended
-        reports its stream interrupted) so that they do not take the next click; any other
-        box fails the run with what it says."""
-        self.answer_notices(pid, ("The stream has been interrupted",), "the download page")
+        reports its stream interrupted; a confirmed cut reports its success) so that they do
+        not take the next click; any other box fails the run with what it says."""
+        self.answer_notices(pid, ("The stream has been interrupted", "Cut record success"), "the download page")
 
     def prepare_devices(self):
         super().prepare_devices()
@@ -343,6 +343,10 @@ class DownloadRun(pbrun.Checks):
         self.check("the download window reads Chinese after switching the language")
         self.expect_no_missing_pictures("the download window")
         self.language = "zh"
+        # The download window is closed by its close button first: while it stands, the main
+        # window's title bar takes no click.
+        self.click(g, 790, 24)
+        wait_for(lambda: not self.window_of_size(chinese.pid, 820, 540), 10, "the Chinese download window to close")
         self.end(chinese)
         self.expect_no_sanitizer_reports()
 

@@ -330,10 +330,10 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
 
     def notice_in(self, img, rect):
         """The words tesseract reads in the middle band of a window, where its notice stands
-        (white on black, centred)."""
+        (white, centred over the window's placeholder picture)."""
         x0, y0, x1, y1 = rect
         cx, cy = (x0 + x1) // 2, (y0 + y1) // 2
-        return self.read_text(img.path, cx - 160, cy - 24, 320, 48)
+        return self.read_text(img.path, cx - 160, cy - 24, 320, 48, white_only=True)
 
     def stream_starts(self, log):
         """The SDK's reports of a live stream set connecting from idle, in the program's log."""

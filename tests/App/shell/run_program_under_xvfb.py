@@ -176,11 +176,19 @@ class Run:
                 return wid, g
         return None
 
+    def top_level(self, wid):
+        """The window is a top-level one (its parent is the root window), not a native child
+        window inside another, such as a video window of the grid."""
+        tree = self.tool("xwininfo", "-id", wid, "-tree")
+        return any(line.strip().startswith("Parent window id:") and "(the root window)" in line
+                   for line in tree.splitlines())
+
     def box(self, pid):
-        # A message box of the process: a visible window narrower than the dialogs, and no
-        # smaller than a message box ever is (270 x 140; pop-ups and menus can be smaller).
+        # A message box of the process: a visible top-level window smaller than the dialogs
+        # (the smallest, the recording player, is 640 x 480), and no smaller than a message box
+        # ever is (270 x 140; pop-ups and menus can be smaller).
         for wid, g in self.windows(pid):
-            if 270 <= g["WIDTH"] < 700 and g["HEIGHT"] >= 140:
+            if 270 <= g["WIDTH"] < 700 and 140 <= g["HEIGHT"] < 400 and self.top_level(wid):
                 return wid, g
         return None
 
@@ -400,13 +408,16 @@ class Run:
                  % (what, seen.get("counts"), (total, online, total - online)))
         print("%s: the Overview counts %d devices, %d online" % (what, total, online), flush=True)
 
-    def read_text(self, name, x, y, w, h, scale=3):
+    def read_text(self, name, x, y, w, h, scale=3, white_only=False):
         """The text tesseract reads in a region of a screenshot taken by shot() (its name, or the
         path shot() returned). The program draws light text on a dark theme, so the crop is
-        negated and enlarged first."""
+        negated and enlarged first. white_only keeps only near-white pixels: white text drawn
+        over a picture reads apart from the picture."""
         crop = os.path.join(self.root, "ocr-crop.png")
+        light = ["-threshold", "85%"] if white_only else []
         subprocess.run(["convert", os.path.join(self.shots, name), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                        "+repage", "-colorspace", "Gray", "-negate", "-resize", "%d%%" % (scale * 100), crop],
+                        "+repage", "-colorspace", "Gray"] + light + ["-negate", "-resize", "%d%%" % (scale * 100),
+                                                                       crop],
                        check=True)
         result = subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True)
         return result.stdout.strip()
@@ -738,6 +749,8 @@ def missing_tool(tools, modules=()):
     under CI, a failure (1) that names the missing one; elsewhere a skip (77) that says what is
     missing."""
     import importlib.util
+    # Every run tells message boxes from the windows inside others with xwininfo.
+    tools = tuple(tools) + ("xwininfo",)
     missing = [t for t in tools if not shutil.which(t)] + [m for m in modules if not importlib.util.find_spec(m)]
     if not missing:
         return None
