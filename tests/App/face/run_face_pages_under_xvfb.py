@@ -291,13 +291,19 @@ class FaceRun(resource.ResourceRun):
         g = dialog[1]
         player = (g["X"] + 20, g["Y"] + 60, 440, 240)
         wait_for(lambda: share(self.probe(), player, GREEN) > 0.2, 60, "the recording in the player (green)")
+        # The recording moves: a later screenshot differs from the first one (the sample's box
+        # moves from picture to picture).
         self.shot("f14_video_a.png")
-        time.sleep(1.5)
-        self.shot("f14_video_b.png")
-        moved = changed(os.path.join(self.shots, "f14_video_a.png"), os.path.join(self.shots, "f14_video_b.png"),
-                        *player)
-        print("the player changed by %.4f between two shots" % moved, flush=True)
-        if moved <= 0.001:
+        seen = {"moved": 0.0}
+
+        def moves():
+            self.shot("f14_video_b.png")
+            seen["moved"] = changed(os.path.join(self.shots, "f14_video_a.png"),
+                                    os.path.join(self.shots, "f14_video_b.png"), *player)
+            return seen["moved"] > 0.001
+        moved = shell.poll(moves, 15)
+        print("the player changed by %.4f between two shots" % seen["moved"], flush=True)
+        if not moved:
             fail("the recording does not move in the player")
         # Escape ends the dialog and the playback with it.
         def escape():

@@ -16,7 +16,6 @@ recording that ended) are answered before each step. Exit code 77 when a tool is
 import argparse
 import importlib.util
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -248,7 +247,7 @@ class DownloadRun(pbrun.Checks):
         self.click(g, 572, 100)
         partial = os.path.join(self.download_dir(), second_name)
         wait_for(lambda: os.path.exists(partial) and os.path.getsize(partial) > 20000, 60, "a half done download")
-        self.end(proc, signal.SIGKILL)
+        self.kill(proc)
         self.check("the program is killed while the second task is half done")
         again = self.start("second")
         self.login_with_kept_password(again, "the login after the restart")
