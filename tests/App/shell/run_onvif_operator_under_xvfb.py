@@ -320,12 +320,16 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
               flush=True)
 
     def proxy_command(self, command, answer):
+        # The answer may carry words after it (a pause names the last picture it let through).
+        def answers():
+            return sum(1 for line in self.proxy_lines if line.split(" ")[0] == answer)
+
         with self.proxy_cond:
-            before = self.proxy_lines.count(answer)
+            before = answers()
         self.proxy.stdin.write(command + "\n")
         self.proxy.stdin.flush()
         with self.proxy_cond:
-            if not self.proxy_cond.wait_for(lambda: self.proxy_lines.count(answer) > before, 20):
+            if not self.proxy_cond.wait_for(lambda: answers() > before, 20):
                 base.fail("the RTSP proxy did not answer %r" % command)
 
     def notice_in(self, img, rect):

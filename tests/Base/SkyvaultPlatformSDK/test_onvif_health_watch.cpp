@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -80,6 +82,7 @@ struct recorder : skyvault_sdk::dev_listener {
     int32_t replay_status = 0;
     std::vector<report> reports;
     int frames[5] = {};
+    std::set<uint32_t> stamps;   // every picture's time stamp, live and replay
     void on_login_state_change(int32_t, int32_t n, int32_t e, intptr_t) override
     {
         std::lock_guard<std::mutex> g(m);
@@ -102,10 +105,11 @@ struct recorder : skyvault_sdk::dev_listener {
         reports.push_back({kReplay, o, n, e});
         cv.notify_all();
     }
-    void on_data(int32_t, int32_t stream, const onvif_sdk::frame_desc*, intptr_t, intptr_t) override
+    void on_data(int32_t, int32_t stream, const onvif_sdk::frame_desc* frame, intptr_t, intptr_t) override
     {
         std::lock_guard<std::mutex> g(m);
         if (stream >= 0 && stream < 5) ++frames[stream];
+        stamps.insert(frame->timestamp);
         cv.notify_all();
     }
     template <class P>
@@ -251,6 +255,22 @@ protected:
         ASSERT_TRUE(seen_.wait([&] { return seen_.frames[stream] > before; }));
     }
 
+    // Pauses the proxy's connections whose URI holds `text` (all without one), and waits until
+    // the session has taken in the last picture each of them let through: pictures still on
+    // their way would be stamped by the test clock's next moves and shorten the silence.
+    void pause(line_collector& lines, peer_process& proxy, const std::string& text = "")
+    {
+        const int before = lines.count("PAUSED");
+        proxy.write_line(text.empty() ? "pause" : "pause " + text);
+        std::istringstream named(lines.wait_for("PAUSED", before + 1).substr(6));
+        for (std::string word; named >> word;) {
+            // URI=TS, the RTP time stamp on the 90 kHz video clock; the session counts in ms.
+            const uint64_t rtp = std::stoull(word.substr(word.rfind('=') + 1));
+            const uint32_t ms = static_cast<uint32_t>(rtp * 1000 / 90000);
+            ASSERT_TRUE(seen_.wait([&] { return seen_.stamps.count(ms) > 0; })) << "never got " << word;
+        }
+    }
+
     void command(line_collector& lines, peer_process& proxy, const std::string& line, const std::string& answer)
     {
         const int before = lines.count(answer);
@@ -300,7 +320,7 @@ TEST_P(SilentLiveStream, IsReportedStalledThenDroppedAndTriedAgain)
     } else {
         play(0);
         last_picture_at(0, c.last_picture_ms);
-        command(*proxy_lines_, *proxy_, "pause", "PAUSED");
+        pause(*proxy_lines_, *proxy_);
     }
     const size_t start = seen_.report_count();
     const uint32_t already = c.muted ? 0 : c.last_picture_ms;
@@ -333,7 +353,7 @@ TEST_F(HealthRig, FastDisconnectStopsTheOnlyStreamAndTakesTheDeviceOffline)
     login(0);   // as the export layer sets it
     play(0);
     last_picture_at(0, 400);
-    command(*proxy_lines_, *proxy_, "pause", "PAUSED");
+    pause(*proxy_lines_, *proxy_);
     const size_t start = seen_.report_count();
     advance(2000);   // silence 1,600 ms
     EXPECT_EQ(seen_.reports_since(start), std::vector<report>{});
@@ -358,7 +378,7 @@ TEST_F(HealthRig, TheDeviceStaysOnlineWhileOneOfItsStreamsPlays)
     play(1);
     last_picture_at(0, 400);
     // Only the main stream's connections go silent (the camera names its profiles in the URI).
-    command(*proxy_lines_, *proxy_, "pause Profile_1", "PAUSED");
+    pause(*proxy_lines_, *proxy_, "Profile_1");
     advance(3000);
     ASSERT_TRUE(seen_.wait([&] { return seen_.status[0] != 2; }));
     advance(2000);
@@ -376,7 +396,7 @@ TEST_F(HealthRig, EveryStreamFailingTwiceTakesTheDeviceOfflineAndItComesBack)
     play(0);
     play(1);
     last_picture_at(0, 400);
-    command(*proxy_lines_, *proxy_, "pause", "PAUSED");
+    pause(*proxy_lines_, *proxy_);
     // Stalled at 2,600 ms, dropped at 5,600 ms; each retry then waits 5 s for an answer that
     // never comes. The second failure in a row of both streams takes the device offline.
     advance(6000);
@@ -404,7 +424,7 @@ TEST_F(HealthRig, ASilentReplayIsStalledThenDroppedWithoutRetryOrDeviceNotice)
     ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 2; }));
     // The replay's connect is its watch's phase; the clock stands until here.
     advance(400);
-    command(*replay_lines_, *replay_proxy_, "pause", "PAUSED");
+    pause(*replay_lines_, *replay_proxy_);
     const size_t start = seen_.report_count();
     advance(2600);   // silence at least 2,600 ms at the third tick
     EXPECT_EQ(seen_.reports_since(start), (std::vector<report>{{kReplay, 2, 3, 7}}));

@@ -10,12 +10,15 @@ Prints "PORT n" once listening, then lines the tests wait for:
   RR <hex>            an interleaved RTCP frame the client sent
   SSRC <hex>          the SSRC of the first video RTP packet from the server
   DROP <timestamp>    a dropped video RTP packet's RTP timestamp
-  PAUSED              after a "pause" command
+  PAUSED [URI=TS ...]  after a "pause" command, once every paused connection has finished
+                      the picture it was sending and written all it sent: for each, the RTP
+                      timestamp of the last video picture it passed on
   RESUMED             after the "resume" command
   MUTED               after the "mute" command
 Commands on stdin:
-  "pause"             from now on media frames are dropped and RTSP answers held, on every
-                      connection, present and future (a dead server to the client)
+  "pause"             from the end of the picture in flight on, media frames are dropped and
+                      RTSP answers held, on every connection, present and future (a dead
+                      server to the client)
   "pause TEXT"        the same for the connections whose requests named a URI holding TEXT
   "mute"              media frames are dropped, RTSP answers still pass (a server that plays
                       nothing)
@@ -27,9 +30,14 @@ import sys
 import threading
 
 lock = threading.Lock()
+# Signalled whenever a connection settles after a pause, or ends.
+settled = threading.Condition(lock)
 paused = threading.Event()
 muted = threading.Event()
 paused_texts = set()
+# Counts the pause commands; a connection has settled once it has seen the newest one.
+pause_count = 0
+connections = set()
 
 
 class Connection:
@@ -37,12 +45,18 @@ class Connection:
 
     def __init__(self):
         self.uri = ""
+        self.last_picture = None   # RTP timestamp of the last whole picture passed on
+        self.settled_count = 0
+        self.closed = False
 
     def paused(self):
         if paused.is_set():
             return True
         with lock:
-            return any(t in self.uri for t in paused_texts)
+            return self.paused_locked()
+
+    def paused_locked(self):
+        return paused.is_set() or any(t in self.uri for t in paused_texts)
 
 
 def say(line):
@@ -100,10 +114,12 @@ def server_to_client(s, c, a, conn):
     buf = b""
     seen_ssrc = False
     played = False
-    out = bytearray()
+    mid_picture = False   # video packets of a picture passed on, its last one not yet
+    out = bytearray()     # what goes to the client next
+    held = bytearray()    # RTSP answers kept back while paused
 
     def send(chunk):
-        out.extend(chunk)
+        (held if conn.paused() else out).extend(chunk)
 
     # A short wait, so that answers held while paused go out at "resume" even when the server
     # sends nothing more.
@@ -145,9 +161,17 @@ def server_to_client(s, c, a, conn):
                         video_index += 1
                         continue
                     video_index += 1
+                    # A pause lets the picture in flight end, so that the client has whole
+                    # pictures only and the last one it got is the one the pause names.
+                    if not muted.is_set() and (mid_picture or not conn.paused()):
+                        out.extend(frame)
+                        mid_picture = not (frame[5] & 0x80)
+                        if not mid_picture:
+                            conn.last_picture = int.from_bytes(frame[8:12], "big")
+                    continue
                 if muted.is_set() or conn.paused():
                     continue
-                send(frame)
+                out.extend(frame)
                 continue
             end = buf.find(b"\r\n\r\n")
             if end < 0:
@@ -168,17 +192,41 @@ def server_to_client(s, c, a, conn):
                     send(b"GARBAGE\x00\x01")
                     send(b"$\x01\x00\x04abcd")
                     send(b"$\x09\x00\x03xyz")
-        if conn.paused():
-            continue
+        if not conn.paused() and held:
+            out[0:0] = held
+            del held[:]
         step = a.chunk if a.chunk > 0 else len(out)
-        while out:
-            piece = bytes(out[:step])
-            del out[:step]
-            try:
+        try:
+            while out:
+                piece = bytes(out[:step])
+                del out[:step]
                 c.sendall(piece)
-            except OSError:
-                return
+        except OSError:
+            break
+        if conn.paused() and not mid_picture:
+            with lock:
+                if conn.settled_count != pause_count:
+                    conn.settled_count = pause_count
+                    settled.notify_all()
+    with lock:
+        conn.closed = True
+        connections.discard(conn)
+        settled.notify_all()
     c.close()
+
+
+def announce_pause():
+    """Says PAUSED once every paused connection has settled (or ended), with its last picture."""
+    global pause_count
+    with lock:
+        pause_count += 1
+        count = pause_count
+        def waiting():
+            return [c for c in connections if c.paused_locked() and c.settled_count != count and not c.closed]
+        settled.wait_for(lambda: not waiting(), timeout=10)
+        names = ["%s=%d" % (c.uri, c.last_picture) for c in connections
+                 if c.paused_locked() and c.last_picture is not None]
+    say(" ".join(["PAUSED"] + sorted(names)))
 
 
 def main():
@@ -202,11 +250,11 @@ def main():
                 continue
             if words[0] == "pause" and len(words) == 1:
                 paused.set()
-                say("PAUSED")
+                announce_pause()
             elif words[0] == "pause":
                 with lock:
                     paused_texts.add(words[1].strip())
-                say("PAUSED")
+                announce_pause()
             elif words[0] == "mute":
                 muted.set()
                 say("MUTED")
@@ -224,6 +272,8 @@ def main():
         c, _ = srv.accept()
         s = socket.create_connection(("127.0.0.1", a.upstream))
         conn = Connection()
+        with lock:
+            connections.add(conn)
         threading.Thread(target=client_to_server, args=(c, s, conn), daemon=True).start()
         threading.Thread(target=server_to_client, args=(s, c, a, conn), daemon=True).start()
 
