@@ -72,10 +72,13 @@ TEST_F(DecoderNodesTest, ThreeBlocksFollowTheDecodersLogin)
     screens.block = pattern(100);
     decoderdouble::SetAnswer("QueryVirtualMatrix", screens);
     NvdDataManager* m = NvdDataManager::getInstance();
+    QSignalSpy nodeInfo(m, &NvdDataManager::signalRefreshNodeInfo);
     QSignalSpy virtualInfo(m, &NvdDataManager::signalRefreshVirtualInfo);
     QSignalSpy monitorInfo(m, &NvdDataManager::signalRefreshMonitorInfo);
     loginDecoder(31, 9300);
-    ASSERT_TRUE(waitFor([&] { return virtualInfo.count() >= 1 && monitorInfo.count() >= 1; }, 15000));
+    // All three replies in, so that none comes after the offline notice below.
+    ASSERT_TRUE(waitFor([&] { return nodeInfo.count() >= 1 && virtualInfo.count() >= 1 && monitorInfo.count() >= 1; },
+                        15000));
     QList<NvdDataManager::Item> nodes, monitors, screensOut;
     m->getNodeInfo(nodes, 31);
     m->getMonitorInfo(monitors, 31);
