@@ -169,46 +169,25 @@ public:
     }
     int32_t LoginWithWrongPassword() { return Post(LoginRecord("72", "127.0.0.1", 37777, "wrong")).nParam2; }
     void ExpectTheDevicesSideOfTheRefusal() { EXPECT_EQ(std::string::npos, sim.Log().find("dh-pass")); }
+    // The H.264 recorder, and the H.265 one logged in for it.
+    std::vector<e2e::LiveCase> LiveCases()
+    {
+        EXPECT_EQ(0, Post(LoginRecord("73", "127.0.0.2", 37777, "dh-pass")).nParam2);
+        return {{kDeviceId, 0, h264, {0x73000001, 0x73000002}}, {"73", 0, h265, {0x73000003, 0x73000004}}};
+    }
+    void RaiseAlarm()
+    {
+        const uint8_t flags[2] = {0, 1};   // the second channel's video is lost
+        ASSERT_EQ(0, sim.RaiseMessage("127.0.0.1", 0x2103, flags, 2));
+    }
+    e2e::NoticeLog& Notices() { return host; }
+    Dorv_Proto_t LiveRecord(int32_t code, const e2e::LiveCase& c, intptr_t window)
+    {
+        return Live(code, c.channel, window, c.device.c_str());
+    }
 };
 // Registered first, so the shared behaviour runs before the family's own tests.
 INSTANTIATE_TYPED_TEST_SUITE_P(Dh, FamilyEndToEnd, DhFamily);
-
-TEST_F(DhEndToEnd, BothCodecsDecodeInTwoWindowsAsFfmpegDecodesThem)
-{
-    ASSERT_EQ(0, Post(LoginRecord("73", "127.0.0.2", 37777, "dh-pass")).nParam2);
-    struct Case {
-        const char* id;
-        const std::string* sample;
-        intptr_t windows[2];
-    };
-    for (const Case& c : {Case{kDeviceId, &h264, {0x73000001, 0x73000002}}, Case{"73", &h265, {0x73000003, 0x73000004}}}) {
-        for (intptr_t window : c.windows) {
-            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, 0, window, c.id)).nParam2);
-            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_EnableDrawCallback, 0, window, c.id)).nParam2);
-        }
-        for (intptr_t window : c.windows)
-            ASSERT_TRUE(Decoded(window)) << "no picture decoded for " << c.id;
-        // A snapshot is one of the sample's pictures as ffmpeg decodes them, bit for bit.
-        const QString folder = QString::fromStdString(dir->Path()) + QStringLiteral("/pictures-%1").arg(c.id);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        Dorv_Proto_t snapshot = Live(LOT_RealMonitor_CaptureRealPicture, 0, c.windows[0], c.id);
-        std::strncpy(snapshot.szText, folder.toUtf8().constData(), sizeof snapshot.szText - 1);
-        ASSERT_EQ(0, Post(snapshot).nParam2);
-        QStringList files;
-        ASSERT_TRUE(WaitUntil([&] {
-            files = QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files);
-            return !files.isEmpty();
-        }));
-        int width = 0, height = 0;
-        const QByteArray pixels = BmpPixels(folder + QLatin1Char('/') + files[0], &width, &height);
-        ASSERT_EQ(320, width);
-        int matched = -1;
-        ASSERT_TRUE(FindSnapshotPicture(QString::fromStdString(*c.sample), pixels, 320, 240, &matched));
-        EXPECT_GE(matched, 0) << c.id << ": the snapshot is none of ffmpeg's pictures";
-        for (intptr_t window : c.windows)
-            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, 0, window, c.id)).nParam2);
-    }
-}
 
 TEST_F(DhEndToEnd, PlaybackByTimeWithPauseSeekAndSpeed)
 {
@@ -286,26 +265,6 @@ TEST_F(DhEndToEnd, AlawTalkCarriesTheMicrophoneToTheDeviceAndTheDeviceBack)
     EXPECT_GE(QFileInfo(QString::fromStdString(folder) + "/" + files[0]).size(), 640);
     Dorv_Proto_t stop = Record(LOT_VoiceTalk_StopTalk);
     EXPECT_EQ(0, Post(stop).nParam2);
-}
-
-TEST_F(DhEndToEnd, VideoLossStartsAndEndsAfterFiveSecondsOfSilence)
-{
-    const uint8_t flags[2] = {0, 1};
-    ASSERT_EQ(0, sim.RaiseMessage("127.0.0.1", 0x2103, flags, 2));
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_DeviceAlarm))
-            if (n.nParam3 == 1)
-                return true;
-        return false;
-    })) << "no 801 start";
-    testclock::Advance(6);
-    EXPECT_TRUE(WaitUntil([&] {
-        for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_DeviceAlarm))
-            if (n.nParam3 == 2)
-                return true;
-        return false;
-    })) << "no derived end";
-    testclock::Advance(-6);
 }
 
 TEST_F(DhEndToEnd, AnIntelligentEventWithItsPictureIsAnAlarmWithAFile)

@@ -158,56 +158,29 @@ public:
         }
         EXPECT_TRUE(refusedToken) << "the camera never saw the wrong password";
     }
+    // The camera pushes a motion notification to the subscription the SDK made. The SDK first
+    // tries a subscription (ended at once) to learn that the camera pushes, then subscribes for
+    // good. The camera logs a request before it handles it, so the push is tried again until
+    // the subscription is stored.
+    void RaiseAlarm()
+    {
+        camera->wait_for("Subscribe");
+        camera->wait_for("Subscribe");
+        bool pushed = false;
+        for (int i = 0; i < 1000 && !pushed; ++i)
+            pushed = camera->command("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true "
+                                     "VideoSourceConfigurationToken IsMotion") == std::vector<std::string>{"PUSH 202"};
+        ASSERT_TRUE(pushed);
+    }
+    e2e::NoticeLog& Notices() { return host; }
+    // The camera's first profile, an H.264 stream from the RTSP server.
+    std::vector<e2e::LiveCase> LiveCases() { return {{kDeviceId, 0, sample, {0x81000001}}}; }
+    Dorv_Proto_t LiveRecord(int32_t code, const e2e::LiveCase& c, intptr_t window)
+    {
+        return Live(code, c.channel, window);
+    }
 };
 // Registered first, so the shared behaviour runs before the family's own tests.
 INSTANTIATE_TYPED_TEST_SUITE_P(Onvif, FamilyEndToEnd, OnvifFamily);
-
-TEST_F(OnvifEndToEnd, LiveDecodesInAWindowAndItsSnapshotIsOneOfFfmpegsPictures)
-{
-    constexpr intptr_t kWindow = 0x81000001;
-    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, 0, kWindow)).nParam2);
-    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_EnableDrawCallback, 0, kWindow)).nParam2);
-    ASSERT_TRUE(WaitUntil([&] {
-        int valid = 0, w = 0, h = 0;
-        return nexcore->GetPictureSize(kWindow, &valid, &w, &h) == 0 && valid == 1 && w == 320 && h == 240;
-    })) << "no picture decoded";
-    const QString folder = QString::fromStdString(dir->Path()) + QStringLiteral("/pictures");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    Dorv_Proto_t snapshot = Live(LOT_RealMonitor_CaptureRealPicture, 0, kWindow);
-    std::strncpy(snapshot.szText, folder.toUtf8().constData(), sizeof snapshot.szText - 1);
-    ASSERT_EQ(0, Post(snapshot).nParam2);
-    QStringList files;
-    ASSERT_TRUE(WaitUntil([&] {
-        files = QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files);
-        return !files.isEmpty();
-    }));
-    int width = 0, height = 0;
-    const QByteArray pixels = BmpPixels(folder + QLatin1Char('/') + files[0], &width, &height);
-    ASSERT_EQ(320, width);
-    int matched = -1;
-    ASSERT_TRUE(FindSnapshotPicture(QString::fromStdString(sample), pixels, 320, 240, &matched));
-    EXPECT_GE(matched, 0) << "the snapshot is none of ffmpeg's pictures";
-    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, 0, kWindow)).nParam2);
-}
-
-TEST_F(OnvifEndToEnd, PushedMotionIsADeviceAlarm)
-{
-    // The camera pushes a motion notification to the subscription the SDK made.
-    // The SDK first tries a subscription (ended at once) to learn that the camera pushes, then
-    // subscribes for good. The camera logs a request before it handles it, so the push is
-    // tried again until the subscription is stored.
-    camera->wait_for("Subscribe");
-    camera->wait_for("Subscribe");
-    bool pushed = false;
-    for (int i = 0; i < 1000 && !pushed; ++i)
-        pushed = camera->command("event tns1:RuleEngine/CellMotionDetector/Motion VSC_1 true VideoSourceConfigurationToken IsMotion") == std::vector<std::string>{"PUSH 202"};
-    ASSERT_TRUE(pushed);
-    EXPECT_TRUE(WaitUntil([&] {
-        for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_DeviceAlarm))
-            if (n.nParam3 == 1)
-                return true;
-        return false;
-    })) << "no alarm start";
-}
 
 } // namespace

@@ -84,53 +84,20 @@ public:
     }
     int32_t LoginWithWrongPassword() { return Post(LoginRecord("52", "127.0.0.1", 37777, "wrong")).nParam2; }
     void ExpectTheDevicesSideOfTheRefusal() { EXPECT_EQ(std::string::npos, sim.Log().find("qx-pass")); }
+    // The recorder's H.264 channel and its H.265 one.
+    std::vector<e2e::LiveCase> LiveCases()
+    {
+        return {{kDeviceId, 0, h264, {0x71000001, 0x71000002}}, {kDeviceId, 1, h265, {0x71000003, 0x71000004}}};
+    }
+    void RaiseAlarm() { ASSERT_EQ(1, sim.RaiseMessage("127.0.0.1", 37777, QXNET_MSG_MOTION, 1, 1)); }
+    e2e::NoticeLog& Notices() { return host; }
+    Dorv_Proto_t LiveRecord(int32_t code, const e2e::LiveCase& c, intptr_t window)
+    {
+        return Live(code, c.channel, window);
+    }
 };
 // Registered first, so the shared behaviour runs before the family's own tests.
 INSTANTIATE_TYPED_TEST_SUITE_P(Qx, FamilyEndToEnd, QxFamily);
-
-TEST_F(QxEndToEnd, BothCodecsDecodeInTwoWindowsAsFfmpegDecodesThem)
-{
-    struct Case {
-        int32_t channel;
-        const std::string* sample;
-        intptr_t windows[2];
-    };
-    for (const Case& c : {Case{0, &h264, {0x71000001, 0x71000002}}, Case{1, &h265, {0x71000003, 0x71000004}}}) {
-        for (intptr_t window : c.windows) {
-            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, c.channel, window)).nParam2);
-            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_EnableDrawCallback, c.channel, window)).nParam2);
-        }
-        // Both windows' players decode (the qx player draws nothing of its own to call back with).
-        for (intptr_t window : c.windows)
-            ASSERT_TRUE(WaitUntil([&] {
-                int valid = 0, w = 0, h = 0;
-                return nexcore->GetPictureSize(window, &valid, &w, &h) == 0 && valid == 1;
-            })) << "no picture decoded on channel " << c.channel;
-        int kind = 0, width = 0, height = 0;
-        ASSERT_EQ(0, nexcore->GetPictureSize(c.windows[0], &kind, &width, &height));
-        EXPECT_EQ(320, width);
-        EXPECT_EQ(240, height);
-        // A snapshot is one of the sample's pictures, bit for bit.
-        const QString folder = QString::fromStdString(dir->Path()) + QStringLiteral("/pictures%1").arg(c.channel);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        Dorv_Proto_t snapshot = Live(LOT_RealMonitor_CaptureRealPicture, c.channel, c.windows[0]);
-        std::strncpy(snapshot.szText, folder.toUtf8().constData(), sizeof snapshot.szText - 1);
-        ASSERT_EQ(0, Post(snapshot).nParam2);
-        QStringList files;
-        ASSERT_TRUE(WaitUntil([&] {
-            files = QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files);
-            return !files.isEmpty();
-        }));
-        int bmpWidth = 0, bmpHeight = 0;
-        const QByteArray pixels = BmpPixels(folder + QLatin1Char('/') + files[0], &bmpWidth, &bmpHeight);
-        ASSERT_EQ(320, bmpWidth);
-        int matched = -1;
-        ASSERT_TRUE(FindSnapshotPicture(QString::fromStdString(*c.sample), pixels, 320, 240, &matched));
-        EXPECT_GE(matched, 0) << "channel " << c.channel << ": the snapshot is none of ffmpeg's pictures";
-        for (intptr_t window : c.windows)
-            ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, c.channel, window)).nParam2);
-    }
-}
 
 TEST_F(QxEndToEnd, PlaybackByTimeWithPauseAndSeek)
 {
@@ -207,25 +174,6 @@ TEST_F(QxEndToEnd, TalkCarriesTheMicrophoneToTheDeviceAndTheDeviceBack)
     EXPECT_EQ(0, std::memcmp(recorded.data(), tone.data(), tone.size() * 2)) << "the device's audio as it sent it";
     Dorv_Proto_t stop = Record(LOT_VoiceTalk_StopTalk);
     EXPECT_EQ(0, Post(stop).nParam2);
-}
-
-TEST_F(QxEndToEnd, MotionAlarmStartsAndEndsAfterFiveSecondsOfSilence)
-{
-    ASSERT_EQ(1, sim.RaiseMessage("127.0.0.1", 37777, QXNET_MSG_MOTION, 1, 1));
-    ASSERT_TRUE(WaitUntil([&] {
-        for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_DeviceAlarm))
-            if (n.nParam2 == 3 && n.nParam3 == 1 && n.nParam7 == 1)
-                return true;
-        return false;
-    }));
-    testclock::Advance(6);
-    EXPECT_TRUE(WaitUntil([&] {
-        for (const Dorv_Proto_t& n : host.WithCode(LOT_Alarm_DeviceAlarm))
-            if (n.nParam2 == 3 && n.nParam3 == 2 && n.nParam7 == 1)
-                return true;
-        return false;
-    })) << "no derived end";
-    testclock::Advance(-6);
 }
 
 TEST_F(QxEndToEnd, FaceMatchWithItsPictureIsAnIntelligentAlarmWithAFile)
