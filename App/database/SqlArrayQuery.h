@@ -68,7 +68,9 @@ int run(SqlConnection &connection, const char *where, const QString &sql, const 
     return static_cast<int>(n);
 }
 
-// Runs a statement with the filter's values bound; the result of executing.
-bool exec(SqlConnection &connection, const char *where, const QString &sql, const SqlFilter &filter);
+// Runs a statement with the filter's values bound; the result of executing. A failure is
+// written as a debug line unless lines is Silent.
+bool exec(SqlConnection &connection, const char *where, const QString &sql, const SqlFilter &filter,
+          Lines lines = Lines::Write);
 
 } // namespace SqlArrayQuery

@@ -171,10 +171,13 @@ bool SqlEmapDatabase::addMap(MapDBInfo *map)
 {
     if (!map || hasMapName(*map))
         return false;
-    return SqlStatement::insert(m_connection, "addMap",
-                                QStringLiteral("insert into table_emap (name, url, parent, posx, posy, mark) values (?, ?, ?, ?, ?, ?)"),
-                                {text(map->name), text(map->url), map->parent, map->posx, map->posy, text(map->mark)},
-                                QStringLiteral("table_emap"), &map->id);
+    if (!SqlStatement::insert(m_connection, "addMap",
+                              QStringLiteral("insert into table_emap (name, url, parent, posx, posy, mark) values (?, ?, ?, ?, ?, ?)"),
+                              {text(map->name), text(map->url), map->parent, map->posx, map->posy, text(map->mark)},
+                              QStringLiteral("table_emap"), &map->id))
+        return false;
+    SqlDebug::line(QString::number(map->id));
+    return true;
 }
 
 bool SqlEmapDatabase::addMapDevice(MapDevDBInfo *icon)
@@ -185,7 +188,7 @@ bool SqlEmapDatabase::addMapDevice(MapDevDBInfo *icon)
         m_connection, "addMapDevice",
         QStringLiteral("insert into table_emap_device (name, devid, chanid, mapid, posx, posy, mark) values (?, ?, ?, ?, ?, ?, ?)"),
         {text(icon->name), icon->devid, icon->chanid, icon->mapid, icon->posx, icon->posy, text(icon->mark)},
-        QStringLiteral("table_emap_device"), &icon->id);
+        QStringLiteral("table_emap_device"), &icon->id, false); // an icon that is not stored writes nothing
 }
 
 bool SqlEmapDatabase::updateMap(const MapDBInfo &map)
@@ -229,7 +232,8 @@ bool SqlEmapDatabase::deleteMaps(const MapDBInfo &filter)
     for (int i = 0; i < count; ++i)
         OwnedFileRemover::remove(picturePath(QString::fromUtf8(SqlRecordText::bytes(maps[i].url))), folder);
     freeMaps(maps, count);
-    return SqlArrayQuery::exec(m_connection, "deleteMaps", QStringLiteral("delete from table_emap") + f.whereClause(), f);
+    return SqlArrayQuery::exec(m_connection, "deleteMaps", QStringLiteral("delete from table_emap") + f.whereClause(), f,
+                               SqlArrayQuery::Lines::Silent);
 }
 
 bool SqlEmapDatabase::freeMaps(MapDBInfo *maps, int count)
@@ -249,7 +253,8 @@ bool SqlEmapDatabase::deleteMapDevices(const MapDevDBInfo &filter)
         f.opening(QStringLiteral("mapid=?"), filter.mapid);
     if (filter.devid > 0)
         f.opening(QStringLiteral("devid=?"), filter.devid);
-    return SqlArrayQuery::exec(m_connection, "deleteMapDevices", QStringLiteral("delete from table_emap_device") + f.whereClause(), f);
+    return SqlArrayQuery::exec(m_connection, "deleteMapDevices", QStringLiteral("delete from table_emap_device") + f.whereClause(),
+                               f, SqlArrayQuery::Lines::Silent);
 }
 
 int SqlEmapDatabase::queryMapDevicesOfMap(int mapId, MapDevDBInfo **icons)

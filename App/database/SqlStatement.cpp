@@ -9,10 +9,12 @@
 namespace SqlStatement {
 
 namespace {
-bool prepareBound(QSqlQuery &query, const char *where, const QString &sql, const QVariantList &values)
+bool prepareBound(QSqlQuery &query, const char *where, const QString &sql, const QVariantList &values,
+                  bool logFailure = true)
 {
     if (!query.prepare(sql)) {
-        SqlDebug::queryFailed(where, query);
+        if (logFailure)
+            SqlDebug::queryFailed(where, query);
         return false;
     }
     for (const QVariant &v : values)
@@ -22,22 +24,23 @@ bool prepareBound(QSqlQuery &query, const char *where, const QString &sql, const
 } // namespace
 
 bool insert(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values,
-            const QString &table, int32_t *id)
+            const QString &table, int32_t *id, bool logFailures)
 {
     if (!c.usable(where))
         return false;
     QSqlQuery query(c.handle());
-    if (!prepareBound(query, where, sql, values))
+    if (!prepareBound(query, where, sql, values, logFailures))
         return false;
     if (!query.exec()) {
-        SqlDebug::queryFailed(where, query);
+        if (logFailures)
+            SqlDebug::queryFailed(where, query);
         return false;
     }
     int newId = 0;
     if (c.handle().driver()->hasFeature(QSqlDriver::LastInsertId))
         newId = query.lastInsertId().toInt();
     else
-        newId = c.lastId(table);
+        newId = c.lastId(table, logFailures);
     if (newId <= 0)
         return false;
     if (id)

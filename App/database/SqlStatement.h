@@ -15,9 +15,10 @@ class QSqlQuery;
 namespace SqlStatement {
 
 // Inserts one row; the new id (the driver's last insert id, else lastId of the table)
-// goes into *id when given. False when closed, failing, or no id above 0.
+// goes into *id when given. False when closed, failing, or no id above 0. A failing
+// statement is written as a debug line when logFailures is set.
 bool insert(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values,
-            const QString &table, int32_t *id);
+            const QString &table, int32_t *id, bool logFailures = true);
 
 // The single integer a "select count(*) ..." gives; -1 when it cannot run.
 int count(SqlConnection &c, const char *where, const QString &sql, const QVariantList &values);

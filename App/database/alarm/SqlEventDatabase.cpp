@@ -440,7 +440,10 @@ int SqlEventDatabase::queryAlarmMedias(EventDBInfo* filter, EventDBInfo** array,
         w.refining("alarmtime >= ?", text(filter->timeBegin));
     if (filter->timeEnd[0])
         w.refining("alarmtime <= ?", text(filter->timeEnd));
-    return SqlArrayQuery::run(m_db, "queryAlarmMedias", "select * from table_alarm_media" + w.whereClause(), w,
-                              array, count, [this](const QSqlQuery& q, EventDBInfo& out) { readMediaRow(q, out); },
-                              SqlArrayQuery::Lines::Silent);
+    const int n = SqlArrayQuery::run(m_db, "queryAlarmMedias", "select * from table_alarm_media" + w.whereClause(), w,
+                                     array, count, [this](const QSqlQuery& q, EventDBInfo& out) { readMediaRow(q, out); },
+                                     SqlArrayQuery::Lines::Silent);
+    // A search that ran sets the count (0 when nothing matched); one that failed leaves the
+    // count as the caller set it, and that is the result.
+    return n > 0 ? n : *count;
 }

@@ -14,14 +14,14 @@ public:
     explicit EmailConfigPage(QWidget* parent = nullptr);
     EmailConfigWidget* form() const { return m_form; }
 
-public slots:
-    void cancelSlot();
-    void okSlot();
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+
+private slots:
+    void cancelSlot();
+    void okSlot();
 
 private:
     EmailConfigWidget* m_form = nullptr;

@@ -543,6 +543,27 @@ TEST_F(AlarmDatabaseTest, MediaRowsByFilter)
     EXPECT_EQ(busy, &dummy);
 }
 
+TEST_F(AlarmDatabaseTest, MediaSearchResultWhenNothingMatchesOrTheSearchFails)
+{
+    SqlEventDatabase* db = SqlEventDatabase::instance();
+    EventDBInfo f;
+    f.dev = 9;
+    EventDBInfo* rows = nullptr;
+    int count = 7;
+    EXPECT_EQ(db->queryAlarmMedias(&f, &rows, &count), 0);
+    EXPECT_EQ(count, 0) << "a search that ran sets the count";
+    EXPECT_EQ(rows, nullptr);
+
+    // The media table is gone (another program dropped it): the search fails and hands
+    // back the count the caller set, with no array.
+    ASSERT_EQ(sql("drop table table_alarm_media; select count(*) from sqlite_master where name='table_alarm_media'"),
+              "0");
+    count = 7;
+    EXPECT_EQ(db->queryAlarmMedias(&f, &rows, &count), 7);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(rows, nullptr);
+}
+
 TEST_F(AlarmDatabaseTest, StatementsAreLoggedWithoutTheirValues)
 {
     static QStringList lines;

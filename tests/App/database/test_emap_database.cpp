@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using dbtest::WorkDir;
 using SqlRecordText::copy;
@@ -215,6 +216,52 @@ TEST_F(EmapDatabaseTest, IconsNamesQueriesUpdatesAndDeletes)
     byMap.mapid = 1;
     EXPECT_TRUE(db->deleteMapDevices(byMap));
     EXPECT_EQ(iconIds(-1), QList<int>{b.id});
+}
+
+TEST_F(EmapDatabaseTest, DebugLinesOfTheWrites)
+{
+    SqlEmapDatabase *db = SqlEmapDatabase::instance();
+    MapDBInfo stored = map("stored", 0);
+    {
+        // A map that is stored writes its new id.
+        dbtest::MessageCapture capture;
+        ASSERT_TRUE(db->addMap(&stored));
+        EXPECT_EQ(capture.lines(), QStringList{QString::number(stored.id)});
+    }
+    MapDevDBInfo placed = icon("cam", stored.id, 10, 1);
+    ASSERT_TRUE(db->addMapDevice(&placed));
+
+    // Every write refused by the file: the map writes see the error in the debug output,
+    // the icon insert and the deletes write nothing.
+    const auto refuse = dbtest::sqlite3Script(
+        dbFile(), QStringLiteral("create trigger no_map_insert before insert on table_emap begin select raise(abort, 'refused-by-file'); end;"
+                                 "create trigger no_map_update before update on table_emap begin select raise(abort, 'refused-by-file'); end;"
+                                 "create trigger no_map_delete before delete on table_emap begin select raise(abort, 'refused-by-file'); end;"
+                                 "create trigger no_icon_insert before insert on table_emap_device begin select raise(abort, 'refused-by-file'); end;"
+                                 "create trigger no_icon_update before update on table_emap_device begin select raise(abort, 'refused-by-file'); end;"
+                                 "create trigger no_icon_delete before delete on table_emap_device begin select raise(abort, 'refused-by-file'); end;"));
+    ASSERT_EQ(refuse.exitCode, 0) << refuse.err.toStdString();
+
+    struct Case {
+        const char *what;
+        std::function<bool()> write;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"addMap", [&] { MapDBInfo m = map("another", 0); return db->addMap(&m); }, true},
+        {"updateMap", [&] { return db->updateMap(stored); }, true},
+        {"updateMapDevice", [&] { return db->updateMapDevice(placed); }, true},
+        {"addMapDevice", [&] { MapDevDBInfo d = icon("cam 2", stored.id, 10, 2); return db->addMapDevice(&d); }, false},
+        {"deleteMaps", [&] { MapDBInfo f; f.id = stored.id; return db->deleteMaps(f); }, false},
+        {"deleteMapDevices", [&] { MapDevDBInfo f; f.mapid = stored.id; return db->deleteMapDevices(f); }, false},
+    };
+    for (const Case &c : cases) {
+        dbtest::MessageCapture capture;
+        EXPECT_FALSE(c.write()) << c.what;
+        EXPECT_EQ(capture.contains(QStringLiteral("refused-by-file")), c.logged) << c.what << ": " << capture.joined().toStdString();
+        if (!c.logged)
+            EXPECT_TRUE(capture.lines().isEmpty()) << c.what << ": " << capture.joined().toStdString();
+    }
 }
 
 TEST_F(EmapDatabaseTest, SeededLongTextsAreCutAtTheirFields)

@@ -233,10 +233,8 @@ TEST_F(AlarmHandlingTest, EmailWithoutSettingsOpensTheSettingsDialogFirst)
                 return;
             }
             dialogShown = true;
-            if (c.accept)
-                page->okSlot();
-            else
-                page->cancelSlot();
+            // The dialog's slots are private: reached by name, as connections by signature do.
+            ASSERT_TRUE(QMetaObject::invokeMethod(page, c.accept ? "okSlot" : "cancelSlot"));
         });
         answer.start(0);
         form.emailButton()->click();

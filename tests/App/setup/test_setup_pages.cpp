@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -382,6 +383,27 @@ TEST_F(SetupPagesTest, EmailDialogEndsWithOneAfterSaveAndMinusOneOtherwise)
         EmailConfigPage dialog;
         QTimer::singleShot(0, &dialog, [&] { emit dialog.signalClose(); });
         EXPECT_EQ(dialog.exec(), -1);
+    }
+}
+
+TEST(EmailDialogInterface, MetaObjectHasItsTwoPrivateSlotsAfterThePopupBase)
+{
+    // Other pages connect to the dialog by signature text; its own members are the two
+    // private slots, in this order, on top of the popup base.
+    const QMetaObject& meta = EmailConfigPage::staticMetaObject;
+    EXPECT_STREQ(meta.className(), "EmailConfigPage");
+    ASSERT_NE(meta.superClass(), nullptr);
+    EXPECT_STREQ(meta.superClass()->className(), "ShadowPop");
+    struct Expected {
+        const char* signature;
+    };
+    const Expected expected[] = {{"cancelSlot()"}, {"okSlot()"}};
+    ASSERT_EQ(meta.methodCount() - meta.methodOffset(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QMetaMethod m = meta.method(meta.methodOffset() + i);
+        EXPECT_EQ(m.methodSignature(), QByteArray(expected[i].signature)) << i;
+        EXPECT_EQ(m.methodType(), QMetaMethod::Slot) << expected[i].signature;
+        EXPECT_EQ(m.access(), QMetaMethod::Private) << expected[i].signature;
     }
 }
 
