@@ -66,6 +66,7 @@ void ModifyCruisePoint::saveSlot()
         ok = point.presetPointId == m_bindId;
     }
     if (ok) {
+        point.name = m_name->text();
         point.myTime = m_timeBox->value();
         ok = db.modifyPresetPointBind(m_bindId, point);
     }
