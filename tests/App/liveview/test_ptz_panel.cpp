@@ -29,6 +29,7 @@
 #include "preset/SqlPresetDatabase.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -776,4 +777,18 @@ TEST_F(PtzCruise, ModifyDialogStoresTheNameAndTimeItShows)
     dialog.cancelSlot();
     EXPECT_EQ(0, dialog.bindId());
     EXPECT_EQ(5, dialog.time()) << "the cancelled time box rests at its minimum";
+
+    // What the operator reads: the two field labels, the buttons and a name that cannot be edited.
+    QStringList labels;
+    for (const QLabel* l : dialog.findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_EQ((QStringList{QStringLiteral("Name: "), QStringLiteral("Time: ")}), labels);
+    QStringList buttons;
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+        buttons << b->text();
+    EXPECT_EQ((QStringList{QStringLiteral("Save"), QStringLiteral("Cancel")}), buttons);
+    const QLineEdit* name = dialog.findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, name);
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_EQ(QSize(180, 140), dialog.size());
 }
