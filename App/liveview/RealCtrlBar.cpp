@@ -114,6 +114,8 @@ RealCtrlBar::RealCtrlBar(QWidget* parent) : QWidget(parent)
     connect(m_pollingButton, &QPushButton::clicked, this, &RealCtrlBar::pollingBt_Clicked);
     connect(m_aspectSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &RealCtrlBar::imagAllScalSetSlot);
     connect(CCommon::GetInstance(), &CCommon::addNewViewSuccessSignal, this, &RealCtrlBar::addNewPlanViewSuccessSlot);
+    // Every bar is made once the main window exists (its pages are built after it is set).
+    watchMainWindow();
 }
 
 RealCtrlBar::~RealCtrlBar()

@@ -4,6 +4,8 @@
 #include "RealTimeScreen.h"
 
 #include "CCommon.h"
+#include "CDevManager.h"
+#include "DeviceRecords.h"
 #include "PtzMovementRegistry.h"
 #include "GlobalDataCenter.h"
 #include "SingleCtrlBar.h"
@@ -489,7 +491,18 @@ void RealTimeScreen::selectChannelSlot(int groupId, int deviceId, int channel, i
 {
     // The panel asks synchronously: a direct call on the GUI thread.
     Q_ASSERT(QThread::currentThread() == thread());
+    // Windows opened by a resume or a plan view carry no group: the device and channel
+    // alone name the channel.
     (void)groupId;
+    // The selected window keeps the selection when it shows the channel itself.
+    if (SingleScreen* selected = m_selectedWnd >= 1 ? getSingleScreen(m_selectedWnd) : nullptr) {
+        const PLAYDATA pd = selected->getPlayData();
+        if (selected->isPlaying() && pd.deviceId == deviceId && pd.wayNum == channel) {
+            if (stream)
+                *stream = pd.bitType;
+            return;
+        }
+    }
     for (int p = 0; p < m_screenNum && p < m_screenList.size(); ++p) {
         SingleScreen* w = m_screenList[p];
         const PLAYDATA pd = w->getPlayData();
@@ -504,14 +517,21 @@ void RealTimeScreen::selectChannelSlot(int groupId, int deviceId, int channel, i
 
 void RealTimeScreen::setWndPlayData(int index, int deviceId, int channel, int stream)
 {
+    if (index < 0 || index > m_screenNum)
+        return;
     SingleScreen* w = getSingleScreen(index);
     if (!w)
         return;
+    ChannelRecord info;
+    const bool known = CDevManager::GetInstance()->GetChannelInfo(deviceId, channel, 1, info);
     PLAYDATA pd;
-    pd.deviceId = deviceId;
+    pd.hwd = 0;
+    pd.bitType = stream > 0 ? 1 : 0;
     pd.wayNum = channel;
-    pd.bitType = stream;
+    pd.deviceId = deviceId;
     pd.winIndex = index;
+    pd.vscreenId = 0;
+    pd.groupId = known ? info.myGroup : 0;
     w->setPlayData(pd);
 }
 

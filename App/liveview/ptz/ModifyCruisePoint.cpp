@@ -16,33 +16,43 @@ ModifyCruisePoint::ModifyCruisePoint(QWidget* parent) : QWidget(parent, Qt::Wind
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
-    setFont(font);
+    setFixedSize(180, 140);
+    setStyleSheet(QStringLiteral("QLabel{color:white;}"));
+    const QString fieldStyle = QStringLiteral("border-style:solid;border-width:1px;border-color:lightgray;border-radius:1px;");
     auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(16, 16, 16, 12);
+    main->setContentsMargins(10, 10, 10, 10);
     m_name = new QLineEdit(this);
-    m_name->setReadOnly(true);
+    m_name->setFixedSize(90, 23);
+    m_name->setFont(font);
+    m_name->setEnabled(false);
+    m_name->setStyleSheet(fieldStyle);
     m_timeBox = new QSpinBox(this);
+    m_timeBox->setFixedSize(90, 23);
     m_timeBox->setRange(5, 99);
-    for (auto [text, field] : {std::pair<QString, QWidget*>{tr("Name"), m_name}, {tr("Time(S)"), m_timeBox}}) {
+    m_timeBox->setStyleSheet(fieldStyle);
+    // Each row sits centred between two stretches.
+    auto centred = [main](std::initializer_list<QWidget*> widgets) {
         auto* r = new QHBoxLayout();
-        auto* l = new QLabel(text, this);
-        l->setStyleSheet(QStringLiteral("color:#ffffff"));
-        l->setFixedWidth(60);
-        r->addWidget(l);
-        r->addWidget(field);
+        r->setContentsMargins(0, 0, 0, 0);
+        r->addStretch();
+        for (QWidget* w : widgets)
+            r->addWidget(w);
+        r->addStretch();
         main->addLayout(r);
+    };
+    for (auto [text, field] : {std::pair<QString, QWidget*>{tr("Name: "), m_name}, {tr("Time: "), m_timeBox}}) {
+        auto* l = new QLabel(text, this);
+        l->setFixedSize(60, 23);
+        centred({l, field});
     }
-    auto* buttons = new QHBoxLayout();
     m_save = new ZPressButton(tr("Save"), this);
     m_cancel = new ZPressButton(tr("Cancel"), this);
     const QColor selected = Theme::instance()->selectedColor();
     for (ZPressButton* b : {m_save, m_cancel}) {
-        b->setFixedSize(80, 23);
+        b->setFixedSize(75, 23);
         b->setButtonColors(selected, selected, Qt::white);
-        buttons->addWidget(b);
     }
-    main->addLayout(buttons);
-    resize(240, 130);
+    centred({m_save, m_cancel});
     connect(m_save, &QPushButton::clicked, this, &ModifyCruisePoint::saveSlot);
     connect(m_cancel, &QPushButton::clicked, this, &ModifyCruisePoint::cancelSlot);
 }
@@ -66,6 +76,7 @@ void ModifyCruisePoint::saveSlot()
         ok = point.presetPointId == m_bindId;
     }
     if (ok) {
+        point.name = m_name->text();
         point.myTime = m_timeBox->value();
         ok = db.modifyPresetPointBind(m_bindId, point);
     }

@@ -153,12 +153,12 @@
 <context>
     <name>ModifyCruisePoint</name>
     <message>
-        <source>Name</source>
-        <translation>名称</translation>
+        <source>Name: </source>
+        <translation>名称：</translation>
     </message>
     <message>
-        <source>Time(S)</source>
-        <translation>时间(秒)</translation>
+        <source>Time: </source>
+        <translation>时间：</translation>
     </message>
     <message>
         <source>Save</source>

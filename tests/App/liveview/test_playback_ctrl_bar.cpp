@@ -6,11 +6,14 @@
 
 #include "PlayControlSlider.h"
 #include "RealCtrlBar.h"
+#include "MainWindowAccess.h"
 #include "SingleCtrlBar.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -324,4 +327,47 @@ TEST_F(PlaybackCtrlBarTest, TheGridControlSwitchesTheBarAndRelaysIt)
     // Back on the device tab the grid's scale menu returns.
     monitor.setCtrlBarTab(0);
     EXPECT_TRUE(monitor.screen()->isContextMenuAllowed());
+}
+
+namespace {
+// A main window that notes the keys that reach it.
+class KeyProbe : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
+};
+} // namespace
+
+TEST_F(PlaybackCtrlBarTest, TheMainWindowsEnterReturnAndTabAreSwallowedAndEscapeLeavesFullScreen)
+{
+    KeyProbe mainWindow;
+    orvane::setMainWindow(&mainWindow);
+    {
+        RealCtrlBar bar;
+        QSignalSpy fullScreen(&bar, &RealCtrlBar::fullScreenClicked);
+        struct Case { Qt::Key key; bool reaches; };
+        const Case cases[] = {{Qt::Key_Tab, false}, {Qt::Key_Return, false}, {Qt::Key_Enter, false}, {Qt::Key_A, true}};
+        for (const Case& c : cases) {
+            mainWindow.keys.clear();
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&mainWindow, &press);
+            EXPECT_EQ(c.reaches, mainWindow.keys.contains(c.key)) << c.key;
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&mainWindow, &escape);
+        EXPECT_EQ(0, fullScreen.count()) << "Escape outside full screen";
+        bar.setFullScreenButtonQuit();
+        QCoreApplication::sendEvent(&mainWindow, &escape);
+        EXPECT_EQ(1, fullScreen.count()) << "Escape on the main window while the bar is full screen";
+        bar.setFullScreenButtonNormal();
+    }
+    // The bar that is gone filters nothing any more.
+    mainWindow.keys.clear();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(&mainWindow, &tab);
+    EXPECT_TRUE(mainWindow.keys.contains(Qt::Key_Tab));
+    orvane::setMainWindow(nullptr);
 }

@@ -144,3 +144,83 @@ TEST_F(PlayingChannels, PlayStatesOfAChannelByWindow)
     grid->getPlayState(2, 3, states);
     EXPECT_EQ(CHANNEL_STATE_TALK, states.value(3));
 }
+
+TEST_F(PlayingChannels, TheSelectedWindowAnswersForItsChannelBeforeAnEarlierOne)
+{
+    makeGrid(4);
+    playIn(1, channel(2, 3, 0));
+    playIn(3, channel(2, 3, 1));
+    grid->setSelectedWnd(3);
+    int stream = -1;
+    grid->selectChannelSlot(1, 2, 3, &stream);
+    EXPECT_EQ(3, grid->getSelectedWnd()) << "the selection stays on a window that shows the channel";
+    EXPECT_EQ(1, stream) << "the stream of the selected window";
+
+    // A selected window that shows another channel hands the selection to the first one.
+    grid->setSelectedWnd(2);
+    playIn(2, channel(4, 1, 0));
+    grid->setSelectedWnd(2);
+    stream = -1;
+    grid->selectChannelSlot(1, 2, 3, &stream);
+    EXPECT_EQ(1, grid->getSelectedWnd());
+    EXPECT_EQ(0, stream);
+
+    // No window shows the channel: nothing changes.
+    stream = -1;
+    grid->selectChannelSlot(1, 7, 7, &stream);
+    EXPECT_EQ(1, grid->getSelectedWnd());
+    EXPECT_EQ(-1, stream);
+}
+
+TEST_F(PlayingChannels, ABoundChannelTakesItsGroupAndAMainOrSubStream)
+{
+    DeviceRecord d;
+    d.deviceId = 6;
+    d.name = QStringLiteral("Cam6");
+    d.ip = QStringLiteral("127.0.0.1");
+    d.port = 8006;
+    d.devclass = 1;
+    d.addingMode = 1;
+    d.myGroup = 31;
+    d.videoInNum = 2;
+    CDevManager::GetInstance()->AddDevice(d, true);
+    GroupRecord g;
+    g.groupId = 31;
+    g.name = QStringLiteral("G31");
+    ChannelRecord c;
+    c.myGroup = 31;
+    c.myDevice = 6;
+    c.waynum = 2;
+    c.style = 1;
+    g.channels[6].append(c);
+    CDevManager::GetInstance()->AddGroup(g);
+
+    makeGrid(4);
+    struct Case { int index; int device; int channel; int flag; bool bound; int bitType; int groupId; };
+    const Case cases[] = {
+        {2, 6, 2, 0, true, 0, 31},  // a known channel: its group
+        {3, 6, 2, 2, true, 1, 31},  // any positive flag is the sub stream
+        {4, 8, 1, 1, true, 1, 0},   // an unknown channel: no group
+        {5, 6, 2, 0, false, 0, 0},  // beyond the split: nothing bound
+    };
+    for (const Case& k : cases) {
+        grid->setWndPlayData(k.index, k.device, k.channel, k.flag);
+        SingleScreen* w = nullptr;
+        for (SingleScreen* s : grid->windows()) {
+            if (s->getIndex() == k.index)
+                w = s;
+        }
+        if (!k.bound) {
+            EXPECT_TRUE(w == nullptr || w->getPlayData().deviceId == 0) << k.index;
+            continue;
+        }
+        ASSERT_NE(nullptr, w) << k.index;
+        const PLAYDATA pd = w->getPlayData();
+        EXPECT_EQ(k.device, pd.deviceId) << k.index;
+        EXPECT_EQ(k.channel, pd.wayNum) << k.index;
+        EXPECT_EQ(k.bitType, pd.bitType) << k.index;
+        EXPECT_EQ(k.groupId, pd.groupId) << k.index;
+        EXPECT_EQ(k.index, pd.winIndex) << k.index;
+        EXPECT_FALSE(w->isPlaying()) << k.index;
+    }
+}

@@ -13,6 +13,7 @@
 #include "CruiseRouteTable.h"
 #include "CruiseTimer.h"
 #include "AddCruisePointWidget.h"
+#include "ModifyCruisePoint.h"
 #include "tablecells/DeleteButton.h"
 #include "DeviceNotice.h"
 #include <QSpinBox>
@@ -28,6 +29,7 @@
 #include "preset/SqlPresetDatabase.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -755,4 +757,38 @@ TEST_F(PtzCruise, EditorAddsAndDeletesPoints)
     cruise->startPatroClickedSlot();
     ASSERT_TRUE(cruise->timerOf(CCommon::MakeChannelKey(kDevice, kChannel, 1)));
     panel.reset(); // timers and the owned dialogs go with the panel
+}
+
+// The modify dialog writes back the name and the dwell time it shows for its point.
+TEST_F(PtzCruise, ModifyDialogStoresTheNameAndTimeItShows)
+{
+    storePath(kDevice, kChannel, 1, {{1, 5}, {2, 9}});
+    ModifyCruisePoint dialog;
+    QSignalSpy saved(&dialog, &ModifyCruisePoint::saveData);
+    dialog.setBind(1, QStringLiteral("gate"), 17);
+    dialog.show();
+    dialog.saveSlot();
+    EXPECT_EQ(1, saved.count());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(1, dialog.bindId()) << "the stored bind id stays";
+    EXPECT_EQ((QStringList{QStringLiteral("1|gate|17"), QStringLiteral("2|p2|9")}),
+              sqliteRows(presetFile(), QStringLiteral("select presetPointId, name, myTime from PresetPointBindTable "
+                                                      "order by presetPointId")));
+    dialog.cancelSlot();
+    EXPECT_EQ(0, dialog.bindId());
+    EXPECT_EQ(5, dialog.time()) << "the cancelled time box rests at its minimum";
+
+    // What the operator reads: the two field labels, the buttons and a name that cannot be edited.
+    QStringList labels;
+    for (const QLabel* l : dialog.findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_EQ((QStringList{QStringLiteral("Name: "), QStringLiteral("Time: ")}), labels);
+    QStringList buttons;
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+        buttons << b->text();
+    EXPECT_EQ((QStringList{QStringLiteral("Save"), QStringLiteral("Cancel")}), buttons);
+    const QLineEdit* name = dialog.findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, name);
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_EQ(QSize(180, 140), dialog.size());
 }
