@@ -2,6 +2,7 @@
 
 #include "ShellRecords.h"
 
+#include <QDebug>
 #include <QStringList>
 #include <cstring>
 
@@ -14,8 +15,12 @@ QString makeWindowKey(int deviceId, int channel, int window)
 
 bool parseWindowKey(const QString& key, int& deviceId, int& channel, int& window)
 {
+    if (key.isEmpty()) {
+        qDebug() << "带解析的字符串数据非法！";
+        return false;
+    }
     const QStringList parts = key.split(QLatin1Char(','));
-    if (key.isEmpty() || parts.size() < 3)
+    if (parts.size() < 3)
         return false;
     bool ok1 = false, ok2 = false, ok3 = false;
     const int d = parts.first().toInt(&ok1);

@@ -454,7 +454,8 @@ void VideoDownloadWidget::onSlotNotifyMessage(void* p)
     } else if (code == kStopNotice) {
         fromNotice.taskId = n->nValue;
         m_detailWidget->updateTaskProgress(fromNotice, 0);
-    } else if (n->nResult == 0) {
+    } else if (n->nResult == 1) {
+        // The facade hands on the answer's result code plus one: 1 is a started download.
         fromNotice.taskId = 0;
         m_detailWidget->updateTaskProgress(fromNotice, 0);
     } else {

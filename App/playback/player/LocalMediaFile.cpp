@@ -77,6 +77,13 @@ QString askSaveName(const QString& caption, const QString& proposed, const QStri
 
 QString saveAsTarget(const QString& source, const QString& chosen, QString* error)
 {
+    const QStringList parts = QFileInfo(source).completeBaseName().split(QLatin1Char('_'));
+    const QString prefix = QStringLiteral("%1_%2").arg(cleanComponent(parts.value(0))).arg(parts.value(1).toInt());
+    return saveAsTarget(source, prefix, chosen, error);
+}
+
+QString saveAsTarget(const QString& source, const QString& prefix, const QString& chosen, QString* error)
+{
     const QFileInfo picked(chosen);
     const QString base = cleanComponent(picked.completeBaseName());
     const QString suffix = cleanComponent(picked.suffix());
@@ -85,10 +92,7 @@ QString saveAsTarget(const QString& source, const QString& chosen, QString* erro
             *error = QCoreApplication::translate("LocalMediaFile", "Please enter a valid file name!");
         return QString();
     }
-    const QStringList parts = QFileInfo(source).completeBaseName().split(QLatin1Char('_'));
-    const QString device = cleanComponent(parts.value(0));
-    const int channelIndex = parts.value(1).toInt();
-    QString name = QStringLiteral("%1_%2_%3").arg(device).arg(channelIndex).arg(base);
+    QString name = QStringLiteral("%1_%2").arg(prefix, base);
     if (!suffix.isEmpty())
         name += QLatin1Char('.') + suffix;
     const QString target = QDir(picked.absolutePath()).filePath(name);

@@ -37,6 +37,9 @@ QString askSaveName(const QString& caption, const QString& proposed, const QStri
 // The copy's target for a name the operator typed: "<folder>/<device>_<channel index>_<base>.<suffix>"
 // with the typed name reduced to one clean component; empty (and why in *error) when the
 // name is unusable or names the source itself.
+// The device text and channel index come from the source's name as it stands.
 QString saveAsTarget(const QString& source, const QString& chosen, QString* error = nullptr);
+// The same with the "<device>_<channel index>" prefix given by the caller.
+QString saveAsTarget(const QString& source, const QString& prefix, const QString& chosen, QString* error);
 
 } // namespace mediafile

@@ -216,7 +216,9 @@ void PlayFileVideoWidget::onClickedSaveAs()
     if (chosen.isEmpty())
         return;
     QString error;
-    const QString target = mediafile::saveAsTarget(m_filePath, chosen, &error);
+    // The player's own numbers read from the file's name (0 for a part that is no number).
+    const QString prefix = QStringLiteral("%1_%2").arg(m_deviceId).arg(m_channel - 1);
+    const QString target = mediafile::saveAsTarget(m_filePath, prefix, chosen, &error);
     if (target.isEmpty()) {
         playbacknotice::show(error);
         return;

@@ -516,7 +516,8 @@ void ChannelWindowWidget::paintEvent(QPaintEvent* event)
             const int sel = m_selectedRow;
             if (m_playRow >= 1 && sel >= 0 && rowHasRecordInX(sel + 1, x - 1, x + 2))
                 painter.drawLine(x, sel * kRowPitch, x, (sel + 1) * kRowPitch - 2);
-        } else if (m_playRow >= 0) {
+        } else {
+            // All windows play together: the line stands for all of them, whichever row is selected.
             painter.drawLine(x, 0, x, height());
         }
     }

@@ -542,11 +542,14 @@ int Nexcore::GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, 
 
 int Nexcore::GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height)
 {
-    if (window < 1 || !kind || *kind != 0)
+    // The kind names the window's side: 0 a live view, 1 a remote or local-file playback.
+    if (window < 1 || !kind)
         return -1;
-    if (m_realMonitor->GetPictureSize(window, kind, width, height) == 0)
-        return 0;
-    return m_playback->GetPictureSize(window, kind, width, height);
+    if (*kind == 0)
+        return m_realMonitor->GetPictureSize(window, kind, width, height);
+    if (*kind == 1)
+        return m_playback->GetPictureSize(window, kind, width, height);
+    return -1;
 }
 
 int Nexcore::GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux)

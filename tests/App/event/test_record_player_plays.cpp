@@ -124,7 +124,7 @@ TEST_F(RecordPlayerPlays, TheAlarmsRecordingIsDecodedIntoTheVideoAreasWindow)
     // The device's pictures are decoded into the window's memory frame at their size.
     int width = 0, height = 0;
     EXPECT_TRUE(shelltest::waitFor([&] {
-        return core->GetPictureSize(window, 0, &width, &height) == 0 && width == 320 && height == 240;
+        return core->GetPictureSize(window, 1, &width, &height) == 0 && width == 320 && height == 240;
     }, 30000)) << "no decoded picture: " << width << "x" << height;
 
     player.stopPlaying();

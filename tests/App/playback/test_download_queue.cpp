@@ -354,6 +354,43 @@ TEST_F(DownloadQueueTest, OnlyADeletedOrOffLineDeviceStopsItsTasksWhichStartAgai
     EXPECT_EQ(startsOf(a1), 2) << "a stopped task no longer holds its channel";
 }
 
+// A late answer to a start request (message 510) for a task that was stopped meanwhile
+// (its device went off line; its bar keeps what it had reached): a started download
+// leaves the bar alone, a refused one puts it back to 0.
+TEST_F(DownloadQueueTest, AStartAnswerResetsTheStoppedRowOnlyWhenTheStartFailed)
+{
+    struct Case
+    {
+        int replyCode;
+        int barAfter;
+    };
+    for (const Case& c : {Case{0, 40}, Case{-1, 0}, Case{5, 0}}) {
+        SCOPED_TRACE(c.replyCode);
+        queue = std::make_unique<VideoDownloadWidget>();
+        TaskDownInfo a1 = task(1, 1, 8, 9);
+        queue->addDownloadTask(a1);
+        recorder->setOnline(1, true);
+        click(queue->detailWidget()->startAllButton());
+        progress(a1, 40);
+        recorder->setOnline(1, false);
+        emit CDevManager::GetInstance()->signalDeviceChange(1, 1);
+        ASSERT_EQ(stateOf(a1), 0);
+        ASSERT_EQ(queue->detailWidget()->rowBar(rowOf(a1))->value(), 40);
+
+        Dorv_Proto_t r{};
+        r.nMsgId = 510;
+        r.nParam2 = c.replyCode;
+        r.nParam3 = a1.wayNum - 1;
+        std::snprintf(r.szDevId, sizeof r.szDevId, "%d", a1.deviceId);
+        const int64_t start = a1.startTime.toSecsSinceEpoch(), stop = a1.stopTime.toSecsSinceEpoch();
+        std::memcpy(r.byExtra + 16, &start, 8);
+        std::memcpy(r.byExtra + 24, &stop, 8);
+        deliver(r);
+        common->DispatchNotice();
+        EXPECT_EQ(queue->detailWidget()->rowBar(rowOf(a1))->value(), c.barAfter);
+    }
+}
+
 TEST_F(DownloadQueueTest, ProgressAfter2038MatchesItsTask)
 {
     TaskDownInfo late;

@@ -238,6 +238,38 @@ TEST_F(FilePlayerTest, SaveAsCopiesThroughTheProgressDialogAndTheListHearsOfIt)
     EXPECT_EQ(copy.readAll(), original.readAll());
 }
 
+// The player names its copy with the device and channel numbers it read from the file's
+// name (a part that is no number reads 0), not with the name's text as it stands.
+TEST_F(FilePlayerTest, SaveAsOfThePlayerPrefixesTheNumbersReadFromTheName)
+{
+    struct Case
+    {
+        const char* source;
+        const char* copy;
+    };
+    const Case cases[] = {
+        {"5_0_20240101120000.dav", "5_0_clip.dav"},
+        {"007_2_20240101120000.dav", "7_2_clip.dav"},
+        {"clip.dav", "0_0_clip.dav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        const QString source = writeFile(dir.filePath(c.source), QByteArray(4096, 'v'), "manufactory:3");
+        PlayFileVideoWidget player;
+        player.progressDialog()->workThread()->setChunkPause(0);
+        player.setFilePath(source);
+        mediafile::setSaveNameSource(
+            [&](const QString&, const QString&, const QString&) { return out.filePath("clip.dav"); });
+        QSignalSpy update(&player, &PlayFileVideoWidget::signalUpdateList);
+        player.onClickedSaveAs();
+        mediafile::setSaveNameSource({});
+        ASSERT_TRUE(update.wait(10000));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{c.copy});
+    }
+}
+
 TEST_F(FilePlayerTest, OpenPauseResumeAndStopDriveTheCoresFilePlayer)
 {
     const QString file = writeFile(dir.filePath("5_0_20240101120000.dav"), QByteArray(100, 'x'), "manufactory:3");

@@ -268,3 +268,23 @@ TEST_F(TimeLineTest, TheToolBarsPicturesAreThere)
         EXPECT_FALSE(QPixmap(QString::fromLatin1(name)).isNull()) << name;
     EXPECT_GT(line->toolBar()->zoomInButton()->width(), 0);
 }
+
+// In synchronous playback the play line crosses every row, also after the selected row's
+// own line was hidden (a row whose window plays nothing was selected).
+TEST_F(TimeLineTest, TheSynchronousPlayLineCrossesAllRowsWhateverRowIsSelected)
+{
+    fillRowOne();
+    line->selectRow(2);
+    line->setSyncMode(true);
+    line->setPlayTime(2, at(8, 30));
+    line->showPlayLine(false);
+    const QImage image = bars()->grab().toImage();
+    const int x = static_cast<int>(ruler()->timeToX(at(8, 30)));
+    const QColor red(QStringLiteral("#ff5555"));
+    for (int y : {3, 31 + 3, 20 * 31 + 3, 35 * 31 + 3})
+        EXPECT_EQ(image.pixelColor(x, y), red) << y;
+
+    line->setSyncMode(false);
+    const QImage alone = bars()->grab().toImage();
+    EXPECT_NE(alone.pixelColor(x, 3), red) << "without synchronous playback only a selected, playing row has it";
+}

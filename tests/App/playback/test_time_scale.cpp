@@ -4,6 +4,9 @@
 #include "ShellRecords.h"
 #include "TimeScale.h"
 
+#include <QStringList>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 using namespace timescale;
@@ -124,6 +127,28 @@ TEST(PlaybackKeys, WindowKeysRoundTripAndBadKeysWriteNothing)
         EXPECT_EQ(c, -7);
         EXPECT_EQ(w, -7);
     }
+}
+
+namespace {
+QStringList& debugLines()
+{
+    static QStringList lines;
+    return lines;
+}
+} // namespace
+
+TEST(PlaybackKeys, AnEmptyKeyIsLoggedAsADebugLine)
+{
+    debugLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtDebugMsg)
+            debugLines() << text;
+    });
+    int d = -7, c = -7, w = -7;
+    EXPECT_FALSE(playbackkeys::parseWindowKey(QString(), d, c, w));
+    EXPECT_FALSE(playbackkeys::parseWindowKey(QStringLiteral("12"), d, c, w));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(debugLines(), QStringList{QStringLiteral("带解析的字符串数据非法！")}) << "only the empty key is logged";
 }
 
 TEST(PlaybackKeys, ByTimeDescriptorAndSubStream)

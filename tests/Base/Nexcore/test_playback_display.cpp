@@ -71,6 +71,31 @@ TEST_F(PlaybackDisplay, RegionsAreCheckedBeforeTheyReachThePlayer)
     }
 }
 
+// The picture size of a window is asked by its kind: 1 for a playback window, 0 for a live view;
+// any other kind has none.
+TEST_F(PlaybackDisplay, PictureSizeOfAPlaybackWindowIsAskedWithKind1)
+{
+    recplayer::SetPictureSize(704, 576);
+    struct Case {
+        int kind;
+        int result;
+    };
+    const Case cases[] = {{1, 0}, {0, -1}, {2, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        int kind = c.kind;
+        int width = -7;
+        int height = -7;
+        EXPECT_EQ(nexcore->GetPictureSize(kWindow, &kind, &width, &height), c.result);
+        EXPECT_EQ(width, c.result == 0 ? 704 : -7);
+        EXPECT_EQ(height, c.result == 0 ? 576 : -7);
+    }
+    int kind = 1;
+    int width = -7;
+    int height = -7;
+    EXPECT_EQ(nexcore->GetPictureSize(kWindow + 1, &kind, &width, &height), -1) << "no playback in that window";
+}
+
 TEST_F(PlaybackDisplay, OverlaysNeedAChannelThatWasSearchedOrPlayed)
 {
     Dorv_Proto_t show = nextest::MakeRecord(LOT_Playback_SetChannelIvsShow, NextTag());

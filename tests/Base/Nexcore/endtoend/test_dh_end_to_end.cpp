@@ -141,10 +141,11 @@ protected:
         r.nParam7 = window;
         return r;
     }
-    bool Decoded(intptr_t window)
+    // kind: 0 for a live window, 1 for a playback window.
+    bool Decoded(intptr_t window, int kind = 0)
     {
         return WaitUntil([&] {
-            int valid = 0, w = 0, h = 0;
+            int valid = kind, w = 0, h = 0;
             return nexcore->GetPictureSize(window, &valid, &w, &h) == 0 && valid == 1 && w == 320;
         });
     }
@@ -202,7 +203,7 @@ TEST_F(DhEndToEnd, PlaybackByTimeWithPauseSeekAndSpeed)
     std::memcpy(play.byExtra + 16, &start, 8);
     std::memcpy(play.byExtra + 24, &end, 8);
     ASSERT_EQ(0, Post(play).nParam2) << sim.Log();
-    EXPECT_TRUE(Decoded(kWindow)) << "no decoded picture by time";
+    EXPECT_TRUE(Decoded(kWindow, 1)) << "no decoded picture by time";
     Dorv_Proto_t pause = Record(LOT_Playback_PausePlayback);
     pause.nParam7 = kWindow;
     EXPECT_EQ(0, Post(pause).nParam2);
@@ -370,7 +371,7 @@ TEST_F(DhEndToEnd, ASearchedRecordPlaysBackByFileFromItsNameText)
     const std::string name = "0-1-1000-1048576-" + std::to_string(start) + "-" + std::to_string(end);
     std::strcpy(byFile.byExtra + 100, name.c_str());
     ASSERT_EQ(0, Post(byFile).nParam2) << sim.Log();
-    EXPECT_TRUE(Decoded(kWindow)) << "no decoded picture by file";
+    EXPECT_TRUE(Decoded(kWindow, 1)) << "no decoded picture by file";
     EXPECT_NE(std::string::npos, sim.Log().find("channel 0 drive 1 cluster 1000"));
     Dorv_Proto_t stop = Record(LOT_Playback_StopPlayback);
     stop.nParam2 = 0;

@@ -138,7 +138,7 @@ TEST_F(PlaybackEndToEnd, SearchPlayAndDownloadAgainstASimulatedDevice)
     // host once the device has sent it all. (The simulated stream carries no clock, so the
     // player reports no play time; the scripted tests cover that notice.)
     EXPECT_TRUE(WaitUntil([&] {
-        int valid = 0, width = 0, height = 0;
+        int valid = 1, width = 0, height = 0;  // asked as a playback window
         return nexcore->GetPictureSize(kWindow, &valid, &width, &height) == 0 && valid == 1 && width == 320 &&
                height == 240;
     })) << "no decoded picture";

@@ -113,7 +113,7 @@ TEST_F(QxEndToEnd, PlaybackByTimeWithPauseAndSeek)
     std::memcpy(play.byExtra + 24, &end, 8);
     ASSERT_EQ(0, Post(play).nParam2) << sim.Log();
     EXPECT_TRUE(WaitUntil([&] {
-        int valid = 0, width = 0, height = 0;
+        int valid = 1, width = 0, height = 0;  // asked as a playback window
         return nexcore->GetPictureSize(kWindow, &valid, &width, &height) == 0 && valid == 1 && width == 320;
     })) << "no decoded picture";
     Dorv_Proto_t pause = Record(LOT_Playback_PausePlayback);
