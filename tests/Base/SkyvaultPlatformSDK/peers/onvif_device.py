@@ -406,9 +406,10 @@ class Device:
                 '<tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
                 '%s%s<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
-                '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>'
+                '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>%s'
                 '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
-                                      rate, 4096 // i, h264, i, mode, self._audio(), self._analytics()))
+                                      rate, 4096 // i, h264, i, mode, self._audio(), self._analytics(),
+                                      self._audio_output()))
 
     def _audio(self):
         if not config.audio:
@@ -418,6 +419,16 @@ class Device:
                 '<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.1.1</tt:IPv4Address>'
                 '</tt:Address><tt:Port>5002</tt:Port><tt:TTL>3</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout></tt:AudioEncoderConfiguration>')
+
+    # The speaker of an audio camera: its output and decoder, in the profile's extension.
+    def _audio_output(self):
+        if not config.audio:
+            return ""
+        return ('<tt:Extension><tt:AudioOutputConfiguration token="AOC_1"><tt:Name>speaker</tt:Name>'
+                '<tt:UseCount>1</tt:UseCount><tt:OutputToken>AudioOutput_1</tt:OutputToken>'
+                '<tt:OutputLevel>7</tt:OutputLevel></tt:AudioOutputConfiguration>'
+                '<tt:AudioDecoderConfiguration token="ADC_1"><tt:Name>decoder</tt:Name><tt:UseCount>1</tt:UseCount>'
+                '</tt:AudioDecoderConfiguration></tt:Extension>')
 
     def _analytics(self):
         if not config.analytics:
