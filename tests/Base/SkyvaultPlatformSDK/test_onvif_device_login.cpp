@@ -93,6 +93,23 @@ TEST_F(DeviceLogin, LogsInAndOut)
     EXPECT_EQ(device.get_status(), 0);
 }
 
+// A camera without media profiles logs in with no channels at all.
+TEST_F(DeviceLogin, NoProfilesNoChannels)
+{
+    onvif_device_peer bare{{"--profiles", "0"}};
+    login_record r = record();
+    r.port = bare.port();
+    cdevice device;
+    device.set_state_listener(&notices);
+    ASSERT_EQ(device.login(r), 0);
+    const auto got = notices.wait_count(2);
+    EXPECT_EQ(got[1], (notice{1, 2, 0}));
+    EXPECT_TRUE(device.profiles().empty());
+    EXPECT_EQ(device.channel_count(), 0);
+    device.logout();
+    notices.wait_count(3);
+}
+
 TEST_F(DeviceLogin, WrongPasswordIsTriedAgainEveryTenSeconds)
 {
     cdevice device;
