@@ -76,6 +76,7 @@ motion = [50, 22, 18]  # sensitivity, columns, rows the analytics module reports
 rounds = {}           # search token -> result rounds answered
 events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
+blank_xaddrs = set()  # capabilities (Imaging, Events, ...) answered with an empty XAddr
 pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
 config = None
 print_lock = threading.Lock()
@@ -223,7 +224,7 @@ class Device:
 
     def GetCapabilities(self, req):
         b = self.base()
-        return ('<tds:GetCapabilitiesResponse><tds:Capabilities>'
+        answer = ('<tds:GetCapabilitiesResponse><tds:Capabilities>'
                 '<tt:Device><tt:XAddr>%s/onvif/device_service</tt:XAddr></tt:Device>'
                 '<tt:Events><tt:XAddr>%s/onvif/event_service</tt:XAddr><tt:WSSubscriptionPolicySupport>false'
                 '</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>true</tt:WSPullPointSupport>'
@@ -240,6 +241,11 @@ class Device:
                 '</tds:Capabilities></tds:GetCapabilitiesResponse>'
                 % (b, b, b, b, b, b, "" if config.no_replay else
                    '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay>' % b))
+        with state_lock:
+            blank = set(blank_xaddrs)
+        for name in blank:
+            answer = re.sub(r'(<tt:%s><tt:XAddr>)[^<]*' % name, r'\1', answer)
+        return answer
 
     def SystemReboot(self, req):
         return '<tds:SystemRebootResponse><tds:Message>Rebooting</tds:Message></tds:SystemRebootResponse>'
@@ -1053,6 +1059,8 @@ def commands():
                     events_ready.notify_all()
             elif words[0] == "bloat":
                 config.bloat = (int(words[1]), int(words[2]))
+            elif words[0] == "blank_xaddr":
+                blank_xaddrs.add(words[1])
             elif words[0] == "fail":
                 failing.add(words[1])
             elif words[0] == "heal":
