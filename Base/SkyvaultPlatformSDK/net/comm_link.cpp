@@ -345,6 +345,22 @@ void comm_link::set_recv_buf(int bytes)
     if (sock_ >= 0) set_option(SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
+void comm_link::print_info()
+{
+    bt::log_printf(
+        "this=%p, ref=%d, inside_ref=%d, _sock=%d, _sock_index=%d, _state=%d, _type=%d, _remote_addr_str=%s\n"
+        "_sending=%d, _send_ol.sock=%d, _send_ol.sock_index=%d, _send_ol.data_length=%d, _send_ol.data_offset=%d\n"
+        "_send_ol.error=%d, _send_ol.transf=%d, _send_queue_len=%d, _notify_send=%d\n"
+        "_free_block=%p, _pause_recv=%d _recv_deque.size()=%d, _notify_recv_times=%d, _recv_times=%d\n"
+        "_notified_accept=%d\n",
+        static_cast<void*>(this), ref_count(), inner()->ref_count(), sock_.load(), sock_index_.load(), state_.load(),
+        type_.load(), remote_text_, sending_ ? 1 : 0, send_ol_.sock, send_ol_.sock_index,
+        static_cast<int>(send_ol_.data_length), static_cast<int>(send_ol_.data_offset), send_ol_.error,
+        send_ol_.transf, send_queue_len_.load(), notify_send_.load() ? 1 : 0, static_cast<void*>(free_block_),
+        pause_recv_.load() ? 1 : 0, static_cast<int>(recv_deque_.size()), static_cast<int>(notify_recv_times_.load()),
+        static_cast<int>(recv_times_.load()), notified_accept_.load() ? 1 : 0);
+}
+
 void comm_link::notify_recv()
 {
     const uint32_t nt = notify_recv_times_.load(), rt = recv_times_.load();
@@ -543,6 +559,8 @@ bool comm_link::send_batch()
             ++consumed_units;
         }
     }
+    b.error = error;
+    b.transf = static_cast<int>(sent);
     if (!error && sent < b.data_length && same) {
         if (!udp) {
             uint64_t left = sent;

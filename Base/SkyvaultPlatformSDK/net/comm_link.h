@@ -107,6 +107,8 @@ public:
     void set_no_delay(bool on);
     void set_send_buf(int bytes);
     void set_recv_buf(int bytes);
+    // The link's counters and batch on the console, for a stuck link.
+    void print_info();
 
     int worker() const { return worker_; }
     int socket_handle() const { return sock_.load(); }
@@ -157,6 +159,7 @@ private:
         uint64_t data_length = 0;
         uint32_t data_offset = 0;
         int error = 0;
+        int transf = 0;   // bytes the last send call took
     } send_ol_;
     std::atomic<int> send_queue_len_{0};
     unit_queue send_queue_;

@@ -167,6 +167,9 @@ void cconfig::add_abilities(uint64_t& mask) const
 void cconfig::reset()
 {
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    // Without a login the device has no channels: the next login reads the profiles afresh.
+    device_.profiles_.clear();
+    device_.channel_table_.clear();
     encoder_options_.clear();
     imaging_options_.clear();
     audio_options_.clear();

@@ -371,7 +371,7 @@ int32_t cdevice::update_profiles(bool& changed)
     if (rc != result_ok)
         return rc;
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!channel_table_.empty() && same_profile_list(profiles_, found))
+    if (same_profile_list(profiles_, found))
         return result_ok;
     channel_table_ = build_channel_table(found);
     profiles_ = std::move(found);

@@ -38,9 +38,8 @@ void cconfig::audio_options_worker(config_task& job)
                 e.sample_rate_bits |= 1 << code;
             }
         }
-        if (options.empty()) {
-            rc = result_failed;
-        } else {
+        // A device without audio options answers an empty page; it is asked again next time.
+        if (!options.empty()) {
             std::lock_guard<std::recursive_mutex> guard(device_.lock_);
             audio_options_[job.channel].page = *page;
             audio_options_[job.channel].valid = true;

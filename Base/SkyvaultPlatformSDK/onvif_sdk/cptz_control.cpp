@@ -56,7 +56,7 @@ struct cptz_control::job {
 cptz_control::cptz_control(cdevice& device, int32_t channel)
     : device_(device), channel_(channel), relay_(new timer_relay(this))
 {
-    interval_start_[0] = interval_start_[1] = bt::get_tick();
+    refresh_[0] = refresh_[1] = bt::tick_interval(refresh_ms);
 }
 
 cptz_control::~cptz_control()
@@ -149,14 +149,8 @@ void cptz_control::command_path(int group, const ptz_param& param)
 {
     // Caller holds the device lock.
     bool send = param != last_[group];
-    if (!send) {
-        const uint32_t now = bt::get_tick();
-        const uint32_t elapsed = now - interval_start_[group];
-        if (elapsed >= refresh_ms) {
-            interval_start_[group] += elapsed / refresh_ms * refresh_ms;
-            send = !busy_[group];
-        }
-    }
+    if (!send && refresh_[group].expired())
+        send = !busy_[group];
     if (send) {
         busy_[group] = true;
         // A refused job never runs to clear the mark: without this the group would take no

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "bt/tick.h"
 #include "bt/timer.h"
 #include "onvif_sdk/ptz_operator.h"
 #include "onvif_sdk/pool_jobs.h"
@@ -107,11 +108,11 @@ private:
     ptz_ranges ranges_;
     focus_options focus_;
     // Per group (0 pan/tilt/zoom, 1 focus): a job queued or running, the last command, whether
-    // a movement runs that the stop timer must end, and the refresh interval's start.
+    // a movement runs that the stop timer must end, and the refresh interval.
     bool busy_[2] = {false, false};
     ptz_param last_[2];
     bool active_[2] = {false, false};
-    uint32_t interval_start_[2] = {0, 0};
+    bt::tick_interval refresh_[2];
     std::map<int32_t, std::string> preset_table_;
     std::map<int32_t, preset_tour> tour_table_;
 

@@ -121,7 +121,10 @@ int32_t device_operator::get_capabilities()
     if (rc != result_ok)
         return rc;
     service_addresses found = addresses();
+    // A capability without an address leaves the one known before.
     auto take = [this](std::string& slot, const std::string& address) {
+        if (address.empty())
+            return;
         slot = address;
         fix_service_address(slot);
     };

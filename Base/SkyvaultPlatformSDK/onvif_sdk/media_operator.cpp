@@ -95,8 +95,10 @@ int32_t media_operator::get_profiles(std::vector<profile_info>& profiles)
     _trt__GetProfilesResponse answer;
     const int32_t rc = csoap::run_call(proxy, address(), device_.identity(),
                                        [&](MediaBindingProxy& p) { return p.GetProfiles(&request, answer); });
-    if (rc != result_ok)
+    if (rc != result_ok) {
+        bt::log_printf("****************media_operator::get_profiles error\n");
         return rc;
+    }
     for (const tt__Profile* p : answer.Profiles) {
         if (p == nullptr)
             continue;
@@ -122,6 +124,15 @@ int32_t media_operator::get_profiles(std::vector<profile_info>& profiles)
             info.ptz_configuration_token = p->PTZConfiguration->token;
         if (p->VideoAnalyticsConfiguration != nullptr)
             info.video_analytics_configuration_token = p->VideoAnalyticsConfiguration->token;
+        if (const tt__ProfileExtension* ext = p->Extension) {
+            if (ext->AudioDecoderConfiguration != nullptr)
+                info.audio_output.decoder_configuration_token = ext->AudioDecoderConfiguration->token;
+            if (const tt__AudioOutputConfiguration* out = ext->AudioOutputConfiguration) {
+                info.audio_output.configuration_token = out->token;
+                info.audio_output.output_token = out->OutputToken;
+                info.audio_output.output_level = out->OutputLevel;
+            }
+        }
         profiles.push_back(std::move(info));
     }
     return result_ok;

@@ -66,6 +66,14 @@ struct audio_encoder_option {
     std::vector<int32_t> sample_rates;
 };
 
+// The audio output and decoder a profile names in its extension.
+struct audio_output_info {
+    std::string configuration_token;
+    std::string output_token;
+    int32_t output_level = 0;
+    std::string decoder_configuration_token;
+};
+
 struct profile_info {
     std::string profile_token;
     std::string video_source_configuration_token;
@@ -78,6 +86,7 @@ struct profile_info {
     audio_encoder_info audio_encoder;
     std::string ptz_configuration_token;
     std::string video_analytics_configuration_token;
+    audio_output_info audio_output;
 };
 
 // Picture settings of a video source as the device states them (no scaling).

@@ -402,6 +402,22 @@ TEST_F(ConfigJobs, MotionGridThroughThePage)
     EXPECT_TRUE(s.drain().empty());
 }
 
+// A camera whose audio options list is empty: an empty page and success, asked again each time.
+TEST_F(ConfigJobs, EmptyAudioOptionsGiveAnEmptyPage)
+{
+    session s{{"--audio", "--audio-options-empty"}};
+    cconfig& config = s.config();
+    ASSERT_TRUE(config.supported(cconfig::audio_encoder));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        audio_encoder_options_page options {};
+        options.count = 7;
+        EXPECT_EQ(config.get_audio_encoder_options(0, options), 0);
+        EXPECT_EQ(options.count, 0);
+        EXPECT_EQ(only(s.drain(), "GetAudioEncoderConfigurationOptions").size(), 1u);
+    }
+}
+
 // Audio: the options page by sample-rate codes, the settings page, and a write of 16 kHz G.711
 // on a camera whose G.711 takes only 8 kHz.
 TEST_F(ConfigJobs, AudioEncoderPages)

@@ -91,6 +91,26 @@ TEST_F(DeviceLogin, LogsInAndOut)
     got = notices.wait_count(3);
     EXPECT_EQ(got[2], (notice{2, 0, 0}));
     EXPECT_EQ(device.get_status(), 0);
+    // Logged out, the device has no channels until the next login reads its profiles.
+    EXPECT_EQ(device.channel_count(), 0);
+    EXPECT_TRUE(device.profiles().empty());
+}
+
+// A camera without media profiles logs in with no channels at all.
+TEST_F(DeviceLogin, NoProfilesNoChannels)
+{
+    onvif_device_peer bare{{"--profiles", "0"}};
+    login_record r = record();
+    r.port = bare.port();
+    cdevice device;
+    device.set_state_listener(&notices);
+    ASSERT_EQ(device.login(r), 0);
+    const auto got = notices.wait_count(2);
+    EXPECT_EQ(got[1], (notice{1, 2, 0}));
+    EXPECT_TRUE(device.profiles().empty());
+    EXPECT_EQ(device.channel_count(), 0);
+    device.logout();
+    notices.wait_count(3);
 }
 
 TEST_F(DeviceLogin, WrongPasswordIsTriedAgainEveryTenSeconds)
@@ -133,6 +153,7 @@ TEST_F(DeviceLogin, LostAfterSixtySecondsWithoutGoodKeepAlive)
     auto got = notices.wait_count(3);
     EXPECT_EQ(got[2], (notice{2, 3, 4}));
     EXPECT_EQ(device.reason(), 154);
+    EXPECT_EQ(device.channel_count(), 0);   // offline: no channels until the profiles are read again
 
     // Ten seconds later the device is asked again and comes back.
     camera.command("heal GetProfiles");
@@ -140,6 +161,7 @@ TEST_F(DeviceLogin, LostAfterSixtySecondsWithoutGoodKeepAlive)
     got = notices.wait_count(5);
     EXPECT_EQ(got[3], (notice{3, 1, 4}));
     EXPECT_EQ(got[4], (notice{1, 2, 0}));
+    EXPECT_EQ(device.channel_count(), 1);
     device.logout();
     notices.wait_count(6);
 }

@@ -187,6 +187,23 @@ TEST(OnvifDeviceOperator, ServiceAddressesTakeTheLoginHost)
     EXPECT_EQ(f.device.wait_for("GetCapabilities").operation, "GetCapabilities");
 }
 
+// A capability that comes back without an address keeps the address known before.
+TEST(OnvifDeviceOperator, CapabilityWithoutAddressKeepsTheOneKnown)
+{
+    operator_fixture f;
+    ASSERT_EQ(f.op.get_capabilities(), result_ok);
+    const service_addresses before = f.op.addresses();
+    ASSERT_FALSE(before.imaging.empty());
+    f.device.command("blank_xaddr Imaging");
+    f.device.command("blank_xaddr Events");
+    f.op.reset();
+    ASSERT_EQ(f.op.get_capabilities(), result_ok);
+    const service_addresses after = f.op.addresses();
+    EXPECT_EQ(after.imaging, before.imaging);
+    EXPECT_EQ(after.events, before.events);
+    EXPECT_EQ(after.media, before.media);
+}
+
 TEST(OnvifDeviceOperator, TimeZoneTexts)
 {
     struct row {

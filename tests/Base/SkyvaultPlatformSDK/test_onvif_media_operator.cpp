@@ -58,6 +58,29 @@ TEST(OnvifMediaOperator, ProfilesAndTheirEncoderRecords)
     EXPECT_EQ(jpeg.video_source_token, "VSC_1");   // empty SourceToken: the configuration token
 }
 
+TEST(OnvifMediaOperator, ProfileExtensionNamesTheAudioOutput)
+{
+    media_fixture f({"--audio"});
+    std::vector<profile_info> profiles;
+    ASSERT_EQ(f.media.get_profiles(profiles), result_ok);
+    ASSERT_FALSE(profiles.empty());
+    const audio_output_info& out = profiles[0].audio_output;
+    EXPECT_EQ(out.configuration_token, "AOC_1");
+    EXPECT_EQ(out.output_token, "AudioOutput_1");
+    EXPECT_EQ(out.output_level, 7);
+    EXPECT_EQ(out.decoder_configuration_token, "ADC_1");
+    EXPECT_EQ(profiles[0].audio_encoder.token, "AEC_1");
+
+    // A profile without the extension leaves the record empty.
+    media_fixture plain;
+    profiles.clear();
+    ASSERT_EQ(plain.media.get_profiles(profiles), result_ok);
+    ASSERT_FALSE(profiles.empty());
+    EXPECT_TRUE(profiles[0].audio_output.configuration_token.empty());
+    EXPECT_TRUE(profiles[0].audio_output.decoder_configuration_token.empty());
+    EXPECT_EQ(profiles[0].audio_output.output_level, 0);
+}
+
 TEST(OnvifMediaOperator, EightProfiles)
 {
     media_fixture f({"--profiles", "8"});
@@ -88,8 +111,12 @@ TEST(OnvifMediaOperator, RefusedCallsLeaveTheOutputAlone)
     EXPECT_EQ(uri, "unchanged");
     f.op.set_target(f.device.device_url().c_str(), "admin", "wrong");
     std::vector<profile_info> profiles;
-    EXPECT_EQ(f.media.get_profiles(profiles), result_not_authorized);
+    testing::internal::CaptureStdout();
+    const int32_t rc = f.media.get_profiles(profiles);
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, result_not_authorized);
     EXPECT_TRUE(profiles.empty());
+    EXPECT_NE(console.find("****************media_operator::get_profiles error\n"), std::string::npos) << console;
 }
 
 }  // namespace

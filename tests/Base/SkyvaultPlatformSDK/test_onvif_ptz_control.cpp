@@ -150,6 +150,34 @@ TEST_F(PtzControl, RepeatedMoveIsCoalescedAndStoppedASecondAfterTheLast)
     EXPECT_EQ(count(before, "ContinuousMove"), 2);
 }
 
+// The refresh period counts from the control's creation: an unchanged command goes out again
+// only once more than 4000 ms have passed, not at 4000 ms itself.
+TEST_F(PtzControl, UnchangedMoveIsSentAgainOnlyAfterMoreThanTheRefreshPeriod)
+{
+    onvif_device_peer camera;
+    log_in(camera);
+    cptz_control* ptz = device.get_ptz(0);   // made at the login, on this clock
+    ptz_param up = command(0, 0, 4);
+    ASSERT_EQ(ptz->control(up), 0);
+    ASSERT_TRUE(ptz->wait_moves_sent(20000));
+    for (int i = 0; i < 4; ++i) {
+        clock.advance_ms(cptz_control::stop_after_ms - 1);   // the move keeps going
+        ASSERT_EQ(ptz->control(up), 0);
+        ASSERT_TRUE(ptz->wait_moves_sent(20000));
+    }
+    clock.advance_ms(4);   // exactly 4000 ms after the creation
+    ASSERT_EQ(ptz->control(up), 0);
+    ASSERT_TRUE(ptz->wait_moves_sent(20000));
+    EXPECT_EQ(count(until_marker(camera), "ContinuousMove"), 1);
+    clock.advance_ms(1);
+    ASSERT_EQ(ptz->control(up), 0);
+    ASSERT_TRUE(ptz->wait_moves_sent(20000));
+    EXPECT_EQ(count(until_marker(camera), "ContinuousMove"), 1);
+    ptz_param release = command(0, 0, 4, 0, 1);
+    ASSERT_EQ(ptz->control(release), 0);
+    camera.wait_for("Stop");
+}
+
 TEST_F(PtzControl, StopCommandIsSentAtOnceAndOnlyOnce)
 {
     onvif_device_peer camera;

@@ -329,6 +329,31 @@ TEST(Sockets, CloseForGoodThenShutdownReuse)
     h.link->set_listener(nullptr, 0, nullptr);
 }
 
+TEST(Sockets, PrintInfoShowsTheLinkState)
+{
+    recorder r;
+    link_holder h;
+    h.link->set_listener(&r, 0, nullptr);
+    ASSERT_TRUE(h.link->open_udp("127.0.0.1", 0, false, false));
+    h.link->set_notify_send(true);
+    testing::internal::CaptureStdout();
+    h.link->print_info();
+    const std::string out = testing::internal::GetCapturedStdout();
+    char expected[1024];
+    // A fresh UDP link: the inner reference of its users, the registry's and the socket map's.
+    std::snprintf(expected, sizeof expected,
+                  "this=%p, ref=1, inside_ref=3, _sock=%d, _sock_index=0, _state=2, _type=4, "
+                  "_remote_addr_str=127.0.0.1\n"
+                  "_sending=0, _send_ol.sock=-1, _send_ol.sock_index=0, _send_ol.data_length=0, _send_ol.data_offset=0\n"
+                  "_send_ol.error=0, _send_ol.transf=0, _send_queue_len=0, _notify_send=1\n"
+                  "_free_block=%p, _pause_recv=0 _recv_deque.size()=0, _notify_recv_times=0, _recv_times=0\n"
+                  "_notified_accept=0\n",
+                  static_cast<void*>(h.link), h.link->socket_handle(),
+                  static_cast<void*>(nullptr));
+    EXPECT_EQ(out, expected);
+    h.link->set_listener(nullptr, 0, nullptr);
+}
+
 TEST(Sockets, MoreThan1024LinksAtOnce)
 {
     rlimit lim{};

@@ -173,6 +173,23 @@ TEST(YkLibrary, ExportsExactlyTheFifteenFunctions)
     EXPECT_EQ(run(std::string("ldd ") + SKYVAULT_LIBRARY + " | grep -c gsoap"), "0\n");
 }
 
+// Loading the library prints one line of its build settings before anything else runs.
+TEST(YkLibrary, LoadingPrintsTheBuildSettingsFirst)
+{
+    char self[4096] = {0};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string out = run(std::string(self) + " --gtest_filter=NoSuchSuite.NoSuchTest");
+    const std::string first = out.substr(0, out.find('\n'));
+    EXPECT_EQ(first.rfind("SkyvaultPlatformSDK build: os=Linux ", 0), 0u) << out;
+    const std::string sizes = " sizeof(intptr_t)=" + std::to_string(sizeof(intptr_t)) +
+                              " sizeof(void*)=" + std::to_string(sizeof(void*)) +
+                              " sizeof(int)=" + std::to_string(sizeof(int)) +
+                              " sizeof(long)=" + std::to_string(sizeof(long));
+    EXPECT_NE(first.find(sizes), std::string::npos) << first;
+    EXPECT_NE(first.find(sizeof(void*) == 4 ? " 32bit=1 " : " 32bit=0 "), std::string::npos) << first;
+    EXPECT_EQ(out.find("SkyvaultPlatformSDK build:", 1), std::string::npos) << "printed once";
+}
+
 TEST_F(YkExports, LiveFramesDecodeToTheServedPicturesAndTheSdkStartsAgain)
 {
     const std::string file = media().path + "/v264.mkv";

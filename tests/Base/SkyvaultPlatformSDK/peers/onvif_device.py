@@ -76,6 +76,7 @@ motion = [50, 22, 18]  # sensitivity, columns, rows the analytics module reports
 rounds = {}           # search token -> result rounds answered
 events_ready = threading.Condition(state_lock)
 failing = set()       # operations that answer HTTP 500 until healed
+blank_xaddrs = set()  # capabilities (Imaging, Events, ...) answered with an empty XAddr
 pending = {}          # operation -> ("soap12", code, subcodes) | ("soap11", code) | ("http", status)
 config = None
 print_lock = threading.Lock()
@@ -223,7 +224,7 @@ class Device:
 
     def GetCapabilities(self, req):
         b = self.base()
-        return ('<tds:GetCapabilitiesResponse><tds:Capabilities>'
+        answer = ('<tds:GetCapabilitiesResponse><tds:Capabilities>'
                 '<tt:Device><tt:XAddr>%s/onvif/device_service</tt:XAddr></tt:Device>'
                 '<tt:Events><tt:XAddr>%s/onvif/event_service</tt:XAddr><tt:WSSubscriptionPolicySupport>false'
                 '</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>true</tt:WSPullPointSupport>'
@@ -240,6 +241,11 @@ class Device:
                 '</tds:Capabilities></tds:GetCapabilitiesResponse>'
                 % (b, b, b, b, b, b, "" if config.no_replay else
                    '<tt:Replay><tt:XAddr>%s/onvif/replay_service</tt:XAddr></tt:Replay>' % b))
+        with state_lock:
+            blank = set(blank_xaddrs)
+        for name in blank:
+            answer = re.sub(r'(<tt:%s><tt:XAddr>)[^<]*' % name, r'\1', answer)
+        return answer
 
     def SystemReboot(self, req):
         return '<tds:SystemRebootResponse><tds:Message>Rebooting</tds:Message></tds:SystemRebootResponse>'
@@ -406,9 +412,10 @@ class Device:
                 '<tt:Port>5000</tt:Port><tt:TTL>5</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
                 '%s%s<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
-                '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>'
+                '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>%s'
                 '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
-                                      rate, 4096 // i, h264, i, mode, self._audio(), self._analytics()))
+                                      rate, 4096 // i, h264, i, mode, self._audio(), self._analytics(),
+                                      self._audio_output()))
 
     def _audio(self):
         if not config.audio:
@@ -418,6 +425,16 @@ class Device:
                 '<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.1.1</tt:IPv4Address>'
                 '</tt:Address><tt:Port>5002</tt:Port><tt:TTL>3</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout></tt:AudioEncoderConfiguration>')
+
+    # The speaker of an audio camera: its output and decoder, in the profile's extension.
+    def _audio_output(self):
+        if not config.audio:
+            return ""
+        return ('<tt:Extension><tt:AudioOutputConfiguration token="AOC_1"><tt:Name>speaker</tt:Name>'
+                '<tt:UseCount>1</tt:UseCount><tt:OutputToken>AudioOutput_1</tt:OutputToken>'
+                '<tt:OutputLevel>7</tt:OutputLevel></tt:AudioOutputConfiguration>'
+                '<tt:AudioDecoderConfiguration token="ADC_1"><tt:Name>decoder</tt:Name><tt:UseCount>1</tt:UseCount>'
+                '</tt:AudioDecoderConfiguration></tt:Extension>')
 
     def _analytics(self):
         if not config.analytics:
@@ -1042,6 +1059,8 @@ def commands():
                     events_ready.notify_all()
             elif words[0] == "bloat":
                 config.bloat = (int(words[1]), int(words[2]))
+            elif words[0] == "blank_xaddr":
+                blank_xaddrs.add(words[1])
             elif words[0] == "fail":
                 failing.add(words[1])
             elif words[0] == "heal":
