@@ -164,64 +164,6 @@ void Sdk::Record(const std::string& line)
         simsupport::AppendLine(callLogPath, full);
 }
 
-void Sdk::StartEvents()
-{
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    if (eventThread_.joinable())
-        return;
-    eventStop_ = false;
-    eventThread_ = std::thread(&Sdk::EventLoop, this);
-}
-
-void Sdk::StopEvents()
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        eventStop_ = true;
-        events_.clear();
-    }
-    eventCv_.notify_all();
-    if (eventThread_.joinable())
-        eventThread_.join();
-}
-
-void Sdk::Post(std::function<void()> event)
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        if (eventStop_ || !eventThread_.joinable())
-            return;
-        events_.push_back(std::move(event));
-    }
-    eventCv_.notify_all();
-}
-
-bool Sdk::Flush(int waitMs)
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    return eventCv_.wait_for(lock, std::chrono::milliseconds(waitMs),
-                             [this] { return events_.empty() && !eventBusy_; });
-}
-
-void Sdk::EventLoop()
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    while (!eventStop_) {
-        if (events_.empty()) {
-            eventCv_.wait(lock);
-            continue;
-        }
-        std::function<void()> event = std::move(events_.front());
-        events_.pop_front();
-        eventBusy_ = true;
-        lock.unlock();
-        event();
-        lock.lock();
-        eventBusy_ = false;
-        eventCv_.notify_all();
-    }
-}
-
 void DeliverMessage(size_t device, int32_t command, const std::vector<uint8_t>& buffer)
 {
     Sdk& sdk = Sdk::Get();
@@ -305,7 +247,7 @@ DHNET_API int32_t DHNET_Init(DHNET_DisconnectFn fn, intptr_t user)
         sdk.initialised = true;
         sdk.Record("- DHNET_Init");
     }
-    sdk.StartEvents();
+    sdk.events.Start();
     StartDriver();
     Succeed();
     return 1;
@@ -331,7 +273,7 @@ DHNET_API void DHNET_Cleanup(void)
     }
     for (auto& s : streams)
         StopStream(s);
-    sdk.StopEvents();
+    sdk.events.Stop();
 }
 
 DHNET_API uint32_t DHNET_GetLastError(void)
@@ -552,7 +494,7 @@ DHNET_API int32_t DHSIM_RaiseMessage(const char* address, int32_t command, const
     if (index < 0)
         return -1;
     std::vector<uint8_t> bytes(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + length);
-    sdk.Post([index, command, bytes] { DeliverMessage(static_cast<size_t>(index), command, bytes); });
+    sdk.events.Post([index, command, bytes] { DeliverMessage(static_cast<size_t>(index), command, bytes); });
     return 0;
 }
 
@@ -577,7 +519,7 @@ DHNET_API int32_t DHSIM_RaiseEvent(const char* address, int32_t channel, uint32_
             return -1;
         picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    sdk.Post([index, channel, eventType, bytes, picture] {
+    sdk.events.Post([index, channel, eventType, bytes, picture] {
         DeliverEvent(static_cast<size_t>(index), channel, eventType, bytes, picture);
     });
     return 0;
@@ -608,7 +550,7 @@ DHNET_API int32_t DHSIM_SetOnline(const char* address, int32_t online)
     }
     if (fn)
         for (int32_t login : lost)
-            sdk.Post([fn, login, text, port, user] { fn(login, text.c_str(), port, user); });
+            sdk.events.Post([fn, login, text, port, user] { fn(login, text.c_str(), port, user); });
     return 0;
 }
 
@@ -636,7 +578,7 @@ DHNET_API void DHSIM_FailNext(const char* function, uint32_t error)
 
 DHNET_API int32_t DHSIM_Flush(int32_t waitMs)
 {
-    return Sdk::Get().Flush(waitMs) ? 0 : -1;
+    return Sdk::Get().events.Flush(waitMs) ? 0 : -1;
 }
 
 } // extern "C"

@@ -664,7 +664,7 @@ DHNET_API int32_t DHSIM_SendDeviceAudio(int32_t talk, const uint8_t* data, uint3
         target = it->second;
     }
     std::vector<uint8_t> bytes(data, data + length);
-    sdk.Post([target, bytes] {
+    sdk.events.Post([target, bytes] {
         if (target.fn)
             target.fn(target.handle, bytes.data(), static_cast<uint32_t>(bytes.size()), 1, target.user);
     });

@@ -4,10 +4,10 @@
 
 #include "DhNetSdk.h"
 #include "SimCallLog.h"
+#include "SimEventThread.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -137,10 +137,9 @@ public:
     DHNET_MessageFn messageFn = nullptr;
     intptr_t messageUser = 0;
 
-    void Post(std::function<void()> event);
-    bool Flush(int waitMs);
-    void StartEvents();
-    void StopEvents();
+    // Messages, intelligent events and disconnections reach the program from here; between
+    // DHNET_Cleanup and DHNET_Init nothing is delivered.
+    simsupport::EventThread events{simsupport::EventThread::Options{true, nullptr, {}}};
 
     // Helpers that expect `mutex` held.
     Login* FindLogin(int32_t handle);
@@ -148,14 +147,6 @@ public:
     int FindDevice(const std::string& address) const;
     void Record(const std::string& line);
 
-private:
-    void EventLoop();
-    std::thread eventThread_;
-    std::mutex eventMutex_;
-    std::condition_variable eventCv_;
-    std::deque<std::function<void()>> events_;
-    bool eventBusy_ = false;
-    bool eventStop_ = false;
 };
 
 bool Fail(uint32_t error);

@@ -132,62 +132,6 @@ void Sdk::Record(std::string line)
     callLog.Add(line);
 }
 
-void Sdk::StartEvents()
-{
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    if (eventThread_.joinable())
-        return;
-    eventStop_ = false;
-    eventThread_ = std::thread(&Sdk::EventLoop, this);
-}
-
-void Sdk::StopEvents()
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        eventStop_ = true;
-    }
-    eventCv_.notify_all();
-    if (eventThread_.joinable() && eventThread_.get_id() != std::this_thread::get_id())
-        eventThread_.join();
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    events_.clear();
-}
-
-void Sdk::Post(std::function<void()> event)
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        events_.push_back(std::move(event));
-    }
-    eventCv_.notify_all();
-}
-
-bool Sdk::Flush(int timeoutMs)
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    return eventCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [this] { return events_.empty() && !eventBusy_; });
-}
-
-void Sdk::EventLoop()
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    for (;;) {
-        eventCv_.wait(lock, [this] { return eventStop_ || !events_.empty(); });
-        if (eventStop_)
-            return;
-        auto event = std::move(events_.front());
-        events_.pop_front();
-        eventBusy_ = true;
-        lock.unlock();
-        event();
-        lock.lock();
-        eventBusy_ = false;
-        eventCv_.notify_all();
-    }
-}
-
 namespace {
 void ReadSample(const std::string& path, std::shared_ptr<const std::vector<uint8_t>>& sampleOut,
                 std::shared_ptr<const std::vector<NalUnit>>& nalsOut)
@@ -262,7 +206,7 @@ HCSDK_API HCBOOL NET_DVR_Init(void)
         }
         sdk.initialised = true;
     }
-    sdk.StartEvents();
+    sdk.events.Start();
     StartDriver();
     Succeed();
     return 1;
@@ -295,7 +239,7 @@ HCSDK_API HCBOOL NET_DVR_Cleanup(void)
     StopDriver();
     for (auto& stream : streams)
         StopStream(stream);
-    sdk.StopEvents();
+    sdk.events.Stop();
     Succeed();
     return 1;
 }
@@ -626,7 +570,7 @@ HCSDK_API int32_t HCSIM_RaiseAlarm(const char* address, uint16_t port, const HCS
         alarmer.linkPort = device.cfg.port;
         HCSDK_AlarmInfo info = *alarm;
         const auto target = targets[i];
-        sdk.Post([alarmer, info, target]() mutable {
+        sdk.events.Post([alarmer, info, target]() mutable {
             target.first(HCSDK_COMM_ALARM, &alarmer, reinterpret_cast<char*>(&info), sizeof info, target.second);
         });
     }
@@ -653,7 +597,7 @@ HCSDK_API int32_t HCSIM_RaiseDeviceRecord(const char* address, uint16_t port, co
         std::snprintf(alarmer.serialNumber, sizeof alarmer.serialNumber, "%s", device.cfg.serial.c_str());
         std::snprintf(alarmer.deviceAddress, sizeof alarmer.deviceAddress, "%s", device.cfg.address.c_str());
         alarmer.linkPort = device.cfg.port;
-        sdk.Post([alarmer, bytes, fn, user]() mutable {
+        sdk.events.Post([alarmer, bytes, fn, user]() mutable {
             fn(HCSDK_COMM_DEVICE_RECORD, &alarmer, bytes->data(), static_cast<uint32_t>(bytes->size()), user);
         });
         ++count;
@@ -678,7 +622,7 @@ HCSDK_API int32_t HCSIM_PushFrom(const char* address, int32_t loginHandle, const
         if (!fn)
             continue;
         HCSDK_AlarmInfo info = *alarm;
-        sdk.Post([alarmer, info, fn, user]() mutable {
+        sdk.events.Post([alarmer, info, fn, user]() mutable {
             fn(HCSDK_COMM_ALARM, &alarmer, reinterpret_cast<char*>(&info), sizeof info, user);
         });
         ++count;
@@ -701,7 +645,7 @@ HCSDK_API int32_t HCSIM_RaiseException(const char* address, uint16_t port, uint3
     void* user = sdk.exceptionUser;
     int32_t count = 0;
     for (int32_t login : sdk.LoginsOf(static_cast<size_t>(index))) {
-        sdk.Post([fn, user, type, login, handle] { fn(type, login, handle, user); });
+        sdk.events.Post([fn, user, type, login, handle] { fn(type, login, handle, user); });
         ++count;
     }
     return count;
@@ -728,7 +672,7 @@ HCSDK_API int32_t HCSIM_SendDeviceAudio(int32_t talkHandle, const void* data, ui
     const auto bytes = std::make_shared<std::vector<char>>(static_cast<const char*>(data),
                                                            static_cast<const char*>(data) + length);
     std::weak_ptr<Talk> weak = it->second;
-    sdk.Post([weak, bytes, flag] {
+    sdk.events.Post([weak, bytes, flag] {
         // A talk stopped before its audio was delivered gets nothing.
         Sdk& s = Sdk::Get();
         HCSDK_VoiceCallback fn = nullptr;
@@ -799,5 +743,5 @@ HCSDK_API int32_t HCSIM_SetConfig(const char* address, uint16_t port, uint32_t c
 
 HCSDK_API int32_t HCSIM_Flush(int32_t timeoutMs)
 {
-    return Sdk::Get().Flush(timeoutMs) ? 0 : -1;
+    return Sdk::Get().events.Flush(timeoutMs) ? 0 : -1;
 }

@@ -5,11 +5,11 @@
 #include "DeviceFile.h"
 #include "HcNetSdk.h"
 #include "SimCallLog.h"
+#include "SimEventThread.h"
 #include "TalkCodec.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -134,11 +134,8 @@ public:
     HCSDK_MessageCallback messageCallback = nullptr;
     void* messageUser = nullptr;
 
-    // Event thread.
-    void StartEvents();
-    void StopEvents();
-    void Post(std::function<void()> event);
-    bool Flush(int timeoutMs);
+    // Alarms, exceptions and device audio reach the program from here.
+    simsupport::EventThread events;
 
     // Helpers that expect `mutex` held.
     Login* FindLogin(int32_t handle);
@@ -149,14 +146,6 @@ public:
     int FindDevice(const char* address, uint16_t port) const;
     void Record(std::string line);
 
-private:
-    void EventLoop();
-    std::thread eventThread_;
-    std::mutex eventMutex_;
-    std::condition_variable eventCv_;
-    std::deque<std::function<void()>> events_;
-    bool eventBusy_ = false;
-    bool eventStop_ = false;
 };
 
 // Error state of the calling thread.

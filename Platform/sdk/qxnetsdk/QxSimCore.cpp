@@ -60,6 +60,12 @@ std::shared_ptr<const Sample> Device::SampleFor(int32_t channel, int32_t sub) co
     return it == samples.end() ? nullptr : it->second;
 }
 
+// Once a second without an alarm the schedule of the device file is looked at.
+Sdk::Sdk()
+    : events(simsupport::EventThread::Options{false, [] { RunScheduleUpTo(NowSeconds()); }, std::chrono::seconds(1)})
+{
+}
+
 Sdk& Sdk::Get()
 {
     static Sdk* sdk = new Sdk(); // never destroyed: SDK threads may outlive static destruction
@@ -146,76 +152,13 @@ void Sdk::AddDevices(std::vector<DeviceConfig> configs)
     }
 }
 
-void Sdk::StartEvents()
-{
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    if (eventThread_.joinable())
-        return;
-    eventStop_ = false;
-    eventThread_ = std::thread(&Sdk::EventLoop, this);
-}
-
-void Sdk::StopEvents()
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        eventStop_ = true;
-    }
-    eventCv_.notify_all();
-    if (eventThread_.joinable())
-        eventThread_.join();
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    events_.clear();
-}
-
-void Sdk::Post(std::function<void()> event)
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        events_.push_back(std::move(event));
-    }
-    eventCv_.notify_all();
-}
-
-bool Sdk::Flush(int timeoutMs)
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    return eventCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [this] { return events_.empty() && !eventBusy_; });
-}
-
-void Sdk::EventLoop()
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    while (true) {
-        // Once a second the schedule of the device file is looked at.
-        eventCv_.wait_for(lock, std::chrono::seconds(1), [this] { return eventStop_ || !events_.empty(); });
-        if (eventStop_)
-            break;
-        if (events_.empty()) {
-            lock.unlock();
-            RunScheduleUpTo(NowSeconds());
-            lock.lock();
-            continue;
-        }
-        auto event = std::move(events_.front());
-        events_.pop_front();
-        eventBusy_ = true;
-        lock.unlock();
-        event();
-        lock.lock();
-        eventBusy_ = false;
-        eventCv_.notify_all();
-    }
-}
-
 namespace {
 
 // A message or an alarm-information record for every login of the device that listens.
 void PostMessage(size_t deviceIndex, int32_t type, int32_t channel, int32_t on)
 {
     Sdk& sdk = Sdk::Get();
-    sdk.Post([deviceIndex, type, channel, on] {
+    sdk.events.Post([deviceIndex, type, channel, on] {
         Sdk& s = Sdk::Get();
         QXNET_MessageFn fn;
         intptr_t user;
@@ -248,7 +191,7 @@ void FillAlarmTime(std::vector<uint8_t>& record, const Device& device)
 
 void PostAlarmRecord(size_t deviceIndex, std::vector<uint8_t> record)
 {
-    Sdk::Get().Post([deviceIndex, record]() mutable {
+    Sdk::Get().events.Post([deviceIndex, record]() mutable {
         Sdk& s = Sdk::Get();
         QXNET_AlarmInfoFn fn;
         intptr_t user;
@@ -331,7 +274,7 @@ QXNET_API QXBOOL QXNET_Init(QXNET_DisconnectFn fn, intptr_t user)
             log = std::getenv("ORVANE_QXNETSDK_CALL_LOG");
         sdk.callLogFile = log ? log : "";
     }
-    sdk.StartEvents();
+    sdk.events.Start();
     StartDriver();
     Succeed();
     return 1;
@@ -366,7 +309,7 @@ QXNET_API QXBOOL QXNET_Cleanup(void)
         StopStream(stream);
     for (auto& listener : listeners)
         CloseListener(listener);
-    sdk.StopEvents();
+    sdk.events.Stop();
     Succeed();
     return 1;
 }
@@ -640,7 +583,7 @@ QXNET_API int32_t QXSIM_RaisePicture(const char* address, uint16_t port, int32_t
     std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
     std::string name = eventName ? eventName : "";
     const size_t deviceIndex = static_cast<size_t>(index);
-    sdk.Post([deviceIndex, channel, name, type, bytes] {
+    sdk.events.Post([deviceIndex, channel, name, type, bytes] {
         Sdk& s = Sdk::Get();
         std::vector<std::pair<int32_t, std::pair<QXNET_PictureFn, intptr_t>>> targets;
         {
@@ -676,7 +619,7 @@ QXNET_API int32_t QXSIM_RaiseIntelliData(const char* address, uint16_t port, int
         bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
     const size_t deviceIndex = static_cast<size_t>(index);
     const QXNET_Time now = FromEpoch(NowSeconds());
-    sdk.Post([deviceIndex, value, bytes, now] {
+    sdk.events.Post([deviceIndex, value, bytes, now] {
         Sdk& s = Sdk::Get();
         std::vector<std::pair<int32_t, std::pair<QXNET_IntelliDataFn, intptr_t>>> targets;
         {
@@ -714,7 +657,7 @@ QXNET_API int32_t QXSIM_SetOnline(const char* address, uint16_t port, int32_t on
         const size_t deviceIndex = static_cast<size_t>(index);
         const std::string deviceAddress = device.cfg.address;
         const int32_t devicePort = device.cfg.port;
-        sdk.Post([deviceIndex, deviceAddress, devicePort] {
+        sdk.events.Post([deviceIndex, deviceAddress, devicePort] {
             Sdk& s = Sdk::Get();
             QXNET_DisconnectFn fn;
             intptr_t user;
@@ -758,7 +701,7 @@ QXNET_API void QXSIM_FailNext(const char* function, uint32_t error)
 
 QXNET_API int32_t QXSIM_Flush(int32_t timeoutMs)
 {
-    return Sdk::Get().Flush(timeoutMs) ? 1 : 0;
+    return Sdk::Get().events.Flush(timeoutMs) ? 1 : 0;
 }
 
 QXNET_API int32_t QXSIM_RunSchedule(int64_t now)

@@ -793,7 +793,7 @@ QXNET_API int32_t QXSIM_SendDeviceAudio(int32_t talkHandle, const void* pcm, int
         talk = it->second;
     }
     std::vector<uint8_t> copy(static_cast<const uint8_t*>(pcm), static_cast<const uint8_t*>(pcm) + length);
-    sdk.Post([talk, copy] {
+    sdk.events.Post([talk, copy] {
         if (talk->fn)
             talk->fn(talk->handle, copy.data(), static_cast<int32_t>(copy.size()), 1, talk->user);
     });

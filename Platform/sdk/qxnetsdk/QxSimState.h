@@ -6,10 +6,10 @@
 #include "QxDeviceFile.h"
 #include "QxNetSdk.h"
 #include "SimCallLog.h"
+#include "SimEventThread.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,6 +145,7 @@ struct HistorySearch {
 class Sdk {
 public:
     static Sdk& Get();
+    Sdk();
 
     std::mutex mutex;
     bool initialised = false;
@@ -168,11 +169,8 @@ public:
     QXNET_AlarmInfoFn alarmFn = nullptr;
     intptr_t alarmUser = 0;
 
-    // The alarm thread.
-    void StartEvents();
-    void StopEvents();
-    void Post(std::function<void()> event);
-    bool Flush(int timeoutMs);
+    // The alarm thread; when idle it looks at the device files' schedules once a second.
+    simsupport::EventThread events;
 
     // Helpers that expect `mutex` held.
     Login* FindLogin(int32_t handle);
@@ -184,14 +182,6 @@ public:
     void Record(const Device* device, const std::string& line);
     void AddDevices(std::vector<DeviceConfig> configs);
 
-private:
-    void EventLoop();
-    std::thread eventThread_;
-    std::mutex eventMutex_;
-    std::condition_variable eventCv_;
-    std::deque<std::function<void()>> events_;
-    bool eventBusy_ = false;
-    bool eventStop_ = false;
 };
 
 bool Fail(uint32_t error);
