@@ -12,7 +12,6 @@
 namespace dhsim {
 
 namespace {
-thread_local uint32_t t_lastError = 0;
 
 std::string Text(const uint8_t* field, size_t size)
 {
@@ -103,33 +102,9 @@ Sdk& Sdk::Get()
     return *sdk;
 }
 
-bool Fail(uint32_t error)
-{
-    t_lastError = error;
-    return false;
-}
-
-void Succeed()
-{
-    t_lastError = 0;
-}
-
-uint32_t TakeFault(const char* function)
-{
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    auto it = sdk.faults.find(function);
-    if (it == sdk.faults.end())
-        return 0;
-    const uint32_t error = it->second;
-    sdk.faults.erase(it);
-    return error;
-}
-
 Login* Sdk::FindLogin(int32_t handle)
 {
-    auto it = logins.find(handle);
-    return it == logins.end() ? nullptr : &it->second;
+    return simsupport::FindHandle(logins, handle);
 }
 
 Device* Sdk::DeviceOf(int32_t login)
@@ -278,7 +253,7 @@ DHNET_API void DHNET_Cleanup(void)
 
 DHNET_API uint32_t DHNET_GetLastError(void)
 {
-    return t_lastError;
+    return simsupport::ThreadError<Sdk>::Value();
 }
 
 DHNET_API int32_t DHNET_SetNetworkParam(const void* record)
@@ -360,7 +335,7 @@ DHNET_API int32_t DHNET_LoginLegacy(const char* address, uint16_t port, const ch
     const int32_t handle = LoginTo(sdk, address ? address : "", port, user ? user : "", password ? password : "",
                                    true, &device);
     if (error)
-        *error = handle ? 0 : static_cast<int32_t>(t_lastError);
+        *error = handle ? 0 : static_cast<int32_t>(simsupport::ThreadError<Sdk>::Value());
     if (!handle)
         return 0;
     if (info53) {
@@ -556,24 +531,17 @@ DHNET_API int32_t DHSIM_SetOnline(const char* address, int32_t online)
 
 DHNET_API int32_t DHSIM_CallLog(char* out, int32_t capacity)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    return sdk.callLog.CopyTo(out, capacity);
+    return Sdk::Get().callLog.CopyTo(out, capacity);
 }
 
 DHNET_API void DHSIM_ClearCallLog(void)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.Clear();
+    Sdk::Get().callLog.Clear();
 }
 
 DHNET_API void DHSIM_FailNext(const char* function, uint32_t error)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (function)
-        sdk.faults[function] = error;
+    Sdk::Get().faults.FailNext(function, error);
 }
 
 DHNET_API int32_t DHSIM_Flush(int32_t waitMs)

@@ -4,6 +4,7 @@
 
 #include "DhNetSdk.h"
 #include "SimCallLog.h"
+#include "SimCallState.h"
 #include "SimEventThread.h"
 
 #include <atomic>
@@ -127,7 +128,7 @@ public:
     std::map<int32_t, Login> logins;
     std::map<int32_t, std::shared_ptr<Stream>> streams;
     std::map<int32_t, Talk> talks;
-    std::map<std::string, uint32_t> faults;
+    simsupport::FaultQueue faults;
     // A long run records without end: past 1 MiB only the newest half is kept.
     simsupport::CallLog callLog{simsupport::CallLog::Limit{0, 0, 1u << 20, 1u << 19}};
     std::string callLogPath;
@@ -149,9 +150,10 @@ public:
 
 };
 
-bool Fail(uint32_t error);
-void Succeed();
-uint32_t TakeFault(const char* function);
+inline bool Fail(uint32_t error) { return simsupport::ThreadError<Sdk>::Fail(error); }
+inline void Succeed() { simsupport::ThreadError<Sdk>::Succeed(); }
+// A fault queued with DHSIM_FailNext for this function, or 0.
+inline uint32_t TakeFault(const char* function) { return Sdk::Get().faults.Take(function); }
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std::string* error);
 std::shared_ptr<const Sample> LoadSample(const std::string& path, bool h265);
@@ -183,10 +185,4 @@ void StopNetworkServices();
 
 } // namespace dhsim
 
-#define DHSIM_ENTER(failResult)                                                              \
-    do {                                                                                     \
-        if (uint32_t fault_ = ::dhsim::TakeFault(__func__)) {                                \
-            ::dhsim::Fail(fault_);                                                           \
-            return failResult;                                                               \
-        }                                                                                    \
-    } while (0)
+#define DHSIM_ENTER(failResult) SIMSUPPORT_ENTER(dhsim, failResult)

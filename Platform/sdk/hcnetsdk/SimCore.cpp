@@ -16,7 +16,6 @@
 namespace hcsim {
 
 namespace {
-thread_local uint32_t t_lastError = 0;
 
 const char* ErrorText(uint32_t error)
 {
@@ -41,29 +40,6 @@ const char* ErrorText(uint32_t error)
 }
 } // namespace
 
-bool Fail(uint32_t error)
-{
-    t_lastError = error;
-    return false;
-}
-
-void Succeed()
-{
-    t_lastError = 0;
-}
-
-uint32_t TakeFault(const char* function)
-{
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    auto it = sdk.faults.find(function);
-    if (it == sdk.faults.end())
-        return 0;
-    const uint32_t error = it->second;
-    sdk.faults.erase(it);
-    return error;
-}
-
 Sdk& Sdk::Get()
 {
     static Sdk* sdk = new Sdk(); // lives until exit: vendor threads may outlast static destructors
@@ -86,8 +62,7 @@ int32_t Device::ChannelIndex(int32_t channel) const
 
 Login* Sdk::FindLogin(int32_t handle)
 {
-    auto it = logins.find(handle);
-    return it == logins.end() ? nullptr : &it->second;
+    return simsupport::FindHandle(logins, handle);
 }
 
 Device* Sdk::DeviceOfLogin(int32_t handle)
@@ -107,11 +82,7 @@ Device* Sdk::DeviceOfLogin(int32_t handle)
 
 std::vector<int32_t> Sdk::LoginsOf(size_t device) const
 {
-    std::vector<int32_t> result;
-    for (const auto& pair : logins)
-        if (pair.second.device == device)
-            result.push_back(pair.first);
-    return result;
+    return simsupport::LoginsTo(logins, device);
 }
 
 int Sdk::FindDevice(const char* address, uint16_t port) const
@@ -259,14 +230,14 @@ HCSDK_API HCBOOL NET_DVR_SetExceptionCallBack_V30(uint32_t, void*, HCSDK_Excepti
 
 HCSDK_API uint32_t NET_DVR_GetLastError(void)
 {
-    return t_lastError;
+    return simsupport::ThreadError<Sdk>::Value();
 }
 
 HCSDK_API const char* NET_DVR_GetErrorMsg(int32_t* error)
 {
     if (error)
-        *error = static_cast<int32_t>(t_lastError);
-    return ErrorText(t_lastError);
+        *error = static_cast<int32_t>(simsupport::ThreadError<Sdk>::Value());
+    return ErrorText(simsupport::ThreadError<Sdk>::Value());
 }
 
 HCSDK_API void* NET_DVR_InitG722Encoder(void)
@@ -707,25 +678,17 @@ HCSDK_API int32_t HCSIM_ReceivedTalkData(int32_t talkHandle, void* out, int32_t 
 
 HCSDK_API int32_t HCSIM_CallLog(char* out, int32_t capacity)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    return sdk.callLog.CopyTo(out, capacity);
+    return Sdk::Get().callLog.CopyTo(out, capacity);
 }
 
 HCSDK_API void HCSIM_ClearCallLog(void)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.Clear();
+    Sdk::Get().callLog.Clear();
 }
 
 HCSDK_API void HCSIM_FailNext(const char* function, uint32_t error)
 {
-    if (!function)
-        return;
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.faults[function] = error;
+    Sdk::Get().faults.FailNext(function, error);
 }
 
 HCSDK_API int32_t HCSIM_SetConfig(const char* address, uint16_t port, uint32_t command, int32_t channel,

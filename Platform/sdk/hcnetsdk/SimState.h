@@ -5,6 +5,7 @@
 #include "DeviceFile.h"
 #include "HcNetSdk.h"
 #include "SimCallLog.h"
+#include "SimCallState.h"
 #include "SimEventThread.h"
 #include "TalkCodec.h"
 
@@ -122,7 +123,7 @@ public:
     std::map<int32_t, LogSearch> logSearches;
     std::map<int32_t, Listener> listeners;
     std::map<int32_t, int32_t> alarmChannels; // alarm handle -> login
-    std::map<std::string, uint32_t> faults;
+    simsupport::FaultQueue faults;
     // A long run records without end: only the newest lines are kept, the oldest going a
     // quarter of the log at a time.
     simsupport::CallLog callLog{simsupport::CallLog::Limit{4096, 3072, 0, 0}};
@@ -149,10 +150,10 @@ public:
 };
 
 // Error state of the calling thread.
-bool Fail(uint32_t error);
-void Succeed();
+inline bool Fail(uint32_t error) { return simsupport::ThreadError<Sdk>::Fail(error); }
+inline void Succeed() { simsupport::ThreadError<Sdk>::Succeed(); }
 // A fault queued with HCSIM_FailNext for this function, or 0.
-uint32_t TakeFault(const char* function);
+inline uint32_t TakeFault(const char* function) { return Sdk::Get().faults.Take(function); }
 
 // Ends a handle the SDK keeps in one of its tables, under the SDK lock; an unknown handle
 // fails the call.
@@ -180,10 +181,4 @@ void LoadSample(Device& device);
 } // namespace hcsim
 
 // Every exported function starts here: an injected fault, then the initialisation check.
-#define HCSIM_ENTER(failResult)                                                              \
-    do {                                                                                     \
-        if (uint32_t fault_ = ::hcsim::TakeFault(__func__)) {                                \
-            ::hcsim::Fail(fault_);                                                           \
-            return failResult;                                                               \
-        }                                                                                    \
-    } while (0)
+#define HCSIM_ENTER(failResult) SIMSUPPORT_ENTER(hcsim, failResult)

@@ -12,24 +12,12 @@
 namespace qxsim {
 
 namespace {
-thread_local uint32_t t_lastError = 0;
 
 void CopyText(char* target, size_t size, const std::string& text)
 {
     std::snprintf(target, size, "%s", text.c_str());
 }
 } // namespace
-
-bool Fail(uint32_t error)
-{
-    t_lastError = error;
-    return false;
-}
-
-void Succeed()
-{
-    t_lastError = 0;
-}
 
 int64_t NowSeconds()
 {
@@ -42,14 +30,7 @@ int64_t NowSeconds()
 uint32_t TakeFault(const char* function)
 {
     DelayCall(function);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    auto it = sdk.faults.find(function);
-    if (it == sdk.faults.end())
-        return 0;
-    const uint32_t error = it->second;
-    sdk.faults.erase(it);
-    return error;
+    return Sdk::Get().faults.Take(function);
 }
 
 std::shared_ptr<const Sample> Device::SampleFor(int32_t channel, int32_t sub) const
@@ -74,8 +55,7 @@ Sdk& Sdk::Get()
 
 Login* Sdk::FindLogin(int32_t handle)
 {
-    auto it = logins.find(handle);
-    return it == logins.end() ? nullptr : &it->second;
+    return simsupport::FindHandle(logins, handle);
 }
 
 Device* Sdk::DeviceOfLogin(int32_t handle)
@@ -103,11 +83,7 @@ int Sdk::FindDevice(const char* address, uint16_t port) const
 
 std::vector<int32_t> Sdk::LoginsOf(size_t device) const
 {
-    std::vector<int32_t> result;
-    for (const auto& pair : logins)
-        if (pair.second.device == device)
-            result.push_back(pair.first);
-    return result;
+    return simsupport::LoginsTo(logins, device);
 }
 
 void Sdk::Record(const Device* device, const std::string& line)
@@ -316,7 +292,7 @@ QXNET_API QXBOOL QXNET_Cleanup(void)
 
 QXNET_API uint32_t QXNET_GetLastError(void)
 {
-    return t_lastError;
+    return simsupport::ThreadError<Sdk>::Value();
 }
 
 QXNET_API QXBOOL QXNET_SetAlarmInfoCallBack(int32_t, QXNET_AlarmInfoFn fn, intptr_t user)
@@ -678,25 +654,17 @@ QXNET_API int32_t QXSIM_SetOnline(const char* address, uint16_t port, int32_t on
 
 QXNET_API int32_t QXSIM_CallLog(char* out, int32_t capacity)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    return sdk.callLog.CopyTo(out, capacity);
+    return Sdk::Get().callLog.CopyTo(out, capacity);
 }
 
 QXNET_API void QXSIM_ClearCallLog(void)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.Clear();
+    Sdk::Get().callLog.Clear();
 }
 
 QXNET_API void QXSIM_FailNext(const char* function, uint32_t error)
 {
-    if (!function)
-        return;
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.faults[function] = error;
+    Sdk::Get().faults.FailNext(function, error);
 }
 
 QXNET_API int32_t QXSIM_Flush(int32_t timeoutMs)

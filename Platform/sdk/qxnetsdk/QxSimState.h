@@ -6,6 +6,7 @@
 #include "QxDeviceFile.h"
 #include "QxNetSdk.h"
 #include "SimCallLog.h"
+#include "SimCallState.h"
 #include "SimEventThread.h"
 
 #include <atomic>
@@ -157,7 +158,7 @@ public:
     std::map<int32_t, HistorySearch> historySearches;
     std::vector<uint8_t> lastHistoryCondition; // what the last history search was given
     std::vector<Registered> registered;
-    std::map<std::string, uint32_t> faults;
+    simsupport::FaultQueue faults;
     simsupport::CallLog callLog;
     std::string callLogFile; // every call, whatever device (ORVANE_QXNETSDK_CALLLOG)
     int32_t nextHandle = 1;
@@ -184,8 +185,8 @@ public:
 
 };
 
-bool Fail(uint32_t error);
-void Succeed();
+inline bool Fail(uint32_t error) { return simsupport::ThreadError<Sdk>::Fail(error); }
+inline void Succeed() { simsupport::ThreadError<Sdk>::Succeed(); }
 
 // Runs a call's body on the device behind a login, under the SDK's lock: 0 with the error set
 // when the login is unknown or the device off line or the body fails, else 1.
@@ -257,10 +258,4 @@ bool ReadAttributeBlock(const Device& device, void* out);
 
 } // namespace qxsim
 
-#define QXSIM_ENTER(failResult)                                                              \
-    do {                                                                                     \
-        if (uint32_t fault_ = ::qxsim::TakeFault(__func__)) {                                \
-            ::qxsim::Fail(fault_);                                                           \
-            return failResult;                                                               \
-        }                                                                                    \
-    } while (0)
+#define QXSIM_ENTER(failResult) SIMSUPPORT_ENTER(qxsim, failResult)
