@@ -50,7 +50,7 @@ void LoadFromEnvironment(Sdk& sdk)
         Device device;
         device.cfg = std::move(cfg);
         if (!device.cfg.streamPath.empty())
-            device.sample = LoadSample(device.cfg.streamPath, device.cfg.h265);
+            device.sample = simsupport::LoadSample(device.cfg.streamPath, device.cfg.h265, "dhnetsdk");
         sdk.devices.push_back(std::move(device));
     }
 }
@@ -452,7 +452,7 @@ DHNET_API int32_t DHSIM_LoadDeviceFile(const char* path)
         Device device;
         device.cfg = std::move(cfg);
         if (!device.cfg.streamPath.empty())
-            device.sample = LoadSample(device.cfg.streamPath, device.cfg.h265);
+            device.sample = simsupport::LoadSample(device.cfg.streamPath, device.cfg.h265, "dhnetsdk");
         sdk.devices.push_back(std::move(device));
     }
     return static_cast<int32_t>(sdk.devices.size());

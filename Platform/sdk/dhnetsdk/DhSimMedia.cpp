@@ -31,19 +31,6 @@ uint32_t PackTime(int64_t seconds)
     return cachedPacked;
 }
 
-void Classify(const uint8_t* header, bool h265, bool* picture, bool* key)
-{
-    if (h265) {
-        const int type = (header[0] >> 1) & 0x3f;
-        *picture = type <= 31;
-        *key = type >= 16 && type <= 23;
-    } else {
-        const int type = header[0] & 0x1f;
-        *picture = type >= 1 && type <= 5;
-        *key = type == 5;
-    }
-}
-
 size_t SampleBytes(const Sample& sample)
 {
     return sample.frames.empty() ? 0 : sample.frames.back().offset + sample.frames.back().length;
@@ -194,46 +181,6 @@ DHNET_Time ReadTime(const uint8_t* p)
 
 } // namespace
 
-std::shared_ptr<const Sample> LoadSample(const std::string& path, bool h265)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "dhnetsdk: cannot read stream %s\n", path.c_str());
-        return nullptr;
-    }
-    auto sample = std::make_shared<Sample>();
-    sample->h265 = h265;
-    sample->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const auto& d = sample->bytes;
-    std::vector<size_t> starts;
-    for (size_t i = 0; i + 3 <= d.size(); ++i) {
-        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
-            starts.push_back(i > 0 && d[i - 1] == 0 ? i - 1 : i);
-            i += 2;
-        }
-    }
-    size_t frameStart = starts.empty() ? 0 : starts[0];
-    bool frameKey = false;
-    for (size_t n = 0; n < starts.size(); ++n) {
-        const size_t end = n + 1 < starts.size() ? starts[n + 1] : d.size();
-        size_t header = starts[n];
-        while (header < end && d[header] == 0)
-            ++header;
-        ++header;
-        if (header >= end)
-            continue;
-        bool picture = false, key = false;
-        Classify(&d[header], h265, &picture, &key);
-        frameKey = frameKey || key;
-        if (picture) {
-            sample->frames.push_back(Frame{frameStart, end - frameStart, frameKey});
-            frameStart = end;
-            frameKey = false;
-        }
-    }
-    return sample;
-}
-
 void BuildDhavFrame(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds)
 {
@@ -272,37 +219,7 @@ void StartStream(const std::shared_ptr<Stream>& stream)
 
 void StopStream(const std::shared_ptr<Stream>& stream)
 {
-    {
-        std::lock_guard<std::mutex> guard(stream->mutex);
-        stream->stop = true;
-    }
-    stream->cv.notify_all();
-    if (stream->thread.joinable() && stream->thread.get_id() != std::this_thread::get_id())
-        stream->thread.join();
-    else if (stream->thread.joinable())
-        stream->thread.detach();
-}
-
-// G.711 decoding, for what the simulated device hears.
-int16_t DecodeAlaw(uint8_t value)
-{
-    value ^= 0x55;
-    int t = (value & 0x0f) << 4;
-    const int segment = (value & 0x70) >> 4;
-    switch (segment) {
-    case 0: t += 8; break;
-    case 1: t += 0x108; break;
-    default: t += 0x108; t <<= segment - 1;
-    }
-    return static_cast<int16_t>((value & 0x80) ? t : -t);
-}
-
-int16_t DecodeUlaw(uint8_t value)
-{
-    value = static_cast<uint8_t>(~value);
-    int t = ((value & 0x0f) << 3) + 0x84;
-    t <<= (value & 0x70) >> 4;
-    return static_cast<int16_t>((value & 0x80) ? (0x84 - t) : (t - 0x84));
+    simsupport::StopStreamThread(*stream);
 }
 
 } // namespace dhsim
@@ -634,7 +551,7 @@ DHNET_API int32_t DHNET_TalkSendData(int32_t talk, const uint8_t* data, uint32_t
         std::memcpy(&count, data + 6, 2);
         if (count <= length - 8)
             for (uint16_t i = 0; i < count; ++i)
-                device->talkPcm.push_back(tag == 0x020E ? DecodeAlaw(data[8 + i]) : DecodeUlaw(data[8 + i]));
+                device->talkPcm.push_back(tag == 0x020E ? simsupport::DecodeALaw(data[8 + i]) : simsupport::DecodeULaw(data[8 + i]));
     }
     Succeed();
     return static_cast<int32_t>(length);

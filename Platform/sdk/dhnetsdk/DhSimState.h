@@ -6,6 +6,9 @@
 #include "SimCallLog.h"
 #include "SimCallState.h"
 #include "SimEventThread.h"
+#include "SimG711.h"
+#include "SimSample.h"
+#include "SimStreamThread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,17 +22,8 @@
 
 namespace dhsim {
 
-struct Frame {
-    size_t offset;
-    size_t length;
-    bool key;
-};
-
-struct Sample {
-    std::vector<uint8_t> bytes;
-    std::vector<Frame> frames;
-    bool h265 = false;
-};
+using Frame = simsupport::SampleFrame;
+using Sample = simsupport::Sample;
 
 struct Recording {
     int32_t channel = 0;
@@ -156,7 +150,6 @@ inline void Succeed() { simsupport::ThreadError<Sdk>::Succeed(); }
 inline uint32_t TakeFault(const char* function) { return Sdk::Get().faults.Take(function); }
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std::string* error);
-std::shared_ptr<const Sample> LoadSample(const std::string& path, bool h265);
 void BuildDhavFrame(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds);
 int64_t ToEpoch(const DHNET_Time& time);
@@ -164,9 +157,6 @@ DHNET_Time FromEpoch(int64_t seconds);
 
 void StartStream(const std::shared_ptr<Stream>& stream);
 void StopStream(const std::shared_ptr<Stream>& stream);
-
-int16_t DecodeAlaw(uint8_t value);
-int16_t DecodeUlaw(uint8_t value);
 
 // The control FIFO and the alarm schedule.
 void StartDriver();

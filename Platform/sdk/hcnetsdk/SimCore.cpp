@@ -1,6 +1,8 @@
 // Start-up, logins, error reporting, the event thread and the simulation controls.
 #include "SimState.h"
 
+#include "SimSample.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -115,13 +117,7 @@ void ReadSample(const std::string& path, std::shared_ptr<const std::vector<uint8
     }
     // Split at Annex B start codes; each unit keeps its own start code.
     const std::vector<uint8_t>& d = *data;
-    std::vector<size_t> starts;
-    for (size_t i = 0; i + 3 <= d.size(); ++i) {
-        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
-            starts.push_back(i > 0 && d[i - 1] == 0 ? i - 1 : i);
-            i += 2;
-        }
-    }
+    const std::vector<size_t> starts = simsupport::StartCodeOffsets(d);
     for (size_t n = 0; n < starts.size(); ++n) {
         const size_t begin = starts[n];
         const size_t end = n + 1 < starts.size() ? starts[n + 1] : d.size();

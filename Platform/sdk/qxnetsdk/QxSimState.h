@@ -8,6 +8,9 @@
 #include "SimCallLog.h"
 #include "SimCallState.h"
 #include "SimEventThread.h"
+#include "SimG711.h"
+#include "SimSample.h"
+#include "SimStreamThread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -21,18 +24,8 @@
 
 namespace qxsim {
 
-// One coded picture of a sample, with the parameter sets in front of it.
-struct Frame {
-    size_t offset;
-    size_t length;
-    bool key;
-};
-
-struct Sample {
-    std::vector<uint8_t> bytes;
-    std::vector<Frame> frames;
-    bool h265 = false;
-};
+using Frame = simsupport::SampleFrame;
+using Sample = simsupport::Sample;
 
 struct FaceStore {
     std::map<std::string, std::vector<uint8_t>> groups;   // id -> 972-byte record
@@ -220,9 +213,6 @@ size_t WriteFrame(uint8_t* out, const uint8_t* payload, size_t length, bool key,
                   uint32_t packedTime);
 void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds);
-// G.711 A-law, the talk's wire format.
-uint8_t EncodeALaw(int16_t sample);
-int16_t DecodeALaw(uint8_t value);
 // The alarm-information record of an alarm (channel, action, type, event name, time), and
 // its delivery to the device's logins from the alarm thread.
 std::vector<uint8_t> AlarmRecord(const Device& device, int32_t channel, int32_t action, int32_t type,
