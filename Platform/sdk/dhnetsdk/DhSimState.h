@@ -7,6 +7,7 @@
 #include "SimCallState.h"
 #include "SimEventThread.h"
 #include "SimG711.h"
+#include "SimLocalTime.h"
 #include "SimSample.h"
 #include "SimStreamThread.h"
 
@@ -152,8 +153,8 @@ inline uint32_t TakeFault(const char* function) { return Sdk::Get().faults.Take(
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std::string* error);
 void BuildDhavFrame(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds);
-int64_t ToEpoch(const DHNET_Time& time);
-DHNET_Time FromEpoch(int64_t seconds);
+inline int64_t ToEpoch(const DHNET_Time& time) { return simsupport::RecordToEpoch(time); }
+inline DHNET_Time FromEpoch(int64_t seconds) { return simsupport::RecordFromEpoch<DHNET_Time>(seconds); }
 
 void StartStream(const std::shared_ptr<Stream>& stream);
 void StopStream(const std::shared_ptr<Stream>& stream);
