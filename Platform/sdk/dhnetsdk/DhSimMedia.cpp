@@ -31,16 +31,11 @@ uint32_t PackTime(int64_t seconds)
     return cachedPacked;
 }
 
-size_t SampleBytes(const Sample& sample)
-{
-    return sample.frames.empty() ? 0 : sample.frames.back().offset + sample.frames.back().length;
-}
-
 void StreamLoop(Stream* stream)
 {
     std::unique_lock<std::mutex> lock(stream->mutex);
     const Sample& sample = *stream->sample;
-    const uint32_t total = static_cast<uint32_t>(SampleBytes(sample));
+    const uint32_t total = static_cast<uint32_t>(simsupport::SampleBytes(sample));
     auto due = std::chrono::steady_clock::now();
     std::vector<uint8_t> frame;
     uint32_t sequence = 0;
@@ -215,11 +210,6 @@ void BuildDhavFrame(std::vector<uint8_t>* out, const uint8_t* payload, size_t le
 void StartStream(const std::shared_ptr<Stream>& stream)
 {
     stream->thread = std::thread(StreamLoop, stream.get());
-}
-
-void StopStream(const std::shared_ptr<Stream>& stream)
-{
-    simsupport::StopStreamThread(*stream);
 }
 
 } // namespace dhsim

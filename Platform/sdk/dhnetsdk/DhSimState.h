@@ -157,7 +157,7 @@ inline int64_t ToEpoch(const DHNET_Time& time) { return simsupport::RecordToEpoc
 inline DHNET_Time FromEpoch(int64_t seconds) { return simsupport::RecordFromEpoch<DHNET_Time>(seconds); }
 
 void StartStream(const std::shared_ptr<Stream>& stream);
-void StopStream(const std::shared_ptr<Stream>& stream);
+inline void StopStream(const std::shared_ptr<Stream>& stream) { simsupport::StopStreamThread(*stream); }
 
 // The control FIFO and the alarm schedule.
 void StartDriver();

@@ -91,11 +91,6 @@ size_t WriteFrame(uint8_t* f, const uint8_t* payload, size_t length, bool key, b
 
 namespace {
 
-size_t SampleBytes(const Sample& sample)
-{
-    return sample.frames.empty() ? 0 : sample.frames.back().offset + sample.frames.back().length;
-}
-
 void StreamLoop(Stream* stream)
 {
     std::unique_lock<std::mutex> lock(stream->mutex);
@@ -105,7 +100,7 @@ void StreamLoop(Stream* stream)
     std::ofstream file;
     if (stream->kind == Stream::Kind::Download)
         file.open(stream->path, std::ios::binary | std::ios::trunc);
-    const int32_t total = static_cast<int32_t>(SampleBytes(sample));
+    const int32_t total = static_cast<int32_t>(simsupport::SampleBytes(sample));
     // One buffer for the stream's frames, as large as its largest picture needs; the packed
     // time is worked out again only when the second changes.
     size_t largest = 0;
@@ -291,11 +286,6 @@ int32_t StartPlayback(int32_t login, int32_t channel, const QXNET_Time& start, c
 void StartStream(const std::shared_ptr<Stream>& stream)
 {
     stream->thread = std::thread(StreamLoop, stream.get());
-}
-
-void StopStream(const std::shared_ptr<Stream>& stream)
-{
-    simsupport::StopStreamThread(*stream);
 }
 
 } // namespace qxsim

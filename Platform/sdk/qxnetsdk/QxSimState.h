@@ -200,7 +200,7 @@ uint32_t TakeFault(const char* function);
 int64_t NowSeconds();
 
 void StartStream(const std::shared_ptr<Stream>& stream);
-void StopStream(const std::shared_ptr<Stream>& stream);
+inline void StopStream(const std::shared_ptr<Stream>& stream) { simsupport::StopStreamThread(*stream); }
 std::shared_ptr<const Sample> LoadSample(const StreamSource& source);
 // The "QXAV" frame of one coded picture.
 std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,

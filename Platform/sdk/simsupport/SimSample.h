@@ -54,6 +54,12 @@ struct Sample {
     bool h265 = false;
 };
 
+// How far into the sample its pictures reach (the total a playback reports its position in).
+inline size_t SampleBytes(const Sample& sample)
+{
+    return sample.frames.empty() ? 0 : sample.frames.back().offset + sample.frames.back().length;
+}
+
 // The sample in a file, cut into pictures: every unit up to and including a coded picture is one
 // frame. Null, told on stderr under the SDK's name, when the file can not be read.
 inline std::shared_ptr<const Sample> LoadSample(const std::string& path, bool h265, const char* sdkName)

@@ -76,6 +76,7 @@ TEST(SimSample, AFileIsCutIntoPicturesWithTheirParameterSets)
     EXPECT_FALSE(sample->h265);
     EXPECT_EQ(sample->bytes, bytes);
     ASSERT_EQ(sample->frames.size(), 3u);
+    EXPECT_EQ(simsupport::SampleBytes(*sample), bytes.size());
     const struct {
         size_t offset, length;
         bool key;
@@ -85,6 +86,19 @@ TEST(SimSample, AFileIsCutIntoPicturesWithTheirParameterSets)
         EXPECT_EQ(sample->frames[i].length, expected[i].length) << i;
         EXPECT_EQ(sample->frames[i].key, expected[i].key) << i;
     }
+}
+
+TEST(SimSample, TheBytesAfterTheLastPictureAreNotCounted)
+{
+    // IDR, then a parameter set with no picture after it.
+    const std::vector<uint8_t> bytes{0, 0, 1, 0x65, 1, 2, 0, 0, 1, 0x67, 3};
+    const std::string path = WriteTemp(bytes);
+    const auto sample = simsupport::LoadSample(path, false, "test");
+    std::remove(path.c_str());
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->frames.size(), 1u);
+    EXPECT_EQ(simsupport::SampleBytes(*sample), 6u);
+    EXPECT_EQ(simsupport::SampleBytes(simsupport::Sample{}), 0u);
 }
 
 TEST(SimSample, AMissingFileGivesNoSample)
