@@ -517,9 +517,7 @@ DHNET_API int32_t DHSIM_SetOnline(const char* address, int32_t online)
         device.online->store(online != 0);
         port = device.cfg.port;
         if (!online)
-            for (const auto& login : sdk.logins)
-                if (login.second.device == static_cast<size_t>(index))
-                    lost.push_back(login.first);
+            lost = simsupport::LoginsTo(sdk.logins, static_cast<size_t>(index));
         fn = sdk.disconnectFn;
         user = sdk.disconnectUser;
     }

@@ -1,6 +1,7 @@
 // Start-up, logins, the alarm thread and the simulation controls of the qx SDK stand-in.
 #include "QxSimState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,12 @@ void Sdk::AddDevices(std::vector<DeviceConfig> configs)
         device.cfg = std::move(cfg);
         device.json = device.cfg.json;
         device.loadedAt = NowSeconds();
+        // The entries are raised in the file's order: none falls due before those above it.
+        int64_t due = device.loadedAt;
+        for (const ScheduledAlarm& alarm : device.cfg.schedule) {
+            due = std::max(due, device.loadedAt + alarm.afterSeconds);
+            device.schedule.Add(alarm, due);
+        }
         for (const auto& pair : device.cfg.streams)
             if (auto sample = LoadSample(pair.second))
                 device.samples[pair.first] = sample;
@@ -206,11 +213,7 @@ void RunScheduleUpTo(int64_t now)
         return;
     for (size_t i = 0; i < sdk.devices.size(); ++i) {
         Device& device = sdk.devices[i];
-        while (device.nextSchedule < device.cfg.schedule.size()) {
-            const ScheduledAlarm& alarm = device.cfg.schedule[device.nextSchedule];
-            if (device.loadedAt + alarm.afterSeconds > now)
-                break;
-            ++device.nextSchedule;
+        for (const ScheduledAlarm& alarm : device.schedule.TakeDue(now)) {
             sdk.Record(&device, "Schedule channel=" + std::to_string(alarm.channel) +
                                     " type=" + std::to_string(alarm.type));
             if (alarm.message)

@@ -6,6 +6,7 @@
 #include "QxDeviceFile.h"
 #include "QxNetSdk.h"
 #include "SimCallLog.h"
+#include "SimAlarmSchedule.h"
 #include "SimCallState.h"
 #include "SimEventThread.h"
 #include "SimG711.h"
@@ -61,8 +62,9 @@ struct Device {
     std::vector<std::vector<uint8_t>> users;
     std::map<std::string, intptr_t> decoderValues; // what the decoder calls set, by name
     FaceStore faces;
-    size_t nextSchedule = 0;
     int64_t loadedAt = 0;
+    // The device file's schedule, due in seconds of NowSeconds().
+    simsupport::AlarmSchedule<ScheduledAlarm, int64_t> schedule;
 
     std::shared_ptr<const Sample> SampleFor(int32_t channel, int32_t sub) const;
 };

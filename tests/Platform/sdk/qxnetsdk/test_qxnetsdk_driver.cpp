@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -147,6 +148,59 @@ TEST(QxSdkDriver, ControlFifoCallLogAndSchedule)
     EXPECT_EQ(std::string::npos, text.find("password")) << "no secret in the log";
     for (const char* name : {"ORVANE_QXNETSDK_DEVICES", "ORVANE_QXNETSDK_CONTROL", "ORVANE_QXNETSDK_CALLLOG"})
         ::unsetenv(name);
+    const std::string remove = "rm -rf '" + dir + "'";
+    EXPECT_EQ(0, std::system(remove.c_str()));
+}
+
+// The schedule raises its entries in the file's order: one set later in the file than a later
+// one waits for it, and those due together arrive as the file lists them.
+TEST(QxSdkDriver, ScheduleRaisesInTheFilesOrder)
+{
+    char folder[] = "/tmp/orvane-qxsched-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(folder));
+    const std::string dir = folder;
+    const std::string devices = dir + "/devices.txt";
+    // Far enough ahead that the alarm thread's own once-a-second look never reaches them.
+    std::ofstream(devices) << "[device]\naddress = 127.0.0.1\nport = 37777\nuser = admin\npassword = p\n"
+                              "channels = 2\nschedule = 1000, 1, message, 8450\nschedule = 500, 0, message, 8451\n";
+    Seen seen;
+    g_seen = &seen;
+    ASSERT_EQ(1, QXNET_Init(OnDisconnect, 0));
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    char error[256] = {};
+    ASSERT_EQ(0, QXSIM_LoadDeviceFile(devices.c_str(), error, sizeof error)) << error;
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    ASSERT_EQ(1, QXNET_SetMessCallBack(OnMessage, 0));
+    QXNET_DeviceInfo info;
+    int32_t code = 0;
+    const int32_t login = QXNET_Login("127.0.0.1", 37777, "admin", "p", 0, nullptr, &info, &code);
+    ASSERT_GT(login, 0);
+    ASSERT_EQ(1, QXNET_StartAlarmListen(login));
+
+    // The second entry's 500 seconds have passed, the first's 1000 not yet: nothing is raised.
+    ASSERT_EQ(1, QXSIM_RunSchedule(before + 700));
+    ASSERT_EQ(1, QXSIM_Flush(10000));
+    {
+        std::lock_guard<std::mutex> guard(seen.mutex);
+        EXPECT_TRUE(seen.messages.empty());
+    }
+    ASSERT_EQ(1, QXSIM_RunSchedule(after + 1000));
+    EXPECT_TRUE(seen.Wait([&] { return seen.messages.size() >= 2; }));
+    ASSERT_EQ(1, QXSIM_Flush(10000));
+    {
+        std::lock_guard<std::mutex> guard(seen.mutex);
+        const std::vector<std::pair<int32_t, int32_t>> expected{{8450, 1}, {8451, 0}};
+        EXPECT_EQ(seen.messages, expected);
+    }
+    // Raised once only.
+    ASSERT_EQ(1, QXSIM_RunSchedule(after + 5000));
+    ASSERT_EQ(1, QXSIM_Flush(10000));
+    {
+        std::lock_guard<std::mutex> guard(seen.mutex);
+        EXPECT_EQ(seen.messages.size(), 2u);
+    }
+    EXPECT_EQ(1, QXNET_Cleanup());
+    g_seen = nullptr;
     const std::string remove = "rm -rf '" + dir + "'";
     EXPECT_EQ(0, std::system(remove.c_str()));
 }
