@@ -84,14 +84,28 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-TEST(QxSdkDriver, ControlFifoCallLogAndSchedule)
+// A new folder under /tmp for a test's files; empty when none could be made.
+std::string NewFolder()
 {
     char folder[] = "/tmp/orvane-qxsdk-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(folder));
-    const std::string dir = folder;
+    return ::mkdtemp(folder) ? folder : "";
+}
+
+// The device file of one device at 127.0.0.1:37777 (admin, "p", two channels) with more lines.
+std::string WriteDevices(const std::string& dir, const std::string& more)
+{
     const std::string devices = dir + "/devices.txt";
     std::ofstream(devices) << "[device]\naddress = 127.0.0.1\nport = 37777\nuser = admin\npassword = p\n"
-                              "channels = 2\nintelligent = 1\nschedule = 0, 1, message, 8450\n";
+                              "channels = 2\n"
+                           << more;
+    return devices;
+}
+
+TEST(QxSdkDriver, ControlFifoCallLogAndSchedule)
+{
+    const std::string dir = NewFolder();
+    ASSERT_FALSE(dir.empty());
+    const std::string devices = WriteDevices(dir, "intelligent = 1\nschedule = 0, 1, message, 8450\n");
     const std::string fifo = dir + "/control", log = dir + "/calls.log", picture = dir + "/face.jpg";
     std::ofstream(picture, std::ios::binary) << "\xFF\xD8picture\xFF\xD9";
     ::setenv("ORVANE_QXNETSDK_DEVICES", devices.c_str(), 1);
@@ -156,13 +170,11 @@ TEST(QxSdkDriver, ControlFifoCallLogAndSchedule)
 // one waits for it, and those due together arrive as the file lists them.
 TEST(QxSdkDriver, ScheduleRaisesInTheFilesOrder)
 {
-    char folder[] = "/tmp/orvane-qxsched-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(folder));
-    const std::string dir = folder;
-    const std::string devices = dir + "/devices.txt";
+    const std::string dir = NewFolder();
+    ASSERT_FALSE(dir.empty());
     // Far enough ahead that the alarm thread's own once-a-second look never reaches them.
-    std::ofstream(devices) << "[device]\naddress = 127.0.0.1\nport = 37777\nuser = admin\npassword = p\n"
-                              "channels = 2\nschedule = 1000, 1, message, 8450\nschedule = 500, 0, message, 8451\n";
+    const std::string devices =
+        WriteDevices(dir, "schedule = 1000, 1, message, 8450\nschedule = 500, 0, message, 8451\n");
     Seen seen;
     g_seen = &seen;
     ASSERT_EQ(1, QXNET_Init(OnDisconnect, 0));
