@@ -179,32 +179,9 @@ DHNET_Time ReadTime(const uint8_t* p)
 void BuildDhavFrame(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds)
 {
-    const size_t extension = key ? 4 : 0;
-    const size_t total = 24 + extension + length + 8;
-    uint8_t head[28] = {};
-    std::memcpy(head, "DHAV", 4);
-    head[4] = key ? 0xFD : 0xFC;
-    Put32(head + 8, sequence);
-    Put32(head + 12, static_cast<uint32_t>(total));
-    Put32(head + 16, PackTime(seconds));
-    head[22] = static_cast<uint8_t>(extension);
-    unsigned sum = 0;
-    for (int i = 0; i < 23; ++i)
-        sum += head[i];
-    head[23] = static_cast<uint8_t>(sum);
-    if (key) {
-        head[24] = 0x81;
-        head[25] = 0xFF;
-        head[26] = h265 ? 12 : 2;
-        head[27] = 25;
-    }
-    uint8_t tail[8];
-    std::memcpy(tail, "dhav", 4);
-    Put32(tail + 4, static_cast<uint32_t>(total));
-    out->clear();
-    out->insert(out->end(), head, head + 24 + extension);
-    out->insert(out->end(), payload, payload + length);
-    out->insert(out->end(), tail, tail + 8);
+    out->resize(length + simsupport::kFrameOverhead);
+    out->resize(simsupport::WriteFrame(out->data(), "DHAV", "dhav", payload, length, key, h265, sequence,
+                                       PackTime(seconds)));
 }
 
 void StartStream(const std::shared_ptr<Stream>& stream)

@@ -6,6 +6,7 @@
 #include "SimCallLog.h"
 #include "SimCallState.h"
 #include "SimEventThread.h"
+#include "SimFrame.h"
 #include "SimG711.h"
 #include "SimLocalTime.h"
 #include "SimSample.h"

@@ -10,17 +10,8 @@
 
 namespace qxsim {
 
-namespace {
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    std::memcpy(p, &v, 4);
-}
-
 // The packed time word of a moment (UTC). Broken down by hand: the C library's breakdown takes
 // a process-wide lock, which every stream thread would meet once a picture.
-} // namespace
-
 uint32_t PackTime(int64_t seconds)
 {
     const int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
@@ -63,30 +54,7 @@ void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t le
 size_t WriteFrame(uint8_t* f, const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
                   uint32_t packedTime)
 {
-    const size_t extension = key ? 4 : 0; // the codec item of key pictures
-    const size_t total = 24 + extension + length + 8;
-    std::memcpy(f, "QXAV", 4);
-    f[4] = key ? 0xFD : 0xFC;
-    f[5] = f[6] = f[7] = 0;
-    Put32(f + 8, sequence);
-    Put32(f + 12, static_cast<uint32_t>(total));
-    Put32(f + 16, packedTime);
-    f[20] = f[21] = 0;
-    f[22] = static_cast<uint8_t>(extension);
-    unsigned sum = 0;
-    for (int i = 0; i < 23; ++i)
-        sum += f[i];
-    f[23] = static_cast<uint8_t>(sum);
-    if (key) {
-        f[24] = 0x81;
-        f[25] = 0xFF;
-        f[26] = h265 ? 12 : 2;
-        f[27] = 25;
-    }
-    std::memcpy(f + 24 + extension, payload, length);
-    std::memcpy(f + total - 8, "qxav", 4);
-    Put32(f + total - 4, static_cast<uint32_t>(total));
-    return total;
+    return simsupport::WriteFrame(f, "QXAV", "qxav", payload, length, key, h265, sequence, packedTime);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "SimAlarmSchedule.h"
 #include "SimCallState.h"
 #include "SimEventThread.h"
+#include "SimFrame.h"
 #include "SimG711.h"
 #include "SimSample.h"
 #include "SimStreamThread.h"
@@ -208,7 +209,7 @@ std::shared_ptr<const Sample> LoadSample(const StreamSource& source);
 std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
                                 int64_t seconds);
 // Header, codec item and trailer around a picture at most.
-constexpr size_t kFrameOverhead = 24 + 4 + 8;
+constexpr size_t kFrameOverhead = simsupport::kFrameOverhead;
 uint32_t PackTime(int64_t seconds);
 // Writes the frame of a picture into out (room for length + kFrameOverhead); its length.
 size_t WriteFrame(uint8_t* out, const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
