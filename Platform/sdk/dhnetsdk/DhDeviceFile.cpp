@@ -55,22 +55,6 @@ int32_t ParseCommand(const std::string& text)
 
 } // namespace
 
-int64_t ToEpoch(const DHNET_Time& time)
-{
-    return simsupport::LocalToEpoch(
-        simsupport::LocalTime{time.year, time.month, time.day, time.hour, time.minute, time.second});
-}
-
-DHNET_Time FromEpoch(int64_t seconds)
-{
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return DHNET_Time{static_cast<uint32_t>(local.tm_year + 1900), static_cast<uint32_t>(local.tm_mon + 1),
-                      static_cast<uint32_t>(local.tm_mday), static_cast<uint32_t>(local.tm_hour),
-                      static_cast<uint32_t>(local.tm_min), static_cast<uint32_t>(local.tm_sec)};
-}
-
 int32_t ParseMessageCommand(const std::string& text)
 {
     return ParseCommand(text);

@@ -12,7 +12,6 @@
 namespace dhsim {
 
 namespace {
-thread_local uint32_t t_lastError = 0;
 
 std::string Text(const uint8_t* field, size_t size)
 {
@@ -51,7 +50,7 @@ void LoadFromEnvironment(Sdk& sdk)
         Device device;
         device.cfg = std::move(cfg);
         if (!device.cfg.streamPath.empty())
-            device.sample = LoadSample(device.cfg.streamPath, device.cfg.h265);
+            device.sample = simsupport::LoadSample(device.cfg.streamPath, device.cfg.h265, "dhnetsdk");
         sdk.devices.push_back(std::move(device));
     }
 }
@@ -103,33 +102,9 @@ Sdk& Sdk::Get()
     return *sdk;
 }
 
-bool Fail(uint32_t error)
-{
-    t_lastError = error;
-    return false;
-}
-
-void Succeed()
-{
-    t_lastError = 0;
-}
-
-uint32_t TakeFault(const char* function)
-{
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    auto it = sdk.faults.find(function);
-    if (it == sdk.faults.end())
-        return 0;
-    const uint32_t error = it->second;
-    sdk.faults.erase(it);
-    return error;
-}
-
 Login* Sdk::FindLogin(int32_t handle)
 {
-    auto it = logins.find(handle);
-    return it == logins.end() ? nullptr : &it->second;
+    return simsupport::FindHandle(logins, handle);
 }
 
 Device* Sdk::DeviceOf(int32_t login)
@@ -162,64 +137,6 @@ void Sdk::Record(const std::string& line)
     callLog.Add(full);
     if (!callLogPath.empty())
         simsupport::AppendLine(callLogPath, full);
-}
-
-void Sdk::StartEvents()
-{
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    if (eventThread_.joinable())
-        return;
-    eventStop_ = false;
-    eventThread_ = std::thread(&Sdk::EventLoop, this);
-}
-
-void Sdk::StopEvents()
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        eventStop_ = true;
-        events_.clear();
-    }
-    eventCv_.notify_all();
-    if (eventThread_.joinable())
-        eventThread_.join();
-}
-
-void Sdk::Post(std::function<void()> event)
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        if (eventStop_ || !eventThread_.joinable())
-            return;
-        events_.push_back(std::move(event));
-    }
-    eventCv_.notify_all();
-}
-
-bool Sdk::Flush(int waitMs)
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    return eventCv_.wait_for(lock, std::chrono::milliseconds(waitMs),
-                             [this] { return events_.empty() && !eventBusy_; });
-}
-
-void Sdk::EventLoop()
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    while (!eventStop_) {
-        if (events_.empty()) {
-            eventCv_.wait(lock);
-            continue;
-        }
-        std::function<void()> event = std::move(events_.front());
-        events_.pop_front();
-        eventBusy_ = true;
-        lock.unlock();
-        event();
-        lock.lock();
-        eventBusy_ = false;
-        eventCv_.notify_all();
-    }
 }
 
 void DeliverMessage(size_t device, int32_t command, const std::vector<uint8_t>& buffer)
@@ -305,7 +222,7 @@ DHNET_API int32_t DHNET_Init(DHNET_DisconnectFn fn, intptr_t user)
         sdk.initialised = true;
         sdk.Record("- DHNET_Init");
     }
-    sdk.StartEvents();
+    sdk.events.Start();
     StartDriver();
     Succeed();
     return 1;
@@ -331,12 +248,12 @@ DHNET_API void DHNET_Cleanup(void)
     }
     for (auto& s : streams)
         StopStream(s);
-    sdk.StopEvents();
+    sdk.events.Stop();
 }
 
 DHNET_API uint32_t DHNET_GetLastError(void)
 {
-    return t_lastError;
+    return simsupport::ThreadError<Sdk>::Value();
 }
 
 DHNET_API int32_t DHNET_SetNetworkParam(const void* record)
@@ -418,7 +335,7 @@ DHNET_API int32_t DHNET_LoginLegacy(const char* address, uint16_t port, const ch
     const int32_t handle = LoginTo(sdk, address ? address : "", port, user ? user : "", password ? password : "",
                                    true, &device);
     if (error)
-        *error = handle ? 0 : static_cast<int32_t>(t_lastError);
+        *error = handle ? 0 : static_cast<int32_t>(simsupport::ThreadError<Sdk>::Value());
     if (!handle)
         return 0;
     if (info53) {
@@ -535,7 +452,7 @@ DHNET_API int32_t DHSIM_LoadDeviceFile(const char* path)
         Device device;
         device.cfg = std::move(cfg);
         if (!device.cfg.streamPath.empty())
-            device.sample = LoadSample(device.cfg.streamPath, device.cfg.h265);
+            device.sample = simsupport::LoadSample(device.cfg.streamPath, device.cfg.h265, "dhnetsdk");
         sdk.devices.push_back(std::move(device));
     }
     return static_cast<int32_t>(sdk.devices.size());
@@ -552,7 +469,7 @@ DHNET_API int32_t DHSIM_RaiseMessage(const char* address, int32_t command, const
     if (index < 0)
         return -1;
     std::vector<uint8_t> bytes(static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + length);
-    sdk.Post([index, command, bytes] { DeliverMessage(static_cast<size_t>(index), command, bytes); });
+    sdk.events.Post([index, command, bytes] { DeliverMessage(static_cast<size_t>(index), command, bytes); });
     return 0;
 }
 
@@ -577,7 +494,7 @@ DHNET_API int32_t DHSIM_RaiseEvent(const char* address, int32_t channel, uint32_
             return -1;
         picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    sdk.Post([index, channel, eventType, bytes, picture] {
+    sdk.events.Post([index, channel, eventType, bytes, picture] {
         DeliverEvent(static_cast<size_t>(index), channel, eventType, bytes, picture);
     });
     return 0;
@@ -600,43 +517,34 @@ DHNET_API int32_t DHSIM_SetOnline(const char* address, int32_t online)
         device.online->store(online != 0);
         port = device.cfg.port;
         if (!online)
-            for (const auto& login : sdk.logins)
-                if (login.second.device == static_cast<size_t>(index))
-                    lost.push_back(login.first);
+            lost = simsupport::LoginsTo(sdk.logins, static_cast<size_t>(index));
         fn = sdk.disconnectFn;
         user = sdk.disconnectUser;
     }
     if (fn)
         for (int32_t login : lost)
-            sdk.Post([fn, login, text, port, user] { fn(login, text.c_str(), port, user); });
+            sdk.events.Post([fn, login, text, port, user] { fn(login, text.c_str(), port, user); });
     return 0;
 }
 
 DHNET_API int32_t DHSIM_CallLog(char* out, int32_t capacity)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    return sdk.callLog.CopyTo(out, capacity);
+    return Sdk::Get().callLog.CopyTo(out, capacity);
 }
 
 DHNET_API void DHSIM_ClearCallLog(void)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.Clear();
+    Sdk::Get().callLog.Clear();
 }
 
 DHNET_API void DHSIM_FailNext(const char* function, uint32_t error)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    if (function)
-        sdk.faults[function] = error;
+    Sdk::Get().faults.FailNext(function, error);
 }
 
 DHNET_API int32_t DHSIM_Flush(int32_t waitMs)
 {
-    return Sdk::Get().Flush(waitMs) ? 0 : -1;
+    return Sdk::Get().events.Flush(waitMs) ? 0 : -1;
 }
 
 } // extern "C"

@@ -116,7 +116,7 @@ private:
                 return;
             flags = Flags(sdk.devices[device], command, channel, on);
         }
-        Sdk::Get().Post([device, command, flags] { DeliverMessage(device, command, flags); });
+        Sdk::Get().events.Post([device, command, flags] { DeliverMessage(device, command, flags); });
     }
 
     void Command(const std::string& line)

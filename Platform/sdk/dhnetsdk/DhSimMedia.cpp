@@ -31,29 +31,11 @@ uint32_t PackTime(int64_t seconds)
     return cachedPacked;
 }
 
-void Classify(const uint8_t* header, bool h265, bool* picture, bool* key)
-{
-    if (h265) {
-        const int type = (header[0] >> 1) & 0x3f;
-        *picture = type <= 31;
-        *key = type >= 16 && type <= 23;
-    } else {
-        const int type = header[0] & 0x1f;
-        *picture = type >= 1 && type <= 5;
-        *key = type == 5;
-    }
-}
-
-size_t SampleBytes(const Sample& sample)
-{
-    return sample.frames.empty() ? 0 : sample.frames.back().offset + sample.frames.back().length;
-}
-
 void StreamLoop(Stream* stream)
 {
     std::unique_lock<std::mutex> lock(stream->mutex);
     const Sample& sample = *stream->sample;
-    const uint32_t total = static_cast<uint32_t>(SampleBytes(sample));
+    const uint32_t total = static_cast<uint32_t>(simsupport::SampleBytes(sample));
     auto due = std::chrono::steady_clock::now();
     std::vector<uint8_t> frame;
     uint32_t sequence = 0;
@@ -194,115 +176,17 @@ DHNET_Time ReadTime(const uint8_t* p)
 
 } // namespace
 
-std::shared_ptr<const Sample> LoadSample(const std::string& path, bool h265)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "dhnetsdk: cannot read stream %s\n", path.c_str());
-        return nullptr;
-    }
-    auto sample = std::make_shared<Sample>();
-    sample->h265 = h265;
-    sample->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const auto& d = sample->bytes;
-    std::vector<size_t> starts;
-    for (size_t i = 0; i + 3 <= d.size(); ++i) {
-        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
-            starts.push_back(i > 0 && d[i - 1] == 0 ? i - 1 : i);
-            i += 2;
-        }
-    }
-    size_t frameStart = starts.empty() ? 0 : starts[0];
-    bool frameKey = false;
-    for (size_t n = 0; n < starts.size(); ++n) {
-        const size_t end = n + 1 < starts.size() ? starts[n + 1] : d.size();
-        size_t header = starts[n];
-        while (header < end && d[header] == 0)
-            ++header;
-        ++header;
-        if (header >= end)
-            continue;
-        bool picture = false, key = false;
-        Classify(&d[header], h265, &picture, &key);
-        frameKey = frameKey || key;
-        if (picture) {
-            sample->frames.push_back(Frame{frameStart, end - frameStart, frameKey});
-            frameStart = end;
-            frameKey = false;
-        }
-    }
-    return sample;
-}
-
 void BuildDhavFrame(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds)
 {
-    const size_t extension = key ? 4 : 0;
-    const size_t total = 24 + extension + length + 8;
-    uint8_t head[28] = {};
-    std::memcpy(head, "DHAV", 4);
-    head[4] = key ? 0xFD : 0xFC;
-    Put32(head + 8, sequence);
-    Put32(head + 12, static_cast<uint32_t>(total));
-    Put32(head + 16, PackTime(seconds));
-    head[22] = static_cast<uint8_t>(extension);
-    unsigned sum = 0;
-    for (int i = 0; i < 23; ++i)
-        sum += head[i];
-    head[23] = static_cast<uint8_t>(sum);
-    if (key) {
-        head[24] = 0x81;
-        head[25] = 0xFF;
-        head[26] = h265 ? 12 : 2;
-        head[27] = 25;
-    }
-    uint8_t tail[8];
-    std::memcpy(tail, "dhav", 4);
-    Put32(tail + 4, static_cast<uint32_t>(total));
-    out->clear();
-    out->insert(out->end(), head, head + 24 + extension);
-    out->insert(out->end(), payload, payload + length);
-    out->insert(out->end(), tail, tail + 8);
+    out->resize(length + simsupport::kFrameOverhead);
+    out->resize(simsupport::WriteFrame(out->data(), "DHAV", "dhav", payload, length, key, h265, sequence,
+                                       PackTime(seconds)));
 }
 
 void StartStream(const std::shared_ptr<Stream>& stream)
 {
     stream->thread = std::thread(StreamLoop, stream.get());
-}
-
-void StopStream(const std::shared_ptr<Stream>& stream)
-{
-    {
-        std::lock_guard<std::mutex> guard(stream->mutex);
-        stream->stop = true;
-    }
-    stream->cv.notify_all();
-    if (stream->thread.joinable() && stream->thread.get_id() != std::this_thread::get_id())
-        stream->thread.join();
-    else if (stream->thread.joinable())
-        stream->thread.detach();
-}
-
-// G.711 decoding, for what the simulated device hears.
-int16_t DecodeAlaw(uint8_t value)
-{
-    value ^= 0x55;
-    int t = (value & 0x0f) << 4;
-    const int segment = (value & 0x70) >> 4;
-    switch (segment) {
-    case 0: t += 8; break;
-    case 1: t += 0x108; break;
-    default: t += 0x108; t <<= segment - 1;
-    }
-    return static_cast<int16_t>((value & 0x80) ? t : -t);
-}
-
-int16_t DecodeUlaw(uint8_t value)
-{
-    value = static_cast<uint8_t>(~value);
-    int t = ((value & 0x0f) << 3) + 0x84;
-    t <<= (value & 0x70) >> 4;
-    return static_cast<int16_t>((value & 0x80) ? (0x84 - t) : (t - 0x84));
 }
 
 } // namespace dhsim
@@ -634,7 +518,7 @@ DHNET_API int32_t DHNET_TalkSendData(int32_t talk, const uint8_t* data, uint32_t
         std::memcpy(&count, data + 6, 2);
         if (count <= length - 8)
             for (uint16_t i = 0; i < count; ++i)
-                device->talkPcm.push_back(tag == 0x020E ? DecodeAlaw(data[8 + i]) : DecodeUlaw(data[8 + i]));
+                device->talkPcm.push_back(tag == 0x020E ? simsupport::DecodeALaw(data[8 + i]) : simsupport::DecodeULaw(data[8 + i]));
     }
     Succeed();
     return static_cast<int32_t>(length);
@@ -664,7 +548,7 @@ DHNET_API int32_t DHSIM_SendDeviceAudio(int32_t talk, const uint8_t* data, uint3
         target = it->second;
     }
     std::vector<uint8_t> bytes(data, data + length);
-    sdk.Post([target, bytes] {
+    sdk.events.Post([target, bytes] {
         if (target.fn)
             target.fn(target.handle, bytes.data(), static_cast<uint32_t>(bytes.size()), 1, target.user);
     });

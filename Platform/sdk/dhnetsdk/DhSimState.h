@@ -4,10 +4,16 @@
 
 #include "DhNetSdk.h"
 #include "SimCallLog.h"
+#include "SimCallState.h"
+#include "SimEventThread.h"
+#include "SimFrame.h"
+#include "SimG711.h"
+#include "SimLocalTime.h"
+#include "SimSample.h"
+#include "SimStreamThread.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,17 +24,8 @@
 
 namespace dhsim {
 
-struct Frame {
-    size_t offset;
-    size_t length;
-    bool key;
-};
-
-struct Sample {
-    std::vector<uint8_t> bytes;
-    std::vector<Frame> frames;
-    bool h265 = false;
-};
+using Frame = simsupport::SampleFrame;
+using Sample = simsupport::Sample;
 
 struct Recording {
     int32_t channel = 0;
@@ -127,7 +124,7 @@ public:
     std::map<int32_t, Login> logins;
     std::map<int32_t, std::shared_ptr<Stream>> streams;
     std::map<int32_t, Talk> talks;
-    std::map<std::string, uint32_t> faults;
+    simsupport::FaultQueue faults;
     // A long run records without end: past 1 MiB only the newest half is kept.
     simsupport::CallLog callLog{simsupport::CallLog::Limit{0, 0, 1u << 20, 1u << 19}};
     std::string callLogPath;
@@ -137,10 +134,9 @@ public:
     DHNET_MessageFn messageFn = nullptr;
     intptr_t messageUser = 0;
 
-    void Post(std::function<void()> event);
-    bool Flush(int waitMs);
-    void StartEvents();
-    void StopEvents();
+    // Messages, intelligent events and disconnections reach the program from here; between
+    // DHNET_Cleanup and DHNET_Init nothing is delivered.
+    simsupport::EventThread events{simsupport::EventThread::Options{true, nullptr, {}}};
 
     // Helpers that expect `mutex` held.
     Login* FindLogin(int32_t handle);
@@ -148,32 +144,21 @@ public:
     int FindDevice(const std::string& address) const;
     void Record(const std::string& line);
 
-private:
-    void EventLoop();
-    std::thread eventThread_;
-    std::mutex eventMutex_;
-    std::condition_variable eventCv_;
-    std::deque<std::function<void()>> events_;
-    bool eventBusy_ = false;
-    bool eventStop_ = false;
 };
 
-bool Fail(uint32_t error);
-void Succeed();
-uint32_t TakeFault(const char* function);
+inline bool Fail(uint32_t error) { return simsupport::ThreadError<Sdk>::Fail(error); }
+inline void Succeed() { simsupport::ThreadError<Sdk>::Succeed(); }
+// A fault queued with DHSIM_FailNext for this function, or 0.
+inline uint32_t TakeFault(const char* function) { return Sdk::Get().faults.Take(function); }
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std::string* error);
-std::shared_ptr<const Sample> LoadSample(const std::string& path, bool h265);
 void BuildDhavFrame(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds);
-int64_t ToEpoch(const DHNET_Time& time);
-DHNET_Time FromEpoch(int64_t seconds);
+inline int64_t ToEpoch(const DHNET_Time& time) { return simsupport::RecordToEpoch(time); }
+inline DHNET_Time FromEpoch(int64_t seconds) { return simsupport::RecordFromEpoch<DHNET_Time>(seconds); }
 
 void StartStream(const std::shared_ptr<Stream>& stream);
-void StopStream(const std::shared_ptr<Stream>& stream);
-
-int16_t DecodeAlaw(uint8_t value);
-int16_t DecodeUlaw(uint8_t value);
+inline void StopStream(const std::shared_ptr<Stream>& stream) { simsupport::StopStreamThread(*stream); }
 
 // The control FIFO and the alarm schedule.
 void StartDriver();
@@ -192,10 +177,4 @@ void StopNetworkServices();
 
 } // namespace dhsim
 
-#define DHSIM_ENTER(failResult)                                                              \
-    do {                                                                                     \
-        if (uint32_t fault_ = ::dhsim::TakeFault(__func__)) {                                \
-            ::dhsim::Fail(fault_);                                                           \
-            return failResult;                                                               \
-        }                                                                                    \
-    } while (0)
+#define DHSIM_ENTER(failResult) SIMSUPPORT_ENTER(dhsim, failResult)

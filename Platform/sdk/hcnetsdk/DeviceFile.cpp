@@ -37,45 +37,6 @@ bool ParseAlarmKind(const std::string& text, uint32_t* kind)
     return true;
 }
 
-namespace {
-
-simsupport::LocalTime ToLocal(const HCSDK_Time& time)
-{
-    return simsupport::LocalTime{time.year, time.month, time.day, time.hour, time.minute, time.second};
-}
-
-} // namespace
-
-bool ParseTime(const std::string& text, HCSDK_Time* out)
-{
-    simsupport::LocalTime t;
-    if (!simsupport::ParseLocalTime(text, &t))
-        return false;
-    *out = HCSDK_Time{static_cast<uint32_t>(t.year), static_cast<uint32_t>(t.month), static_cast<uint32_t>(t.day),
-                      static_cast<uint32_t>(t.hour), static_cast<uint32_t>(t.minute), static_cast<uint32_t>(t.second)};
-    return true;
-}
-
-bool ValidTime(const HCSDK_Time& time)
-{
-    return simsupport::ValidLocalTime(ToLocal(time));
-}
-
-int64_t ToEpoch(const HCSDK_Time& time)
-{
-    return simsupport::LocalToEpoch(ToLocal(time));
-}
-
-HCSDK_Time FromEpoch(int64_t seconds)
-{
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return HCSDK_Time{static_cast<uint32_t>(tm.tm_year + 1900), static_cast<uint32_t>(tm.tm_mon + 1),
-                      static_cast<uint32_t>(tm.tm_mday), static_cast<uint32_t>(tm.tm_hour),
-                      static_cast<uint32_t>(tm.tm_min), static_cast<uint32_t>(tm.tm_sec)};
-}
-
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error)
 {
     simsupport::DeviceFileReader reader(path);

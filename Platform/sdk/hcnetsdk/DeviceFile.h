@@ -21,6 +21,7 @@
 #pragma once
 
 #include "HcNetSdk.h"
+#include "SimLocalTime.h"
 
 #include <string>
 #include <vector>
@@ -100,15 +101,15 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
 // An alarm kind by name ("motion", "input", "videoloss", "diskfull", "unformatted",
 // "diskerror", "tampering") or by its number.
 bool ParseAlarmKind(const std::string& text, uint32_t* kind);
-bool ParseTime(const std::string& text, HCSDK_Time* out);
+inline bool ParseTime(const std::string& text, HCSDK_Time* out) { return simsupport::ParseRecordTime(text, out); }
 // Seconds since 1970 of a local time, and back.
-int64_t ToEpoch(const HCSDK_Time& time);
-HCSDK_Time FromEpoch(int64_t seconds);
+inline int64_t ToEpoch(const HCSDK_Time& time) { return simsupport::RecordToEpoch(time); }
+inline HCSDK_Time FromEpoch(int64_t seconds) { return simsupport::RecordFromEpoch<HCSDK_Time>(seconds); }
 
 // Times from outside (a device file, a caller's search window or clock) may hold any field
 // values: ParseTime and SetDVRConfig take only valid ones, and ToEpoch gives -1 for the rest
 // (the checks of SimLocalTime.h, shared by the simulated SDKs).
 // Whether every field is in range (years 1970 to 9999) and the day is in its month.
-bool ValidTime(const HCSDK_Time& time);
+inline bool ValidTime(const HCSDK_Time& time) { return simsupport::ValidLocalTime(simsupport::FromRecord(time)); }
 
 } // namespace hcsim

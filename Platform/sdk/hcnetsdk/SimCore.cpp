@@ -1,6 +1,8 @@
 // Start-up, logins, error reporting, the event thread and the simulation controls.
 #include "SimState.h"
 
+#include "SimSample.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +18,6 @@
 namespace hcsim {
 
 namespace {
-thread_local uint32_t t_lastError = 0;
 
 const char* ErrorText(uint32_t error)
 {
@@ -41,29 +42,6 @@ const char* ErrorText(uint32_t error)
 }
 } // namespace
 
-bool Fail(uint32_t error)
-{
-    t_lastError = error;
-    return false;
-}
-
-void Succeed()
-{
-    t_lastError = 0;
-}
-
-uint32_t TakeFault(const char* function)
-{
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    auto it = sdk.faults.find(function);
-    if (it == sdk.faults.end())
-        return 0;
-    const uint32_t error = it->second;
-    sdk.faults.erase(it);
-    return error;
-}
-
 Sdk& Sdk::Get()
 {
     static Sdk* sdk = new Sdk(); // lives until exit: vendor threads may outlast static destructors
@@ -86,8 +64,7 @@ int32_t Device::ChannelIndex(int32_t channel) const
 
 Login* Sdk::FindLogin(int32_t handle)
 {
-    auto it = logins.find(handle);
-    return it == logins.end() ? nullptr : &it->second;
+    return simsupport::FindHandle(logins, handle);
 }
 
 Device* Sdk::DeviceOfLogin(int32_t handle)
@@ -107,11 +84,7 @@ Device* Sdk::DeviceOfLogin(int32_t handle)
 
 std::vector<int32_t> Sdk::LoginsOf(size_t device) const
 {
-    std::vector<int32_t> result;
-    for (const auto& pair : logins)
-        if (pair.second.device == device)
-            result.push_back(pair.first);
-    return result;
+    return simsupport::LoginsTo(logins, device);
 }
 
 int Sdk::FindDevice(const char* address, uint16_t port) const
@@ -132,62 +105,6 @@ void Sdk::Record(std::string line)
     callLog.Add(line);
 }
 
-void Sdk::StartEvents()
-{
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    if (eventThread_.joinable())
-        return;
-    eventStop_ = false;
-    eventThread_ = std::thread(&Sdk::EventLoop, this);
-}
-
-void Sdk::StopEvents()
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        eventStop_ = true;
-    }
-    eventCv_.notify_all();
-    if (eventThread_.joinable() && eventThread_.get_id() != std::this_thread::get_id())
-        eventThread_.join();
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    events_.clear();
-}
-
-void Sdk::Post(std::function<void()> event)
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        events_.push_back(std::move(event));
-    }
-    eventCv_.notify_all();
-}
-
-bool Sdk::Flush(int timeoutMs)
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    return eventCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [this] { return events_.empty() && !eventBusy_; });
-}
-
-void Sdk::EventLoop()
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    for (;;) {
-        eventCv_.wait(lock, [this] { return eventStop_ || !events_.empty(); });
-        if (eventStop_)
-            return;
-        auto event = std::move(events_.front());
-        events_.pop_front();
-        eventBusy_ = true;
-        lock.unlock();
-        event();
-        lock.lock();
-        eventBusy_ = false;
-        eventCv_.notify_all();
-    }
-}
-
 namespace {
 void ReadSample(const std::string& path, std::shared_ptr<const std::vector<uint8_t>>& sampleOut,
                 std::shared_ptr<const std::vector<NalUnit>>& nalsOut)
@@ -200,13 +117,7 @@ void ReadSample(const std::string& path, std::shared_ptr<const std::vector<uint8
     }
     // Split at Annex B start codes; each unit keeps its own start code.
     const std::vector<uint8_t>& d = *data;
-    std::vector<size_t> starts;
-    for (size_t i = 0; i + 3 <= d.size(); ++i) {
-        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
-            starts.push_back(i > 0 && d[i - 1] == 0 ? i - 1 : i);
-            i += 2;
-        }
-    }
+    const std::vector<size_t> starts = simsupport::StartCodeOffsets(d);
     for (size_t n = 0; n < starts.size(); ++n) {
         const size_t begin = starts[n];
         const size_t end = n + 1 < starts.size() ? starts[n + 1] : d.size();
@@ -262,7 +173,7 @@ HCSDK_API HCBOOL NET_DVR_Init(void)
         }
         sdk.initialised = true;
     }
-    sdk.StartEvents();
+    sdk.events.Start();
     StartDriver();
     Succeed();
     return 1;
@@ -295,7 +206,7 @@ HCSDK_API HCBOOL NET_DVR_Cleanup(void)
     StopDriver();
     for (auto& stream : streams)
         StopStream(stream);
-    sdk.StopEvents();
+    sdk.events.Stop();
     Succeed();
     return 1;
 }
@@ -315,14 +226,14 @@ HCSDK_API HCBOOL NET_DVR_SetExceptionCallBack_V30(uint32_t, void*, HCSDK_Excepti
 
 HCSDK_API uint32_t NET_DVR_GetLastError(void)
 {
-    return t_lastError;
+    return simsupport::ThreadError<Sdk>::Value();
 }
 
 HCSDK_API const char* NET_DVR_GetErrorMsg(int32_t* error)
 {
     if (error)
-        *error = static_cast<int32_t>(t_lastError);
-    return ErrorText(t_lastError);
+        *error = static_cast<int32_t>(simsupport::ThreadError<Sdk>::Value());
+    return ErrorText(simsupport::ThreadError<Sdk>::Value());
 }
 
 HCSDK_API void* NET_DVR_InitG722Encoder(void)
@@ -626,7 +537,7 @@ HCSDK_API int32_t HCSIM_RaiseAlarm(const char* address, uint16_t port, const HCS
         alarmer.linkPort = device.cfg.port;
         HCSDK_AlarmInfo info = *alarm;
         const auto target = targets[i];
-        sdk.Post([alarmer, info, target]() mutable {
+        sdk.events.Post([alarmer, info, target]() mutable {
             target.first(HCSDK_COMM_ALARM, &alarmer, reinterpret_cast<char*>(&info), sizeof info, target.second);
         });
     }
@@ -653,7 +564,7 @@ HCSDK_API int32_t HCSIM_RaiseDeviceRecord(const char* address, uint16_t port, co
         std::snprintf(alarmer.serialNumber, sizeof alarmer.serialNumber, "%s", device.cfg.serial.c_str());
         std::snprintf(alarmer.deviceAddress, sizeof alarmer.deviceAddress, "%s", device.cfg.address.c_str());
         alarmer.linkPort = device.cfg.port;
-        sdk.Post([alarmer, bytes, fn, user]() mutable {
+        sdk.events.Post([alarmer, bytes, fn, user]() mutable {
             fn(HCSDK_COMM_DEVICE_RECORD, &alarmer, bytes->data(), static_cast<uint32_t>(bytes->size()), user);
         });
         ++count;
@@ -678,7 +589,7 @@ HCSDK_API int32_t HCSIM_PushFrom(const char* address, int32_t loginHandle, const
         if (!fn)
             continue;
         HCSDK_AlarmInfo info = *alarm;
-        sdk.Post([alarmer, info, fn, user]() mutable {
+        sdk.events.Post([alarmer, info, fn, user]() mutable {
             fn(HCSDK_COMM_ALARM, &alarmer, reinterpret_cast<char*>(&info), sizeof info, user);
         });
         ++count;
@@ -701,7 +612,7 @@ HCSDK_API int32_t HCSIM_RaiseException(const char* address, uint16_t port, uint3
     void* user = sdk.exceptionUser;
     int32_t count = 0;
     for (int32_t login : sdk.LoginsOf(static_cast<size_t>(index))) {
-        sdk.Post([fn, user, type, login, handle] { fn(type, login, handle, user); });
+        sdk.events.Post([fn, user, type, login, handle] { fn(type, login, handle, user); });
         ++count;
     }
     return count;
@@ -728,7 +639,7 @@ HCSDK_API int32_t HCSIM_SendDeviceAudio(int32_t talkHandle, const void* data, ui
     const auto bytes = std::make_shared<std::vector<char>>(static_cast<const char*>(data),
                                                            static_cast<const char*>(data) + length);
     std::weak_ptr<Talk> weak = it->second;
-    sdk.Post([weak, bytes, flag] {
+    sdk.events.Post([weak, bytes, flag] {
         // A talk stopped before its audio was delivered gets nothing.
         Sdk& s = Sdk::Get();
         HCSDK_VoiceCallback fn = nullptr;
@@ -763,25 +674,17 @@ HCSDK_API int32_t HCSIM_ReceivedTalkData(int32_t talkHandle, void* out, int32_t 
 
 HCSDK_API int32_t HCSIM_CallLog(char* out, int32_t capacity)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    return sdk.callLog.CopyTo(out, capacity);
+    return Sdk::Get().callLog.CopyTo(out, capacity);
 }
 
 HCSDK_API void HCSIM_ClearCallLog(void)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.Clear();
+    Sdk::Get().callLog.Clear();
 }
 
 HCSDK_API void HCSIM_FailNext(const char* function, uint32_t error)
 {
-    if (!function)
-        return;
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.faults[function] = error;
+    Sdk::Get().faults.FailNext(function, error);
 }
 
 HCSDK_API int32_t HCSIM_SetConfig(const char* address, uint16_t port, uint32_t command, int32_t channel,
@@ -799,5 +702,5 @@ HCSDK_API int32_t HCSIM_SetConfig(const char* address, uint16_t port, uint32_t c
 
 HCSDK_API int32_t HCSIM_Flush(int32_t timeoutMs)
 {
-    return Sdk::Get().Flush(timeoutMs) ? 0 : -1;
+    return Sdk::Get().events.Flush(timeoutMs) ? 0 : -1;
 }

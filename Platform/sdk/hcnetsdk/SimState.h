@@ -5,11 +5,12 @@
 #include "DeviceFile.h"
 #include "HcNetSdk.h"
 #include "SimCallLog.h"
+#include "SimCallState.h"
+#include "SimEventThread.h"
 #include "TalkCodec.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,7 +123,7 @@ public:
     std::map<int32_t, LogSearch> logSearches;
     std::map<int32_t, Listener> listeners;
     std::map<int32_t, int32_t> alarmChannels; // alarm handle -> login
-    std::map<std::string, uint32_t> faults;
+    simsupport::FaultQueue faults;
     // A long run records without end: only the newest lines are kept, the oldest going a
     // quarter of the log at a time.
     simsupport::CallLog callLog{simsupport::CallLog::Limit{4096, 3072, 0, 0}};
@@ -134,11 +135,8 @@ public:
     HCSDK_MessageCallback messageCallback = nullptr;
     void* messageUser = nullptr;
 
-    // Event thread.
-    void StartEvents();
-    void StopEvents();
-    void Post(std::function<void()> event);
-    bool Flush(int timeoutMs);
+    // Alarms, exceptions and device audio reach the program from here.
+    simsupport::EventThread events;
 
     // Helpers that expect `mutex` held.
     Login* FindLogin(int32_t handle);
@@ -149,21 +147,13 @@ public:
     int FindDevice(const char* address, uint16_t port) const;
     void Record(std::string line);
 
-private:
-    void EventLoop();
-    std::thread eventThread_;
-    std::mutex eventMutex_;
-    std::condition_variable eventCv_;
-    std::deque<std::function<void()>> events_;
-    bool eventBusy_ = false;
-    bool eventStop_ = false;
 };
 
 // Error state of the calling thread.
-bool Fail(uint32_t error);
-void Succeed();
+inline bool Fail(uint32_t error) { return simsupport::ThreadError<Sdk>::Fail(error); }
+inline void Succeed() { simsupport::ThreadError<Sdk>::Succeed(); }
 // A fault queued with HCSIM_FailNext for this function, or 0.
-uint32_t TakeFault(const char* function);
+inline uint32_t TakeFault(const char* function) { return Sdk::Get().faults.Take(function); }
 
 // Ends a handle the SDK keeps in one of its tables, under the SDK lock; an unknown handle
 // fails the call.
@@ -191,10 +181,4 @@ void LoadSample(Device& device);
 } // namespace hcsim
 
 // Every exported function starts here: an injected fault, then the initialisation check.
-#define HCSIM_ENTER(failResult)                                                              \
-    do {                                                                                     \
-        if (uint32_t fault_ = ::hcsim::TakeFault(__func__)) {                                \
-            ::hcsim::Fail(fault_);                                                           \
-            return failResult;                                                               \
-        }                                                                                    \
-    } while (0)
+#define HCSIM_ENTER(failResult) SIMSUPPORT_ENTER(hcsim, failResult)

@@ -26,30 +26,6 @@ bool EndsWith(const std::string& text, const std::string& tail)
 
 } // namespace
 
-bool ParseTime(const std::string& text, QXNET_Time* out)
-{
-    simsupport::LocalTime t;
-    if (!simsupport::ParseLocalTime(text, &t))
-        return false;
-    *out = QXNET_Time{static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day),
-                      static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second)};
-    return true;
-}
-
-int64_t ToEpoch(const QXNET_Time& time)
-{
-    return simsupport::LocalToEpoch(
-        simsupport::LocalTime{time.year, time.month, time.day, time.hour, time.minute, time.second});
-}
-
-QXNET_Time FromEpoch(int64_t seconds)
-{
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return QXNET_Time{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error)
 {
     simsupport::DeviceFileWording wording;

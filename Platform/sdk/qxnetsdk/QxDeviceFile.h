@@ -27,6 +27,7 @@
 #pragma once
 
 #include "QxNetSdk.h"
+#include "SimLocalTime.h"
 
 #include <map>
 #include <string>
@@ -93,8 +94,8 @@ struct DeviceConfig {
 };
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);
-bool ParseTime(const std::string& text, QXNET_Time* out);
-int64_t ToEpoch(const QXNET_Time& time);
-QXNET_Time FromEpoch(int64_t seconds);
+inline bool ParseTime(const std::string& text, QXNET_Time* out) { return simsupport::ParseRecordTime(text, out); }
+inline int64_t ToEpoch(const QXNET_Time& time) { return simsupport::RecordToEpoch(time); }
+inline QXNET_Time FromEpoch(int64_t seconds) { return simsupport::RecordFromEpoch<QXNET_Time>(seconds); }
 
 } // namespace qxsim

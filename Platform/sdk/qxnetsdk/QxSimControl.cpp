@@ -575,7 +575,7 @@ QXNET_API QXBOOL QXNET_DownloadAlarmPicture(int32_t login, const void* request, 
                 break;
             }
     }
-    sdk.Post([login, fn, user, bytes, pictureName, channel] {
+    sdk.events.Post([login, fn, user, bytes, pictureName, channel] {
         // Data pointer, length, a reserved word, the channel, the picture's name.
         uint8_t record[QXNET_ALARM_PICTURE_SIZE] = {};
         const uint8_t* data = bytes->data();

@@ -1,6 +1,7 @@
 // Start-up, logins, the alarm thread and the simulation controls of the qx SDK stand-in.
 #include "QxSimState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,24 +13,12 @@
 namespace qxsim {
 
 namespace {
-thread_local uint32_t t_lastError = 0;
 
 void CopyText(char* target, size_t size, const std::string& text)
 {
     std::snprintf(target, size, "%s", text.c_str());
 }
 } // namespace
-
-bool Fail(uint32_t error)
-{
-    t_lastError = error;
-    return false;
-}
-
-void Succeed()
-{
-    t_lastError = 0;
-}
 
 int64_t NowSeconds()
 {
@@ -42,14 +31,7 @@ int64_t NowSeconds()
 uint32_t TakeFault(const char* function)
 {
     DelayCall(function);
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    auto it = sdk.faults.find(function);
-    if (it == sdk.faults.end())
-        return 0;
-    const uint32_t error = it->second;
-    sdk.faults.erase(it);
-    return error;
+    return Sdk::Get().faults.Take(function);
 }
 
 std::shared_ptr<const Sample> Device::SampleFor(int32_t channel, int32_t sub) const
@@ -60,6 +42,12 @@ std::shared_ptr<const Sample> Device::SampleFor(int32_t channel, int32_t sub) co
     return it == samples.end() ? nullptr : it->second;
 }
 
+// Once a second without an alarm the schedule of the device file is looked at.
+Sdk::Sdk()
+    : events(simsupport::EventThread::Options{false, [] { RunScheduleUpTo(NowSeconds()); }, std::chrono::seconds(1)})
+{
+}
+
 Sdk& Sdk::Get()
 {
     static Sdk* sdk = new Sdk(); // never destroyed: SDK threads may outlive static destruction
@@ -68,8 +56,7 @@ Sdk& Sdk::Get()
 
 Login* Sdk::FindLogin(int32_t handle)
 {
-    auto it = logins.find(handle);
-    return it == logins.end() ? nullptr : &it->second;
+    return simsupport::FindHandle(logins, handle);
 }
 
 Device* Sdk::DeviceOfLogin(int32_t handle)
@@ -97,11 +84,7 @@ int Sdk::FindDevice(const char* address, uint16_t port) const
 
 std::vector<int32_t> Sdk::LoginsOf(size_t device) const
 {
-    std::vector<int32_t> result;
-    for (const auto& pair : logins)
-        if (pair.second.device == device)
-            result.push_back(pair.first);
-    return result;
+    return simsupport::LoginsTo(logins, device);
 }
 
 void Sdk::Record(const Device* device, const std::string& line)
@@ -123,6 +106,12 @@ void Sdk::AddDevices(std::vector<DeviceConfig> configs)
         device.cfg = std::move(cfg);
         device.json = device.cfg.json;
         device.loadedAt = NowSeconds();
+        // The entries are raised in the file's order: none falls due before those above it.
+        int64_t due = device.loadedAt;
+        for (const ScheduledAlarm& alarm : device.cfg.schedule) {
+            due = std::max(due, device.loadedAt + alarm.afterSeconds);
+            device.schedule.Add(alarm, due);
+        }
         for (const auto& pair : device.cfg.streams)
             if (auto sample = LoadSample(pair.second))
                 device.samples[pair.first] = sample;
@@ -146,76 +135,13 @@ void Sdk::AddDevices(std::vector<DeviceConfig> configs)
     }
 }
 
-void Sdk::StartEvents()
-{
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    if (eventThread_.joinable())
-        return;
-    eventStop_ = false;
-    eventThread_ = std::thread(&Sdk::EventLoop, this);
-}
-
-void Sdk::StopEvents()
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        eventStop_ = true;
-    }
-    eventCv_.notify_all();
-    if (eventThread_.joinable())
-        eventThread_.join();
-    std::lock_guard<std::mutex> guard(eventMutex_);
-    events_.clear();
-}
-
-void Sdk::Post(std::function<void()> event)
-{
-    {
-        std::lock_guard<std::mutex> guard(eventMutex_);
-        events_.push_back(std::move(event));
-    }
-    eventCv_.notify_all();
-}
-
-bool Sdk::Flush(int timeoutMs)
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    return eventCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [this] { return events_.empty() && !eventBusy_; });
-}
-
-void Sdk::EventLoop()
-{
-    std::unique_lock<std::mutex> lock(eventMutex_);
-    while (true) {
-        // Once a second the schedule of the device file is looked at.
-        eventCv_.wait_for(lock, std::chrono::seconds(1), [this] { return eventStop_ || !events_.empty(); });
-        if (eventStop_)
-            break;
-        if (events_.empty()) {
-            lock.unlock();
-            RunScheduleUpTo(NowSeconds());
-            lock.lock();
-            continue;
-        }
-        auto event = std::move(events_.front());
-        events_.pop_front();
-        eventBusy_ = true;
-        lock.unlock();
-        event();
-        lock.lock();
-        eventBusy_ = false;
-        eventCv_.notify_all();
-    }
-}
-
 namespace {
 
 // A message or an alarm-information record for every login of the device that listens.
 void PostMessage(size_t deviceIndex, int32_t type, int32_t channel, int32_t on)
 {
     Sdk& sdk = Sdk::Get();
-    sdk.Post([deviceIndex, type, channel, on] {
+    sdk.events.Post([deviceIndex, type, channel, on] {
         Sdk& s = Sdk::Get();
         QXNET_MessageFn fn;
         intptr_t user;
@@ -248,7 +174,7 @@ void FillAlarmTime(std::vector<uint8_t>& record, const Device& device)
 
 void PostAlarmRecord(size_t deviceIndex, std::vector<uint8_t> record)
 {
-    Sdk::Get().Post([deviceIndex, record]() mutable {
+    Sdk::Get().events.Post([deviceIndex, record]() mutable {
         Sdk& s = Sdk::Get();
         QXNET_AlarmInfoFn fn;
         intptr_t user;
@@ -287,11 +213,7 @@ void RunScheduleUpTo(int64_t now)
         return;
     for (size_t i = 0; i < sdk.devices.size(); ++i) {
         Device& device = sdk.devices[i];
-        while (device.nextSchedule < device.cfg.schedule.size()) {
-            const ScheduledAlarm& alarm = device.cfg.schedule[device.nextSchedule];
-            if (device.loadedAt + alarm.afterSeconds > now)
-                break;
-            ++device.nextSchedule;
+        for (const ScheduledAlarm& alarm : device.schedule.TakeDue(now)) {
             sdk.Record(&device, "Schedule channel=" + std::to_string(alarm.channel) +
                                     " type=" + std::to_string(alarm.type));
             if (alarm.message)
@@ -331,7 +253,7 @@ QXNET_API QXBOOL QXNET_Init(QXNET_DisconnectFn fn, intptr_t user)
             log = std::getenv("ORVANE_QXNETSDK_CALL_LOG");
         sdk.callLogFile = log ? log : "";
     }
-    sdk.StartEvents();
+    sdk.events.Start();
     StartDriver();
     Succeed();
     return 1;
@@ -366,14 +288,14 @@ QXNET_API QXBOOL QXNET_Cleanup(void)
         StopStream(stream);
     for (auto& listener : listeners)
         CloseListener(listener);
-    sdk.StopEvents();
+    sdk.events.Stop();
     Succeed();
     return 1;
 }
 
 QXNET_API uint32_t QXNET_GetLastError(void)
 {
-    return t_lastError;
+    return simsupport::ThreadError<Sdk>::Value();
 }
 
 QXNET_API QXBOOL QXNET_SetAlarmInfoCallBack(int32_t, QXNET_AlarmInfoFn fn, intptr_t user)
@@ -640,7 +562,7 @@ QXNET_API int32_t QXSIM_RaisePicture(const char* address, uint16_t port, int32_t
     std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
     std::string name = eventName ? eventName : "";
     const size_t deviceIndex = static_cast<size_t>(index);
-    sdk.Post([deviceIndex, channel, name, type, bytes] {
+    sdk.events.Post([deviceIndex, channel, name, type, bytes] {
         Sdk& s = Sdk::Get();
         std::vector<std::pair<int32_t, std::pair<QXNET_PictureFn, intptr_t>>> targets;
         {
@@ -676,7 +598,7 @@ QXNET_API int32_t QXSIM_RaiseIntelliData(const char* address, uint16_t port, int
         bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
     const size_t deviceIndex = static_cast<size_t>(index);
     const QXNET_Time now = FromEpoch(NowSeconds());
-    sdk.Post([deviceIndex, value, bytes, now] {
+    sdk.events.Post([deviceIndex, value, bytes, now] {
         Sdk& s = Sdk::Get();
         std::vector<std::pair<int32_t, std::pair<QXNET_IntelliDataFn, intptr_t>>> targets;
         {
@@ -714,7 +636,7 @@ QXNET_API int32_t QXSIM_SetOnline(const char* address, uint16_t port, int32_t on
         const size_t deviceIndex = static_cast<size_t>(index);
         const std::string deviceAddress = device.cfg.address;
         const int32_t devicePort = device.cfg.port;
-        sdk.Post([deviceIndex, deviceAddress, devicePort] {
+        sdk.events.Post([deviceIndex, deviceAddress, devicePort] {
             Sdk& s = Sdk::Get();
             QXNET_DisconnectFn fn;
             intptr_t user;
@@ -735,30 +657,22 @@ QXNET_API int32_t QXSIM_SetOnline(const char* address, uint16_t port, int32_t on
 
 QXNET_API int32_t QXSIM_CallLog(char* out, int32_t capacity)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    return sdk.callLog.CopyTo(out, capacity);
+    return Sdk::Get().callLog.CopyTo(out, capacity);
 }
 
 QXNET_API void QXSIM_ClearCallLog(void)
 {
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.callLog.Clear();
+    Sdk::Get().callLog.Clear();
 }
 
 QXNET_API void QXSIM_FailNext(const char* function, uint32_t error)
 {
-    if (!function)
-        return;
-    Sdk& sdk = Sdk::Get();
-    std::lock_guard<std::mutex> guard(sdk.mutex);
-    sdk.faults[function] = error;
+    Sdk::Get().faults.FailNext(function, error);
 }
 
 QXNET_API int32_t QXSIM_Flush(int32_t timeoutMs)
 {
-    return Sdk::Get().Flush(timeoutMs) ? 1 : 0;
+    return Sdk::Get().events.Flush(timeoutMs) ? 1 : 0;
 }
 
 QXNET_API int32_t QXSIM_RunSchedule(int64_t now)

@@ -314,7 +314,7 @@ int32_t StartBulk(int32_t login, const void* request, const std::string& call,
         return 0;
     const int32_t handle = sdk.nextHandle++;
     sdk.Record(device, call + " " + Text(request, 32, 260));
-    sdk.Post([handle, report] {
+    sdk.events.Post([handle, report] {
         report(handle, 1, 2);
         report(handle, 2, 2);
     });

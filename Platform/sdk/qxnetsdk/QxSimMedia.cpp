@@ -10,17 +10,8 @@
 
 namespace qxsim {
 
-namespace {
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    std::memcpy(p, &v, 4);
-}
-
 // The packed time word of a moment (UTC). Broken down by hand: the C library's breakdown takes
 // a process-wide lock, which every stream thread would meet once a picture.
-} // namespace
-
 uint32_t PackTime(int64_t seconds)
 {
     const int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
@@ -40,63 +31,9 @@ uint32_t PackTime(int64_t seconds)
            (static_cast<uint32_t>(rest / 60 % 60) << 6) | static_cast<uint32_t>(rest % 60);
 }
 
-namespace {
-
-// NAL unit type and whether it is a coded picture / a key picture.
-void Classify(const uint8_t* header, bool h265, bool* picture, bool* key)
-{
-    if (h265) {
-        const int type = (header[0] >> 1) & 0x3f;
-        *picture = type <= 31;
-        *key = type >= 16 && type <= 23;
-    } else {
-        const int type = header[0] & 0x1f;
-        *picture = type >= 1 && type <= 5;
-        *key = type == 5;
-    }
-}
-
-} // namespace
-
 std::shared_ptr<const Sample> LoadSample(const StreamSource& source)
 {
-    std::ifstream in(source.path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "qxnetsdk: cannot read stream %s\n", source.path.c_str());
-        return nullptr;
-    }
-    auto sample = std::make_shared<Sample>();
-    sample->h265 = source.h265;
-    sample->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const auto& d = sample->bytes;
-    // Start codes, then pictures: every unit up to and including a coded picture is one frame.
-    std::vector<size_t> starts;
-    for (size_t i = 0; i + 3 <= d.size(); ++i) {
-        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
-            starts.push_back(i > 0 && d[i - 1] == 0 ? i - 1 : i);
-            i += 2;
-        }
-    }
-    size_t frameStart = starts.empty() ? 0 : starts[0];
-    bool frameKey = false;
-    for (size_t n = 0; n < starts.size(); ++n) {
-        const size_t end = n + 1 < starts.size() ? starts[n + 1] : d.size();
-        size_t header = starts[n];
-        while (header < end && d[header] == 0)
-            ++header;
-        ++header; // the 1 of the start code
-        if (header >= end)
-            continue;
-        bool picture = false, key = false;
-        Classify(&d[header], source.h265, &picture, &key);
-        frameKey = frameKey || key;
-        if (picture) {
-            sample->frames.push_back(Frame{frameStart, end - frameStart, frameKey});
-            frameStart = end;
-            frameKey = false;
-        }
-    }
-    return sample;
+    return simsupport::LoadSample(source.path, source.h265, "qxnetsdk");
 }
 
 std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
@@ -117,38 +54,10 @@ void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t le
 size_t WriteFrame(uint8_t* f, const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
                   uint32_t packedTime)
 {
-    const size_t extension = key ? 4 : 0; // the codec item of key pictures
-    const size_t total = 24 + extension + length + 8;
-    std::memcpy(f, "QXAV", 4);
-    f[4] = key ? 0xFD : 0xFC;
-    f[5] = f[6] = f[7] = 0;
-    Put32(f + 8, sequence);
-    Put32(f + 12, static_cast<uint32_t>(total));
-    Put32(f + 16, packedTime);
-    f[20] = f[21] = 0;
-    f[22] = static_cast<uint8_t>(extension);
-    unsigned sum = 0;
-    for (int i = 0; i < 23; ++i)
-        sum += f[i];
-    f[23] = static_cast<uint8_t>(sum);
-    if (key) {
-        f[24] = 0x81;
-        f[25] = 0xFF;
-        f[26] = h265 ? 12 : 2;
-        f[27] = 25;
-    }
-    std::memcpy(f + 24 + extension, payload, length);
-    std::memcpy(f + total - 8, "qxav", 4);
-    Put32(f + total - 4, static_cast<uint32_t>(total));
-    return total;
+    return simsupport::WriteFrame(f, "QXAV", "qxav", payload, length, key, h265, sequence, packedTime);
 }
 
 namespace {
-
-size_t SampleBytes(const Sample& sample)
-{
-    return sample.frames.empty() ? 0 : sample.frames.back().offset + sample.frames.back().length;
-}
 
 void StreamLoop(Stream* stream)
 {
@@ -159,7 +68,7 @@ void StreamLoop(Stream* stream)
     std::ofstream file;
     if (stream->kind == Stream::Kind::Download)
         file.open(stream->path, std::ios::binary | std::ios::trunc);
-    const int32_t total = static_cast<int32_t>(SampleBytes(sample));
+    const int32_t total = static_cast<int32_t>(simsupport::SampleBytes(sample));
     // One buffer for the stream's frames, as large as its largest picture needs; the packed
     // time is worked out again only when the second changes.
     size_t largest = 0;
@@ -345,43 +254,6 @@ int32_t StartPlayback(int32_t login, int32_t channel, const QXNET_Time& start, c
 void StartStream(const std::shared_ptr<Stream>& stream)
 {
     stream->thread = std::thread(StreamLoop, stream.get());
-}
-
-void StopStream(const std::shared_ptr<Stream>& stream)
-{
-    {
-        std::lock_guard<std::mutex> guard(stream->mutex);
-        stream->stop = true;
-    }
-    stream->cv.notify_all();
-    if (stream->thread.joinable() && stream->thread.get_id() != std::this_thread::get_id())
-        stream->thread.join();
-    else if (stream->thread.joinable())
-        stream->thread.detach();
-}
-
-uint8_t EncodeALaw(int16_t sample)
-{
-    int pcm = sample;
-    const int sign = pcm >= 0 ? 0x80 : 0;
-    if (pcm < 0)
-        pcm = -pcm - 1;
-    if (pcm > 32635)
-        pcm = 32635;
-    int exponent = 7;
-    for (int mask = 0x4000; (pcm & mask) == 0 && exponent > 0; mask >>= 1)
-        --exponent;
-    const int mantissa = (pcm >> (exponent == 0 ? 4 : exponent + 3)) & 0x0f;
-    return static_cast<uint8_t>((sign | (exponent << 4) | mantissa) ^ 0x55);
-}
-
-int16_t DecodeALaw(uint8_t value)
-{
-    value ^= 0x55;
-    const int exponent = (value >> 4) & 0x07;
-    const int mantissa = value & 0x0f;
-    int pcm = exponent == 0 ? (mantissa << 4) + 8 : ((mantissa << 4) + 0x108) << (exponent - 1);
-    return static_cast<int16_t>((value & 0x80) ? pcm : -pcm);
 }
 
 } // namespace qxsim
@@ -744,7 +616,7 @@ QXNET_API int32_t QXNET_TalkSendData(int32_t talkHandle, const uint8_t* data, in
     // The device decodes what it receives.
     auto& received = it->second->received;
     for (int32_t i = 0; i < length; ++i) {
-        const int16_t pcm = DecodeALaw(data[i]);
+        const int16_t pcm = simsupport::DecodeALaw(data[i]);
         received.push_back(static_cast<uint8_t>(pcm & 0xff));
         received.push_back(static_cast<uint8_t>((pcm >> 8) & 0xff));
     }
@@ -773,7 +645,7 @@ QXNET_API QXBOOL QXNET_AudioEncode(const uint8_t* in, int32_t inLength, uint8_t*
     for (int32_t i = 0; i < samples; ++i) {
         int16_t pcm;
         std::memcpy(&pcm, in + 2 * i, 2);
-        out[i] = EncodeALaw(pcm);
+        out[i] = simsupport::EncodeALaw(pcm);
     }
     *outLength = samples;
     Succeed();
@@ -793,7 +665,7 @@ QXNET_API int32_t QXSIM_SendDeviceAudio(int32_t talkHandle, const void* pcm, int
         talk = it->second;
     }
     std::vector<uint8_t> copy(static_cast<const uint8_t*>(pcm), static_cast<const uint8_t*>(pcm) + length);
-    sdk.Post([talk, copy] {
+    sdk.events.Post([talk, copy] {
         if (talk->fn)
             talk->fn(talk->handle, copy.data(), static_cast<int32_t>(copy.size()), 1, talk->user);
     });

@@ -6,10 +6,16 @@
 #include "QxDeviceFile.h"
 #include "QxNetSdk.h"
 #include "SimCallLog.h"
+#include "SimAlarmSchedule.h"
+#include "SimCallState.h"
+#include "SimEventThread.h"
+#include "SimFrame.h"
+#include "SimG711.h"
+#include "SimSample.h"
+#include "SimStreamThread.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,18 +26,8 @@
 
 namespace qxsim {
 
-// One coded picture of a sample, with the parameter sets in front of it.
-struct Frame {
-    size_t offset;
-    size_t length;
-    bool key;
-};
-
-struct Sample {
-    std::vector<uint8_t> bytes;
-    std::vector<Frame> frames;
-    bool h265 = false;
-};
+using Frame = simsupport::SampleFrame;
+using Sample = simsupport::Sample;
 
 struct FaceStore {
     std::map<std::string, std::vector<uint8_t>> groups;   // id -> 972-byte record
@@ -67,8 +63,9 @@ struct Device {
     std::vector<std::vector<uint8_t>> users;
     std::map<std::string, intptr_t> decoderValues; // what the decoder calls set, by name
     FaceStore faces;
-    size_t nextSchedule = 0;
     int64_t loadedAt = 0;
+    // The device file's schedule, due in seconds of NowSeconds().
+    simsupport::AlarmSchedule<ScheduledAlarm, int64_t> schedule;
 
     std::shared_ptr<const Sample> SampleFor(int32_t channel, int32_t sub) const;
 };
@@ -145,6 +142,7 @@ struct HistorySearch {
 class Sdk {
 public:
     static Sdk& Get();
+    Sdk();
 
     std::mutex mutex;
     bool initialised = false;
@@ -156,7 +154,7 @@ public:
     std::map<int32_t, HistorySearch> historySearches;
     std::vector<uint8_t> lastHistoryCondition; // what the last history search was given
     std::vector<Registered> registered;
-    std::map<std::string, uint32_t> faults;
+    simsupport::FaultQueue faults;
     simsupport::CallLog callLog;
     std::string callLogFile; // every call, whatever device (ORVANE_QXNETSDK_CALLLOG)
     int32_t nextHandle = 1;
@@ -168,11 +166,8 @@ public:
     QXNET_AlarmInfoFn alarmFn = nullptr;
     intptr_t alarmUser = 0;
 
-    // The alarm thread.
-    void StartEvents();
-    void StopEvents();
-    void Post(std::function<void()> event);
-    bool Flush(int timeoutMs);
+    // The alarm thread; when idle it looks at the device files' schedules once a second.
+    simsupport::EventThread events;
 
     // Helpers that expect `mutex` held.
     Login* FindLogin(int32_t handle);
@@ -184,18 +179,10 @@ public:
     void Record(const Device* device, const std::string& line);
     void AddDevices(std::vector<DeviceConfig> configs);
 
-private:
-    void EventLoop();
-    std::thread eventThread_;
-    std::mutex eventMutex_;
-    std::condition_variable eventCv_;
-    std::deque<std::function<void()>> events_;
-    bool eventBusy_ = false;
-    bool eventStop_ = false;
 };
 
-bool Fail(uint32_t error);
-void Succeed();
+inline bool Fail(uint32_t error) { return simsupport::ThreadError<Sdk>::Fail(error); }
+inline void Succeed() { simsupport::ThreadError<Sdk>::Succeed(); }
 
 // Runs a call's body on the device behind a login, under the SDK's lock: 0 with the error set
 // when the login is unknown or the device off line or the body fails, else 1.
@@ -216,22 +203,19 @@ uint32_t TakeFault(const char* function);
 int64_t NowSeconds();
 
 void StartStream(const std::shared_ptr<Stream>& stream);
-void StopStream(const std::shared_ptr<Stream>& stream);
+inline void StopStream(const std::shared_ptr<Stream>& stream) { simsupport::StopStreamThread(*stream); }
 std::shared_ptr<const Sample> LoadSample(const StreamSource& source);
 // The "QXAV" frame of one coded picture.
 std::vector<uint8_t> BuildFrame(const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
                                 int64_t seconds);
 // Header, codec item and trailer around a picture at most.
-constexpr size_t kFrameOverhead = 24 + 4 + 8;
+constexpr size_t kFrameOverhead = simsupport::kFrameOverhead;
 uint32_t PackTime(int64_t seconds);
 // Writes the frame of a picture into out (room for length + kFrameOverhead); its length.
 size_t WriteFrame(uint8_t* out, const uint8_t* payload, size_t length, bool key, bool h265, uint32_t sequence,
                   uint32_t packedTime);
 void BuildFrameInto(std::vector<uint8_t>* out, const uint8_t* payload, size_t length, bool key, bool h265,
                     uint32_t sequence, int64_t seconds);
-// G.711 A-law, the talk's wire format.
-uint8_t EncodeALaw(int16_t sample);
-int16_t DecodeALaw(uint8_t value);
 // The alarm-information record of an alarm (channel, action, type, event name, time), and
 // its delivery to the device's logins from the alarm thread.
 std::vector<uint8_t> AlarmRecord(const Device& device, int32_t channel, int32_t action, int32_t type,
@@ -267,10 +251,4 @@ bool ReadAttributeBlock(const Device& device, void* out);
 
 } // namespace qxsim
 
-#define QXSIM_ENTER(failResult)                                                              \
-    do {                                                                                     \
-        if (uint32_t fault_ = ::qxsim::TakeFault(__func__)) {                                \
-            ::qxsim::Fail(fault_);                                                           \
-            return failResult;                                                               \
-        }                                                                                    \
-    } while (0)
+#define QXSIM_ENTER(failResult) SIMSUPPORT_ENTER(qxsim, failResult)

@@ -1,5 +1,6 @@
 // The alarm schedules of the simulated network SDKs: what a device file says a device raises,
-// and when. Each SDK holds its own kind of entry; keeping them until they fall due is the same.
+// and when. Each SDK holds its own kind of entry and its own clock (the steady clock, or the
+// seconds of a clock a test drives); keeping the entries until they fall due is the same.
 #pragma once
 
 #include <algorithm>
@@ -9,15 +10,15 @@
 
 namespace simsupport {
 
-template <typename Entry>
+template <typename Entry, typename Time = std::chrono::steady_clock::time_point>
 class AlarmSchedule {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void Add(const Entry& entry, Clock::time_point due) { pending_.push_back(Pending{entry, due}); }
+    void Add(const Entry& entry, Time due) { pending_.push_back(Pending{entry, due}); }
 
     // Takes the entries due by now; those due together keep the order they were added in.
-    std::vector<Entry> TakeDue(Clock::time_point now)
+    std::vector<Entry> TakeDue(Time now)
     {
         std::vector<Entry> due;
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -32,7 +33,7 @@ public:
     }
 
     // Milliseconds from now until the next entry falls due, rounded up (at least 0, at most
-    // limitMs); -1 when none is left.
+    // limitMs); -1 when none is left. On the steady clock only.
     int MsUntilNext(Clock::time_point now, int64_t limitMs) const
     {
         int wait = -1;
@@ -50,7 +51,7 @@ public:
 private:
     struct Pending {
         Entry entry;
-        Clock::time_point due;
+        Time due;
     };
     std::vector<Pending> pending_;
 };

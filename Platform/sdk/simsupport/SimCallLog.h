@@ -11,6 +11,7 @@
 #include <ctime>
 #include <deque>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 namespace simsupport {
@@ -46,6 +47,7 @@ inline void AppendLine(const std::string& path, const std::string& line)
 // The lines recorded so far, each ending in '\n'. A long run records without end, so a limit
 // keeps only the newest: past maxLines lines the oldest go until keepLines are left, past
 // maxBytes bytes the oldest bytes go (a line may be cut) until keepBytes are left. 0: no limit.
+// The log keeps its own lock: the program's calls add to it from any thread while a test reads it.
 class CallLog {
 public:
     struct Limit {
@@ -58,6 +60,7 @@ public:
 
     void Add(const std::string& line)
     {
+        std::lock_guard<std::mutex> guard(mutex_);
         lines_.push_back(line + '\n');
         bytes_ += lines_.back().size();
         if (limit_.maxLines && lines_.size() > limit_.maxLines)
@@ -81,12 +84,14 @@ public:
 
     void Clear()
     {
+        std::lock_guard<std::mutex> guard(mutex_);
         lines_.clear();
         bytes_ = 0;
     }
 
     std::string Text() const
     {
+        std::lock_guard<std::mutex> guard(mutex_);
         std::string text;
         text.reserve(bytes_);
         for (const auto& line : lines_)
@@ -108,6 +113,7 @@ public:
 
 private:
     Limit limit_{0, 0, 0, 0};
+    mutable std::mutex mutex_;
     std::deque<std::string> lines_;
     size_t bytes_ = 0;
 };

@@ -61,4 +61,55 @@ inline bool ParseLocalTime(const std::string& text, LocalTime* out)
     return true;
 }
 
+// The vendors' time records: a year, month, day, hour, minute and second, of a field type each
+// SDK chooses; the conversions go through LocalTime and keep its checks.
+template <typename Record>
+LocalTime FromRecord(const Record& r)
+{
+    return LocalTime{r.year, r.month, r.day, r.hour, r.minute, r.second};
+}
+
+template <typename Record>
+Record ToRecord(const LocalTime& t)
+{
+    using Field = decltype(Record::year);
+    Record r{};
+    r.year = static_cast<Field>(t.year);
+    r.month = static_cast<Field>(t.month);
+    r.day = static_cast<Field>(t.day);
+    r.hour = static_cast<Field>(t.hour);
+    r.minute = static_cast<Field>(t.minute);
+    r.second = static_cast<Field>(t.second);
+    return r;
+}
+
+// Seconds since 1970 of a record's local time; -1 when it is no moment.
+template <typename Record>
+int64_t RecordToEpoch(const Record& r)
+{
+    return LocalToEpoch(FromRecord(r));
+}
+
+// The record of a moment in local time.
+template <typename Record>
+Record RecordFromEpoch(int64_t seconds)
+{
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return ToRecord<Record>(LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
+}
+
+// A device file's "YYYY-MM-DD HH:MM:SS" as a record; false, the record untouched, for any
+// other text.
+template <typename Record>
+bool ParseRecordTime(const std::string& text, Record* out)
+{
+    LocalTime t;
+    if (!ParseLocalTime(text, &t))
+        return false;
+    *out = ToRecord<Record>(t);
+    return true;
+}
+
 } // namespace simsupport

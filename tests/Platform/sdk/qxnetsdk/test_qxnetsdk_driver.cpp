@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -83,14 +84,28 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-TEST(QxSdkDriver, ControlFifoCallLogAndSchedule)
+// A new folder under /tmp for a test's files; empty when none could be made.
+std::string NewFolder()
 {
     char folder[] = "/tmp/orvane-qxsdk-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(folder));
-    const std::string dir = folder;
+    return ::mkdtemp(folder) ? folder : "";
+}
+
+// The device file of one device at 127.0.0.1:37777 (admin, "p", two channels) with more lines.
+std::string WriteDevices(const std::string& dir, const std::string& more)
+{
     const std::string devices = dir + "/devices.txt";
     std::ofstream(devices) << "[device]\naddress = 127.0.0.1\nport = 37777\nuser = admin\npassword = p\n"
-                              "channels = 2\nintelligent = 1\nschedule = 0, 1, message, 8450\n";
+                              "channels = 2\n"
+                           << more;
+    return devices;
+}
+
+TEST(QxSdkDriver, ControlFifoCallLogAndSchedule)
+{
+    const std::string dir = NewFolder();
+    ASSERT_FALSE(dir.empty());
+    const std::string devices = WriteDevices(dir, "intelligent = 1\nschedule = 0, 1, message, 8450\n");
     const std::string fifo = dir + "/control", log = dir + "/calls.log", picture = dir + "/face.jpg";
     std::ofstream(picture, std::ios::binary) << "\xFF\xD8picture\xFF\xD9";
     ::setenv("ORVANE_QXNETSDK_DEVICES", devices.c_str(), 1);
@@ -147,6 +162,57 @@ TEST(QxSdkDriver, ControlFifoCallLogAndSchedule)
     EXPECT_EQ(std::string::npos, text.find("password")) << "no secret in the log";
     for (const char* name : {"ORVANE_QXNETSDK_DEVICES", "ORVANE_QXNETSDK_CONTROL", "ORVANE_QXNETSDK_CALLLOG"})
         ::unsetenv(name);
+    const std::string remove = "rm -rf '" + dir + "'";
+    EXPECT_EQ(0, std::system(remove.c_str()));
+}
+
+// The schedule raises its entries in the file's order: one set later in the file than a later
+// one waits for it, and those due together arrive as the file lists them.
+TEST(QxSdkDriver, ScheduleRaisesInTheFilesOrder)
+{
+    const std::string dir = NewFolder();
+    ASSERT_FALSE(dir.empty());
+    // Far enough ahead that the alarm thread's own once-a-second look never reaches them.
+    const std::string devices =
+        WriteDevices(dir, "schedule = 1000, 1, message, 8450\nschedule = 500, 0, message, 8451\n");
+    Seen seen;
+    g_seen = &seen;
+    ASSERT_EQ(1, QXNET_Init(OnDisconnect, 0));
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    char error[256] = {};
+    ASSERT_EQ(0, QXSIM_LoadDeviceFile(devices.c_str(), error, sizeof error)) << error;
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    ASSERT_EQ(1, QXNET_SetMessCallBack(OnMessage, 0));
+    QXNET_DeviceInfo info;
+    int32_t code = 0;
+    const int32_t login = QXNET_Login("127.0.0.1", 37777, "admin", "p", 0, nullptr, &info, &code);
+    ASSERT_GT(login, 0);
+    ASSERT_EQ(1, QXNET_StartAlarmListen(login));
+
+    // The second entry's 500 seconds have passed, the first's 1000 not yet: nothing is raised.
+    ASSERT_EQ(1, QXSIM_RunSchedule(before + 700));
+    ASSERT_EQ(1, QXSIM_Flush(10000));
+    {
+        std::lock_guard<std::mutex> guard(seen.mutex);
+        EXPECT_TRUE(seen.messages.empty());
+    }
+    ASSERT_EQ(1, QXSIM_RunSchedule(after + 1000));
+    EXPECT_TRUE(seen.Wait([&] { return seen.messages.size() >= 2; }));
+    ASSERT_EQ(1, QXSIM_Flush(10000));
+    {
+        std::lock_guard<std::mutex> guard(seen.mutex);
+        const std::vector<std::pair<int32_t, int32_t>> expected{{8450, 1}, {8451, 0}};
+        EXPECT_EQ(seen.messages, expected);
+    }
+    // Raised once only.
+    ASSERT_EQ(1, QXSIM_RunSchedule(after + 5000));
+    ASSERT_EQ(1, QXSIM_Flush(10000));
+    {
+        std::lock_guard<std::mutex> guard(seen.mutex);
+        EXPECT_EQ(seen.messages.size(), 2u);
+    }
+    EXPECT_EQ(1, QXNET_Cleanup());
+    g_seen = nullptr;
     const std::string remove = "rm -rf '" + dir + "'";
     EXPECT_EQ(0, std::system(remove.c_str()));
 }

@@ -50,4 +50,20 @@ TEST(SimAlarmSchedule, WaitUntilTheNextIsRoundedUpAndBounded)
     EXPECT_EQ(schedule.MsUntilNext(t0, 60000), -1);
 }
 
+TEST(SimAlarmSchedule, RunsOnASecondsClockATestDrives)
+{
+    // The qx stand-in's schedule: due in whole seconds of its own clock.
+    simsupport::AlarmSchedule<int, int64_t> schedule;
+    schedule.Add(1, 1000);
+    schedule.Add(2, 1005);
+    schedule.Add(3, 1005);
+    struct Step {
+        int64_t now;
+        std::vector<int> due;
+    } steps[] = {{999, {}}, {1000, {1}}, {1004, {}}, {1010, {2, 3}}, {2000, {}}};
+    for (const Step& step : steps)
+        EXPECT_EQ(schedule.TakeDue(step.now), step.due) << step.now;
+    EXPECT_TRUE(schedule.Empty());
+}
+
 } // namespace
