@@ -9,7 +9,10 @@ python3 "$root/scripts/check_qrc_duplicates.py"
 # Every translatable text of the program has its Chinese translation before anything is built.
 python3 "$root/scripts/check_translations.py"
 build_dir="$root/build/sanitize"
-"$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON
+# Line tables are all the sanitizers' reports need; full debug information makes the tree
+# two thirds bigger (28 GB in place of 17) and the links slower.
+"$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 cd "$build_dir"
 # Runs of the whole program (an Xvfb, the program under the sanitizers, simulated devices and
 # peers each) are heavy: the other tests run first on every processor, then these at most
