@@ -187,6 +187,14 @@ void NvdDataManager::onSlotReceiveNoticeFunc(void* p)
     case LOT_Decode_QueryNodeState:
     case LOT_Decode_QueryNodeWindows:
         if (n->nParam1 == kRequesterTag && n->pData) {
+            // A login queries twice (its reply and its state change), so an answer can come
+            // after the decoder went offline: its blocks would stand for a decoder that is gone.
+            DeviceRecord device;
+            if (!decoderRecord(id, device) || device.loginState != 1) {
+                freeNexcoreBlock(n->pData);
+                n->pData = nullptr;
+                break;
+            }
             if (n->nMsgId == LOT_Decode_QueryNVDecoder) {
                 replaceItem(m_nodes, m_nodeLock, id, n->pData, static_cast<int>(kNodeInfoBytes));
             } else if (n->nMsgId == LOT_Decode_QueryNodeState) {

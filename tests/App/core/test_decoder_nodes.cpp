@@ -96,7 +96,9 @@ TEST_F(DecoderNodesTest, ThreeBlocksFollowTheDecodersLogin)
     // The queries went to the decoder with its login handle.
     EXPECT_FALSE(decoderdouble::OperationsNamed("QueryNode").empty());
 
-    // Offline: its blocks go.
+    // Offline: its blocks go. The decoder stays unreachable, so that the registry's next login
+    // attempt does not bring them back before they are looked at.
+    relaydouble::SetReachable("10.2.2.2", 9300, false);
     DeviceRecord r;
     CDevManager::GetInstance()->GetDeviceInfo(31, r);
     Dorv_Proto_t offline{};
@@ -110,6 +112,34 @@ TEST_F(DecoderNodesTest, ThreeBlocksFollowTheDecodersLogin)
         m->getNodes(left, 31);
         return left.isEmpty();
     }));
+
+    // A login's second round of queries can answer after the decoder went: the answer is
+    // dropped (its buffer freed), not taken as the decoder's blocks.
+    QSignalSpy late(m, &NvdDataManager::signalRefreshNodeInfo);
+    Dorv_Proto_t reply{};
+    reply.nMsgId = LOT_Decode_QueryNVDecoder;
+    reply.nParam1 = 0x4E564430;   // the registry's own tag, "NVD0"
+    reply.nParam4 = reinterpret_cast<intptr_t>(allocNexcoreBlock(21252));
+    RecordText::put(reply.szDevId, QStringLiteral("31"));
+    deliver(reply);
+    // A search that finds one decoder, behind it, shows when the late answer has been handled.
+    auto* entry = static_cast<char*>(allocNexcoreBlock(620));
+    std::memset(entry, 0, 620);
+    std::strcpy(entry + 520, "NVD-3216");
+    Dorv_Proto_t search{};
+    search.nMsgId = LOT_DataCenter_SearchDevice;
+    search.nParam7 = 1;
+    search.nParam4 = reinterpret_cast<intptr_t>(entry);
+    deliver(search);
+    ASSERT_TRUE(waitFor([&] {
+        QList<QByteArray> found;
+        m->getFoundDecoders(found);
+        return found.size() == 1;
+    }));
+    QList<NvdDataManager::Item> stale;
+    m->getNodeInfo(stale, 31);
+    EXPECT_TRUE(stale.isEmpty());
+    EXPECT_EQ(late.count(), 0);
 }
 
 TEST_F(DecoderNodesTest, RepliesForOthersAndSearchResults)
