@@ -11,6 +11,7 @@ letters or more, read with high confidence), but the device's name: an English t
 the Chinese interface fails the run with what it reads. Exit code 77 (skipped), or a failure
 under CI, when a tool or tesseract's chi_sim data is missing.
 """
+import glob
 import importlib.util
 import os
 import re
@@ -27,17 +28,19 @@ liverun = ptzrun.liverun
 shellrun = liverun.shellrun
 fail, poll, wait_for = liverun.fail, liverun.poll, liverun.wait_for
 
-TRANSLATIONS = os.path.join(HERE, "..", "..", "..", "App", "shell", "translations", "liveview_zh_CN.ts")
+TRANSLATIONS = os.path.join(HERE, "..", "..", "..", "App", "shell", "translations")
 DEVICE_NAME = "D1"            # the fixture's device of Latin name, the one Latin word allowed
 TOOLTIP = (255, 255, 220)     # the tooltips' back colour
 # eng reads words into CJK glyphs and icons too, with a lower confidence than real words get.
 ENG_SURE = 90
-# The ways a region is made ready for chi_sim, (threshold, scale) as Run.ocr takes them, tried
-# in turn until one reads the text looked for: no one of them reads every text of the page.
-CHINESE_READINGS = ((55, 600), (70, 600), (None, 400), (80, 600))
+# The ways a region is made ready for tesseract, (threshold, scale) as crop() takes them: a
+# text is read when one of them reads it, since no one of them reads every text of the page.
+CHINESE_READINGS = ((None, 300), (75, 400), (None, 400), (55, 600))
+ENG_READING = (55, 600)
 # Text regions (x, y, width, height) of the Monitor page at 1920 x 1080: light text on the
 # dark theme unless marked dark, with the texts they hold as (context, source) in the page
 # family's translation file. Icons are left out: tesseract reads letters into them.
+TITLE = ((341, 18, 48, 22), False, [("MainWindow", "Monitor 1")])  # the page's tab in the title bar
 TABS = [((1664, 57, 94, 26), False, [("MonitorWidget", "Video")]),
         ((1766, 57, 94, 26), False, [("MonitorWidget", "PTZ")])]
 PANEL = [((1662, 352, 40, 22), False, [("PtzBasicWidget", "Step: ")]),
@@ -49,8 +52,7 @@ PANEL = [((1662, 352, 40, 22), False, [("PtzBasicWidget", "Step: ")]),
          ((1662, 531, 150, 22), False, [("PtzOperateWidget", "Track Locus")]),
          ((1662, 561, 150, 22), False, [("PtzOperateWidget", "Mouse Simulate")])]
 ASPECT_BOX = ((1508, 1004, 70, 22), False, [("RealCtrlBar", "Full window")])
-# The playing window's control bar: seven 22-pixel buttons, 5 apart, 10 from the window's
-# right edge and 1 above its bottom, with their tooltips in this order.
+# The tooltips of the playing window's control bar, its buttons from left to right.
 BAR_TIPS = ["PTZ", "Record", "Capture", "Instant replay", "RectZoom", "Talk", "Sound"]
 # The grid's buttons below it and their tooltips.
 GRID_TIPS = ([((liverun.SPLIT_X[n], liverun.SPLIT_Y), ("RealCtrlBar", "%dcut" % n)) for n in liverun.SPLIT_X]
@@ -59,10 +61,18 @@ GRID_TIPS = ([((liverun.SPLIT_X[n], liverun.SPLIT_Y), ("RealCtrlBar", "%dcut" % 
                 (liverun.FULLSCREEN_BUTTON, ("RealCtrlBar", "Fullscreen"))])
 
 
+def bar_place(window):
+    """The place (x0, y0, x1, y1) of a window's control bar: seven 22-pixel buttons, 5 apart,
+    10 from the window's right edge and 1 above its bottom."""
+    x1, y1 = window[2], window[3]
+    return x1 - 10 - 7 * 22 - 6 * 5, y1 - 23, x1 - 10, y1 - 1
+
+
 def translations():
-    """{(context, source): translation} of the page family's translation file."""
+    """{(context, source): translation} of the program's translation files."""
     found = {}
-    for context in ET.parse(TRANSLATIONS).getroot().iter("context"):
+    for context in (c for ts in glob.glob(os.path.join(TRANSLATIONS, "*_zh_CN.ts"))
+                    for c in ET.parse(ts).getroot().iter("context")):
         name = context.findtext("name")
         for message in context.iter("message"):
             found[(name, message.findtext("source"))] = message.findtext("translation")
@@ -83,71 +93,93 @@ class ChineseMonitorRun(ptzrun.PtzRun):
         self.zh = translations()
         self.read_regions = 0
 
-    def ocr(self, path, region, language, dark_text, reading=(55, 600)):
-        """[(word, confidence)] tesseract reads in a region of a screenshot. The crop is made
-        dark text on white and enlarged, per cent, then made black and white at a threshold
-        (per cent of white; None: kept grey): the 12-pixel CJK glyphs of the theme read poorly
-        in grey, and a higher threshold keeps thin strokes whole, a lower one dense glyphs
-        open."""
+    def crop(self, region_crop, dark_text, reading, name):
+        """A region's crop made ready for tesseract: dark text on white, enlarged (per cent),
+        then made black and white at a threshold (per cent of white; None: kept grey). The
+        theme's 12-pixel CJK glyphs read poorly in grey; a higher threshold keeps thin strokes
+        whole, a lower one dense glyphs open."""
         threshold, scale = reading
-        x, y, w, h = region
-        crop = os.path.join(self.root, "zh-crop.png")
-        subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-colorspace", "Gray",
+        crop = os.path.join(self.root, name + ".png")
+        subprocess.run(["convert", region_crop, "-colorspace", "Gray",
                         "-normalize"] + ([] if dark_text else ["-negate"]) + ["-resize", "%d%%" % scale]
                        + (["-threshold", "%d%%" % threshold] if threshold else [])
                        + ["-bordercolor", "white", "-border", "10", crop], check=True)
-        out = subprocess.run(["tesseract", crop, "-", "--psm", "6", "-l", language, "tsv"], capture_output=True,
-                             text=True).stdout
-        words = []
-        for line in out.splitlines()[1:]:
-            cols = line.split("\t")
-            if len(cols) >= 12 and cols[11].strip():
-                words.append((cols[11].strip(), float(cols[10])))
-        return words
+        return crop
 
     def expect_chinese(self, path, region, dark_text, expected, what):
         """chi_sim reads each expected text in the region (in one of its readings); neither
-        chi_sim nor eng reads a Latin word but the device's name there. Returns what chi_sim
-        read."""
-        readings = []
-        for reading in CHINESE_READINGS:
-            readings.append("".join(w for w, _ in self.ocr(path, region, "chi_sim", dark_text, reading)))
-            missing = [t for t in expected if squeeze(t) not in squeeze(readings[-1])]
-            if not missing:
-                break
-        english = [(w, c) for w, c in self.ocr(path, region, "eng", dark_text) if c >= ENG_SURE and latin_words(w)]
+        chi_sim nor eng reads a Latin word but the device's name there. The readings run side
+        by side, one thread each."""
+        env = dict(os.environ, OMP_THREAD_LIMIT="1")
+        x, y, w, h = region
+        region_crop = os.path.join(self.root, "region.png")
+        subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", region_crop], check=True)
+        jobs = [(language, subprocess.Popen(["tesseract", self.crop(region_crop, dark_text, reading, "crop%d" % n),
+                                             "-", "--psm", "6", "-l", language, "tsv"],
+                                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env))
+                for n, (language, reading) in enumerate([("eng", ENG_READING)]
+                                                        + [("chi_sim", r) for r in CHINESE_READINGS])]
+        read = []
+        for language, job in jobs:
+            words = []
+            for line in job.communicate()[0].splitlines()[1:]:
+                cols = line.split("\t")
+                if len(cols) >= 12 and cols[11].strip():
+                    words.append((cols[11].strip(), float(cols[10])))
+            read.append(words)
+        english = [(w, c) for w, c in read[0] if c >= ENG_SURE and latin_words(w)]
+        readings = ["".join(w for w, _ in words) for words in read[1:]]
         print("%s at %s: chi_sim %s, eng sure of %s" % (what, region, readings, english), flush=True)
         latin = [w for r in readings for w in latin_words(r)]
         if latin or english:
             fail("%s shows Latin text: chi_sim reads %s, eng %s" % (what, readings, english))
+        missing = [t for t in expected if not any(squeeze(t) in squeeze(r) for r in readings)]
         if missing:
             fail("%s: chi_sim reads %s, without %s" % (what, readings, missing))
         self.read_regions += 1
-        return readings[-1]
 
     def expect_regions(self, img, regions, what):
         for region, dark_text, texts in regions:
             self.expect_chinese(img.path, region, dark_text, [self.zh[t] for t in texts],
                                 "%s (%s)" % (what, ", ".join(s for _, s in texts)))
 
-    def tooltip(self, point, name):
+    def show_bar(self, window):
+        """Hovers the bottom band of a playing window, left of its buttons, until its control
+        bar shows; the bar's place (x0, y0, x1, y1) and the screenshot."""
+        self.pointer_to(window[2] - 250, window[3] - 8)
+        img = wait_for(lambda: (lambda i: i if self.bar_shown(i, window) else None)(self.grab("control_bar")), 10,
+                       "the control bar of the window at %s" % (window,))
+        return bar_place(window), img
+
+    @staticmethod
+    def bar_shown(img, window):
+        return img.share_near((0x20, 0x20, 0x20), bar_place(window), 8) > 0.3  # the buttons' back colour
+
+    def tooltip(self, point, name, window=None):
         """Moves the pointer onto a button and waits for its tooltip, which Qt places just
         below and right of the pointer (the tooltip of the button before stays up until it
-        moves there); the tooltip's box (x0, y0, x1, y1) and the screenshot."""
+        moves there); the tooltip's box (x0, y0, x1, y1) and the screenshot. A button of a
+        window's control bar (window given): the bar was seen to hide now and then while the
+        pointer went from button to button; it is shown again then."""
         self.pointer_to(*point)
         near = (max(0, point[0] - 20), point[1], min(1920, point[0] + 300), min(1080, point[1] + 60))
         seen = {}
 
         def shown():
-            seen["img"] = self.grab(name)
-            box = seen["img"].box_of(TOOLTIP, near)
-            return box if (box and box[2] - box[0] > 10 and box[3] - box[1] > 10
-                           and abs(box[0] - point[0]) <= 8 and abs(box[1] - point[1] - 16) <= 8) else None
+            seen["img"] = img = self.grab(name)
+            box = img.box_of(TOOLTIP, near)
+            if (box and box[2] - box[0] > 10 and box[3] - box[1] > 10
+                    and abs(box[0] - point[0]) <= 8 and abs(box[1] - point[1] - 16) <= 8):
+                return box
+            if window and not self.bar_shown(img, window):
+                self.show_bar(window)
+                self.pointer_to(*point)
+            return None
         box = wait_for(shown, 10, "the tooltip of the button at %s" % (point,))
         return box, seen["img"]
 
-    def expect_tooltip(self, point, key, what):
-        box, img = self.tooltip(point, what.replace(" ", "_"))
+    def expect_tooltip(self, point, key, what, window=None):
+        box, img = self.tooltip(point, what.replace(" ", "_"), window)
         region = (box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1)
         self.expect_chinese(img.path, region, True, [self.zh[key]], "%s's tooltip" % what)
 
@@ -159,22 +191,21 @@ class ChineseMonitorRun(ptzrun.PtzRun):
         self.move_click(*ptzrun.TAB_PTZ)
         img = wait_for(lambda: (lambda i: i if len(self.box_headers(i)) >= 5 else None)(self.grab("ptz_tab")), 30,
                        "the PTZ tab with its five boxes")
+        self.expect_regions(img, [TITLE], "the page's title")
         self.expect_regions(img, TABS, "the tab")
         self.expect_regions(img, PANEL, "the PTZ panel")
         self.expect_regions(img, [ASPECT_BOX], "the grid's aspect box")
-        self.check("the tabs, the PTZ panel and the aspect box read in Chinese, with no Latin word")
+        self.check("the page's title, the tabs, the PTZ panel and the aspect box read in Chinese, with no Latin word")
 
-        # The playing window's control bar shows under the pointer in its bottom band; each
-        # button's tooltip is read.
+        # The playing window's control bar shows under the pointer in its bottom band: its
+        # buttons are pictures (no word read on them), and each one's tooltip is read.
         w1 = liverun.cells(4)[0]
-        x1, y1 = w1[2], w1[3]
-        self.pointer_to(x1 - 100, y1 - 8)
-        bar = (x1 - 10 - 7 * 22 - 6 * 5, y1 - 23, x1 - 10, y1 - 1)
-        wait_for(lambda: self.grab("control_bar").share_near((0x20, 0x20, 0x20), bar, 8) > 0.3, 10,
-                 "window 1's control bar")
+        (bx0, by0, bx1, by1), img = self.show_bar(w1)
+        self.expect_chinese(img.path, (bx0, by0, bx1 - bx0, by1 - by0), False, [], "the control bar")
         for i, tip in enumerate(reversed(BAR_TIPS)):
-            self.expect_tooltip((x1 - 10 - 11 - i * 27, y1 - 12), ("SingleCtrlBar", tip), "the control bar's " + tip)
-        self.check("the playing window's control bar: its seven tooltips read in Chinese, no Latin word")
+            self.expect_tooltip((bx1 - 11 - i * 27, w1[3] - 12), ("SingleCtrlBar", tip), "the control bar's " + tip, w1)
+        self.check("the playing window's control bar: no word on it, its seven tooltips read in Chinese, no Latin "
+                   "word")
         for point, key in GRID_TIPS:
             self.expect_tooltip(point, key, "the grid's " + key[1])
         self.check("the grid's buttons: their tooltips read in Chinese, no Latin word")
