@@ -68,6 +68,19 @@ def bar_place(window):
     return x1 - 10 - 7 * 22 - 6 * 5, y1 - 23, x1 - 10, y1 - 1
 
 
+def lone_tooltip(img, region):
+    """The box (x0, y0, x1, y1) of the one tooltip in a region of a screenshot; None when there
+    is none, or more (the one before can still be up, beside or under the new one): then its
+    top row, from its left, does not run in the tooltips' colour to the box's right edge."""
+    box = img.box_of(TOOLTIP, region)
+    if not box:
+        return None
+    x = box[0]
+    while x + 1 < img.w and img.at(x + 1, box[1]) == TOOLTIP:
+        x += 1
+    return box if x == box[2] and img.at(box[0], box[1]) == TOOLTIP else None
+
+
 def translations():
     """{(context, source): translation} of the program's translation files."""
     found = {}
@@ -129,7 +142,8 @@ class ChineseMonitorRun(ptzrun.PtzRun):
             read.append(words)
         english = [(w, c) for w, c in read[0] if c >= ENG_SURE and latin_words(w)]
         readings = ["".join(w for w, _ in words) for words in read[1:]]
-        print("%s at %s: chi_sim %s, eng sure of %s" % (what, region, readings, english), flush=True)
+        print("%s at %s of %s: chi_sim %s, eng sure of %s" % (what, region, os.path.basename(path), readings, english),
+              flush=True)
         latin = [w for r in readings for w in latin_words(r)]
         if latin or english:
             fail("%s shows Latin text: chi_sim reads %s, eng %s" % (what, readings, english))
@@ -152,26 +166,41 @@ class ChineseMonitorRun(ptzrun.PtzRun):
         return bar_place(window), img
 
     @staticmethod
-    def bar_shown(img, window):
-        return img.share_near((0x20, 0x20, 0x20), bar_place(window), 8) > 0.3  # the buttons' back colour
+    def bar_shown(img, window, offset=(0, 0)):
+        x0, y0, x1, y1 = bar_place(window)
+        dx, dy = offset
+        return img.share_near((0x20, 0x20, 0x20), (x0 - dx, y0 - dy, x1 - dx, y1 - dy), 8) > 0.3  # the buttons' back
+
+    def grab_around(self, name, area):
+        """A screenshot of an area (x0, y0, x1, y1) of the screen only: taken several times a
+        second while a tooltip is awaited."""
+        self.n_shot += 1
+        path = os.path.join(self.shots, "%02d_%s.png" % (self.n_shot, name))
+        x0, y0, x1, y1 = area
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0), "+repage",
+                        path], env=self.env, check=True)
+        return liverun.Image(path)
 
     def tooltip(self, point, name, window=None):
         """Moves the pointer onto a button and waits for its tooltip, which Qt places just
         below and right of the pointer (the tooltip of the button before stays up until it
-        moves there); the tooltip's box (x0, y0, x1, y1) and the screenshot. A button of a
-        window's control bar (window given): the bar was seen to hide now and then while the
-        pointer went from button to button; it is shown again then."""
+        moves there); the tooltip's box in a screenshot of the area around the pointer, and
+        that screenshot. A button of a window's control bar (window given): the bar was seen
+        to hide now and then while the pointer went from button to button; it is shown again
+        then."""
         self.pointer_to(*point)
-        near = (max(0, point[0] - 20), point[1], min(1920, point[0] + 300), min(1080, point[1] + 60))
+        px, py = point
+        x0, y0 = max(0, px - 250), max(0, py - 25)
+        area = (x0, y0, min(1920, px + 300), min(1080, py + 60))
         seen = {}
 
         def shown():
-            seen["img"] = img = self.grab(name)
-            box = img.box_of(TOOLTIP, near)
+            seen["img"] = img = self.grab_around(name, area)
+            box = lone_tooltip(img, (px - 20 - x0, py - y0, img.w, img.h))
             if (box and box[2] - box[0] > 10 and box[3] - box[1] > 10
-                    and abs(box[0] - point[0]) <= 8 and abs(box[1] - point[1] - 16) <= 8):
+                    and abs(box[0] + x0 - px) <= 8 and abs(box[1] + y0 - py - 16) <= 8):
                 return box
-            if window and not self.bar_shown(img, window):
+            if window and not self.bar_shown(img, window, (x0, y0)):
                 self.show_bar(window)
                 self.pointer_to(*point)
             return None
