@@ -4,12 +4,13 @@
 The PTZ run's fixture (simulated hik devices, the administrator created, D1 C1 playing in
 window 1 of Monitor 1) with the program started in Chinese (config.ini system/syslang 1).
 The "云台" tab is opened, and on screenshots tesseract reads (chi_sim) the Chinese texts the
-translation files give: the two tabs, the PTZ panel's texts, the grid's aspect box, the
-tooltips of the playing window's control bar (shown under the pointer) and of the grid's
-buttons. In each region no Latin word may be read, by chi_sim or by eng (a word of two
-letters or more, read with high confidence), but the device's name: an English text left in
-the Chinese interface fails the run with what it reads. Exit code 77 (skipped), or a failure
-under CI, when a tool or tesseract's chi_sim data is missing.
+translation files give: the page's title, the two tabs, the PTZ panel's texts, the grid's
+aspect box, the tooltips of the playing window's control bar (shown under the pointer; its
+buttons are pictures, read for no word) and of the grid's buttons. In each region no Latin
+word may be read, by chi_sim or by eng (a word of two letters or more, read with high
+confidence), but the device's name: an English text left in the Chinese interface fails the
+run with what it reads. Exit code 77 (skipped), or a failure under CI, when a tool or
+tesseract's chi_sim data is missing.
 """
 import glob
 import importlib.util
@@ -26,7 +27,7 @@ ptzrun = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(ptzrun)
 liverun = ptzrun.liverun
 shellrun = liverun.shellrun
-fail, poll, wait_for = liverun.fail, liverun.poll, liverun.wait_for
+fail, wait_for = liverun.fail, liverun.wait_for
 
 TRANSLATIONS = os.path.join(HERE, "..", "..", "..", "App", "shell", "translations")
 DEVICE_NAME = "D1"            # the fixture's device of Latin name, the one Latin word allowed
@@ -38,8 +39,8 @@ ENG_SURE = 90
 CHINESE_READINGS = ((None, 300), (75, 400), (None, 400), (55, 600))
 ENG_READING = (55, 600)
 # Text regions (x, y, width, height) of the Monitor page at 1920 x 1080: light text on the
-# dark theme unless marked dark, with the texts they hold as (context, source) in the page
-# family's translation file. Icons are left out: tesseract reads letters into them.
+# dark theme unless marked dark, with the texts they hold as (context, source) in the
+# translation files. Icons are left out: tesseract reads letters into them.
 TITLE = ((341, 18, 48, 22), False, [("MainWindow", "Monitor 1")])  # the page's tab in the title bar
 TABS = [((1664, 57, 94, 26), False, [("MonitorWidget", "Video")]),
         ((1766, 57, 94, 26), False, [("MonitorWidget", "PTZ")])]
