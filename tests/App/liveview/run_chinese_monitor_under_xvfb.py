@@ -4,12 +4,12 @@
 The PTZ run's fixture (simulated hik devices, the administrator created, D1 C1 playing in
 window 1 of Monitor 1) with the program started in Chinese (config.ini system/syslang 1).
 The "云台" tab is opened, and on screenshots tesseract reads (chi_sim) the Chinese texts the
-translation files give: the page's title, the two tabs, the PTZ panel's texts, the grid's
-aspect box, the tooltips of the playing window's control bar (shown under the pointer; its
-buttons are pictures, read for no word) and of the grid's buttons. In each region no Latin
-word may be read, by chi_sim or by eng (a word of two letters or more, read with high
-confidence), but the device's name: an English text left in the Chinese interface fails the
-run with what it reads. Exit code 77 (skipped), or a failure under CI, when a tool or
+translation files give: the page's title, the two tabs, the device tree's search field and
+roots, the PTZ panel's texts, the grid's aspect box, the tooltips of the playing window's
+control bar (shown under the pointer; its buttons are pictures, read for no word) and of
+the grid's buttons. In each region no Latin word may be read, by chi_sim or by eng (a word
+of two letters or more, read with high confidence), but the device's name: an English text
+left in the Chinese interface fails the run with what it reads. Exit code 77 (skipped), or a failure under CI, when a tool or
 tesseract's chi_sim data is missing.
 """
 import glob
@@ -44,6 +44,9 @@ ENG_READING = (55, 600)
 TITLE = ((341, 18, 48, 22), False, [("MainWindow", "Monitor 1")])  # the page's tab in the title bar
 TABS = [((1664, 57, 94, 26), False, [("MonitorWidget", "Video")]),
         ((1766, 57, 94, 26), False, [("MonitorWidget", "PTZ")])]
+VIDEO_TAB = [((1663, 87, 44, 22), False, [("CSearchTree", "Search")]),  # the device tree's search field
+             ((1700, 114, 44, 20), False, [("DeviceTree", "Cloud")]),
+             ((1700, 132, 44, 20), False, [("DeviceTree", "Local")])]
 PANEL = [((1662, 352, 40, 22), False, [("PtzBasicWidget", "Step: ")]),
          ((1662, 383, 150, 22), False, [("PtzOperateWidget", "Preset Point")]),
          ((1674, 440, 80, 22), True, [("PresetPointWidget", "Position to")]),
@@ -218,6 +221,7 @@ class ChineseMonitorRun(ptzrun.PtzRun):
         self.language = "zh"  # the exit question is asked in Chinese
         proc = self.open_monitor_with_d1c1()
         started = time.monotonic()
+        self.expect_regions(self.grab("video_tab"), VIDEO_TAB, "the device tree")
         self.move_click(*ptzrun.TAB_PTZ)
         img = wait_for(lambda: (lambda i: i if len(self.box_headers(i)) >= 5 else None)(self.grab("ptz_tab")), 30,
                        "the PTZ tab with its five boxes")
@@ -225,7 +229,8 @@ class ChineseMonitorRun(ptzrun.PtzRun):
         self.expect_regions(img, TABS, "the tab")
         self.expect_regions(img, PANEL, "the PTZ panel")
         self.expect_regions(img, [ASPECT_BOX], "the grid's aspect box")
-        self.check("the page's title, the tabs, the PTZ panel and the aspect box read in Chinese, with no Latin word")
+        self.check("the page's title, the tabs, the device tree's own texts, the PTZ panel and the aspect box read in "
+                   "Chinese, with no Latin word")
 
         # The playing window's control bar shows under the pointer in its bottom band: its
         # buttons are pictures (no word read on them), and each one's tooltip is read.
