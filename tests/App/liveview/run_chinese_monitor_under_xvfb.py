@@ -156,9 +156,15 @@ class ChineseMonitorRun(ptzrun.PtzRun):
             fail("%s: chi_sim reads %s, without %s" % (what, readings, missing))
         self.read_regions += 1
 
+    def chinese_of(self, key):
+        """The Chinese of a (context, source) text in the translation files."""
+        if key not in self.zh:
+            fail("the translation files give no Chinese for %r of %s" % (key[1], key[0]))
+        return self.zh[key]
+
     def expect_regions(self, img, regions, what):
         for region, dark_text, texts in regions:
-            self.expect_chinese(img.path, region, dark_text, [self.zh[t] for t in texts],
+            self.expect_chinese(img.path, region, dark_text, [self.chinese_of(t) for t in texts],
                                 "%s (%s)" % (what, ", ".join(s for _, s in texts)))
 
     def show_bar(self, window):
@@ -214,7 +220,7 @@ class ChineseMonitorRun(ptzrun.PtzRun):
     def expect_tooltip(self, point, key, what, window=None):
         box, img = self.tooltip(point, what.replace(" ", "_"), window)
         region = (box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1)
-        self.expect_chinese(img.path, region, True, [self.zh[key]], "%s's tooltip" % what)
+        self.expect_chinese(img.path, region, True, [self.chinese_of(key)], "%s's tooltip" % what)
 
     def run_chinese(self):
         self.set_config("system", "syslang", 1)
