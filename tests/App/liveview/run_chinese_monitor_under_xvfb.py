@@ -194,8 +194,8 @@ class ChineseMonitorRun(ptzrun.PtzRun):
     def tooltip(self, point, name, window=None):
         """Moves the pointer onto a button and waits for its tooltip, which Qt places just
         below and right of the pointer (the tooltip of the button before stays up until it
-        moves there); the tooltip's box in a screenshot of the area around the pointer, and
-        that screenshot. A button of a window's control bar (window given): the bar was seen
+        moves there, and shows its new text a moment later); the tooltip's box in a
+        screenshot of the area around the pointer, and that screenshot. A button of a window's control bar (window given): the bar was seen
         to hide now and then while the pointer went from button to button; it is shown again
         then."""
         self.pointer_to(*point)
@@ -205,11 +205,17 @@ class ChineseMonitorRun(ptzrun.PtzRun):
         seen = {}
 
         def shown():
-            seen["img"] = img = self.grab_around(name, area)
+            img = self.grab_around(name, area)
             box = lone_tooltip(img, (px - 20 - x0, py - y0, img.w, img.h))
             if (box and box[2] - box[0] > 10 and box[3] - box[1] > 10
                     and abs(box[0] + x0 - px) <= 8 and abs(box[1] + y0 - py - 16) <= 8):
-                return box
+                # Qt moves the tooltip of the button before to its new place and paints its
+                # new text after: the tooltip is read once two screenshots show it alike.
+                drawn = (box, b"".join(img.pixels[3 * (y * img.w + box[0]):3 * (y * img.w + box[2] + 1)]
+                                       for y in range(box[1], box[3] + 1)))
+                settled = seen.get("drawn") == drawn
+                seen["drawn"], seen["img"] = drawn, img
+                return box if settled else None
             if window and not self.bar_shown(img, window, (x0, y0)):
                 self.show_bar(window)
                 self.pointer_to(*point)
