@@ -16,6 +16,7 @@ import glob
 import importlib.util
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -271,7 +272,6 @@ def main():
     run = ChineseMonitorRun(args)
 
     def after():
-        import shutil
         shutil.rmtree(run.parent, ignore_errors=True)
     return shellrun.run_to_end(run, run.run_chinese, run.keep_failure_evidence, after)
 
