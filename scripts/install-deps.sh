@@ -31,8 +31,8 @@ PACKAGES=(
   # locale sources: the ONVIF tests compile de_DE to prove texts ignore the decimal comma
   locales zlib1g-dev
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi python3-websockets
-  # reads the texts of screenshots in the running-program tests
-  tesseract-ocr
+  # reads the texts of screenshots in the running-program tests, English and Chinese ones
+  tesseract-ocr tesseract-ocr-chi-sim
   gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-plugins-bad clang

@@ -50,7 +50,10 @@ RealCtrlBar::RealCtrlBar(QWidget* parent) : QWidget(parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    static const char* tips[9] = {"1cut", "4cut", "6cut", "8cut", "9cut", "16cut", "25cut", "36cut", "64cut"};
+    // Marked for lupdate: the tooltips are translated through the array.
+    static const char* const tips[9] = {QT_TR_NOOP("1cut"),  QT_TR_NOOP("4cut"),  QT_TR_NOOP("6cut"),
+                                        QT_TR_NOOP("8cut"),  QT_TR_NOOP("9cut"),  QT_TR_NOOP("16cut"),
+                                        QT_TR_NOOP("25cut"), QT_TR_NOOP("36cut"), QT_TR_NOOP("64cut")};
     for (int i = 0; i < 9; ++i) {
         auto* b = new QPushButton(this);
         b->setFixedSize(24, 19);

@@ -14,7 +14,10 @@ SingleCtrlBar::SingleCtrlBar(QWidget* parent) : QWidget(parent)
     liveview::ensureResources();
     // The bar itself is drawn transparent: only the (native) buttons show above the video.
     setAttribute(Qt::WA_TranslucentBackground);
-    const char* tips[7] = {"PTZ", "Record", "Capture", "Instant replay", "RectZoom", "Talk", "Sound"};
+    // Marked for lupdate: the tooltips are translated through the array.
+    static const char* const tips[7] = {QT_TR_NOOP("PTZ"), QT_TR_NOOP("Record"), QT_TR_NOOP("Capture"),
+                                        QT_TR_NOOP("Instant replay"), QT_TR_NOOP("RectZoom"), QT_TR_NOOP("Talk"),
+                                        QT_TR_NOOP("Sound")};
     auto* row = new QHBoxLayout;
     row->setSpacing(5);
     row->setContentsMargins(0, 0, 0, 0);

@@ -354,6 +354,42 @@
 <context>
     <name>RealCtrlBar</name>
     <message>
+        <source>1cut</source>
+        <translation>1画面</translation>
+    </message>
+    <message>
+        <source>4cut</source>
+        <translation>4画面</translation>
+    </message>
+    <message>
+        <source>6cut</source>
+        <translation>6画面</translation>
+    </message>
+    <message>
+        <source>8cut</source>
+        <translation>8画面</translation>
+    </message>
+    <message>
+        <source>9cut</source>
+        <translation>9画面</translation>
+    </message>
+    <message>
+        <source>16cut</source>
+        <translation>16画面</translation>
+    </message>
+    <message>
+        <source>25cut</source>
+        <translation>25画面</translation>
+    </message>
+    <message>
+        <source>36cut</source>
+        <translation>36画面</translation>
+    </message>
+    <message>
+        <source>64cut</source>
+        <translation>64画面</translation>
+    </message>
+    <message>
         <source>Custom cut</source>
         <translation>自定义分屏</translation>
     </message>
@@ -658,6 +694,37 @@ Please shut off the original voice intercom!</source>
     <message>
         <source>Change to Main Stream</source>
         <translation>切换到主码流</translation>
+    </message>
+</context>
+<context>
+    <name>SingleCtrlBar</name>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Instant replay</source>
+        <translation>即时回放</translation>
+    </message>
+    <message>
+        <source>RectZoom</source>
+        <translation>电子放大</translation>
+    </message>
+    <message>
+        <source>Talk</source>
+        <translation>对讲</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>声音</translation>
     </message>
 </context>
 <context>

@@ -744,14 +744,17 @@ def arguments(*names):
     return parser.parse_args()
 
 
-def missing_tool(tools, modules=()):
-    """None when every tool (a program on the PATH) and Python module is installed. Otherwise,
-    under CI, a failure (1) that names the missing one; elsewhere a skip (77) that says what is
-    missing."""
+def missing_tool(tools, modules=(), ocr_languages=()):
+    """None when every tool (a program on the PATH), Python module and tesseract language
+    (its data, such as chi_sim) is installed. Otherwise, under CI, a failure (1) that names the
+    missing one; elsewhere a skip (77) that says what is missing."""
     import importlib.util
     # Every run tells message boxes from the windows inside others with xwininfo.
     tools = tuple(tools) + ("xwininfo",)
     missing = [t for t in tools if not shutil.which(t)] + [m for m in modules if not importlib.util.find_spec(m)]
+    if ocr_languages and shutil.which("tesseract"):
+        listed = subprocess.run(["tesseract", "--list-langs"], capture_output=True, text=True).stdout.split()
+        missing += ["tesseract's %s data" % lang for lang in ocr_languages if lang not in listed]
     if not missing:
         return None
     if os.environ.get("CI"):
