@@ -150,7 +150,7 @@ int32_t OpenLive(int32_t loginHandle, int32_t hostHandle, int32_t channel, SDK_L
     if (!Sdk().DHNET_SetRealDataCallback(handle, OnDhLiveData, reinterpret_cast<intptr_t>(entry))) {
         // Without its data hook the stream would run on the device for nobody: close it.
         Sdk().CLIENT_StopRealPlay(handle);
-        PlusCallBack::Instance()->RetireLive(hostHandle);
+        PlusCallBack::Instance()->RetireLive(handle);
         return SDK_ERR_LIVE_HOOK;
     }
     return handle;
@@ -256,7 +256,10 @@ SDK_EXPORT int32_t SDK_StopRealPlay(int32_t realPlayHandle, int32_t key)
 {
     DH_REQUIRE_SDK(SDK_ERR_STOP_LIVE);
     const int32_t result = Sdk().CLIENT_StopRealPlay(realPlayHandle);
-    PlusCallBack::Instance()->RetireLive(key);
+    // The entry is filed under the play handle; the host's key may be any other stream's play
+    // handle, whose entry would be retired and erased while it still delivers.
+    (void)key;
+    PlusCallBack::Instance()->RetireLive(realPlayHandle);
     if (!result) {
         KLOG(LOG_FATAL, "CLIENT_StopRealPlay fail, ret = %d, error = %d", result, LastError());
         return SDK_ERR_STOP_LIVE;

@@ -218,7 +218,10 @@ SDK_EXPORT int32_t SDK_StopRealPlay(int32_t realPlayHandle, int32_t key)
 {
     HIK_REQUIRE_SDK(SDK_ERR_STOP_LIVE);
     const bool stopped = Sdk().NET_DVR_StopRealPlay(realPlayHandle) != 0;
-    PlusCallBack::Instance()->RetireLive(key);
+    // The entry is filed under the real-play handle; the host's key may be any other stream's
+    // real-play handle, whose entry would be retired and erased while it still delivers.
+    (void)key;
+    PlusCallBack::Instance()->RetireLive(realPlayHandle);
     if (!stopped) {
         KLOG(LOG_FATAL, "NET_DVR_StopRealPlay fail, realplayHandle = %d, error = %d, msg = %s", realPlayHandle,
              LastError(), LastErrorText());

@@ -90,6 +90,7 @@ struct Seen {
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> messages; // kind, flags
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> events;   // kind, record
     std::vector<std::vector<uint8_t>> live;
+    std::map<int32_t, int> liveBuffers;   // live buffers by host handle, all of them
     std::vector<std::vector<uint8_t>> playback;
     std::vector<int32_t> positions;
     std::vector<std::vector<uint8_t>> talk;
@@ -129,7 +130,10 @@ void OnStream(int32_t kind, const void* record, void*)
     const auto* r = static_cast<const SDK_StreamRecord*>(record);
     std::vector<uint8_t> bytes(r->data, r->data + r->length);
     const int32_t type = r->dataType;
+    const int32_t host = r->hostHandle;
     g_recorder->Add([=] {
+        if (kind == SDK_STREAM_LIVE)
+            ++g_seen->liveBuffers[host];
         auto& kept = kind == SDK_STREAM_LIVE ? g_seen->live : g_seen->playback;
         // The checks look at the first few hundred buffers; a busy stream keeps no more.
         if (type != SDK_DATA_STREAM || kept.size() >= 400)
@@ -336,6 +340,28 @@ TEST_F(DhPluginTest, LiveViewCarriesDhavFramesAndClosesAStreamItCannotHook)
     EXPECT_EQ(0, api.SDK_StopRealPlay(again, 13));
     EXPECT_EQ(-9963, api.SDK_MakeKeyFrame(login, 9, 0));
     EXPECT_EQ(0, api.SDK_MakeKeyFrame(login, 1, 0));
+}
+
+// The host stops a stream by its play handle and its own key. That key can be the same number
+// as another stream's play handle: that other stream goes on delivering.
+TEST_F(DhPluginTest, StoppingAStreamLeavesTheStreamWhoseHandleIsItsKey)
+{
+    const int32_t login = Login();
+    ASSERT_GT(login, 0);
+    const int32_t kept = api.SDK_RealPlay_V30(login, 600, 0, OnStream, nullptr, 0, 0, 0, 0);
+    ASSERT_GT(kept, 0);
+    const int32_t stopped = api.SDK_RealPlay_V30(login, kept, 0, OnStream, nullptr, 0, 0, 0, 0);
+    ASSERT_GT(stopped, 0);
+    ASSERT_NE(kept, stopped);
+    ASSERT_TRUE(Wait([&] { return seen.liveBuffers[kept] >= 3; }));
+    EXPECT_EQ(0, api.SDK_StopRealPlay(stopped, kept));
+    int before = 0;
+    {
+        std::lock_guard<std::mutex> guard(recorder.Mutex());
+        before = seen.liveBuffers[600];
+    }
+    EXPECT_TRUE(Wait([&] { return seen.liveBuffers[600] > before + 10; })) << "the other stream stopped delivering";
+    EXPECT_EQ(0, api.SDK_StopRealPlay(kept, 600));
 }
 
 TEST_F(DhPluginTest, ARecordFoundBySearchPlaysBackFromItsNameAlone)

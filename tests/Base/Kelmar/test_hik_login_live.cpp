@@ -184,6 +184,29 @@ TEST_F(HikLoginTest, LiveStreamDeliversHeaderThenDecodableH264)
     EXPECT_EQ(count, events.stream.size());
 }
 
+// The host stops a stream by its real-play handle and its own key. That key can be the same
+// number as another stream's real-play handle: that other stream goes on delivering.
+TEST_F(HikLoginTest, StoppingAStreamLeavesTheStreamWhoseHandleIsItsKey)
+{
+    const int32_t login = LoginMain();
+    HostEvents other;
+    const int32_t kept = api.SDK_RealPlay(login, 600, 0, OnLive, &other, 0, 0, 0, nullptr);
+    ASSERT_GE(kept, 0);
+    const int32_t stopped = api.SDK_RealPlay(login, kept, 1, OnLive, &events, 0, 0, 0, nullptr);
+    ASSERT_GE(stopped, 0);
+    ASSERT_NE(kept, stopped);
+    ASSERT_TRUE(events.recorder.WaitFor([&] { return events.stream.size() >= 3; }));
+    EXPECT_EQ(0, api.SDK_StopRealPlay(stopped, kept));
+    size_t before = 0;
+    {
+        std::lock_guard<std::mutex> guard(other.recorder.Mutex());
+        before = other.stream.size();
+    }
+    EXPECT_TRUE(other.recorder.WaitFor([&] { return other.stream.size() > before + 10; }))
+        << "the other stream stopped delivering";
+    EXPECT_EQ(0, api.SDK_StopRealPlay(kept, 600));
+}
+
 TEST_F(HikLoginTest, PlainLiveCallbackAndStreamTypeSelection)
 {
     const int32_t login = LoginMain();
