@@ -3,6 +3,7 @@
 #include "SqlDebug.h"
 #include "SqlStatement.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -169,9 +170,11 @@ int TvWallManage::openDatabase()
     static const char* const kNames[] = {"tvwall", "decoding", "virtualScreen", "gridItem", "taskPlan"};
     const QStringList statements = tableStatements();
     for (int i = 0; i < statements.size(); ++i) {
-        if (!SqlStatement::exec(m_db, kNames[i], statements[i], {})) {
+        // The query is kept so that the line can carry the driver's own reason.
+        QSqlQuery query(m_db.handle());
+        if (!query.exec(statements[i])) {
             if (i >= 2)
-                SqlDebug::line(QStringLiteral("create %1-----").arg(QLatin1String(kNames[i])));
+                SqlDebug::line(QStringLiteral("create %1-----").arg(QLatin1String(kNames[i])) + query.lastError().text());
             return -1;
         }
     }

@@ -2,50 +2,15 @@
 // hands out alongside, checked against a small HTTP peer of our own on 127.0.0.1.
 #include "support/CCommonTestAccess.h"
 #include "support/CoreFixture.h"
+#include "support/LogCapture.h"
 #include "support/TinyHttpResponder.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSettings>
 
 namespace {
-
-// Every debug, warning and critical line written while it exists.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        QMutexLocker lock(&s_lock);
-        s_lines.clear();
-        s_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-
-    static QStringList lines()
-    {
-        QMutexLocker lock(&s_lock);
-        return s_lines;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        QMutexLocker lock(&s_lock);
-        s_lines << text;
-    }
-
-    static QMutex s_lock;
-    static QStringList s_lines;
-    static QtMessageHandler s_previous;
-};
-
-QMutex LogCapture::s_lock;
-QStringList LogCapture::s_lines;
-QtMessageHandler LogCapture::s_previous = nullptr;
 
 class CloudAccountTest : public CoreFixture
 {

@@ -2,6 +2,7 @@
 // pages read, the array queries, screen ids matched as plain text, and deleting a decoder's wall.
 #include "TvWallManage.h"
 #include "support/CoreFixture.h"
+#include "support/LogCapture.h"
 #include "support/SqliteCli.h"
 
 #include <cstring>
@@ -124,6 +125,44 @@ TEST_F(TvWallTest, TwoWallsOfOneDecoderLoseOnlyTheLaterInTheFile)
     EXPECT_EQ(sqliteRows(file(), "select id from tvwall"), QStringList{"3"});
     QList<TvWallRecord> walls;
     EXPECT_EQ(m->getTvWalls(walls), 1) << "the reload brings the other back";
+}
+
+// An index that already holds a table's name makes that table's CREATE fail even with
+// "if not exists": the tables after it are not made, and only the last three failures are
+// logged, each with the driver's reason on the same line.
+TEST_F(TvWallTest, AFailingCreateStopsTheRestAndNamesItsReason)
+{
+    const QStringList names = {"tvwall", "decoding", "virtualScreen", "gridItem", "taskPlan"};
+    for (int failing = 0; failing < names.size(); ++failing) {
+        SCOPED_TRACE(names[failing].toStdString());
+        TvWallManage::destroyInstance();
+        QFile::remove(file());
+        const QStringList out =
+            sqliteRows(file(), QStringLiteral("create table other(a); create index %1 on other(a);").arg(names[failing]));
+        ASSERT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
+        QStringList createLines;
+        {
+            LogCapture log;
+            TvWallManage::getInstance();
+            for (const QString& line : LogCapture::lines()) {
+                if (line.startsWith("create "))
+                    createLines << line;
+            }
+        }
+        if (failing < 2) {
+            EXPECT_TRUE(createLines.isEmpty()) << createLines.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(createLines.size(), 1) << createLines.join('\n').toStdString();
+            const QString head = QStringLiteral("create %1-----").arg(names[failing]);
+            EXPECT_TRUE(createLines[0].startsWith(head)) << createLines[0].toStdString();
+            EXPECT_TRUE(createLines[0].mid(head.size()).contains("already an index", Qt::CaseInsensitive))
+                << createLines[0].toStdString();
+        }
+        const QStringList tables = sqliteRows(file(), "select name from sqlite_master where type='table' order by name");
+        for (int i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(tables.contains(names[i]), i < failing) << names[i].toStdString();
+        }
+    }
 }
 
 }  // namespace
