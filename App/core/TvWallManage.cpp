@@ -250,12 +250,23 @@ void TvWallManage::queryVirtualScreens(int wallId, VirtualScreenRecord*& out, in
 
 void TvWallManage::queryVirtualScreen(int wallId, const QString& screenId, VirtualScreenRecord& out)
 {
-    SqlStatement::select(m_db, "queryVirtualScreen", QStringLiteral("select * from virtualScreen where tvSN=? and screenID=?"),
-                         {wallId, screenId}, [&](QSqlQuery& q) {
-                             if (q.next())
-                                 readScreen(q, out);
-                             return true;
-                         });
+    if (!m_db.handle().isOpen())
+        return;
+    QSqlQuery query(m_db.handle());
+    query.setForwardOnly(true);
+    // A failing statement leaves the output untouched; its reason goes to the log.
+    if (!query.prepare(QStringLiteral("select * from virtualScreen where tvSN=? and screenID=?"))) {
+        SqlDebug::line(query.lastError().text());
+        return;
+    }
+    query.addBindValue(wallId);
+    query.addBindValue(screenId);
+    if (!query.exec()) {
+        SqlDebug::line(query.lastError().text());
+        return;
+    }
+    if (query.next())
+        readScreen(query, out);
 }
 
 int TvWallManage::deleteTvWall(int decoderId)

@@ -165,4 +165,24 @@ TEST_F(TvWallTest, AFailingCreateStopsTheRestAndNamesItsReason)
     }
 }
 
+// A lookup whose statement fails (the table went away under the open store) says why in
+// the log and leaves the caller's record as it was.
+TEST_F(TvWallTest, AFailingScreenLookupLogsTheDriversReason)
+{
+    seed(wallRows());
+    TvWallManage* m = TvWallManage::getInstance();
+    const QStringList out = sqliteRows(file(), "drop table virtualScreen;");
+    ASSERT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
+    VirtualScreenRecord screen;
+    screen.id = 42;
+    QStringList lines;
+    {
+        LogCapture log;
+        m->queryVirtualScreen(7, "s2", screen);
+        lines = LogCapture::lines();
+    }
+    EXPECT_EQ(screen.id, 42);
+    EXPECT_TRUE(lines.filter("no such table", Qt::CaseInsensitive).size() == 1) << lines.join('\n').toStdString();
+}
+
 }  // namespace
