@@ -8,9 +8,7 @@
 #include "EventCenterModule/EmailWidget.h"
 #include "resources/EventResources.h"
 #include "AlarmEmail.h"
-#include "CCommon.h"
-#include "basedata/BaseDataDatabase.h"
-#include "system/EmailConfigPage.h"
+#include "common/MailSettings.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -183,16 +181,9 @@ void PreviewEventWidget::runMenuAction(QAction* action)
 
 void PreviewEventWidget::openEmail()
 {
-    EmailConfigRecord config;
-    BaseDataDatabase* store = BaseDataDatabase::instance();
-    if (!store || !store->getEmailConfig(config)) {
-        // No mail settings yet: the operator enters them first; without them there is nothing
-        // to send the prepared mail with, so a cancelled settings dialog opens no mail.
-        EmailConfigPage settings;
-        CCommon::CenterOnCursorScreen(&settings);
-        if (settings.exec() != 1)
-            return;
-    }
+    // Without mail settings there is nothing to send the prepared mail with.
+    if (!mailSettingsReady())
+        return;
     if (!m_email)
         m_email = new EmailWidget(this);
     const QString typeName = EventPlanManage::getInstance()->getEventTypeName(m_record.alarmsubtype);
