@@ -8,14 +8,6 @@
 
 namespace {
 
-QString channelName(const DeviceRecord& device, int channel)
-{
-    if (channel < 1 || channel > 256)
-        return QString();
-    const char* entry = device.channelNames[channel - 1];
-    return QString::fromLocal8Bit(entry, static_cast<int>(qstrnlen(entry, 64)));
-}
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("EventTexts", text);
@@ -23,11 +15,19 @@ QString tr(const char* text)
 
 } // namespace
 
+QString EventTexts::channelName(const DeviceRecord& device, int channel)
+{
+    if (channel < 1 || channel > 256)
+        return QString();
+    const char* entry = device.channelNames[channel - 1];
+    return QString::fromLocal8Bit(entry, static_cast<int>(qstrnlen(entry, sizeof device.channelNames[0])));
+}
+
 QString EventTexts::channelText(const EventDBInfo& record)
 {
     DeviceRecord device;
     if (record.alarmsubtype != 22 && CDevManager::GetInstance()->GetDeviceInfo(record.dev, device)) {
-        const QString name = channelName(device, record.chan);
+        const QString name = EventTexts::channelName(device, record.chan);
         if (!name.isEmpty())
             return name;
     }
@@ -46,7 +46,7 @@ QString EventTexts::mailChannelText(const EventDBInfo& record)
 {
     DeviceRecord device;
     if (CDevManager::GetInstance()->GetDeviceInfo(record.dev, device) && device.loginState == 1) {
-        const QString name = channelName(device, record.chan);
+        const QString name = EventTexts::channelName(device, record.chan);
         if (!name.isEmpty())
             return name;
     }

@@ -13,10 +13,10 @@
 #include "common/AlarmPicture.h"
 #include "common/EventPrompt.h"
 #include "common/EventTexts.h"
+#include "common/MailSettings.h"
 #include "common/MailWorker.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
-#include "system/EmailConfigPage.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -258,17 +258,12 @@ void EventDealwithWidget::onClickedSendEmail()
 {
     EmailConfigRecord config;
     BaseDataDatabase* store = BaseDataDatabase::instance();
+    // No mail settings yet: the operator enters them here and the mail goes out with them.
+    if (!mailSettingsReady())
+        return;
     if (!store || !store->getEmailConfig(config)) {
-        // No mail settings yet: the operator enters them here and the mail goes out with them.
-        // A window of its own: the frameless dialog would otherwise sit inside this form.
-        EmailConfigPage settings;
-        CCommon::CenterOnCursorScreen(&settings);
-        if (settings.exec() != 1)
-            return;
-        if (!store || !store->getEmailConfig(config)) {
-            EventPrompt::ask(tr("Send mail fail!"), ZMessageBox::Ok);
-            return;
-        }
+        EventPrompt::ask(tr("Send mail fail!"), ZMessageBox::Ok);
+        return;
     }
     const QString receiver = QString::fromLocal8Bit(config.mailReceiver,
                                                     static_cast<int>(qstrnlen(config.mailReceiver, sizeof(config.mailReceiver))));

@@ -8,6 +8,7 @@
 #include "Theme.h"
 #include "TwoTreeDialogLook.h"
 #include "common/EventPrompt.h"
+#include "common/EventTexts.h"
 #include "devicetree/CSearchTree.h"
 #include "dialogs/ZMessageBox.h"
 #include "picturebuttons/ZPressButton.h"
@@ -66,10 +67,10 @@ QString describeChannel(int channelKey, const QString& videoWord, const QString&
     if (!CDevManager::GetInstance()->GetDeviceInfo(device, record)) {
         return {};
     }
-    const int index = channel - 1;
     if (type == 1) {
-        if (record.loginState == 1 && index >= 0 && index < 256 && record.channelNames[index][0] != '\0') {
-            return record.name + QLatin1Char('-') + QString::fromLocal8Bit(record.channelNames[index]);
+        const QString own = record.loginState == 1 ? EventTexts::channelName(record, channel) : QString();
+        if (!own.isEmpty()) {
+            return record.name + QLatin1Char('-') + own;
         }
         return record.name + QLatin1Char('-') + videoWord + QString::number(channel);
     }

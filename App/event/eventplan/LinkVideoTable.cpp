@@ -5,6 +5,7 @@
 #include "EventPlanDataTransferStation.h"
 #include "Theme.h"
 #include "common/EventPrompt.h"
+#include "common/EventTexts.h"
 #include "dialogs/ZMessageBox.h"
 #include "tablecells/CheckBox.h"
 #include "tablecells/DeleteButton.h"
@@ -62,10 +63,9 @@ QString LinkVideoTable::displayName(const ChannelRecord& record)
     const bool known = CDevManager::GetInstance()->GetDeviceInfo(record.myDevice, device);
     QString name = known ? device.name : QString();
     name += QLatin1Char('/');
-    const int index = record.waynum - 1;
-    if (record.style == 1 && known && device.loginState == 1 && index >= 0 && index < 256 &&
-        device.channelNames[index][0] != '\0') {
-        name += QString::fromLocal8Bit(device.channelNames[index]);
+    const QString own = known && device.loginState == 1 ? EventTexts::channelName(device, record.waynum) : QString();
+    if (record.style == 1 && !own.isEmpty()) {
+        name += own;
     } else if (record.style == 1) {
         name += tr("channel") + QString::number(record.waynum);
     } else if (record.style == 2) {

@@ -14,8 +14,12 @@
 #include "EventCenterModule/EventViewWidget.h"
 #include "MessageCenter.h"
 #include "alarm/SqlEventDatabase.h"
+#include "basedata/BaseDataDatabase.h"
+#include "system/EmailConfigPage.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include "buttons/ZPicButton.h"
 #include <QPushButton>
 #include <QSignalSpy>
@@ -289,6 +293,48 @@ TEST_F(EventCentreTest, ACardWithoutAnIdOffersNoActions)
     EXPECT_TRUE(card.updateButton()->isEnabled());
     // "More" (Ignore, Email) keeps its size beside the other buttons.
     EXPECT_EQ(card.moreButton()->size(), QSize(100, 25));
+}
+
+TEST_F(EventCentreTest, CardMailWithoutStoredSettingsAsksForThemFirst)
+{
+    EmailConfigRecord stored;
+    ASSERT_FALSE(BaseDataDatabase::instance()->getEmailConfig(stored)) << "this suite stores no mail settings";
+    struct Case
+    {
+        const char* name;
+        int answer;     // what the settings dialog is closed with
+        bool mailOpens; // whether the card's mail dialog then exists
+    };
+    const Case cases[] = {
+        {"cancelled", -1, false},
+        {"saved", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewEventWidget card;
+        EventDBInfo r;
+        r.id = 5;
+        r.dev = 7;
+        r.chan = 2;
+        r.alarmtype = r.alarmsubtype = 3;
+        card.setEventInfo(r);
+        // The settings dialog runs modally: it is closed from inside its own loop once it shows.
+        bool asked = false;
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* settings = qobject_cast<EmailConfigPage*>(QApplication::activeModalWidget())) {
+                asked = true;
+                closer.stop();
+                settings->done(c.answer);
+            }
+        });
+        closer.start();
+        card.runMenuAction(card.emailAction());
+        closer.stop();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(card.emailWidget() != nullptr, c.mailOpens);
+    }
 }
 
 TEST_F(EventCentreTest, CardIconShowsTheLevelColourAndTypeText)

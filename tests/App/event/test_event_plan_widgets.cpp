@@ -459,6 +459,40 @@ TEST_F(EventPlanWidgetsTest, PageChecksBeforeCopyingAndCopiesToOtherEvents)
     EXPECT_TRUE(store()->planMap().isEmpty());
 }
 
+TEST_F(EventPlanWidgetsTest, AFullLengthChannelNameStopsAtItsOwnEntry)
+{
+    // A device may fill a channel's 64-byte name entirely, leaving no terminator before the
+    // next channel's name.
+    DeviceRecord d;
+    d.deviceId = 29;
+    d.name = QStringLiteral("Cam29");
+    d.ip = QStringLiteral("127.0.0.1");
+    d.port = 8029;
+    d.devclass = 1;
+    d.addingMode = 1;
+    d.myGroup = 29;
+    d.videoInNum = 2;
+    d.loginState = 1;
+    std::memset(d.channelNames[0], 'N', sizeof d.channelNames[0]);
+    std::strcpy(d.channelNames[1], "Gate");
+    CDevManager::GetInstance()->AddDevice(d, true);
+    DeviceRecord stored;
+    ASSERT_TRUE(CDevManager::GetInstance()->GetDeviceInfo(29, stored));
+    ASSERT_EQ(stored.loginState, 1);
+    const QString full(64, QLatin1Char('N'));
+
+    ChannelRecord linked;
+    linked.myDevice = 29;
+    linked.waynum = 1;
+    linked.style = 1;
+    EXPECT_EQ(LinkVideoTable::displayName(linked), QStringLiteral("Cam29/") + full);
+    linked.waynum = 2;
+    EXPECT_EQ(LinkVideoTable::displayName(linked), QStringLiteral("Cam29/Gate"));
+    EXPECT_EQ(describeEventPlanChannel(CCommon::MakeChannelKey(29, 1, 1), false), QStringLiteral("Cam29-") + full);
+    EXPECT_EQ(describeEventPlanChannel(CCommon::MakeChannelKey(29, 1, 1), true), QStringLiteral("Cam29-") + full);
+    CDevManager::GetInstance()->DeleteDevice(29, false);
+}
+
 TEST_F(EventPlanWidgetsTest, SaveReportsTheFailedChannelAndKeepsThePageOpen)
 {
     EventPlanWidget page;

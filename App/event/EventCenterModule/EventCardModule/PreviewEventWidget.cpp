@@ -8,6 +8,7 @@
 #include "EventCenterModule/EmailWidget.h"
 #include "resources/EventResources.h"
 #include "AlarmEmail.h"
+#include "common/MailSettings.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -180,6 +181,9 @@ void PreviewEventWidget::runMenuAction(QAction* action)
 
 void PreviewEventWidget::openEmail()
 {
+    // Without mail settings there is nothing to send the prepared mail with.
+    if (!mailSettingsReady())
+        return;
     if (!m_email)
         m_email = new EmailWidget(this);
     const QString typeName = EventPlanManage::getInstance()->getEventTypeName(m_record.alarmsubtype);
