@@ -96,7 +96,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     m_rightsNotice = tr("Has no enough right!");
     setWindowTitle(Theme::instance()->mainTitle().isEmpty() ? QStringLiteral("Orvane") : Theme::instance()->mainTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setMinimumSize(1024, 640);
+    setMinimumSize(1024, 576);
     m_rightsSource = [] { return CCommon::GetInstance()->GetUserRights(); };
     connect(this, &MainWindow::signalExitApp, CCommon::GetInstance(), &CCommon::signalExitApp);
     connect(this, &MainWindow::signalAppInitFinished, CCommon::GetInstance(), &CCommon::signalAppInitFinished);

@@ -90,6 +90,11 @@ QTemporaryDir* Commands::folder = nullptr;
 MainWindow* Commands::window = nullptr;
 QList<QPair<QString, int>> Commands::startup;
 
+TEST_F(Commands, WindowShrinksToTheSmallest16To9Size)
+{
+    EXPECT_EQ(window->minimumSize(), QSize(1024, 576));
+}
+
 TEST_F(Commands, StartupNamesEachBuildStepWithItsProgress)
 {
     // Each message once, in order, with the per cent it ends on.
