@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string>
 
 using namespace lvkit;
@@ -59,6 +61,7 @@ public:
         const ControlState state = cloud.Control();
         if (!callback || state.silent)
             return id;
+        Remember(callback);
         Worker().Post(callback, state.latencyMs, [callback, id, account] {
             if (account >= 0) {
                 KitCloud::Instance().SetLoggedAccount(account);
@@ -77,8 +80,10 @@ public:
         CallLog("oa logout " + id);
         cloud.SetLoggedAccount(-1);
         const ControlState state = cloud.Control();
-        if (callback && !state.silent)
+        if (callback && !state.silent) {
+            Remember(callback);
             Worker().Post(callback, state.latencyMs, [callback, id] { callback->onSuccess(id); });
+        }
         return id;
     }
 
@@ -95,13 +100,29 @@ public:
         if (IIotOaInitCallback* callback = cloud.InitCallback())
             Worker().Cancel(callback);
         cloud.SetInitCallback(nullptr);
+        // Nothing answers a login or logout once the account service is ended: its caller may
+        // go right after.
+        std::set<IIotOaCallback*> answering;
+        {
+            std::lock_guard<std::mutex> lock(m_callbacksLock);
+            answering.swap(m_callbacks);
+        }
+        for (IIotOaCallback* callback : answering)
+            Worker().Cancel(callback);
         cloud.SetLoggedAccount(-1);
         CallLog("oa deinit");
     }
 
-    // Answers to an account callback object that goes away are dropped by the caller's
-    // cancel (see ForgetCallback).
 private:
+    void Remember(IIotOaCallback* callback)
+    {
+        std::lock_guard<std::mutex> lock(m_callbacksLock);
+        m_callbacks.insert(callback);
+    }
+
+    std::mutex m_callbacksLock;
+    std::set<IIotOaCallback*> m_callbacks;   // the callbacks with answers posted since init
+
     std::string NextId()
     {
         return "oa-" + std::to_string(++m_next);

@@ -6,6 +6,7 @@
 #include "CloudTimeZones.h"
 #include "LvKit.h"
 #include "ZerUV.h"
+#include "WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -159,6 +161,30 @@ TEST_F(CloudSdk, LoginOutcomes)
     ASSERT_GT(g_bed->StartDouble(Certificate::Trusted), 0);
     g_bed->WriteSettings();
     g_bed->WriteCloud(MakeCloud(*g_bed));
+}
+
+// The kit ends the account service before its caller goes: an answer still due to a login
+// or a logout is never delivered afterwards (the caller's callback object is gone by then).
+TEST_F(CloudSdk, EndingTheAccountServiceDropsTheAnswersStillDue)
+{
+    struct Answers : IIotOaCallback {
+        std::atomic<int> count{0};
+        void onSuccess(const std::string&) override { ++count; }
+        void onFailure(const std::string&, int, const std::string&, const std::string&) override { ++count; }
+    };
+    ASSERT_TRUE(LvKitControl("latency 300"));
+    Answers answers;
+    IIotOpenAccount* account = getSharedIotOpenAccount();
+    account->loginByOAuth("no-such-code", &answers);
+    account->logout(&answers);
+    account->deinit();
+    // A logout posted after the first two, with a callback of its own, marks when they were due.
+    Answers marker;
+    account->logout(&marker);
+    ASSERT_TRUE(testsupport::waitFor([&] { return marker.count.load() > 0; }));
+    EXPECT_EQ(answers.count.load(), 0);
+    ASSERT_TRUE(LvKitControl("latency 0"));
+    account->deinit();
 }
 
 TEST_F(CloudSdk, DeviceListPagesAndSorting)
