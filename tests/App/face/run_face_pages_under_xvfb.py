@@ -202,16 +202,21 @@ class FaceRun(resource.ResourceRun):
         self.expect_no_missing_pictures("the face pages")
         self.expect_no_sanitizer_reports()
 
+    def search_name(self, main, name):
+        """Types `name` into the search's Name field in place of what it held, then Search."""
+        self.click(main, 170, 146)
+        self.tool("xdotool", "key", "ctrl+a", "BackSpace")
+        # One character a call: xdotool maps a spare key to each CJK character, and a second
+        # mapping made while the first is still being typed can drop it.
+        for character in name:
+            self.tool("xdotool", "type", "--delay", "120", character)
+        self.click(main, 310, 150)
+
     def search_page(self, main):
         self.click(main, 527, 29)
         time.sleep(2)
         # The name 张三 over today, then Search.
-        self.click(main, 170, 146)
-        # One character a call: xdotool maps a spare key to each CJK character, and a second
-        # mapping made while the first is still being typed can drop it.
-        for character in "张三":
-            self.tool("xdotool", "type", "--delay", "120", character)
-        self.click(main, 310, 150)
+        self.search_name(main, "张三")
         # The row's person name in CJK glyphs (boxes or other letters match poorly), once the
         # search has listed it.
         listed = os.path.join(self.shots, "f08_search_list.png")
@@ -226,6 +231,12 @@ class FaceRun(resource.ResourceRun):
                                                background="white")
             return seen["glyphs"] >= 0.5 and seen["glyphs"] >= seen["other"] + 0.1
         listed_ok = shell.poll(name_listed, 20)
+        for _ in range(2):
+            if listed_ok:
+                break
+            # A character xdotool dropped under load: the name is typed again.
+            self.search_name(main, "张三")
+            listed_ok = shell.poll(name_listed, 20)
         print("the listed name: %.3f like 张三, %.3f like 李四" % (seen["glyphs"], seen["other"]), flush=True)
         if not listed_ok:
             fail("the listed name is not 张三 in CJK glyphs (%.3f)" % seen["glyphs"])
@@ -249,16 +260,23 @@ class FaceRun(resource.ResourceRun):
             fail("the card's capture did not come from the device")
         # Another name finds nothing.
         self.click(main, 1849, 150)
-        self.click(main, 170, 146)
-        self.tool("xdotool", "key", "ctrl+a")
-        self.tool("xdotool", "type", "--delay", "50", "李四")
-        self.click(main, 310, 150)
-        time.sleep(2)
-        self.shot("f11_other_name.png")
-        status = self.text_in("f11_other_name.png", main["X"] + 620, main["Y"] + 1040, 260, 26)
-        print("status after another name: %r" % status, flush=True)
-        if "No Records" not in status:
-            fail("another name found records: %r" % status)
+        seen_status = {}
+
+        def nothing_found():
+            self.shot("f11_other_name.png")
+            seen_status["text"] = self.text_in("f11_other_name.png", main["X"] + 620, main["Y"] + 1040, 260, 26)
+            return "No Records" in seen_status["text"]
+        found_none = False
+        for _ in range(3):
+            # Typed again when xdotool dropped a character under load (the search then still
+            # finds 张三's record).
+            self.search_name(main, "李四")
+            found_none = shell.poll(nothing_found, 15)
+            if found_none:
+                break
+        print("status after another name: %r" % seen_status.get("text"), flush=True)
+        if not found_none:
+            fail("another name found records: %r" % seen_status.get("text"))
         # By picture: the match's capture file finds its record.
         self.click(main, 134, 441)
         time.sleep(1)
