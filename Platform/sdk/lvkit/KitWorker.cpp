@@ -59,7 +59,10 @@ void KitWorker::Run()
             return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
         });
         if (next->due > std::chrono::steady_clock::now()) {
-            m_wake.wait_until(lock, next->due);
+            // A copy: the wait reads its deadline again after waking, and a Post meanwhile may
+            // have moved the tasks.
+            const auto due = next->due;
+            m_wake.wait_until(lock, due);
             continue;
         }
         Task task = std::move(*next);
