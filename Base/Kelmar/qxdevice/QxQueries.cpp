@@ -150,9 +150,11 @@ SDK_EXPORT int32_t SDK_GetDvrRecordConfig(int32_t loginHandle, int32_t channel, 
     int32_t returned = 0;
     if (!Sdk().QXNET_GetDevConfig(loginHandle, 5, channel, block.data(), 1184, &returned, 1500))
         return -1;
+    // One channel's plan: a word the device keeps for itself, then 7 days of 6 sections of
+    // 28 bytes (a flag word and six values), day d period p at 4 + d * 168 + p * 28.
     for (int day = 0; day < 7; ++day)
         for (int period = 0; period < 6; ++period) {
-            const uint8_t* p = block.data() + (day * 6 + period) * 28;
+            const uint8_t* p = block.data() + 4 + day * 168 + period * 28;
             int32_t flag;
             std::memcpy(&flag, p, 4);
             if (flag & 4)

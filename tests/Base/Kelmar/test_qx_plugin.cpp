@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -403,6 +404,50 @@ TEST_F(QxPluginTest, DiskStateCountsTheFreeSpace)
         EXPECT_EQ(c.diskError, diskError) << c.capacity << "/" << c.free;
     }
     char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
+}
+
+// The record plan of one channel, read from the device's whole-device block (1,184 bytes a
+// channel): a word of the device's own, then day d, period p at 4 + d * 168 + p * 28, each a
+// flag word and six values. The flag picks the plan: 4 the first, 1 the second, 2 the third.
+TEST_F(QxPluginTest, RecordPlanReadsEachSectionAtItsPlace)
+{
+    std::string block(37888, '\0');
+    auto put = [&block](size_t at, std::initializer_list<int32_t> words) {
+        for (int32_t w : words) {
+            std::memcpy(&block[at], &w, 4);
+            at += 4;
+        }
+    };
+    for (size_t at = 0; at < 1184; at += 4)
+        put(at, {7});               // channel 0: every flag set, so reading it shows
+    const size_t channel1 = 1184;
+    put(channel1, {7});             // the device's own words around the days
+    put(channel1 + 1180, {7});
+    put(channel1 + 4 + 0 * 168 + 0 * 28, {4, 8, 0, 0, 12, 0, 0});
+    put(channel1 + 4 + 3 * 168 + 1 * 28, {2, 22, 0, 0, 24, 0, 0});
+    put(channel1 + 4 + 6 * 168 + 5 * 28, {1, 1, 2, 3, 4, 5, 6});
+    put(channel1 + 4 + 2 * 168 + 2 * 28, {0, 9, 9, 9, 9, 9, 9});   // no flag: in no plan
+    WriteFile(dir->Path(), "plan.bin", block);
+    const std::string devices = "[device]\naddress = 127.0.0.8\nport = 37777\nuser = admin\npassword = p\n"
+                                "kind = recorder\nblock = config 5, plan.bin\n";
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "plan.txt", devices).c_str(), error, sizeof error)) << error;
+    const int32_t handle = Login("127.0.0.8", 37777, "p");
+    ASSERT_GE(handle, 1);
+    SDK_WeekSchedule plans[3];
+    ASSERT_EQ(0, api.SDK_GetDvrRecordConfig(handle, 1, &plans[0], &plans[1], &plans[2]));
+    SDK_WeekSchedule expected[3] = {};
+    const int32_t first[6] = {8, 0, 0, 12, 0, 0}, second[6] = {1, 2, 3, 4, 5, 6}, third[6] = {22, 0, 0, 24, 0, 0};
+    std::memcpy(expected[0].segment[0][0], first, sizeof first);
+    std::memcpy(expected[1].segment[6][5], second, sizeof second);
+    std::memcpy(expected[2].segment[3][1], third, sizeof third);
+    for (int plan = 0; plan < 3; ++plan)
+        for (int day = 0; day < 7; ++day)
+            for (int period = 0; period < 8; ++period)
+                for (int value = 0; value < 6; ++value)
+                    EXPECT_EQ(expected[plan].segment[day][period][value], plans[plan].segment[day][period][value])
+                        << "plan " << plan << " day " << day << " period " << period << " value " << value;
     ASSERT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
 }
 
