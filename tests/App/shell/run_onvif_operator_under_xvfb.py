@@ -396,9 +396,17 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
             base.fail("window 1 did not play the pattern again after the server came back")
         if not quiet.differs(shots[-1], live.inner(rect, 2)):
             base.fail("window 1 looks the same playing again as during the interruption")
-        text = self.notice_in(shots[-1], rect)
-        if says_interrupted(text) or "nterrupt" in text:
-            base.fail("window 1 still shows the interruption while it plays again: %r" % text)
+        # The window's flux watch takes the notice down at its next once-a-second look at the
+        # stream's rate, so a shot taken right as the pictures come back may still show it.
+        read = {}
+
+        def notice_gone():
+            img = self.snap("recovered")
+            read["text"] = self.notice_in(img, rect)
+            playing = img.share_near(LEFT, left) >= 0.8 and img.share_near(RIGHT, right) >= 0.8
+            return playing and not says_interrupted(read["text"]) and "nterrupt" not in read["text"]
+        if not base.poll(notice_gone, 10):
+            base.fail("window 1 still shows the interruption while it plays again: %r" % read.get("text"))
         print("CHECK the server back: window 1 plays the pattern again, without the notice", flush=True)
 
     def check_tree(self, state):
