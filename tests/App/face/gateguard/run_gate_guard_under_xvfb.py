@@ -2,10 +2,15 @@
 """Scripted run of the program Orvane under a private Xvfb display through the gate-guard
 page: a simulated face terminal stored while the program is down (its password still in
 clear, as an old file holds it), the page reopened by the workspace restore (page 17), the
-terminal logged in by the registry's login round (key and clock), the password sealed, the
-page painted; at the end the program leaves the terminal's listener port free. Exit code 77
-(skipped) when Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
+terminal logged in by the registry's login round (key, password, clock) and kept alive by
+key polls, the password sealed and never logged, the listener bound to the configured address
+alone, the page painted; pushes from the terminal become rows (inline and FTP pictures, a
+stranger's placeholder), a push forged from another address with the terminal's key does not;
+the query pages and its detail shows three faces; at the end the program leaves the terminal's
+listener port free. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, ss or
+the sqlite3 tool is missing.
 """
+import hashlib
 import http.client
 import urllib.parse
 import datetime
@@ -24,11 +29,31 @@ import run_resource_pages_under_xvfb as resource  # noqa: E402
 import run_substation_page_under_xvfb as substation  # noqa: E402
 
 TERMINAL = "127.0.42.20"
-PASSWORD = "12345678"
+# Distinct enough that finding it in a log can only mean the password was written there.
+PASSWORD = "Gk7Qm2Tz58"
+# Another loopback address, where no terminal is logged in.
+FORGER = "127.0.0.77"
 SILENCE_S = 3
 ONLINE_BLUE = (0x4F, 0xC3, 0xF7)
 OFFLINE_GREY = (0x7A, 0x86, 0x99)
 RECORD_GREEN = (0x10, 0xC0, 0x20)
+# The picture box's placeholder: its background and its silhouette.
+PLACEHOLDER_BACK = (0xDF, 0xE6, 0xEE)
+PLACEHOLDER_FIGURE = (0xAA, 0xB6, 0xC4)
+# The pictures the terminal serves on FTP: a pushed record's and the person's four faces.
+GATE_PINK = (0xF0, 0x90, 0xB0)
+FACE_COLOURS = [(0xC8, 0x14, 0xC8), (0x14, 0xC8, 0xC8), (0xE6, 0x78, 0x14), (0xE6, 0xE6, 0x14)]
+# The live table: its rows' area and the bands of its rows, as x, y, width, height.
+LIVE_TABLE = (275, 122, 1445, 690)
+LIVE_ROW = lambda i: (290, 126 + 35 * i, 1400, 30)
+# The query table's first row (its Detail button left out).
+QUERY_FIRST_ROW = (300, 128, 1340, 34)
+# The panel's boxes: the captured picture and the registered face (a point of the picture,
+# a point of the placeholder's background and of its figure).
+CAPTURED = (126, 223)
+FACE = (126, 410)
+FACE_BACK = (70, 330)
+FACE_FIGURE = (126, 386)
 fail = shell.fail
 wait_for = shell.wait_for
 
@@ -59,6 +84,55 @@ def pixel_near(path, x, y, colour, tolerance=48):
     return substation.near(substation.pixel(path, x, y), colour, tolerance)
 
 
+def ink(path, box):
+    """The share of dark (text) pixels in a region of a light table."""
+    x, y, w, h = box
+    out = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-colorspace", "Gray",
+                          "-threshold", "50%", "-negate", "-format", "%[fx:mean]", "info:"],
+                         capture_output=True, text=True, check=True).stdout
+    return float(out)
+
+
+def line_pixels(path, x, y, w):
+    raw = subprocess.run(["convert", path, "-crop", "%dx1+%d+%d" % (w, x, y), "+repage", "-depth", "8", "rgb:-"],
+                         capture_output=True, check=True).stdout
+    return [tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)]
+
+
+def colour_runs(pixels, colours, tolerance=40, least=20):
+    """The colours met along a line, one entry per stretch of at least `least` pixels near one
+    of them (a picture box crossed by the line)."""
+    runs = []
+    current, length = None, 0
+    for p in pixels + [None]:
+        found = None if p is None else next((i for i, c in enumerate(colours)
+                                             if substation.near(p, c, tolerance)), None)
+        if found == current:
+            length += 1
+            continue
+        if current is not None and length >= least:
+            runs.append(current)
+        current, length = found, 1
+    return runs
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def files_under(folder):
+    found = set()
+    for top, _, names in os.walk(folder):
+        found.update(os.path.join(top, n) for n in names)
+    return found
+
+
+def jpeg(path, colour):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(["convert", "-size", "64x64", "xc:#%02x%02x%02x" % colour, "-quality", "95", path], check=True)
+
+
 class Terminal:
     """peers/face_terminal.py of MirelSDK's tests, with its request log."""
 
@@ -68,7 +142,8 @@ class Terminal:
         self.log = os.path.join(self.folder, "requests.log")
         script = os.path.join(TESTS, "Base", "MirelSDK", "peers", "face_terminal.py")
         self.proc = subprocess.Popen(["/usr/bin/python3", script, "--address", TERMINAL, "--log", self.log,
-                                      "--ftp-home", os.path.join(self.folder, "ftp"), "--no-talk"],
+                                      "--ftp-home", os.path.join(self.folder, "ftp"), "--no-talk",
+                                      "--password", PASSWORD],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.port = int(self.proc.stdout.readline().split()[1])
         self.ftp_port = int(self.proc.stdout.readline().split()[1])
@@ -87,16 +162,15 @@ class Terminal:
         conn.getresponse().read()
         conn.close()
 
-    def requests(self, path):
+    def entries(self):
+        """Every request in the order the terminal got them."""
         if not os.path.exists(self.log):
             return []
-        found = []
         with open(self.log, encoding="utf-8") as f:
-            for line in f:
-                entry = json.loads(line)
-                if entry["path"] == path:
-                    found.append(entry)
-        return found
+            return [json.loads(line) for line in f if line.endswith("\n")]
+
+    def requests(self, path):
+        return [e for e in self.entries() if e["path"] == path]
 
     def stop(self):
         if self.proc.poll() is None:
@@ -109,8 +183,125 @@ class GateGuardRun(resource.ResourceRun):
         self.shot("probe.png", settle=False)
         return pixel_near(os.path.join(self.root, "probe.png"), point[0], point[1], colour, 40)
 
+    def run_lines(self):
+        """The live table's rows that hold text, counted from the top."""
+        self.shot("probe.png", settle=False)
+        path = os.path.join(self.root, "probe.png")
+        n = 0
+        while n < 6 and ink(path, LIVE_ROW(n)) > 0.002:
+            n += 1
+        return n
+
+    def expect_listener_on_loopback_only(self, port):
+        listening = self.tool("ss", "-ltnH")
+        bound = sorted(set(line.split()[3] for line in listening.splitlines()
+                           if len(line.split()) > 3 and line.split()[3].endswith(":%d" % port)))
+        if bound != ["127.0.0.1:%d" % port]:
+            fail("ss -ltn shows the listener port %d bound on %s, not on 127.0.0.1 alone" % (port, bound))
+        print("ss -ltn: the listener is bound on %s only" % bound[0], flush=True)
+
+    def expect_login_steps_and_keep_alive(self):
+        """The login asks the key, sets the password (to itself: the terminal checks it) and
+        then the clock; the session without heartbeat pushes is kept alive by key polls."""
+        entries = self.terminal.entries()
+        paths = [e["path"] for e in entries]
+        clock = paths.index("/setTime")
+        key = paths.index("/getDeviceKey") if "/getDeviceKey" in paths else -1
+        password = paths.index("/setPassWord") if "/setPassWord" in paths else -1
+        if not 0 <= key < password < clock:
+            fail("the login's requests came in the order %s" % paths[:clock + 1])
+        fields = entries[password]["fields"]
+        if fields.get("oldPass") != [PASSWORD] or fields.get("newPass") != [PASSWORD]:
+            fail("the password step sent other passwords than the terminal's")
+        polls = lambda: [e for e in self.terminal.entries()[clock + 1:] if e["path"] == "/getDeviceKey"]
+        wait_for(lambda: len(polls()) >= 2, 30, "the keep-alive's key polls after the login")
+        if any(e["fields"].get("pass") != [PASSWORD] for e in polls()):
+            fail("a keep-alive poll did not carry the terminal's password")
+        print("login: key, password, clock; then %d keep-alive key polls" % len(polls()), flush=True)
+
+    def expect_forged_push_dropped(self, store, shown):
+        """A push from another loopback address naming the terminal's key reaches no row, no
+        panel and no file; the program says once that it dropped that source's pushes."""
+        files = files_under(store)
+        before = self.screen("table-before-forged.png")
+        forged = os.path.join(self.root, "forged.jpg")
+        jpeg(forged, (0x80, 0x40, 0x10))
+        answer = self.terminal.command("attendance inline p9 %s type=face_2 time=1700000789555 picture=%s"
+                                       % (FORGER, forged))
+        if not answer.startswith("DONE"):
+            fail("the forged push could not be sent: " + answer)
+        print("forged push answered: " + answer, flush=True)
+        wait_for(lambda: "pushes from %s" % FORGER in open(self.proc.log, errors="replace").read(), 20,
+                 "the program to drop the pushes from " + FORGER)
+        after = self.grab("g03b_forged_push.png")
+        share = shell.changed(before, after, *LIVE_TABLE)
+        if share > 0.0005:
+            fail("the live table changed after the forged push (%.4f of its pixels)" % share)
+        if not pixel_near(after, *CAPTURED, (0xe0, 0x10, 0x10)):
+            fail("the panel no longer shows the terminal's own last picture after the forged push")
+        if files_under(store) != files:
+            fail("the forged push left files: %s" % sorted(files_under(store) - files))
+
+    def expect_ftp_record_row(self, store):
+        """A recognised person's record whose picture waits on the terminal's FTP server: the
+        picture is fetched and stored as served, the panel shows it with the person's face, and
+        it is the table's second row (the forged push before it added none)."""
+        served = os.path.join(self.terminal.folder, "ftp", "pics", "gate.jpg")
+        alarms = os.path.join(store, "GateFaceAlarm")
+        kept = files_under(alarms)
+        answer = self.terminal.command("attendance path p1 type=face_0 time=1700000791500 ftp=/pics/gate.jpg")
+        if "status=200" not in answer:
+            fail("the FTP record's push was not taken: " + answer)
+        stored = os.path.join(alarms, "%s_%d" % (TERMINAL, self.terminal.port), "p1_1700000791500.jpg")
+        wait_for(lambda: os.path.exists(stored), 20, "the FTP record's picture on disk")
+        if sha256(stored) != sha256(served):
+            fail("the stored FTP picture differs from the served one")
+        if files_under(alarms) - kept != {stored}:
+            fail("the FTP record stored %s" % sorted(files_under(alarms) - kept))
+
+        def panel_shows():
+            self.shot("probe.png", settle=False)
+            probe = os.path.join(self.root, "probe.png")
+            return pixel_near(probe, *CAPTURED, GATE_PINK) and pixel_near(probe, *FACE, FACE_COLOURS[0])
+        wait_for(panel_shows, 20, "the panel to show the FTP picture and the person's face")
+        row = []
+
+        def second_row():
+            if self.run_lines() != 2:
+                return False
+            row[:] = [self.text_in("probe.png", *LIVE_ROW(0))]
+            # Its running number is 2: the forged push took none.
+            return row[0].split()[:1] == ["2"] and "Ident" in row[0] and "Zhang" in row[0]
+        if not shell.poll(second_row, 20):
+            fail("the live table shows %d rows, the top one reading %r" % (self.run_lines(), row[0] if row else ""))
+        self.shot("g03c_ftp_record.png")
+        print("FTP record row: %s" % row[0], flush=True)
+
+    def expect_no_password_logged(self):
+        logs = set(self.logs)
+        for top, _, names in os.walk(self.root):
+            if not top.startswith(self.terminal.folder):
+                logs.update(os.path.join(top, n) for n in names if n.endswith((".log", ".txt")))
+        logins = 0
+        for log in sorted(logs):
+            with open(log, "rb") as f:
+                data = f.read()
+            if PASSWORD.encode() in data:
+                fail("%s holds the terminal's password in clear" % log)
+            logins += data.count(b"Mrl_Login")
+        if not logins:
+            fail("no log shows the terminal's login, so none could be checked for its password")
+        print("%d logs, %d login lines, no clear password" % (len(logs), logins), flush=True)
+
     def run(self):
         self.terminal = Terminal(self.root)
+        # The persons and pictures the terminal knows: its FTP server serves a record's
+        # picture and the faces of the persons.
+        for person, name, ic in (("p1", "Zhang San", "1001"), ("p2", "Li Si", "1002")):
+            self.terminal.create_person(person, name, ic)
+        jpeg(os.path.join(self.terminal.folder, "ftp", "pics", "gate.jpg"), GATE_PINK)
+        for i, colour in enumerate(FACE_COLOURS):
+            jpeg(os.path.join(self.terminal.folder, "ftp", "faces", "%d.jpg" % i), colour)
         first = self.first_login()
         self.end(first)
 
@@ -142,12 +333,14 @@ class GateGuardRun(resource.ResourceRun):
         self.main = main
         # The listener runs on the configured address from the start.
         wait_for(lambda: not port_free("127.0.0.1", listen_port), 30, "the terminals' listener")
+        self.expect_listener_on_loopback_only(listen_port)
         # The registry's login round logs the terminal in: its key, then its clock in seconds.
         wait_for(lambda: self.terminal.requests("/setTime"), 90, "the terminal's clock to be set")
         sent = int(self.terminal.requests("/setTime")[0]["fields"]["timestamp"][0])
         if abs(sent - int(__import__("time").time())) > 600:
             fail("the clock was set to %d, not to seconds since 1970" % sent)
         print("terminal logged in, clock set to %d" % sent, flush=True)
+        self.expect_login_steps_and_keep_alive()
         # The clear password of the old row is sealed when the program reads it (the file
         # may be busy for a moment: it is read until it answers).
         sealed = wait_for(lambda: (lambda p: p if p and p != PASSWORD else "")(
@@ -185,6 +378,14 @@ class GateGuardRun(resource.ResourceRun):
         wait_for(panel_red, 20, "the panel to show the pushed picture")
         self.wait_for_text("Stranger", 800, 122, 400, 36, 20, "the event's row")
         self.shot("g03_pushed_record.png")
+        # A stranger has no registered face: the face box shows the placeholder.
+        panel = os.path.join(self.shots, "g03_pushed_record.png")
+        if not (pixel_near(panel, *FACE_BACK, PLACEHOLDER_BACK, 16) and
+                pixel_near(panel, *FACE_FIGURE, PLACEHOLDER_FIGURE, 16)):
+            fail("the stranger's face box shows %s / %s, not the placeholder"
+                 % (substation.pixel(panel, *FACE_BACK), substation.pixel(panel, *FACE_FIGURE)))
+        self.expect_forged_push_dropped(store, picture)
+        self.expect_ftp_record_row(store)
 
         # The terminal goes silent: offline within the silence limit and a round; it answers
         # again: the login round logs it in, and a push lands without ticking it again.
@@ -221,8 +422,6 @@ class GateGuardRun(resource.ResourceRun):
         os.makedirs(rec)
         subprocess.run(["convert", "-size", "64x64", "xc:#10c020", "-quality", "95", os.path.join(rec, "0.jpg")],
                        check=True)
-        for person, name, ic in (("p1", "Zhang San", "1001"), ("p2", "Li Si", "1002")):
-            self.terminal.create_person(person, name, ic)
         self.click(main, 185, 71)
         self.wait_for_text("No Records", 600, 1040, 300, 32, 20, "the query tab's pager")
         self.click(main, 36, 132)  # the local group's arrow
@@ -231,6 +430,10 @@ class GateGuardRun(resource.ResourceRun):
         self.click(main, 150, 1048)  # "Search"
         self.wait_for_text("page 1 of 3, total 40", 600, 1040, 400, 32, 30, "the first page of today's records")
         self.shot("g08_query_first_page.png")
+        first_row = self.text_in("g08_query_first_page.png", *QUERY_FIRST_ROW)
+        # The person has four faces: the detail shows the first three.
+        if not self.terminal.command("faces 4").startswith("DONE"):
+            fail("the terminal did not take four faces a person")
         self.click(main, 1796, 149)  # the first row's "Detail"
         detail = wait_for(lambda: self.window_of_size(proc.pid, 500, 400), 30, "the detail dialog")
         self.wait_active(detail)
@@ -238,8 +441,27 @@ class GateGuardRun(resource.ResourceRun):
         # The record's picture, fetched from the terminal's FTP server, in the captured box.
         g = detail[1]
         wait_for(lambda: self.icon_is((g["X"] + 88, g["Y"] + 122), RECORD_GREEN), 10, "the record's picture")
+        faces_seen = []
+
+        def three_faces():
+            self.shot("probe.png", settle=False)
+            faces_seen[:] = colour_runs(line_pixels(os.path.join(self.root, "probe.png"), g["X"], g["Y"] + 300,
+                                                    g["WIDTH"]), FACE_COLOURS)
+            return faces_seen == [0, 1, 2]
+        if not shell.poll(three_faces, 20):
+            fail("the detail's face row shows the faces %s, not the first three of four" % faces_seen)
+        self.shot("g10_detail_faces.png")
+        print("the detail shows three faces", flush=True)
         self.click_until(detail[1], 500 - 45 + 15, 10 + 15, lambda: not self.window_of_size(proc.pid, 500, 400),
                          "the detail dialog's close button")
+        # The next page: its first row is the 17th record, at 10:16.
+        self.click(main, 425, 1056)
+        self.wait_for_text("page 2 of 3, total 40", 600, 1040, 400, 32, 30, "the second page of today's records")
+        self.shot("g11_query_second_page.png")
+        second_row = self.text_in("g11_query_second_page.png", *QUERY_FIRST_ROW)
+        if "10:16" not in second_row or second_row == first_row:
+            fail("the second page's first row reads %r (the first page's %r)" % (second_row, first_row))
+        print("second page, first row: %s" % second_row, flush=True)
 
         # Detached into a window of its own and embedded again.
         detached = None
@@ -270,6 +492,7 @@ class GateGuardRun(resource.ResourceRun):
         if not port_free("127.0.0.1", listen_port):
             fail("the listener port is still taken after the program ended")
         self.terminal.stop()
+        self.expect_no_password_logged()
         self.expect_no_missing_pictures("the gate-guard run")
         self.expect_no_sanitizer_reports()
         print("PASS", flush=True)
@@ -282,7 +505,7 @@ class GateGuardRun(resource.ResourceRun):
 
 def main():
     args = shell.arguments("program", "theme", "devices", "shots")
-    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"))
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract", "ss"))
     if missing is not None:
         return missing
     run = GateGuardRun(args)
