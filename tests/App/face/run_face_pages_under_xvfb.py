@@ -188,12 +188,7 @@ class FaceRun(resource.ResourceRun):
         self.control("face 127.0.0.9:37777 capture 0 %s" % self.orange2)
         matches = (main["X"] + 8, main["Y"] + 80, 330, 80)
         wait_for(lambda: share(self.probe(), matches, ORANGE) > 0.05, 60, "the match row's orange capture")
-        time.sleep(1)
-        self.shot("f06_match_row.png")
-        row = os.path.join(self.shots, "f06_match_row.png")
-        library = share(row, (main["X"] + 8, main["Y"] + 80, 70, 75), BLUE)
-        capture = share(row, (main["X"] + 70, main["Y"] + 80, 70, 75), ORANGE)
-        print("match row: library picture %.3f blue, capture %.3f orange" % (library, capture), flush=True)
+        self.match_row(main)
         strip = (main["X"] + 350, main["Y"] + 940, 400, 130)
         wait_for(lambda: share(self.probe(), strip, ORANGE) > 0.02, 60, "the capture in the strip")
         self.shot("f07_capture_strip.png")
@@ -201,6 +196,39 @@ class FaceRun(resource.ResourceRun):
         self.end(self.proc)
         self.expect_no_missing_pictures("the face pages")
         self.expect_no_sanitizer_reports()
+
+    def match_row(self, main):
+        """The newest match row: the library picture (left, 45 x 60 inside its 60-pixel frame)
+        blue, the capture right of it orange, each without the other's colour, and the person's
+        name, the first word of the row's third text line, in CJK glyphs."""
+        row = os.path.join(self.shots, "f06_match_row.png")
+        # The two frames side by side: x 13-57 blue and 75-119 orange in the screenshots.
+        library_box = (main["X"] + 8, main["Y"] + 80, 62, 75)
+        capture_box = (main["X"] + 70, main["Y"] + 80, 62, 75)
+        name_box = (main["X"] + 126, main["Y"] + 109, 44, 24)
+        seen = {}
+
+        def shown():
+            self.shot("f06_match_row.png")
+            seen.update(library=share(row, library_box, BLUE), library_orange=share(row, library_box, ORANGE),
+                        capture=share(row, capture_box, ORANGE), capture_blue=share(row, capture_box, BLUE))
+            seen["glyphs"] = centred_text_match(row, *name_box, "\u5f20\u4e09", sizes=range(9, 17), fill="black",
+                                                background="white")
+            seen["other"] = centred_text_match(row, *name_box, "\u674e\u56db", sizes=range(9, 17), fill="black",
+                                               background="white")
+            # About 0.58 of each frame is its picture; the rest is the row's grey.
+            return (seen["library"] >= 0.35 and seen["library_orange"] < 0.02 and seen["capture"] >= 0.35
+                    and seen["capture_blue"] < 0.02 and seen["glyphs"] >= 0.6 and seen["glyphs"] >= seen["other"] + 0.2)
+        ok = shell.poll(shown, 30)
+        print("match row: library picture %.3f blue (%.3f orange), capture %.3f orange (%.3f blue), "
+              "name %.3f like 张三, %.3f like 李四" % (seen["library"], seen["library_orange"], seen["capture"],
+                                                    seen["capture_blue"], seen["glyphs"], seen["other"]), flush=True)
+        if not ok:
+            if seen["library"] < 0.35 or seen["library_orange"] >= 0.02:
+                fail("the match row's library picture is not the library's blue one")
+            if seen["capture"] < 0.35 or seen["capture_blue"] >= 0.02:
+                fail("the match row's capture is not the orange one")
+            fail("the match row's name is not 张三 in CJK glyphs (%.3f)" % seen["glyphs"])
 
     def search_name(self, main, name):
         """Types `name` into the search's Name field in place of what it held, then Search."""
