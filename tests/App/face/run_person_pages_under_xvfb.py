@@ -3,10 +3,12 @@
 profile and visitor pages, which a new user reaches through the workspace restore (they
 have no tile on the home page): organisations "Head Office" > "R&D" and persons with quotes,
 markup, separators and Chinese in their texts seeded with the sqlite3 tool, one photo in the
-program's facedb folder (green) and one picture path outside it (red), visits in the log.
-Checked: both pages reopen with their tabs, the tree shows the organisations, pressing
-"R&D" lists its persons, "Look Pic" shows the green photo for one and an empty photo window
-(no red) for the other, the visitor page paints its tabs and its log tab; no "null pixmap"
+program's facedb folder (green) and one picture path outside it (red), visits in the log
+(120 admitted, two turned away for the quoted name). Checked: both pages reopen with their
+tabs, the tree shows the organisations, pressing "R&D" lists its persons, the Chinese name in
+CJK glyphs, "Look Pic" shows the green photo for one and an empty photo window (no red) for
+the other, the visitor page paints its tabs and its log tab, whose exports hold the searched
+visits (the quoted name's rejected ones as "RejectPass"); no "null pixmap"
 and no sanitizer report in the log. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick,
 tesseract or the sqlite3 tool is missing.
 """
@@ -20,7 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 sys.path.insert(0, os.path.join(HERE, "..", "resource"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
-from screenshot_regions import _pixels, look  # noqa: E402
+from screenshot_regions import _pixels, centred_text_match, look  # noqa: E402
 
 fail = shell.fail
 wait_for = shell.wait_for
@@ -33,6 +35,9 @@ PERSONS = [
     (2, 2, "Bob O'Neil \"Q\"", "<b>2</b>", "a/b\\c ..", "outside"),
     (3, 2, "\u5f20\u4f1f", "\u8bc1-3", "\u516c\u53f8", ""),
 ]
+QUOTED = PERSONS[1][2]
+# Minutes before the seeding: both inside the log's default span (the last day).
+REJECTED_MINUTES = (30, 95)
 
 
 def near(a, b, tolerance=60):
@@ -95,9 +100,21 @@ class FaceRun(resource.ResourceRun):
             statements.append("insert into vistorInfoTable (personId, name, sex, type, certificate, company, "
                               "tovistorName, passReason, visitReason, visitTime, picturePath) values "
                               "(1, 'Alice Green', 0, 1, 'ID-1', 'Acme', '', 3, 'delivery', '%s', '')" % t)
+        # Two attempts of the quoted name that were turned away (reason 4).
+        self.rejected_times = []
+        for minutes in REJECTED_MINUTES:
+            t = (now - datetime.timedelta(minutes=minutes)).strftime("%Y-%m-%d %H:%M:%S")
+            self.rejected_times.append(t)
+            statements.append("insert into vistorInfoTable (personId, name, sex, type, certificate, company, "
+                              "tovistorName, passReason, visitReason, visitTime, picturePath) values "
+                              "(2, %s, 0, 1, %s, %s, '', 4, 'turned away', '%s', '')"
+                              % (sql_text(QUOTED), sql_text(PERSONS[1][3]), sql_text(PERSONS[1][4]), t))
         self.visitor_db("; ".join(statements))
         if self.visitor_db("select count(*) from table_person") != "3":
             fail("the persons could not be seeded")
+        if self.visitor_db("select count(*) from vistorInfoTable where passReason = 4 and name = %s"
+                           % sql_text(QUOTED)) != str(len(REJECTED_MINUTES)):
+            fail("the rejected visits could not be seeded")
 
     def run(self):
         first = self.first_login()
@@ -144,6 +161,7 @@ class FaceRun(resource.ResourceRun):
         # Each person is one row of the table (a header line and three person lines at most).
         if len([r for r in rows if "Alice" in r or "Bob" in r]) != 2:
             fail("a person does not take exactly one row")
+        self.chinese_name_row(main, table)
 
         # "Look Pic" on Alice's row: the photo window (160 x 200) shows the green photo.
         alice_y = self.row_of("Alice", table)
@@ -214,6 +232,7 @@ class FaceRun(resource.ResourceRun):
                 break
         else:
             fail("the search button did not list the visits")
+        search_button = (sx + dx, sy + sh // 2)
         self.shot("f06_visit_log_searched.png")
         pager = (main["X"], main["Y"] + main["HEIGHT"] - 110, main["WIDTH"], 50)
         print("the pager reads: %r" % self.read("f06_visit_log_searched.png", *pager), flush=True)
@@ -248,9 +267,79 @@ class FaceRun(resource.ResourceRun):
         if sheet.count("<row ") != 50 or numbers != [(i, i) for i in range(1, 51)]:
             fail("the page export does not hold 50 rows numbered 1 to 50 (%s)" % numbers[:3])
         print("Export of page 2: 50 rows", flush=True)
+        self.rejected_visits(proc, conditions, search_button, rows_region, pager)
         self.end(proc)
         self.expect_no_sanitizer_reports()
         self.no_null_pixmap()
+
+    def chinese_name_row(self, main, table):
+        """The third row's name cell shows 张伟 in CJK glyphs: a rendering of it matches the cell,
+        and clearly better than other CJK texts (the row's own company 公司, another name), so
+        boxes drawn for glyphs a font lacks, or the wrong column, do not pass."""
+        # The rows lie about 40 pixels apart; the name column is centred near x 406.
+        alice_y = self.row_of("Alice", table)
+        cell = (main["X"] + 370, alice_y + 80 - 14, 72, 28)
+        shot = os.path.join(self.shots, "f02_rnd_persons_name.png")
+        seen = {}
+
+        def shown():
+            self.shot("f02_rnd_persons_name.png")
+            seen["glyphs"] = centred_text_match(shot, *cell, "\u5f20\u4f1f", sizes=range(9, 17), fill="black",
+                                                background="white")
+            seen["other"] = max(centred_text_match(shot, *cell, other, sizes=range(9, 17), fill="black",
+                                                   background="white") for other in ("\u516c\u53f8", "\u674e\u56db"))
+            return seen["glyphs"] >= 0.6 and seen["glyphs"] >= seen["other"] + 0.2
+        ok = shell.poll(shown, 15)
+        print("the third row's name: %.3f like 张伟, other CJK texts %.3f at most" % (seen["glyphs"], seen["other"]),
+              flush=True)
+        if not ok:
+            fail("the person table does not show the name 张伟 in CJK glyphs (%.3f)" % seen["glyphs"])
+
+    def rejected_visits(self, proc, conditions, search_button, rows_region, pager):
+        """The quoted name with the type RejectVisit lists its two turned-away visits, and
+        Export all writes them with the reason "RejectPass" and the name as stored."""
+        nx, ny, nw, nh = self.word_box("Name:", conditions)
+        tx, ty, tw, th = self.word_box("Type:", conditions)
+        type_box = (tx + tw, ty - 8, 140, th + 16)
+
+        def choose_rejected():
+            # RejectVisit is the last choice of the type list.
+            self.tool("xdotool", "mousemove", str(tx + tw + 60), str(ty + th // 2), "click", "1")
+            shell.poll(lambda: False, 1)
+            self.tool("xdotool", "key", "End", "Return")
+            return shell.poll(lambda: self.reads("RejectVisit", *type_box), 5)
+        wait_for(choose_rejected, 45, "the type RejectVisit")
+
+        def listed():
+            self.shot("probe.png", settle=False)
+            text = self.read("probe.png", *rows_region)
+            return "RejectVisit" in text and "Bob" in text and "Outside" not in text
+        found = False
+        for _ in range(3):
+            # The name field right of "Name:", emptied and typed; typed again when xdotool
+            # dropped a character under load (the exact name then finds nothing).
+            self.tool("xdotool", "mousemove", str(nx + nw + 5 + 60), str(ny + nh // 2), "click", "1")
+            self.tool("xdotool", "key", "ctrl+a", "BackSpace")
+            self.tool("xdotool", "type", "--delay", "40", QUOTED)
+            self.tool("xdotool", "mousemove", str(search_button[0]), str(search_button[1]), "click", "1")
+            found = shell.poll(listed, 10)
+            if found:
+                break
+        self.shot("f16_rejected_visits.png")
+        if not found:
+            fail("the quoted name with RejectVisit did not list its visits: %r"
+                 % self.read("f16_rejected_visits.png", *rows_region))
+        rejected_file = os.path.join(self.root, "visits_rejected.xlsx")
+        self.export(proc, "all", rejected_file, pager)
+        rows = self.sheet_rows(rejected_file)
+        print("Export all of the rejected visits: %r" % rows, flush=True)
+        if len(rows) != len(REJECTED_MINUTES):
+            fail("the rejected visits' export holds %d rows, not %d" % (len(rows), len(REJECTED_MINUTES)))
+        # The newest first, numbered from 1.
+        for number, (row, time_text) in enumerate(zip(rows, self.rejected_times), 1):
+            if row != [str(number), QUOTED, "RejectPass", time_text, "turned away"]:
+                fail("a rejected visit was exported as %r" % row)
+        print("the quoted name with RejectVisit exports its two rows with RejectPass", flush=True)
 
     def drag_out_and_back(self, proc, main):
         """The "Vistor" tab dragged off the title bar: the page in its own 1220 x 768 window
@@ -442,6 +531,34 @@ class FaceRun(resource.ResourceRun):
             if "xl/sharedStrings.xml" in z.namelist():
                 text += z.read("xl/sharedStrings.xml").decode()
         return text
+
+    @staticmethod
+    def sheet_rows(path):
+        """The texts of the first sheet's cells, row by row (a number as written, a shared or
+        inline string resolved)."""
+        import xml.etree.ElementTree as ET
+        import zipfile
+        ns = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+        with zipfile.ZipFile(path) as z:
+            shared = []
+            if "xl/sharedStrings.xml" in z.namelist():
+                for item in ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", ns):
+                    shared.append("".join(t.text or "" for t in item.iter("{%s}t" % ns["m"])))
+            sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+        rows = []
+        for row in sheet.iter("{%s}row" % ns["m"]):
+            texts = []
+            for c in row.findall("m:c", ns):
+                kind = c.get("t")
+                if kind == "s":
+                    texts.append(shared[int(c.find("m:v", ns).text)])
+                elif kind == "inlineStr":
+                    texts.append("".join(t.text or "" for t in c.iter("{%s}t" % ns["m"])))
+                else:
+                    value = c.find("m:v", ns)
+                    texts.append("" if value is None else value.text)
+            rows.append(texts)
+        return rows
 
     def no_null_pixmap(self):
         self.expect_no_missing_pictures("the person or visitor pages", [self.logs[-1]])
