@@ -290,12 +290,17 @@ TEST_F(OpLogTest, StatementsReadAlongTheIndexes)
     const QString select = QStringLiteral("select id,devid,chanid,type,alarmtime,user,log,favorite from table_log");
     const QString keyset = QStringLiteral(" and alarmtime<='2026-12-01 08:00:30' and (alarmtime<'2026-12-01 08:00:30' "
                                           "or id<30)");
+    // Prev reads the rows just newer than the page's first, ascending, and turns them round.
+    const QString newer = QStringLiteral(" and alarmtime>='2026-12-01 08:00:30' and (alarmtime>'2026-12-01 08:00:30' "
+                                         "or id>30)");
     const QString statements[] = {
         QStringLiteral("select count(*) from table_log") + where,
         QStringLiteral("select count(*) from table_log") + typed,
         select + where + QStringLiteral(" order by alarmtime desc, id desc limit 50 offset 0"),
         select + where + keyset + QStringLiteral(" order by alarmtime desc, id desc limit 50"),
         select + typed + keyset + QStringLiteral(" order by alarmtime desc, id desc limit 50"),
+        select + where + newer + QStringLiteral(" order by alarmtime asc, id asc limit 50"),
+        select + typed + newer + QStringLiteral(" order by alarmtime asc, id asc limit 50"),
         select + where + QStringLiteral(" order by alarmtime asc, id asc limit 50 offset 100"),
         select + typed + QStringLiteral(" order by alarmtime asc, id asc limit 50 offset 100"),
     };
