@@ -26,7 +26,7 @@ public:
         std::chrono::milliseconds idlePeriod{1000};
     };
 
-    EventThread() = default;
+    EventThread() : EventThread(Options{}) {}
     explicit EventThread(Options options) : options_(std::move(options)) {}
     EventThread(const EventThread&) = delete;
     EventThread& operator=(const EventThread&) = delete;
