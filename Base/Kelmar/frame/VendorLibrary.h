@@ -4,9 +4,8 @@
 // missing is named in the log.
 #pragma once
 
+#include "LibraryLoader.h"
 #include "Logger.h"
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
@@ -39,8 +38,7 @@ public:
     template <typename Fn>
     void Take(const char* name, Fn* slot)
     {
-        *slot = reinterpret_cast<Fn>(::dlsym(library_, name));
-        if (!*slot) {
+        if (!orvane::loader::Resolve(library_, name, slot)) {
             KLOG(LOG_FATAL, "%s lacks %s", file_.c_str(), name);
             complete_ = false;
         }

@@ -1,17 +1,13 @@
 #include "PluginLibrary.h"
 
-#include <dlfcn.h>
+#include "LibraryLoader.h"
 
 namespace {
 
+// The folder this library was loaded from: the program folder.
 std::string OwnFolder()
 {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&OwnFolder), &info) == 0 || !info.dli_fname)
-        return {};
-    const std::string path = info.dli_fname;
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return orvane::loader::FolderOf(reinterpret_cast<const void*>(&OwnFolder));
 }
 
 } // namespace
@@ -31,17 +27,13 @@ std::string PluginLibrary::FileForKind(int manufactory)
 std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& file, std::string* error)
 {
     // Only the program folder is searched: a plug-in is never taken from elsewhere.
-    const std::string path = OwnFolder() + file;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        if (error)
-            *error = ::dlerror();
+    void* handle = orvane::loader::OpenFirst({OwnFolder() + file}, error);
+    if (!handle)
         return nullptr;
-    }
     std::unique_ptr<PluginLibrary> library(new PluginLibrary());
     library->m_file = file;
 #define DATARELAY_PLUGIN_RESOLVE(ret, name, params)                                           \
-    library->m_exports.name = reinterpret_cast<name##_Fn>(::dlsym(handle, #name));
+    orvane::loader::Resolve(handle, #name, &library->m_exports.name);
     KELMAR_SDK_EXPORTS(DATARELAY_PLUGIN_RESOLVE)
     KELMAR_SDK_OPTIONAL_EXPORTS(DATARELAY_PLUGIN_RESOLVE)
 #undef DATARELAY_PLUGIN_RESOLVE

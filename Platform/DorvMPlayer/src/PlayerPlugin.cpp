@@ -1,5 +1,7 @@
 #include "PlayerPlugin.h"
 
+#include "LibraryLoader.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -17,22 +19,11 @@ std::map<PlayerFamily, std::unique_ptr<PlayerPlugin>>& Plugins()
     return plugins;
 }
 
-template <typename F>
-bool Bind(void* handle, const char* name, F* slot)
-{
-    *slot = reinterpret_cast<F>(dlsym(handle, name));
-    return *slot != nullptr;
-}
-
 void* OpenPluginFile(const char* name)
 {
     const std::string dir = ProgramDirectory();
     // CMake names modules with the "lib" prefix; a plug-in copied by hand may lack it.
-    for (const std::string& file : {dir + "/lib" + name + ".so", dir + "/" + name + ".so"}) {
-        if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL))
-            return handle;
-    }
-    return nullptr;
+    return orvane::loader::OpenFirst({dir + "/lib" + name + ".so", dir + "/" + name + ".so"});
 }
 
 }  // namespace
@@ -68,31 +59,12 @@ const PlayerPlugin* LoadPlayerPlugin(PlayerFamily family, PlaySDK_DecodeCallback
     plugin->family = family;
     plugin->handle = handle;
     PlayerPlugin& p = *plugin;
-    const bool complete =
-        Bind(handle, "PlaySDK_Init", &p.Init) && Bind(handle, "PlaySDK_SetGlobalDecCallBack", &p.SetGlobalDecCallBack) &&
-        Bind(handle, "PlaySDK_SetGlobalFileEndCallBack", &p.SetGlobalFileEndCallBack) &&
-        Bind(handle, "PlaySDK_SetFileEndCallBack", &p.SetFileEndCallBack) &&
-        Bind(handle, "PlaySDK_SetFileRefCallBack", &p.SetFileRefCallBack) &&
-        Bind(handle, "PlaySDK_RigisterDrawFun", &p.RigisterDrawFun) &&
-        Bind(handle, "PlaySDK_GetFreePort", &p.GetFreePort) && Bind(handle, "PlaySDK_ReleasePort", &p.ReleasePort) &&
-        Bind(handle, "PlaySDK_SetStreamOpenMode", &p.SetStreamOpenMode) &&
-        Bind(handle, "PlaySDK_OpenStream", &p.OpenStream) && Bind(handle, "PlaySDK_InputData", &p.InputData) &&
-        Bind(handle, "PlaySDK_CloseStream", &p.CloseStream) && Bind(handle, "PlaySDK_OpenFile", &p.OpenFile) &&
-        Bind(handle, "PlaySDK_CloseFile", &p.CloseFile) && Bind(handle, "PlaySDK_Play", &p.Play) &&
-        Bind(handle, "PlaySDK_Stop", &p.Stop) && Bind(handle, "PlaySDK_Pause", &p.Pause) &&
-        Bind(handle, "PlaySDK_Fast", &p.Fast) && Bind(handle, "PlaySDK_Slow", &p.Slow) &&
-        Bind(handle, "PlaySDK_PlayOneByOne", &p.PlayOneByOne) && Bind(handle, "PlaySDK_SetPlayPos", &p.SetPlayPos) &&
-        Bind(handle, "PlaySDK_GetPlayPos", &p.GetPlayPos) &&
-        Bind(handle, "PlaySDK_ResetSourceBuffer", &p.ResetSourceBuffer) &&
-        Bind(handle, "PlaySDK_PlaySound", &p.PlaySound) && Bind(handle, "PlaySDK_StopSound", &p.StopSound) &&
-        Bind(handle, "PlaySDK_SetVolume", &p.SetVolume) && Bind(handle, "PlaySDK_GetVolume", &p.GetVolume) &&
-        Bind(handle, "PlaySDK_AdjustColor", &p.AdjustColor) && Bind(handle, "PlaySDK_GetColor", &p.GetColor) &&
-        Bind(handle, "PlaySDK_SetDisplayRegion", &p.SetDisplayRegion) &&
-        Bind(handle, "PlaySDK_GetPictureSize", &p.GetPictureSize) &&
-        Bind(handle, "PlaySDK_CapturePicture", &p.CapturePicture) &&
-        Bind(handle, "PlaySDK_GetPlayTime", &p.GetPlayTime) && Bind(handle, "PlaySDK_GetFileTime", &p.GetFileTime) &&
-        Bind(handle, "PlaySDK_GetPlayingTime", &p.GetPlayingTime) &&
-        Bind(handle, "PlaySDK_SetIvsEnable", &p.SetIvsEnable);
+    // Taken in the list's order, stopping at the first export the plug-in lacks.
+    bool complete = true;
+#define DORVM_PLAYER_BIND(name)                                                                \
+    complete = complete && orvane::loader::Resolve(handle, "PlaySDK_" #name, &p.name);
+    DORVM_PLAYER_EXPORTS(DORVM_PLAYER_BIND)
+#undef DORVM_PLAYER_BIND
     if (!complete) {
         dlclose(handle);
         return nullptr;

@@ -8,46 +8,52 @@
 
 #include <string>
 
+// The PlaySDK_ exports the manager calls, by their names without the prefix, in the order they
+// are taken from a plug-in.
+#define DORVM_PLAYER_EXPORTS(X) \
+    X(Init) \
+    X(SetGlobalDecCallBack) \
+    X(SetGlobalFileEndCallBack) \
+    X(SetFileEndCallBack) \
+    X(SetFileRefCallBack) \
+    X(RigisterDrawFun) \
+    X(GetFreePort) \
+    X(ReleasePort) \
+    X(SetStreamOpenMode) \
+    X(OpenStream) \
+    X(InputData) \
+    X(CloseStream) \
+    X(OpenFile) \
+    X(CloseFile) \
+    X(Play) \
+    X(Stop) \
+    X(Pause) \
+    X(Fast) \
+    X(Slow) \
+    X(PlayOneByOne) \
+    X(SetPlayPos) \
+    X(GetPlayPos) \
+    X(ResetSourceBuffer) \
+    X(PlaySound) \
+    X(StopSound) \
+    X(SetVolume) \
+    X(GetVolume) \
+    X(AdjustColor) \
+    X(GetColor) \
+    X(SetDisplayRegion) \
+    X(GetPictureSize) \
+    X(CapturePicture) \
+    X(GetPlayTime) \
+    X(GetFileTime) \
+    X(GetPlayingTime) \
+    X(SetIvsEnable)
+
 struct PlayerPlugin {
     PlayerFamily family = PlayerFamily::Unknown;
     void* handle = nullptr;
-
-    decltype(&PlaySDK_Init) Init = nullptr;
-    decltype(&PlaySDK_SetGlobalDecCallBack) SetGlobalDecCallBack = nullptr;
-    decltype(&PlaySDK_SetGlobalFileEndCallBack) SetGlobalFileEndCallBack = nullptr;
-    decltype(&PlaySDK_SetFileEndCallBack) SetFileEndCallBack = nullptr;
-    decltype(&PlaySDK_SetFileRefCallBack) SetFileRefCallBack = nullptr;
-    decltype(&PlaySDK_RigisterDrawFun) RigisterDrawFun = nullptr;
-    decltype(&PlaySDK_GetFreePort) GetFreePort = nullptr;
-    decltype(&PlaySDK_ReleasePort) ReleasePort = nullptr;
-    decltype(&PlaySDK_SetStreamOpenMode) SetStreamOpenMode = nullptr;
-    decltype(&PlaySDK_OpenStream) OpenStream = nullptr;
-    decltype(&PlaySDK_InputData) InputData = nullptr;
-    decltype(&PlaySDK_CloseStream) CloseStream = nullptr;
-    decltype(&PlaySDK_OpenFile) OpenFile = nullptr;
-    decltype(&PlaySDK_CloseFile) CloseFile = nullptr;
-    decltype(&PlaySDK_Play) Play = nullptr;
-    decltype(&PlaySDK_Stop) Stop = nullptr;
-    decltype(&PlaySDK_Pause) Pause = nullptr;
-    decltype(&PlaySDK_Fast) Fast = nullptr;
-    decltype(&PlaySDK_Slow) Slow = nullptr;
-    decltype(&PlaySDK_PlayOneByOne) PlayOneByOne = nullptr;
-    decltype(&PlaySDK_SetPlayPos) SetPlayPos = nullptr;
-    decltype(&PlaySDK_GetPlayPos) GetPlayPos = nullptr;
-    decltype(&PlaySDK_ResetSourceBuffer) ResetSourceBuffer = nullptr;
-    decltype(&PlaySDK_PlaySound) PlaySound = nullptr;
-    decltype(&PlaySDK_StopSound) StopSound = nullptr;
-    decltype(&PlaySDK_SetVolume) SetVolume = nullptr;
-    decltype(&PlaySDK_GetVolume) GetVolume = nullptr;
-    decltype(&PlaySDK_AdjustColor) AdjustColor = nullptr;
-    decltype(&PlaySDK_GetColor) GetColor = nullptr;
-    decltype(&PlaySDK_SetDisplayRegion) SetDisplayRegion = nullptr;
-    decltype(&PlaySDK_GetPictureSize) GetPictureSize = nullptr;
-    decltype(&PlaySDK_CapturePicture) CapturePicture = nullptr;
-    decltype(&PlaySDK_GetPlayTime) GetPlayTime = nullptr;
-    decltype(&PlaySDK_GetFileTime) GetFileTime = nullptr;
-    decltype(&PlaySDK_GetPlayingTime) GetPlayingTime = nullptr;
-    decltype(&PlaySDK_SetIvsEnable) SetIvsEnable = nullptr;
+#define DORVM_PLAYER_MEMBER(name) decltype(&PlaySDK_##name) name = nullptr;
+    DORVM_PLAYER_EXPORTS(DORVM_PLAYER_MEMBER)
+#undef DORVM_PLAYER_MEMBER
 };
 
 // The loaded plug-in of the family, loading it on first use; null when the file is missing or
