@@ -1,6 +1,7 @@
 // Start-up, logins, alarm listening, the event thread, the call log and injected faults of the
 // simulated dh SDK.
 #include "DhSimState.h"
+#include "SimFileBytes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -489,10 +490,8 @@ DHNET_API int32_t DHSIM_RaiseEvent(const char* address, int32_t channel, uint32_
         bytes.assign(static_cast<const uint8_t*>(record), static_cast<const uint8_t*>(record) + recordLength);
     std::vector<uint8_t> picture;
     if (picturePath && *picturePath) {
-        std::ifstream in(picturePath, std::ios::binary);
-        if (!in)
+        if (!simsupport::ReadFileBytes(picturePath, &picture))
             return -1;
-        picture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     sdk.events.Post([index, channel, eventType, bytes, picture] {
         DeliverEvent(static_cast<size_t>(index), channel, eventType, bytes, picture);

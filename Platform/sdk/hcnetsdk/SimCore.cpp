@@ -1,5 +1,6 @@
 // Start-up, logins, error reporting, the event thread and the simulation controls.
 #include "SimState.h"
+#include "SimFileBytes.h"
 
 #include "SimSample.h"
 
@@ -111,10 +112,9 @@ void ReadSample(const std::string& path, std::shared_ptr<const std::vector<uint8
 {
     auto data = std::make_shared<std::vector<uint8_t>>();
     auto nals = std::make_shared<std::vector<NalUnit>>();
-    if (!path.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    // A sample that cannot be read streams nothing.
+    if (!path.empty())
+        simsupport::ReadFileBytes(path, data.get());
     // Split at Annex B start codes; each unit keeps its own start code.
     const std::vector<uint8_t>& d = *data;
     const std::vector<size_t> starts = simsupport::StartCodeOffsets(d);

@@ -1,6 +1,7 @@
 // Driving the simulated devices from outside the program: the control FIFO, alarms that a
 // device repeats while they are on, and the alarm schedule of the device file.
 #include "SimState.h"
+#include "SimFileBytes.h"
 
 #include "SimAlarmSchedule.h"
 #include "SimControlFifo.h"
@@ -179,10 +180,9 @@ private:
             std::string typeText = words[2], channelText = words[3];
             if (!IsNumber(typeText) || !IsNumber(channelText) || typeText.size() > 9 || channelText.size() > 4)
                 return refuse("event DEV TYPE CHANNEL PICTURE takes numbers");
-            std::ifstream file(words[4], std::ios::binary);
-            if (!file)
+            std::vector<char> picture;
+            if (!simsupport::ReadFileBytes(words[4], &picture))
                 return refuse("picture can not be read");
-            std::vector<char> picture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             if (picture.size() > kMaxPicture)
                 return refuse("picture too large");
             HCSDK_EventRecord header{};

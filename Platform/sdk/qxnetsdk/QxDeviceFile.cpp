@@ -1,6 +1,7 @@
 #include "QxDeviceFile.h"
 
 #include "SimDeviceFile.h"
+#include "SimFileBytes.h"
 #include "SimLocalTime.h"
 
 #include <cstdio>
@@ -128,10 +129,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             const auto f = SplitFields(value, 2);
             if (f.size() != 2 || f[0].empty() || f[1].empty())
                 return fail("block = name, path");
-            std::ifstream block(ResolvePath(path, f[1]), std::ios::binary);
-            if (!block)
+            std::vector<uint8_t> block;
+            if (!simsupport::ReadFileBytes(ResolvePath(path, f[1]), &block))
                 return fail("cannot read block file " + f[1]);
-            dev.blocks[f[0]] = std::vector<uint8_t>(std::istreambuf_iterator<char>(block), {});
+            dev.blocks[f[0]] = std::move(block);
         } else if (key == "version") {
             dev.version = value.substr(0, 127);
         } else if (key == "build_date") {

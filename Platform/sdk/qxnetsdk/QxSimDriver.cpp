@@ -13,6 +13,7 @@
 // DEV is the device's address, or "address:port". A line that can not be carried out is
 // written to the call log with "refused" and why.
 #include "QxSimState.h"
+#include "SimFileBytes.h"
 
 #include "SimControlFifo.h"
 
@@ -138,10 +139,9 @@ private:
             int32_t type = 0, channel = -1;
             std::string picture;
             words >> type >> channel >> picture;
-            std::ifstream in(picture, std::ios::binary);
-            if (type <= 0 || channel < 0 || !in)
+            std::vector<char> bytes;
+            if (type <= 0 || channel < 0 || !simsupport::ReadFileBytes(picture, &bytes))
                 return Log("refused " + line + ": event DEV TYPE CHANNEL PICTURE");
-            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             const std::string name = "fifo-" + std::to_string(++events_);
             QXSIM_RaisePicture(address.c_str(), port, channel, name.c_str(), 1, bytes.data(),
                                static_cast<int32_t>(bytes.size()));
@@ -156,10 +156,9 @@ private:
                 temperature = 0;
             words >> name;
             const int32_t code = kind == "capture" ? 0 : kind == "match" ? 1 : kind == "stranger" ? 2 : -1;
-            std::ifstream in(picture, std::ios::binary);
-            if (code < 0 || channel < 0 || !in)
+            std::vector<char> bytes;
+            if (code < 0 || channel < 0 || !simsupport::ReadFileBytes(picture, &bytes))
                 return Log("refused " + line + ": face DEV capture|match|stranger CHANNEL PICTURE [SIMILARITY [TEMPERATURE [NAME]]]");
-            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             QXSIM_RaiseFaceEvent(address.c_str(), port, code, channel, bytes.data(), static_cast<int32_t>(bytes.size()),
                                  similarity, temperature, name.empty() ? nullptr : name.c_str());
         } else {

@@ -2,6 +2,7 @@
 // recognition record of each capture, match and stranger event (kept in the history with its
 // capture picture), and the history condition's test.
 #include "QxSimState.h"
+#include "SimFileBytes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,11 +42,7 @@ std::string TextAt(const uint8_t* block, size_t at, size_t size)
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return simsupport::ReadFileBytes(path, out);
 }
 
 QXNET_Time TimeAt(const uint8_t* block, size_t at)

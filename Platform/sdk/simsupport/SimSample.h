@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "SimFileBytes.h"
+
 namespace simsupport {
 
 // Where each unit of an Annex B stream starts, its start code included (a four-byte start code
@@ -64,14 +66,12 @@ inline size_t SampleBytes(const Sample& sample)
 // frame. Null, told on stderr under the SDK's name, when the file can not be read.
 inline std::shared_ptr<const Sample> LoadSample(const std::string& path, bool h265, const char* sdkName)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto sample = std::make_shared<Sample>();
+    if (!ReadFileBytes(path, &sample->bytes)) {
         std::fprintf(stderr, "%s: cannot read stream %s\n", sdkName, path.c_str());
         return nullptr;
     }
-    auto sample = std::make_shared<Sample>();
     sample->h265 = h265;
-    sample->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const auto& d = sample->bytes;
     const std::vector<size_t> starts = StartCodeOffsets(d);
     size_t frameStart = starts.empty() ? 0 : starts[0];
