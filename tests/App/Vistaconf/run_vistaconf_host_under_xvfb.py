@@ -4,9 +4,13 @@ against a simulated qx recorder: the version page shows the device file's versio
 (read back from the screenshot), the network page is saved and the call log shows command 2
 with only card 0's flag byte changed, the encoding page shows channel 1's stream of the device
 file (read back from the screenshot) and, saved unedited, sends its blocks as loaded, the record plan and disk pages paint, the console closes
-by its exit button and the host ends with status 0; then the console in Chinese. No log may
-hold a sanitizer report or the password. Xvfb, xdotool, ImageMagick and tesseract are
-dependencies of the project: a missing one fails the run.
+by its exit button and the host ends with status 0; then the console in Chinese, its title in
+CJK glyphs. Each page (version, TCP/IP, TCP/IP with DHCP, encoding, record plan, day editor,
+disk, error box, Chinese version) is compared with a reviewed reference picture of its window
+(references/, the drop-shadow band left out), and the record plan's day bars are sampled at
+minutes of the plan. No log may hold a sanitizer report, a missing-picture warning or the
+password. Xvfb, xdotool, ImageMagick and tesseract are dependencies of the project: a missing
+one fails the run.
 """
 import argparse
 import os
@@ -18,12 +22,35 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
-from run_program_under_xvfb import (MISSING_PICTURE_WARNINGS, SANITIZER_MARKERS, Display, fail,  # noqa: E402
+from run_program_under_xvfb import (MISSING_PICTURE_WARNINGS, SANITIZER_MARKERS, Display, Run, fail,  # noqa: E402
                                     missing_tool, wait_for)
-from screenshot_regions import changed, look  # noqa: E402
+from screenshot_regions import _pixels, changed, look  # noqa: E402
 
 PASSWORD = "Vc-Pa55!word"
 ADDRESS, PORT = "127.0.0.1", 37791
+REFERENCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "references")
+# Every console window draws a 10-pixel drop shadow around itself, the inner half of it under
+# the window's own content; without a compositing manager the outer, half-transparent half
+# shows whatever lay below, so it is left out of the comparison.
+SHADOW = 5
+# A pixel matches its reference when no colour channel differs by more than this (font
+# smoothing); a page matches when at most this share of its pixels does not.
+CHANNEL_TOLERANCE = 24
+MOST_DIFFERING = 0.01
+# The record plan's colours: regular, motion, alarm, and an empty cell.
+GREEN, YELLOW, RED, EMPTY = (0, 255, 0), (255, 255, 0), (255, 0, 0), (0xD8, 0xE8, 0xF9)
+# Every day: 08:00-12:00 regular, 22:00-24:00 in all three rows; Tuesday also has the alarm
+# section 22:00-02:00, which a day bar paints from its end to its start, 02:00 to 22:00.
+TUESDAY = 2
+# (time, the rows regular / motion / alarm on every other day, the rows on Tuesday)
+BAR_SAMPLES = (
+    ("01:30", (EMPTY, EMPTY, EMPTY), (EMPTY, EMPTY, EMPTY)),
+    ("05:30", (EMPTY, EMPTY, EMPTY), (EMPTY, EMPTY, RED)),
+    ("09:30", (GREEN, EMPTY, EMPTY), (GREEN, EMPTY, RED)),
+    ("12:30", (EMPTY, EMPTY, EMPTY), (EMPTY, EMPTY, RED)),
+    ("21:30", (EMPTY, EMPTY, EMPTY), (EMPTY, EMPTY, RED)),
+    ("23:30", (GREEN, YELLOW, RED), (GREEN, YELLOW, RED)),
+)
 
 
 def text_field(block, offset, size, text):
@@ -109,6 +136,8 @@ def make_blocks(folder):
     for d in range(7):
         for p in range(6):
             values = [4, 8, 0, 0, 12, 0, 0] if p == 0 else ([7, 22, 0, 0, 24, 0, 0] if p == 1 else [0] * 7)
+            if d == TUESDAY and p == 2:
+                values = [2, 22, 0, 0, 2, 0, 0]
             at = 4 + d * 168 + p * 28
             plan[at:at + 28] = b"".join(v.to_bytes(4, "little", signed=True) for v in values)
     blocks["config 5"] = plan
@@ -146,6 +175,10 @@ class HostRun:
                          "XDG_RUNTIME_DIR": self.root, "ORVANE_QXNETSDK_DEVICES": self.devices,
                          "ORVANE_QXNETSDK_CALLLOG": self.call_log, "VISTACONF_PASSWORD": PASSWORD})
         self.logs = []
+        # VISTACONF_RECORD_REFERENCES=1: every page's region is written beside the screenshots
+        # for review instead of compared; such a run always fails.
+        self.recording = bool(os.environ.get("VISTACONF_RECORD_REFERENCES"))
+        self.recorded = []
 
     def tool(self, *args):
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True)
@@ -220,6 +253,117 @@ class HostRun:
                 fail(what)
             time.sleep(0.5)
 
+    def differing(self, path, region, reference, masks, picture):
+        """The share of a region's pixels with a channel further than the tolerance from the
+        reference's; the masks (x, y, width, height in the region) count as matching. Writes
+        the region to picture and the differing pixels (white on black) beside it."""
+        x, y, w, h = region
+        subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", picture], check=True)
+        draw = []
+        for mx, my, mw, mh in masks:
+            draw += ["-fill", "black", "-draw", "rectangle %d,%d,%d,%d" % (mx, my, mx + mw - 1, my + mh - 1)]
+        mask = picture[:-4] + "_mask.png"
+        # Threshold between the tolerance and one count more, on a 16-bit quantum.
+        out = subprocess.run(["convert", picture, reference, "-compose", "Difference", "-composite", "-separate",
+                              "-evaluate-sequence", "Max"] + draw +
+                             ["-threshold", "%.4f%%" % ((CHANNEL_TOLERANCE + 0.5) * 100 / 255),
+                              "-write", mask, "-format", "%[fx:mean]", "info:"],
+                             capture_output=True, text=True, check=True).stdout
+        return float(out)
+
+    def expect_reference(self, page, g, masks=(), timeout=60):
+        """Screenshots until the window (geometry g, its shadow band left out) looks as its
+        reference picture references/<page>.png within the tolerance: a page still being
+        filled, or a hover or busy picture going away, gets the time. The region compared is
+        kept as <page>_region.png beside the screenshots; on a mismatch a picture of the region
+        with its differing pixels in red, <page>_diff.png, too. The mouse is moved off the
+        console first, so that no hover look stays."""
+        self.tool("xdotool", "mousemove", "5", "5")
+        reference = os.path.join(REFERENCES, page + ".png")
+        region = (g["X"] + SHADOW, g["Y"] + SHADOW, g["WIDTH"] - 2 * SHADOW, g["HEIGHT"] - 2 * SHADOW)
+        picture = os.path.join(self.shots, page + "_region.png")
+        if os.path.exists(picture):
+            os.remove(picture)
+        end = time.monotonic() + timeout
+        while True:
+            path = self.grab(page + ".png")
+            if self.recording:
+                # A page is recorded once it stands still: a busy picture turns, a fill changes it.
+                previous = picture[:-4] + "_previous.png"
+                if os.path.exists(picture):
+                    os.replace(picture, previous)
+                    if self.differing(path, region, previous, (), picture) == 0:
+                        os.remove(previous)
+                        self.recorded.append(picture)
+                        print("recorded %s (window %s), not compared" % (picture, g), flush=True)
+                        return path
+                else:
+                    subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (region[2], region[3], region[0],
+                                                                                region[1]), "+repage", picture],
+                                   check=True)
+                if time.monotonic() > end:
+                    fail("the %s page never stood still" % page)
+                time.sleep(1.0)
+                continue
+            if not os.path.exists(reference):
+                subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (region[2], region[3], region[0], region[1]),
+                                "+repage", picture], check=True)
+                fail("no reference picture %s (the page's region is %s, to be reviewed)" % (reference, picture))
+            size = subprocess.run(["identify", "-format", "%w %h", reference], capture_output=True, text=True,
+                                  check=True).stdout.split()
+            if (int(size[0]), int(size[1])) != region[2:]:
+                fail("the %s window is %dx%d, its reference %sx%s" % (page, region[2], region[3], size[0], size[1]))
+            share = self.differing(path, region, reference, masks, picture)
+            if share <= MOST_DIFFERING:
+                print("%s: %.3f %% of the window differs from its reference" % (page, 100 * share), flush=True)
+                return path
+            if time.monotonic() > end:
+                diff = os.path.join(self.shots, page + "_diff.png")
+                subprocess.run(["convert", picture, "(", picture[:-4] + "_mask.png", "-fill", "red", "-opaque", "white",
+                                "-transparent", "black", ")", "-composite", diff], check=True)
+                fail("the %s page differs from its reference in %.2f %% of its pixels (more than %.0f %%; see %s)"
+                     % (page, 100 * share, 100 * MOST_DIFFERING, diff))
+            time.sleep(0.5)
+
+    def expect_day_bars(self, path, g):
+        """The seven day bars show the plan's colours at the sampled minutes. A bar is found by
+        its colour key, green over yellow over red two pixels wide at its left edge; its cells
+        start two pixels right of it, minute m at 2 + m * 433 / 1440, its rows 11 pixels apart."""
+        x0, y0, w, h = g["X"] + 200, g["Y"] + 60, g["WIDTH"] - 210, g["HEIGHT"] - 120
+        pixels = _pixels(path, x0, y0, w, h)
+
+        def at(x, y):
+            return pixels[y * w + x]
+
+        def near(p, colour):
+            return all(abs(p[c] - colour[c]) <= CHANNEL_TOLERANCE for c in range(3))
+        keys = {}
+        for y in range(1, h - 22):
+            for x in range(1, w):
+                if (near(at(x, y), GREEN) and not near(at(x, y - 1), GREEN) and not near(at(x - 1, y), GREEN)
+                        and near(at(x, y + 11), YELLOW) and near(at(x, y + 22), RED)):
+                    keys.setdefault(y, x)  # the leftmost: the key, not a bar's cells at 22:00
+                    break
+        # Each key is also found one row lower when its top row has a neighbour: keep the tops.
+        tops = sorted(y for y in keys if y - 1 not in keys)
+        if len(tops) != 7:
+            fail("the record plan page shows %d day bars' colour keys (at %s), not 7" % (len(tops), tops))
+        wrong = []
+        for day, top in enumerate(tops):
+            left = keys[top]
+            for time_text, others, tuesday in BAR_SAMPLES:
+                hours, minutes = (int(v) for v in time_text.split(":"))
+                x = left + 2 + (hours * 60 + minutes) * 433 // 1440
+                for row, colour in enumerate(tuesday if day == TUESDAY else others):
+                    seen = at(x, top + row * 11 + 5)
+                    if not near(seen, colour):
+                        wrong.append("day %d row %d at %s: %s, not %s" % (day, row, time_text, tuple(seen), colour))
+        if wrong:
+            fail("the day bars do not show the plan: " + "; ".join(wrong[:12]))
+        print("record plan: 7 day bars, %d cells at %s as planned" % (7 * 3 * len(BAR_SAMPLES),
+                                                                        ", ".join(t for t, _, _ in BAR_SAMPLES)),
+              flush=True)
+
     def calls(self):
         if not os.path.exists(self.call_log):
             return ""
@@ -247,12 +391,14 @@ class HostRun:
         print("version page: " + " | ".join(self.read_text(version, *page).split("\n")[:3]), flush=True)
         if look(version, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]).ink < 0.01:
             fail("the console shows nothing")
+        english, english_g = self.expect_reference("version", g), g
 
         # The network page: group row "Net Config" (third row: System Config, Version, Net Config).
         self.click(g, 60, 56 + 2 * 24 + 12)
         tcpip = self.shot_until("tcpip.png", g, "the network page never showed its addresses",
                                 lambda p: "Port1" in self.read_text(p, *page).replace(" ", ""))
         self.wait_enabled(g, "tcpip.png")
+        self.expect_reference("tcpip", g)
         # The last part of the IP address: 64 becomes 99.
         self.click(g, 551, 186)
         self.tool("xdotool", "key", "ctrl+a")
@@ -275,6 +421,8 @@ class HostRun:
         editors = (g["X"] + 440, g["Y"] + 170, 140, 190)
         self.shot_until("tcpip_dhcp.png", g, "the DHCP box did not disable the address editors",
                         lambda p: changed(tcpip, p, *editors) > 0.02)
+        # The saved address stands greyed; the busy picture of the save has gone.
+        self.expect_reference("tcpip_dhcp", g)
 
         # The encoding page ("Encode Config", the row under "Net Config") shows channel 1's main
         # stream: 720p, 20 frames, 3072 kb/s.
@@ -288,6 +436,7 @@ class HostRun:
         encoding = self.shot_until("encoding.png", g, "the encoding page never showed channel 1's 720p stream",
                                    encoding_shown)
         self.wait_enabled(g, "encoding.png")
+        self.expect_reference("encoding", g)
         print("encoding page: " + " | ".join(l for l in self.read_text(encoding, *rows).split("\n") if l.strip())[:200],
               flush=True)
         # Saved unedited, the page sends the blocks as they came: both stream tables, then the
@@ -305,17 +454,19 @@ class HostRun:
         print("encoding save: stream tables and channel records went out as loaded", flush=True)
 
         # The record plan page (the row under "Encode Config") paints every day's plan:
-        # 08:00-12:00 regular, 22:00-24:00 in all three rows.
+        # 08:00-12:00 regular, 22:00-24:00 in all three rows, and Tuesday's alarm row 02:00-22:00.
         self.click(g, 60, 56 + 4 * 24 + 12)
         self.shot_until("recordplan.png", g, "the record plan page never painted its day bars",
                         lambda p: self.share(p, page, "#00ff00") > 0.005 and self.share(p, page, "#ff0000") > 0.001
                         and self.share(p, page, "#ffff00") > 0.001)
         self.wait_enabled(g, "recordplan.png")
+        self.expect_day_bars(self.expect_reference("recordplan", g), g)
         # Sunday's day editor, closed again with its Cancel button.
         self.click(g, 740, 186)
         editor = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] == 580), 30, "the day editor")
         self.shot_until("day_editor.png", editor[1], "the day editor never painted",
                         lambda p: "Period" in self.read_text(p, editor[1]["X"], editor[1]["Y"], 580, 340))
+        self.expect_reference("day_editor", editor[1])
         self.click(editor[1], 580 - 15 - 40, 340 - 5 - 10 - 12)
         wait_for(lambda: not self.window(proc.pid, lambda w: w["WIDTH"] == 580), 30, "the day editor to close")
 
@@ -323,6 +474,7 @@ class HostRun:
         self.shot_until("disk.png", g, "the disk page never listed its disks",
                         lambda p: "Disk-" in self.read_text(p, *page).replace(" ", ""))
         self.wait_enabled(g, "disk.png")
+        self.expect_reference("disk", g)
         # Control with no disk chosen: the restart question (Yes), then the error box.
         self.click(g, g["WIDTH"] - 10 - 10 - 40, g["HEIGHT"] - 10 - 5 - 12)
         question = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] < 700), 30, "the restart question")
@@ -333,6 +485,7 @@ class HostRun:
         e = error[1]
         self.shot_until("error_box.png", e, "the error box never showed its text",
                         lambda p: "operate" in self.read_text(p, e["X"], e["Y"], e["WIDTH"], e["HEIGHT"]))
+        self.expect_reference("error_box", e)
         self.click(e, e["WIDTH"] - 4 - 12 - 35, e["HEIGHT"] - 7 - 6 - 12)
         wait_for(lambda: not self.window(proc.pid, lambda w: w["WIDTH"] < 700), 30, "the error box to close")
         if "IOControl" in self.calls():
@@ -344,7 +497,13 @@ class HostRun:
         page = (g["X"] + 200, g["Y"] + 60, g["WIDTH"] - 210, 300)
         shot = self.shot_until("version_zh_CN.png", g, "the Chinese version page never showed the version",
                                lambda p: look(p, *page).ink > 0.01 and "2024" in self.read_text(p, *page))
-        shot = self.wait_enabled(g, "version_zh_CN.png")
+        self.wait_enabled(g, "version_zh_CN.png")
+        shot = self.expect_reference("version_zh_CN", g)
+        # The title, centred left of the exit button, in CJK glyphs where the English console
+        # shows Latin letters.
+        Run.expect_cjk_text(self, shot, (g["X"] + 276, g["Y"] + 10, 180, 26), english,
+                            (english_g["X"] + 276, english_g["Y"] + 10, 180, 26), "\u8fdc\u7a0b\u914d\u7f6e",
+                            "the Chinese console's title", sizes=range(10, 18), fill="black", background="white")
         self.close_console(chinese, g)
 
         for log in self.logs + [self.call_log]:
@@ -359,6 +518,8 @@ class HostRun:
                 if marker in text:
                     at = text.find(marker)
                     fail("%s in %s:\n%s" % (marker, os.path.basename(log), text[at:at + 3000]))
+        if self.recording:
+            fail("recorded %d regions for review, compared none: %s" % (len(self.recorded), " ".join(self.recorded)))
         print("PASS", flush=True)
 
     def cleanup(self):
