@@ -37,6 +37,9 @@ SHADOW = 5
 # smoothing); a page matches when at most this share of its pixels does not.
 CHANNEL_TOLERANCE = 24
 MOST_DIFFERING = 0.01
+# The console's busy picture (40 x 40 at 400, 250 in the console) turns for a time of its own
+# after a save: on the page saved just before, its place is left out.
+BUSY_PICTURE = (400 - SHADOW, 250 - SHADOW, 40, 40)
 # The record plan's colours: regular, motion, alarm, and an empty cell.
 GREEN, YELLOW, RED, EMPTY = (0, 255, 0), (255, 255, 0), (255, 0, 0), (0xD8, 0xE8, 0xF9)
 # Every day: 08:00-12:00 regular, 22:00-24:00 in all three rows; Tuesday also has the alarm
@@ -282,8 +285,9 @@ class HostRun:
         reference = os.path.join(REFERENCES, page + ".png")
         region = (g["X"] + SHADOW, g["Y"] + SHADOW, g["WIDTH"] - 2 * SHADOW, g["HEIGHT"] - 2 * SHADOW)
         picture = os.path.join(self.shots, page + "_region.png")
-        if os.path.exists(picture):
-            os.remove(picture)
+        for old in (picture, os.path.join(self.shots, page + "_diff.png")):
+            if os.path.exists(old):
+                os.remove(old)
         end = time.monotonic() + timeout
         while True:
             path = self.grab(page + ".png")
@@ -314,13 +318,16 @@ class HostRun:
             if (int(size[0]), int(size[1])) != region[2:]:
                 fail("the %s window is %dx%d, its reference %sx%s" % (page, region[2], region[3], size[0], size[1]))
             share = self.differing(path, region, reference, masks, picture)
+            diff = os.path.join(self.shots, page + "_diff.png")
+            if share > 0 and (share <= MOST_DIFFERING or time.monotonic() > end):
+                # Differences within the tolerance are shown too: what a busy picture or a
+                # hover look left in a passing comparison.
+                subprocess.run(["convert", picture, "(", picture[:-4] + "_mask.png", "-fill", "red", "-opaque", "white",
+                                "-transparent", "black", ")", "-composite", diff], check=True)
             if share <= MOST_DIFFERING:
                 print("%s: %.3f %% of the window differs from its reference" % (page, 100 * share), flush=True)
                 return path
             if time.monotonic() > end:
-                diff = os.path.join(self.shots, page + "_diff.png")
-                subprocess.run(["convert", picture, "(", picture[:-4] + "_mask.png", "-fill", "red", "-opaque", "white",
-                                "-transparent", "black", ")", "-composite", diff], check=True)
                 fail("the %s page differs from its reference in %.2f %% of its pixels (more than %.0f %%; see %s)"
                      % (page, 100 * share, 100 * MOST_DIFFERING, diff))
             time.sleep(0.5)
@@ -422,7 +429,7 @@ class HostRun:
         self.shot_until("tcpip_dhcp.png", g, "the DHCP box did not disable the address editors",
                         lambda p: changed(tcpip, p, *editors) > 0.02)
         # The saved address stands greyed; the busy picture of the save has gone.
-        self.expect_reference("tcpip_dhcp", g)
+        self.expect_reference("tcpip_dhcp", g, masks=(BUSY_PICTURE,))
 
         # The encoding page ("Encode Config", the row under "Net Config") shows channel 1's main
         # stream: 720p, 20 frames, 3072 kb/s.
