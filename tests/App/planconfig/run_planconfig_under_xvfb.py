@@ -44,7 +44,6 @@ TILE_REALTIME = (188, 186)
 HOME_TAB = (185, 29)
 PLANCONFIG_TAB = (501, 29)           # right of the Monitor 1 tab
 MONITOR1_TAB = (361, 29)
-PLANCONFIG_TAB_ALONE = (361, 29)     # the only tab beside Home
 ADD_CARD = (120, 195)
 CARD1 = (222, 135, 381, 254)          # the first card's drawing
 CARD1_ENABLED = (228, 266)
@@ -55,6 +54,13 @@ D1C1 = (1820, 213)
 D2C1 = (1820, 213 + 36 * 18)
 GRID_WINDOWS = [(32, 128, 864, 500), (865, 128, 1698, 500)]
 INTERVAL1 = (1535, 965)
+# The editor's grid and its table below it: the Window column's text and the interval
+# cells' text, rows 30 pixels apart from row 1 down (the viewport holds three and a half).
+EDITOR_GRID = (32, 128, 1698, 871)
+TABLE_ROW1_Y = 965
+TABLE_WINDOW_X = (32, 126)
+TABLE_INTERVAL_X = (1520, 40)
+TABLE_ROW_HEIGHT = 30
 NAME_EDIT = (918, 109)
 PREVIEW = (1606, 109)
 SAVE = (1754, 1052)
@@ -64,6 +70,12 @@ MONITOR_PLAN_BOX = (117, 1014)
 MONITOR_TOUR = (200, 1018)
 GREY = (0xC6, 0xC8, 0xCB)
 WHITE = (255, 255, 255)
+
+
+def runs(values):
+    """How many runs of consecutive numbers a sorted list holds (each line of a drawing is a run
+    of one or more neighbouring pixel columns or rows)."""
+    return len([i for i, v in enumerate(values) if i == 0 or values[i - 1] != v - 1])
 
 
 class PlanRun(liverun.Checks):
@@ -116,9 +128,66 @@ class PlanRun(liverun.Checks):
         """The first card shows a splits x splits grid of white lines on grey."""
         def drawn():
             cols, rows, grey = self.card_lines(self.grab(what))
-            groups = lambda v: len([i for i, x in enumerate(v) if i == 0 or v[i - 1] != x - 1])
-            return groups(cols) == splits - 1 and groups(rows) == splits - 1 and grey > 0.8
+            return runs(cols) == splits - 1 and runs(rows) == splits - 1 and grey > 0.8
         wait_for(drawn, 20, what)
+
+    def expect_editor_grid(self, splits, what):
+        """The editor's grid is split splits x splits: the frames between its windows are the
+        only columns and rows that run unbroken through its black (a window's placeholder
+        picture stands in its middle, away from the frames)."""
+        x0, y0, x1, y1 = EDITOR_GRID
+        seen = {}
+        def split():
+            img = self.grab(what)
+            cols = [x for x in range(x0 + 3, x1 - 3) if all(img.at(x, y) != (0, 0, 0) for y in range(y0 + 4, y1 - 4, 3))]
+            rows = [y for y in range(y0 + 3, y1 - 3) if all(img.at(x, y) != (0, 0, 0) for x in range(x0 + 4, x1 - 4, 3))]
+            seen["lines"] = (runs(cols), runs(rows))
+            return seen["lines"] == (splits - 1, splits - 1)
+        if not poll(split, 20):
+            fail("%s: the grid has %s inner frames (columns, rows), not %d each" % (what, seen.get("lines"), splits - 1))
+
+    def table_slot(self, path, slot):
+        """The Window column's text and the interval cell's digits of the table row shown in
+        the viewport's place `slot` (0 at the top)."""
+        y = TABLE_ROW1_Y + slot * TABLE_ROW_HEIGHT - 13
+        window = self.read_text(path, TABLE_WINDOW_X[0], y, TABLE_WINDOW_X[1], 26).replace(" ", "")
+        interval = "".join(c for c in self.read_text(path, TABLE_INTERVAL_X[0], y, TABLE_INTERVAL_X[1], 26)
+                           if c.isdigit())
+        return window, interval
+
+    def expect_table_rows(self, count, interval, what):
+        """The editor's table lists window1 .. window<count>, each at `interval` seconds, and no
+        row after the last: the viewport shows four rows, the fourth cut by its bottom, so the
+        wheel scrolls the table to its end, where the Window column's last line must be the
+        last window's, and back to its top."""
+        expected = [("window%d" % (i + 1), interval) for i in range(count)]
+        x, w = TABLE_WINDOW_X
+        column = (x, TABLE_ROW1_Y - 14, x + w, TABLE_ROW1_Y + 3 * TABLE_ROW_HEIGHT + 14)
+        wheel_at = (x + w // 2, TABLE_ROW1_Y + TABLE_ROW_HEIGHT)
+        # The pointer rests over the table before the first reading, so that a row lit under
+        # it does not pass for a scrolled view.
+        self.pointer_to(*wheel_at)
+        seen = {}
+        def listed():
+            img = self.grab(what)
+            seen["rows"] = [self.table_slot(img.path, slot) for slot in range(min(count, 4))]
+            seen["img"] = img
+            return seen["rows"] == expected[:4]
+        if not poll(listed, 20):
+            fail("%s: the rows read %s" % (what, seen.get("rows")))
+        top = seen["img"]
+        self.tool("xdotool", "click", "--repeat", "5", "--delay", "50", "5")
+        def at_end():
+            img = self.grab(what + "_end")
+            lines = self.read_text(img.path, column[0], column[1], w, column[3] - column[1]).split()
+            seen["end"] = lines
+            return top.differs(img, column) > 0 and lines[-1:] == ["window%d" % count]
+        if not poll(at_end, 20):
+            fail("%s: scrolled to its end the Window column reads %s" % (what, seen.get("end")))
+        self.pointer_to(*wheel_at)
+        self.tool("xdotool", "click", "--repeat", "5", "--delay", "50", "4")
+        if not poll(listed, 20):
+            fail("%s: scrolled back the rows read %s" % (what, seen.get("rows")))
 
     def box_text(self, pid, what):
         """Waits for the notice box, reads its text and answers it with its first button."""
@@ -160,6 +229,16 @@ class PlanRun(liverun.Checks):
         self.tool("xdotool", "type", "5")
         self.press("Tab")
 
+    def click_until_shown(self, point, shown, timeout, what):
+        """Clicks a point until what it opens is shown (a click that lands while the page
+        changes is lost), within the timeout."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            self.move_click(*point)
+            if poll(shown, 10):
+                return
+        fail("no effect of clicking " + what)
+
     def set_name(self, name):
         self.move_click(*NAME_EDIT)
         self.press("ctrl+a")
@@ -189,6 +268,10 @@ class PlanRun(liverun.Checks):
         text = self.read_text(self.grab("new_name").path, 850, 98, 140, 24)
         if "ViewPlan_00001" not in text.replace(" ", ""):
             fail("the new plan view's name reads %r" % text)
+        # Its windows are the seeded split's four, each with its table row at 20 s.
+        self.expect_editor_grid(2, "new_grid")
+        self.expect_table_rows(4, "20", "new_table")
+        self.check("the add card opens the editor on View Plan_00001 with 4 windows, each row at 20 s")
         self.bind_first_plan()
         self.wait_playing(GRID_WINDOWS[1], D2_COLOUR, "window2_d2")
         self.move_click(*SAVE)
@@ -301,6 +384,17 @@ class PlanRun(liverun.Checks):
         wait_for(unticked, 30, "the card unticked after the restart")
         self.check("unticking stores switch 1, Monitor 1's box drops it, the card comes up unticked after a restart")
 
+        # Enabled again it returns to a Monitor 1 opened now (its tab goes left of the page's),
+        # so that the delete below has an entry to take from the list.
+        self.move_click(*CARD1_ENABLED)
+        wait_for(lambda: self.rows("select switch from PlanViewTable") == ["0"], 20, "switch 0 stored again")
+        self.move_click(*HOME_TAB)
+        self.click_until_shown(TILE_REALTIME, lambda: "Lobby" in monitor_box(), 60,
+                               "the enabled plan view in a new Monitor 1's box")
+        self.check("ticked again the plan view is stored as switch 0 and Monitor 1's box offers it")
+        self.move_click(*PLANCONFIG_TAB)
+        wait_for(lambda: self.grab("cards_before_delete").share_near(GREY, CARD1, 2) > 0.5, 20, "the card wall")
+
         # Deleted: rows, screen rows, the split of page 10001, the card.
         self.move_click(*CARD1_DELETE)
         text = self.box_text(proc.pid, "delete_question")
@@ -312,16 +406,31 @@ class PlanRun(liverun.Checks):
                  self.splits("select count(*) from table_wndsplitdetail where page = 10001") == "0", 20,
                  "the split rows of page 10001 gone")
         wait_for(lambda: self.grab("deleted").share_near(GREY, CARD1, 2) < 0.01, 20, "the card gone")
-        self.check("delete: rows, split of page 10001 and card gone, the delete line logged")
+        # Monitor 1's box, which offered it, is left empty: read while the page shows its grid,
+        # so that a reading of another page does not pass for an empty box.
+        self.move_click(*MONITOR1_TAB)
+        def emptied():
+            img = self.grab("monitor_box_after_delete")
+            text = self.read_text(img.path, 50, MONITOR_PLAN_BOX[1] - 14, 150, 28)
+            return img.share_near((0, 0, 0), GRID_WINDOWS[0]) > 0.5 and "Lobby" not in text \
+                and "Plan" not in text
+        wait_for(emptied, 20, "the deleted plan view gone from Monitor 1's box")
+        self.check("delete: rows, split of page 10001, card and Monitor 1's entry gone, the delete line logged")
 
         # Dragged out: a window of 1024 x 670 of its own; its close button resets the editor.
+        self.move_click(*PLANCONFIG_TAB)
+        wait_for(lambda: self.grab("cards_after_delete").share_near((0xC8, 0xD3, 0xE0), (40, 135, 200, 255), 10)
+                 > 0.01, 20, "the card wall after the delete")
         self.open_new_editor()
-        self.drag(PLANCONFIG_TAB_ALONE, (900, 600))
+        self.drag(PLANCONFIG_TAB, (900, 600))
         found = wait_for(lambda: self.window_of_size(proc.pid, 1024, 670), 20, "the page in a window of 1024 x 670")
         g = found[1]
         self.grab("dragged_out")
         self.move_click(g["X"] + 1024 - 15, g["Y"] + 15)   # its close button
         wait_for(lambda: not self.window_of_size(proc.pid, 1024, 670), 20, "the window closed")
+        # Monitor 1 stays open beside it: the tile is on the home page.
+        self.move_click(*HOME_TAB)
+        time.sleep(1)
         self.move_click(*TILE_PLANCONFIG)
         wait_for(lambda: self.grab("reopened").share_near((0xC8, 0xD3, 0xE0), (40, 135, 200, 255), 10) > 0.01, 20,
                  "the card wall after the close")
