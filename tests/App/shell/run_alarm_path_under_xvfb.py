@@ -17,13 +17,11 @@ was before them (read from /proc), so no alarm notice stays behind.
 Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, sqlite3, sox or aiosmtpd is
 missing.
 """
-import argparse
 import email
 import email.policy
 import os
 import re
 import signal
-import socket
 import subprocess
 import sys
 import threading
@@ -51,12 +49,6 @@ LEVEL_COUNTERS = {1: "Notice", 2: "Normal", 3: "Important", 4: "Alarm"}
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
 
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class MailSink:
     """aiosmtpd on 127.0.0.1; every message's subject, kept in arrival order."""
 
@@ -73,7 +65,7 @@ class MailSink:
                     sink.subjects.append(str(message["subject"] or ""))
                 return "250 OK"
 
-        self.port = free_port()
+        self.port = harness.free_port()
         self.controller = Controller(Handler(), hostname="127.0.0.1", port=self.port)
         self.controller.start()
 
@@ -99,7 +91,7 @@ class AlarmRun(harness.Run):
         self.env.update({
             "ORVANE_HCNETSDK_DEVICES": devices, "ORVANE_HCNETSDK_CONTROL": self.fifo,
             "ORVANE_HCNETSDK_CALLLOG": self.calls,
-            "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:%d" % free_port(),
+            "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:%d" % harness.free_port(),
             "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.speech, "SDL_DISKAUDIODELAY": "1",
             # Freed memory is reused at once, so resident memory tells what is still held;
             # the run's other sanitizer options (leaks checked at exit) stay.
@@ -175,13 +167,7 @@ class AlarmRun(harness.Run):
         return 0.0
 
     def first_run_and_login(self):
-        proc = self.start("first")
-        found = self.first_run_dialog(proc.pid)
-        geometry = found[1]
-        self.fill_first_run(geometry)
-        harness.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
-        self.login_with_kept_password(proc, "the login dialog")
-        harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        proc = self.first_login()
         # The start-up splash is as wide as the main window: the run is ended only once the
         # start-up has made the tables the tests seed.
         for name, table in (("db_device.db", "DeviceTable"), ("basedata.db", "emailconfig"),
@@ -283,10 +269,7 @@ class AlarmRun(harness.Run):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
+    args = harness.arguments("program", "shots")
     missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "sox"), ("aiosmtpd",))
     if missing is not None:
         return missing

@@ -9,7 +9,6 @@ rows are gone and the others stay, db_eventplan.db and db_substation.db hold the
 sub-station password is sealed, and the log shows no null-pixmap warning. Exit code 77
 (skipped) when Xvfb, xdotool, ImageMagick's import or the sqlite3 tool is missing.
 """
-import argparse
 import datetime
 import os
 import subprocess
@@ -92,13 +91,7 @@ class ServicesRun(base.Run):
 
     def run(self):
         self.seed()
-        first = self.start("first")
-        found = self.first_run_dialog(first.pid)
-        geometry = found[1]
-        self.fill_first_run(geometry)
-        base.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
-        self.login_with_kept_password(first, "the login dialog")
-        base.wait_for(lambda: self.main_window(first.pid), 90, "the main window")
+        first = self.first_login()
         self.shot("services_main_home.png")
 
         # The simulated camera logged in: the registry stored the channels it reported.
@@ -135,11 +128,7 @@ class ServicesRun(base.Run):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
+    args = base.arguments("program", "theme", "shots")
     missing = base.missing_tool(("Xvfb", "xdotool", "import", "sqlite3"))
     if missing is not None:
         return missing

@@ -11,7 +11,6 @@ tesseract), then a video loss driven through the dh SDK's control FIFO is stored
 too; no password appears in any log. Exit code 77 (skipped) when
 Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
 """
-import argparse
 import os
 import sys
 
@@ -71,13 +70,7 @@ class DhDevicesRun(qx.QxDevicesRun):
 
     def run(self):
         self.seed()
-        first = self.start("first")
-        found = self.first_run_dialog(first.pid)
-        geometry = found[1]
-        self.fill_first_run(geometry)
-        base.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
-        self.login_with_kept_password(first, "the login dialog")
-        base.wait_for(lambda: self.main_window(first.pid), 90, "the main window")
+        first = self.first_login()
 
         # Both devices log in through the transport host and their plug-ins.
         base.wait_for(lambda: "127.0.0.1 DHNET_LoginEx port 37777 user admin mode 0" in self.read(self.dh_log), 120,
@@ -108,32 +101,15 @@ class DhDevicesRun(qx.QxDevicesRun):
         print("status bar before %r, after %r" % (before, after), flush=True)
 
         self.end(first)
-        texts = [self.read(p) for p in self.logs + [self.dh_log, self.hik_log]]
-        for password in (HIK_PASSWORD, DH_PASSWORD):
-            for text in texts:
-                if password in text:
-                    base.fail("a device password in a log")
+        self.expect_no_password((HIK_PASSWORD, DH_PASSWORD), (self.dh_log, self.hik_log))
         print("PASS", flush=True)
 
+    def call_logs(self):
+        return [getattr(self, "dh_log", "")]
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"))
-    if missing is not None:
-        return missing
-    run = DhDevicesRun(args)
-
-    def evidence():
-        path = getattr(run, "dh_log", "")
-        if path and os.path.exists(path):
-            print("---- " + path, flush=True)
-            print(run.read(path)[-3000:], flush=True)
-    return base.run_to_end(run, run.run, evidence)
+    return qx.main(DhDevicesRun)
 
 
 if __name__ == "__main__":

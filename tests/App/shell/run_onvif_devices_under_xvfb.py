@@ -9,9 +9,7 @@ notification the camera pushes to the SDK's listener is stored in db_alarm.db an
 the status bar (read by tesseract); the camera's password appears in no log. Exit code 77
 (skipped) when Xvfb, xdotool, ImageMagick, tesseract or the sqlite3 tool is missing.
 """
-import argparse
 import os
-import socket
 import subprocess
 import sys
 import threading
@@ -24,14 +22,6 @@ PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Ba
 CAMERA_PASSWORD = "Onvif-Cam-Pw3"
 CAMERA = 23
 ARMED_WEEK = "X'" + "af" * (7 * 96) + "'"
-
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 class OnvifDevicesRun(qx.QxDevicesRun):
@@ -70,20 +60,14 @@ class OnvifDevicesRun(qx.QxDevicesRun):
                "insert into AlarmSubscribe values(1,%d,0,1,1);" % CAMERA,
                "insert into AlarmParameter values(1,%d,%d,3,%s,1,0,0,0,0,0,1);" % (CAMERA, key, ARMED_WEEK)]
         self.sqlite("db_subscribe.db", " ".join(sql))
-        self.alarm_port = free_port()
+        self.alarm_port = base.free_port()
         self.env.update({"ORVANE_ONVIFBRIDGE_ALARM_PORT": str(self.alarm_port),
                          "ORVANE_SKYVAULT_LISTEN_ADDRESS": "127.0.0.1"})
 
     def run(self):
         self.start_camera()
         self.seed()
-        first = self.start("first")
-        found = self.first_run_dialog(first.pid)
-        geometry = found[1]
-        self.fill_first_run(geometry)
-        base.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
-        self.login_with_kept_password(first, "the login dialog")
-        base.wait_for(lambda: self.main_window(first.pid), 90, "the main window")
+        first = self.first_login()
 
         base.wait_for(lambda: "Login Device OK %d " % CAMERA in self.read(self.logs[0]), 120, "the camera online")
         # The home page counts the one seeded camera, online.
@@ -121,10 +105,11 @@ class OnvifDevicesRun(qx.QxDevicesRun):
         print("status bar before %r, after %r" % (before, after), flush=True)
 
         self.end(first)
-        for text in [self.read(p) for p in self.logs]:
-            if CAMERA_PASSWORD in text:
-                base.fail("the camera password in a log")
+        self.expect_no_password((CAMERA_PASSWORD,), what="the camera password")
         print("PASS", flush=True)
+
+    def call_logs(self):
+        return []  # the camera's requests are its own output, not a call log
 
     def cleanup(self):
         camera = getattr(self, "camera", None)
@@ -135,16 +120,7 @@ class OnvifDevicesRun(qx.QxDevicesRun):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"))
-    if missing is not None:
-        return missing
-    run = OnvifDevicesRun(args)
-    return base.run_to_end(run, run.run)
+    return qx.main(OnvifDevicesRun)
 
 
 if __name__ == "__main__":

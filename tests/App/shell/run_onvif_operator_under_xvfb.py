@@ -23,7 +23,6 @@ names as its stream, serving a test pattern of two colours side by side. The ope
 No log holds the camera's password or a missing-picture warning. Exit code 77 (skipped) when
 Xvfb, xdotool, ImageMagick, tesseract, ffmpeg or the sqlite3 tool is missing.
 """
-import argparse
 import importlib.util
 import os
 import subprocess
@@ -129,7 +128,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
                     self.proxy_cond.notify_all()
         threading.Thread(target=read_proxy, daemon=True).start()
         self.start_camera(CAMERA_PASSWORD, ["--stream-base", "rtsp://127.0.0.1:%d/stream?profile=" % proxy_port])
-        self.alarm_port = onvif.free_port()
+        self.alarm_port = base.free_port()
         self.env.update({"ORVANE_ONVIFBRIDGE_ALARM_PORT": str(self.alarm_port),
                          "ORVANE_SKYVAULT_LISTEN_ADDRESS": "127.0.0.1"})
 
@@ -569,11 +568,7 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
+    args = base.arguments("program", "theme", "shots")
     missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "ffmpeg"))
     if missing is not None:
         return missing

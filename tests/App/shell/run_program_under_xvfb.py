@@ -17,6 +17,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -277,6 +278,18 @@ class Run:
         self.click(geometry, 350 + 100, 331 + 16)
         self.tool("xdotool", "type", "--delay", "30", PASSWORD)
         self.click(geometry, 350 + 122, 388 + 16)
+
+    def first_login(self, tag="first"):
+        """The first start on the fresh program folder: the first-run dialog names the
+        administrator, the login dialog takes the kept password, the main window shows. The
+        started process."""
+        proc = self.start(tag)
+        found = self.first_run_dialog(proc.pid)
+        self.fill_first_run(found[1])
+        wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
+        self.login_with_kept_password(proc, "the login dialog")
+        wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        return proc
 
     def login_dialog(self, pid):
         for wid, g in self.windows(pid):
@@ -736,12 +749,22 @@ class Run:
 SKIP = 77
 
 
-def arguments(*names):
-    """The run's command line: one required option per name ("program", "shots", ...)."""
+def arguments(*names, flags=()):
+    """The run's command line: one required option per name ("program", "shots", ...) and
+    one optional switch per flag ("explore": a run by hand that looks around instead)."""
     parser = argparse.ArgumentParser()
     for name in names:
         parser.add_argument("--" + name, required=True)
+    for flag in flags:
+        parser.add_argument("--" + flag, action="store_true")
     return parser.parse_args()
+
+
+def free_port():
+    """A loopback TCP port free a moment ago, for a listener the program or a peer opens."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
 
 
 def missing_tool(tools, modules=(), ocr_languages=()):
@@ -764,10 +787,11 @@ def missing_tool(tools, modules=(), ocr_languages=()):
     return SKIP
 
 
-def run_to_end(run, body, evidence=None, after=None):
+def run_to_end(run, body, evidence=None, after=None, keep=False):
     """Runs body(). On a failure keeps the evidence (evidence(), which may fail itself once the
     display is gone) and prints the end of every program log; cleans up on every path (then
-    after(), when given). Returns 0 once body() returned."""
+    after(), when given) unless keep is true: a run kept standing to be looked at by hand
+    leaves its processes, display and folders as they are. Returns 0 once body() returned."""
     try:
         body()
     except SystemExit:
@@ -783,9 +807,10 @@ def run_to_end(run, body, evidence=None, after=None):
                     print(f.read()[-6000:], flush=True)
         raise
     finally:
-        run.cleanup()
-        if after:
-            after()
+        if not keep:
+            run.cleanup()
+            if after:
+                after()
     return 0
 
 

@@ -12,7 +12,6 @@ decoder's record file hold one split and one polling list naming the recorder's 
 and channel, and no password appears in any log. Exit code 77 (skipped) when Xvfb, xdotool,
 ImageMagick, tesseract or the sqlite3 tool is missing.
 """
-import argparse
 import os
 import re
 import subprocess
@@ -90,6 +89,23 @@ class QxDevicesRun(services.ServicesRun):
         with open(path, errors="replace") as f:
             return f.read()
 
+    def call_logs(self):
+        """The stand-in SDKs' call logs whose end a failure shows."""
+        return [getattr(self, "qx_log", ""), getattr(self, "decoder_log", "")]
+
+    def show_call_logs(self):
+        for path in self.call_logs():
+            if path and os.path.exists(path):
+                print("---- " + path, flush=True)
+                print(self.read(path)[-3000:], flush=True)
+
+    def expect_no_password(self, passwords, logs=(), what="a device password"):
+        """None of the passwords stands in the program's logs or in the other logs given."""
+        texts = [self.read(p) for p in self.logs + list(logs)]
+        for password in passwords:
+            if any(password in text for text in texts):
+                base.fail(what + " in a log")
+
     # --- screen regions -------------------------------------------------------------
     def grab(self, name):
         path = os.path.join(self.root, name)
@@ -122,13 +138,7 @@ class QxDevicesRun(services.ServicesRun):
 
     def run(self):
         self.seed()
-        first = self.start("first")
-        found = self.first_run_dialog(first.pid)
-        geometry = found[1]
-        self.fill_first_run(geometry)
-        base.wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
-        self.login_with_kept_password(first, "the login dialog")
-        base.wait_for(lambda: self.main_window(first.pid), 90, "the main window")
+        first = self.first_login()
 
         # The three devices log in through the transport host and their plug-ins.
         base.wait_for(lambda: "127.0.0.1:37777 Login mode=0 user=admin" in self.read(self.qx_log), 120,
@@ -167,31 +177,19 @@ class QxDevicesRun(services.ServicesRun):
         self.shot("qx_alarm_on_the_wall.png")
 
         self.end(first)
-        texts = [self.read(p) for p in self.logs + [self.qx_log, self.hik_log, self.decoder_log]]
-        for password in (HIK_PASSWORD, QX_PASSWORD, DECODER_PASSWORD):
-            for text in texts:
-                if password in text:
-                    base.fail("a device password in a log")
+        self.expect_no_password((HIK_PASSWORD, QX_PASSWORD, DECODER_PASSWORD),
+                                (self.qx_log, self.hik_log, self.decoder_log))
         print("PASS", flush=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
+def main(kind=None):
+    """The run of kind (a class of the device runs; this module's when None) to its end."""
+    args = base.arguments("program", "theme", "shots")
     missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3"))
     if missing is not None:
         return missing
-    run = QxDevicesRun(args)
-
-    def evidence():
-        for path in (getattr(run, "qx_log", ""), getattr(run, "decoder_log", "")):
-            if path and os.path.exists(path):
-                print("---- " + path, flush=True)
-                print(run.read(path)[-3000:], flush=True)
-    return base.run_to_end(run, run.run, evidence)
+    run = (kind or QxDevicesRun)(args)
+    return base.run_to_end(run, run.run, run.show_call_logs)
 
 
 if __name__ == "__main__":
