@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Scripted run of the program Orvane under a private Xvfb display through the gate-guard
-page: a simulated face terminal stored while the program is down (its password still in
-clear, as an old file holds it), the page reopened by the workspace restore (page 17), the
-terminal logged in by the registry's login round (key, password, clock) and kept alive by
-key polls, the password sealed and never logged, the listener bound to the configured address
-alone, the page painted; pushes from the terminal become rows (inline and FTP pictures, a
-stranger's placeholder), a push forged from another address with the terminal's key does not;
-the query pages and its detail shows three faces; at the end the program leaves the terminal's
-listener port free. Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, ss or
-the sqlite3 tool is missing.
+page, from a fresh program folder whose config.ini names the terminals' listen address and a
+picture store: the listener bound to that address alone; a simulated face terminal added as a
+new user would, on "Resource Manage" in gate-guard mode with "Add Device" ("Get Device Info"
+with a wrong password reads "Fail", with the right one the SN code reads the terminal's key;
+"Save" stores a gate-guard row with the key and a sealed password), the login round logging it
+in (key, password, clock) and key polls keeping it alive, no password ever logged; after a
+restart the page reopened by the workspace restore (page 17) and painted; pushes from the
+terminal become rows (inline and FTP pictures, a stranger's placeholder), a push forged from
+another address with the terminal's key does not; the query pages and its detail shows three
+faces; at the end the program leaves the terminal's listener port free. Exit code 77 (skipped)
+when Xvfb, xdotool, ImageMagick, tesseract, ss or the sqlite3 tool is missing.
 """
 import hashlib
 import http.client
@@ -19,6 +21,7 @@ import os
 import socket
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "..", "..")
@@ -33,7 +36,24 @@ TERMINAL = "127.0.42.20"
 PASSWORD = "Gk7Qm2Tz58"
 # Another loopback address, where no terminal is logged in.
 FORGER = "127.0.0.77"
+# What a user might mistype, which the terminal refuses.
+WRONG_PASSWORD = "Wr0ngPass91"
+# The key the terminal serves, not the simulator's default.
+DEVICE_KEY = "7C3E9A51F2D84B60"
 SILENCE_S = 3
+# The resource page's gate-guard mode switch: the point clicked and a corner of its box,
+# blue once it is ticked.
+GATE_MODE_BOX = (1244, 108)
+GATE_MODE_CORNER = (1241, 105)
+CHECKED_BLUE = (68, 154, 234)
+# The gate-guard form, its size and points inside it: the fields' column and each row's
+# middle, the status line's top, the buttons.
+FORM = (400, 350)
+FORM_FIELD_X = 225
+FORM_ROWS = {"name": 61, "ip": 117, "port": 145, "local": 173, "password": 201, "sn": 229}
+FORM_STATUS_Y = 298
+FORM_GET_INFO = (195, 257)
+FORM_SAVE = (222, 328)
 ONLINE_BLUE = (0x4F, 0xC3, 0xF7)
 OFFLINE_GREY = (0x7A, 0x86, 0x99)
 RECORD_GREEN = (0x10, 0xC0, 0x20)
@@ -143,7 +163,7 @@ class Terminal:
         script = os.path.join(TESTS, "Base", "MirelSDK", "peers", "face_terminal.py")
         self.proc = subprocess.Popen(["/usr/bin/python3", script, "--address", TERMINAL, "--log", self.log,
                                       "--ftp-home", os.path.join(self.folder, "ftp"), "--no-talk",
-                                      "--password", PASSWORD],
+                                      "--password", PASSWORD, "--device-key", DEVICE_KEY],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.port = int(self.proc.stdout.readline().split()[1])
         self.ftp_port = int(self.proc.stdout.readline().split()[1])
@@ -200,12 +220,19 @@ class GateGuardRun(resource.ResourceRun):
             fail("ss -ltn shows the listener port %d bound on %s, not on 127.0.0.1 alone" % (port, bound))
         print("ss -ltn: the listener is bound on %s only" % bound[0], flush=True)
 
-    def expect_login_steps_and_keep_alive(self):
+    def expect_login_steps_and_keep_alive(self, since):
         """The login asks the key, sets the password (to itself: the terminal checks it) and
-        then the clock; the session without heartbeat pushes is kept alive by key polls."""
-        entries = self.terminal.entries()
+        then the clock, in seconds; the session without heartbeat pushes is kept alive by key
+        polls. since: the terminal's requests before this login, left out."""
+        wait_for(lambda: "/setTime" in [e["path"] for e in self.terminal.entries()[since:]], 90,
+                 "the terminal's clock to be set")
+        entries = self.terminal.entries()[since:]
         paths = [e["path"] for e in entries]
         clock = paths.index("/setTime")
+        sent = int(entries[clock]["fields"]["timestamp"][0])
+        if abs(sent - int(time.time())) > 600:
+            fail("the clock was set to %d, not to seconds since 1970" % sent)
+        print("terminal logged in, clock set to %d" % sent, flush=True)
         key = paths.index("/getDeviceKey") if "/getDeviceKey" in paths else -1
         password = paths.index("/setPassWord") if "/setPassWord" in paths else -1
         if not 0 <= key < password < clock:
@@ -213,11 +240,111 @@ class GateGuardRun(resource.ResourceRun):
         fields = entries[password]["fields"]
         if fields.get("oldPass") != [PASSWORD] or fields.get("newPass") != [PASSWORD]:
             fail("the password step sent other passwords than the terminal's")
-        polls = lambda: [e for e in self.terminal.entries()[clock + 1:] if e["path"] == "/getDeviceKey"]
+        polls = lambda: [e for e in self.terminal.entries()[since + clock + 1:] if e["path"] == "/getDeviceKey"]
         wait_for(lambda: len(polls()) >= 2, 30, "the keep-alive's key polls after the login")
         if any(e["fields"].get("pass") != [PASSWORD] for e in polls()):
             fail("a keep-alive poll did not carry the terminal's password")
         print("login: key, password, clock; then %d keep-alive key polls" % len(polls()), flush=True)
+
+    def form_status(self, form, expected, timeout, what):
+        """Waits for the form's status line (under the fields, over the buttons) to read a text."""
+        g = form[1]
+        self.wait_for_text(expected, g["X"], g["Y"] + FORM_STATUS_Y, FORM[0], 24, timeout, what)
+
+    def sn_code(self, form):
+        """The SN code field as tesseract reads it: dark hexadecimal digits on white."""
+        g = form[1]
+        x, y = g["X"] + FORM_FIELD_X - 90, g["Y"] + FORM_ROWS["sn"] - 11
+        crop = os.path.join(self.root, "sn.png")
+        subprocess.run(["convert", os.path.join(self.root, "probe.png"), "-crop", "180x23+%d+%d" % (x, y), "+repage",
+                        "-colorspace", "Gray", "-resize", "400%", crop], check=True)
+        result = subprocess.run(["tesseract", crop, "-", "--psm", "7", "-c",
+                                 "tessedit_char_whitelist=0123456789ABCDEF"], capture_output=True, text=True)
+        return result.stdout.strip().replace(" ", "")
+
+    def type_into(self, form, row, text):
+        self.click(form[1], FORM_FIELD_X, FORM_ROWS[row])
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", text)
+
+    def add_terminal_by_form(self, proc):
+        """Resource Manage in gate-guard mode, Add Device: "Get Device Info" with a wrong
+        password reads "Fail" and no SN code; with the right one the SN code is the key the
+        terminal serves; "Save" stores a gate-guard row with that key and a sealed password,
+        which the login round logs in."""
+        main = self.main
+        self.click_until(main, 958, 790, lambda: self.page_tab_reads("Resource"), "the Resource Manage tile")
+        self.shot("g00a_resource_manage.png")
+        # The switch shows because the gate-guard manager exists.
+        self.wait_for_text("Gate Guard Mode", 1220, 96, 180, 24, 30, "the gate-guard mode switch")
+        self.click_until(main, *GATE_MODE_BOX, lambda: self.icon_is(GATE_MODE_CORNER, CHECKED_BLUE),
+                         "the gate-guard mode switch")
+        self.click(main, 334, 108)  # "Add Device"
+        form = shell.poll(lambda: self.window_of_size(proc.pid, *FORM), 30)
+        if not form:
+            fail("Add Device in gate-guard mode opened no gate-guard form; windows: %s" % self.windows(proc.pid))
+        self.wait_active(form)
+        g = form[1]
+        self.shot("g00b_gate_guard_form.png")
+        # The local address offered is the configured listen address.
+        local = self.text_in("g00b_gate_guard_form.png", g["X"] + FORM_FIELD_X - 90, g["Y"] + FORM_ROWS["local"] - 11,
+                             160, 23)
+        if "127.0.0.1" not in local:
+            fail("the form's local address reads %r, not the configured 127.0.0.1" % local)
+        self.type_into(form, "name", "Front gate")
+        self.type_into(form, "ip", TERMINAL)
+        self.type_into(form, "port", str(self.terminal.port))
+        self.type_into(form, "password", WRONG_PASSWORD)
+        wrong_from = len(self.terminal.entries())
+        self.click(g, *FORM_GET_INFO)
+        self.form_status(form, "Fail", 30, "the form to say the wrong password failed")
+        self.shot("g00c_wrong_password.png")
+        if self.sn_code(form):
+            fail("the SN code reads %r after the wrong password" % self.sn_code(form))
+        tried = [e for e in self.terminal.entries()[wrong_from:] if e["path"] == "/getDeviceKey"]
+        if not tried or tried[0]["fields"].get("pass") != [WRONG_PASSWORD]:
+            fail("the wrong password never reached the terminal, which should have refused it")
+        if self.device_rows("select count(*) from DeviceTable") != "0":
+            fail("the failed trial stored a device")
+
+        self.type_into(form, "password", PASSWORD)
+        self.click(g, *FORM_GET_INFO)
+        self.form_status(form, "successful", 30, "the form to get the device's message")
+        answer = self.terminal.command("key")
+        if not answer.startswith("KEY "):
+            fail("the terminal did not tell its key: " + answer)
+        key = answer.split()[1]
+        read = []
+
+        def shows_key():
+            self.shot("probe.png", settle=False)
+            read[:] = [self.sn_code(form)]
+            return read[0] == key
+        if not shell.poll(shows_key, 20):
+            fail("the SN code reads %r, not the terminal's key %s" % (read[0] if read else "", key))
+        self.shot("g00d_device_info.png")
+        print("Get Device Info: the SN code reads the terminal's key %s" % key, flush=True)
+        if self.device_rows("select count(*) from DeviceTable") != "0":
+            fail("Get Device Info stored a device")
+
+        saved_from = len(self.terminal.entries())
+        self.click(g, *FORM_SAVE)
+        wait_for(lambda: not self.window_of_size(proc.pid, *FORM), 30, "the form to close on Save")
+        row_sql = "select name, ip, port, devclass, seqNum from DeviceTable"
+        expected = "Front gate|%s|%d|4|%s" % (TERMINAL, self.terminal.port, key)
+        if not shell.poll(lambda: self.device_rows(row_sql) == expected, 20):
+            fail("the device table holds %r, not %r" % (self.device_rows(row_sql), expected))
+        sealed = wait_for(lambda: self.device_rows("select passwd from DeviceTable"), 20, "the stored password")
+        dump = wait_for(lambda: self.device_rows(".dump"), 20, "a dump of the device database")
+        if PASSWORD in sealed or PASSWORD in dump or WRONG_PASSWORD in dump:
+            fail("the terminal's password is stored in clear text (or not at all)")
+        print("saved: %s, the password sealed" % expected, flush=True)
+        # The login round logs the saved terminal in and sets its clock.
+        self.expect_login_steps_and_keep_alive(saved_from)
+        # The device table (in gate-guard mode) lists it online.
+        self.wait_for_text(TERMINAL, 0, 170, 1920, 32, 30, "the terminal's row in the device table")
+        self.wait_for_text("Online", 1450, 170, 220, 32, 30, "the terminal's row to read Online")
+        self.shot("g00e_saved.png")
 
     def expect_forged_push_dropped(self, store, shown):
         """A push from another loopback address naming the terminal's key reaches no row, no
@@ -286,8 +413,9 @@ class GateGuardRun(resource.ResourceRun):
         for log in sorted(logs):
             with open(log, "rb") as f:
                 data = f.read()
-            if PASSWORD.encode() in data:
-                fail("%s holds the terminal's password in clear" % log)
+            for password in (PASSWORD, WRONG_PASSWORD):
+                if password.encode() in data:
+                    fail("%s holds the password %s, typed into the form, in clear" % (log, password))
             logins += data.count(b"Mrl_Login")
         if not logins:
             fail("no log shows the terminal's login, so none could be checked for its password")
@@ -302,31 +430,36 @@ class GateGuardRun(resource.ResourceRun):
         jpeg(os.path.join(self.terminal.folder, "ftp", "pics", "gate.jpg"), GATE_PINK)
         for i, colour in enumerate(FACE_COLOURS):
             jpeg(os.path.join(self.terminal.folder, "ftp", "faces", "%d.jpg" % i), colour)
-        first = self.first_login()
-        self.end(first)
-
         listen_port = free_port("127.0.0.1")
         store = os.path.join(self.work, "store")
         os.makedirs(store, exist_ok=True)
-        self.set_config("system", "initialpage", 2)
         self.set_config("system", "gateListenIp", "127.0.0.1")
         self.set_config("system", "gateListenPort", listen_port)
         self.set_config("system", "storepath", store)
-        base = os.path.join(self.work, "basedata.db")
-        self.tool("sqlite3", base, "delete from openmoudle; insert into openmoudle (id, moudle) values (NULL, 17)")
-        if self.tool("sqlite3", base, "select moudle from openmoudle") != "17":
-            fail("the open page could not be stored")
-        group = self.device_rows("select min(groupId) from GroupTable") or "0"
-        self.device_rows("insert into DeviceTable (deviceId, name, ip, port, user, passwd, myGroup, seqNum, "
-                         "manufactory, addingMode, devclass, devstyle, videoInNum, videoOutNum, alarmInNum, "
-                         "alarmOutNum, saveAlarmVideo, FYUsername) values (1, 'Front gate', '%s', %d, 'admin', "
-                         "'%s', %s, '', 0, 1, 4, 'Gate Guard', 0, 0, 0, 0, 0, '')"
-                         % (TERMINAL, self.terminal.port, PASSWORD, group))
-        if self.device_rows("select devclass from DeviceTable where deviceId = 1") != "4":
-            fail("the terminal could not be seeded")
-
         # The library's silence limit and keep-alive round, shortened for the run.
-        proc = self.start("gate", {"ORVANE_MIREL_SILENCE_S": str(SILENCE_S), "ORVANE_MIREL_KEEPALIVE_MS": "500"})
+        self.env.update({"ORVANE_MIREL_SILENCE_S": str(SILENCE_S), "ORVANE_MIREL_KEEPALIVE_MS": "500"})
+        first = self.first_login()
+        self.proc = first
+        self.main = self.main_window(first.pid)[1]
+        # The listener runs on the configured address from the start.
+        wait_for(lambda: not port_free("127.0.0.1", listen_port), 30, "the terminals' listener")
+        self.expect_listener_on_loopback_only(listen_port)
+        self.add_terminal_by_form(first)
+        # Adding the terminal on the configured address kept the listener where it was.
+        self.expect_listener_on_loopback_only(listen_port)
+        self.end(first)
+
+        # The next start restores the gate-guard page (page 17) as the workspace, the page
+        # open and the one shown last (not the resource page this start left open).
+        self.set_config("system", "initialpage", 2)
+        base = os.path.join(self.work, "basedata.db")
+        self.tool("sqlite3", base, "delete from openmoudle; insert into openmoudle (id, moudle) values (NULL, 17); "
+                  "insert or replace into config (id, configvalue) values (1, 17)")
+        if self.tool("sqlite3", base, "select moudle from openmoudle union all "
+                                      "select configvalue from config where id = 1") != "17\n17":
+            fail("the open page could not be stored")
+        since = len(self.terminal.entries())
+        proc = self.start("gate")
         self.proc = proc
         self.login_with_kept_password(proc, "the login dialog")
         main = wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
@@ -334,19 +467,14 @@ class GateGuardRun(resource.ResourceRun):
         # The listener runs on the configured address from the start.
         wait_for(lambda: not port_free("127.0.0.1", listen_port), 30, "the terminals' listener")
         self.expect_listener_on_loopback_only(listen_port)
-        # The registry's login round logs the terminal in: its key, then its clock in seconds.
-        wait_for(lambda: self.terminal.requests("/setTime"), 90, "the terminal's clock to be set")
-        sent = int(self.terminal.requests("/setTime")[0]["fields"]["timestamp"][0])
-        if abs(sent - int(__import__("time").time())) > 600:
-            fail("the clock was set to %d, not to seconds since 1970" % sent)
-        print("terminal logged in, clock set to %d" % sent, flush=True)
-        self.expect_login_steps_and_keep_alive()
-        # The clear password of the old row is sealed when the program reads it (the file
-        # may be busy for a moment: it is read until it answers).
-        sealed = wait_for(lambda: (lambda p: p if p and p != PASSWORD else "")(
-            self.device_rows("select passwd from DeviceTable where deviceId = 1")), 20, "the sealed password")
-        if PASSWORD in sealed or PASSWORD in self.device_rows(".dump"):
-            fail("the terminal's password is stored in clear text")
+        # The registry's login round logs the stored terminal in: its key, then its clock in
+        # seconds.
+        self.expect_login_steps_and_keep_alive(since)
+        # Its password is still sealed, and so is the wrong one tried in the form.
+        # (The program may hold the file a moment: it is read until it answers.)
+        dump = wait_for(lambda: self.device_rows(".dump"), 20, "a dump of the device database")
+        if PASSWORD in dump or WRONG_PASSWORD in dump:
+            fail("a password is stored in clear text")
         self.wait_for_text("Guard", 300, 10, 160, 40, 60, "the Gate Guard tab")
         self.shot_painted("g01_gate_guard_page.png", main, "the restored gate-guard page")
         self.wait_for_text("GateGuard Query", 0, 52, 300, 40, 30, "the tab bar")

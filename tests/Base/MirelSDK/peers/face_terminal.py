@@ -23,6 +23,7 @@ output with "DONE <command>" (or "ERROR <reason>"), so a test knows when it has 
   talk send N            send N bytes (0, 1, 2, ... mod 251) to every talk connection
   talk close             close the talk connections
   talk stats             prints "TALK connections=C received=N"
+  key                    prints "KEY <device key>", the key /getDeviceKey answers
 """
 import argparse
 import base64
@@ -295,6 +296,8 @@ def run_command(t, line):
                           "personId": persons[i % len(persons)], "state": i % 2, "time": start + i * step,
                           "type": 1} for i in range(n)]
         return "DONE " + line
+    if cmd == "key":
+        return "KEY " + t.device_key
     if cmd == "faces":
         with t.lock:
             t.faces_per_person = int(words[1])
