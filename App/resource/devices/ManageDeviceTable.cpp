@@ -296,14 +296,15 @@ void ManageDeviceTable::slotDeviceChange(int devId, int state)
     const int row = rowOfDevice(devId);
     DeviceRecord record;
     const bool known = CDevManager::GetInstance()->GetDeviceInfo(devId, record);
-    // A changed device keeps its row: its cells are written again in place, so its place,
-    // check mark and visibility stay and no cell widget is made anew.
+    const bool wasHidden = row >= 0 && isRowHidden(row);
+    // A changed device keeps its row: its cells are written again in place, so its place
+    // and check mark stay and no cell widget is made anew.
     if (row >= 0 && known && record.devclass == m_deviceClass && fillRowTexts(row, record)) {
+        followFilter(row, wasHidden);
         SearchDeviceCount::getInstance()->requestCount();
         return;
     }
     Qt::CheckState checkState = Qt::Unchecked;
-    const bool wasHidden = row >= 0 && isRowHidden(row);
     if (row >= 0) {
         checkState = rowCheckState(row);
         removeRow(row);
@@ -314,7 +315,7 @@ void ManageDeviceTable::slotDeviceChange(int devId, int state)
         addDeviceRow(at, record);
         if (row >= 0 && rowCount() > before) {
             setRowCheckData(at, checkState);
-            setRowHidden(at, wasHidden);
+            followFilter(at, wasHidden);
         }
     }
     renumberFrom(row >= 0 ? row : rowCount() - 1);
@@ -369,6 +370,14 @@ bool ManageDeviceTable::rowPassesFilter(int row) const
 {
     const QTableWidgetItem* kind = item(row, ColKind);
     return m_filter == 0 || (kind && kind->data(Qt::UserRole).toInt() == m_filter);
+}
+
+void ManageDeviceTable::followFilter(int row, bool wasHidden)
+{
+    // A device whose adding mode changed goes where the filter now puts it; a row that the
+    // running search had hidden stays hidden.
+    setRowHidden(row, !rowPassesFilter(row) || (m_searchActive && wasHidden));
+    scheduleRowWidgets();
 }
 
 void ManageDeviceTable::filterByAddingMode(int index)

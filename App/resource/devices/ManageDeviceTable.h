@@ -79,6 +79,8 @@ private:
     void createRowWidgets(int row);
     void scheduleRowWidgets();
     bool rowPassesFilter(int row) const;
+    // The visibility of a row rewritten after a registry change (wasHidden: before it).
+    void followFilter(int row, bool wasHidden);
     bool refusedWhilePlanViewEditing();
 
     int m_deviceClass = 0;

@@ -158,6 +158,41 @@ TEST_F(DeviceTableTest, FilterShowsTheRowsOfOneAddingMode)
     EXPECT_EQ(column(table, ColName, true).size(), 4);
 }
 
+// A device whose adding mode changes goes where the filter puts it, whether its row is
+// written in place (local and reverse) or built again (to and from cloud); a row that a
+// running search hid stays hidden.
+TEST_F(DeviceTableTest, ARowWhoseAddingModeChangedFollowsTheFilter)
+{
+    addDevice(1, "One", "192.168.1.1", 37777, 1);
+    addDevice(2, "Two", "192.168.1.2", 37777, 1);
+    addDevice(3, "Three", "10.0.0.3", 37777, 1);
+    ManageDeviceTable table;
+    table.setDeviceClass(1);
+    table.filterByAddingMode(1);
+    auto changeMode = [&](int id, int mode) {
+        DeviceRecord record;
+        ASSERT_TRUE(registry->GetDeviceInfo(id, record));
+        record.addingMode = mode;
+        registry->ModifyDevice(record);
+    };
+    const struct { int id; int mode; QStringList shown; } steps[] = {
+        {1, 3, {"Two", "Three"}},         // in place, out of the filter
+        {2, 2, {"Three"}},                // built again as a cloud row
+        {1, 1, {"One", "Three"}},         // in place, back into the filter
+        {2, 1, {"One", "Two", "Three"}}}; // built again as a local row
+    for (const auto& step : steps) {
+        changeMode(step.id, step.mode);
+        EXPECT_EQ(column(table, ColName, true), step.shown) << step.id << " to " << step.mode;
+    }
+    EXPECT_EQ(column(table, ColName), QStringList({"One", "Two", "Three"}));
+
+    table.searchDevices("192.168");
+    EXPECT_EQ(column(table, ColName, true), QStringList({"One", "Two"}));
+    changeMode(3, 3);
+    changeMode(3, 1);
+    EXPECT_EQ(column(table, ColName, true), QStringList({"One", "Two"}));
+}
+
 TEST_F(DeviceTableTest, HeaderBoxFollowsTheRowBoxes)
 {
     ManageDeviceTable empty;
