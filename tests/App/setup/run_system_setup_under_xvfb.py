@@ -4,8 +4,12 @@ window as a new user would: the "OpenSystemConfig" key opens it, each of the six
 its page on the theme's content colour, and the registration server is switched on for
 127.0.0.1 and a free port ("Start register success!", the listener seen by `ss -ltn` on that
 address only, again after a restart), off again (gone), and refused for a taken port
-("Start register fail!"). Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract,
-ss or the sqlite3 tool is missing; under CI a missing tool fails by name.
+("Start register fail!"). An archive exported from this folder is imported into a second
+one with its own key folder: its device stays logged out until the operator enters its
+password again in the device's modify form, then logs in and reads Online. Started in
+Chinese, the six pages show their tab texts and a button each in CJK glyphs. Exit code 77
+(skipped) when Xvfb, xdotool, ImageMagick, tesseract, ss or the sqlite3 tool is missing;
+under CI a missing tool fails by name.
 """
 import configparser
 import os
@@ -19,6 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 sys.path.insert(0, os.path.join(HERE, "..", "resource"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
+from screenshot_regions import centred_text_match  # noqa: E402
 
 F5 = 16777268
 HCSDK_CFG_SET_TIME = 119  # the simulated SDK's time-setting command
@@ -26,6 +31,14 @@ fail = shell.fail
 wait_for = shell.wait_for
 # Tab buttons of the setup window (120 x 30 each), from the page's left edge.
 TABS = ("Basic Config", "File Config", "Email Config", "Hot Keys", "Import/Export", "Register Config")
+# Their Chinese texts, and a button of each page with its Chinese label: its centre on the
+# English page and on the Chinese one (the basic page's form is narrower in Chinese).
+TABS_ZH = ("\u57fa\u672c\u914d\u7f6e", "\u6587\u4ef6\u914d\u7f6e", "\u90ae\u7bb1\u914d\u7f6e",
+           "\u5feb\u6377\u952e", "\u5bfc\u5165/\u5bfc\u51fa", "\u6ce8\u518c\u914d\u7f6e")
+SAVE_ZH = "\u4fdd\u5b58"
+PAGE_BUTTONS_ZH = (((1284, 514), (1226, 514), SAVE_ZH), ((1216, 307), (1210, 307), SAVE_ZH),
+                   ((1165, 566), (1166, 566), SAVE_ZH), ((1232, 541), (1232, 541), SAVE_ZH),
+                   ((902, 137), (902, 137), "\u5bfc\u5165"), ((1232, 269), (1232, 269), SAVE_ZH))
 
 
 def theme_color(path, section):
@@ -141,7 +154,7 @@ class SetupRun(resource.ResourceRun):
         device is not logged in with the lost password."""
         work = os.path.join(self.root, "work-b")
         shell.program_folder.make(self.program_path, work)
-        hik_log = os.path.join(self.root, "hik-b.log")
+        hik_log = self.hik_log_b = os.path.join(self.root, "hik-b.log")
         extra = {"ORVANE_WORKDIR": work, "XDG_CONFIG_HOME": os.path.join(self.root, "config-b"),
                  "ORVANE_HCNETSDK_CALLLOG": hik_log}
         db = lambda name, sql: self.tool("sqlite3", os.path.join(work, name), sql)
@@ -188,7 +201,83 @@ class SetupRun(resource.ResourceRun):
         time.sleep(8)
         if "NET_DVR_Login_V30 device=192.168.1.64" in read(hik_log):
             fail("the device was logged in with a password this installation cannot read")
+        self.reenter_device_password(pid, db)
         self.terminate_restarted(pid, "the second folder's program to end")
+
+    def reenter_device_password(self, pid, db):
+        """The operator enters the lost password again in the device's modify form, as the
+        import question asked: the device logs in and its row reads Online."""
+        main = self.main_window(pid)[1]
+        self.proc = type("Restarted", (), {"pid": pid})()  # for the resource page's helpers
+        # The imported settings open Monitor 1 first: the tile is on the home page, and the
+        # title bar holds two page tabs.
+        self.click(main, 208, 29)  # the Home tab
+        def resource_tab():
+            self.shot("probe.png", settle=False)
+            return "Resource" in self.text_in("probe.png", 300, 10, 450, 40)
+        self.click_until(main, 958, 790, resource_tab, "the Resource Manage tile")
+        self.wait_for_text("192.168.1.64", 0, 170, 1920, 32, 15, "the imported device's row")
+        self.wait_for_text("Offline", 1450, 170, 220, 32, 15, "the device with the unreadable password Offline")
+        self.shot("s17_imported_device.png")
+        imported = db("db_device.db", "select passwd from DeviceTable where deviceId=1")
+        self.click(main, 1778, 185)  # the modify button of row 1
+        form = wait_for(lambda: self.window_of_size(pid, 715, 355), 30, "the modify form")
+        self.wait_active(form)
+        self.click(form[1], 578, 211)  # the password field
+        self.tool("xdotool", "key", "ctrl+a")
+        self.tool("xdotool", "type", "--delay", "20", resource.HIK_PASSWORD)
+        self.shot("s18_password_entered.png")
+        self.tool("xdotool", "key", "Return")  # Return saves
+        wait_for(lambda: not self.window_of_size(pid, 715, 355), 20, "the modify form to close")
+        wait_for(lambda: "NET_DVR_Login_V30 device=192.168.1.64" in read(self.hik_log_b), 60,
+                 "the device's login once its password is entered again")
+        self.wait_for_text("Online", 1450, 170, 220, 32, 30, "the device's row to read Online")
+        self.shot("s19_device_online_again.png")
+        # Sealed again with this installation's key: a value of the same form, not the one
+        # the archive brought.
+        wait_for(lambda: (lambda v: v.startswith("$orvsec1$") and v != imported)(
+            db("db_device.db", "select passwd from DeviceTable where deviceId=1")), 15,
+            "the entered password sealed in the file")
+
+    def chinese_pages(self, english):
+        """The program started in Chinese: each of the six pages shows its tab texts and a
+        button of its own in CJK glyphs, where the English pages (`english`, the screenshots
+        of the first run) show English words."""
+        self.set_config("system", "syslang", 1)
+        proc = self.start("zh_CN")
+        self.language = "zh"
+        self.login_with_kept_password(proc, "the Chinese login")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")[1]
+        content = theme_color(self.theme, "content_color")
+        def setup_shown():
+            seen = pixel(self.shot("probe.png", settle=False), 200, 900)
+            return all(abs(seen[k] - content[k]) <= 8 for k in range(3))
+        # The stored initial page is Monitor 1, whose grid is black where the setup pages
+        # show the content colour; the OpenSystemConfig key opens them.
+        for _ in range(3):
+            self.tool("xdotool", "key", "F5")
+            if shell.poll(setup_shown, 10):
+                break
+        else:
+            fail("the OpenSystemConfig key did not open the Chinese system setup window")
+        tab = lambda i: (120 * i + 4, 58, 122, 28)
+        button_look = {"sizes": range(10, 17), "fill": "black", "background": "white"}
+        around = lambda c: (c[0] - 50, c[1] - 14, 100, 28)
+        for i, (title, (english_button, button, label)) in enumerate(zip(TABS, PAGE_BUTTONS_ZH)):
+            self.click(main, 66 + 120 * i, 71)
+            name = "s%02d_zh_CN_%s.png" % (21 + i, title.split()[0].split("/")[0].lower())
+            region = around(button)
+            # Screenshots are taken until the page's button is painted (the click may land
+            # while the previous page still shows); the last one is judged.
+            shell.poll(lambda: centred_text_match(self.shot(name), *region, label, **button_look) >= 0.6, 20)
+            chinese = os.path.join(self.shots, name)
+            if i == 0:
+                for j, text in enumerate(TABS_ZH):
+                    self.expect_cjk_text(chinese, tab(j), english[0], tab(j), text, "the tab %r" % TABS[j],
+                                         sizes=range(10, 17), background="#2d3a50")
+            self.expect_cjk_text(chinese, region, english[i], around(english_button), label,
+                                 "the %r page's button" % title, **button_look)
+        self.end(proc)
 
     def config_value(self, section, key):
         parser = configparser.RawConfigParser()
@@ -216,9 +305,11 @@ class SetupRun(resource.ResourceRun):
         main = self.main_window(proc.pid)[1]
         # The "Basic Config" tool button of the home page opens the setup window.
         self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
+        english = []
         for i, title in enumerate(TABS):
             self.click(main, 66 + 120 * i, 71)
             path = os.path.join(self.shots, "s%02d_%s.png" % (i + 1, title.split()[0].split("/")[0].lower()))
+            english.append(path)
             self.shot(os.path.basename(path))
             if title.split()[0] not in self.text_in(os.path.basename(path), 120 * i, 58, 130, 28):
                 fail("the tab %r is not shown" % title)
@@ -338,6 +429,7 @@ class SetupRun(resource.ResourceRun):
             if key in subprocess.run(["unzip", "-p", archive, name], capture_output=True).stdout:
                 fail("the key file's bytes are in the archive entry " + name)
         self.import_into_second_folder(archive)
+        self.chinese_pages(english)
         self.expect_no_missing_pictures("the system setup run")
         self.expect_no_sanitizer_reports()
 
