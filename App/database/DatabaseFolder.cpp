@@ -5,12 +5,25 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace DatabaseFolder {
 
 namespace {
 QMutex g_mutex;
 QString g_folder;
+std::atomic<bool> g_held{false};
 } // namespace
+
+void holdReopening(bool held)
+{
+    g_held = held;
+}
+
+bool reopeningHeld()
+{
+    return g_held;
+}
 
 QString path()
 {

@@ -13,4 +13,10 @@ void setPath(const QString &folder);
 // An absolute name stays as it is; a relative one is taken inside path().
 QString resolve(const QString &fileName);
 
+// While a configuration import replaces the database files, the databases that open
+// themselves again on their next use stay closed, so nothing of the running session is
+// written into the files being brought in before the restart.
+void holdReopening(bool held);
+bool reopeningHeld();
+
 } // namespace DatabaseFolder

@@ -1,5 +1,6 @@
 #include "SqlLogDatabase.h"
 
+#include "DatabaseFolder.h"
 #include "SqlDebug.h"
 #include "SqlStatement.h"
 
@@ -28,10 +29,10 @@ SqlLogDatabase *SqlLogDatabase::instance()
 {
     if (!g_instance) {
         g_instance = new SqlLogDatabase();
-        if (g_instance->open())
+        if (!DatabaseFolder::reopeningHeld() && g_instance->open())
             g_instance->createTables();
     }
-    if (!g_instance->m_connection.isOpen())
+    if (!g_instance->m_connection.isOpen() && !DatabaseFolder::reopeningHeld())
         g_instance->open();
     return g_instance;
 }

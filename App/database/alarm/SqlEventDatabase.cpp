@@ -3,6 +3,7 @@
 #include "alarm/AlarmBlockSchema.h"
 #include "alarm/AlarmChangeNotifier.h"
 #include "alarm/AlarmSchema.h"
+#include "DatabaseFolder.h"
 #include "OwnedFileRemover.h"
 #include "SqlArrayQuery.h"
 #include "SqlDebug.h"
@@ -64,10 +65,10 @@ SqlEventDatabase* SqlEventDatabase::instance()
 {
     if (!s_instance) {
         s_instance = new SqlEventDatabase;
-        if (s_instance->open(kDefaultFile))
+        if (!DatabaseFolder::reopeningHeld() && s_instance->open(kDefaultFile))
             s_instance->createTables();
     }
-    if (!s_instance->m_db.isOpen())
+    if (!s_instance->m_db.isOpen() && !DatabaseFolder::reopeningHeld())
         s_instance->open(kDefaultFile);
     return s_instance;
 }

@@ -14,6 +14,7 @@ using namespace ConfigArchive;
 
 void ProgramDatabases::closeForImport(int parts)
 {
+    DatabaseFolder::holdReopening(true);
     if (parts & Devices)
         CDevManager::GetInstance()->SetDatabaseOpen(false);
     if (parts & AlarmSub)
@@ -32,6 +33,7 @@ void ProgramDatabases::closeForImport(int parts)
 
 void ProgramDatabases::reopenAfterFailedImport(int parts)
 {
+    DatabaseFolder::holdReopening(false);
     if (parts & Devices)
         CDevManager::GetInstance()->SetDatabaseOpen(true);
     if (parts & AlarmSub)

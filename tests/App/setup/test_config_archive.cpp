@@ -5,11 +5,14 @@
 #include "support/SetupTestSupport.h"
 #include "support/ShellTestSupport.h"
 
+#include "DatabaseFolder.h"
 #include "SecretBox.h"
+#include "SqlLogDatabase.h"
 #include "archive/ConfigArchiveFormat.h"
 #include "archive/ConfigArchiveStage.h"
 #include "archive/ConfigArchiveWriter.h"
 #include "archive/ConfigImport.h"
+#include "archive/ProgramDatabases.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstring>
 
 using namespace setuptest;
 using namespace ConfigArchive;
@@ -307,6 +312,36 @@ TEST_F(ConfigArchiveTest, AnArchiveWithoutMarkerImportsTheTickedPartsOnly)
     // No kept old file or half-written new file remains.
     for (const QString& name : filesIn(program))
         EXPECT_FALSE(name.contains(QStringLiteral(".import-"))) << name.toStdString();
+}
+
+// Between closing the databases for an import and the restart, a database that would open
+// itself again on its next use stays closed: a write of the running session (an operator's
+// role, a log line) must not land in the file just brought in. A failed import lifts that.
+TEST_F(ConfigArchiveTest, NothingReopensAReplacedDatabaseWhileTheImportHoldsThem)
+{
+    const QString before = DatabaseFolder::path();
+    DatabaseFolder::setPath(program);
+    SqlLogDatabase::release();
+    ASSERT_TRUE(SqlLogDatabase::instance()->isOpen());
+    const QString db = QDir(program).filePath(QStringLiteral("db_log.db"));
+
+    ProgramDatabases::closeForImport(User);
+    // The import puts its own file in place.
+    ASSERT_TRUE(QFile::remove(db));
+    sqlite(db, QStringLiteral("CREATE TABLE table_role (id INTEGER PRIMARY KEY,name VARCHAR(32),right INTEGER,"
+                              "org INTEGER,mark VARCHAR(64));"));
+    const QByteArray imported = fileBytes(db);
+    RoleRecord role;
+    std::strcpy(role.name, "late");
+    EXPECT_FALSE(SqlLogDatabase::instance()->addRole(&role));
+    EXPECT_FALSE(SqlLogDatabase::instance()->isOpen());
+    EXPECT_EQ(fileBytes(db), imported);
+    EXPECT_EQ(sqlite(db, QStringLiteral("SELECT count(*) FROM table_role;")), QStringLiteral("0"));
+
+    ProgramDatabases::reopenAfterFailedImport(User);
+    EXPECT_TRUE(SqlLogDatabase::instance()->isOpen());
+    SqlLogDatabase::release();
+    DatabaseFolder::setPath(before);
 }
 
 TEST_F(ConfigArchiveTest, AFailureAtAnyReplaceStepPutsEveryFileBack)
