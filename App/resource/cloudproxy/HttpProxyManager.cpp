@@ -115,6 +115,8 @@ int HttpProxyManager::startConfig(const QString& seqNum, int deviceId)
         qDebug() << "m_portPool.empty()";
         return -2;
     }
+    // Restarting a device that is already counted does not grow the map, so the limit of six
+    // holds back only new devices.
     if (existing == m_proxyMap.constEnd() && m_proxyMap.size() >= kMaxProxies)
         return -3;
 
@@ -127,6 +129,8 @@ int HttpProxyManager::startConfig(const QString& seqNum, int deviceId)
         listening = server->startListen(port, seqNum);
     }
     if (!listening) {
+        // No entry is left behind without server or channel: such an entry would hold one of
+        // the six places and a port until the device was started again.
         delete server;
         return -2;
     }

@@ -49,6 +49,8 @@ HttpProxyServer::HttpProxyServer(int deviceId, QObject* parent) : QObject(parent
 
 HttpProxyServer::~HttpProxyServer()
 {
+    qDebug() << "HttpProxyServer::~HttpProxyServer()";
+    m_tcpServer.close();
     for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
         videoServers().remove(it.key());
         if (it->socket) {
@@ -127,12 +129,14 @@ void HttpProxyServer::onTcpSocketReadyRead()
         }
         return;
     }
-    if (connection.forwarded)
-        return;  // one request per connection: its answer closes it
+    // A close frame on a connection that never upgraded is named in the log, also after its
+    // request has gone to the device.
     if (!bytes.isEmpty() && uchar(bytes.at(0)) == 0x88) {
         qDebug() << "HttpProxyServer::disconnect websocket socketDescriptor error";
         return;
     }
+    if (connection.forwarded)
+        return;  // one request per connection: its answer closes it
     if (connection.pending.isEmpty() && (bytes.isEmpty() || bytes.at(0) < 'A' || bytes.at(0) > 'Z'))
         return;
     connection.pending.append(bytes);

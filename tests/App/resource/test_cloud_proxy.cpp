@@ -4,6 +4,7 @@
 #include "support/CCommonTestAccess.h"
 #include "ProgramDir.h"
 #include "support/ResourceFixture.h"
+#include "../core/support/LogCapture.h"
 #include "support/RecordingNexcore.h"
 #include "Dorv_Proto.h"
 #include "support/TestHelpers.h"
@@ -533,6 +534,30 @@ TEST_F(ProxyServerTest, ACloseFrameStopsTheStreamOfItsType)
     browser.socket.write(QByteArray::fromHex("8880a1b2c3d4"));
     EXPECT_TRUE(waitFor([&] { return videoStops(recorder, 1) == 1; }));
     EXPECT_FALSE(browser.closed) << "the connection stays open";
+}
+
+TEST_F(ProxyServerTest, ACloseFrameOnAPlainRequestIsLoggedAndTheServerEndsWithItsConnections)
+{
+    recorder->setOnline(7, true);
+    LogCapture log;
+    RawBrowser* browser = nullptr;
+    {
+        ServerUnderTest s;
+        ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+        browser = new RawBrowser(s.port);
+        ASSERT_TRUE(browser->send("GET /a HTTP/1.1\r\n" + s.host() + "\r\n"));
+        ASSERT_TRUE(waitFor([&] { return s.requests.size() == 1; }));
+        // Its request has gone to the device; a close frame then names the mistake.
+        browser->socket.write(QByteArray::fromHex("8880a1b2c3d4"));
+        EXPECT_TRUE(waitFor([&] {
+            return log.lines().contains("HttpProxyServer::disconnect websocket socketDescriptor error");
+        }));
+        EXPECT_EQ(videoStops(recorder, 0) + videoStops(recorder, 1), 0) << "no stream was started";
+        EXPECT_FALSE(browser->closed) << "the connection waits for its answer";
+    }
+    EXPECT_TRUE(log.lines().contains("HttpProxyServer::~HttpProxyServer()"));
+    EXPECT_TRUE(waitFor([&] { return browser->closed; })) << "the browser connection ends with the server";
+    delete browser;
 }
 
 // The relay double and its fake device page, started for one test.
