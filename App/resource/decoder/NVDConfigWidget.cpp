@@ -686,6 +686,7 @@ void NVDConfigWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void NVDConfigWidget::keyPressEvent(QKeyEvent* event)
 {
+    qDebug() << "NVDConfigWidget::keyPressEvent----" << event->key();
     // The dialog closes only by its close button.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return;

@@ -12,6 +12,7 @@
 #include "decoder/NvdBlocks.h"
 #include "decoder/NvdReplyBuffers.h"
 #include "support/ResourceFixture.h"
+#include "../core/support/LogCapture.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -220,6 +221,21 @@ TEST_F(DecoderNodeDialogTest, SearchLinkAndUnlink)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &escape);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(DecoderNodeDialogTest, EveryKeyIsLoggedAndNoneClosesTheDialog)
+{
+    NVDConfigWidget dialog;
+    dialog.setMasterId(kMaster);
+    dialog.show();
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_A)}) {
+        LogCapture log;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&dialog, &press);
+        EXPECT_TRUE(dialog.isVisible()) << key;
+        EXPECT_TRUE(log.lines().contains("NVDConfigWidget::keyPressEvent---- " + QString::number(key)))
+            << key << " " << log.lines().join('|').toStdString();
+    }
 }
 
 TEST_F(DecoderNodeDialogTest, ABufferOutlivesTheDialogThatAskedAndRefreshReturnsAfterTheTimeOut)
