@@ -211,6 +211,8 @@ bool CCommon::dispatchOne(PendingRecord& pending)
             if (copy) {
                 std::memcpy(copy, results, static_cast<size_t>(entries) * kSearchEntryBytes);
                 n->pData = copy;
+                // The receivers walk nCount entries: never more than the copy holds.
+                n->nCount = entries;
             }
         }
         freeNexcoreBlock(results);

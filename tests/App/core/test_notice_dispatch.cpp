@@ -386,6 +386,31 @@ TEST_F(NoticeDispatchTest, SearchResultsAreCopiedAndTheSearchFlagIsCleared)
     EXPECT_TRUE(common->SearchDevice(2)) << "the reply cleared the flag";
 }
 
+TEST_F(NoticeDispatchTest, ASearchReplyLongerThanTheCopyCountsOnlyTheCopiedEntries)
+{
+    // A reply that reports more entries than the facade keeps: the receivers, which walk
+    // nCount entries, are told the number the copy holds.
+    constexpr int kReported = 300;
+    constexpr int kKept = 256;
+    NoticeCollector collector(common, 620 * kKept);
+    recorder->swallowPosts(true);
+    auto* results = static_cast<unsigned char*>(allocNexcoreBlock(620 * kReported));
+    for (int i = 0; i < kReported; ++i) {
+        std::memset(results + i * 620, i % 251, 620);
+    }
+    Dorv_Proto_t reply = makeRecord(414);
+    reply.nParam7 = kReported;
+    reply.nParam4 = reinterpret_cast<intptr_t>(results);
+    QByteArray expected(reinterpret_cast<const char*>(results), 620 * kKept);
+    deliver(reply);  // the dispatch frees Nexcore's buffer
+    common->onNoticeTimer();
+
+    ASSERT_EQ(collector.seen.size(), 1u);
+    EXPECT_EQ(collector.seen[0].nCount, kKept);
+    ASSERT_TRUE(collector.seen[0].hasData);
+    EXPECT_EQ(collector.seen[0].data, expected);
+}
+
 TEST_F(NoticeDispatchTest, ASearchWhoseReplyNeverCameStopsBlockingAfterTheTimeout)
 {
     recorder->swallowPosts(true);
