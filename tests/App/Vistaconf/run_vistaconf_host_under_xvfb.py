@@ -12,7 +12,6 @@ minutes of the plan. No log may hold a sanitizer report, a missing-picture warni
 password. Xvfb, xdotool, ImageMagick and tesseract are dependencies of the project: a missing
 one fails the run.
 """
-import argparse
 import os
 import random
 import shutil
@@ -22,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shell"))
-from run_program_under_xvfb import (MISSING_PICTURE_WARNINGS, SANITIZER_MARKERS, Display, Run, fail,  # noqa: E402
-                                    missing_tool, wait_for)
+from run_program_under_xvfb import (MISSING_PICTURE_WARNINGS, SANITIZER_MARKERS, Display, Run, arguments,  # noqa: E402
+                                    fail, missing_tool, run_to_end, wait_for)
 from screenshot_regions import _pixels, changed, look  # noqa: E402
 
 PASSWORD = "Vc-Pa55!word"
@@ -535,19 +534,12 @@ class HostRun:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--host", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
+    args = arguments("host", "shots")
     missing = missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract"))
     if missing is not None:
         return missing
     run = HostRun(args)
-    try:
-        run.run()
-    finally:
-        run.cleanup()
-    return 0
+    return run_to_end(run, run.run)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ and a device taken off line through the stand-in's control FIFO. Checks read scr
 the stand-in's call log, the databases (sqlite3) and the media files (ffprobe).
 Exit code 77 (skipped) when a tool is missing.
 """
-import argparse
 import glob
 import importlib.util
 import os
@@ -215,15 +214,6 @@ class LiveRun(shellrun.Run):
             args += ["--repeat", "2", "--delay", "80"]
         args.append(button)
         self.tool(*args)
-
-    def first_login(self):
-        proc = self.start("first")
-        found = self.first_run_dialog(proc.pid)
-        self.fill_first_run(found[1])
-        wait_for(lambda: self.sql("select count(*) from table_user") == "1", 60, "the administrator row")
-        self.login_with_kept_password(proc, "the login dialog")
-        wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
-        return proc
 
     def explore(self):
         self.prepare_devices()
@@ -713,35 +703,15 @@ class Checks(LiveRun):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--register", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--explore", action="store_true")
-    args = parser.parse_args()
+    args = shellrun.arguments("program", "register", "shots", flags=("explore",))
     missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe",
                                      "tesseract"))
     if missing is not None:
         return missing
     run = Checks(args)
-    try:
-        if args.explore:
-            run.explore()
-        else:
-            run.run_live()
-    except SystemExit:
-        run.keep_failure_evidence()
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            if os.path.exists(log):
-                with open(log, errors="replace") as f:
-                    print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        if not args.explore or os.environ.get("LIVEVIEW_KEEP") != "1":
-            run.cleanup()
-            shutil.rmtree(run.parent, ignore_errors=True)
-    return 0
+    return shellrun.run_to_end(run, run.explore if args.explore else run.run_live, run.keep_failure_evidence,
+                               lambda: shutil.rmtree(run.parent, ignore_errors=True),
+                               keep=args.explore and os.environ.get("LIVEVIEW_KEEP") == "1")
 
 
 if __name__ == "__main__":

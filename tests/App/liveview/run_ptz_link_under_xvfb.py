@@ -9,7 +9,6 @@ on the screen with the picture visible inside it, the wrapper received the recta
 0..8192 scale, and closing the window stopped both streams. Exit code 77 when a tool is
 missing.
 """
-import argparse
 import importlib.util
 import os
 import shutil
@@ -26,19 +25,34 @@ fail, wait_for = liverun.fail, liverun.wait_for
 GREEN = (0, 255, 0)
 
 
+class LinkRun:
+    """The probe's run as the harness ends one: its log shown on a failure; the probe, the
+    display and the folder gone on every path."""
+
+    def __init__(self, shots):
+        os.makedirs(shots, exist_ok=True)
+        self.root = tempfile.mkdtemp(prefix="orvane-ptzlink-")
+        self.display = liverun.shellrun.Display()
+        self.probe = None
+        self.logs = [os.path.join(self.root, "probe.log")]
+
+    def cleanup(self):
+        if self.probe and self.probe.poll() is None:
+            self.probe.kill()
+            self.probe.wait()
+        self.display.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
+    args = liverun.shellrun.arguments("probe", "shots")
     missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "ffmpeg"))
     if missing is not None:
         return missing
-    os.makedirs(args.shots, exist_ok=True)
-    root = tempfile.mkdtemp(prefix="orvane-ptzlink-")
-    display = liverun.shellrun.Display()
-    probe = None
-    try:
+    run = LinkRun(args.shots)
+    root, display = run.root, run.display
+
+    def body():
         work = os.path.join(root, "work")
         os.makedirs(work)
         liverun.make_sample(os.path.join(root, "main.h264"), liverun.D1_COLOUR, (640, 360))
@@ -53,9 +67,9 @@ def main():
         env.update({"DISPLAY": display.name, "QT_QPA_PLATFORM": "xcb", "SDL_AUDIODRIVER": "dummy",
                     "ORVANE_HCNETSDK_DEVICES": devices, "ORVANE_HCNETSDK_CALLLOG": calllog,
                     "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:0", "LANG": "C.UTF-8", "HOME": root})
-        log = open(os.path.join(root, "probe.log"), "w")
-        probe = subprocess.Popen([args.probe, work, "8101", "pw-1"], env=env, stdin=subprocess.PIPE,
-                                 stdout=subprocess.PIPE, stderr=log, text=True, cwd=work)
+        log = open(run.logs[0], "w")
+        probe = run.probe = subprocess.Popen([args.probe, work, "8101", "pw-1"], env=env, stdin=subprocess.PIPE,
+                                             stdout=subprocess.PIPE, stderr=log, text=True, cwd=work)
 
         seen = {}
 
@@ -143,19 +157,7 @@ def main():
             fail("closing stopped %d live streams, expected both: %s" % (len(stops()), stops()))
         print("CHECK closing stops both live streams and the probe ends with status 0: ok", flush=True)
         print("PASS", flush=True)
-        return 0
-    except SystemExit:
-        log_path = os.path.join(root, "probe.log")
-        if os.path.exists(log_path):
-            with open(log_path, errors="replace") as f:
-                print(f.read()[-4000:], flush=True)
-        raise
-    finally:
-        if probe and probe.poll() is None:
-            probe.kill()
-            probe.wait()
-        display.stop()
-        shutil.rmtree(root, ignore_errors=True)
+    return liverun.shellrun.run_to_end(run, body)
 
 
 if __name__ == "__main__":

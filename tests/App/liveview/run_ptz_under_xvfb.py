@@ -11,7 +11,6 @@ channels cruise, until D1 C2's video is closed. Checks read the SDK stand-in's c
 the databases (sqlite3), waiting on the call log, never on the clock. Exit code 77 (skipped)
 when a tool is missing.
 """
-import argparse
 import importlib.util
 import os
 import re
@@ -607,33 +606,14 @@ class PtzRun(liverun.Checks):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--register", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--explore", action="store_true")
-    args = parser.parse_args()
+    args = liverun.shellrun.arguments("program", "register", "shots", flags=("explore",))
     missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
     if missing is not None:
         return missing
     run = PtzRun(args)
-    try:
-        if args.explore:
-            run.explore()
-        else:
-            run.run_ptz()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            if os.path.exists(log):
-                with open(log, errors="replace") as f:
-                    print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        if not args.explore or os.environ.get("LIVEVIEW_KEEP") != "1":
-            run.cleanup()
-            shutil.rmtree(run.parent, ignore_errors=True)
-    return 0
+    return liverun.shellrun.run_to_end(run, run.explore if args.explore else run.run_ptz, None,
+                                       lambda: shutil.rmtree(run.parent, ignore_errors=True),
+                                       keep=args.explore and os.environ.get("LIVEVIEW_KEEP") == "1")
 
 
 if __name__ == "__main__":

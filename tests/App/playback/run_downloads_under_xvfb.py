@@ -13,7 +13,6 @@ in the grid, and the bar's save copies it as out/1_0_clip.dav (compared with cmp
 download window reads Chinese after a language switch. The page's own notices (a played
 recording that ended) are answered before each step. Exit code 77 when a tool is missing.
 """
-import argparse
 import importlib.util
 import os
 import subprocess
@@ -351,32 +350,7 @@ class DownloadRun(pbrun.Checks):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--register", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--explore", action="store_true")
-    args = parser.parse_args()
-    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "ffprobe"))
-    if missing is not None:
-        return missing
-    run = DownloadRun(args)
-    try:
-        if args.explore:
-            run.explore()
-        else:
-            run.run_downloads()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        if os.environ.get("PLAYBACK_KEEP") != "1":
-            run.cleanup()
-    return 0
+    return pbrun.main(DownloadRun, "run_downloads", ("ffprobe",))
 
 
 if __name__ == "__main__":

@@ -9,7 +9,6 @@ in, opens "Playback" from the tile, ticks the four channels and searches; the sc
 checked for the record colour against the ruler, the no-record notice, a played window, the
 bar's speed and the zoom. Exit code 77 (skipped) when a tool is missing.
 """
-import argparse
 import datetime
 import importlib.util
 import os
@@ -357,33 +356,17 @@ class Checks(PlaybackRun):
         return img.box_of(SEARCH_FACE, face) and len(self.ticks(img)) == 23 and img.box_of(RECORD) is None
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--register", required=True)
-    parser.add_argument("--theme", required=True)
-    parser.add_argument("--shots", required=True)
-    parser.add_argument("--explore", action="store_true")
-    args = parser.parse_args()
-    missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
+def main(kind=None, body="run_playback", tools=()):
+    """The run of kind (Checks when None) to its end: its method body, or its explore() with
+    --explore; tools are the ones it needs besides this run's. PLAYBACK_KEEP=1 keeps the run
+    standing afterwards, to be looked at by hand."""
+    args = shellrun.arguments("program", "register", "theme", "shots", flags=("explore",))
+    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg") + tuple(tools))
     if missing is not None:
         return missing
-    run = Checks(args)
-    try:
-        if args.explore:
-            run.explore()
-        else:
-            run.run_playback()
-    except SystemExit:
-        for log in run.logs:
-            print("---- " + log, flush=True)
-            with open(log, errors="replace") as f:
-                print(f.read()[-6000:], flush=True)
-        raise
-    finally:
-        if os.environ.get("PLAYBACK_KEEP") != "1":
-            run.cleanup()
-    return 0
+    run = (kind or Checks)(args)
+    return shellrun.run_to_end(run, run.explore if args.explore else getattr(run, body),
+                               keep=os.environ.get("PLAYBACK_KEEP") == "1")
 
 
 if __name__ == "__main__":
