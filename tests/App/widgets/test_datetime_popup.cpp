@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -237,6 +240,86 @@ TEST(ScrollerWidget, SecondFillReplacesTheFirstAndScrollBarFollowsThePointer)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&scroller, &leave);
     EXPECT_EQ(scroller.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+namespace {
+
+QStringList numberedRows(int count)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i)
+        rows << QString::number(i);
+    return rows;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST(ScrollerWidget, DraggingScrollsTheColumnAndPressesNoRow)
+{
+    ScrollerWidget scroller;
+    scroller.setItems(numberedRows(60));
+    scroller.resize(80, 200);
+    scroller.show();
+    QWidget* viewport = scroller.view()->viewport();
+    QScrollBar* bar = scroller.view()->verticalScrollBar();
+    ASSERT_TRUE(coretest::waitFor([&] { return bar->maximum() > 0; }));
+    ASSERT_EQ(bar->value(), 0);
+    QSignalSpy pressed(&scroller, &ScrollerWidget::signalPress);
+
+    const QPoint start(40, 180);
+    sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 15; ++step)
+        sendMouse(viewport, QEvent::MouseMove, start - QPoint(0, 10 * step), Qt::NoButton, Qt::LeftButton);
+    // The content follows the pointer on the scroller's own ticks, by no more than the pointer
+    // moved (150 px, less the distance that tells a drag from a press).
+    EXPECT_TRUE(coretest::waitFor([&] { return bar->value() >= 100; })) << "value " << bar->value();
+    EXPECT_LE(bar->value(), 150);
+    sendMouse(viewport, QEvent::MouseButtonRelease, start - QPoint(0, 150), Qt::LeftButton, Qt::NoButton);
+
+    QScroller* kinetic = QScroller::scroller(viewport);
+    ASSERT_TRUE(coretest::waitFor([&] { return kinetic->state() == QScroller::Inactive; }));
+    EXPECT_GE(bar->value(), 100);
+    EXPECT_EQ(pressed.count(), 0) << "a drag pressed " << pressed.value(0).value(0).toString().toStdString();
+}
+
+TEST(ScrollerWidget, PressHeldWithoutDragPressesTheRowUnderIt)
+{
+    ScrollerWidget scroller;
+    scroller.setItems(numberedRows(60));
+    scroller.resize(80, 200);
+    scroller.show();
+    QWidget* viewport = scroller.view()->viewport();
+    ASSERT_TRUE(coretest::waitFor([&] { return scroller.view()->verticalScrollBar()->maximum() > 0; }));
+    QSignalSpy pressed(&scroller, &ScrollerWidget::signalPress);
+
+    const QPoint row3 = scroller.view()->visualRect(scroller.view()->model()->index(3, 0)).center();
+    sendMouse(viewport, QEvent::MouseButtonPress, row3, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(coretest::waitFor([&] { return pressed.count() == 1; })) << "the held press never came";
+    EXPECT_EQ(pressed.at(0).at(0).toString(), QStringLiteral("3"));
+    sendMouse(viewport, QEvent::MouseButtonRelease, row3, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(scroller.view()->verticalScrollBar()->value(), 0);
+}
+
+TEST(ScrollerWidget, ShortListHasItsPressAtOnce)
+{
+    ScrollerWidget scroller;
+    scroller.setItems(numberedRows(3));
+    scroller.resize(80, 200);
+    scroller.show();
+    QSignalSpy pressed(&scroller, &ScrollerWidget::signalPress);
+    const QPoint row1 = scroller.view()->visualRect(scroller.view()->model()->index(1, 0)).center();
+    sendMouse(scroller.view()->viewport(), QEvent::MouseButtonPress, row1, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_EQ(pressed.count(), 1); // nothing to scroll, so nothing to wait for
+    EXPECT_EQ(pressed.at(0).at(0).toString(), QStringLiteral("1"));
+    sendMouse(scroller.view()->viewport(), QEvent::MouseButtonRelease, row1, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(pressed.count(), 1);
 }
 
 TEST(SearchButton, ClicksAlternateAfterTheEventLoopAndStateSetterIsSilent)
