@@ -13,7 +13,7 @@ sub-map. A double click plays the channel in the 640 x 480 dialog. "Emap Show" o
 mode buttons; dragged out the page is 1024 x 768 and returns. A third level is added and
 "Delete map" on the top map removes rows, icons and files but a file outside "mapimg" and a
 link's target. No missing-picture warning, no sanitizer report.
-Exit code 77 (skipped) when a tool is missing.
+A missing tool skips the run (exit code 77); under CI it fails the run by its name.
 """
 import importlib.util
 import os
@@ -443,7 +443,7 @@ class EmapRun(liverun.LiveRun):
 
 def main():
     args = shell.arguments("program", "register", "shots")
-    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
+    missing = shell.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "tesseract"))
     if missing is not None:
         return missing
     run = EmapRun(args)

@@ -200,7 +200,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--shots", required=True)
     args = parser.parse_args()
-    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3"), ("aiosmtpd",))
+    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"), ("aiosmtpd",))
     if missing is not None:
         return missing
     run = EventCentreRun(args)

@@ -607,7 +607,7 @@ class PtzRun(liverun.Checks):
 
 def main():
     args = liverun.shellrun.arguments("program", "register", "shots", flags=("explore",))
-    missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
+    missing = liverun.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "tesseract"))
     if missing is not None:
         return missing
     run = PtzRun(args)

@@ -9,7 +9,7 @@ tile; a plan view is made by dragging channels onto the preview grid, its window
 page's plan-view list are checked on screenshots; the preview is switched on and off; the
 refusals are answered; the plan view is renamed, split into 9, disabled (and found
 disabled after a restart) and deleted; the page is dragged out (1024 x 670) and closed.
-Exit code 77 (skipped) when a tool is missing.
+A missing tool skips the run (exit code 77); under CI it fails the run by its name.
 """
 import importlib.util
 import os
@@ -445,7 +445,7 @@ class PlanRun(liverun.Checks):
 
 def main():
     args = shellrun.arguments("program", "register", "shots")
-    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"))
+    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "tesseract"))
     if missing is not None:
         return missing
     run = PlanRun(args)

@@ -361,7 +361,7 @@ def main(kind=None, body="run_playback", tools=()):
     --explore; tools are the ones it needs besides this run's. PLAYBACK_KEEP=1 keeps the run
     standing afterwards, to be looked at by hand."""
     args = shellrun.arguments("program", "register", "theme", "shots", flags=("explore",))
-    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg") + tuple(tools))
+    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "tesseract") + tuple(tools))
     if missing is not None:
         return missing
     run = (kind or Checks)(args)

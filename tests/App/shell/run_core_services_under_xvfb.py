@@ -129,7 +129,7 @@ class ServicesRun(base.Run):
 
 def main():
     args = base.arguments("program", "theme", "shots")
-    missing = base.missing_tool(("Xvfb", "xdotool", "import", "sqlite3"))
+    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"))
     if missing is not None:
         return missing
     run = ServicesRun(args)
