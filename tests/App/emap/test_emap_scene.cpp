@@ -6,12 +6,20 @@
 #include "wqMoveItem.h"
 #include "support/EmapFixture.h"
 
+#include "CDevManager.h"
+#include "hostservices/UiFont.h"
+
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
+
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -51,6 +59,26 @@ void mouse(EMapGraphicsScene& scene, QEvent::Type type, QPointF at, QPointF pres
     event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
     event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
     QCoreApplication::sendEvent(&scene, &event);
+}
+
+// Renders the scene on black and counts the lit pixels inside and outside a rectangle.
+std::pair<int, int> litInsideOutside(QGraphicsScene& scene, const QRect& bounds)
+{
+    QImage image(1000, 800, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(0, 0, 1000, 800), QRectF(0, 0, 1000, 800));
+    }
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != QColor(Qt::black))
+                (bounds.contains(x, y) ? inside : outside)++;
+        }
+    }
+    return {inside, outside};
 }
 
 } // namespace
@@ -279,5 +307,81 @@ TEST_F(EmapScene, IconsPaintOnlyInsideTheirBoundsSoAHiddenIconLeavesNothing)
         }
         EXPECT_GT(inside, 200) << "selected " << selected;
         EXPECT_EQ(outside, 0) << "selected " << selected;
+    }
+}
+
+TEST_F(EmapScene, BoundsFollowTheLabelOfIconsAndHotZones)
+{
+    struct Case {
+        const char* what;
+        bool icon;
+        const char* name;    // as stored
+        QString label;       // what the item shows at last
+    };
+    const Case cases[] = {
+        {"icon renamed by its device", true, "Dock", QStringLiteral("Loading bay west gate, second camera")},
+        {"hot zone with a short name", false, "Shed", QStringLiteral("Shed")},
+        {"hot zone with a long name", false, "Warehouse north", QStringLiteral("Warehouse north, cold store and offices")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.clearItems(true);
+        QGraphicsItem* item = nullptr;
+        if (c.icon) {
+            MapDevDBInfo entry;
+            SqlRecordText::copy(entry.name, QByteArray(c.name));
+            entry.devid = 12;
+            entry.chanid = 1;
+            entry.mapid = mapId;
+            entry.posx = 300;
+            entry.posy = 300;
+            wqMoveItem* icon = scene.addDeviceItem(entry);
+            ASSERT_NE(icon, nullptr);
+            ASSERT_EQ(icon->labelText().toStdString(), c.name) << "a channel the registry does not know yet";
+            // Ask the scene for items once so that its index holds the icon's old bounds.
+            EXPECT_TRUE(scene.items(QPointF(305, 305)).contains(icon));
+            // The device comes online with its own name for the channel.
+            DeviceRecord device;
+            device.deviceId = 12;
+            device.name = QStringLiteral("Dock");
+            device.ip = QStringLiteral("127.0.0.1");
+            device.port = 8012;
+            device.devclass = 1;
+            device.addingMode = 1;
+            device.videoInNum = 1;
+            device.loginState = 1;
+            std::strcpy(device.channelNames[0], c.label.toLatin1().constData());
+            CDevManager::GetInstance()->AddDevice(device, true);
+            emit CDevManager::GetInstance()->signalUpDatesEmapChannelName(12);
+            ASSERT_EQ(icon->labelText().toStdString(), c.label.toStdString());
+            EXPECT_TRUE(icon->boundingRect().contains(icon->labelRect()));
+            item = icon;
+        } else {
+            MapDBInfo record;
+            record.id = seedMap(c.name, mapId, QStringLiteral("mapimg/zone.png"), 300, 300);
+            record.parent = mapId;
+            record.posx = 300;
+            record.posy = 300;
+            SqlRecordText::copy(record.name, QByteArray(c.name));
+            wqHotZoneItem* zone = scene.addHotZoneItem(record);
+            ASSERT_NE(zone, nullptr);
+            EXPECT_TRUE(scene.items(QPointF(305, 305)).contains(zone));
+            // Renamed in the map editor: the zone takes the record again.
+            SqlRecordText::copy(record.name, c.label.toUtf8());
+            zone->setMapInfo(record);
+            item = zone;
+        }
+        // The far end of the label is the item's: a click there picks it.
+        const QRectF bounds = item->sceneBoundingRect();
+        const QFontMetrics metrics(c.icon ? UiFont::standard() : QApplication::font());
+        const qreal textEnd = item->scenePos().x() + (c.icon ? 40 : 50) + metrics.horizontalAdvance(c.label);
+        EXPECT_GE(bounds.right(), textEnd) << "the label's text runs to " << textEnd;
+        EXPECT_TRUE(scene.items(QPointF(textEnd - 2, item->scenePos().y() + 12)).contains(item));
+
+        // Everything the item paints lies inside its bounds: the scene repaints only those
+        // when it blinks, moves or goes.
+        const auto lit = litInsideOutside(scene, bounds.toAlignedRect());
+        EXPECT_GT(lit.first, 200);
+        EXPECT_EQ(lit.second, 0);
     }
 }
