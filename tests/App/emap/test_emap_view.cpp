@@ -13,10 +13,14 @@
 #include <QGraphicsPixmapItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
@@ -33,6 +37,53 @@ void alarm(EMapGraphicsView& view, int device, int channel, int msg = 801, int t
     notice->nSubId = type;
     view.dispatchMessage(notice);
     notice->Release();
+}
+
+// Collects the regions the viewport paints while recording is on.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (recording && event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+    QRegion painted() const
+    {
+        QRegion all;
+        for (const QRegion& r : regions)
+            all += r;
+        return all;
+    }
+    bool recording = false;
+    QList<QRegion> regions;
+};
+
+// Pixels of the alarm label colour inside a rectangle of a picture; a little tolerance for
+// the smoothing of a fitted map.
+int alarmPixels(const QImage& image, const QRect& area)
+{
+    const QColor alarm(QString::fromLatin1(wqMoveItem::kAlarmColor));
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - alarm.red()) <= 12 && std::abs(c.green() - alarm.green()) <= 12 &&
+                std::abs(c.blue() - alarm.blue()) <= 12)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Lets the events already posted run: queued signals and the updates they post.
+void drainEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -154,6 +205,80 @@ TEST_F(EmapView, AnAlarmFlashesTheIconOnTheLowestMapAndHandlingStopsIt)
     view.showMap(top, -1, true);
     EXPECT_FALSE(view.mapScene()->findDeviceItem(4, 2)->isAlarm());
     EXPECT_FALSE(clock->isRunning());
+}
+
+TEST_F(EmapView, TwoFlashingIconsBlinkInOnePhaseAndRepaintOnlyWhereTheyStand)
+{
+    const int map = seedMap("Hall", 0, picture("hall.png", 400, 300));
+    seedIcon("North", map, 4, 1, 100, 80);
+    seedIcon("South", map, 4, 2, 100, 180);
+    flicker(4, 1);
+    flicker(4, 2);
+    EMapFlashClock* clock = EMapFlashClock::instance();
+
+    // The second alarm arrives after as many ticks of the first: in the shown phase, in
+    // the hidden one, and shown again.
+    for (int ticksBefore : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "second alarm after " << ticksBefore << " ticks");
+        EMapGraphicsView view;
+        view.resize(800, 600);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_EQ(view.currentMap().id, map);
+        QSignalSpy phases(clock, &EMapFlashClock::phaseChanged);
+        alarm(view, 4, 1);
+        for (int i = 0; i < ticksBefore; ++i)
+            clock->tick();
+        alarm(view, 4, 2);
+        wqMoveItem* north = view.mapScene()->findDeviceItem(4, 1);
+        wqMoveItem* south = view.mapScene()->findDeviceItem(4, 2);
+        ASSERT_NE(north, nullptr);
+        ASSERT_NE(south, nullptr);
+        ASSERT_TRUE(north->isAlarm());
+        ASSERT_TRUE(south->isAlarm());
+        drainEvents();
+
+        const QRect iconsArea = view.mapFromScene(north->sceneBoundingRect().united(south->sceneBoundingRect()))
+                                    .boundingRect()
+                                    .adjusted(-3, -3, 3, 3);
+        ASSERT_LT(iconsArea.width() * iconsArea.height(), view.viewport()->width() * view.viewport()->height() / 4);
+        PaintRecorder recorder(view.viewport());
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE(testing::Message() << "tick " << step);
+            recorder.regions.clear();
+            recorder.recording = true;
+            const int toggles = phases.count();
+            clock->tick();
+            EXPECT_TRUE(recorder.regions.isEmpty()) << "the toggle itself paints nothing";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.regions.isEmpty(); }, 20000)) << "the toggle is painted";
+            drainEvents();
+            recorder.recording = false;
+
+            // The clock's own timer may have ticked meanwhile: the icons follow its phase.
+            const bool shown = clock->visiblePhase();
+            EXPECT_EQ(north->isVisible(), shown);
+            EXPECT_EQ(south->isVisible(), shown);
+            EXPECT_LE(recorder.regions.size(), phases.count() - toggles) << "one merged paint per toggle, not one per icon";
+            const QRect painted = recorder.painted().boundingRect();
+            EXPECT_TRUE(iconsArea.contains(painted))
+                << "painted " << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height()
+                << " beyond the icons' " << iconsArea.x() << "," << iconsArea.y() << " " << iconsArea.width() << "x"
+                << iconsArea.height();
+
+            // What the operator sees: both labels in the alarm colour, or neither icon.
+            const QImage seen = view.viewport()->grab().toImage();
+            for (wqMoveItem* icon : {north, south}) {
+                const QRect label =
+                    view.mapFromScene(icon->mapRectToScene(icon->labelRect())).boundingRect().adjusted(3, 3, -3, -3);
+                const int red = alarmPixels(seen, label);
+                if (shown)
+                    EXPECT_GT(red, 20) << icon->labelText().toStdString();
+                else
+                    EXPECT_EQ(red, 0) << icon->labelText().toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(clock->isRunning()) << "the icons went with their views";
 }
 
 TEST_F(EmapView, AnAlarmWhileTheHotzoneEditorWaitsRebuildsTheSceneSafely)
