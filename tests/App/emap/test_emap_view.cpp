@@ -463,3 +463,56 @@ TEST_F(EmapView, EditMapReplacesThePictureAndRemovesTheOldOneOnceStored)
         pictures += item->type() == QGraphicsPixmapItem::Type ? 1 : 0;
     EXPECT_EQ(pictures, 1) << "the old picture item went";
 }
+
+TEST_F(EmapView, AnEditTheDatabaseRefusesKeepsTheOldPictureAndItsRow)
+{
+    struct Case {
+        const char* what;
+        bool hotzone;
+    };
+    const Case cases[] = {{"Edit Map", false}, {"Edit Hotzone", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("drop trigger if exists refuse_map_update; delete from table_emap; delete from table_emap_device"));
+        for (const QString& file : QDir(mapFolder()).entryList(QDir::Files))
+            QFile::remove(mapFolder() + QLatin1Char('/') + file);
+        picture("top.png", 400, 300);
+        picture("zone.png", 60, 40);
+        const int top = seedMap("Top", 0, QStringLiteral("mapimg/top.png"));
+        const int zone = seedMap("Zone", top, QStringLiteral("mapimg/zone.png"), 40, 40);
+        const int edited = c.hotzone ? zone : top;
+        const QString old = c.hotzone ? QStringLiteral("zone.png") : QStringLiteral("top.png");
+        const QString fresh = writePicture(programDir.filePath(QStringLiteral("fresh.png")), 800, 600, Qt::blue);
+
+        EMapGraphicsView view;
+        view.resize(800, 600);
+        ASSERT_EQ(view.currentMap().id, top);
+        ASSERT_NE(view.mapPictureItem(), nullptr);
+        if (c.hotzone) {
+            view.mapScene()->SlotCheckSceneState(zone, top, MapNodeMap);
+            ASSERT_EQ(view.mapScene()->selectedItems().size(), 1);
+        }
+        // The file refuses every change of a map row from here on, as a full disk or a
+        // read-only file would.
+        ASSERT_EQ(sql(QStringLiteral("create trigger refuse_map_update before update on table_emap "
+                                     "begin select raise(abort, 'refused'); end; select 'ok'")),
+                  QStringLiteral("ok"));
+        EMapGraphicsView::setDialogRunner([&](EMapEditWidget& dialog) {
+            dialog.pathEdit()->setText(fresh);
+            dialog.onSlotClickedSave();
+            return dialog.result();
+        });
+        if (c.hotzone)
+            view.onSlotModHotzone();
+        else
+            view.onSlotModMap();
+
+        EXPECT_EQ(sql(QStringLiteral("select url from table_emap where id=%1").arg(edited)).toStdString(),
+                  ("mapimg/" + old).toStdString());
+        EXPECT_TRUE(QFileInfo(mapFolder() + QLatin1Char('/') + old).isFile()) << "the picture the row names stays";
+        ASSERT_NE(view.mapPictureItem(), nullptr);
+        EXPECT_EQ(view.mapPictureItem()->pixmap().size(), QSize(400, 300)) << "the map shown keeps its picture";
+        EXPECT_EQ(QImage(mapFolder() + QLatin1Char('/') + old).pixelColor(0, 0), QColor(40, 120, 60));
+        EMapGraphicsView::setDialogRunner({});
+    }
+}
