@@ -67,7 +67,9 @@ public:
 signals:
     void signalSlaveInfo(int deviceid, int info);
 
-public slots:
+public:
+    // Plain members, not slots: the timer and the notice path connect them by member
+    // function, and the login-state signal stays the class's only meta-method.
     void onLoginTimer();
     void onDeviceNotice(void* notice);
 

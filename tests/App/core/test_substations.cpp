@@ -8,6 +8,9 @@
 #include "support/CoreFixture.h"
 #include "support/SqliteCli.h"
 
+#include <QMetaMethod>
+#include <QMetaObject>
+
 #include <cstring>
 
 namespace {
@@ -354,6 +357,17 @@ TEST_F(SubStationTest, SavingWithoutEditModeStoresNothingButSendsTheTable)
     m->getCurrentSlave(current);
     EXPECT_EQ(current.id, 10000);
     EXPECT_EQ(current.port, -1);
+}
+
+// The pages learn of login states through the one signal; the timer and notice handlers are
+// connected by member function and are no meta-methods a string connection could reach.
+TEST(SubStationMetaObject, TheLoginStateSignalIsTheOnlyMetaMethod)
+{
+    const QMetaObject& mo = SlaveManage::staticMetaObject;
+    ASSERT_EQ(mo.methodCount() - mo.methodOffset(), 1);
+    const QMetaMethod only = mo.method(mo.methodOffset());
+    EXPECT_EQ(only.methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(QByteArray(only.methodSignature()), QByteArray("signalSlaveInfo(int,int)"));
 }
 
 }  // namespace
