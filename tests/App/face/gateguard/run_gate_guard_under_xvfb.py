@@ -8,9 +8,13 @@ with a wrong password reads "Fail", with the right one the SN code reads the ter
 in (key, password, clock) and key polls keeping it alive, no password ever logged; after a
 restart the page reopened by the workspace restore (page 17) and painted; pushes from the
 terminal become rows (inline and FTP pictures, a stranger's placeholder), a push forged from
-another address with the terminal's key does not; the query pages and its detail shows three
-faces; at the end the program leaves the terminal's listener port free. Exit code 77 (skipped)
-when Xvfb, xdotool, ImageMagick, tesseract, ss or the sqlite3 tool is missing.
+another address with the terminal's key does not; the terminal going silent (taking requests,
+answering none) is reported offline within the library's silence limit and a keep-alive round
+and shown so in the tree; answering again it is logged in, online, and its pushes land without
+a new tick; the query pages and its detail shows three faces; at the end the program leaves
+the terminal's listener port free. A last start in Chinese restores the page with its tabs,
+table header and title-bar tab in CJK glyphs. Exit code 77 (skipped) when Xvfb, xdotool,
+ImageMagick, tesseract, ss or the sqlite3 tool is missing.
 """
 import hashlib
 import http.client
@@ -30,6 +34,7 @@ sys.path.insert(0, os.path.join(TESTS, "App", "resource"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
 import run_substation_page_under_xvfb as substation  # noqa: E402
+from screenshot_regions import centred_text_match  # noqa: E402
 
 TERMINAL = "127.0.42.20"
 # Distinct enough that finding it in a log can only mean the password was written there.
@@ -40,7 +45,24 @@ FORGER = "127.0.0.77"
 WRONG_PASSWORD = "Wr0ngPass91"
 # The key the terminal serves, not the simulator's default.
 DEVICE_KEY = "7C3E9A51F2D84B60"
+# The library's silence limit and keep-alive round, shortened for the run, how long a round
+# waits for a poll's answer and how long a command waits for its answer (the library's own
+# figures).
 SILENCE_S = 3
+KEEPALIVE_MS = 500
+KEEPALIVE_ANSWER_WAIT_S = 3
+COMMAND_ANSWER_WAIT_S = 5
+# The library notes a terminal's last answer in whole seconds and, at the end of each
+# keep-alive round, reports the sessions silent for longer than the limit: a terminal that
+# stops answering is reported at most the limit, the second the clock rounds off and one
+# round (its rest and the wait for the unanswered poll) after its last answer; a margin
+# lets the report reach the program's log on a loaded machine.
+REPORT_MARGIN_S = 4
+OFFLINE_REPORTED_WITHIN_S = SILENCE_S + 1 + KEEPALIVE_MS / 1000.0 + KEEPALIVE_ANSWER_WAIT_S + REPORT_MARGIN_S
+# On that report the program logs the terminal out before the tree changes, on the interface
+# thread, and the logout first asks the terminal to stop its pushes: a silent terminal keeps
+# the tree waiting for that command's answer too.
+OFFLINE_SHOWN_WITHIN_S = OFFLINE_REPORTED_WITHIN_S + COMMAND_ANSWER_WAIT_S
 # The resource page's gate-guard mode switch: the point clicked and a corner of its box,
 # blue once it is ticked.
 GATE_MODE_BOX = (1244, 108)
@@ -74,6 +96,19 @@ CAPTURED = (126, 223)
 FACE = (126, 410)
 FACE_BACK = (70, 330)
 FACE_FIGURE = (126, 386)
+# The gate-guard page's texts in the Chinese interface, each with its region in the main
+# window (x, y, width, height, the text centred in it) and its colours: the page's tab in the
+# title bar, the page's two tabs (the first one current) and the live table's header.
+HEADER_Y, HEADER_H = 90, 30
+CHINESE_TEXTS = [
+    ("the page's tab in the title bar", "\u95e8\u7981", (325, 14, 60, 30), "#E6E6E6", "#1A2430"),
+    ("the GateGuard Realtime tab", "\u95e8\u7981\u5b9e\u65f6", (5, 56, 120, 30), "#1E8CE6", "#2D3A50"),
+    ("the GateGuard Query tab", "\u95e8\u7981\u67e5\u8be2", (125, 56, 120, 30), "white", "#3C4B64"),
+] + [("the live table's %s column" % name, text, (centre - width // 2, HEADER_Y, width, HEADER_H), "white", "#586579")
+     for name, text, centre, width in (
+         ("Index", "\u5e8f\u53f7", 311, 76), ("Detect Time", "\u68c0\u6d4b\u65f6\u95f4", 510, 130),
+         ("Device", "\u8bbe\u5907", 775, 130), ("Event Type", "\u4e8b\u4ef6\u7c7b\u578b", 987, 130),
+         ("Name", "\u59d3\u540d", 1199, 130), ("ICNumber", "IC \u5361\u53f7", 1517, 130))]
 fail = shell.fail
 wait_for = shell.wait_for
 
@@ -404,6 +439,71 @@ class GateGuardRun(resource.ResourceRun):
         self.shot("g03c_ftp_record.png")
         print("FTP record row: %s" % row[0], flush=True)
 
+    def expect_offline_while_silent(self, icon):
+        """The terminal stops answering but takes every request (its connections stay open):
+        the program's keep-alive polls still reach it, its log reports the terminal offline
+        within the silence limit and a keep-alive round, and the tree shows it offline (its
+        icon grey) once the logout has waited for its switch-off too."""
+        silent_from = len(self.terminal.entries())
+        if not self.terminal.command("fault * silent").startswith("DONE"):
+            fail("the terminal did not go silent")
+        silent_at = time.monotonic()
+        log = self.logs[-1]
+        # Polled past the bounds, so that a late report fails with the time it took.
+        for what, bound, seen in (
+                ("the log reported", OFFLINE_REPORTED_WITHIN_S,
+                 lambda: "Gate Device Offline" in open(log, errors="replace").read()),
+                ("the tree showed", OFFLINE_SHOWN_WITHIN_S, lambda: self.icon_is(icon, OFFLINE_GREY))):
+            found = shell.poll(seen, bound + 30 - (time.monotonic() - silent_at))
+            took = time.monotonic() - silent_at
+            print("%s the silent terminal offline after %.1f s (bound %.1f s)" % (what, took, bound), flush=True)
+            if not found or took > bound:
+                fail("%s the silent terminal offline %s, not within %.1f s (the silence limit of %d s, a keep-alive "
+                     "round of %d ms)" % (what, "after %.1f s" % took if found else "never", bound, SILENCE_S,
+                                          KEEPALIVE_MS))
+        self.shot("g04_offline.png")
+        # Silence, not a refused connection: the polls were taken and left unanswered.
+        polled = [e for e in self.terminal.entries()[silent_from:] if e["path"] == "/getDeviceKey"]
+        if not polled:
+            fail("no keep-alive poll reached the silent terminal")
+        print("%d requests for the key reached the silent terminal unanswered" % len(polled), flush=True)
+
+    def expect_chinese_page(self, english):
+        """The program started in Chinese restores the gate-guard page, whose tabs, table
+        header and tab in the title bar show their texts in CJK glyphs where the English page
+        (`english`, a screenshot of it) shows English words."""
+        self.set_config("system", "syslang", 1)
+        self.seed_workspace()
+        proc = self.start("gate_zh_CN")
+        self.proc = proc
+        self.language = "zh"
+        self.login_with_kept_password(proc, "the Chinese login dialog")
+        main = wait_for(lambda: self.main_window(proc.pid), 90, "the Chinese main window")[1]
+        place = lambda box: (main["X"] + box[0], main["Y"] + box[1], box[2], box[3])
+        look = {"sizes": range(10, 17), "slack": (10, 4)}
+        _, realtime, box, fill, back = CHINESE_TEXTS[1]
+        chinese = os.path.join(self.shots, "g12_gate_guard_zh_CN.png")
+        # Screenshots until the restored page's first tab is painted in Chinese.
+        wait_for(lambda: self.grab("g12_gate_guard_zh_CN.png") and
+                 centred_text_match(chinese, *place(box), realtime, fill=fill, background=back, **look) >= 0.6,
+                 90, "the restored gate-guard page in Chinese")
+        self.shot_painted("g12_gate_guard_zh_CN.png", main, "the Chinese gate-guard page")
+        for what, text, box, fill, back in CHINESE_TEXTS:
+            self.expect_cjk_text(chinese, place(box), english, place(box), text, what, fill=fill, background=back,
+                                 **look)
+        self.end(proc)
+
+    def seed_workspace(self):
+        """The next start restores the gate-guard page (page 17) as the workspace: the page
+        open and the one shown last."""
+        self.set_config("system", "initialpage", 2)
+        base = os.path.join(self.work, "basedata.db")
+        self.tool("sqlite3", base, "delete from openmoudle; insert into openmoudle (id, moudle) values (NULL, 17); "
+                  "insert or replace into config (id, configvalue) values (1, 17)")
+        if self.tool("sqlite3", base, "select moudle from openmoudle union all "
+                                      "select configvalue from config where id = 1") != "17\n17":
+            fail("the open page could not be stored")
+
     def expect_no_password_logged(self):
         logs = set(self.logs)
         for top, _, names in os.walk(self.root):
@@ -437,7 +537,7 @@ class GateGuardRun(resource.ResourceRun):
         self.set_config("system", "gateListenPort", listen_port)
         self.set_config("system", "storepath", store)
         # The library's silence limit and keep-alive round, shortened for the run.
-        self.env.update({"ORVANE_MIREL_SILENCE_S": str(SILENCE_S), "ORVANE_MIREL_KEEPALIVE_MS": "500"})
+        self.env.update({"ORVANE_MIREL_SILENCE_S": str(SILENCE_S), "ORVANE_MIREL_KEEPALIVE_MS": str(KEEPALIVE_MS)})
         first = self.first_login()
         self.proc = first
         self.main = self.main_window(first.pid)[1]
@@ -451,13 +551,7 @@ class GateGuardRun(resource.ResourceRun):
 
         # The next start restores the gate-guard page (page 17) as the workspace, the page
         # open and the one shown last (not the resource page this start left open).
-        self.set_config("system", "initialpage", 2)
-        base = os.path.join(self.work, "basedata.db")
-        self.tool("sqlite3", base, "delete from openmoudle; insert into openmoudle (id, moudle) values (NULL, 17); "
-                  "insert or replace into config (id, configvalue) values (1, 17)")
-        if self.tool("sqlite3", base, "select moudle from openmoudle union all "
-                                      "select configvalue from config where id = 1") != "17\n17":
-            fail("the open page could not be stored")
+        self.seed_workspace()
         since = len(self.terminal.entries())
         proc = self.start("gate")
         self.proc = proc
@@ -515,21 +609,25 @@ class GateGuardRun(resource.ResourceRun):
         self.expect_forged_push_dropped(store, picture)
         self.expect_ftp_record_row(store)
 
-        # The terminal goes silent: offline within the silence limit and a round; it answers
-        # again: the login round logs it in, and a push lands without ticking it again.
-        logins = len(self.terminal.requests("/getDeviceKey"))
-        self.terminal.command("http down")
-        wait_for(lambda: "Gate Device Offline" in open(self.logs[-1], errors="replace").read(), SILENCE_S + 10,
-                 "the terminal to be reported offline")
-        # The terminal's icon in the tree turns grey.
-        icon = (main["WIDTH"] - 108, 133)
-        wait_for(lambda: self.icon_is(icon, OFFLINE_GREY), 10, "the tree to show the terminal offline")
-        self.shot("g04_offline.png")
-        self.terminal.command("http up")
-        wait_for(lambda: len(self.terminal.requests("/getDeviceKey")) > logins, 90, "the terminal's new login")
+        # The terminal goes silent (it takes requests and never answers them): the program
+        # reports it offline within the silence limit and a keep-alive round, and the tree
+        # shows it so; it answers again: the login round logs it in, and a push lands without
+        # ticking it again.
+        icon = (main["WIDTH"] - 108, 133)  # the terminal's icon in the tree
+        self.expect_offline_while_silent(icon)
+        recovered = len(self.terminal.entries())
+        self.terminal.command("fault * none")
+        # A new session: the login sets the password again (a session kept from before the
+        # silence would not).
+        wait_for(lambda: "/setPassWord" in [e["path"] for e in self.terminal.entries()[recovered:]], 90,
+                 "a new login of the terminal once it answers again")
+        self.expect_login_steps_and_keep_alive(recovered)
         listens = lambda: [r for r in self.terminal.requests("/setIdentifyCallBack")
                            if r["fields"].get("callbackUrl", [""])[0]]
         wait_for(lambda: len(listens()) >= 2, 20, "the pushes to be switched on again")
+        wait_for(lambda: [r for r in self.terminal.entries()[recovered:] if r["path"] == "/setIdentifyCallBack"
+                          and r["fields"].get("callbackUrl", [""])[0]], 20,
+                 "the manager to switch the pushes on again after the new login")
         blue = os.path.join(self.root, "blue.jpg")
         subprocess.run(["convert", "-size", "64x64", "xc:#1030e0", "-quality", "95", blue], check=True)
         answer = self.terminal.command("attendance inline p9 type=face_2 time=1700000790456 picture=" + blue)
@@ -619,6 +717,7 @@ class GateGuardRun(resource.ResourceRun):
             fail("the program ended with %s" % proc.returncode)
         if not port_free("127.0.0.1", listen_port):
             fail("the listener port is still taken after the program ended")
+        self.expect_chinese_page(os.path.join(self.shots, "g01_gate_guard_page.png"))
         self.terminal.stop()
         self.expect_no_password_logged()
         self.expect_no_missing_pictures("the gate-guard run")

@@ -8,7 +8,9 @@ come one a line on standard input or through the control FIFO; each is acknowled
 output with "DONE <command>" (or "ERROR <reason>"), so a test knows when it has been carried out.
 
   fault PATH|* MODE      MODE: none, close, never, nonjson, result0, successfalse, http500,
-                         single, wrongkey, slow, silent
+                         single, wrongkey, slow, silent (never: no answer, the connection
+                         closed after 30 s; silent: no answer, the connection kept open
+                         until the other side closes it)
   http down|up           closes the HTTP port (connections are refused) or opens it again
   heartbeat json|form [FROM]        push a heartbeat (FROM: another source address)
   attendance inline|path|both|none [PERSON] [FROM] [type=TEXT] [time=MS] [personhex=HEX]
@@ -119,9 +121,19 @@ def make_handler(t):
                 self.close_connection = True
                 self.connection.shutdown(socket.SHUT_RDWR)
                 return
-            if mode in ("never", "silent"):
+            if mode == "never":
                 time.sleep(30)
                 self.close_connection = True
+                return
+            if mode == "silent":
+                # A terminal that hangs: it takes the request and never answers, and leaves
+                # the connection open for as long as the other side keeps it.
+                self.close_connection = True
+                try:
+                    while self.connection.recv(65536):
+                        pass
+                except OSError:
+                    pass
                 return
             if mode == "slow":
                 time.sleep(0.3)
