@@ -215,6 +215,12 @@ class LiveRun(shellrun.Run):
         args.append(button)
         self.tool(*args)
 
+    def notice_in(self, path, rect):
+        """The words tesseract reads in the middle band of a window, where its notice stands
+        (white, centred over the window's placeholder picture)."""
+        cx, cy = centre(rect)
+        return self.read_text(path, cx - 160, cy - 24, 320, 48, white_only=True)
+
     def explore(self):
         self.prepare_devices()
         proc = self.first_login()
@@ -253,6 +259,12 @@ FULLSCREEN_BUTTON = (1630, 1014)
 SAVE_VIEW_BUTTON = (28, 1014)
 TAB_VIDEO = (1664, 57, 94, 26)        # the right column's two tabs (x, y, width, height)
 TAB_PTZ = (1766, 57, 94, 26)
+
+def says_interrupted(text):
+    """The read text holds the notice "Stream Interrupt!" (tesseract may split or join the
+    words, or read the bang as a stroke)."""
+    return "streaminterrupt" in "".join(text.split()).lower()
+
 
 
 def cells(n):
@@ -629,12 +641,28 @@ class Checks(LiveRun):
         self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_after_tour")
 
     def run_offline(self, proc):
+        """D1 taken off line: window 1, which plays D1 C1, drops its picture for the
+        placeholder and says "Stream Interrupt!" over it in white; window 4, which plays
+        nothing, says nothing."""
         started = time.monotonic()
+        w1, w4 = cells(4)[0], cells(4)[3]
         with open(self.fifo, "w") as f:
             f.write("offline 127.0.0.1:8101\n")
-        wait_for(lambda: self.log_has("Stream interrupted in window"), 30, "Stream Interrupt! in D1's windows")
-        self.grab("offline")
-        self.check("D1 off line shows Stream Interrupt! after %.1f s" % (time.monotonic() - started))
+        wait_for(lambda: self.log_has("Stream interrupted in window"), 30, "the log's Stream Interrupt! in D1's windows")
+        seen = {}
+
+        def interrupted():
+            img = self.grab("offline")
+            seen["text"], seen["colour"] = self.notice_in(img.path, w1), img.share_near(D1_COLOUR, inner(w1))
+            seen["other"] = self.notice_in(img.path, w4)
+            return seen["colour"] < 0.2 and says_interrupted(seen["text"])
+        if not poll(interrupted, 60):
+            fail("window 1 does not show the interruption with D1 off line: read %r, %.2f of it in D1's colour"
+                 % (seen.get("text"), seen.get("colour", 1.0)))
+        if "nterrupt" in seen["other"]:
+            fail("window 4, which plays nothing, says %r too" % seen["other"])
+        self.check("D1 off line: window 1 drops its picture and reads %r after %.1f s"
+                   % (" ".join(seen["text"].split()), time.monotonic() - started))
 
     def window1_in(self, n):
         x0, y0, x1, y1 = GRID
