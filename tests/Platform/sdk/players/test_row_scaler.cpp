@@ -50,11 +50,20 @@ TEST(I420RowScaler, TakesOnTheSizesLibyuvBlendsRowsFor) {
             << c.srcWidth << "x" << c.srcHeight << " to " << c.dstWidth << "x" << c.dstHeight;
 }
 
+// The bytes are compared for the pairs the scaler takes on. It refuses the others (scale()
+// returns false before a row, as the refusal test below shows) and libyuv scales those whole
+// planes itself, so they have no rows of the scaler's to compare.
+std::vector<SizeCase> takenOnCases() {
+    std::vector<SizeCase> taken;
+    for (const SizeCase& c : kCases)
+        if (c.fits) taken.push_back(c);
+    return taken;
+}
+
 class RowScalerBytes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(RowScalerBytes, AreI420ScalesBytes) {
     const SizeCase c = GetParam();
-    if (!c.fits) GTEST_SKIP() << "scaled by libyuv itself";
     const int cw = (c.srcWidth + 1) / 2, ch = (c.srcHeight + 1) / 2;
     const int dcw = (c.dstWidth + 1) / 2, dch = (c.dstHeight + 1) / 2;
     std::mt19937 random(static_cast<uint32_t>(c.srcWidth * 7919 + c.dstWidth * 131 + c.dstHeight));
@@ -97,7 +106,7 @@ TEST_P(RowScalerBytes, AreI420ScalesBytes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RowScalerBytes, ::testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Sizes, RowScalerBytes, ::testing::ValuesIn(takenOnCases()), [](const auto& info) {
     const SizeCase& c = info.param;
     return std::to_string(c.srcWidth) + "x" + std::to_string(c.srcHeight) + "_to_" + std::to_string(c.dstWidth) +
            "x" + std::to_string(c.dstHeight);
