@@ -14,7 +14,10 @@
 
 namespace SqlArrayQuery {
 
-enum class Lines { Write, Silent };
+// For run(): Write writes every line; Silent leaves out "buffer is not null" and
+// "database is not prepared ok" but still writes a failing statement; Quiet writes
+// nothing, for the wrappers whose queries report failures by their results alone.
+enum class Lines { Write, Silent, Quiet };
 
 // Runs "sql + filter" and reads every row with fill(query, record). Result: number of
 // records handed out; *count (when given) is written once the statement ran.
@@ -37,12 +40,14 @@ int run(SqlConnection &connection, const char *where, const QString &sql, const 
     QSqlQuery query(connection.handle());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
-        SqlDebug::queryFailed(where, query);
+        if (lines != Lines::Quiet)
+            SqlDebug::queryFailed(where, query);
         return 0;
     }
     filter.bind(query);
     if (!query.exec()) {
-        SqlDebug::queryFailed(where, query);
+        if (lines != Lines::Quiet)
+            SqlDebug::queryFailed(where, query);
         return 0;
     }
     // Rows go straight into the array handed out; it grows by doubling and may be larger
@@ -69,7 +74,7 @@ int run(SqlConnection &connection, const char *where, const QString &sql, const 
 }
 
 // Runs a statement with the filter's values bound; the result of executing. A failure is
-// written as a debug line unless lines is Silent.
+// written as a debug line only when lines is Write.
 bool exec(SqlConnection &connection, const char *where, const QString &sql, const SqlFilter &filter,
           Lines lines = Lines::Write);
 

@@ -148,7 +148,7 @@ bool SqlWndSplitDatabase::replacePageSplits(int page, const QList<WndSplit>& spl
     for (const WndSplit& s : splits)
         cells += s.details;
     // Half a page of templates is worse than the old page: all or nothing.
-    const bool ok = deleteByKey("table_wndsplit", page, 0) && deleteByKey("table_wndsplitdetail", page, 0)
+    const bool ok = deleteByKey("table_wndsplit", page, 0, true) && deleteByKey("table_wndsplitdetail", page, 0, true)
                     && insertDetails(cells) && insertSplits(splits);
     if (!ok) {
         m_db.rollback();
@@ -157,7 +157,7 @@ bool SqlWndSplitDatabase::replacePageSplits(int page, const QList<WndSplit>& spl
     return m_db.commit();
 }
 
-bool SqlWndSplitDatabase::deleteByKey(const char* table, int page, int pid)
+bool SqlWndSplitDatabase::deleteByKey(const char* table, int page, int pid, bool logFailure)
 {
     if (!m_db.usable("deleteWndSplit"))
         return false;
@@ -166,20 +166,23 @@ bool SqlWndSplitDatabase::deleteByKey(const char* table, int page, int pid)
     q.prepare(QString("delete from ") + table + w.whereClause());
     w.bind(q);
     if (!q.exec()) {
-        SqlDebug::line(q.lastError().text());
+        if (logFailure)
+            SqlDebug::line(q.lastError().text());
         return false;
     }
     return true;
 }
 
+// The single deletes and the queries report a failure by their result alone; only the
+// inserts (and the all-or-nothing replacement) write the error text.
 bool SqlWndSplitDatabase::deleteWndSplit(const WndSplit& key)
 {
-    return deleteByKey("table_wndsplit", key.page, key.pid);
+    return deleteByKey("table_wndsplit", key.page, key.pid, false);
 }
 
 bool SqlWndSplitDatabase::deleteWndSplitDetails(const WndSplit& key)
 {
-    return deleteByKey("table_wndsplitdetail", key.page, key.pid);
+    return deleteByKey("table_wndsplitdetail", key.page, key.pid, false);
 }
 
 int SqlWndSplitDatabase::queryWndSplits(const WndSplit& filter, WndSplit** out, int* count)
@@ -198,7 +201,7 @@ int SqlWndSplitDatabase::queryWndSplits(const WndSplit& filter, WndSplit** out, 
             s.col = q.value(4).toInt();
             s.count = q.value(5).toInt();
         },
-        SqlArrayQuery::Lines::Silent);
+        SqlArrayQuery::Lines::Quiet);
     for (int i = 0; i < n; ++i) {
         WndSplitDetail cellFilter;
         cellFilter.page = rows[i].page;
@@ -239,7 +242,7 @@ int SqlWndSplitDatabase::queryWndSplitDetails(const WndSplitDetail& filter, WndS
             d.x2 = q.value(8).toInt();
             d.y2 = q.value(9).toInt();
         },
-        SqlArrayQuery::Lines::Silent);
+        SqlArrayQuery::Lines::Quiet);
     if (n < 1) {
         freeWndSplitDetails(rows, n);
         return 0;

@@ -33,7 +33,7 @@ private:
     ~SqlWndSplitDatabase();
 
     void createTables();
-    bool deleteByKey(const char* table, int page, int pid);
+    bool deleteByKey(const char* table, int page, int pid, bool logFailure);
     bool insertSplits(const QList<WndSplit>& splits);
     bool insertDetails(const QList<WndSplitDetail>& details);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QString sql(const QString& query)
@@ -162,6 +164,60 @@ TEST_F(WndSplitDatabaseTest, OneFailingRowDoesNotStopTheOthers)
                                                     "begin select raise(abort, 'refused'); end;\n").exitCode, 0);
     db->addWndSplit({split(1, 1, 2, 2), split(1, 2, 99, 1), split(1, 3, 3, 3)});
     EXPECT_EQ(sql("select group_concat(pid) from table_wndsplit"), "1,3");
+}
+
+TEST_F(WndSplitDatabaseTest, OnlyTheInsertsWriteTheirFailures)
+{
+    store(3, 7, 2);
+    // The file refuses every insert and delete: the inserts show the error text in the
+    // debug output, the deletes report the failure by their result alone.
+    const auto refuse = dbtest::sqlite3Script(
+        "db_split.db",
+        "create trigger no_split_insert before insert on table_wndsplit begin select raise(abort, 'refused-by-file'); end;\n"
+        "create trigger no_cell_insert before insert on table_wndsplitdetail begin select raise(abort, 'refused-by-file'); end;\n"
+        "create trigger no_split_delete before delete on table_wndsplit begin select raise(abort, 'refused-by-file'); end;\n"
+        "create trigger no_cell_delete before delete on table_wndsplitdetail begin select raise(abort, 'refused-by-file'); end;\n");
+    ASSERT_EQ(refuse.exitCode, 0) << refuse.err.toStdString();
+
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+        bool logged;
+    };
+    const Case writes[] = {
+        {"addWndSplit", [&] { return db->addWndSplit({split(5, 1, 2, 2)}); }, true},
+        {"addWndSplitDetail", [&] { return db->addWndSplitDetail({cell(5, 1, 0, true, 0)}); }, true},
+        {"deleteWndSplit", [&] { return db->deleteWndSplit(split(3, 7, 0, 0)); }, false},
+        {"deleteWndSplitDetails", [&] { return db->deleteWndSplitDetails(split(3, 7, 0, 0)); }, false},
+    };
+    for (const Case& c : writes) {
+        dbtest::MessageCapture capture;
+        EXPECT_FALSE(c.write()) << c.what;
+        EXPECT_EQ(capture.contains(QStringLiteral("refused-by-file")), c.logged) << c.what << ": " << capture.joined().toStdString();
+        if (!c.logged) {
+            EXPECT_TRUE(capture.lines().isEmpty()) << c.what << ": " << capture.joined().toStdString();
+        }
+    }
+    EXPECT_EQ(sql("select count(*) from table_wndsplit"), "1");
+    EXPECT_EQ(sql("select count(*) from table_wndsplitdetail"), "2");
+
+    // Tables gone from under the connection: the queries fail with 0 and write nothing.
+    ASSERT_EQ(dbtest::sqlite3Script("db_split.db", "alter table table_wndsplit rename to gone_splits;\n"
+                                                    "alter table table_wndsplitdetail rename to gone_cells;\n").exitCode, 0);
+    {
+        dbtest::MessageCapture capture;
+        WndSplit* splits = nullptr;
+        int splitCount = 0;
+        EXPECT_EQ(db->queryWndSplits(split(3, 7, 0, 0), &splits, &splitCount), 0);
+        EXPECT_EQ(splits, nullptr);
+        WndSplitDetail cellFilter;
+        cellFilter.page = 3;
+        WndSplitDetail* cells = nullptr;
+        int cellCount = 0;
+        EXPECT_EQ(db->queryWndSplitDetails(cellFilter, &cells, &cellCount), 0);
+        EXPECT_EQ(cells, nullptr);
+        EXPECT_TRUE(capture.lines().isEmpty()) << capture.joined().toStdString();
+    }
 }
 
 TEST_F(WndSplitDatabaseTest, ReleaseAndReopen)
