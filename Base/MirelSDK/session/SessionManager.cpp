@@ -183,7 +183,7 @@ int64_t CSessionManager::FindByAddress(const std::string& address) const
 {
     std::lock_guard<std::mutex> lk(sessionLock_);
     for (const auto& e : sessions_)
-        if (address_text(e.second.ip, e.second.port) == address) return e.first;
+        if (!e.second.closing && address_text(e.second.ip, e.second.port) == address) return e.first;
     return 0;
 }
 
@@ -315,7 +315,13 @@ int64_t CSessionManager::Login(const char* ip, int32_t port, const char* passwor
 int CSessionManager::Logout(int64_t h)
 {
     DeviceSession s;
-    if (!FindSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
+    {
+        std::lock_guard<std::mutex> lk(sessionLock_);
+        const auto it = sessions_.find(h);
+        if (it == sessions_.end()) return Fail(MRL_ERR_NO_SESSION);
+        it->second.closing = true;
+        s = it->second;
+    }
     std::string ignored;
     if (s.heartbeatPush == 1) Exchange(s, SetHeartbeatPush(s.password, ""), kCommandWaitMs, &ignored);
     if (s.listening) ListenSwitch(h, false);

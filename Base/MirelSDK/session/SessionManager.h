@@ -33,6 +33,10 @@ struct DeviceSession {
     int32_t listening = 0;
     Mrl_DeviceInfoCallback deviceInfoCallback = nullptr;
     int64_t deviceInfoUser = 0;
+    // Set while its logout runs (the push switch-off can wait seconds on a silent terminal): a
+    // login to the same terminal then makes a session of its own instead of taking this one,
+    // which the logout is about to delete.
+    bool closing = false;
 };
 
 // A callback with its user value, set and read as one.

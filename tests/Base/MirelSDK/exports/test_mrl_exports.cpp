@@ -15,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -465,6 +466,54 @@ TEST_F(MrlExports, PushesReachTheirSessionFromItsAddressOnly)
     EXPECT_EQ(Mrl_Logout(h), 1);
     EXPECT_EQ(g_seen.eventCount(), 1u);
     Mrl_SetEventCallback(nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that stops answering is logged out while the program's login timer already
+// logs it in again: the logout's push switch-off waits on the silent terminal, and the login
+// made meanwhile must become a session of its own, not the one the logout is deleting.
+TEST_F(MrlExports, ALoginDuringTheSameTerminalsLogoutMakesASessionOfItsOwn)
+{
+    FaceTerminalPeer t("127.0.0.47");
+    ASSERT_TRUE(t.ok());
+    ASSERT_EQ(Mrl_Init("127.0.0.1", free_port()), 1);
+    int32_t step = -1;
+    const int64_t first = Mrl_Login("127.0.0.47", t.port(), "", t.password().c_str(), &step, 1, 3000);
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(t.command("fault /setDeviceHeartBeat silent"), "DONE fault /setDeviceHeartBeat silent");
+    const size_t before = t.requests().size();
+    std::thread logout([&] { EXPECT_EQ(Mrl_Logout(first), 1); });
+    // Once the switch-off has reached the terminal, the logout is waiting on it.
+    auto switchOffSent = [&] {
+        const std::vector<std::string> r = t.requests();
+        for (size_t i = before; i < r.size(); ++i)
+            if (r[i].find("/setDeviceHeartBeat") != std::string::npos) return true;
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!switchOffSent() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(switchOffSent());
+    const size_t keyRequests = [&] {
+        size_t n = 0;
+        for (const std::string& r : t.requests()) n += r.find("/getDeviceKey") != std::string::npos;
+        return n;
+    }();
+    const int64_t second = Mrl_Login("127.0.0.47", t.port(), "", t.password().c_str(), &step, 0, 3000);
+    logout.join();
+    size_t keyRequestsAfter = 0;
+    for (const std::string& r : t.requests()) keyRequestsAfter += r.find("/getDeviceKey") != std::string::npos;
+    EXPECT_GT(keyRequestsAfter, keyRequests) << "the login asked the terminal itself";
+    ASSERT_GT(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Mrl_TimeSync(second, 1700000000), 1) << "the new session outlives the logout";
+    EXPECT_EQ(Mrl_TimeSync(first, 1700000000), 0);
+    EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_NO_SESSION);
+    t.command("fault /setDeviceHeartBeat none");
+    EXPECT_EQ(Mrl_Logout(second), 1);
 }
 
 }  // namespace
