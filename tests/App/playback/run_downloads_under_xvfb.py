@@ -107,16 +107,26 @@ class DownloadRun(pbrun.Checks):
         self.move_click(*TOOL_CUT)
         self.tool("xdotool", "mousemove", "--sync", "900", "500")
 
+        # The confirmed cut stores its task and then reports its success in a notice. Every box
+        # is read before it is answered: one that is not the page's own notice fails the run.
+        seen = {"success": False}
+
         def confirmed():
-            if int(self.base("select count(*) from downloadtask") or 0) > stored:
-                return True
-            box = self.box(proc.pid)
-            if box:
-                self.tool("xdotool", "windowactivate", "--sync", box[0])
+            # One box at a time: two notices can stand at once (the played recording may end
+            # during the cut), and the success notice is told from the other one by its text.
+            for _ in range(10):
+                found = self.box(proc.pid)
+                if not found:
+                    break
+                if poll(lambda: self.box_says(found, "Cut record success"), 3):
+                    seen["success"] = True
+                elif not poll(lambda: self.box_says(found, "The stream has been interrupted"), 5):
+                    fail("the cut: an unexpected box says %r" % self.dialog_text(found))
+                self.tool("xdotool", "windowactivate", "--sync", found[0])
                 self.tool("xdotool", "key", "Return")
-            return False
-        wait_for(confirmed, 30, "the cut's task")
-        time.sleep(0.5)
+                poll(lambda: found[0] not in [w for w, _ in self.windows(proc.pid)], 10)
+            return seen["success"] and int(self.base("select count(*) from downloadtask") or 0) > stored
+        wait_for(confirmed, 30, "the cut's task and its success notice")
         self.clear_boxes(proc.pid)
 
     def download_window(self, proc):
@@ -208,10 +218,7 @@ class DownloadRun(pbrun.Checks):
         area = (dlg["X"] + 20, dlg["Y"] + 60, dlg["X"] + 620, dlg["Y"] + 380)
         wait_for(lambda: self.grab("dialog").share_near(pbrun.SAMPLE, area) > 0.3, 30, "the dialog's video")
         a = self.grab("dialog_a")
-        time.sleep(2)
-        b = self.grab("dialog_b")
-        if a.differs(b, area) < 50:
-            fail("the dialog's video does not move")
+        wait_for(lambda: self.grab("dialog_b").differs(a, area) >= 50, 20, "the dialog's video to move")
         self.check("the finished line's play opens the dialog with moving video")
         def closed():
             if not self.window_of_size(proc.pid, 640, 480):
