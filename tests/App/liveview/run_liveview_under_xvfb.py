@@ -215,11 +215,26 @@ class LiveRun(shellrun.Run):
         args.append(button)
         self.tool(*args)
 
+    def click_and_see(self, point, region, what, timeout=30):
+        """Clicks a point and waits until a region (x0, y0, x1, y1) of the screen shows
+        something else: the rows a tree node opens below it, a list that fills. The region
+        leaves out the clicked spot, whose look under the pointer changes on its own."""
+        self.pointer_to(*point)
+        before = self.grab("before_click")
+        self.move_click(*point)
+        wait_for(lambda: self.grab("after_click").differs(before, region) > 0, timeout, what)
+
     def notice_in(self, path, rect):
         """The words tesseract reads in the middle band of a window, where its notice stands
         (white, centred over the window's placeholder picture)."""
         cx, cy = centre(rect)
         return self.read_text(path, cx - 160, cy - 24, 320, 48, white_only=True)
+
+    def open_tree_group(self):
+        """Opens the Monitor tree's Local node, then its group: the group's row, then its first
+        channel's, shown below the clicked one."""
+        self.click_and_see(TREE_LOCAL, (1660, TREE_GROUP[1] - 8, 1880, TREE_GROUP[1] + 8), "the tree's group row")
+        self.click_and_see(TREE_GROUP, (1660, TREE_ROW0 - 8, 1880, TREE_ROW0 + 8), "the group's first channel row")
 
     def explore(self):
         self.prepare_devices()
@@ -259,12 +274,14 @@ FULLSCREEN_BUTTON = (1630, 1014)
 SAVE_VIEW_BUTTON = (28, 1014)
 TAB_VIDEO = (1664, 57, 94, 26)        # the right column's two tabs (x, y, width, height)
 TAB_PTZ = (1766, 57, 94, 26)
+TOUR_BUTTON = (185, 998, 225, 1030)   # the plan-view tour button (x0, y0, x1, y1)
+TOUR_STOP_RED = (255, 82, 82)         # its stop square while a tour runs
+
 
 def says_interrupted(text):
     """The read text holds the notice "Stream Interrupt!" (tesseract may split or join the
     words, or read the bang as a stroke)."""
     return "streaminterrupt" in "".join(text.split()).lower()
-
 
 
 def cells(n):
@@ -367,10 +384,7 @@ class Checks(LiveRun):
         self.check_tab_names()
 
         # D1 C1 by double click, D2 C1 dragged onto window 4.
-        self.move_click(*TREE_LOCAL)
-        time.sleep(0.5)
-        self.move_click(*TREE_GROUP)
-        time.sleep(0.5)
+        self.open_tree_group()
         self.move_click(TREE_X, TREE_ROW0, double=True)
         self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_window1")
         self.check("double click plays D1 C1 in window 1")
@@ -621,22 +635,28 @@ class Checks(LiveRun):
         # stop or open, and fails when neither happens for 40 s.
         stream_calls = lambda: (self.log_count(STREAM_STOP), len(self.realplays()))
         wait_while_moving(toured, stream_calls, 40, "window 1 switching between channels 2 and 3")
-        self.grab("touring")
+        if not self.grab("touring").box_of(TOUR_STOP_RED, TOUR_BUTTON):
+            fail("the tour button does not show its red stop square while the tour runs")
         self.move_click(200, SPLIT_Y + 4)    # the tour stops
-        time.sleep(1)
+        wait_for(lambda: not self.grab("tour_stopped").box_of(TOUR_STOP_RED, TOUR_BUTTON), 20,
+                 "the tour button to give up its stop square")
         stopped_at = len(self.realplays())
+        # A span of more than two of the tour's 3 s play times, in which no channel may open:
+        # what is checked is that nothing happens, so there is no event to wait for.
         time.sleep(7)
         if len(self.realplays()) != stopped_at:
             fail("the tour went on after it was stopped")
         self.check("a plan view stored with sqlite3 tours (window 1 changes channel at its play time) and stops")
         # Back to the two devices' first channels for the last step.
         self.move_click(SPLIT_X[4], SPLIT_Y)
-        time.sleep(1)
         self.move_click(centre(cells(4)[0])[0], centre(cells(4)[0])[1])
-        self.move_click(TREE_LOCAL[0], TREE_LOCAL[1])
-        time.sleep(0.5)
-        self.move_click(*TREE_GROUP)
-        time.sleep(0.5)
+        w1 = cells(4)[0]
+
+        def window1_framed():
+            box = self.grab("window1_framed").box_of(FRAME, GRID)
+            return box and all(abs(box[i] - w1[i]) <= 8 for i in range(4))
+        wait_for(window1_framed, 20, "window 1 of the 4-split framed")
+        self.open_tree_group()
         self.move_click(TREE_X, TREE_ROW0, double=True)
         self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_after_tour")
 

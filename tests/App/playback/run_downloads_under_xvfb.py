@@ -37,6 +37,9 @@ LOCAL_CAMERA_1 = (1820, 158)
 LOCAL_SEARCH = (1800, 802)
 LOCAL_FIRST_ROW = (400, 945)
 BAR_SAVE = (1588, 879)                # the grid bar's save button on the local tab
+LOCAL_SELECTED = (48, 140, 198)       # the local tree's selected row
+LOCAL_NAME_CELL = (1150, 937, 380, 26)  # the local list's first row, its Name column
+WHITE = (255, 255, 255)
 
 
 def frames_of(path):
@@ -67,12 +70,8 @@ class DownloadRun(pbrun.Checks):
 
     def to_playing(self, proc):
         wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login")
-        self.move_click(*pbrun.TILE_PLAYBACK)
-        time.sleep(2)
-        self.move_click(*pbrun.TREE_LOCAL)
-        time.sleep(0.5)
-        self.move_click(*pbrun.TREE_GROUP_BOX)
-        time.sleep(0.5)
+        self.open_page()
+        self.tick_group()
         self.move_click(*pbrun.SEARCH)
 
         def searched():
@@ -148,12 +147,19 @@ class DownloadRun(pbrun.Checks):
         self.move_click(*TOOL_DOWN)
         found = self.download_window(proc)
         print("window", found, flush=True)
-        time.sleep(1)
-        self.grab("download_window")
+        self.painted_window(found[1], "download_window")
         print("done", flush=True)
 
     def check(self, name):
         print("ok - " + name, flush=True)
+
+    def painted_window(self, g, name):
+        """A screenshot of the download window once its Start All button is painted: a white
+        face with dark text on it."""
+        face = (g["X"] + 533, g["Y"] + 90, g["X"] + 613, g["Y"] + 110)
+        return wait_for(lambda: (lambda img: img if img.share_near(WHITE, face, 30) >= 0.5 and
+                                 img.share_near((0, 0, 0), face, 90) > 0.02 else None)(self.grab(name)), 30,
+                        "the download window's Start All button painted").path
 
     def task_name(self, row):
         start, stop = row.split("|")
@@ -190,8 +196,7 @@ class DownloadRun(pbrun.Checks):
         self.clear_boxes(proc.pid)
         self.move_click(*TOOL_DOWN)
         wid, g = self.download_window(proc)
-        time.sleep(1)
-        self.english_window = (self.grab("download_window").path, g)
+        self.english_window = (self.painted_window(g, "download_window"), g)
         self.check("the time line's download button shows the download window")
         self.click(g, 572, 100)
         wait_for(lambda: self.sql("select pos from table_download where name = '%s'" % first) == "100", 180,
@@ -259,8 +264,7 @@ class DownloadRun(pbrun.Checks):
         self.login_with_kept_password(again, "the login after the restart")
         wait_for(lambda: self.main_window(again.pid), 90, "the main window after the restart")
         wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login after the restart")
-        self.move_click(*pbrun.TILE_PLAYBACK)
-        time.sleep(2)
+        self.open_page("the Playback page after the restart")
         self.move_click(*TOOL_DOWN)
         wid, g = self.download_window(again)
         listed = self.grab("resumed_list")
@@ -278,17 +282,26 @@ class DownloadRun(pbrun.Checks):
         self.click(g, 790, 24)
         wait_for(lambda: not self.window_of_size(again.pid, 820, 540), 10, "the download window to close")
         self.clear_boxes(again.pid)
-        self.move_click(*LOCAL_TAB)
-        time.sleep(1)
-        self.move_click(*LOCAL_TREE_LOCAL)
-        time.sleep(0.5)
-        self.move_click(*LOCAL_TREE_CAMERAS)
-        time.sleep(0.5)
+        # Each click waits for what it shows: the tab's own tree, the row each node opens below
+        # it, the camera's row selected, and the list's first row naming the download.
+        self.click_and_see(LOCAL_TAB, (1690, 95, 1900, 130), "the local tab's tree")
+        self.click_and_see(LOCAL_TREE_LOCAL, (1690, LOCAL_TREE_CAMERAS[1] - 7, 1900, LOCAL_TREE_CAMERAS[1] + 7),
+                           "the local tree's Cameras row")
+        self.click_and_see(LOCAL_TREE_CAMERAS, (1690, LOCAL_CAMERA_1[1] - 7, 1900, LOCAL_CAMERA_1[1] + 7),
+                           "the local tree's first camera row")
         self.move_click(*LOCAL_CAMERA_1)
-        time.sleep(0.5)
+        row = (1700, LOCAL_CAMERA_1[1] - 5, 1730, LOCAL_CAMERA_1[1] + 5)
+        wait_for(lambda: self.grab("camera_selected").share_near(LOCAL_SELECTED, row, 20) >= 0.5, 20,
+                 "the local tree's first camera selected")
         self.move_click(*LOCAL_SEARCH)
-        time.sleep(2)
-        self.grab("local_list")
+        digits = lambda text: "".join(c for c in text if c.isdigit())
+        read = {}
+
+        def listed():
+            read["name"] = self.read_text(self.grab("local_list").path, *LOCAL_NAME_CELL)
+            return digits(read["name"]) == digits(second_name)
+        if not poll(listed, 30):
+            fail("the local list's first row reads %r, not the download %s" % (read.get("name"), second_name))
         self.move_click(*LOCAL_FIRST_ROW, double=True)
         wait_for(lambda: self.grab("local_playing").share_near(pbrun.SAMPLE, pbrun.WINDOWS[1]) > 0.5, 30,
                  "the local file playing in window 1")
@@ -320,7 +333,8 @@ class DownloadRun(pbrun.Checks):
         # window the GUI thread has freed; it is reported, not covered here.)
         self.clear_boxes(again.pid)
         self.move_click(35, 879)  # the grid bar's stop
-        time.sleep(1)
+        wait_for(lambda: self.grab("local_stopped").share_near(pbrun.SAMPLE, pbrun.WINDOWS[1]) < 0.1, 20,
+                 "window 1 to stop playing the local file")
 
         # The download window in Chinese after a language switch: "Start All" in CJK glyphs.
         self.end(again)
@@ -334,12 +348,11 @@ class DownloadRun(pbrun.Checks):
             if found:
                 return found
             self.move_click(*pbrun.TILE_PLAYBACK)
-            time.sleep(2)
-            self.move_click(*TOOL_DOWN)
+            if poll(lambda: self.page_shown(self.grab("page_zh")), 10):
+                self.move_click(*TOOL_DOWN)
             return None
         wid, g = wait_for(window_shown, 60, "the Chinese download window")
-        time.sleep(1)
-        shot = self.grab("download_window_zh").path
+        shot = self.painted_window(g, "download_window_zh")
         english, eg = self.english_window
         box = (g["X"] + 533, g["Y"] + 90, 80, 20)
         ebox = (eg["X"] + 533, eg["Y"] + 90, 80, 20)

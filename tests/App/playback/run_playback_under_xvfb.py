@@ -49,6 +49,7 @@ BAR_SYNC = (140, 879)
 RATE_LABEL = (214, 868, 46, 22)       # x, y, width, height of the bar's speed text
 DAY_LABEL = (740, 902, 190, 26)       # the time line's day above the ruler
 RULER_TEXT = (100, 926, 1580, 20)     # the ruler's labels
+TICKED = (68, 154, 234)               # a ticked check box of the tree
 
 
 def make_long_sample(path, size, seconds=40):
@@ -153,6 +154,19 @@ class Checks(PlaybackRun):
         bg = max(set(row), key=row.count)
         return [90 + i for i, p in enumerate(row) if p != bg]
 
+    def open_page(self, what="the Playback page"):
+        """Clicks the Playback tile and waits for the page."""
+        self.move_click(*TILE_PLAYBACK)
+        wait_for(lambda: self.page_shown(self.grab("page")), 30, what)
+
+    def tick_group(self):
+        """Opens the tree's Local node (its group's row shows below it) and ticks the group."""
+        x, y = TREE_GROUP_BOX
+        self.click_and_see(TREE_LOCAL, (1690, y - 8, 1900, y + 8), "the tree's group row")
+        self.move_click(x, y)
+        wait_for(lambda: self.grab("ticked").share_near(TICKED, (x - 5, y - 5, x + 5, y + 5), 20) >= 0.3, 20,
+                 "the group's check box ticked")
+
     def read_ruler(self, img):
         """The ruler's hour ticks give where each time of day lies."""
         row = [img.at(x, TICK_Y) for x in range(90, 1680)]
@@ -177,10 +191,7 @@ class Checks(PlaybackRun):
             return box if box and box[1] >= ROW_Y[1] - 20 and box[3] <= ROW_Y[1] + 20 else None
         wait_for(first_row_selected, 10, "row 1 framed as selected on the page's first opening")
         self.check("the page opens with row 1 of the time line selected")
-        self.move_click(*TREE_LOCAL)
-        time.sleep(0.5)
-        self.move_click(*TREE_GROUP_BOX)
-        time.sleep(0.5)
+        self.tick_group()
         self.move_click(*SEARCH)
 
         # Each channel's records come from its own search and are drawn when it answers: the
