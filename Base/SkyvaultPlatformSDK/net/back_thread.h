@@ -69,6 +69,10 @@ private:
     void dealwith(item& it);
     void push(const item& it);
 
+    // One locked deque in place of a ring per producing thread with a shared sequence
+    // counter: it keeps the one global order and never refuses an item, which is all the
+    // listeners rely on. The SDK runs a single socket worker, so the lock is not contended
+    // the way the per-producer rings were built to avoid.
     bt::mutex queue_m_;
     std::deque<item> queue_;
     std::atomic<uint32_t> sequence_{0};

@@ -40,7 +40,9 @@ public:
 
 using listener_target = bt::callback_target<comm_listener>;
 
-// A queue of data units: many writers, one reader; order is kept.
+// A link's send and receive queue of data units (many writers, one reader): one locked deque,
+// in order and without bound. It stands in for a ring with a spin-locked reader and an overflow
+// list; with the one socket worker the reader is nearly always the only party at the lock.
 class unit_queue {
 public:
     void push(comm_data** units, int count)
