@@ -462,6 +462,12 @@ bool CAlarmChannel::ShowsAlarmVideoIn(NexWindowHandle window) const
     return window != 0 && m_window == window;
 }
 
+int32_t CAlarmChannel::AlarmVideoStateIn(NexWindowHandle window) const
+{
+    std::lock_guard<std::mutex> lock(m_storeMutex);
+    return window != 0 && m_window == window ? m_playState : -1;
+}
+
 // --- History-alarm queries ------------------------------------------------------------------
 
 int CAlarmChannel::QueryHistoryAlarm(int32_t queryId, const RecordQuery* query, void* results, int32_t* sequence)

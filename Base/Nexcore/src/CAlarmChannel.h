@@ -69,6 +69,9 @@ public:
     // A record the store read: 0 taken, 1 offer it again.
     int InputAlarmVideoData(int64_t time, const void* data, int32_t size);
     bool ShowsAlarmVideoIn(NexWindowHandle window) const;
+    // The clip's play state (1 playing, 2 paused) when this channel shows it in the window;
+    // -1 when it shows none there.
+    int32_t AlarmVideoStateIn(NexWindowHandle window) const;
 
     // History-alarm queries.
     int QueryHistoryAlarm(int32_t queryId, const RecordQuery* query, void* results, int32_t* sequence);

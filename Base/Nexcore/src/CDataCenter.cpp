@@ -1,5 +1,7 @@
 #include "CDataCenter.h"
 
+#include "CAlarmChannel.h"
+
 #include "CDecodeDevice.h"
 #include "CEncodeDevice.h"
 #include "LoginReply.h"
@@ -219,7 +221,7 @@ int CDataCenter::GetChannelState(const char* deviceId, int channel, int streamTy
     return 0;
 }
 
-int CDataCenter::GetPlayStatus(int kind, intptr_t handle, int* out1, int* /*out2*/, int* /*out3*/, int* /*out4*/,
+int CDataCenter::GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* /*out3*/, int* /*out4*/,
                                int* /*out5*/, int* out6) const
 {
     if (handle < 0)
@@ -236,10 +238,26 @@ int CDataCenter::GetPlayStatus(int kind, intptr_t handle, int* out1, int* /*out2
     }
     case 1:
     case 2:
-    case 3:
-        // Remote playbacks, local files and alarm videos are channels of their processors;
-        // none is open until those processors exist.
+        // Remote playbacks and local files answer through the playback processor.
         return -1;
+    case 3: {
+        // The alarm video is named by the window its clip player draws into.
+        if (handle < 1)
+            return -1;
+        int32_t state = -1;
+        CChannel* channel = FindChannelInDevices([&](CDevice& device) {
+            return device.AlarmList().FindIf([&](CChannel* c) {
+                state = static_cast<CAlarmChannel*>(c)->AlarmVideoStateIn(handle);
+                return state >= 0;
+            });
+        });
+        if (!channel)
+            return -1;
+        channel->Release();
+        SetInt(out1, state == 1 ? 1 : 0);
+        SetInt(out2, state == 2 ? 1 : 0);
+        return 0;
+    }
     default:
         return 0;
     }

@@ -190,12 +190,30 @@ TEST_F(AlarmVideo, StoredClipPlaysIntoTheWindowWithItsPlayTime)
         last = n.record.nParam8;
     }
 
+    // The window's play status follows the clip: playing, paused, playing again; outputs the
+    // alarm video does not name stay as they were.
+    const auto status = [&](intptr_t window, int* o) {
+        for (int i = 0; i < 6; ++i)
+            o[i] = 7;
+        return nexcore->GetPlayStatus(3, window, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5]);
+    };
+    int o[6];
+    ASSERT_EQ(status(kWindow, o), 0);
+    EXPECT_EQ((std::vector<int>(o, o + 6)), (std::vector<int>{1, 0, 7, 7, 7, 7}));
+    EXPECT_EQ(status(kWindow + 1, o), -1) << "no clip in another window";
+
     int32_t state = 1;
     EXPECT_EQ(nexcore->PauseAlarmVideo("42", 1, &state), 0);
     EXPECT_EQ(state, 2);
+    ASSERT_EQ(status(kWindow, o), 0);
+    EXPECT_EQ(o[0], 0);
+    EXPECT_EQ(o[1], 1) << "paused";
     state = 0;
     EXPECT_EQ(nexcore->PauseAlarmVideo("42", 1, &state), 0);
     EXPECT_EQ(state, 1);
+    ASSERT_EQ(status(kWindow, o), 0);
+    EXPECT_EQ(o[0], 1);
+    EXPECT_EQ(o[1], 0);
     EXPECT_EQ(pbplayer::Pauses(port.port), (std::vector<int>{1, 0}));
 
     Dorv_Proto_t stop = MakeRecord(LOT_Alarm_StopAlarmVideo, NextTag());
@@ -203,6 +221,7 @@ TEST_F(AlarmVideo, StoredClipPlaysIntoTheWindowWithItsPlayTime)
     stop.nParam2 = 1;
     EXPECT_EQ(Request(stop).record.nParam2, 0);
     EXPECT_FALSE(fedPort().streamOpen) << "the stop closes the clip's player";
+    EXPECT_EQ(status(kWindow, o), -1) << "a stopped clip has no play status";
     state = 1;
     EXPECT_EQ(nexcore->PauseAlarmVideo("42", 1, &state), 0);
     EXPECT_EQ(state, 0) << "no clip, nothing to pause";
