@@ -7,6 +7,7 @@
 #include "ShellRecords.h"
 #include "Theme.h"
 #include "TimeScale.h"
+#include "hostservices/DarkScrollBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,12 +126,8 @@ WindowLogInfoWidget::WindowLogInfoWidget(QWidget* parent) : QWidget(parent)
     m_rightScrollArea->setWidget(m_channelWidget);
     layout->addWidget(m_leftScrollArea);
     layout->addWidget(m_rightScrollArea);
-    m_rightScrollArea->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{width:10px;background:#2D3A50;margin:0px;padding-top:9px;padding-bottom:9px;}"
-        "QScrollBar::handle:vertical{width:8px;background:#5e718e;min-height:20px;}"
-        "QScrollBar::add-line:vertical{height:9px;width:8px;background:#2D3A50;border-image:url(:/common/down);"
-        "subcontrol-position:bottom;}QScrollBar::sub-line:vertical{height:9px;width:8px;background:#2D3A50;"
-        "border-image:url(:/common/up);subcontrol-position:top;}"));
+    // The dark scroll bar of the page's other lists, with its hover arrows and page track.
+    m_rightScrollArea->verticalScrollBar()->setStyleSheet(darkVerticalScrollBarSheet());
 
     QScrollBar* left = m_leftScrollArea->verticalScrollBar();
     QScrollBar* right = m_rightScrollArea->verticalScrollBar();

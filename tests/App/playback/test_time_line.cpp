@@ -7,6 +7,7 @@
 #include "TimeScale.h"
 #include "VqTimeLineWidget.h"
 #include "WindowLogInfoWidget.h"
+#include "hostservices/DarkScrollBar.h"
 #include "picturebuttons/PushButton.h"
 
 #include <QApplication>
@@ -287,4 +288,16 @@ TEST_F(TimeLineTest, TheSynchronousPlayLineCrossesAllRowsWhateverRowIsSelected)
     line->setSyncMode(false);
     const QImage alone = bars()->grab().toImage();
     EXPECT_NE(alone.pixelColor(x, 3), red) << "without synchronous playback only a selected, playing row has it";
+}
+
+// The bars' vertical scroll bar is the dark one of the download lists: hover arrows and a
+// dark page track, not a plain bar with the arrows alone.
+TEST_F(TimeLineTest, TheBarsScrollBarIsTheListsDarkOne)
+{
+    const QString sheet = line->rows()->barArea()->verticalScrollBar()->styleSheet();
+    EXPECT_EQ(sheet, darkVerticalScrollBarSheet());
+    EXPECT_TRUE(sheet.contains(QStringLiteral("QScrollBar::add-line:vertical:hover{"))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
+                                              "background:#2D3A50;border-radius:4px;}")))
+        << sheet.toStdString();
 }
