@@ -60,7 +60,18 @@ MainWindow::Prompt& promptHook()
     return prompt;
 }
 
+MainWindow::StartupStep& startupObserver()
+{
+    static MainWindow::StartupStep observer;
+    return observer;
+}
+
 } // namespace
+
+void MainWindow::setStartupObserver(StartupStep observer)
+{
+    startupObserver() = std::move(observer);
+}
 
 void MainWindow::setPrompt(Prompt prompt)
 {
@@ -85,7 +96,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     m_rightsNotice = tr("Has no enough right!");
     setWindowTitle(Theme::instance()->mainTitle().isEmpty() ? QStringLiteral("Orvane") : Theme::instance()->mainTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setMinimumSize(1024, 640);
+    setMinimumSize(1024, 576);
     m_rightsSource = [] { return CCommon::GetInstance()->GetUserRights(); };
     connect(this, &MainWindow::signalExitApp, CCommon::GetInstance(), &CCommon::signalExitApp);
     connect(this, &MainWindow::signalAppInitFinished, CCommon::GetInstance(), &CCommon::signalAppInitFinished);
@@ -149,6 +160,8 @@ void MainWindow::showMainWidget()
                                                                             : theme->progressMainEn());
     const bool withSplash = !splash.pixmap().isNull();
     auto step = [&](const QString& message, int progress) {
+        if (startupObserver())
+            startupObserver()(message, progress);
         if (!withSplash)
             return;
         splash.showMessage(message, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
@@ -177,7 +190,8 @@ void MainWindow::showMainWidget()
     CCommon::GetInstance()->LoadPlanViews();
     CCommon::GetInstance()->LoadPresetPoints();
 
-    step(tr("Show main window"), 95);
+    // The frame and the stack come first: every page is built into the stack. The splash
+    // then names the pages as they are built, in the order the operator is used to.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -186,28 +200,53 @@ void MainWindow::showMainWidget()
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_title);
     layout->addWidget(m_stack);
-
     // Pages live in the stack only while open; until then they are hidden children.
     m_home = new HomeWidget(m_stack);
-    m_version = new VersionWidget(m_stack);
-    m_version->hide();
     addPage(PageRights::Home, m_home, false);
-    addPage(PageRights::Version, m_version, true);
-    createMonitorPages();
+
+    const QString monitors = tr("Create RealMonitorWidget");
+    step(monitors, 0);
+    createMonitorPages([&](int n) {
+        if (n < kMonitorPageCount)
+            step(monitors, n * 10);
+    });
+    step(monitors, 40);
+    step(tr("Create event center"), 40);
+    buildPersonPages();
+    buildEventPages();
+    step(tr("Create event center"), 45);
+    createFacePages();
+    step(tr("Create event center"), 50);
+    buildGateGuardPage();
+    step(tr("Create event center"), 55);
+    step(tr("Create query record"), 55);
     createPlaybackPage();
+    step(tr("Create query record"), 60);
+    buildSubStationPage();
+    step(tr("Create query record"), 65);
+    step(tr("Create event deal"), 65);
+    buildPlanConfigPage();
+    step(tr("Create event deal"), 70);
+    step(tr("Create resource manege"), 70);
     m_resourceManage = new ResourceManege(m_stack);
     m_resourceManage->hide();
     addPage(PageRights::ResourceManage, m_resourceManage, true);
-    buildEventPages();
-    buildEmapPage();
-    buildPersonPages();
+    step(tr("Create resource manege"), 75);
+    step(tr("Create event plan"), 75);
     buildEventPlanPage();
-    buildSubStationPage();
-    buildGateGuardPage();
+    step(tr("Create event plan"), 75);
+    step(tr("Create eMap"), 75);
+    buildEmapPage();
+    step(tr("Create eMap"), 80);
+    step(tr("Create user manager"), 80);
     buildAccountPages();
-    buildPlanConfigPage();
-    createFacePages();
     buildSystemSetupPage();
+    m_version = new VersionWidget(m_stack);
+    m_version->hide();
+    addPage(PageRights::Version, m_version, true);
+    step(tr("Create user manager"), 90);
+
+    step(tr("Show main window"), 95);
     m_home->content()->setAvailablePages(availablePages());
 
     // The title bar reports; the window checks rights and moves the pages.

@@ -83,6 +83,11 @@ public:
     static void setPrompt(Prompt prompt);
     static int ask(const QString& text, int buttons, const QString& title = QString());
 
+    // Each start-up step as the splash shows it (message, per cent); tests follow the
+    // start-up through it, also where no splash picture is installed.
+    using StartupStep = std::function<void(const QString& message, int progress)>;
+    static void setStartupObserver(StartupStep observer);
+
     // Test hooks.
     int currentPageCode() const;
     TitleWidget* titleWidget() const { return m_title; }
@@ -377,7 +382,7 @@ public slots:
     void closeReal4_widget();
 
 private:
-    void createMonitorPages();
+    void createMonitorPages(const std::function<void(int)>& built = {});
     void openMonitor(int n);
     void returnReal(int n);
     void detachMonitor(int n);

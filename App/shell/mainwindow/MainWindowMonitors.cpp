@@ -19,7 +19,7 @@ RealMonitorWidget* MainWindow::realMonitor(int n) const
     return n >= 1 && n <= kMonitorPageCount ? m_realMonitors[n - 1] : nullptr;
 }
 
-void MainWindow::createMonitorPages()
+void MainWindow::createMonitorPages(const std::function<void(int)>& built)
 {
     static const char* titles[kMonitorPageCount] = {QT_TR_NOOP("Monitor 1"), QT_TR_NOOP("Monitor 2"),
                                                     QT_TR_NOOP("Monitor 3"), QT_TR_NOOP("Monitor 4")};
@@ -42,6 +42,8 @@ void MainWindow::createMonitorPages()
         m_closable.insert(PageRights::Monitor1 + n - 1, true);
         connect(page, &RealMonitorWidget::returnToWidget, this, [this, n] { returnReal(n); });
         connect(page, &RealMonitorWidget::closeWindow, this, [this, n] { closeMonitorPage(n); });
+        if (built)
+            built(n);
     }
     connect(m_title, &TitleWidget::turnReal1, this, &MainWindow::returnReal1);
     connect(m_title, &TitleWidget::turnReal2, this, &MainWindow::returnReal2);

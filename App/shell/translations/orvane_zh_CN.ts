@@ -298,6 +298,38 @@ determine if you want to do it</source>
         <translation>正在加载数据库...</translation>
     </message>
     <message>
+        <source>Create RealMonitorWidget</source>
+        <translation>创建实时监控</translation>
+    </message>
+    <message>
+        <source>Create event center</source>
+        <translation>创建事件中心</translation>
+    </message>
+    <message>
+        <source>Create query record</source>
+        <translation>创建录像查询</translation>
+    </message>
+    <message>
+        <source>Create event deal</source>
+        <translation>创建事件处理</translation>
+    </message>
+    <message>
+        <source>Create resource manege</source>
+        <translation>创建资源管理</translation>
+    </message>
+    <message>
+        <source>Create event plan</source>
+        <translation>创建事件预案</translation>
+    </message>
+    <message>
+        <source>Create eMap</source>
+        <translation>创建电子地图</translation>
+    </message>
+    <message>
+        <source>Create user manager</source>
+        <translation>创建用户管理</translation>
+    </message>
+    <message>
         <location filename="../mainwindow/MainWindow.cpp" line="145"/>
         <source>Show main window</source>
         <translation>显示主窗口</translation>

@@ -44,7 +44,12 @@ protected:
         folder = shelltest::makeMainWindowFolder();
         CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
         window = new MainWindow;
+        MainWindow::setStartupObserver([](const QString& message, int progress) {
+            if (!message.isEmpty())
+                startup.append(qMakePair(message, progress));
+        });
         window->showMainWidget();
+        MainWindow::setStartupObserver(nullptr);
     }
     static void TearDownTestSuite()
     {
@@ -78,10 +83,42 @@ protected:
 
     static QTemporaryDir* folder;
     static MainWindow* window;
+    static QList<QPair<QString, int>> startup;
     QStringList asked;
 };
 QTemporaryDir* Commands::folder = nullptr;
 MainWindow* Commands::window = nullptr;
+QList<QPair<QString, int>> Commands::startup;
+
+TEST_F(Commands, WindowShrinksToTheSmallest16To9Size)
+{
+    EXPECT_EQ(window->minimumSize(), QSize(1024, 576));
+}
+
+TEST_F(Commands, StartupNamesEachBuildStepWithItsProgress)
+{
+    // Each message once, in order, with the per cent it ends on.
+    QList<QPair<QString, int>> steps;
+    QList<int> monitorProgress;
+    for (const auto& s : startup) {
+        if (s.first == QLatin1String("Create RealMonitorWidget"))
+            monitorProgress << s.second;
+        if (!steps.isEmpty() && steps.last().first == s.first)
+            steps.last().second = s.second;
+        else
+            steps << s;
+    }
+    const QList<QPair<QString, int>> expected = {
+        {QStringLiteral("Loading Database..."), 0},      {QStringLiteral("Create RealMonitorWidget"), 40},
+        {QStringLiteral("Create event center"), 55},     {QStringLiteral("Create query record"), 65},
+        {QStringLiteral("Create event deal"), 70},       {QStringLiteral("Create resource manege"), 75},
+        {QStringLiteral("Create event plan"), 75},       {QStringLiteral("Create eMap"), 80},
+        {QStringLiteral("Create user manager"), 90},     {QStringLiteral("Show main window"), 95},
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(monitorProgress.contains(10) && monitorProgress.contains(20) && monitorProgress.contains(30))
+        << monitorProgress.size();
+}
 
 TEST_F(Commands, LogoutAsksThenTurnsAutoLoginOffLogsAndRequestsTheRestart)
 {
