@@ -610,8 +610,14 @@ void MainWindow::closeApp()
     writeOpLog(OpLogShutdown, tr("user %1 succeed to shutdown the app!").arg(CCommon::GetInstance()->GetCurrentUserName()));
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    stopPlaybackWindows();
     emit signalExitApp();
+    // The workspace is saved above; now every stream of the run ends before the window
+    // goes: each Monitor page's windows, then the playback windows.
+    for (int n = 1; n <= kMonitorPageCount; ++n) {
+        if (RealMonitorWidget* page = realMonitor(n))
+            page->closeAllVideo();
+    }
+    stopPlaybackWindows();
     close();
     QCoreApplication::exit(0);
 }

@@ -7,6 +7,9 @@
 #include "SqlLogDatabase.h"
 #include "login/LoginConfig.h"
 #include "mainwindow/MainWindow.h"
+#include "RealMonitorWidget.h"
+#include "RealTimeMonitor.h"
+#include "RealTimeScreen.h"
 #include "mainwindow/PageRights.h"
 #include "mainwindow/VersionWidget.h"
 #include "home/HomeWidget.h"
@@ -155,6 +158,18 @@ TEST_F(Commands, ExitAsksAndEndsTheLoopWithoutRestart)
     EXPECT_EQ(logCount(OpLogShutdown), 0);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Exit the program?")});
 
+    // Monitor 2 still waits to reopen a channel of the last run (its device is not online):
+    // the exit ends that too, with every other stream of the Monitor pages.
+    RealMonitorWidget* monitor = window->realMonitor(2);
+    ASSERT_NE(monitor, nullptr);
+    PLAYDATA waiting;
+    waiting.deviceId = 77;
+    waiting.wayNum = 1;
+    waiting.groupId = 1;
+    monitor->startResume(4, {{1, waiting}});
+    RealTimeScreen* grid = monitor->gridControl()->screen();
+    ASSERT_TRUE(shelltest::waitFor([&] { return grid->isResumeRunning() && grid->resumePending() == 1; }));
+
     answer(0x4000);
     QSignalSpy exitSignal(window, &MainWindow::signalExitApp);
     int loopResult = -1;
@@ -165,6 +180,7 @@ TEST_F(Commands, ExitAsksAndEndsTheLoopWithoutRestart)
     EXPECT_EQ(loopResult, 0);
     EXPECT_EQ(exitSignal.count(), 1);
     EXPECT_EQ(logCount(OpLogShutdown), 1);
+    EXPECT_FALSE(grid->isResumeRunning());
 }
 
 // With unsaved event-plan edits, logout and a requested restart stop only on an explicit No
