@@ -87,7 +87,8 @@ int FlowLayout::commonMargin() const
 
 QSize FlowLayout::minimumSize() const
 {
-    QSize size;
+    // Starts at 0 by 0, not at the invalid (-1, -1): an empty layout needs its margins only.
+    QSize size(0, 0);
     {
         QMutexLocker locker(&m_lock);
         for (const QLayoutItem* item : m_items)

@@ -105,6 +105,23 @@ TEST(FlowLayoutGeometry, MinimumSizeUsesCommonMargin)
     }
 }
 
+// With no items the layout needs only twice its common margin (less 2 when the margins differ).
+TEST(FlowLayoutGeometry, EmptyLayoutMinimumSizeIsItsMargins)
+{
+    const struct { QMargins margins; QSize expected; } cases[] = {
+        {{0, 0, 0, 0}, {0, 0}},
+        {{4, 4, 4, 4}, {8, 8}},
+        {{25, 10, 10, 10}, {-2, -2}},
+    };
+    for (const auto& c : cases) {
+        QWidget host;
+        auto* layout = new FlowLayout(&host, 0, 2, 2);
+        layout->setContentsMargins(c.margins);
+        EXPECT_EQ(layout->minimumSize(), c.expected);
+        EXPECT_EQ(layout->sizeHint(), c.expected);
+    }
+}
+
 TEST(FlowLayoutItems, SpacersRefusedAndIndexBounds)
 {
     QWidget host;
