@@ -35,7 +35,7 @@ struct TaskDownInfo
     int32_t reserved = 0; // passed through to the start request
     QString fileName;     // base name of the downloaded file once known
     QDateTime startTime = QDateTime::currentDateTime();
-    QDateTime stopTime = QDateTime::currentDateTime();
+    QDateTime stopTime = startTime; // one moment: two clock reads may straddle a millisecond
     QString savePath;     // full path of the downloaded file once known
     int32_t state = 0;    // 0 waiting or stopped, 1 and more running (last percent)
     int32_t progress = 0; // last reported percent

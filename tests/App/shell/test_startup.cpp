@@ -3,6 +3,7 @@
 #include "support/ShellTestSupport.h"
 
 #include "alarm/EventDBInfo.h"
+#include "basedata/BaseDataRecords.h"
 #include "language/LanguageManage.h"
 #include "records/PlayData.h"
 #include "records/ShellRecords.h"
@@ -483,6 +484,25 @@ TEST(RecordTypes, RecordAttributeLayout)
     SearchEventInfo search;
     EXPECT_EQ(search.alarmType, 0);
     EXPECT_TRUE(search.channels.isEmpty());
+}
+
+// A new download task spans no time: it starts and ends at the moment it is made, and its
+// spare time is null. Many tasks in a row, so that some are made across a clock tick.
+TEST(RecordTypes, ANewDownloadTaskStartsAndEndsAtTheSameMoment)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    int unequal = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const TaskDownInfo task;
+        if (task.startTime != task.stopTime)
+            ++unequal;
+    }
+    EXPECT_EQ(unequal, 0);
+    const TaskDownInfo task;
+    EXPECT_GE(task.startTime, before);
+    EXPECT_FALSE(task.lastProgressTime.isValid());
+    EXPECT_EQ(task.taskId, 0);
+    EXPECT_TRUE(task.fileName.isEmpty());
 }
 
 } // namespace
