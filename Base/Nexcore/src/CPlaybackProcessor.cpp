@@ -978,7 +978,7 @@ int CPlaybackProcessor::GetPlayStatus(int kind, NexWindowHandle window, int* out
         set(out3, file->SteppingFlag());
         set(out4, file->GetSpeedValue());
         set(out5, file->SoundFlag());
-        set(out6, 0);
+        // A local file has no playback key: the sixth output is left as the caller gave it.
         return 0;
     }
     WITH_PLAYBACK(window);

@@ -73,8 +73,10 @@ TEST_F(OpenFileTest, SoundFollowsTheFileOfTheWindow)
     OpenSample();
     EXPECT_EQ(nexcore->OpenSound(nullptr, 0, kWindow), 0);
     int sound = -1;
-    ASSERT_EQ(nexcore->GetPlayStatus(2, kWindow, nullptr, nullptr, nullptr, nullptr, &sound, nullptr), 0);
+    int key = 7;
+    ASSERT_EQ(nexcore->GetPlayStatus(2, kWindow, nullptr, nullptr, nullptr, nullptr, &sound, &key), 0);
     EXPECT_EQ(sound, 1);
+    EXPECT_EQ(key, 7) << "a local file names no playback key";
     int a = 0, b = 0, c = 0, channel = -1, streamType = 0;
     char devId[64] = {};
     NexWindowHandle window = 0;
