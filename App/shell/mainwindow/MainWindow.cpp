@@ -37,6 +37,7 @@
 #include "QueryRecordWidget.h"
 #include "LiveScreenManager.h"
 #include "window/ResourceManege.h"
+#include "history/EventDealwithMainWidget.h"
 #include "FacadeAlarmNotifier.h"
 #include "services/ProgramServices.h"
 
@@ -388,8 +389,13 @@ bool MainWindow::openPageByCode(int code)
     const bool monitor = code >= PageRights::Monitor1 && code <= PageRights::Monitor4;
     if (!monitor && !checkPageRight(code))
         return false;
-    if (isDetached(code))
-        return true; // a page in its own window stays there and is not raised
+    if (isDetached(code)) {
+        // A page in its own window stays there and is not raised; the event history still
+        // shows today's events afresh, as it does when it opens in the stack.
+        if (code == PageRights::EventHistory && m_eventHistory)
+            m_eventHistory->searchTodayEvents();
+        return true;
+    }
     if (!m_pages.contains(code) || !m_stack)
         return false; // the page is not part of this build
     if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4) {

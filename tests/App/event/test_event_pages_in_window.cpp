@@ -153,6 +153,32 @@ TEST_F(EventPagesInWindow, HistoryShowsTodayAndResetsWhenItLeaves)
     EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::EventHistory));
 }
 
+// In a window of its own the history is not raised by the event centre's search, but it
+// shows today's events afresh all the same.
+TEST_F(EventPagesInWindow, TheHistoryInItsOwnWindowShowsTodayAgainWhenAskedFor)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    sqlite(QStringLiteral("delete from table_alarm; insert into table_alarm (alarmtime, alarmtype, alarmsubtype, "
+                          "alarmlevel, dev, chan) values ('%1 00:00:01', 3, 3, 1, 3, 0);")
+               .arg(today));
+    ASSERT_TRUE(window->openPageByCode(PageRights::EventHistory));
+    EXPECT_EQ(window->eventHistory()->table()->pageText(), QStringLiteral("page 1 of 1, total 1"));
+    window->dragOutPage(PageRights::EventHistory);
+    ASSERT_TRUE(window->isDetached(PageRights::EventHistory));
+    sqlite(QStringLiteral("insert into table_alarm (alarmtime, alarmtype, alarmsubtype, alarmlevel, dev, chan) "
+                          "values ('%1 00:00:02', 3, 3, 1, 3, 0), ('%1 00:00:03', 3, 3, 1, 3, 0);")
+               .arg(today));
+    window->openPageByCode(PageRights::EventCenter);
+    emit window->eventCenter()->signalShowEventSearch();
+    EXPECT_TRUE(window->isDetached(PageRights::EventHistory));
+    EXPECT_EQ(window->currentPageCode(), PageRights::EventCenter);
+    EXPECT_EQ(window->eventHistory()->table()->pageText(), QStringLiteral("page 1 of 1, total 3"));
+    emit window->eventHistory()->closeWindow();
+    EXPECT_FALSE(window->isDetached(PageRights::EventHistory));
+    EXPECT_FALSE(window->titleWidget()->openCodes().contains(PageRights::EventHistory));
+    sqlite(QStringLiteral("delete from table_alarm;"));
+}
+
 TEST_F(EventPagesInWindow, EventPagesGoIntoWindowsOfTheirOwnAndBack)
 {
     for (int code : {int(PageRights::EventCenter), int(PageRights::EventHistory)}) {
