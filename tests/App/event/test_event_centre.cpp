@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QTimer>
 #include "buttons/ZPicButton.h"
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -293,6 +294,31 @@ TEST_F(EventCentreTest, ACardWithoutAnIdOffersNoActions)
     EXPECT_TRUE(card.updateButton()->isEnabled());
     // "More" (Ignore, Email) keeps its size beside the other buttons.
     EXPECT_EQ(card.moreButton()->size(), QSize(100, 25));
+}
+
+TEST_F(EventCentreTest, OnlyALeftClickSelectsACard)
+{
+    PreviewEventWidget card;
+    card.resize(240, 198);
+    QSignalSpy clicked(&card, &PreviewEventWidget::clicked);
+    const QPoint at(120, 40);
+    struct Case
+    {
+        Qt::MouseButton button;
+        bool selects;
+    };
+    // The right and middle buttons open nothing on a card and leave the selection alone.
+    const Case cases[] = {{Qt::RightButton, false}, {Qt::MiddleButton, false}, {Qt::LeftButton, true}};
+    for (const Case& c : cases) {
+        card.unselect();
+        clicked.clear();
+        QMouseEvent press(QEvent::MouseButtonPress, at, c.button, c.button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&card, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, c.button, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&card, &release);
+        EXPECT_EQ(card.isSelected(), c.selects) << c.button;
+        EXPECT_EQ(clicked.count(), c.selects ? 1 : 0) << c.button;
+    }
 }
 
 TEST_F(EventCentreTest, CardMailWithoutStoredSettingsAsksForThemFirst)

@@ -199,6 +199,8 @@ void PreviewEventWidget::openEmail()
 void PreviewEventWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
     m_selected = true;
     update();
     emit clicked();
