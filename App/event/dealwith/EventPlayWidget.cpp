@@ -29,6 +29,16 @@ int64_t alarmTime(const EventDBInfo& r)
     return t.isValid() ? t.toSecsSinceEpoch() : 0;
 }
 
+// Download notices carry the range that was asked for; the one of this alarm is the minute
+// either side of its time. Downloads of other pages (and other alarms) are theirs.
+bool isAlarmDownload(const DEVICENOTICE* n, int64_t alarm)
+{
+    if (!n->pData || alarm == 0)
+        return false;
+    const auto* range = static_cast<const unsigned char*>(n->pData);
+    return qFromLittleEndian<qint64>(range + 16) == alarm - 60 && qFromLittleEndian<qint64>(range + 24) == alarm + 60;
+}
+
 } // namespace
 
 EventPlayWidget::EventPlayWidget(QWidget* parent) : QWidget(parent)
@@ -337,11 +347,22 @@ void EventPlayWidget::onSlotReceiveMessage(void* p)
         if (notice->nHandle == w && notice->nValue >= 100 && m_playing)
             stopPlaying();
         break;
+    case 510:
+        // The facade hands on the answer's result code plus one: 1 is a started download.
+        if (isAlarmDownload(notice, alarmTime(m_record))) {
+            m_downloading = notice->nResult == 1;
+            m_recMark->setVisible(m_downloading);
+        }
+        break;
     case 511:
-        if (m_downloading) {
+        if (isAlarmDownload(notice, alarmTime(m_record))) {
             m_downloading = false;
             m_recMark->hide();
         }
+        break;
+    case 512:
+        if (isAlarmDownload(notice, alarmTime(m_record)) && notice->nValue >= 100)
+            stopDownloading();
         break;
     default:
         break;

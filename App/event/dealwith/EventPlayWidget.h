@@ -35,6 +35,7 @@ public:
     PushButton* playButton() const { return m_play; }
     PushButton* captureButton() const { return m_capture; }
     PushButton* downloadButton() const { return m_download; }
+    QLabel* recMark() const { return m_recMark; }
 
     // The play-time monitor, one step per second while playing: the play time reported for
     // the window, the play state when asked. Returns true when playing must stop.

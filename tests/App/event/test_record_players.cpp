@@ -11,10 +11,15 @@
 #include "recordvideo/EventRecordvideoWidget.h"
 #include "recordvideo/PlayTimeWatchdog.h"
 
+#include <QDateTime>
+#include <QLabel>
+#include <QtEndian>
+#include "picturebuttons/PushButton.h"
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -138,6 +143,36 @@ TEST(EventRecordVideo, APageWithoutARecordStaysIdle)
     EXPECT_FALSE(page.isWatching());
 }
 
+namespace {
+QStringList* capturedLines = nullptr;
+void captureLine(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (capturedLines)
+        capturedLines->append(text);
+}
+bool anyStartsWith(const QStringList& lines, const QString& head)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(head); });
+}
+}  // namespace
+
+// Pause and stop leave their console lines, which the field logs are searched for.
+TEST(EventRecordVideo, PauseAndStopWriteTheirConsoleLines)
+{
+    EventRecordvideoWidget page;
+    QStringList lines;
+    capturedLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
+    page.onClickedPause();
+    page.onClickedStop();
+    qInstallMessageHandler(previous);
+    capturedLines = nullptr;
+    EXPECT_TRUE(anyStartsWith(lines, QStringLiteral("1111------EventRecordvideoWidget::onClickedPause------")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(anyStartsWith(lines, QStringLiteral("------EventRecordvideoWidget::onClickedStop------")))
+        << lines.join('\n').toStdString();
+}
+
 // The video playing dialog with the event centre's players in pages 0 and 1, as the
 // program installs them.
 class EventVideoPagesTest : public ::testing::Test
@@ -146,6 +181,62 @@ protected:
     void SetUp() override { EventVideoPages::install(); }
     void TearDown() override { VideoDisplayWidget::setPageMaker(nullptr); }
 };
+
+// The handling form's player follows the download notices of its own alarm's range only.
+TEST(EventPlayDownload, FollowsTheNoticesOfItsOwnRangeOnly)
+{
+    EventPlayWidget player;
+    player.resize(246, 174);
+    EventDBInfo record;
+    record.id = 3;
+    record.dev = 9001; // not in the registry: no device answers, only the notices below
+    record.chan = 2;
+    record.alarmtype = record.alarmsubtype = 3;
+    qstrcpy(record.alarmtime, "2026-12-17 08:00:00");
+    player.setEventInfo(record);
+    const int64_t t = QDateTime::fromString(QStringLiteral("2026-12-17 08:00:00"), QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                          .toSecsSinceEpoch();
+    player.downloadButton()->click();
+    ASSERT_TRUE(player.isDownloading());
+    ASSERT_TRUE(player.recMark()->isVisibleTo(&player));
+
+    const auto notice = [](int message, int64_t start, int64_t stop, int result, int value) {
+        auto* n = new DEVICENOTICE;
+        n->AddRef();
+        n->nMsgId = message;
+        n->nResult = result;
+        n->nValue = value;
+        auto* range = static_cast<unsigned char*>(n->allocOwned(616));
+        qToLittleEndian<qint64>(start, range + 16);
+        qToLittleEndian<qint64>(stop, range + 24);
+        n->pData = range;
+        emit CCommon::GetInstance()->signalDeviceNotice(n);
+        n->Release();
+    };
+    struct Case
+    {
+        int message;
+        int64_t start, stop;
+        int result, value;
+        bool downloading;
+    };
+    const Case cases[] = {
+        {510, t - 60, t + 60, 0, 0, false},   // refused
+        {510, t - 60, t + 60, 1, 0, true},    // started
+        {511, t - 30, t + 60, 1, 0, true},    // another download stopped
+        {512, t - 60, t + 60, 1, 50, true},   // half way
+        {512, t - 61, t + 60, 1, 100, true},  // another download finished
+        {512, t - 60, t + 60, 1, 100, false}, // finished
+        {510, t - 60, t + 60, 1, 0, true},    // started again
+        {510, t, t + 120, 0, 0, true},        // another download refused
+        {511, t - 60, t + 60, 1, 0, false},   // stopped
+    };
+    for (const Case& c : cases) {
+        notice(c.message, c.start, c.stop, c.result, c.value);
+        EXPECT_EQ(player.isDownloading(), c.downloading) << c.message << " " << c.start - t;
+        EXPECT_EQ(player.recMark()->isVisibleTo(&player), c.downloading) << c.message << " " << c.start - t;
+    }
+}
 
 TEST_F(EventVideoPagesTest, TheDialogCarriesTheLiveAndRecordPlayers)
 {
