@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QThread>
 #include <QVariant>
 
@@ -18,7 +19,67 @@ SqlConnection::SqlConnection(const QString &connectionName, const QString &defau
 {
 }
 
-SqlConnection::~SqlConnection() = default;
+SqlConnection::~SqlConnection()
+{
+    dropKept();
+}
+
+namespace {
+// A handful of page statements per connection; past this the least likely to come back
+// are not told apart, all idle ones go.
+constexpr std::size_t kKeptMax = 16;
+
+bool prepared(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    return handle.isValid() && *static_cast<void *const *>(handle.constData()) != nullptr;
+}
+} // namespace
+
+QSqlQuery *SqlConnection::takeKept(const QString &sql)
+{
+    if (!usable("takeKept"))
+        return nullptr;
+    auto it = m_kept.find(sql);
+    if (it == m_kept.end()) {
+        if (m_kept.size() >= kKeptMax) {
+            for (auto k = m_kept.begin(); k != m_kept.end();)
+                k = k->second.busy ? std::next(k) : m_kept.erase(k);
+        }
+        Kept kept;
+        kept.query = std::make_unique<QSqlQuery>(m_db);
+        kept.query->setForwardOnly(true);
+        it = m_kept.emplace(sql, std::move(kept)).first;
+    } else if (it->second.busy) {
+        return nullptr;
+    }
+    QSqlQuery &query = *it->second.query;
+    // A close that did not come through here (Qt finalizes every statement of a driver it
+    // closes) leaves the query without a statement: prepared again.
+    if (!prepared(query) && (!query.prepare(sql) || !prepared(query))) {
+        m_kept.erase(it);
+        return nullptr;
+    }
+    it->second.busy = true;
+    return &query;
+}
+
+void SqlConnection::giveBack(QSqlQuery *query)
+{
+    for (auto &kept : m_kept) {
+        if (kept.second.query.get() == query) {
+            kept.second.busy = false;
+            return;
+        }
+    }
+}
+
+void SqlConnection::dropKept()
+{
+    // One in use stays (its walk still holds it); the driver's close finalizes its statement.
+    for (auto k = m_kept.begin(); k != m_kept.end();)
+        k = k->second.busy ? std::next(k) : m_kept.erase(k);
+}
 
 bool SqlConnection::ownedByCurrentThread() const
 {
@@ -89,6 +150,8 @@ bool SqlConnection::openRebinding(const QString &fileName)
                            .arg(m_connectionName));
         return false;
     }
+    // The kept statements belong to the driver of the connection being let go.
+    dropKept();
     if (QSqlDatabase::contains(m_connectionName))
         m_db = QSqlDatabase::database(m_connectionName, false);
     else
@@ -104,6 +167,7 @@ void SqlConnection::close()
                            .arg(m_connectionName));
         return;
     }
+    dropKept();
     if (m_db.isValid() && m_db.isOpen())
         m_db.close();
 }

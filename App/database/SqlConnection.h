@@ -10,6 +10,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <map>
+#include <memory>
+
 class QSqlQuery;
 class QThread;
 
@@ -55,11 +58,28 @@ public:
     bool commit();
     void rollback();
 
+    // Selects run again and again with new values (the pages of a list) stay prepared on
+    // the connection: SqlRows takes one for its run and gives it back. One that is in use
+    // (a walk nested in a walk of the same text) is not handed out again; null then, or
+    // when it cannot be prepared, and the caller prepares its own. Every kept statement is
+    // finalized before the connection closes, so none holds the file open.
+    QSqlQuery *takeKept(const QString &sql);
+    void giveBack(QSqlQuery *query);
+
 private:
     bool openHandle(const QString &fileName);
+    void dropKept();
+
+    struct Kept
+    {
+        std::unique_ptr<QSqlQuery> query;
+        bool busy = false;
+    };
 
     QString m_connectionName;
     QString m_defaultFile;
     QSqlDatabase m_db;
     QThread *m_ownerThread = nullptr;
+    // After m_db: the kept statements go before the connection does.
+    std::map<QString, Kept> m_kept;
 };

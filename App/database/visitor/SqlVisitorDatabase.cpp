@@ -4,6 +4,7 @@
 #include "SqlDebug.h"
 #include "SqlFilter.h"
 #include "SqlRecordText.h"
+#include "SqlRows.h"
 #include "visitor/VisitorSchema.h"
 
 #include <QAtomicInt>
@@ -328,18 +329,20 @@ int SqlVisitorDatabase::queryVisitRecords(const VisitQueryRecord& filter, VisitQ
         w.opening("visitTime >= ?", SqlRecordText::text(filter.startTime));
     if (filter.endTime[0])
         w.opening("visitTime <= ?", SqlRecordText::text(filter.endTime));
-    const QString sql = "select * from vistorInfoTable" + w.whereClause() + " order by visitTime desc";
+    // Only the columns the record holds: the search reads every visit of the range.
+    const QString sql = "select id, name, passReason, visitReason, visitTime from vistorInfoTable" + w.whereClause() +
+                        " order by visitTime desc";
     SqlDebug::line(sql);
-    const int n = SqlArrayQuery::run(
+    const int n = SqlRowArray::read(
         m_db, "queryVisitRecords", sql, w, out, count,
-        [](const QSqlQuery& q, VisitQueryRecord& r) {
-            r.id = q.value(0).toInt();
-            SqlRecordText::copy(r.name, q.value(2).toByteArray());
-            r.passReason = q.value(8).toInt();
-            SqlRecordText::copy(r.visitReason, q.value(9).toByteArray());
-            SqlRecordText::copy(r.visitTime, q.value(10).toByteArray());
+        [](const SqlRow& q, VisitQueryRecord& r) {
+            r.id = q.integer(0);
+            q.copy(1, r.name);
+            r.passReason = q.integer(2);
+            q.copy(3, r.visitReason);
+            q.copy(4, r.visitTime);
         },
-        SqlArrayQuery::Lines::Silent);
+        true);
     // A statement that fails leaves the count as the caller set it, and that is the result.
     return n > 0 ? n : *count;
 }
