@@ -3,12 +3,14 @@
 #include "SqlArrayQuery.h"
 #include "SqlDebug.h"
 #include "SqlLogDatabase.h"
+#include "SqlRows.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdint>
 
 using SqlRecordText::copy;
 using SqlRecordText::text;
@@ -17,16 +19,17 @@ namespace {
 
 const QString kLogSelect = QStringLiteral("select id,devid,chanid,type,alarmtime,user,log,favorite from table_log");
 
-void fillLog(const QSqlQuery &q, OpLogRecord &r)
+// The columns of kLogSelect, in its order.
+void fillLog(const SqlRow &q, OpLogRecord &r)
 {
-    r.id = q.value(0).toInt();
-    r.devid = q.value(1).toInt();
-    r.chanid = q.value(2).toInt();
-    r.type = q.value(3).toInt();
-    copy(r.alarmtime, q.value(4).toString());
-    copy(r.user, q.value(5).toString());
-    copy(r.log, q.value(6).toString());
-    r.favorite = q.value(7).toInt();
+    r.id = q.integer(0);
+    r.devid = q.integer(1);
+    r.chanid = q.integer(2);
+    r.type = q.integer(3);
+    q.copy(4, r.alarmtime);
+    q.copy(5, r.user);
+    q.copy(6, r.log);
+    r.favorite = q.integer(7);
 }
 
 SqlFilter logFilter(const OpLogRecord &filter)
@@ -56,6 +59,10 @@ QVariantList logValues(const OpLogRecord &log)
 {
     return {log.devid, log.chanid, log.type, text(log.alarmtime), text(log.user), text(log.log)};
 }
+
+// The page statements stay prepared on the connection: an operator paging through the
+// log runs the same few texts with new values on every turn.
+constexpr bool kKeep = true;
 
 // Newest first; rows of one time keep their insertion order reversed, so paging is stable.
 const QString kLogOrder = QStringLiteral(" order by alarmtime desc, id desc");
@@ -113,12 +120,12 @@ void SqlLogDatabase::addLogs(QList<OpLogRecord> &logs)
 int SqlLogDatabase::queryLogs(const OpLogRecord &filter, OpLogRecord **logs, int *count)
 {
     if (!logs || *logs)
-        return SqlArrayQuery::run(m_connection, "queryLogs", QString(), SqlFilter(), logs, count, fillLog);
+        return SqlRowArray::read(m_connection, "queryLogs", QString(), SqlFilter(), logs, count, fillLog);
     // The log can be long (an export); sizing the array first saves regrowing it.
     const int expected = countLogs(filter);
     const SqlFilter f = logFilter(filter);
-    return SqlArrayQuery::run(m_connection, "queryLogs", kLogSelect + f.whereClause() + kLogOrder, f, logs, count, fillLog,
-                              SqlArrayQuery::Lines::Write, expected);
+    return SqlRowArray::read(m_connection, "queryLogs", kLogSelect + f.whereClause() + kLogOrder, f, logs, count, fillLog,
+                              false, expected);
 }
 
 int SqlLogDatabase::countLogs(const OpLogRecord &filter)
@@ -150,12 +157,20 @@ int SqlLogDatabase::queryLogsPage(const OpLogRecord &filter, int offset, int lim
     if (total < 0 && offset >= kDeepPageOffset && logs && !*logs)
         total = countLogs(filter);
     const bool fromEnd = total > 0 && offset > total / 2;
+    // The first page of a search bounded on both sides is the page older than its end:
+    // read by the statement Next runs, so the first turn finds it prepared.
+    if (offset == 0 && !fromEnd && filter.searchBegin[0] && filter.searchEnd[0] && filter.searchMaxId > 0 &&
+        filter.searchMaxId < INT32_MAX) {
+        OpLogRecord edge;
+        qstrncpy(edge.alarmtime, filter.searchEnd, sizeof edge.alarmtime);
+        edge.id = filter.searchMaxId + 1;
+        return queryLogsBeside(filter, edge, true, limit, logs, count);
+    }
     SqlFilter f = logFilter(filter);
     if (!fromEnd) {
         const QString sql = kLogSelect + f.whereClause() + kLogOrder + QStringLiteral(" limit ? offset ?");
         f.appendValues({limit, offset});
-        return SqlArrayQuery::run(m_connection, "queryLogsPage", sql, f, logs, count, fillLog,
-                                  SqlArrayQuery::Lines::Write, limit);
+        return SqlRowArray::read(m_connection, "queryLogsPage", sql, f, logs, count, fillLog, false, limit, kKeep);
     }
     if (offset >= total) {
         if (count)
@@ -165,8 +180,8 @@ int SqlLogDatabase::queryLogsPage(const OpLogRecord &filter, int offset, int lim
     const int end = offset + limit < total ? offset + limit : total;
     const QString sql = kLogSelect + f.whereClause() + QStringLiteral(" order by alarmtime asc, id asc limit ? offset ?");
     f.appendValues({end - offset, total - end});
-    const int n = SqlArrayQuery::run(m_connection, "queryLogsPage", sql, f, logs, count, fillLog,
-                                     SqlArrayQuery::Lines::Write, end - offset);
+    const int n = SqlRowArray::read(m_connection, "queryLogsPage", sql, f, logs, count, fillLog, false, end - offset,
+                                    kKeep);
     if (n > 0)
         std::reverse(*logs, *logs + n);
     return n;
@@ -184,7 +199,18 @@ int SqlLogDatabase::queryLogsBeside(const OpLogRecord &filter, const OpLogRecord
         return 0;
     // Keyset paging: the rows just past the shown page's first or last (alarmtime, id),
     // read along the time index whatever the page's depth.
-    SqlFilter f = logFilter(filter);
+    // The edge's time also becomes the search's own bound on that side: SQLite ranges the
+    // time index by the first bound of each side it finds, and the search's (the year's
+    // end for Next, its start for Prev) would have it walk every row between that bound
+    // and the edge, the whole log deep in it.
+    // Only a bound the search set is moved: setting one it left open would change which of
+    // its conditions apply.
+    OpLogRecord bounded = filter;
+    if (older && bounded.searchEnd[0] && qstrcmp(edge.alarmtime, bounded.searchEnd) < 0)
+        qstrncpy(bounded.searchEnd, edge.alarmtime, sizeof bounded.searchEnd);
+    else if (!older && bounded.searchBegin[0] && qstrcmp(edge.alarmtime, bounded.searchBegin) > 0)
+        qstrncpy(bounded.searchBegin, edge.alarmtime, sizeof bounded.searchBegin);
+    SqlFilter f = logFilter(bounded);
     const QString time = text(edge.alarmtime);
     QString order;
     if (older) {
@@ -195,8 +221,8 @@ int SqlLogDatabase::queryLogsBeside(const OpLogRecord &filter, const OpLogRecord
         order = QStringLiteral(" order by alarmtime asc, id asc limit ?");
     }
     f.appendValues({limit});
-    const int n = SqlArrayQuery::run(m_connection, "queryLogsBeside", kLogSelect + f.whereClause() + order, f, logs,
-                                     count, fillLog, SqlArrayQuery::Lines::Write, limit);
+    const int n = SqlRowArray::read(m_connection, "queryLogsBeside", kLogSelect + f.whereClause() + order, f, logs,
+                                    count, fillLog, false, limit, kKeep);
     if (!older && n > 0)
         std::reverse(*logs, *logs + n);
     return n;
@@ -207,22 +233,14 @@ bool SqlLogDatabase::forEachLog(const OpLogRecord &filter, const std::function<b
     if (!m_connection.usable("forEachLog"))
         return false;
     const SqlFilter f = logFilter(filter);
-    QSqlQuery query(m_connection.handle());
-    query.setForwardOnly(true);
-    if (!query.prepare(kLogSelect + f.whereClause() + kLogOrder)) {
-        SqlDebug::queryFailed("forEachLog", query);
+    SqlRows rows(m_connection, "forEachLog", kLogSelect + f.whereClause() + kLogOrder, f);
+    if (!rows.ok())
         return false;
-    }
-    f.bind(query);
-    if (!query.exec()) {
-        SqlDebug::queryFailed("forEachLog", query);
-        return false;
-    }
     // One record at a time: an export of the whole log never holds more than one row.
     OpLogRecord record;
-    while (query.next()) {
+    while (rows.next()) {
         record = OpLogRecord();
-        fillLog(query, record);
+        fillLog(rows.row(), record);
         if (!visit(record))
             return false;
     }

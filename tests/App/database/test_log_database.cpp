@@ -573,6 +573,91 @@ TEST_F(LogDatabaseTest, PagesMatchTheFullResultFromBothEnds)
     }
 }
 
+TEST_F(LogDatabaseTest, SearchPagesWalkedWithNextAndPrevMatchTheFullResult)
+{
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    seed(QStringLiteral("begin; with recursive n(i) as (select 0 union all select i+1 from n where i < 2499) "
+                        "insert into table_log (type,alarmtime,user,log) select 1001 + i % 3, "
+                        "strftime('%Y-%m-%d %H:%M:%S', 1767225600 + (i / 4) * 60, 'unixepoch'), 'u', 'l' || i from n; commit;"));
+    // A search as the list makes it: a time range under the largest id, maybe one type; and
+    // one open at its start, whose end the filter does not apply.
+    struct Case { const char *name; const char *begin; const char *end; int type; int maxId; } cases[] = {
+        {"whole range", "2026-01-01 00:00:00", "2026-12-31 23:59:59", 0, 2500},
+        {"inner range", "2026-01-01 02:00:00", "2026-01-01 07:59:00", 0, 2500},
+        {"one type under an id", "2026-01-01 00:00:00", "2026-12-31 23:59:59", 1002, 2000},
+        {"open start", "", "2026-01-01 03:00:00", 0, 2500},
+    };
+    for (const Case &c : cases) {
+        OpLogRecord f;
+        copy(f.searchBegin, QByteArray(c.begin));
+        copy(f.searchEnd, QByteArray(c.end));
+        f.type = c.type;
+        f.searchMaxId = c.maxId;
+        const QList<OpLogRecord> full = logs(f);
+        const int total = db->countLogs(f);
+        ASSERT_EQ(total, full.size()) << c.name;
+        ASSERT_GT(total, 25) << c.name;
+        auto ids = [](OpLogRecord *page, int n) {
+            QList<int> out;
+            for (int i = 0; i < n; ++i)
+                out << page[i].id;
+            return out;
+        };
+        QList<int> expected;
+        for (const OpLogRecord &r : full)
+            expected << r.id;
+        // Forward: the first page, then Next from each page's last row.
+        OpLogRecord *page = nullptr;
+        int count = 0;
+        db->queryLogsPage(f, 0, 10, &page, &count, total);
+        QList<int> walked = ids(page, count);
+        OpLogRecord edge = count > 0 ? page[count - 1] : OpLogRecord();
+        SqlLogDatabase::freeLogs(page, count);
+        while (walked.size() < total) {
+            page = nullptr;
+            count = 0;
+            db->queryLogsBeside(f, edge, true, 10, &page, &count);
+            ASSERT_GT(count, 0) << c.name << " after " << walked.size();
+            walked << ids(page, count);
+            edge = page[count - 1];
+            SqlLogDatabase::freeLogs(page, count);
+        }
+        EXPECT_EQ(walked, expected) << c.name;
+        // Backward: the last page, then Prev from each page's first row.
+        const int lastOffset = (total - 1) / 10 * 10;
+        page = nullptr;
+        db->queryLogsPage(f, lastOffset, 10, &page, &count, total);
+        QList<int> back = ids(page, count);
+        edge = page[0];
+        SqlLogDatabase::freeLogs(page, count);
+        while (back.size() < total) {
+            page = nullptr;
+            count = 0;
+            db->queryLogsBeside(f, edge, false, 10, &page, &count);
+            ASSERT_GT(count, 0) << c.name << " before " << back.size();
+            back = ids(page, count) + back;
+            edge = page[0];
+            SqlLogDatabase::freeLogs(page, count);
+        }
+        EXPECT_EQ(back, expected) << c.name;
+    }
+    // The page statements stay prepared between turns but hold no lock: another writer
+    // (the tool, which does not wait) gets the file at once, and a closed and reopened
+    // connection reads its pages again.
+    seed(QStringLiteral("insert into table_log (type,alarmtime,user,log) values (1001,'2027-01-01 00:00:00','u','late');"));
+    OpLogRecord f;
+    copy(f.searchBegin, QByteArray("2026-01-01 00:00:00"));
+    copy(f.searchEnd, QByteArray("2027-12-31 23:59:59"));
+    f.searchMaxId = db->maxLogId();
+    SqlLogDatabase::release();
+    db = SqlLogDatabase::instance();
+    OpLogRecord *page = nullptr;
+    int count = 0;
+    ASSERT_EQ(db->queryLogsPage(f, 0, 10, &page, &count, 2501), 10);
+    EXPECT_STREQ(page[0].log, "late");
+    SqlLogDatabase::freeLogs(page, count);
+}
+
 TEST_F(LogDatabaseTest, ConnectionIsRefusedOnAnotherThread)
 {
     SqlLogDatabase *db = SqlLogDatabase::instance();
