@@ -14,11 +14,13 @@
 
 #include <QDateTime>
 #include <QFileDialog>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -194,19 +196,32 @@ void opLogListWidget::showRows(OpLogRecord* logs, int count)
     const int n = static_cast<int>(m_rows.size());
     while (m_table->rowCount() > n)
         m_table->removeRow(m_table->rowCount() - 1);
-    for (int i = 0; i < n; ++i) {
-        OpLogRecord* record = &m_rows[static_cast<size_t>(i)];
-        LogItemLabel* label = i < m_table->rowCount() ? rowLabel(i) : nullptr;
-        if (!label) {
-            addLogItem(i, record);
-            continue;
+    const int reused = m_table->rowCount();
+    QAbstractItemModel* model = m_table->model();
+    // A page holds a handful of types: each one's text is looked up once.
+    QHash<int, QString> typeTexts;
+    {
+        // One change notice for the page instead of one per cell: each notice walks the
+        // view's and the table's receivers, and 150 of them cost more than reading the page.
+        const QSignalBlocker quiet(model);
+        for (int i = 0; i < reused; ++i) {
+            OpLogRecord* record = &m_rows[static_cast<size_t>(i)];
+            if (LogItemLabel* label = rowLabel(i)) {
+                label->setRecord(record);
+                setLabelColour(label, Qt::white);
+            }
+            m_table->item(i, 1)->setText(text(record->alarmtime));
+            auto type = typeTexts.find(record->type);
+            if (type == typeTexts.end())
+                type = typeTexts.insert(record->type, OpLogTexts::typeText(record->type));
+            m_table->item(i, 2)->setText(*type);
+            m_table->item(i, 3)->setText(text(record->log));
         }
-        label->setRecord(record);
-        setLabelColour(label, Qt::white);
-        m_table->item(i, 1)->setText(text(record->alarmtime));
-        m_table->item(i, 2)->setText(OpLogTexts::typeText(record->type));
-        m_table->item(i, 3)->setText(text(record->log));
     }
+    if (reused > 0)
+        emit model->dataChanged(model->index(0, 1), model->index(reused - 1, 3));
+    for (int i = reused; i < n; ++i)
+        addLogItem(i, &m_rows[static_cast<size_t>(i)]);
 }
 
 void opLogListWidget::addLogItem(int row, OpLogRecord* record)
