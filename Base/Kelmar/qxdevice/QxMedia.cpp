@@ -110,6 +110,7 @@ void FileDownloadHandler(int32_t, int32_t total, int32_t downloaded, intptr_t us
 
 void TalkHandler(int32_t handle, const uint8_t* data, int32_t length, uint8_t flag, intptr_t)
 {
+    DebugLine("Kelmar Audio format qx bufsize recv len : %ld \r\n", static_cast<long>(length));
     if (PlusCallBack* dispatcher = PlusCallBack::Existing())
         dispatcher->OnTalkData(handle, data, length, flag);
 }
@@ -149,18 +150,22 @@ void ParseFileId(const char* text, QXNET_RecordFile* f)
 }
 
 int32_t StartLive(int32_t loginHandle, int32_t hostHandle, int32_t channel, SDK_LiveDataCallback plain,
-                  SDK_StreamCallback stream, void* user, intptr_t window, int32_t streamType)
+                  SDK_StreamCallback stream, void* user, intptr_t window, int32_t streamType, bool newForm)
 {
     QX_REQUIRE_SDK(SDK_ERR_START_LIVE);
     const int32_t mode = streamType == 0 ? 2 : streamType == 1 ? 3 : 0;
     const int32_t handle = Sdk().QXNET_RealPlay(loginHandle, channel, window, mode);
     if (handle <= 0) {
-        KLOG(LOG_FATAL, "QXNET_RealPlay fail, ret = %d, error = %d", 0, LastError());
+        // Only the plain form reports its refusal on the console.
+        if (!newForm)
+            KLOG(LOG_FATAL, "QXNET_RealPlay fail, ret = %d, error = %d", 0, LastError());
         return SDK_ERR_START_LIVE;
     }
     kelmar::LiveEntry* entry = PlusCallBack::Instance()->AddLive(hostHandle, handle, plain, stream, user);
     if (!Sdk().QXNET_SetRealDataCallBack(handle, LiveDataHandler, reinterpret_cast<intptr_t>(entry)))
         return SDK_ERR_LIVE_HOOK;
+    if (newForm)
+        DebugLine("Kelmar device %d start realplay %d \r\n", loginHandle, handle);
     return handle;
 }
 
@@ -211,13 +216,13 @@ using namespace qx;
 SDK_EXPORT int32_t SDK_RealPlay(int32_t loginHandle, int32_t hostHandle, int32_t channel, SDK_LiveDataCallback fn,
                                 void* user, intptr_t, intptr_t window, int32_t streamType, const char*)
 {
-    return StartLive(loginHandle, hostHandle, channel, fn, nullptr, user, window, streamType);
+    return StartLive(loginHandle, hostHandle, channel, fn, nullptr, user, window, streamType, false);
 }
 
 SDK_EXPORT int32_t SDK_RealPlay_V30(int32_t loginHandle, int32_t hostHandle, int32_t channel, SDK_StreamCallback fn,
                                     void* user, intptr_t, intptr_t window, int32_t streamType, intptr_t)
 {
-    return StartLive(loginHandle, hostHandle, channel, nullptr, fn, user, window, streamType);
+    return StartLive(loginHandle, hostHandle, channel, nullptr, fn, user, window, streamType, true);
 }
 
 SDK_EXPORT int32_t SDK_StopRealPlay(int32_t realHandle, int32_t hostHandle)
@@ -230,6 +235,7 @@ SDK_EXPORT int32_t SDK_StopRealPlay(int32_t realHandle, int32_t hostHandle)
         KLOG(LOG_FATAL, "QXNET_StopRealPlay fail, ret = %d, error = %d", 0, LastError());
         return SDK_ERR_STOP_LIVE;
     }
+    DebugLine("Kelmar realplay %d stop \r\n", realHandle);
     return 0;
 }
 
@@ -504,9 +510,13 @@ SDK_EXPORT int32_t SDK_StartTalk(int32_t hostHandle, int32_t loginHandle, intptr
     std::memcpy(encoding, reinterpret_cast<const uint8_t*>(format) + 4, 75);
     if (!Sdk().QXNET_SetDeviceMode(loginHandle, 2, encoding) || !Sdk().QXNET_SetDeviceMode(loginHandle, 1, nullptr))
         return SDK_ERR_START_TALK_2;
-    const int32_t handle = channelTalk
-                               ? Sdk().QXNET_StartChannelTalk(loginHandle, static_cast<int32_t>(channel) + 1, TalkHandler, 0)
-                               : Sdk().QXNET_StartTalk(loginHandle, TalkHandler, 0);
+    int32_t handle = 0;
+    if (channelTalk) {
+        handle = Sdk().QXNET_StartChannelTalk(loginHandle, static_cast<int32_t>(channel) + 1, TalkHandler, 0);
+        DebugLine("Kelmar device %d talk start, result : %d \r\n", loginHandle, handle);
+    } else {
+        handle = Sdk().QXNET_StartTalk(loginHandle, TalkHandler, 0);
+    }
     if (handle < 1)
         return SDK_ERR_START_TALK;
     PlusCallBack::Instance()->AddTalk(hostHandle, handle, fn, user);
@@ -525,6 +535,7 @@ SDK_EXPORT int32_t SDK_SendTalkData(int32_t talkHandle, const uint8_t* data, int
         int32_t outLength = sizeof out;
         Sdk().QXNET_AudioEncode(data + block * 640, 640, out, &outLength, format, 8000);
         result = Sdk().QXNET_TalkSendData(talkHandle, out, outLength);
+        DebugLine("Kelmar talk %d send data \r\n", talkHandle);
         if (result < 1)
             return SDK_ERR_SEND_TALK;
     }
@@ -534,5 +545,7 @@ SDK_EXPORT int32_t SDK_SendTalkData(int32_t talkHandle, const uint8_t* data, int
 SDK_EXPORT int32_t SDK_StopTalk(int32_t talkHandle)
 {
     QX_REQUIRE_SDK(SDK_ERR_STOP_TALK);
-    return Sdk().QXNET_StopTalk(talkHandle) ? 0 : SDK_ERR_STOP_TALK;
+    const bool ok = Sdk().QXNET_StopTalk(talkHandle) != 0;
+    DebugLine("Kelmar talk %d end \r\n", talkHandle);
+    return ok ? 0 : SDK_ERR_STOP_TALK;
 }

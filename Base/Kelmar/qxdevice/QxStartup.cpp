@@ -205,6 +205,7 @@ SDK_EXPORT int32_t SDK_Login(int32_t hostId, const char* address, int32_t port, 
         default: return SDK_ERR_LOGIN;
         }
     }
+    DebugLine("Kelmar device %s login, result : %d \r\n", address ? address : "", handle);
     if (info) {
         auto* bytes = reinterpret_cast<uint8_t*>(info);
         const int32_t size = 60;
@@ -247,7 +248,9 @@ SDK_EXPORT int32_t SDK_Logout(int32_t loginHandle)
         std::lock_guard<kelmar::PluginLock> guard(Global().mapsLock);
         Global().revlinks.erase(loginHandle);
     }
-    return Sdk().QXNET_Logout(loginHandle) ? 0 : SDK_ERR_LOGOUT;
+    const bool ok = Sdk().QXNET_Logout(loginHandle) != 0;
+    DebugLine("Kelmar device %d logout \r\n", loginHandle);
+    return ok ? 0 : SDK_ERR_LOGOUT;
 }
 
 SDK_EXPORT int32_t SDK_SetMessageCallBack(SDK_MessageCallback fn, void* user)

@@ -1,5 +1,7 @@
 #include "QxState.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <fstream>
 
 namespace qx {
@@ -26,6 +28,18 @@ void DebugFileLine(const char* file, const char* line)
     std::ofstream out(folder + "/" + file, std::ios::app);
     if (out)
         out << line;
+}
+
+void DebugLine(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    // One write per line, so that lines of different threads do not mix.
+    std::fputs(text, stderr);
+    std::fflush(stderr);
 }
 
 } // namespace qx

@@ -64,6 +64,9 @@ State& Global();
 uint32_t NextSequence();
 // Appends one line to a debug file of the debug folder; nothing when the setting is off.
 void DebugFileLine(const char* file, const char* line);
+// Writes one trace line where a developer watching the plug-in reads it: the debugger output
+// of the vendor's own platform has no counterpart here, so it is standard error.
+void DebugLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Event path (QxEvents.cpp).
 int32_t OnQxMessage(int32_t type, int32_t login, const void* buffer, int32_t length, intptr_t user);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -284,6 +286,84 @@ TEST_F(QxPluginTest, SnapshotsAndDownloadsReportTheVendorsResult)
                                             reinterpret_cast<intptr_t>(target.c_str()), 0, 0, 0);
     ASSERT_GE(down, 1);
     EXPECT_EQ(0, api.SDK_StopDown(down));
+}
+
+// The trace lines a developer follows on standard error: a login, a live stream of the
+// kind-coded form, a channel talk with audio both ways, and the logout, in that order.
+TEST_F(QxPluginTest, TraceLinesFollowLoginsStreamsAndTalk)
+{
+    testing::internal::CaptureStderr();
+    const int32_t handle = Login();
+    const int32_t real = handle >= 1 ? api.SDK_RealPlay_V30(handle, 3, 0, nullptr, nullptr, 0, 0, 0, 0) : -1;
+    const int32_t stopped = real >= 1 ? api.SDK_StopRealPlay(real, 3) : -1;
+    uint8_t format[80] = {};
+    api.SDK_ApplyTalk(handle, 0, format);
+    static std::atomic<int> heard{0};
+    heard = 0;
+    const SDK_TalkDataCallback onAudio = [](int32_t, const uint8_t*, int32_t, void*) -> int32_t {
+        ++heard;
+        return 0;
+    };
+    const int32_t talk = api.SDK_StartTalk(5, handle, 0, reinterpret_cast<const int32_t*>(format), onAudio, nullptr);
+    const std::vector<uint8_t> pcm(1500, 0);
+    const int32_t sent = talk >= 1 ? api.SDK_SendTalkData(talk, pcm.data(), 1500) : -1;
+    const std::vector<uint8_t> deviceAudio(640, 7);
+    const int32_t spoke = talk >= 1 ? sim.SendDeviceAudio(talk, deviceAudio.data(), 640) : 0;
+    // The stand-in's flush returns once its queued deliveries, this audio's included, are made.
+    const bool delivered = spoke == 1 && sim.Flush(5000) == 1 && heard.load() > 0;
+    const int32_t ended = talk >= 1 ? api.SDK_StopTalk(talk) : -1;
+    const int32_t out = api.SDK_Logout(handle);
+    const std::string trace = testing::internal::GetCapturedStderr();
+
+    ASSERT_GE(handle, 1);
+    ASSERT_GE(real, 1);
+    ASSERT_EQ(0, stopped);
+    ASSERT_GE(talk, 1);
+    EXPECT_GT(sent, 0);
+    EXPECT_TRUE(delivered) << "the device's audio reached the host";
+    EXPECT_EQ(0, ended);
+    EXPECT_EQ(0, out);
+    const std::string h = std::to_string(handle), r = std::to_string(real), t = std::to_string(talk);
+    const std::vector<std::string> expected = {
+        "Kelmar device 127.0.0.1 login, result : " + h + " \r\n",
+        "Kelmar device " + h + " start realplay " + r + " \r\n",
+        "Kelmar realplay " + r + " stop \r\n",
+        "Kelmar device " + h + " talk start, result : " + t + " \r\n",
+        "Kelmar talk " + t + " send data \r\n",
+        "Kelmar talk " + t + " send data \r\n",
+        "Kelmar Audio format qx bufsize recv len : 640 \r\n",
+        "Kelmar talk " + t + " end \r\n",
+        "Kelmar device " + h + " logout \r\n",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = trace.find(line, at);
+        ASSERT_NE(std::string::npos, found) << "missing, or out of order: " << line << "\n" << trace;
+        at = found + line.size();
+    }
+    EXPECT_EQ(std::string::npos, trace.find("send data", at)) << "1,500 bytes are two whole blocks\n" << trace;
+}
+
+// A refused live stream is told on the console by the plain form only.
+TEST_F(QxPluginTest, OnlyThePlainLiveFormReportsItsRefusal)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    ASSERT_EQ(0, api.SDK_SetPrintDebugSwitch(2));
+    struct Case {
+        bool plain;
+        bool reported;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        testing::internal::CaptureStdout();
+        const int32_t result = c.plain ? api.SDK_RealPlay(handle, 4, 99, nullptr, nullptr, 0, 0, 0, nullptr)
+                                       : api.SDK_RealPlay_V30(handle, 4, 99, nullptr, nullptr, 0, 0, 0, 0);
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(-9967, result) << "channel 99 does not exist";
+        EXPECT_EQ(c.reported, console.find("[Kelmar]QXNET_RealPlay fail, ret = 0, error = ") != std::string::npos)
+            << (c.plain ? "plain form: " : "kind-coded form: ") << console;
+    }
+    EXPECT_EQ(0, api.SDK_Logout(handle));
 }
 
 TEST_F(QxPluginTest, ArmingSwitchIsEditedAsJson)
