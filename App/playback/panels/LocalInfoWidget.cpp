@@ -38,6 +38,16 @@ LocalTableWidget::LocalTableWidget(QWidget* parent) : QTableWidget(parent)
                                  "QHeaderView::section{min-height:33px;background:%3;color:white;border:none;}"
                                  "QTableWidget::item:selected{background:%4;}")
                       .arg(rgb(t->contentColor()), rgb(t->titleColor()), rgb(t->labelBgColor()), rgb(t->selectedColor())));
+    // A thin bar over the table's own colours: a translucent handle, arrows on both ends.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{width:10px;background:transparent;padding-top:9px;padding-bottom:9px;}"
+        "QScrollBar::handle:vertical{width:8px;background:rgba(0,0,0,25%);border-radius:4px;min-height:20px;}"
+        "QScrollBar::handle:vertical:hover{width:8px;background:rgba(0,0,0,50%);border-radius:4px;min-height:20px;}"
+        "QScrollBar::sub-line:vertical{height:9px;width:8px;border-image:url(:/common/up);subcontrol-position:top;}"
+        "QScrollBar::sub-line:vertical:hover{border-image:url(:/common/up_hover);}"
+        "QScrollBar::add-line:vertical{height:9px;width:8px;border-image:url(:/common/down);subcontrol-position:bottom;}"
+        "QScrollBar::add-line:vertical:hover{border-image:url(:/common/down_hover);}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:rgba(0,0,0,10%);}"));
 }
 
 void LocalTableWidget::resizeEvent(QResizeEvent* event)

@@ -65,7 +65,11 @@ LocalVideoWidget::LocalVideoWidget(QWidget* parent) : QWidget(parent)
     m_videoRadio = new QRadioButton(tr("Video"), conditionPane);
     m_pictureRadio = new QRadioButton(tr("Picture"), conditionPane);
     const QString radioStyle = QStringLiteral("QRadioButton{spacing: 5px;font-size:12px;color:#ffffff;}"
-                                              "QRadioButton::indicator{width:12px;height:12px;}");
+                                              "QRadioButton::indicator{width:12px;height:12px;}"
+                                              "QRadioButton::indicator:checked{image:url(:/common/radio_checked);}"
+                                              "QRadioButton::indicator:disabled{image:url(:/common/radio_normal);}"
+                                              "QRadioButton::indicator:unchecked{image:url(:/common/radio_normal);}"
+                                              "QRadioButton::indicator:unchecked:hover{image:url(:/common/radio_normal);}");
     m_videoRadio->setStyleSheet(radioStyle);
     m_pictureRadio->setStyleSheet(radioStyle);
     m_videoRadio->setChecked(true);

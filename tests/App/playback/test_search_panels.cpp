@@ -17,6 +17,8 @@
 #include "timeinput/ZTimeEdit.h"
 
 #include <QDir>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -248,4 +250,31 @@ TEST_F(SearchPanelTest, ThePageFrameShowsItsTitleBarAndBottomBarOnlyDetached)
     frame.closeClicked();
     EXPECT_EQ(frame.maxButton()->toolTip(), QStringLiteral("Max"));
     EXPECT_EQ(closes.count(), 1);
+}
+
+// The local list's vertical scroll bar is the thin one with arrows on both ends, and the
+// local panel's Video / Picture choice shows the radio pictures of the program's other
+// pages rather than the platform's indicator.
+TEST_F(SearchPanelTest, LocalListScrollBarAndRadioPictures)
+{
+    LocalInfoWidget view;
+    QScrollBar* bar = view.table()->verticalScrollBar();
+    bar->ensurePolished();
+    EXPECT_EQ(bar->sizeHint().width(), 10);
+    const QString sheet = bar->styleSheet();
+    for (const char* part : {"border-image:url(:/common/up);", "border-image:url(:/common/down_hover);",
+                             "background:rgba(0,0,0,25%);", "background:rgba(0,0,0,50%);",
+                             "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:rgba(0,0,0,10%);}"})
+        EXPECT_TRUE(sheet.contains(QLatin1String(part))) << part;
+
+    LocalVideoWidget panel;
+    const QList<QRadioButton*> radios = panel.findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 2);
+    for (QRadioButton* radio : radios) {
+        const QString style = radio->styleSheet();
+        EXPECT_TRUE(style.contains(QStringLiteral("QRadioButton::indicator:checked{image:url(:/common/radio_checked);}")))
+            << radio->text().toStdString();
+        EXPECT_TRUE(style.contains(QStringLiteral("QRadioButton::indicator:unchecked{image:url(:/common/radio_normal);}")))
+            << radio->text().toStdString();
+    }
 }
