@@ -43,7 +43,11 @@ CopyPlanWidget::CopyPlanWidget(QWidget* parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{width:10px;background:#2D3A50;}QScrollBar::handle:vertical{background:#5e718e;}"));
+        "QScrollBar:vertical{width:10px;background:#2D3A50;}"
+        "QScrollBar::handle:vertical{background:#5e718e;min-height:20px;}"
+        "QScrollBar::add-line:vertical{image:url(:/common/down);}QScrollBar::sub-line:vertical{image:url(:/common/up);}"
+        "QScrollBar::add-line:vertical:hover{image:url(:/common/down_hover);}"
+        "QScrollBar::sub-line:vertical:hover{image:url(:/common/up_hover);}"));
     scroll->setWidget(m_drawer);
     auto* strip = new QWidget(this);
     strip->setFixedHeight(36);

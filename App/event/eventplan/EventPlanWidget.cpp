@@ -426,11 +426,21 @@ void EventPlanWidget::onSlotChangedSkin(bool defaultSkin)
 void EventPlanWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::instance()->backColor());
-    if (m_dragOut) {
-        painter.setPen(QPen(Theme::instance()->titleColor(), 1));
-        painter.setBrush(Theme::instance()->titleColor());
+    Theme* theme = Theme::instance();
+    painter.fillRect(rect(), theme->backColor());
+    if (!m_dragOut) {
+        return;
+    }
+    if (theme->isDefaultSkin()) {
+        painter.setPen(QPen(theme->titleColor(), 1));
+        painter.setBrush(theme->titleColor());
         painter.drawRect(0, 0, width(), 40);
+        return;
+    }
+    // A picture skin covers the whole window, title band included, as on the other pages.
+    const QPixmap skin = theme->skinPixmap(false);
+    if (!skin.isNull()) {
+        painter.drawPixmap(rect(), skin);
     }
 }
 

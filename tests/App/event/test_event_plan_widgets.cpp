@@ -8,6 +8,7 @@
 #include "CCommon.h"
 #include "CDevManager.h"
 #include "EventPlanDataTransferStation.h"
+#include "Theme.h"
 #include "basedata/BaseDataDatabase.h"
 #include "services/ProgramServices.h"
 #include "common/EventPrompt.h"
@@ -34,6 +35,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QProcess>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -401,6 +403,34 @@ TEST_F(EventPlanWidgetsTest, CopyDialogsRefuseAnEmptyChoiceAndAskOnlyWhenCopying
     plan.cancelButton()->click();
     EXPECT_TRUE(prompts.isEmpty()) << "no question on Cancel";
     EXPECT_EQ(plan.result(), -1);
+}
+
+TEST_F(EventPlanWidgetsTest, OwnWindowTitleBandFollowsThePictureSkin)
+{
+    // A plain picture of one colour stands in for a skin: its colour must show where the
+    // title band of the page's own window has no child.
+    QTemporaryDir skinFolder;
+    ASSERT_TRUE(skinFolder.isValid());
+    const QString skinPath = skinFolder.filePath(QStringLiteral("skin.png"));
+    const QColor skinColour(0x12, 0x34, 0x56);
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(skinColour);
+    ASSERT_TRUE(picture.save(skinPath));
+
+    EventPlanWidget page;
+    page.resize(1420, 670);
+    page.setDragOutOn();
+    const QPoint inBand(320, 20);
+    ASSERT_TRUE(Theme::instance()->isDefaultSkin());
+    EXPECT_EQ(page.grab().toImage().pixelColor(inBand), Theme::instance()->titleColor());
+
+    Theme::instance()->setSkin(skinPath);
+    ASSERT_FALSE(Theme::instance()->isDefaultSkin());
+    const QImage skinned = page.grab().toImage();
+    Theme::instance()->setSkin(QString::fromLatin1(Theme::kDefaultSkinPath));
+    EXPECT_EQ(skinned.pixelColor(inBand), skinColour);
+    // Back on the default skin, the band is drawn in the title colour again.
+    EXPECT_EQ(page.grab().toImage().pixelColor(inBand), Theme::instance()->titleColor());
 }
 
 TEST_F(EventPlanWidgetsTest, PageChecksBeforeCopyingAndCopiesToOtherEvents)
