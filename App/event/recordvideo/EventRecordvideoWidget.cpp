@@ -129,6 +129,11 @@ void EventRecordvideoWidget::onClickedPlay()
     const bool alarmVideo = savesAlarmVideo();
     const Status alarm = query(3);
     const Status remote = query(1);
+    qDebug() << "----playing status----" << start << end << (remote.playing > 0 ? remote.playing : alarm.playing)
+             << remote.paused << remote.stepping;
+    DeviceRecord device;
+    CDevManager::GetInstance()->GetDeviceInfo(m_record.dev, device);
+    qDebug() << "-----alarm video-----" << alarm.paused << device.saveAlarmVideo;
     CCommon* core = CCommon::GetInstance();
     if (remote.stepping > 0) {
         core->NormalPlayback(window());
@@ -158,7 +163,7 @@ void EventRecordvideoWidget::onClickedPlay()
             setPlaybackActive(true);
         };
         if (playback > 0) {
-            qDebug() << "----stop the channel's other playback:" << m_record.dev << m_record.chan;
+            qDebug() << "----停止通道其他的回放：" << m_record.dev << m_record.chan;
             core->StopPlayback(m_record.dev, m_record.chan, 0, 1, 0);
             // The device needs a moment after the stop; a single-shot wait keeps the GUI free.
             QTimer::singleShot(20, this, startNow);
@@ -171,6 +176,7 @@ void EventRecordvideoWidget::onClickedPlay()
 
 void EventRecordvideoWidget::onClickedPause()
 {
+    qDebug() << "1111------EventRecordvideoWidget::onClickedPause------" << m_record.id << m_record.dev << m_record.chan;
     CCommon* core = CCommon::GetInstance();
     if (savesAlarmVideo()) {
         core->PauseAlarmVideo(QString::number(m_record.dev), m_record.chan, 1);
@@ -187,6 +193,8 @@ void EventRecordvideoWidget::onClickedPause()
 
 void EventRecordvideoWidget::onClickedStop()
 {
+    qDebug() << "------EventRecordvideoWidget::onClickedStop------" << static_cast<qint64>(m_video->internalWinId())
+             << m_record.dev << m_record.chan;
     CCommon* core = CCommon::GetInstance();
     Status s;
     if (savesAlarmVideo()) {
@@ -383,6 +391,7 @@ void EventRecordvideoWidget::onSlotReceiveNotify(void* pMsg)
                 CCommon::GetInstance()->CloseRecordSearch(m_record.dev, m_record.chan, 0);
                 m_saving = false;
             }
+            qDebug() << "-------------------------收到停止播放信号";
             setPlaybackActive(false);
             m_video->update();
             m_recIndicator->hide();
