@@ -16,7 +16,8 @@ constexpr const char* discovery_to = "urn:schemas-xmlsoap-org:ws:2005:04:discove
 constexpr const char* probe_action = "http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe";
 
 // The generated table with WS-Addressing 2004/08 (what ONVIF devices speak on the wire) and
-// the ONVIF network prefix of the Types value.
+// the ONVIF network prefix of the Types value. The prefix is "dn", as ONVIF's own examples
+// write it: some cameras compare the Types text literally and stay silent for any other.
 std::vector<Namespace> discovery_namespaces()
 {
     std::vector<Namespace> table;
@@ -26,7 +27,7 @@ std::vector<Namespace> discovery_namespaces()
             entry.ns = "http://schemas.xmlsoap.org/ws/2004/08/addressing";
         table.push_back(entry);
     }
-    table.push_back({"tdn", "http://www.onvif.org/ver10/network/wsdl", nullptr, nullptr});
+    table.push_back({"dn", "http://www.onvif.org/ver10/network/wsdl", nullptr, nullptr});
     table.push_back({nullptr, nullptr, nullptr, nullptr});
     return table;
 }
@@ -56,7 +57,7 @@ int discovery_probe::probe(const probe_options& options, const match_handler& ha
     in_addr local {};   // outlives every soap_end of the receive loop
     if (!options.interface_address.empty() && inet_pton(AF_INET, options.interface_address.c_str(), &local) == 1)
         context->ipv4_multicast_if = reinterpret_cast<char*>(&local);
-    for (const char* types : {"tds:Device", "tdn:NetworkVideoTransmitter"}) {
+    for (const char* types : {"tds:Device", "dn:NetworkVideoTransmitter"}) {
         set_header(context);
         wsdd__ProbeType request;
         request.Types = const_cast<char*>(types);

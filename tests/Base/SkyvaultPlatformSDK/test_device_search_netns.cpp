@@ -162,7 +162,7 @@ TEST_F(SearchInANamespace, OneProbeOfEachTypePerAdapterAndEveryAnswerListed)
     EXPECT_EQ(o.records, want);
     EXPECT_EQ(o.written, 4 * static_cast<int32_t>(sizeof(Yk_SearchRecord)));
     wait_until_idle();
-    const std::vector<std::string> types{"tds:Device", "tdn:NetworkVideoTransmitter"};
+    const std::vector<std::string> types{"tds:Device", "dn:NetworkVideoTransmitter"};
     EXPECT_EQ(probes_heard(*first), types);
     EXPECT_EQ(probes_heard(*second), types);
 }

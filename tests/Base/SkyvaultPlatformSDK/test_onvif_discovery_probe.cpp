@@ -55,7 +55,8 @@ TEST(OnvifDiscoveryProbe, TwoProbesWithTheirOwnMessageIds)
     const auto lines = probes_seen(responder, 2);
     ASSERT_EQ(lines[0].substr(0, 11), "PROBE uuid:");
     EXPECT_NE(lines[0].find("tds:Device"), std::string::npos);
-    EXPECT_NE(lines[1].find("NetworkVideoTransmitter"), std::string::npos);
+    // The second Probe's Types text exactly as ONVIF writes it: some cameras compare it literally.
+    EXPECT_NE(lines[1].find(" dn:NetworkVideoTransmitter "), std::string::npos) << lines[1];
     // The addressing form ONVIF devices expect on the wire.
     EXPECT_NE(lines[0].find(" http://schemas.xmlsoap.org/ws/2004/08/addressing"), std::string::npos) << lines[0];
     const std::string id0 = lines[0].substr(6, lines[0].find(' ', 6) - 6);
