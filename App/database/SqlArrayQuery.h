@@ -7,6 +7,7 @@
 #include "SqlDebug.h"
 #include "SqlFilter.h"
 #include "SqlRecordText.h"
+#include "SqlRowCollect.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -50,27 +51,8 @@ int run(SqlConnection &connection, const char *where, const QString &sql, const 
             SqlDebug::queryFailed(where, query);
         return 0;
     }
-    // Rows go straight into the array handed out; it grows by doubling and may be larger
-    // than the count (the caller frees it as an array whatever its size).
-    std::size_t capacity = expectedRows > 0 ? static_cast<std::size_t>(expectedRows) : 16;
-    T *array = nullptr;
-    std::size_t n = 0;
-    while (query.next()) {
-        if (!array) {
-            array = new T[capacity];
-        } else if (n == capacity) {
-            T *grown = new T[capacity * 2];
-            std::move(array, array + n, grown);
-            delete[] array;
-            array = grown;
-            capacity *= 2;
-        }
-        fill(query, array[n++]);
-    }
-    *out = array;
-    if (count)
-        *count = static_cast<int>(n);
-    return static_cast<int>(n);
+    return SqlRowCollect::collect(out, count, expectedRows, [&query] { return query.next(); },
+                                  [&](T &record) { fill(query, record); });
 }
 
 // Runs a statement with the filter's values bound; the result of executing. A failure is

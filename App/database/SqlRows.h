@@ -12,6 +12,7 @@
 #include "SqlDebug.h"
 #include "SqlFilter.h"
 #include "SqlRecordText.h"
+#include "SqlRowCollect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -106,25 +107,8 @@ int read(SqlConnection &connection, const char *where, const QString &sql, const
     SqlRows rows(connection, where, sql, filter, quiet, keep);
     if (!rows.ok())
         return 0;
-    std::size_t capacity = expectedRows > 0 ? static_cast<std::size_t>(expectedRows) : 16;
-    T *array = nullptr;
-    std::size_t n = 0;
-    while (rows.next()) {
-        if (!array) {
-            array = new T[capacity];
-        } else if (n == capacity) {
-            T *grown = new T[capacity * 2];
-            std::move(array, array + n, grown);
-            delete[] array;
-            array = grown;
-            capacity *= 2;
-        }
-        fill(rows.row(), array[n++]);
-    }
-    *out = array;
-    if (count)
-        *count = static_cast<int>(n);
-    return static_cast<int>(n);
+    return SqlRowCollect::collect(out, count, expectedRows, [&rows] { return rows.next(); },
+                                  [&](T &record) { fill(rows.row(), record); });
 }
 
 } // namespace SqlRowArray
