@@ -154,9 +154,11 @@ void AddCruisePointWidget::cancelSlot()
 void AddCruisePointWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Theme::instance()->contentColor());
-    p.setPen(Theme::instance()->labelBgColor());
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QColor content = Theme::instance()->contentColor();
+    p.fillRect(rect(), content);
+    // The inner line is in the ground's own colour: the dialog shows no frame of its own.
+    p.setPen(content);
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 void AddCruisePointWidget::mousePressEvent(QMouseEvent* event)

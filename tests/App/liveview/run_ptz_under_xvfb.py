@@ -237,7 +237,17 @@ class PtzRun(liverun.Checks):
         self.move_click(*table_add)
         found = wait_for(lambda: self.window_of_size(proc.pid, *ADD_DIALOG_SIZE), 20, "the add point dialog")
         g = found[1]
-        self.grab("add_point_dialog")
+        # The dialog is one flat panel in the content colour: its edge pixels are those just
+        # inside it (a frame line in another colour would differ), once it has painted.
+        x, y, w, h = g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]
+        edges = ((x, y), (x + 1, y + 1), (x + w // 2, y), (x, y + h // 2), (x + w - 1, y + h - 1),
+                 (x + w - 2, y + h - 2), (x + w // 2, y + h - 1))
+
+        def flat_panel():
+            shot = self.grab("add_point_dialog")
+            inner = shot.at(x + 3, y + 3)
+            return max(inner) >= 10 and all(shot.at(*e) == inner for e in edges)
+        wait_for(flat_panel, 30, "the add point dialog painted as one flat panel, without a frame line")
         if os.environ.get("PTZ_CRUISE_PROBE") == "1":
             fail("probe: dialog at %s" % g)
         at = lambda x, y: (g["X"] + x, g["Y"] + y)  # noqa: E731
