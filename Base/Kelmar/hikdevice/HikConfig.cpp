@@ -49,12 +49,14 @@ PtzMapping MapPtz(int32_t host, bool stop)
     }
 }
 
-bool ReadConfig(int32_t login, uint32_t command, int32_t channel, std::vector<uint8_t>& block)
+// A read that succeeds; with needData, also one that returned some bytes (the channel list
+// stops at a channel the device has nothing for).
+bool ReadConfig(int32_t login, uint32_t command, int32_t channel, std::vector<uint8_t>& block, bool needData = false)
 {
     uint32_t returned = 0;
     return Sdk().NET_DVR_GetDVRConfig(login, command, channel, block.data(), static_cast<uint32_t>(block.size()),
                                       &returned) != 0 &&
-           returned > 0;
+           (!needData || returned > 0);
 }
 
 uint16_t U16(const std::vector<uint8_t>& block, size_t offset)
@@ -232,8 +234,8 @@ SDK_EXPORT int32_t SDK_GetChannelCfg(int32_t loginHandle, SDK_ChannelCfg* out, i
     int32_t filled = 0;
     for (int32_t index = 0; index < count; ++index) {
         const int32_t vendor = VendorChannel(loginHandle, index);
-        if (!ReadConfig(loginHandle, HCSDK_CFG_GET_PICTURE, vendor, picture) ||
-            !ReadConfig(loginHandle, HCSDK_CFG_COMPRESSION, vendor, compression))
+        if (!ReadConfig(loginHandle, HCSDK_CFG_GET_PICTURE, vendor, picture, true) ||
+            !ReadConfig(loginHandle, HCSDK_CFG_COMPRESSION, vendor, compression, true))
             break;
         SDK_ChannelCfg& e = out[filled++];
         std::memcpy(e.name, picture.data() + 4, 31);

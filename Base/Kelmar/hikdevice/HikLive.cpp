@@ -56,7 +56,7 @@ SDK_EXPORT int32_t SDK_Init(SDK_DisconnectCallback onDisconnect, intptr_t, void*
     if (!state.g722Decoder)
         state.g722Decoder = Sdk().NET_DVR_InitG722Decoder(16000);
     if (!state.poller) {
-        state.poller = new PlayBackPosition();
+        state.poller = new CPlayBackPosition();
         state.poller->Start();
     }
     return 0;

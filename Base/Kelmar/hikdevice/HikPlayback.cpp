@@ -106,7 +106,7 @@ int32_t StartPlayback(PlaybackRequest& request, int32_t handle)
     PlusCallBack* dispatcher = PlusCallBack::Instance();
     dispatcher->AddPlaybackData(request.hostHandle, handle, request.plainPosition, request.streamPosition,
                                 request.extra, request.plainData, request.streamData, request.user);
-    if (!Sdk().NET_DVR_SetPlayDataCallBack(handle, PlaybackDataHook, nullptr)) {
+    if (!Sdk().NET_DVR_SetPlayDataCallBack(handle, PlaybackDataHook, request.user)) {
         KLOG(LOG_FATAL, "NET_DVR_SetPlayDataCallBack fail, playbackHandle = %d, error = %d, msg = %s", handle,
              LastError(), LastErrorText());
         return SDK_ERR_PLAYBACK_HOOK;
@@ -116,7 +116,7 @@ int32_t StartPlayback(PlaybackRequest& request, int32_t handle)
              LastError(), LastErrorText());
         return SDK_ERR_START_PLAYBACK;
     }
-    PlayBackPosition::Add(handle);
+    CPlayBackPosition::Add(handle);
     request.playbackHandle = handle;
     request.speedNumerator = 1;
     request.speedDenominator = 1;
@@ -302,7 +302,7 @@ SDK_EXPORT int32_t SDK_StopPlayBack(int32_t playbackHandle, int32_t hostHandle)
              LastError(), LastErrorText());
         return SDK_ERR_STOP_PLAYBACK;
     }
-    PlayBackPosition::Remove(playbackHandle);
+    CPlayBackPosition::Remove(playbackHandle);
     return 0;
 }
 
@@ -330,7 +330,7 @@ SDK_EXPORT int32_t SDK_SeekPlayBack(int32_t hostHandle, int32_t playbackHandle, 
         if (!PlusCallBack::Instance()->GetPlaybackRequest(hostHandle, &request))
             return SDK_ERR_SEEK;
         SDK_StopPlayBack(request.playbackHandle, hostHandle);
-        PlayBackPosition::Remove(request.playbackHandle);
+        CPlayBackPosition::Remove(request.playbackHandle);
         const std::time_t seconds = static_cast<std::time_t>(time);
         std::tm local{};
         localtime_r(&seconds, &local);

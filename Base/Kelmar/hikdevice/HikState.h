@@ -7,13 +7,13 @@
 
 namespace hik {
 
-class PlayBackPosition;
+class CPlayBackPosition;
 
 struct State {
     std::atomic<int32_t> listenHandle{-1};
     void* g722Encoder = nullptr;
     void* g722Decoder = nullptr;
-    PlayBackPosition* poller = nullptr;
+    CPlayBackPosition* poller = nullptr;
     std::mutex mutex; // guards the codec handles and the poller pointer against Init/CleanUp
 };
 

@@ -24,20 +24,20 @@ std::list<int32_t>& List()
 }
 } // namespace
 
-PlayBackPosition::PlayBackPosition() : ThreadBase(0) {}
+CPlayBackPosition::CPlayBackPosition() : ThreadBase(0) {}
 
-PlayBackPosition::~PlayBackPosition()
+CPlayBackPosition::~CPlayBackPosition()
 {
     Stop();
 }
 
-void PlayBackPosition::Add(int32_t playbackHandle)
+void CPlayBackPosition::Add(int32_t playbackHandle)
 {
     std::lock_guard<kelmar::PluginLock> guard(ListLock());
     List().push_back(playbackHandle);
 }
 
-void PlayBackPosition::Remove(int32_t playbackHandle)
+void CPlayBackPosition::Remove(int32_t playbackHandle)
 {
     std::lock_guard<kelmar::PluginLock> guard(ListLock());
     auto& list = List();
@@ -46,14 +46,14 @@ void PlayBackPosition::Remove(int32_t playbackHandle)
         list.erase(it);
 }
 
-bool PlayBackPosition::Contains(int32_t playbackHandle)
+bool CPlayBackPosition::Contains(int32_t playbackHandle)
 {
     std::lock_guard<kelmar::PluginLock> guard(ListLock());
     const auto& list = List();
     return std::find(list.begin(), list.end(), playbackHandle) != list.end();
 }
 
-int32_t PlayBackPosition::Run()
+int32_t CPlayBackPosition::Run()
 {
     std::vector<int32_t> handles;
     {
@@ -68,11 +68,12 @@ int32_t PlayBackPosition::Run()
         if (!ApiLoaded())
             break;
         uint32_t position = 0;
-        const bool ok = Sdk().NET_DVR_PlayBackControl(handle, HCSDK_PLAY_GET_POS, 0, &position) != 0;
+        const int ret = Sdk().NET_DVR_PlayBackControl(handle, HCSDK_PLAY_GET_POS, 0, &position);
+        const bool ok = ret != 0;
         kelmar::PlusCallBack* dispatcher = kelmar::PlusCallBack::Existing();
         if (!ok || position == 100) {
             Remove(handle);
-            KLOG(kelmar::LOG_FATAL, "NET_DVR_PlayBackControl get pos ret = %d, Position Value = %d.\n", ok ? 1 : 0,
+            KLOG(kelmar::LOG_FATAL, "NET_DVR_PlayBackControl get pos ret = %d, Position Value = %d.\n", ret,
                  static_cast<int>(position));
             if (ok && dispatcher)
                 dispatcher->OnPlaybackPosition(handle, 100, 100);

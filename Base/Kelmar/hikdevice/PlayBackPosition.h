@@ -10,10 +10,10 @@
 
 namespace hik {
 
-class PlayBackPosition : public kelmar::ThreadBase {
+class CPlayBackPosition : public kelmar::ThreadBase {
 public:
-    PlayBackPosition();
-    ~PlayBackPosition() override;
+    CPlayBackPosition();
+    ~CPlayBackPosition() override;
 
     int32_t Run() override;
 
