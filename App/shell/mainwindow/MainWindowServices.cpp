@@ -9,6 +9,8 @@
 #include "ClearLogs.h"
 #include "EventPlanDataTransferStation.h"
 #include "EventPlanManage.h"
+#include "LivePushVideoGrid.h"
+#include "pushdetails/PushDetails.h"
 #include "FacadeAlarmNotifier.h"
 #include "GateGuardService.h"
 #include "GlobalDataCenter.h"
@@ -64,6 +66,10 @@ void MainWindow::prepareServices()
     // The gate-guard manager is made by the registry's constructor, which connects its
     // offline signal; it starts the terminals' listener when an address is configured.
     GateGuardService::setFactory([] { return new CGateGuardManager(); });
+    // The alarm push video window plays in the live view's grid and lists the alarm's linked
+    // channels in its own pane.
+    installLivePushVideoGrid();
+    PushDetails::installAsPushPanel();
     CDevManager::GetInstance();
     SqlEventDatabase* events = SqlEventDatabase::instance();
     SqlLogDatabase::instance();
