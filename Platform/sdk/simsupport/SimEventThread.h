@@ -62,6 +62,13 @@ public:
         events_.clear();
     }
 
+    // Whether a stop has been asked for and no start came since.
+    bool Stopping()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return stop_;
+    }
+
     void Post(std::function<void()> event)
     {
         {
