@@ -57,13 +57,7 @@ TEST(SimEventThread, FlushWaitsForTheRunningEvent)
     });
     entered.get_future().wait();
     // The queue is empty while the event runs: Flush must still wait for it.
-    // The running event is let go only once the stop has been asked for, so the next event
-    // cannot slip in between.
-    std::thread releaser([&] {
-        while (!events.Stopping())
-            std::this_thread::yield();
-        release.set_value();
-    });
+    std::thread releaser([&] { release.set_value(); });
     ASSERT_TRUE(events.Flush(kWaitMs));
     EXPECT_TRUE(done);
     releaser.join();
@@ -102,7 +96,13 @@ TEST(SimEventThread, StopDropsWhatHasNotRunAndAStartRunsAgain)
     });
     entered.get_future().wait();
     events.Post([&] { ++later; });
-    std::thread releaser([&] { release.set_value(); });
+    // The running event is let go only once the stop has been asked for, so the next event
+    // cannot slip in between.
+    std::thread releaser([&] {
+        while (!events.Stopping())
+            std::this_thread::yield();
+        release.set_value();
+    });
     events.Stop();
     releaser.join();
     EXPECT_EQ(later, 0);
