@@ -48,6 +48,11 @@ SANITIZER_MARKERS = ("ERROR: LeakSanitizer", "ERROR: AddressSanitizer", "runtime
 MISSING_PICTURE_WARNINGS = ("null pixmap", "Cannot open file ':/", "QPixmap::scaled")
 
 
+# shot(): how often the screen is grabbed until two grabs agree, and for how long at most.
+SETTLE_INTERVAL = 0.2
+SETTLE_BOUND = 5.0
+
+
 def fail(message):
     print("FAIL: " + message, flush=True)
     sys.exit(1)
@@ -170,6 +175,11 @@ class Run:
             if geometry.get("WIDTH", 0) > 100:
                 found.append((wid, geometry))
         return found
+
+    def window_ids(self, pid):
+        """The ids of every visible window of the process, of any size (pop-up lists and
+        menus included)."""
+        return set(self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split())
 
     def window_of_size(self, pid, width, height=None):
         for wid, g in self.windows(pid):
@@ -307,8 +317,66 @@ class Run:
         self.tool("xdotool", "mousemove", str(geometry["X"] + x), str(geometry["Y"] + y), "click", "1")
 
     def shot(self, name):
-        time.sleep(1.0)  # let the last paint land (shot_painted and shot_changed wait for it instead)
+        """A screenshot once the screen has settled (see settle()); shot_painted and
+        shot_changed wait for a picture of their own instead."""
+        self.settle()
         return self.grab(name)
+
+    def settle(self, bound=SETTLE_BOUND):
+        """Waits until the last input's paint has landed: the screen reads the same in two
+        grabs one interval apart, the first taken an interval after the call (the program has
+        had its input by then), while no program of the run was busy in its GUI thread (one
+        still working on a click has painted nothing yet, so an unchanged screen proves
+        nothing then). A screen that never settles (a video playing) is taken as it is after
+        the bound. Whether it settled."""
+        end = time.monotonic() + bound
+        time.sleep(SETTLE_INTERVAL)
+        last, ticks = self.screen_pixels(), self.gui_ticks()
+        while time.monotonic() < end:
+            time.sleep(SETTLE_INTERVAL)
+            now, busy = self.screen_pixels(), self.gui_busy(ticks)
+            if now == last and not busy:
+                return True
+            last, ticks = now, self.gui_ticks()
+        print("the screen had not settled after %.0f s (%s): taken as it is"
+              % (bound, "a program busy" if now == last else "still changing"), flush=True)
+        return False
+
+    def screen_pixels(self):
+        """The whole screen's pixels, to tell whether anything is still being painted."""
+        return subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, check=True).stdout
+
+    def gui_ticks(self):
+        """The CPU time (clock ticks) and state of each program's main thread, the one that
+        handles input and paints: {pid: (ticks, state, when read), ...}."""
+        program = os.path.realpath(self.program)
+        seen = {}
+        for pid in self.processes_with_key():
+            try:
+                if os.path.realpath("/proc/%d/exe" % pid) != program:
+                    continue
+                with open("/proc/%d/task/%d/stat" % (pid, pid)) as f:
+                    # The fields after the command's name in parentheses: state is the
+                    # first, user and system time the 12th and 13th.
+                    fields = f.read().rpartition(")")[2].split()
+            except OSError:
+                continue
+            seen[pid] = (int(fields[11]) + int(fields[12]), fields[0], time.monotonic())
+        return seen
+
+    def gui_busy(self, before):
+        """Whether a program's main thread is running now, or has been running for a quarter
+        of the time since `before` (gui_ticks()): it is still handling input."""
+        hz = os.sysconf("SC_CLK_TCK")
+        for pid, (ticks, state, at) in self.gui_ticks().items():
+            if state in ("R", "D"):
+                return True
+            if pid in before:
+                used = (ticks - before[pid][0]) / hz
+                if used > 0.25 * (at - before[pid][2]):
+                    return True
+        return False
 
     def screen(self, name):
         """A screenshot to read from, kept in the run's own folder (not among the shots)."""
@@ -706,8 +774,14 @@ class Run:
         fourth = self.start("fourth")
         found = wait_for(lambda: self.window_of_size(fourth.pid, 854, 558), 90, "the login dialog")
         for attempt in range(3):
-            self.click(found[1], 666 + 54, 10 + 15)  # the language box opens its list
-            time.sleep(1)
+            # The language box opens its list, a window of its own: the keys go to it once
+            # it shows (a click the dialog lost opens none, and is made again).
+            before = self.window_ids(fourth.pid)
+            self.click(found[1], 666 + 54, 10 + 15)
+            if not poll(lambda: self.window_ids(fourth.pid) - before, 10):
+                if attempt == 2:
+                    fail("the login dialog's language box opens no list")
+                continue
             self.tool("xdotool", "key", "Down")
             self.tool("xdotool", "key", "Return")
             if poll(lambda: self.box(fourth.pid), 10):
