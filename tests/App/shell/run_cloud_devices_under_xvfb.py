@@ -195,8 +195,10 @@ class CloudRun(liverun.Checks):
         wait_for(framed, 60, "Monitor 1")
         # The Cloud branch: its group opens on the camera's channel.
         self.move_click(*TREE_CLOUD_GROUP)
-        time.sleep(1)
         self.pointer_to(1000, 600)  # no hover light on the rows
+        # The group has opened once its channel row shows a channel picture, of either state.
+        wait_for(lambda: min(d for d, _, _ in self.channel_row(self.screen("tree.png"))) <= 12, 60,
+                 "the cloud group's channel row")
         tree = self.shot("cloud_tree")
         self.check_tree_online(tree.path)
         self.check_channel_name(tree.path)
@@ -289,15 +291,20 @@ class CloudRun(liverun.Checks):
         """The camera's channel row carries the online picture: its closest place in the row is
         close, the offline picture's is far (the row above is the camera's group, which has
         no state)."""
-        region = (1656, TREE_CLOUD_CHANNEL[1] - TREE_ROW_HEIGHT // 2, 1920 - 1656, TREE_ROW_HEIGHT)
-        near = find_picture(path, *region, os.path.join(PICTURES, "deviceTree", "channel.png"))
-        far = find_picture(path, *region, os.path.join(PICTURES, "deviceTree", "channel_offline.png"))
+        near, far = self.channel_row(path)
         print("the tree's channel row: online picture %.1f off at %d, %d, offline picture %.1f off"
               % (near + (far[0],)), flush=True)
         if near[0] > 12 or near[0] + 10 > far[0]:
             fail("the tree's cloud channel row does not show the online picture (%.1f against %.1f)"
                  % (near[0], far[0]))
         self.check("the Monitor tree shows the cloud camera's channel online")
+
+    def channel_row(self, path):
+        """Where the online and the offline channel pictures stand closest in the tree's
+        channel row: find_picture()'s (difference, left, top) for each."""
+        region = (1656, TREE_CLOUD_CHANNEL[1] - TREE_ROW_HEIGHT // 2, 1920 - 1656, TREE_ROW_HEIGHT)
+        return tuple(find_picture(path, *region, os.path.join(PICTURES, "deviceTree", picture))
+                     for picture in ("channel.png", "channel_offline.png"))
 
     def check_channel_name(self, path):
         # Glyphs of other characters match a CJK rendering poorly, and boxes drawn for glyphs a
