@@ -56,11 +56,19 @@ VIEW_MODEL_FACE = (30, 1041)
 EDIT_MODEL_FACE = (160, 1041)
 DELETE_MAP = (1459, BAR_Y)
 ADD_HOTZONE = (1589, BAR_Y)
+# A spot of the Add hotzone button away from its text: white while the editing buttons show.
+ADD_HOTZONE_FACE = (1589, 1041)
 THUMBNAIL = (110, 930)
 INMAP = (0xB3, 0x88, 0xFF)            # the tree's on-map mark
+WHITE = (255, 255, 255)
+TILE_PICTURE = (0xC8, 0xD3, 0xE0)     # the home page's tile pictures
 ONLINE = (0x4F, 0xC3, 0xF7)           # an online channel's pin
 SELECTED_BLUE = (0x1E, 0x8C, 0xE6)    # the theme's selected colour (labels of online icons)
 CARD_MORE = (425, 480)                # "More" of the first card in the event centre
+# Spots of the first card in the event centre: its action bar and its picture, and a spot of
+# the page's background right of the cards.
+CARD_SPOTS = ((100, 470), (100, 200))
+CENTRE_BACKGROUND = (1000, 500)
 TAB_ICON_BLUE = (68, 154, 234)
 SUB_DROP = (300, 900)
 MAIN_COLOUR = (0x3A, 0x6B, 0x45)
@@ -164,6 +172,50 @@ class EmapRun(liverun.LiveRun):
                     return True
         return False
 
+    def home_shown(self, img):
+        """The home page shows: the three tiles this run clicks show their pictures."""
+        return all(self.near(img, TILE_PICTURE, (x, y - 20), 14)
+                   for x, y in (EMAP_SHOW_TILE, EMAP_CONFIG_TILE, EVENT_CENTER_TILE))
+
+    def go_home(self):
+        """The Home tab, and the home page's tiles shown before one of them is clicked."""
+        self.move_click(*HOME_TAB)
+        wait_for(lambda: self.home_shown(self.grab("home_again")), 30, "the home page with its tiles")
+
+    def editing_buttons(self, shown, what):
+        """Waits for the mode buttons to show the edit model (its button in the selected blue,
+        the editing buttons such as Add hotzone shown) or the view model (its button blue, the
+        editing buttons gone)."""
+        face = EDIT_MODEL_FACE if shown else VIEW_MODEL_FACE
+
+        def showing():
+            img = self.grab(what)
+            return img.at(*face) == SELECTED_BLUE and (img.at(*ADD_HOTZONE_FACE) == WHITE) == shown
+        wait_for(showing, 30, what)
+
+    def editor_window(self, pid):
+        # The map editor: a frameless dialog of 500 x 300 over the page.
+        for wid, g in self.windows(pid):
+            if 480 <= g["WIDTH"] <= 560 and 280 <= g["HEIGHT"] <= 360 and self.top_level(wid):
+                return wid, g
+        return None
+
+    def open_editor(self, pid, point, name):
+        """Clicks what opens the map editor and waits for its window, with its name and
+        picture fields painted, before they are typed into."""
+        self.move_click(*point)
+        wait_for(lambda: self.editor_window(pid), 30, "the map editor's window (%s)" % name)
+
+        def fields():
+            img = self.grab(name)
+            return img.at(*EDITOR_NAME) == WHITE and img.at(*EDITOR_PATH) == WHITE
+        wait_for(fields, 30, "the map editor's fields (%s)" % name)
+
+    def visible_windows(self, pid):
+        # Every visible window of the process, menus included (they are narrower than the
+        # windows the harness lists).
+        return set(self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split())
+
     def save_editor(self, name, path):
         self.move_click(*EDITOR_NAME)
         self.tool("xdotool", "type", "--delay", "20", name)
@@ -205,9 +257,7 @@ class EmapRun(liverun.LiveRun):
         if abs(centre[0] - want[0]) > 6 or abs(centre[1] - want[1]) > 6:
             fail("the Add Map button is not centred")
         self.check("Emap Config on an empty database offers Add Map in the middle")
-        self.move_click(int(centre[0]), int(centre[1]))
-        time.sleep(1.5)
-        self.grab("editor")
+        self.open_editor(proc.pid, (int(centre[0]), int(centre[1])), "editor")
         self.save_editor("Ground", self.main_picture)
         wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap") == "1", 30, "the map row")
         row = self.db("db_emap.db", "select id||'|'||name||'|'||url||'|'||parent from table_emap")
@@ -224,10 +274,8 @@ class EmapRun(liverun.LiveRun):
 
         # Edit model, a hot zone, and channels dragged onto both maps.
         self.move_click(*EDIT_MODEL)
-        time.sleep(1)
-        self.move_click(*ADD_HOTZONE)
-        time.sleep(1.5)
-        self.grab("add_hotzone")
+        self.editing_buttons(True, "edit_model")
+        self.open_editor(proc.pid, ADD_HOTZONE, "add_hotzone")
         self.save_editor("Store", self.sub_picture)
         wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap where parent=%d" % main_id) == "1",
                  30, "the hot zone's map row")
@@ -240,10 +288,10 @@ class EmapRun(liverun.LiveRun):
             fail("no hot zone picture at scene (300, 200)")
         self.check("a hot zone added at its default place")
 
-        self.move_click(*TREE_LOCAL)
-        time.sleep(0.5)
-        self.move_click(*TREE_GROUP)
-        time.sleep(0.5)
+        # Local, then its group: each opens the row below the clicked one.
+        self.click_and_see(TREE_LOCAL, (1760, TREE_GROUP[1] - 3, 1900, TREE_GROUP[1] + 9), "the tree's group row")
+        self.click_and_see(TREE_GROUP, (1780, TREE_ROWS[(1, 1)] - 5, 1900, TREE_ROWS[(1, 1)] + 7),
+                           "the group's first channel row")
         drop_a = self.scene_to_screen(main_box, (1600, 1200), (600, 700))
         drop_b = self.scene_to_screen(main_box, (1600, 1200), (1100, 700))
         self.drag((TREE_X, TREE_ROWS[(1, 1)]), drop_a)
@@ -277,7 +325,7 @@ class EmapRun(liverun.LiveRun):
         self.move_click(*THUMBNAIL)
         self.wait_picture(MAIN_COLOUR, "back_to_main")
         self.move_click(*VIEW_MODEL)
-        time.sleep(1)
+        self.editing_buttons(False, "view_model_buttons")
         img = self.wait_picture(MAIN_COLOUR, "view_model")
         main_box = self.picture_box(img, MAIN_COLOUR)
         drop_a = self.scene_to_screen(main_box, (1600, 1200), (600, 700))
@@ -333,18 +381,22 @@ class EmapRun(liverun.LiveRun):
         self.control("alarm 127.0.0.1:8101 motion 1 start")
         self.expect_blinking(point_a, "D1_C1")
         # Ignore on its card in the event centre.
-        self.move_click(*HOME_TAB)
-        time.sleep(1)
+        self.go_home()
         self.move_click(*EVENT_CENTER_TILE)
-        time.sleep(2)
-        self.grab("event_centre")
+
+        def card(img):
+            background = img.at(*CENTRE_BACKGROUND)
+            return [img.at(*spot) != background for spot in CARD_SPOTS]
+        wait_for(lambda: (lambda i: not self.home_shown(i) and all(card(i)))(self.grab("event_centre")), 30,
+                 "the alarm's card in the event centre")
+        # "More" opens its menu in a window of its own, which takes the keys.
+        known = self.visible_windows(proc.pid)
         self.move_click(*CARD_MORE)
-        time.sleep(0.8)
+        wait_for(lambda: self.visible_windows(proc.pid) - known, 20, "the card's menu")
         self.grab("card_menu")
         self.press("Down")
         self.press("Return")
-        time.sleep(1)
-        self.grab("card_ignored")
+        wait_for(lambda: not any(card(self.grab("card_ignored"))), 30, "the ignored card to leave the event centre")
         self.move_click(*self.emap_tab())
         self.wait_picture(MAIN_COLOUR, "after_ignore")
         self.expect_steady(point_a, "D1_C1_ignored")
@@ -376,8 +428,7 @@ class EmapRun(liverun.LiveRun):
         wait_for(lambda: not self.window_of_size(proc.pid, 640, 480), 20, "the preview dialog to close")
 
     def run_show_and_drag_out(self, proc):
-        self.move_click(*HOME_TAB)
-        time.sleep(1)
+        self.go_home()
         self.move_click(*EMAP_SHOW_TILE)
         img = self.wait_picture(SUB_COLOUR, "emap_show")
         if img.at(*VIEW_MODEL_FACE) in ((255, 255, 255), (30, 140, 230)) or img.at(*EDIT_MODEL_FACE) == (255, 255, 255):
@@ -398,14 +449,13 @@ class EmapRun(liverun.LiveRun):
         self.check("the return button docks the page again")
 
     def run_delete(self, proc, main_id, sub_id):
-        self.move_click(*HOME_TAB)
-        time.sleep(1)
+        self.go_home()
         self.move_click(*EMAP_CONFIG_TILE)
-        time.sleep(1)
-        img = self.wait_picture(SUB_COLOUR, "config_sub")
+        self.wait_picture(SUB_COLOUR, "config_sub")
+        # The configuration page opens in the edit model.
+        self.editing_buttons(True, "config_edit_model")
         # A third level under the sub-map.
-        self.move_click(*ADD_HOTZONE)
-        time.sleep(1.5)
+        self.open_editor(proc.pid, ADD_HOTZONE, "add_third_level")
         self.save_editor("Shelf", self.third_picture)
         wait_for(lambda: self.db("db_emap.db", "select count(*) from table_emap where parent=%d" % sub_id) == "1",
                  30, "the third level's row")
