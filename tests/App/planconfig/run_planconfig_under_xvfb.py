@@ -70,6 +70,10 @@ MONITOR_PLAN_BOX = (117, 1014)
 MONITOR_TOUR = (200, 1018)
 GREY = (0xC6, 0xC8, 0xCB)
 WHITE = (255, 255, 255)
+TILE_PICTURE = (0xC8, 0xD3, 0xE0)     # the home page's tile pictures
+# The Preview check box left of its label, and the blue of a ticked box.
+PREVIEW_BOX = (1598, 101, 1615, 118)
+TICK_BLUE = (0x44, 0x9A, 0xEA)
 
 
 def runs(values):
@@ -189,14 +193,20 @@ class PlanRun(liverun.Checks):
         if not poll(listed, 20):
             fail("%s: scrolled back the rows read %s" % (what, seen.get("rows")))
 
-    def box_text(self, pid, what):
-        """Waits for the notice box, reads its text and answers it with its first button."""
+    def box_text(self, pid, what, expected):
+        """Waits for the notice box, reads its text and answers it with its first button. The
+        box is read again until it says `expected` (its first paint may not have landed), for
+        at most 10 s; the last reading is returned for the caller to compare."""
         found = wait_for(lambda: self.box(pid), 30, what)
         g = found[1]
-        time.sleep(0.5)
-        path = self.grab(what).path
-        text = self.read_text(path, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], 2)
-        text = " ".join(text.split())
+        seen = {"text": ""}
+
+        def says():
+            path = self.grab(what).path
+            seen["text"] = " ".join(self.read_text(path, g["X"], g["Y"], g["WIDTH"], g["HEIGHT"], 2).split())
+            return expected in seen["text"]
+        poll(says, 10)
+        text = seen["text"]
         self.answer_box(pid, what, None)  # the caller compares the text with the one expected
         wait_for(lambda: not self.box(pid), 20, what + " closed")
         return text
@@ -206,10 +216,10 @@ class PlanRun(liverun.Checks):
         if getattr(self, "tree_open", False):
             return
         self.tree_open = True
-        self.move_click(*TREE_LOCAL_ARROW)
-        time.sleep(1)
-        self.move_click(*TREE_GROUP_ARROW)
-        time.sleep(1)
+        # Local, then its group: each opens the row below the clicked one.
+        self.click_and_see(TREE_LOCAL_ARROW, (1770, TREE_GROUP_ARROW[1] - 6, 1900, TREE_GROUP_ARROW[1] + 6),
+                           "the tree's group row")
+        self.click_and_see(TREE_GROUP_ARROW, (1790, D1C1[1] - 6, 1900, D1C1[1] + 6), "the group's first channel row")
 
     def open_new_editor(self):
         self.move_click(*ADD_CARD)
@@ -218,12 +228,14 @@ class PlanRun(liverun.Checks):
     def bind_first_plan(self):
         """D1 C1 then D2 C1 dropped on window 1, D2 C1 on window 2, window 1 set to 5 s."""
         self.open_tree()
-        self.drag(D1C1, (448, 314))
-        time.sleep(1.5)
-        self.drag(D2C1, (448, 314))
-        time.sleep(1.5)
-        self.drag(D2C1, (1281, 314))
-        time.sleep(1.5)
+        # Each drop plays the channel in the window it lands on (the second replaces the first).
+        for start, end, window, colour, what in ((D1C1, (448, 314), 0, D1_COLOUR, "d1_on_window1"),
+                                                 (D2C1, (448, 314), 0, D2_COLOUR, "d2_on_window1"),
+                                                 (D2C1, (1281, 314), 1, D2_COLOUR, "d2_on_window2")):
+            rect = GRID_WINDOWS[window]
+            self.drag(start, end)
+            wait_for(lambda: self.grab(what).share_near(colour, liverun.inner(rect)) >= 0.5, 30,
+                     "the dropped channel playing in window %d (%s)" % (window + 1, what))
         self.move_click(*INTERVAL1)
         self.press("ctrl+a")
         self.tool("xdotool", "type", "5")
@@ -238,6 +250,26 @@ class PlanRun(liverun.Checks):
             if poll(shown, 10):
                 return
         fail("no effect of clicking " + what)
+
+    def home_shown(self):
+        """The home page shows: the two tiles this run clicks show their pictures."""
+        img = self.grab("home")
+        return all(img.box_of(TILE_PICTURE, (x - 14, y - 34, x + 14, y - 6)) for x, y in (TILE_PLANCONFIG, TILE_REALTIME))
+
+    def go_home(self):
+        """The Home tab, and the home page's tiles shown before one of them is clicked."""
+        self.move_click(*HOME_TAB)
+        wait_for(self.home_shown, 30, "the home page with its tiles")
+
+    def card_wall(self, what):
+        """Waits for the card wall to show the first card (after Cancel in the editor)."""
+        wait_for(lambda: self.grab(what).share_near(GREY, CARD1, 2) > 0.5, 20, what)
+
+    def open_modify_editor(self):
+        """A double click on the first card opens its editor: its grid's windows, not playing
+        while the preview is off, show black."""
+        self.move_click(301, 194, double=True)
+        wait_for(lambda: self.grab("modify").share_near((0, 0, 0), GRID_WINDOWS[0]) > 0.5, 20, "the card's editor")
 
     def set_name(self, name):
         self.move_click(*NAME_EDIT)
@@ -287,10 +319,8 @@ class PlanRun(liverun.Checks):
         self.check("the new plan view's row, its three bindings in drop order (5/5/20 s), its log line, a 2x2 card")
 
         # Monitor 1's plan-view list holds it and tours it.
-        self.move_click(*HOME_TAB)
-        time.sleep(1)
+        self.go_home()
         self.move_click(*TILE_REALTIME)
-        time.sleep(3)
         def picked():
             path = self.grab("plan_list").path
             return "Plan_00001" in self.read_text(path, 50, MONITOR_PLAN_BOX[1] - 14, 150, 28).replace(" ", "")
@@ -311,15 +341,21 @@ class PlanRun(liverun.Checks):
         self.wait_playing(GRID_WINDOWS[0], D2_COLOUR, "preview_d2", timeout=20)
         if len(self.realplays()) <= before:
             fail("the preview opened no stream")
+        # The box unticks as the preview's timer stops (one slot of the click).
+        ticked = lambda img: img.share_near(TICK_BLUE, PREVIEW_BOX, 30) > 0.1
+        if not ticked(self.grab("preview_ticked")):
+            fail("the Preview box does not show its tick while the preview runs")
         self.move_click(*PREVIEW)
-        time.sleep(1)
+        wait_for(lambda: not ticked(self.grab("preview_unticked")), 20, "the Preview box unticked")
         stopped_at = len(self.realplays())
+        # Nothing shows that the preview stays stopped but the absence of its next switch:
+        # window 1's interval is 5 s, so 7 s with no new stream covers a switch that was due.
         time.sleep(7)
         if len(self.realplays()) != stopped_at:
             fail("the preview went on switching after it was unticked")
         self.check("the preview switches window 1 from D1 to D2 at its 5 s and stops when unticked")
         self.move_click(*CANCEL)
-        time.sleep(1)
+        self.card_wall("cancelled_modify")
 
         # Refusals: each box read, nothing stored, the editor's content kept.
         counts = self.counts()
@@ -331,7 +367,7 @@ class PlanRun(liverun.Checks):
             if name is not None:
                 self.set_name(name)
             self.move_click(*SAVE)
-            text = self.box_text(proc.pid, "refused_" + what.replace(" ", "_").replace("'", ""))
+            text = self.box_text(proc.pid, "refused_" + what.replace(" ", "_").replace("'", ""), expected)
             if expected not in text:
                 fail("%s: the box reads %r" % (what, text))
             if self.counts() != counts:
@@ -340,14 +376,13 @@ class PlanRun(liverun.Checks):
             fail("the editor lost its bindings after the refusals")
         self.check("the same bindings, another plan view's name and an empty name are refused with a box")
         self.move_click(*CANCEL)
-        time.sleep(1)
+        self.card_wall("cancelled_refusals")
 
         # Rename and split into 9.
-        self.move_click(301, 194, double=True)
-        time.sleep(2)
+        self.open_modify_editor()
         self.set_name("Lobby")
         self.move_click(*SPLIT9)
-        time.sleep(1)
+        self.expect_editor_grid(3, "split_9")
         self.move_click(*SAVE)
         wait_for(lambda: self.rows("select name, wndNum from PlanViewTable") == ["Lobby|9"], 20, "the renamed row")
         if self.rows("select wndIndex, deviceId, waynum, playTime from ChannelBindTable order by id") != \
@@ -375,7 +410,7 @@ class PlanRun(liverun.Checks):
         proc = self.start("second")
         self.login_with_kept_password(proc, "the login dialog after the restart")
         wait_for(lambda: self.main_window(proc.pid), 90, "the main window after the restart")
-        time.sleep(2)
+        wait_for(self.home_shown, 60, "the home page with its tiles after the restart")
         self.move_click(*TILE_PLANCONFIG)
         def unticked():
             img = self.grab("after_restart")
@@ -388,7 +423,7 @@ class PlanRun(liverun.Checks):
         # so that the delete below has an entry to take from the list.
         self.move_click(*CARD1_ENABLED)
         wait_for(lambda: self.rows("select switch from PlanViewTable") == ["0"], 20, "switch 0 stored again")
-        self.move_click(*HOME_TAB)
+        self.go_home()
         self.click_until_shown(TILE_REALTIME, lambda: "Lobby" in monitor_box(), 60,
                                "the enabled plan view in a new Monitor 1's box")
         self.check("ticked again the plan view is stored as switch 0 and Monitor 1's box offers it")
@@ -397,7 +432,7 @@ class PlanRun(liverun.Checks):
 
         # Deleted: rows, screen rows, the split of page 10001, the card.
         self.move_click(*CARD1_DELETE)
-        text = self.box_text(proc.pid, "delete_question")
+        text = self.box_text(proc.pid, "delete_question", "Delete")
         if "Delete" not in text:
             fail("the delete question reads %r" % text)
         wait_for(lambda: self.counts() == ("0", "0", "0"), 20, "the plan view's rows gone")
@@ -429,8 +464,7 @@ class PlanRun(liverun.Checks):
         self.move_click(g["X"] + 1024 - 15, g["Y"] + 15)   # its close button
         wait_for(lambda: not self.window_of_size(proc.pid, 1024, 670), 20, "the window closed")
         # Monitor 1 stays open beside it: the tile is on the home page.
-        self.move_click(*HOME_TAB)
-        time.sleep(1)
+        self.go_home()
         self.move_click(*TILE_PLANCONFIG)
         wait_for(lambda: self.grab("reopened").share_near((0xC8, 0xD3, 0xE0), (40, 135, 200, 255), 10) > 0.01, 20,
                  "the card wall after the close")
