@@ -35,6 +35,10 @@ EVENT_CENTER_TILE = (584, 187)
 HISTORY_TAB = (557, 72)
 DISPOSED_RADIO = (690, 254)
 OK_BUTTON = (742, 482)
+# The handling window's Opinion box (white) as x, y, width, height in the window.
+OPINION_BOX = (660, 300, 120, 150)
+# The history page's footer: "page 1 of 1, total N".
+HISTORY_FOOTER = (180, 1044, 220, 26)
 # The "Alarm" level tab of the event view (its label centred on the tab's own colour).
 ALARM_TAB = (107, 58, 94, 32)
 TAB_COLOUR = "#2a3850"
@@ -146,7 +150,10 @@ class EventCentreRun(alarmpath.AlarmRun):
         # A pop-up plan opens the handling window; "Disposed" and "OK" store the handling.
         self.control("alarm 127.0.0.1 videoloss 1 start")
         handling = harness.wait_for(lambda: self.window_of_size(proc.pid, 800, 500), 60, "the handling window")[1]
-        self.shot("22_handling_window.png")
+        # Its controls are painted (the Opinion box white over the cards) before they are clicked.
+        opinion = (handling["X"] + OPINION_BOX[0], handling["Y"] + OPINION_BOX[1]) + OPINION_BOX[2:]
+        harness.wait_for(lambda: min(harness.look(self.grab("22_handling_window.png"), *opinion).mean) >= 240, 30,
+                         "the handling window's controls painted")
         harness.wait_for(lambda: self.db("db_alarm.db", "select count(*) from table_alarm where alarmtype=2") == "1", 60,
                          "the video-loss alarm row")
         self.click(handling, *DISPOSED_RADIO)
@@ -162,7 +169,15 @@ class EventCentreRun(alarmpath.AlarmRun):
         self.click(main, *HISTORY_TAB)
         harness.wait_for(lambda: "Normal alarm number :  %d" % (ALARMS + 1) in open(self.logs[-1], errors="replace").read(),
                          60, "the history's count")
-        self.shot("23_history.png")
+        # The page shows the stored alarms: its footer counts them.
+        footer = (main["X"] + HISTORY_FOOTER[0], main["Y"] + HISTORY_FOOTER[1]) + HISTORY_FOOTER[2:]
+        seen = {}
+
+        def footer_counts():
+            seen["text"] = self.read_text(self.grab("23_history.png"), *footer)
+            return "total%d" % (ALARMS + 1) in seen["text"].replace(" ", "")
+        if not harness.poll(footer_counts, 30):
+            harness.fail("the history page's footer reads %r, not the %d alarms" % (seen.get("text"), ALARMS + 1))
         self.expect_no_missing_pictures("the event pages", [proc.log])
         if proc.poll() is not None:
             harness.fail("the program ended")

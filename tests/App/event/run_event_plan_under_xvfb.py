@@ -82,6 +82,11 @@ class EventPlanRun(alarmpath.AlarmRun):
         for w in screen_words.words(shot, region, self.root):
             print("word %r at %d,%d %dx%d" % w, flush=True)
 
+    def visible_windows(self, pid):
+        # Every visible window of the process, pop-up lists included (they are narrower than
+        # the windows the harness lists).
+        return set(self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split())
+
     def rows(self, statement):
         if not os.path.exists(os.path.join(self.work, "db_alarm.db")):
             return ""
@@ -168,7 +173,10 @@ class EventPlanRun(alarmpath.AlarmRun):
 
         self.press_text("66_tabs.png", "Level and Time", config, "the Level and Time tab")
         left, top, right, bottom = self.locate("48_level.png", "Event Level:", config, "the level box")
+        # The box's list opens in a window of its own, which takes the keys.
+        known = self.visible_windows(proc.pid)
         self.press(right + 110, (top + bottom) // 2)
+        harness.wait_for(lambda: self.visible_windows(proc.pid) - known, 20, "the level box's list")
         self.tool("xdotool", "key", "--delay", "100", "Down", "Down", "Down", "Return")
         self.locate("49_level_alarm.png", "Alarm", (right, top - 10, 300, bottom - top + 20), "the level Alarm")
         # Level 4 shows its red badge in the box.
@@ -273,10 +281,16 @@ class EventPlanRun(alarmpath.AlarmRun):
         if row != "0|4":
             harness.fail("expected channel 1 (stored as 0) at level 4, found " + row)
         handling = harness.wait_for(lambda: self.window_of_size(proc.pid, 800, 500), 60, "the handling window")[1]
-        self.grab("60_handling_window.png")
-        detail = self.read_text("60_handling_window.png", handling["X"] + 500, handling["Y"], 300, 200, scale=2)
-        if "Motion Detect" not in detail or CHANNEL_NAMES[1] not in detail:
-            harness.fail("the handling window does not show the alarm: %r" % detail)
+        # Read until its detail has been painted.
+        seen = {}
+
+        def shows_alarm():
+            self.grab("60_handling_window.png")
+            seen["detail"] = self.read_text("60_handling_window.png", handling["X"] + 500, handling["Y"], 300, 200,
+                                            scale=2)
+            return "Motion Detect" in seen["detail"] and CHANNEL_NAMES[1] in seen["detail"]
+        if not harness.poll(shows_alarm, 30):
+            harness.fail("the handling window does not show the alarm: %r" % seen.get("detail"))
         subjects = harness.wait_for(lambda: self.mail.received(), 120, "the alarm mail")
         if "Motion" not in subjects[0]:
             harness.fail("unexpected alarm mail subject: " + subjects[0])
