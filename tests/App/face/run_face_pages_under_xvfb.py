@@ -156,30 +156,40 @@ class FaceRun(resource.ResourceRun):
         print("PASS", flush=True)
 
     def match_page(self, main):
-        # The "Face Match" tab, right of "Face Search".
+        # The "Face Match" tab, right of "Face Search": its page shows the black video grid
+        # where the search page has its white table.
         self.click(main, 525, 29)
-        time.sleep(2)
+        window = (main["X"] + 360, main["Y"] + 70, 660, 400)
+        wait_for(lambda: share(self.probe(), window, (0, 0, 0)) > 0.5, 30, "the match page's video grid")
         self.shot("f02_match_page.png")
-        # The device tree: "Local", then the device, then its channel.
+        # The device tree: "Local", then the device, then its channel; each opens the row
+        # below it.
         self.click(main, 1746, 108)
-        time.sleep(1)
+        self.wait_changed(os.path.join(self.shots, "f02_match_page.png"), (main["X"] + 1740, main["Y"] + 116, 180, 18),
+                          "the device's row under Local")
         self.shot("f03_tree_local.png")
         self.click(main, 1762, 123)
-        time.sleep(1)
+        self.wait_changed(os.path.join(self.shots, "f03_tree_local.png"), (main["X"] + 1740, main["Y"] + 134, 180, 18),
+                          "the channel's row under the device")
         self.shot("f04_tree_device.png")
         # A double click on "Channel 01" plays it in the grid's first window.
         self.tool("xdotool", "mousemove", str(main["X"] + 1850), str(main["Y"] + 143), "click", "--repeat", "2",
                   "--delay", "80", "1")
-        window = (main["X"] + 360, main["Y"] + 70, 660, 400)
         playing = lambda: share(self.probe(), window, GREEN) > 0.3
         wait_for(playing, 60, "channel 1 playing in the grid (green)")
+        # From here on the window plays: a kept screenshot settles on the rest of the screen.
+        self.moving = [window]
         self.shot("f05_playing_a.png")
-        time.sleep(1.5)
-        self.shot("f05_playing_b.png")
-        moved = changed(os.path.join(self.shots, "f05_playing_a.png"), os.path.join(self.shots, "f05_playing_b.png"),
-                        *window)
-        print("the grid's first window changed by %.4f between two shots" % moved, flush=True)
-        if moved <= 0.001:
+        seen = {"moved": 0.0}
+
+        def moves():
+            self.shot("f05_playing_b.png")
+            seen["moved"] = changed(os.path.join(self.shots, "f05_playing_a.png"),
+                                    os.path.join(self.shots, "f05_playing_b.png"), *window)
+            return seen["moved"] > 0.001
+        moved = shell.poll(moves, 15)
+        print("the grid's first window changed by %.4f between two shots" % seen["moved"], flush=True)
+        if not moved:
             fail("the played channel does not move")
 
         # A match of 张三 with an orange capture, then a capture: through the control FIFO.
@@ -241,8 +251,11 @@ class FaceRun(resource.ResourceRun):
         self.click(main, 310, 150)
 
     def search_page(self, main):
+        # The "Face Search" tab: its white table takes the place of the black video grid.
         self.click(main, 527, 29)
-        time.sleep(2)
+        grid = (main["X"] + 360, main["Y"] + 70, 660, 400)
+        wait_for(lambda: share(self.probe(), grid, (255, 255, 255)) > 0.5, 30, "the face search page's table")
+        self.moving = []
         # The name 张三 over today, then Search.
         self.search_name(main, "张三")
         # The row's person name in CJK glyphs (boxes or other letters match poorly), once the
@@ -270,12 +283,16 @@ class FaceRun(resource.ResourceRun):
             fail("the listed name is not 张三 in CJK glyphs (%.3f)" % seen["glyphs"])
         # The thumbnails: one picture, the library's blue.
         self.click(main, 1884, 150)
-        time.sleep(2)
-        self.shot("f09_thumbnails.png")
         thumbnails = (main["X"] + 280, main["Y"] + 170, 1600, 820)
-        blue = share(os.path.join(self.shots, "f09_thumbnails.png"), thumbnails, BLUE)
-        print("thumbnail view: %.3f blue" % blue, flush=True)
-        if blue < 0.02:
+        blue = {"share": 0.0}
+
+        def thumbnail_shown():
+            self.shot("f09_thumbnails.png")
+            blue["share"] = share(os.path.join(self.shots, "f09_thumbnails.png"), thumbnails, BLUE)
+            return blue["share"] >= 0.02
+        shown = shell.poll(thumbnail_shown, 30)
+        print("thumbnail view: %.3f blue" % blue["share"], flush=True)
+        if not shown:
             fail("the thumbnail does not show the library's blue picture")
         # Its card: the capture is not on disk under the record's id, so it is fetched from
         # the device (811) and fills the card.
@@ -306,8 +323,10 @@ class FaceRun(resource.ResourceRun):
         if not found_none:
             fail("another name found records: %r" % seen_status.get("text"))
         # By picture: the match's capture file finds its record.
+        before = os.path.join(self.shots, "f11_other_name.png")
         self.click(main, 134, 441)
-        time.sleep(1)
+        # The picture search's panel opens where the condition search's fields stood.
+        self.wait_changed(before, (main["X"] + 20, main["Y"] + 340, 230, 80), "the picture search's panel")
         self.shot("f12_picture_mode.png")
         self.click(main, 135, 380)
         chooser = wait_for(lambda: next((w for w in self.windows(self.proc.pid)
@@ -320,12 +339,16 @@ class FaceRun(resource.ResourceRun):
                                    if w[1]["WIDTH"] < 1500 and w[1]["HEIGHT"] < 900), None), 30,
                  "the picture chooser to close")
         self.click(main, 310, 150)
-        time.sleep(2)
-        self.shot("f13_by_picture.png")
-        status = self.text_in("f13_by_picture.png", main["X"] + 620, main["Y"] + 1040, 260, 26)
-        print("status by picture: %r" % status, flush=True)
-        if "total 1" not in status:
-            fail("the capture file did not find its record: %r" % status)
+        status = {"text": ""}
+
+        def found_by_picture():
+            self.shot("f13_by_picture.png")
+            status["text"] = self.text_in("f13_by_picture.png", main["X"] + 620, main["Y"] + 1040, 260, 26)
+            return "total 1" in status["text"]
+        found = shell.poll(found_by_picture, 30)
+        print("status by picture: %r" % status["text"], flush=True)
+        if not found:
+            fail("the capture file did not find its record: %r" % status["text"])
         self.record_video(main)
 
     def record_video(self, main):
@@ -337,6 +360,7 @@ class FaceRun(resource.ResourceRun):
         g = dialog[1]
         player = (g["X"] + 20, g["Y"] + 60, 440, 240)
         wait_for(lambda: share(self.probe(), player, GREEN) > 0.2, 60, "the recording in the player (green)")
+        self.moving = [player]
         # The recording moves: a later screenshot differs from the first one (the sample's box
         # moves from picture to picture).
         self.shot("f14_video_a.png")
@@ -359,6 +383,7 @@ class FaceRun(resource.ResourceRun):
             self.tool("xdotool", "key", "Escape")
             return shell.poll(lambda: not self.window_of_size(self.proc.pid, 480, 380), 3)
         wait_for(escape, 30, "the dialog to close on Escape")
+        self.moving = []
         wait_for(lambda: "StopPlayBack" in self.read(self.qx_log), 30, "the playback to stop")
         self.shot("f15_after_escape.png")
 

@@ -166,9 +166,8 @@ class FaceRun(resource.ResourceRun):
         # "Look Pic" on Alice's row: the photo window (160 x 200) shows the green photo.
         alice_y = self.row_of("Alice", table)
         for name, y, want_green in (("Alice", alice_y, True), ("Bob", alice_y + 40, False)):
-            self.tool("xdotool", "mousemove", str(table[0] + 300), str(y), "click", "3")
-            shell.poll(lambda: False, 1)
-            self.tool("xdotool", "key", "Down", "Down", "Return")
+            self.choose_in_popup(proc, table[0] + 300, y, "3", ("Down", "Down", "Return"),
+                                 "the context menu of %s's row" % name)
             found = wait_for(lambda: self.window_of_size(proc.pid, 160, 200), 20, "the photo window of " + name)
             g = found[1]
             self.shot("f03_look_pic_%s.png" % name.lower())
@@ -220,9 +219,7 @@ class FaceRun(resource.ResourceRun):
         # Type "OutsideVisitor" (the third choice), then the search button right of the stop time.
         conditions = (main["X"], main["Y"] + 130, main["WIDTH"], 50)
         tx, ty, tw, th = self.word_box("Type:", conditions)
-        self.tool("xdotool", "mousemove", str(tx + tw + 60), str(ty + th // 2), "click", "1")
-        shell.poll(lambda: False, 1)
-        self.tool("xdotool", "key", "Down", "Down", "Return")
+        self.choose_in_popup(proc, tx + tw + 60, ty + th // 2, "1", ("Down", "Down", "Return"), "the type list")
         sx, sy, sw, sh = self.word_box("Stop", conditions)
         rows_region = (main["X"] + 20, main["Y"] + 200, main["WIDTH"] - 40, 300)
         # "Stop time:" (about 70 pixels), 5, the 145-pixel picker, 15, then the 24-pixel button.
@@ -304,9 +301,7 @@ class FaceRun(resource.ResourceRun):
 
         def choose_rejected():
             # RejectVisit is the last choice of the type list.
-            self.tool("xdotool", "mousemove", str(tx + tw + 60), str(ty + th // 2), "click", "1")
-            shell.poll(lambda: False, 1)
-            self.tool("xdotool", "key", "End", "Return")
+            self.choose_in_popup(proc, tx + tw + 60, ty + th // 2, "1", ("End", "Return"), "the type list")
             return shell.poll(lambda: self.reads("RejectVisit", *type_box), 5)
         wait_for(choose_rejected, 45, "the type RejectVisit")
 
@@ -402,6 +397,20 @@ class FaceRun(resource.ResourceRun):
                         title[1] + (int(cells[7]) + int(cells[9]) // 2) // 2)
         fail("no tab reading %r in the title bar (%r)" % (part, " ".join(words)))
 
+    def popup_ids(self, proc):
+        """The visible windows of the process, of any size (a menu can be narrow)."""
+        return set(self.tool("xdotool", "search", "--onlyvisible", "--pid", str(proc.pid), "--name", "").split())
+
+    def choose_in_popup(self, proc, x, y, button, keys, what):
+        """Clicks a screen point to open a pop-up (a context menu, a combo box's list), waits
+        for its window (it takes the keys while it is open), presses the keys in it and waits
+        for it to close."""
+        before = self.popup_ids(proc)
+        self.tool("xdotool", "mousemove", str(x), str(y), "click", button)
+        popup = wait_for(lambda: self.popup_ids(proc) - before, 20, what)
+        self.tool("xdotool", "key", *keys)
+        wait_for(lambda: not (popup & self.popup_ids(proc)), 20, what + " to close")
+
     def new_window(self, proc, before, what):
         return wait_for(lambda: next((w for w in self.windows(proc.pid) if w[0] not in before), None), 30, what)
 
@@ -410,9 +419,8 @@ class FaceRun(resource.ResourceRun):
         hx, hy, hw, hh = self.word_box("Head", tree)
         quoted = "Lab \"A\" 'B' /\\..;x"
         before = {w for w, _ in self.windows(proc.pid)}
-        self.tool("xdotool", "mousemove", str(hx + 10), str(hy + hh // 2), "click", "3")
-        shell.poll(lambda: False, 1)
-        self.tool("xdotool", "key", "Down", "Return")  # "Add Child Group"
+        self.choose_in_popup(proc, hx + 10, hy + hh // 2, "3", ("Down", "Return"),  # "Add Child Group"
+                             "the organisation's context menu")
         popup = self.new_window(proc, before, "the name pop-up")
         g = popup[1]
         self.click(g, g["WIDTH"] // 2, g["HEIGHT"] // 4)
@@ -426,9 +434,8 @@ class FaceRun(resource.ResourceRun):
         print("Add Child Group stored %r under Head Office" % stored, flush=True)
         # "Del Group" on Head Office, answered Yes: the branch goes, the persons stay.
         before = {w for w, _ in self.windows(proc.pid)}
-        self.tool("xdotool", "mousemove", str(hx + 10), str(hy + hh // 2), "click", "3")
-        shell.poll(lambda: False, 1)
-        self.tool("xdotool", "key", "Down", "Down", "Return")  # "Del Group"
+        self.choose_in_popup(proc, hx + 10, hy + hh // 2, "3", ("Down", "Down", "Return"),  # "Del Group"
+                             "the organisation's context menu")
         question = self.new_window(proc, before, "the question Delete?")
         self.shot("f10_delete_group.png")
         self.tool("xdotool", "windowactivate", "--sync", question[0])
@@ -442,8 +449,11 @@ class FaceRun(resource.ResourceRun):
     def editor_stops_at_the_feature(self, proc, main):
         """The blacklist editor with every field filled stops at "Feature is empty!" and stores nothing."""
         # "Black", the second 100 x 40 tab of the page (light text on the dark strip).
+        self.shot("before_black.png", settle=False)
         self.click(main, 5 + 100 + 50, 50 + 5 + 20)
-        shell.poll(lambda: False, 1)
+        # Its page has no organisation column: the column's title goes.
+        self.wait_changed(os.path.join(self.root, "before_black.png"), (main["X"] + 5, main["Y"] + 100, 190, 20),
+                          "the Black tab's page")
         add_row = (main["X"] + main["WIDTH"] - 300, main["Y"] + 90, 300, 50)
         ax, ay, aw, ah = self.word_box("Add", add_row)
         self.tool("xdotool", "mousemove", str(ax + aw // 2), str(ay + ah // 2), "click", "1")
