@@ -40,6 +40,8 @@ BAR_SAVE = (1588, 879)                # the grid bar's save button on the local 
 LOCAL_SELECTED = (48, 140, 198)       # the local tree's selected row
 LOCAL_NAME_CELL = (1150, 937, 380, 26)  # the local list's first row, its Name column
 WHITE = (255, 255, 255)
+CUT_START = (0, 255, 0)   # the cut's start line on the time line
+CUT_END = (255, 0, 0)     # and its end line
 
 
 def frames_of(path):
@@ -97,11 +99,18 @@ class DownloadRun(pbrun.Checks):
         self.move_click(*TOOL_CUT)
         # Away from the button: its tool tip is a small window of the program too.
         self.tool("xdotool", "mousemove", "--sync", "900", "500")
-        time.sleep(1)
+        # The cut's start line (green) and end line (red) stand over the rows below row 1.
+        lines = (0, pbrun.ROW_Y[2] - 6, 1700, pbrun.ROW_Y[2] + 6)
+        wait_for(lambda: (lambda img: img.box_of(CUT_START, lines) and img.box_of(CUT_END, lines))(
+            self.grab("cut_lines")), 20, "the cut's start and end lines")
         x = int(self.x_of(at_hours))
         self.drag_line(x + 25, x + end_dx, pbrun.ROW_Y[1])
-        time.sleep(0.5)
-        self.grab("cut_band")
+
+        def end_line_moved():
+            img = self.grab("cut_band")
+            end = img.box_of(CUT_END, lines)
+            return end and abs(end[0] - (x + end_dx)) <= 3
+        wait_for(end_line_moved, 20, "the cut's end line dragged to %d" % (x + end_dx))
         self.clear_boxes(proc.pid)
         self.move_click(*TOOL_CUT)
         self.tool("xdotool", "mousemove", "--sync", "900", "500")
@@ -230,8 +239,7 @@ class DownloadRun(pbrun.Checks):
                 return True
             self.clear_boxes(proc.pid)
             self.move_click(dlg["X"] + 640 - 15, dlg["Y"] + 4 + 15)
-            time.sleep(0.5)
-            return not self.window_of_size(proc.pid, 640, 480)
+            return poll(lambda: not self.window_of_size(proc.pid, 640, 480), 3)
         wait_for(closed, 20, "the dialog to close")
 
         # Delete asks, then removes the row and the file.

@@ -113,35 +113,6 @@ class PlaybackRun(liverun.LiveRun):
         if out.returncode != 0:
             fail("registering the device: " + out.stdout + out.stderr)
 
-    def explore(self):
-        self.prepare_devices()
-        proc = self.first_login()
-        wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login")
-        self.grab("home")
-        self.move_click(*TILE_PLAYBACK)
-        time.sleep(4)
-        self.grab("playback")
-        self.move_click(1709, 149)
-        time.sleep(1)
-        self.grab("tree")
-        self.move_click(1747, 167)
-        time.sleep(0.5)
-        self.move_click(1800, 1046)
-        time.sleep(5)
-        img = self.grab("searched")
-        row3 = img.box_of(RECORD, (0, 1026, 1700, 1040))
-        print("row3", row3)
-        x0, x1 = row3[0], row3[2]
-        w = x1 - x0 + 1
-        x = int(x0 + w * 8.5 / 24)
-        self.move_click(x, 971, double=True)
-        time.sleep(4)
-        self.grab("play1")
-        time.sleep(2)
-        self.grab("play2")
-        print("explore done", flush=True)
-
-
 class Checks(PlaybackRun):
     def check(self, name):
         print("ok - " + name, flush=True)
@@ -166,6 +137,29 @@ class Checks(PlaybackRun):
         self.move_click(x, y)
         wait_for(lambda: self.grab("ticked").share_near(TICKED, (x - 5, y - 5, x + 5, y + 5), 20) >= 0.3, 20,
                  "the group's check box ticked")
+
+    def explore(self):
+        """A run by hand (--explore): the page searched and a recording played, each step's
+        screenshot kept to look at."""
+        self.prepare_devices()
+        self.first_login()
+        wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login")
+        self.grab("home")
+        self.open_page()
+        self.tick_group()
+        self.move_click(*SEARCH)
+        img = wait_for(lambda: (lambda i: i if runs(i, ROW_Y[3]) else None)(self.grab("searched")), 60,
+                       "the record bars")
+        row3 = img.box_of(RECORD, (0, 1026, 1700, 1040))
+        print("row3", row3)
+        x0, x1 = row3[0], row3[2]
+        w = x1 - x0 + 1
+        x = int(x0 + w * 8.5 / 24)
+        self.move_click(x, 971, double=True)
+        wait_for(lambda: self.grab("play1").share_near(SAMPLE, WINDOWS[1]) > 0.5, 30, "window 1's pictures")
+        first = self.grab("play1")
+        wait_for(lambda: self.grab("play2").differs(first, WINDOWS[1]) >= 50, 20, "window 1's picture to move")
+        print("explore done", flush=True)
 
     def read_ruler(self, img):
         """The ruler's hour ticks give where each time of day lies."""
@@ -266,16 +260,23 @@ class Checks(PlaybackRun):
             return alike
         wait_for(still, 20, "window 1 to stand still on pause")
         e = last[0]
-        time.sleep(1.5)  # a span of time the picture must not move in
-        f = self.grab("paused_b")
-        if e.differs(f, w1) > 20:
-            fail("window 1 moves while paused")
+        # Paused, it stays as it is in every screenshot over a span of 1.5 s (playing, the
+        # window shows a new picture every 40 ms).
+        span_end = time.monotonic() + 1.5
+        while True:
+            f = self.grab("paused_b")
+            if e.differs(f, w1) > 20:
+                fail("window 1 moves while paused")
+            if time.monotonic() >= span_end:
+                break
         self.check("pause freezes window 1")
         self.move_click(*BAR_STEP)
-        wait_for(lambda: self.grab("stepped").differs(f, w1) > 20, 20, "the picture of a single step")
+        stepped = wait_for(lambda: (lambda img: img if img.differs(f, w1) > 20 else None)(self.grab("stepped")), 20,
+                           "the picture of a single step")
         self.check("a single step after pause shows the next picture")
         self.move_click(*BAR_PAUSE)
-        time.sleep(0.5)
+        # Played again, the window moves on from the stepped picture.
+        wait_for(lambda: self.grab("resumed").differs(stepped, w1) > 20, 20, "window 1 to play again")
         self.move_click(*BAR_FAST)
         wait_for(lambda: self.calls("command=6"), 10, "the faster command")
         self.check("speed up reaches the device")
