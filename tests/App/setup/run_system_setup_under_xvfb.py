@@ -127,12 +127,32 @@ class SetupRun(resource.ResourceRun):
         super().shot(name, settle)
         return os.path.join(self.shots if settle else self.root, name)
 
+    def show_page(self, main, i):
+        """Clicks the setup window's tab i and waits until the tab row looks as it did on that
+        page in the first run (each page lights its own tab; the rows of two pages differ in
+        about 5 % of their pixels)."""
+        self.click(main, 66 + 120 * i, 71)
+        strip = (main["X"], main["Y"] + 56, 740, 32)
+        seen = {"share": 1.0}
+
+        def shown():
+            seen["share"] = shell.changed(self.english[i], self.shot("probe.png", settle=False), *strip)
+            return seen["share"] <= 0.01
+        if not shell.poll(shown, 30):
+            fail("the %r page's tab is not lit (%.3f of the tab row differs)" % (TABS[i], seen["share"]))
+
+    def popup_list(self, pid, geometry, x, y, what):
+        """Clicks a combo box and waits for its list, a new window of the process (it grabs the
+        keyboard while it is open); returns the list's window."""
+        before = {w for w, _ in self.windows(pid)}
+        self.click(geometry, x, y)
+        return wait_for(lambda: [w for w in self.windows(pid) if w[0] not in before], 20, what)[0]
+
     def export_archive(self, main, pid, archive):
         """Exports devices with their groups, users and the system files from the open program."""
         self.tool("xdotool", "key", "F5")
         wait_for(lambda: self.tab_reads("Config"), 15, "the setup window")
-        self.click(main, 545, 71)  # "Import/Export"
-        time.sleep(0.5)
+        self.show_page(main, 4)  # "Import/Export"
         self.click(main, 1017, 137)  # "Export"
         d = wait_for(lambda: self.window_of_size(pid, 500, 400), 20, "the export dialog")[1]
         self.shot("s14_export_dialog.png")
@@ -166,20 +186,21 @@ class SetupRun(resource.ResourceRun):
         self.login_with_kept_password(proc, "the second folder's login")
         main = wait_for(lambda: self.main_window(proc.pid), 90, "the second folder's main window")[1]
         self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
-        self.click(main, 545, 71)  # "Import/Export"
-        time.sleep(0.5)
+        self.show_page(main, 4)  # "Import/Export"
         self.click(main, 902, 137)  # "Import"
         d = wait_for(lambda: self.window_of_size(proc.pid, 500, 400), 20, "the import dialog")
         before = set(w for w, _ in self.windows(proc.pid))
         self.click(d[1], 445, 47)  # "Select..."
         chooser = wait_for(lambda: [w for w in self.windows(proc.pid) if w[0] not in before], 20, "the file chooser")
         self.tool("xdotool", "windowactivate", "--sync", chooser[0][0])
-        time.sleep(0.5)
+        # The typed path goes to the chooser once it has the keyboard.
+        self.wait_active(chooser[0])
         self.tool("xdotool", "type", "--delay", "10", archive)
         self.tool("xdotool", "key", "Return")
         wait_for(lambda: not [w for w in self.windows(proc.pid) if w[0] == chooser[0][0]], 20, "the chooser to close")
         self.shot("s16_import_chosen.png")
         self.click(d[1], 342, 377)  # "Import"
+        imported_from = len(read(self.logs[-1]))
         self.notice(proc, "1 saved password", "the import question")
         pid = self.restarted_login(proc, "the program did not end for its restart", "the restarted second program",
                                    "the login after the import")
@@ -196,9 +217,14 @@ class SetupRun(resource.ResourceRun):
         restarted = type("Restarted", (), {"pid": pid})()
         self.login_with_kept_password(restarted, "the login after the import")
         wait_for(lambda: self.main_window(pid), 90, "the main window after the import")
-        # The login timer runs every two seconds: the device with the unreadable password
-        # is left alone.
-        time.sleep(8)
+        # The restarted program has read the device's password and found it sealed with
+        # another installation's key.
+        wait_for(lambda: "stored secret unreadable" in read(self.logs[-1])[imported_from:], 60,
+                 "the restarted program to find the imported password unreadable")
+        # The login timer runs every two seconds and would log the device in at its first
+        # tick; a tick that leaves the device alone shows nothing. Three ticks' time, then
+        # the call log must hold no login.
+        time.sleep(6)
         if "NET_DVR_Login_V30 device=192.168.1.64" in read(hik_log):
             fail("the device was logged in with a password this installation cannot read")
         self.reenter_device_password(pid, db)
@@ -286,8 +312,7 @@ class SetupRun(resource.ResourceRun):
         return parser.get(section, key, fallback="")
 
     def register_save(self, main, port, switch):
-        self.click(main, 665, 71)  # "Register Config"
-        time.sleep(0.5)
+        self.show_page(main, 5)  # "Register Config"
         if switch:
             self.click(main, 790, 137)  # the Enable switch
         self.click(main, 1003, 185)  # the address field
@@ -305,10 +330,15 @@ class SetupRun(resource.ResourceRun):
         main = self.main_window(proc.pid)[1]
         # The "Basic Config" tool button of the home page opens the setup window.
         self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
-        english = []
+        english = self.english = []
+        strip = (main["X"], main["Y"] + 56, 740, 32)
         for i, title in enumerate(TABS):
             self.click(main, 66 + 120 * i, 71)
             path = os.path.join(self.shots, "s%02d_%s.png" % (i + 1, title.split()[0].split("/")[0].lower()))
+            if english:
+                # The tab row lights the clicked tab in place of the one before it.
+                wait_for(lambda: shell.changed(english[-1], self.shot("probe.png", settle=False), *strip) >= 0.02, 30,
+                         "the %r tab to light" % title)
             english.append(path)
             self.shot(os.path.basename(path))
             if title.split()[0] not in self.text_in(os.path.basename(path), 120 * i, 58, 130, 28):
@@ -319,8 +349,7 @@ class SetupRun(resource.ResourceRun):
                 fail("page %r is painted %s, not the content colour %s" % (title, seen, content))
 
         # Hot keys: a key that another row holds is refused and leaves the row empty.
-        self.click(main, 425, 71)  # "Hot Keys"
-        time.sleep(0.5)
+        self.show_page(main, 3)  # "Hot Keys"
         self.click(main, 1167, key_row(0))
         self.tool("xdotool", "key", "F5")
         self.notice(proc, "Already Exist", "the duplicate key notice")
@@ -362,8 +391,7 @@ class SetupRun(resource.ResourceRun):
                  "the device password sealed in the file")
         # "Check Time" sets the time of every device at once, without saving or restarting.
         self.open_setup(proc)
-        self.click(main, 66, 71)  # "Basic Config"
-        time.sleep(0.5)
+        self.show_page(main, 0)  # "Basic Config"
         self.click(main, 1179, 414)  # "Check Time"
         wait_for(lambda: "NET_DVR_SetDVRConfig command=%d" % HCSDK_CFG_SET_TIME in read(self.hik_log), 30,
                  "the time set on the device")
@@ -372,8 +400,7 @@ class SetupRun(resource.ResourceRun):
         self.notice(proc, "lock the screen", "the lock question after the restart", key="Escape")
         self.open_setup(proc)
         # Off: the listener goes.
-        self.click(main, 665, 71)
-        time.sleep(0.5)
+        self.show_page(main, 5)  # "Register Config"
         self.click(main, 790, 137)
         self.click(main, 1232, 269)
         self.notice(proc, "Stop register success", "the stop notice")
@@ -394,14 +421,18 @@ class SetupRun(resource.ResourceRun):
         self.click(main, 208, 29)  # the Home tab
         self.click_until(main, 187, 187, lambda: self.tab_reads("Monitor"), "the Realtime Video tile")
         monitor = self.shot("s12_monitor1.png")
-        time.sleep(6)  # the workspace is stored every 5 s
+        # The workspace, stored every 5 s, holds Monitor 1 (page 3) as the last page and among
+        # the open pages.
+        workspace = ("select (select configvalue from config where id = 1) || '|' || "
+                     "(select count(*) from openmoudle where moudle = 3)")
+        base = os.path.join(self.work, "basedata.db")
+        wait_for(lambda: self.tool("sqlite3", base, workspace) == "3|1", 30, "Monitor 1 stored in the workspace")
         self.open_setup(proc)
-        self.click(main, 66, 71)  # "Basic Config"
-        time.sleep(0.5)
-        self.click(main, 1044, 117)  # "Intial Page:"
-        time.sleep(0.5)
+        self.show_page(main, 0)  # "Basic Config"
+        popup = self.popup_list(proc.pid, main, 1044, 117, "the Intial Page list")
         self.tool("xdotool", "key", "Down")
         self.tool("xdotool", "key", "Return")
+        wait_for(lambda: popup[0] not in [w for w, _ in self.windows(proc.pid)], 20, "the Intial Page list to close")
         self.click(main, 1044, 372)  # "AlarmPiCover:"
         self.tool("xdotool", "type", "--delay", "20", "30")
         self.click(main, 1284, 513)  # "save"

@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "shell"))
 import run_program_under_xvfb as harness  # noqa: E402
 from run_program_under_xvfb import fail, poll, wait_for  # noqa: E402
-from screenshot_regions import _pixels, centred_text_match  # noqa: E402
+from screenshot_regions import _pixels, centred_text_match, changed  # noqa: E402
 
 NEW_USER = "oper"
 NEW_PASSWORD = "Op3r-pass"
@@ -52,6 +52,7 @@ LOGIN_PASSWORD = (341 + 122, 267 + 17)
 LOGIN_BUTTON = (248 + 168, 379 + 16)
 ROW_COLOURS = ("#2d3a50", "#3c4b64")  # the theme's content and label colours
 BACK_COLOUR = "#253143"
+TICK_BLUE = "#449aea"  # a ticked check box's fill
 
 
 def hex_of(p):
@@ -121,6 +122,41 @@ class AccountsRun(harness.Run):
                 fail("%s shows %s, not %d bands of 40 pixels" % (what, runs, count))
             time.sleep(0.5)
 
+    def ticked(self, path, geometry, place):
+        """Whether the check box at a place of a window shows its tick: the box (14 pixels
+        wide around the place) filled in the selection blue with the white tick in it; an
+        empty box, its frame blue under the pointer or not, has no white."""
+        pixels = _pixels(path, geometry["X"] + place[0] - 7, geometry["Y"] + place[1] - 7, 14, 14)
+        blue = sum(1 for p in pixels if hex_of(p) == TICK_BLUE)
+        white = sum(1 for p in pixels if min(p) >= 240)
+        return blue >= 0.35 * len(pixels) and white >= 8
+
+    def tick(self, geometry, place, what):
+        """Clicks a check box of a dialog and waits until its tick has turned: shown where the
+        box was empty under the pointer, gone where it was ticked."""
+        self.tool("xdotool", "mousemove", str(geometry["X"] + place[0]), str(geometry["Y"] + place[1]))
+        was = self.ticked(self.screen("before_click.png"), geometry, place)
+        self.click(geometry, *place)
+        if not poll(lambda: self.ticked(self.screen("after_click.png"), geometry, place) != was, 30):
+            fail("%s: its tick did not turn %s" % (what, "off" if was else "on"))
+
+    def choose_from_list(self, pid, geometry, place, keys, what):
+        """Opens a combo box's list (a new window of the process, which takes the keys while it
+        is open), presses the keys in it and waits for it to close."""
+        before = {w for w, _ in self.windows(pid)}
+        self.click(geometry, *place)
+        popup = wait_for(lambda: [w for w in self.windows(pid) if w[0] not in before], 30, what)[0]
+        self.tool("xdotool", "key", *keys)
+        wait_for(lambda: popup[0] not in [w for w, _ in self.windows(pid)], 30, what + " to close")
+
+    def show_tab(self, main, place, unlike, what):
+        """Clicks a tab of the user management page and waits until the button strip under the
+        tabs no longer shows the other tab's button ("Add User" and "Add Role" differ in about
+        5 % of the strip's pixels)."""
+        strip = (main["X"], main["Y"] + 90, 200, 32)
+        self.click(main, *place)
+        wait_for(lambda: changed(unlike, self.screen("tab.png"), *strip) >= 0.02, 30, what)
+
     def text_lines(self, path, x, top, width, height):
         """Number of separate lines of light text in a region (rows of the operation log)."""
         pixels = _pixels(path, x, top, width, height)
@@ -149,15 +185,13 @@ class AccountsRun(harness.Run):
 
         # The administrator adds a role with Preview and Playback ...
         self.click(main, *USER_MANAGE_TILE)
-        self.shot_changed("31_user_manage.png", home, main, "the user management page")
-        self.click(main, *ROLE_TAB)
-        time.sleep(1)
+        users = self.shot_changed("31_user_manage.png", home, main, "the user management page")
+        self.show_tab(main, ROLE_TAB, users, "the role tab")
         self.click(main, *ADD_BUTTON)
         role = self.dialog(pid, 535, 412, "the role dialog")
         self.type_at(role, ROLE_DIALOG["name"], "Viewers")
-        self.click(role, *ROLE_DIALOG["preview"])
-        time.sleep(0.5)
-        self.click(role, *ROLE_DIALOG["playback"])
+        self.tick(role, ROLE_DIALOG["preview"], "the role's Preview box")
+        self.tick(role, ROLE_DIALOG["playback"], "the role's Playback box")
         self.type_at(role, ROLE_DIALOG["mark"], "day shift")
         self.shot_painted("32_role_dialog.png", role, "the role dialog")
         self.click(role, *ROLE_DIALOG["save"])
@@ -172,16 +206,12 @@ class AccountsRun(harness.Run):
             fail("the role's Chinese remark does not show its CJK text (%.3f)" % glyphs)
 
         # ... and a user in it.
-        self.click(main, *USER_TAB)
-        time.sleep(1)
+        self.show_tab(main, USER_TAB, roles, "the user tab")
         self.click(main, *ADD_BUTTON)
         user = self.dialog(pid, 520, 485, "the user dialog")
         self.type_at(user, USER_DIALOG["name"], NEW_USER)
         self.type_at(user, USER_DIALOG["password"], NEW_PASSWORD)
-        self.click(user, *USER_DIALOG["role"])
-        time.sleep(1)
-        self.tool("xdotool", "key", "Down", "Down", "Down", "Return")
-        time.sleep(1)
+        self.choose_from_list(pid, user, USER_DIALOG["role"], ("Down", "Down", "Down", "Return"), "the role list")
         self.shot_painted("34_user_dialog.png", user, "the user dialog")
         self.click(user, *USER_DIALOG["save"])
         self.expect_notice(pid, "user added successfully!", "the user's save")
@@ -200,15 +230,16 @@ class AccountsRun(harness.Run):
         # The administrator takes Playback from himself: refused at once, by tile and key.
         self.click(main, *FIRST_ROW_MODIFY)
         user = self.dialog(pid, 520, 485, "the user dialog on the administrator")
-        self.click(user, *USER_DIALOG["playback"])
-        time.sleep(0.5)
+        self.tick(user, USER_DIALOG["playback"], "the administrator's Playback box")
         self.click(user, *USER_DIALOG["save"])
         self.expect_notice(pid, "user modified successfully!", "the administrator's save")
         wait_for(lambda: not self.window_of_size(pid, 520, 485), 30, "the user dialog to close")
         if self.sql("select right from table_user where name='admin'") != str(0x2D2D):
             fail("the administrator's rights are %s" % self.sql("select right from table_user where name='admin'"))
         self.click(main, *HOME_TAB)
-        time.sleep(1)
+        # The home page as it first showed, below the title bar (whose tabs now differ).
+        content = (main["X"], main["Y"] + 60, main["WIDTH"], main["HEIGHT"] - 60)
+        wait_for(lambda: changed(home, self.screen("home.png"), *content) <= 0.005, 30, "the home page again")
         self.click(main, *PLAYBACK_TILE)
         self.expect_notice(pid, "Has no enough right!", "the Playback tile")
         self.tool("xdotool", "key", "ctrl+F6")
