@@ -143,7 +143,7 @@ public:
     SdlSink(SDL_Window* window, uintptr_t handle) : window_(window), handle_(handle) {}
     ~SdlSink() override {
         SdlDisplayLock lock;
-        SDL_DestroyWindow(window_);  // a foreign window: SDL lets the X window live
+        orvane_sdl_display_destroy_window_locked(window_);
     }
     bool present(const AVFrame* f) override {
         if (f->format != AV_PIX_FMT_YUV420P && f->format != AV_PIX_FMT_YUVJ420P) return false;
@@ -258,7 +258,7 @@ std::unique_ptr<VideoSink> createVideoSink(uintptr_t window) {
     if (window != 0 && x11WindowExists(window)) {
         SdlDisplayLock lock;
         if (orvane_sdl_display_video_up_locked()) {
-            SDL_Window* w = SDL_CreateWindowFrom(reinterpret_cast<const void*>(window));
+            SDL_Window* w = orvane_sdl_display_window_from_locked(window);
             if (w) return std::make_unique<SdlSink>(w, window);
         }
     }
