@@ -6,6 +6,12 @@
 // Wall-clock seconds since 1970 for the core's time rules (the 30-second grace of a
 // notice, the 20-second spacing of device logins). Tests replace the source so that these
 // rules can be checked without waiting.
+//
+// A program run cannot reach setSource: when the environment variable
+// ORVANE_CORE_CLOCK_SHIFT_FILE names a file, the whole number of seconds the file holds is
+// added to the system clock (a missing file, or one holding anything else, adds nothing).
+// The run moves the clock forward by replacing the file; the file is read again only when
+// it changes.
 namespace CoreClock {
 
 int64_t nowSeconds();

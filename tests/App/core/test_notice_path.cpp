@@ -5,7 +5,11 @@
 #include "RecordText.h"
 #include "support/CoreFixture.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QSemaphore>
 #include <QSettings>
 #include <QThread>
@@ -14,6 +18,15 @@
 #include <thread>
 
 namespace {
+
+// The file a program run replaces to move the core clock, named before anything in this
+// test reads the clock (the name is taken at the first reading).
+const QString shiftFile = [] {
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("orvane-core-clock-shift-%1").arg(QCoreApplication::applicationPid()));
+    qputenv("ORVANE_CORE_CLOCK_SHIFT_FILE", QFile::encodeName(path));
+    return path;
+}();
 
 Dorv_Proto_t alarm(int type, int value, int channelIndex, const char* device)
 {
@@ -167,6 +180,45 @@ TEST_F(NoticePathTest, NoticeIsReleasedOnlyAfterMoreThanThirtySeconds)
     common->onNoticeTimer();
     EXPECT_TRUE(deleted);
     EXPECT_EQ(common->GraceNoticeCount(), 0);
+}
+
+TEST_F(NoticePathTest, TheShiftFileMovesTheSystemClockAndTheGraceReleaseFollowsIt)
+{
+    CoreClock::setSource({});
+    QFile::remove(shiftFile);
+    auto replace = [](const QByteArray& text) {
+        QSaveFile file(shiftFile);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    };
+    Dorv_Proto_t r{};
+    r.nMsgId = 201;
+    deliver(r);
+    common->onNoticeTimer();
+    common->onNoticeTimer();
+    EXPECT_EQ(common->GraceNoticeCount(), 1) << "without a shift the notice waits out its grace";
+    ASSERT_TRUE(replace("31"));
+    common->onNoticeTimer();
+    EXPECT_EQ(common->GraceNoticeCount(), 0) << "31 s ahead, the next tick releases it";
+
+    // Consecutive contents differ in length: two replacements within one tick of the file
+    // system's clock may reuse the inode and the modification time.
+    const struct
+    {
+        const char* text;  // nullptr: no file
+        int64_t ahead;
+    } cases[] = {{"1000", 1000}, {"45\n", 45}, {"soon", 0}, {"-20", -20}, {nullptr, 0}};
+    for (const auto& c : cases) {
+        if (c.text) {
+            ASSERT_TRUE(replace(c.text));
+        } else {
+            ASSERT_TRUE(QFile::remove(shiftFile));
+        }
+        const int64_t core = CoreClock::nowSeconds();
+        const int64_t system = QDateTime::currentSecsSinceEpoch();
+        // The system clock is read second, so it may have passed one more second.
+        EXPECT_LE(core - system, c.ahead) << (c.text ? c.text : "no file");
+        EXPECT_GE(core - system, c.ahead - 1) << (c.text ? c.text : "no file");
+    }
 }
 
 TEST_F(NoticePathTest, GraceReleaseHandsTheLastReferenceToAReceiverThatStillHoldsIt)
