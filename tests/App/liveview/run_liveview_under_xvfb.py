@@ -52,6 +52,7 @@ FRAME = (38, 196, 234)           # the selected window's frame
 D1_COLOUR = (0xC0, 0x28, 0x18)   # red-brown sample of device 1
 D2_COLOUR = (0x18, 0x40, 0xC0)   # blue sample of device 2
 D2_NAME = "二号摄像机"
+TALK_BADGE = (0xFF, 0xB7, 0x4D)  # the tree's talk mark on a channel's icon
 
 
 def make_sample(path, colour, size):
@@ -207,6 +208,48 @@ class LiveRun(shellrun.Run):
     def press(self, *keys):
         self.tool("xdotool", "key", *keys)
 
+    def all_windows(self, pid):
+        """Every visible window of the process, of any size (windows() leaves out the small
+        ones, and a pop-up list or a menu can be small)."""
+        if not self.root_window:
+            self.windows(pid)
+        return {w for w in self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split()
+                if w != self.root_window}
+
+    def popup_after(self, pid, known, what, timeout=30):
+        """Waits for a new top-level window of the process beside those in `known`: the menu
+        or pop-up list a click opened, which the next key presses go to."""
+        def opened():
+            for wid in self.all_windows(pid) - known:
+                if self.top_level(wid):
+                    return wid
+            return None
+        found = poll(opened, timeout)
+        if not found:
+            fail("timed out waiting for %s; top-level windows of the program: %s"
+                 % (what, [(w, self.geometry(w)) for w in self.all_windows(pid) if self.top_level(w)]))
+        print("%s: window %s at %s" % (what, found, self.geometry(found)), flush=True)
+        return found
+
+    def geometry(self, wid):
+        out = {}
+        for line in self.tool("xdotool", "getwindowgeometry", "--shell", wid).splitlines():
+            key, _, value = line.partition("=")
+            if key in ("X", "Y", "WIDTH", "HEIGHT"):
+                out[key] = int(value)
+        return out
+
+    def wait_gone(self, pid, wid, what, timeout=30):
+        wait_for(lambda: wid not in self.all_windows(pid), timeout, what)
+
+    def wait_framed(self, rect, what, timeout=20):
+        """Waits until the grid's selection frame stands around the window `rect`: the click
+        that selects it has been handled."""
+        def framed():
+            box = self.grab("framed").box_of(FRAME, GRID)
+            return box and all(abs(box[i] - rect[i]) <= 8 for i in range(4))
+        wait_for(framed, timeout, what)
+
     def move_click(self, x, y, button="1", double=False):
         self.pointer_to(x, y)
         args = ["xdotool", "click"]
@@ -244,20 +287,16 @@ class LiveRun(shellrun.Run):
         self.grab("home")
         main = self.main_window(proc.pid)[1]
         print("main", main)
-        self.move_click(188, 186)
-        time.sleep(3)
-        self.grab("monitor1")
-        self.move_click(1668, 138)
-        time.sleep(1)
-        self.move_click(1688, 155)
-        time.sleep(1)
-        self.move_click(1770, 173, double=True)
-        time.sleep(4)
-        self.grab("played1")
-        self.pointer_to(1770, 400)
+        self.move_click(*TILE_REALTIME)
+        wait_for(lambda: self.grab("monitor1").box_of(FRAME, GRID), 30, "the framed window 1")
+        self.open_tree_group()
+        self.move_click(TREE_X, TREE_ROW0, double=True)
+        cell = inner(cells(4)[0])
+        wait_for(lambda: self.grab("played1").share_near(D1_COLOUR, cell) >= 0.5, 30, "D1 C1 playing in window 1")
+        self.pointer_to(TREE_X, 400)
+        before = self.grab("tree1")
         self.tool("xdotool", "click", "--repeat", "12", "--delay", "50", "5")
-        time.sleep(1)
-        self.grab("tree2")
+        wait_for(lambda: self.grab("tree2").differs(before, (1660, TREE_ROW0, 1900, 380)) > 0, 30, "the tree to scroll")
 
 
 
@@ -268,6 +307,7 @@ TREE_LOCAL = (1668, 138)
 TREE_GROUP = (1688, 155)
 TREE_ROW0 = 173                       # the first channel row; rows are 18 pixels apart
 TREE_X = 1770
+TREE_ROW0_ICON = (1722, 165, 1742, 181)  # the icon of the first channel row (x0, y0, x1, y1)
 SPLIT_Y = 1014
 SPLIT_X = {n: 708 + 27 * i for i, n in enumerate((1, 4, 6, 8, 9, 16, 25, 36, 64))}
 FULLSCREEN_BUTTON = (1630, 1014)
@@ -337,27 +377,56 @@ class Checks(LiveRun):
         wait_for(ok, timeout, what)
         self.playing(rect, colour, what)
 
+    @staticmethod
+    def steps(start, end, n=20):
+        return [(start[0] + (end[0] - start[0]) * i // n, start[1] + (end[1] - start[1]) * i // n)
+                for i in range(1, n + 1)]
+
     def drag(self, start, end):
+        """Presses at `start`, moves in paced steps to `end` and lets go, a moment later: the
+        gesture of the runs whose drags give nothing to wait for."""
         self.pointer_to(start[0], start[1])
         self.tool("xdotool", "mousedown", "1")
-        x, y = start
-        for i in range(1, 21):
-            nx = start[0] + (end[0] - start[0]) * i // 20
-            ny = start[1] + (end[1] - start[1]) * i // 20
-            self.pointer_to(nx, ny)
+        for point in self.steps(start, end):
+            self.pointer_to(*point)
             time.sleep(0.03)
         time.sleep(0.3)
         self.tool("xdotool", "mouseup", "1")
 
-    def menu(self, window_point, downs):
-        """Right click on a window and choose the entry `downs` steps down the menu."""
+    def drag_and_drop(self, start, end, pid):
+        """Drags from `start` and drops at `end`: once the first steps have started the drag,
+        its picture (a window of its own) is waited for before the pointer goes on, so the
+        release falls inside the drag. The X server hands the program the steps and the release
+        in order: the drop is taken where the last step left the pointer."""
+        self.pointer_to(start[0], start[1])
+        known = self.all_windows(pid)
+        self.tool("xdotool", "mousedown", "1")
+        for i, point in enumerate(self.steps(start, end)):
+            self.pointer_to(*point)
+            if i == 1:
+                self.popup_after(pid, known, "the drag's picture under the pointer")
+        self.tool("xdotool", "mouseup", "1")
+
+    def sweep(self, start, end):
+        """Presses at `start`, moves in steps to `end` and lets go: a selection drawn inside one
+        widget, whose steps and release the program takes in their order."""
+        self.pointer_to(start[0], start[1])
+        self.tool("xdotool", "mousedown", "1")
+        for point in self.steps(start, end):
+            self.pointer_to(*point)
+        self.tool("xdotool", "mouseup", "1")
+
+    def menu(self, pid, window_point, downs):
+        """Right click on a window and choose the entry `downs` steps down its menu, once the
+        menu is up; returns when the menu has gone."""
         self.pointer_to(window_point[0], window_point[1])
+        known = self.all_windows(pid)
         self.tool("xdotool", "click", "3")
-        time.sleep(0.8)
+        popup = self.popup_after(pid, known, "the window's menu")
         for _ in range(downs):
             self.press("Down")
         self.press("Return")
-        time.sleep(0.5)
+        self.wait_gone(pid, popup, "the window's menu to close")
 
     def run_live(self):
         self.prepare_devices()
@@ -388,7 +457,7 @@ class Checks(LiveRun):
         self.move_click(TREE_X, TREE_ROW0, double=True)
         self.wait_playing(cells(4)[0], D1_COLOUR, "d1c1_window1")
         self.check("double click plays D1 C1 in window 1")
-        self.drag((TREE_X, TREE_ROW0 + 36 * 18), centre(cells(4)[3]))
+        self.drag_and_drop((TREE_X, TREE_ROW0 + 36 * 18), centre(cells(4)[3]), proc.pid)
         self.wait_playing(cells(4)[3], D2_COLOUR, "d2c1_window4")
         self.check("drag plays D2 C1 in window 4")
         self.check_chinese_device_name(proc)
@@ -427,8 +496,13 @@ class Checks(LiveRun):
         capture = os.path.join(self.root, "capture")
         video = os.path.join(self.root, "video")
         w1 = cells(9)[0]
-        self.menu(centre(w1), 5)  # Capture
+        self.menu(proc.pid, centre(w1), 5)  # Capture
         pictures = wait_for(lambda: glob.glob(os.path.join(capture, "**", "*.bmp"), recursive=True), 20, "the picture")
+        # The capture flashes a small window of its own over the middle of the window for a
+        # moment, where the next right click goes: a click on it as it goes is lost.
+        flash = lambda: any((g.get("WIDTH"), g.get("HEIGHT")) == (55, 47)  # noqa: E731
+                            for g in map(self.geometry, self.all_windows(proc.pid)))
+        wait_for(lambda: not flash(), 20, "the capture's flash to go")
         info = self.probe(pictures[0], "width", "height")
         if (info.get("width"), info.get("height")) not in (("640", "360"), ("352", "288")):
             fail("the picture is %sx%s" % (info.get("width"), info.get("height")))
@@ -436,14 +510,14 @@ class Checks(LiveRun):
             fail("the picture does not show the sample's colour")
         self.check("capture writes a BMP of the sample's size and colours (%sx%s)" % (info["width"], info["height"]))
 
-        self.menu(centre(w1), 6)  # Open Record
+        self.menu(proc.pid, centre(w1), 6)  # Open Record
         # The file is written under its plain name and takes ".dav" when it is closed.
         recording = wait_for(lambda: [f for f in glob.glob(os.path.join(video, "**", "*"), recursive=True)
                                       if os.path.isfile(f)], 20, "the recording file")[0]
         # Recorded until the file holds well over the 100 pictures looked for below.
         wait_for(lambda: int(self.probe(recording, "nb_read_frames").get("nb_read_frames", "0") or 0) >= 125, 30,
                  "125 pictures in the recording")
-        self.menu(centre(w1), 6)  # Close Record
+        self.menu(proc.pid, centre(w1), 6)  # Close Record
         files = wait_for(lambda: glob.glob(os.path.join(video, "**", "*.dav"), recursive=True), 20, "the closed recording")
         info = self.probe(files[0], "codec_name", "width", "height", "nb_read_frames")
         frames = int(info.get("nb_read_frames", "0") or 0)
@@ -519,46 +593,63 @@ class Checks(LiveRun):
 
     def run_talk_and_sound(self, proc):
         w1, w4 = cells(9)[0], cells(9)[3]
-        self.menu(centre(w1), 10)  # Open Talkback
-        time.sleep(2.5)  # the talk reply comes through the notice tick
+        self.menu(proc.pid, centre(w1), 10)  # Open Talkback
+        # The device's reply, handled in the GUI thread, turns talk on in the live view: only
+        # then is a second talk refused. The tree shows it: D1 C1's row takes the talk mark
+        # (an orange badge on its icon), drawn from the windows' own talk state.
+        wait_for(lambda: self.grab("talk_on").box_of(TALK_BADGE, TREE_ROW0_ICON), 30,
+                 "the talk mark on D1 C1's row in the tree")
         known = self.ids(proc.pid)
-        self.menu(centre(w4), 10)  # talk on window 4: refused
+        self.menu(proc.pid, centre(w4), 10)  # talk on window 4: refused
         found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the talk notice")
         self.grab("talk_notice")
         self.expect_box_text(found, "can't turn on the talk", "the talk notice")
         self.ok_box(found, proc.pid, "the talk notice")
         # The sound button of window 4's control bar: hover the bottom band, then click.
         x1, y1 = w4[2], w4[3]
+        band = (w4[0] + 8, y1 - 22, x1 - 120, y1 - 6)
+        # The bar comes after the pointer has rested in the band a moment; it covers the
+        # band's picture (D2's colour) with its own.
+        bar_shown = lambda: self.grab("ctrl_bar").share_near(D2_COLOUR, band) < 0.3  # noqa: E731
         self.pointer_to(x1 - 100, y1 - 8)
-        time.sleep(1.0)
+        wait_for(bar_shown, 20, "window 4's control bar under the pointer")
         self.pointer_to(x1 - 90, y1 - 9)
-        time.sleep(1.0)
+        wait_for(bar_shown, 20, "window 4's control bar still shown with the pointer on it")
         known = self.ids(proc.pid)
         self.move_click(x1 - 10 - 11 - 1, y1 - 12)
         found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the audio notice")
         self.grab("audio_notice")
         self.expect_box_text(found, "can't turn on the audio", "the audio notice")
         self.ok_box(found, proc.pid, "the audio notice")
-        self.menu(centre(w1), 10)  # Close Talkback
+        self.menu(proc.pid, centre(w1), 10)  # Close Talkback
+        wait_for(lambda: not self.grab("talk_off").box_of(TALK_BADGE, TREE_ROW0_ICON), 30,
+                 "D1 C1's row in the tree without its talk mark")
         self.check("with talk on in window 1, talk and sound on window 4 show their notices")
 
     def run_group_drop_and_save(self, proc):
         w1 = cells(9)[0]
-        self.menu(centre(w1), 2)  # Stop All Play
-        time.sleep(1.5)
+        self.menu(proc.pid, centre(w1), 2)  # Stop All Play
+        def all_stopped():
+            img = self.grab("all_stopped")
+            return all(img.share_near(c, inner(r)) < 0.05 for r in cells(9) for c in (D1_COLOUR, D2_COLOUR))
+        wait_for(all_stopped, 30, "every window of the 9-split without its picture after Stop All Play")
         before = len(self.realplays())
-        self.drag((TREE_X - 40, TREE_GROUP[1]), centre(w1))
+        self.drag_and_drop((TREE_X - 40, TREE_GROUP[1]), centre(w1), proc.pid)
         wait_for(lambda: len(self.realplays()) - before >= 64, 60, "64 opens")
-        time.sleep(2)
-        opened = self.realplays()[before:]
-        if len(opened) != 64 or any("stream=sub" not in l for l in opened):
-            fail("the group drop opened %d streams, %d of them sub" % (len(opened), sum("stream=sub" in l for l in opened)))
+
+        def opened_64(when):
+            opened = self.realplays()[before:]
+            if len(opened) != 64 or any("stream=sub" not in l for l in opened):
+                fail("the group drop opened %d streams, %d of them sub (%s)"
+                     % (len(opened), sum("stream=sub" in l for l in opened), when))
         def both():
             img = self.grab("group64")
             return (img.share_near(D1_COLOUR, inner(cells(64)[0], 3)) >= 0.4 and
                     img.share_near(D2_COLOUR, inner(cells(64)[63], 3)) >= 0.4)
         wait_for(both, 90, "the 8 x 8 split showing both devices")
-        self.check("the group drop gives an 8x8 split and exactly 64 sub-stream opens")
+        # Counted once the pictures show (an open more would have come by then) and again
+        # after the view is saved below.
+        opened_64("with the pictures shown")
 
         self.move_click(*SAVE_VIEW_BUTTON)
         dialog = wait_for(lambda: self.window_of_size(proc.pid, 240, 120), 20, "the Add View dialog")
@@ -575,6 +666,8 @@ class Checks(LiveRun):
         if not poll(stored, 20):
             fail("Save Viewer stored %r and %r" % (found.get("row"), found.get("binds")))
         row, binds = found["row"], found["binds"]
+        opened_64("after Save Viewer")
+        self.check("the group drop gives an 8x8 split and exactly 64 sub-stream opens")
         self.check("Save Viewer rows read back with sqlite3 (%s; %s)" % (row, binds))
 
     def run_restart_and_resume(self, proc):
@@ -641,9 +734,12 @@ class Checks(LiveRun):
         wait_for(lambda: not self.grab("tour_stopped").box_of(TOUR_STOP_RED, TOUR_BUTTON), 20,
                  "the tour button to give up its stop square")
         stopped_at = len(self.realplays())
-        # A span of more than two of the tour's 3 s play times, in which no channel may open:
-        # what is checked is that nothing happens, so there is no event to wait for.
-        time.sleep(7)
+        # What is checked is that nothing happens, so there is no event to wait for: a span of
+        # more than two of the tour's 3 s play times after its last switch (the time of its last
+        # open in the call log), in which no channel may open.
+        last = self.realplays()[-1]
+        last_at = time.mktime(time.strptime(last[:19], "%Y-%m-%d %H:%M:%S")) + float("0" + last[19:23])
+        time.sleep(max(0.0, last_at + 2 * 3 + 1 - time.time()))
         if len(self.realplays()) != stopped_at:
             fail("the tour went on after it was stopped")
         self.check("a plan view stored with sqlite3 tours (window 1 changes channel at its play time) and stops")
@@ -711,7 +807,11 @@ class Checks(LiveRun):
         self.check("each split button gives its layout with windows 1 and 4 playing")
 
         self.move_click(SPLIT_X[9], SPLIT_Y)
-        time.sleep(1.5)
+        def nine():
+            img = self.grab("split9_again")
+            return (img.share_near(D1_COLOUR, inner(cells(9)[0], 4)) >= 0.5
+                    and img.share_near(D2_COLOUR, inner(cells(9)[3], 2)) >= 0.5)
+        wait_for(nine, 15, "windows 1 and 4 playing in the 9-split again")
         w1 = cells(9)[0]
         before = len(self.realplays())
         # Maximise, restore, maximise, restore: window 1 (D1, main) -> sub -> main -> sub. The
@@ -736,7 +836,9 @@ class Checks(LiveRun):
                 wait_for(lambda: any("channel=1 " in l and "stream=" + stream in l
                                      for l in self.realplays()[before:]), 20, "a %s-stream open on %s" % (stream, step))
                 before = len(self.realplays())
-            time.sleep(1.2)  # past the maximise guard
+            # No wait for the maximise guard (the second after a toggle): it only keeps a
+            # release from being taken as a window swap by drag, which a double click on one
+            # spot never is.
         self.check("maximise and restore in a 9-split switch the stream main <-> sub")
 
         self.move_click(*FULLSCREEN_BUTTON)
