@@ -17,7 +17,6 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -55,6 +54,7 @@ EDITOR_JOIN = (432, 64)
 EDITOR_APPLY = (503, 381)
 EDITOR_CLOSE = (552, 20)
 YELLOW = (255, 255, 0)
+GRID_LINE = (164, 199, 70)                  # the editing grid's cell lines
 BOX_ARROW_X = 1847                          # the fold arrows of the PTZ tab's boxes
 ADD_DIALOG_SIZE = (280, 200)                # the cruise editor's add dialog
 # Under the Point Patrol box's header: the start button and the path table's add button (x,
@@ -128,20 +128,49 @@ class PtzRun(liverun.Checks):
         wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "device 1's login")
         self.move_click(*liverun.TILE_REALTIME)
         wait_for(lambda: self.grab("monitor1").box_of(liverun.FRAME, liverun.GRID), 30, "the framed window 1")
-        self.move_click(*liverun.TREE_LOCAL)
-        time.sleep(0.5)
-        self.move_click(*liverun.TREE_GROUP)
-        time.sleep(0.5)
+        self.open_tree_group()
         self.move_click(liverun.TREE_X, liverun.TREE_ROW0, double=True)
         self.wait_playing(liverun.cells(4)[0], liverun.D1_COLOUR, "d1c1_window1")
+        self.pid = proc.pid
         return proc
+
+    def ptz_tab_shown(self, img):
+        """The PTZ tab stands in the tool column: its boxes' headers and the pad's ring."""
+        return len(self.box_headers(img)) >= 5 and img.share_near(PAD_RING, PAD_REGION, tolerance=20) >= 0.15
+
+    def video_tab_shown(self, img):
+        """The device tree stands in the tool column: no box header of the PTZ tab, and the
+        first channel row's name in white."""
+        x, y = liverun.TREE_X, liverun.TREE_ROW0
+        return not self.box_headers(img) and img.share_near(WHITE, (x - 30, y - 6, x + 70, y + 6), 30) > 0.02
+
+    def show_tab(self, point, shown, what):
+        """Clicks a tab of the tool column and waits until the column shows it."""
+        self.move_click(*point)
+        wait_for(lambda: shown(self.grab("tab")), 30, what)
+
+    def select_window(self, rect, what):
+        self.move_click(*liverun.centre(rect))
+        self.wait_framed(rect, what)
+
+    def toggle_box(self, point, what):
+        """Clicks a box's fold arrow and waits until the boxes' headers stand elsewhere (the
+        box opened or folded, moving those below it). The headers now."""
+        before = self.box_headers(self.grab("boxes_before"))
+        self.move_click(*point)
+        found = {}
+
+        def moved():
+            found["tops"] = self.box_headers(self.grab("boxes"))
+            return found["tops"] != before
+        wait_for(moved, 30, what)
+        return found["tops"]
 
     def ptz_calls(self, needle):
         return [line.split(" ", 2)[2].strip() for line in self.calls(needle)]
 
     def run_track(self):
-        self.move_click(*TRACK_HEADER)
-        time.sleep(1.0)
+        self.toggle_box(TRACK_HEADER, "the Track Locus box to open")
         self.grab("track_box")
         remote = "NET_DVR_RemoteControl command=3313"
         self.move_click(*TRACK_RECORD)
@@ -169,16 +198,23 @@ class PtzRun(liverun.Checks):
     def run_ptz_link_menu(self):
         # The device panel's menu on D1 C1: "PTZ Link" is there and disabled, since a hik
         # device reports no linked channel.
-        self.move_click(*TAB_VIDEO)
-        time.sleep(0.5)
+        self.show_tab(TAB_VIDEO, self.video_tab_shown, "the Video tab's device tree")
+        known = self.all_windows(self.pid)
         self.tool("xdotool", "mousemove", "--sync", str(liverun.TREE_X), str(liverun.TREE_ROW0), "click", "3")
-        time.sleep(1.0)
-        img = self.grab("tree_menu")
-        self.press("Escape")
+        popup = self.popup_after(self.pid, known, "the channel's menu on the tree")
         # The menu is a white box from the pointer, pushed left by the screen's right edge:
         # follow its white from a point inside it to its edges.
         white = (255, 255, 255)
-        mx, my = img.w - 8, liverun.TREE_ROW0 + 6
+        mx, my = 1920 - 8, liverun.TREE_ROW0 + 6  # the screen is 1920 pixels wide
+        found = {}
+
+        def painted():
+            found["img"] = self.grab("tree_menu")
+            return found["img"].at(mx, my) == white
+        liverun.shellrun.poll(painted, 20)
+        img = found["img"]
+        self.press("Escape")
+        self.wait_gone(self.pid, popup, "the channel's menu to close")
         if img.at(mx, my) != white:
             fail("no channel menu on the tree")
         x0, y0, y1 = mx, my, my
@@ -207,9 +243,7 @@ class PtzRun(liverun.Checks):
             fail("the menu's rows (dark, grey text pixels) are %s: expected two enabled entries above a "
                  "disabled \"PTZ Link\"" % rows)
         self.check("the device panel's menu has \"PTZ Link\", disabled for a hik channel")
-        time.sleep(0.3)
-        self.move_click(*TAB_PTZ)
-        time.sleep(0.5)
+        self.show_tab(TAB_PTZ, self.ptz_tab_shown, "the PTZ tab")
 
     def box_headers(self, img):
         """The PTZ tab's boxes as (top, height): runs of rows in the label colour."""
@@ -252,12 +286,13 @@ class PtzRun(liverun.Checks):
             fail("probe: dialog at %s" % g)
         at = lambda x, y: (g["X"] + x, g["Y"] + y)  # noqa: E731
         if preset_row > 0:
+            known = self.all_windows(proc.pid)
             self.move_click(*at(*ADD_PRESET_BOX))
-            time.sleep(0.5)
+            popup = self.popup_after(proc.pid, known, "the preset box's list")
             for _ in range(preset_row):
                 self.press("Down")
             self.press("Return")
-            time.sleep(0.3)
+            self.wait_gone(proc.pid, popup, "the preset box's list to close")
         self.move_click(*at(*ADD_TIME_BOX))
         self.press("ctrl+a")
         self.tool("xdotool", "type", "--delay", "60", str(seconds))
@@ -270,20 +305,15 @@ class PtzRun(liverun.Checks):
         go-to-preset calls in the path's order; a second channel cruises at once beside the
         first; closing a live video stops that channel's cruise."""
         # Fold the Track Locus box again, play D1 C2 in window 2 and store a preset for it.
-        self.move_click(*TRACK_HEADER)
-        time.sleep(0.5)
+        self.toggle_box(TRACK_HEADER, "the Track Locus box to fold")
         w1, w2 = liverun.cells(4)[0], liverun.cells(4)[1]
-        self.move_click(*liverun.centre(w2))
-        time.sleep(0.5)
-        self.move_click(*TAB_VIDEO)
-        time.sleep(0.5)
+        self.select_window(w2, "window 2 selected")
+        self.show_tab(TAB_VIDEO, self.video_tab_shown, "the Video tab's device tree")
         self.move_click(liverun.TREE_X, liverun.TREE_ROW0 + 18, double=True)
         self.wait_playing(w2, liverun.D1_COLOUR, "d1c2_window2")
-        self.move_click(*liverun.centre(w1))
-        time.sleep(0.5)
-        self.move_click(*liverun.centre(w2))
-        self.move_click(*TAB_PTZ)
-        time.sleep(1.0)
+        self.select_window(w1, "window 1 selected")
+        self.select_window(w2, "window 2 selected again")
+        self.show_tab(TAB_PTZ, self.ptz_tab_shown, "the PTZ tab for D1 C2")
         sets = len(self.calls("command=8 "))
         self.move_click(*PRESET_NAME)
         self.press("ctrl+a")
@@ -297,16 +327,14 @@ class PtzRun(liverun.Checks):
 
         # Open the Point Patrol box: D1 C2's path 1 gets "gate" (5 s).
         tops = self.box_headers(self.grab("before_cruise_box"))
-        self.move_click(BOX_ARROW_X, tops[1][0] + tops[1][1] // 2)
-        time.sleep(1.0)
+        self.toggle_box((BOX_ARROW_X, tops[1][0] + tops[1][1] // 2), "the Point Patrol box to open")
         self.grab("cruise_box")
         below = tops[1][0] + tops[1][1]
         start = (CRUISE_START[0], below + CRUISE_START[1])
         table_add = (CRUISE_ADD[0], below + CRUISE_ADD[1])
         self.add_cruise_point(proc, table_add, 0, 5)
         # D1 C1's path 1: "door" 5 s, then "大门" 10 s.
-        self.move_click(*liverun.centre(w1))
-        time.sleep(1.0)
+        self.select_window(w1, "window 1 selected for its cruise path")
         self.add_cruise_point(proc, table_add, 0, 5)
         self.add_cruise_point(proc, (table_add[0], table_add[1] + CRUISE_ROW), 1, 10)
         self.grab("cruise_path_c1")
@@ -322,8 +350,7 @@ class PtzRun(liverun.Checks):
         c1 = lambda: [p for c, p in self.goto_presets()[before:] if c == 1]  # noqa: E731
         wait_for(lambda: len(c1()) >= 2, 30, "D1 C1's cruise to reach its second point")
         # While C1 holds its second point (10 s), D1 C2 starts cruising at once.
-        self.move_click(*liverun.centre(w2))
-        time.sleep(0.5)
+        self.select_window(w2, "window 2 selected for its cruise")
         self.move_click(*start)
         c2 = lambda: [p for c, p in self.goto_presets()[before:] if c == 2]  # noqa: E731
         wait_for(lambda: c2() or len(c1()) >= 3, 30, "D1 C2's cruise")
@@ -348,21 +375,22 @@ class PtzRun(liverun.Checks):
         if 2 in after:
             fail("D1 C2 still cruised after its video was closed: %s" % self.goto_presets()[closed:])
         self.check("closing D1 C2's video stops its cruise while D1 C1's goes on: %s" % self.goto_presets()[closed:])
-        # Stop C1's cruise before the next steps.
-        self.move_click(*liverun.centre(w1))
-        time.sleep(0.5)
+        # Stop C1's cruise before the next steps (the fold's click is handled after the stop's).
+        self.select_window(w1, "window 1 selected to stop its cruise")
         self.move_click(*start)
-        time.sleep(0.5)
         self.move_click(BOX_ARROW_X, tops[1][0] + tops[1][1] // 2)
-        time.sleep(0.5)
+        wait_for(lambda: self.box_headers(self.grab("boxes_folded")) == tops, 30, "the Point Patrol box folded again")
 
     def close_window_video(self, rect):
         """The on-video close button of a window (its top right corner, shown while hovered)."""
         self.pointer_to(*liverun.centre(rect))
-        time.sleep(0.5)
+        # The button shows while the pointer is in the window's top right corner: that corner,
+        # left of the button's own spot, is looked at before and after.
+        corner = (rect[2] - 55, rect[1] + 3, rect[2] - 24, rect[1] + 24)
+        before = self.grab("close_button_before")
         self.pointer_to(rect[2] - CLOSE_FROM_RIGHT, rect[1] + CLOSE_FROM_TOP)
-        time.sleep(0.5)
-        self.grab("close_button")
+        wait_for(lambda: self.grab("close_button").differs(before, corner) > 0, 20,
+                 "the window's close and maximise buttons under the pointer")
         self.move_click(rect[2] - CLOSE_FROM_RIGHT, rect[1] + CLOSE_FROM_TOP)
         wait_for(lambda: self.grab("closed").share_near(liverun.D1_COLOUR, liverun.inner(rect, 20)) < 0.05, 20,
                  "the window's video to close")
@@ -400,8 +428,7 @@ class PtzRun(liverun.Checks):
         plays = len(self.calls("RealPlay "))
         self.move_click(200, liverun.SPLIT_Y + 4)  # the tour button; "Tour" is the only plan view
         wait_for(lambda: len(self.calls("RealPlay ")) > plays, 30, "the tour's first channel")
-        self.move_click(*TAB_PTZ)
-        time.sleep(1.0)
+        self.show_tab(TAB_PTZ, self.ptz_tab_shown, "the PTZ tab during the tour")
         w1, w2 = liverun.cells(4)[0], liverun.cells(4)[1]
         start = None
         for _ in range(6):
@@ -442,19 +469,48 @@ class PtzRun(liverun.Checks):
         x, y = self.at_editor(g, (25, 87 + 4 * 30))
         return img.box_of(YELLOW, (x, y, x + 100, y + 31)), img
 
+    def editing_grid(self, g, img):
+        """(columns, rows) of the editor's editing grid: its cell lines crossed by a line
+        through the middle of its first row, and by one through the middle of its first
+        column."""
+        x, y, w, h = EDITOR_DRAW
+        x, y = self.at_editor(g, (x, y))
+
+        def runs(points):
+            on = [all(abs(a - b) <= 30 for a, b in zip(img.at(*p), GRID_LINE)) for p in points]
+            return sum(1 for i, v in enumerate(on) if v and (i == 0 or not on[i - 1]))
+        probe = min(w, h) // 8
+        across = runs([(xx, y + probe) for xx in range(x + 4, x + w - 4)])
+        down = runs([(x + probe, yy) for yy in range(y + 4, y + h - 4)])
+        return across + 1, down + 1
+
+    def joined_thumbnail(self, box, img):
+        """The joined thumbnail has no line a third of the way across its top two thirds."""
+        third = box[0] + (box[2] - box[0] + 1) // 3
+        column = [img.at(third, yy) for yy in range(box[1] + 2, box[1] + (box[3] - box[1]) // 2)]
+        return not any(p == YELLOW for p in column)
+
     def run_custom_split(self, proc):
         g = self.open_editor(proc)
         self.move_click(*self.at_editor(g, EDITOR_ROW9))
-        time.sleep(0.5)
+        wait_for(lambda: self.editing_grid(g, self.grab("editor_row9")) == (3, 3), 20,
+                 "the 9-window template's 3 x 3 cells in the editing grid")
         # Drag from the middle of cell (0, 0) to the middle of cell (1, 1) and join.
         x, y, w, h = EDITOR_DRAW
         cw, ch = w // 3, h // 3
-        self.drag(self.at_editor(g, (x + cw // 2, y + ch // 2)), self.at_editor(g, (x + cw + cw // 2, y + ch + ch // 2)))
+        self.sweep(self.at_editor(g, (x + cw // 2, y + ch // 2)), self.at_editor(g, (x + cw + cw // 2, y + ch + ch // 2)))
         self.move_click(*self.at_editor(g, EDITOR_JOIN))
-        time.sleep(0.5)
-        box, img = self.thumbnail_of_row9(g, "editor_joined")
+        found = {}
+
+        def joined():
+            found["box"], found["img"] = self.thumbnail_of_row9(g, "editor_joined")
+            return found["box"] and self.joined_thumbnail(found["box"], found["img"])
+        liverun.shellrun.poll(joined, 20)
+        box = found["box"]
         if not box:
             fail("the 9-window template shows no thumbnail")
+        if not self.joined_thumbnail(box, found["img"]):
+            fail("the 9-window template's thumbnail does not show the join")
         self.move_click(*self.at_editor(g, EDITOR_APPLY))
         wait_for(lambda: not self.window_of_size(proc.pid, *EDITOR_SIZE), 20, "the editor to close")
         rows = self.sqlite("db_split.db", "select pid, row, col, count from table_wndsplit where page = 1 order by pid")
@@ -501,10 +557,7 @@ class PtzRun(liverun.Checks):
         again, img2 = self.thumbnail_of_row9(g2, "editor_reopened")
         if not again or (again[2] - again[0], again[3] - again[1]) != (box[2] - box[0], box[3] - box[1]):
             fail("the reopened thumbnail's outline %s differs from the saved one %s" % (again, box))
-        # The joined thumbnail has no line a third of the way across its top two thirds.
-        third = again[0] + (again[2] - again[0] + 1) // 3
-        column = [img2.at(third, yy) for yy in range(again[1] + 2, again[1] + (again[3] - again[1]) // 2)]
-        if any(p == YELLOW for p in column):
+        if not self.joined_thumbnail(again, img2):
             fail("the reopened 9-window thumbnail still shows the standard grid")
         self.check("after a restart db_split.db still holds the split and the editor shows its thumbnail")
         self.press("Escape")
@@ -514,8 +567,7 @@ class PtzRun(liverun.Checks):
         bind_spare_keys(self.display.name, "大门")
         proc = self.open_monitor_with_d1c1()
         # The panel learns the channel when a window is newly selected: window 2, then 1.
-        self.move_click(*liverun.centre(liverun.cells(4)[1]))
-        time.sleep(0.5)
+        self.select_window(liverun.cells(4)[1], "window 2 selected")
         self.move_click(*liverun.centre(liverun.cells(4)[0]))
         self.move_click(*TAB_PTZ)
 
@@ -552,11 +604,10 @@ class PtzRun(liverun.Checks):
             fail("the speed scale's handle is not at 5")
         self.check("the PTZ tab shows the pad, lens rows, scale and Preset Point above four folded boxes")
 
-        # Hold the pad's up about a second.
+        # Hold the pad's up until the device has the move's start, then let go.
         before = len(self.calls("NET_DVR_PTZControlWithSpeed_Other"))
         self.tool("xdotool", "mousemove", "--sync", str(PAD_UP[0]), str(PAD_UP[1]), "mousedown", "1")
         wait_for(lambda: len(self.calls("NET_DVR_PTZControlWithSpeed_Other")) > before, 20, "the start of the move")
-        time.sleep(1.0)  # the operator's hold
         self.tool("xdotool", "mouseup", "1")
         wait_for(lambda: len(self.calls("NET_DVR_PTZControlWithSpeed_Other")) >= before + 2, 20, "the stop")
         moves = self.ptz_calls("NET_DVR_PTZControlWithSpeed_Other")[before:]
@@ -610,8 +661,7 @@ class PtzRun(liverun.Checks):
             self.open_monitor_with_d1c1()
         except SystemExit:
             pass
-        self.move_click(*TAB_PTZ)
-        time.sleep(2)
+        self.show_tab(TAB_PTZ, self.ptz_tab_shown, "the PTZ tab")
         self.grab("ptz_tab")
 
 
