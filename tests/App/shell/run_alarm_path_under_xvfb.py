@@ -10,9 +10,10 @@ the sqlite3 tool), counts it (the status bar's counters, read from screenshots b
 go from 0 to 1 in "Total" and in the counter of the stored level), speaks it (the SDL disk
 audio driver writes the speech, sox finds it non-silent) and mails it (aiosmtpd receives it).
 Then the device
-raises 1,000 more alarms on two subscribed channels: once they are handled and their grace
-time has passed, the program's resident memory is back within a small bound of where it
-was before them (read from /proc), so no alarm notice stays behind.
+raises storms of 1,000 alarms on two subscribed channels: once the last storm is stored and
+its grace time has passed (the core clock is moved past it through its shift file rather
+than waited out), the program's resident memory is back within a small bound of where the
+earlier storms left it (read from /proc), so no alarm notice stays behind.
 
 Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, sqlite3, sox or aiosmtpd is
 missing.
@@ -34,15 +35,20 @@ DEVICE_ID = 7
 DEVICE_PORT = 8000
 DEVICE_PASSWORD = "dev-Pa55"
 SAMPLE_RATE = 22050  # espeak-ng's rate; the speech sink opens the audio device with it
-# Resident memory may move this much around a storm of 1,000 handled alarms once an earlier
-# storm of the same size has sized the program's pools (under 1 MB measured under the
-# sanitizers, even over 10,000 alarms). It bounds gross growth, such as a record kept for
-# every alarm; a single notice is too small to show here.
+# Resident memory may move this much around a storm of 1,000 handled alarms once earlier
+# storms of the same size have sized the program's pools (under 1 MB measured under the
+# sanitizers, even over 10,000 alarms; one earlier storm leaves them a few MB short). It
+# bounds gross growth, such as a record kept for every alarm; a single notice is too small
+# to show here.
 RSS_BOUND_KB = 2 * 1024
 ALARMS = 1000
-WARM_UP_ALARMS = 1000
-# How long the program keeps a dispatched alarm notice for late receivers.
+WARM_UP_STORMS = 2
+# How far the core clock is moved to take dispatched notices past the 30 s the program keeps
+# them for late receivers.
 GRACE_SECONDS = 35
+# Resident memory has stopped moving once it stays within this much for this long.
+RSS_STEADY_KB = 512
+RSS_STEADY_SECONDS = 5
 # The status bar's height (its background picture) and the counter each alarm level adds to.
 STATUS_BAR_HEIGHT = 40
 LEVEL_COUNTERS = {1: "Notice", 2: "Normal", 3: "Important", 4: "Alarm"}
@@ -83,6 +89,8 @@ class AlarmRun(harness.Run):
         self.fifo = os.path.join(self.root, "hik-control")
         self.calls = os.path.join(self.root, "hik-calls.log")
         self.speech = os.path.join(self.root, "speech.raw")
+        self.clock_shift = os.path.join(self.root, "core-clock-shift")
+        self.shifted = 0
         devices = os.path.join(self.root, "hik-devices.txt")
         with open(devices, "w") as f:
             f.write("[device]\naddress = 127.0.0.1\nport = %d\nuser = admin\npassword = %s\n"
@@ -93,9 +101,12 @@ class AlarmRun(harness.Run):
             "ORVANE_HCNETSDK_CALLLOG": self.calls,
             "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:%d" % harness.free_port(),
             "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.speech, "SDL_DISKAUDIODELAY": "1",
-            # Freed memory is reused at once, so resident memory tells what is still held;
-            # the run's other sanitizer options (leaks checked at exit) stay.
-            "ASAN_OPTIONS": ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=1") if o),
+            "ORVANE_CORE_CLOCK_SHIFT_FILE": self.clock_shift,
+            # Freed memory is reused at once, so resident memory tells what is still held, and
+            # never handed back to the system, so a reading does not depend on when the
+            # allocator last did; the run's other sanitizer options (leaks checked at exit) stay.
+            "ASAN_OPTIONS": ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=1",
+                                                 "allocator_release_to_os_interval_ms=-1") if o),
         })
         self.mail = MailSink()
 
@@ -133,19 +144,46 @@ class AlarmRun(harness.Run):
         return 0
 
     def settled_rss(self, pid, what):
-        """Resident memory once the grace time of the last alarm notices has passed and it has
-        stopped moving for five samples a second apart."""
-        last, steady = -1, 0
-        start = time.monotonic()
-        end = start + GRACE_SECONDS + 180
-        while time.monotonic() < end:
-            now = self.rss_kb(pid)
-            steady = steady + 1 if last >= 0 and abs(now - last) < 256 else 0
-            if steady >= 5 and time.monotonic() - start > GRACE_SECONDS:
-                return now
-            last = now
-            time.sleep(1.0)
-        harness.fail("resident memory did not settle " + what)
+        """Resident memory once it has stayed within RSS_STEADY_KB for RSS_STEADY_SECONDS."""
+        samples = []
+
+        def steady():
+            now = time.monotonic()
+            samples.append((now, self.rss_kb(pid)))
+            window = [kb for at, kb in samples if at >= now - RSS_STEADY_SECONDS]
+            if samples[0][0] <= now - RSS_STEADY_SECONDS and max(window) - min(window) < RSS_STEADY_KB:
+                return window[-1]
+            return None
+        return harness.wait_for(steady, 180, "resident memory to settle " + what)
+
+    def alarm_rows(self):
+        return int(self.db("db_alarm.db", "select count(*) from table_alarm where dev=%d" % DEVICE_ID))
+
+    def stored_alarms(self, expected):
+        """The alarm rows once they reach the expected count or stop growing for 3 s."""
+        seen = {"rows": -1, "since": 0.0}
+
+        def settled():
+            rows, now = self.alarm_rows(), time.monotonic()
+            if rows != seen["rows"]:
+                seen["rows"], seen["since"] = rows, now
+            return (rows == expected or now - seen["since"] >= 3) and rows + 1
+        return harness.wait_for(settled, 120, "the alarm rows in db_alarm.db") - 1
+
+    def past_grace(self, proc):
+        """Moves the core clock past the grace of every notice dispatched so far and waits
+        for the program's log to say it has read the shift; the notice tick that releases
+        expired notices runs every 100 ms, well within the settling of resident memory."""
+        self.shifted += GRACE_SECONDS
+        with open(self.clock_shift + ".new", "w") as f:
+            f.write("%d\n" % self.shifted)
+        os.replace(self.clock_shift + ".new", self.clock_shift)
+        line = "core clock: %d s ahead of the system clock" % self.shifted
+
+        def read_shift():
+            with open(proc.log, errors="replace") as f:
+                return line in f.read()
+        harness.wait_for(read_shift, 60, "the program to read the clock shift (%r in its log)" % line)
 
     def status_counters(self, pid, shot):
         """The status bar's counters as they read in a screenshot: {"Total": n, "Alarm": n, ...}.
@@ -240,20 +278,31 @@ class AlarmRun(harness.Run):
 
         # Alarms that come and go: each message of a channel ends the other's alarm, so every
         # command below is one accepted alarm start.
-        def storm(count, tag):
+        def storm(count, rows):
             lines = []
             for i in range(count):
                 channel = 2 + i % 2
                 lines += ["alarm 127.0.0.1 motion %d start" % channel, "alarm 127.0.0.1 motion %d end" % channel]
-            self.control(*lines)
             last = "control alarm 127.0.0.1 motion %d end" % (2 + (count - 1) % 2)
-            harness.wait_for(lambda: self.call_log().count(last) >= tag, 120, "the device to raise the alarms")
+            raised = self.call_log().count(last) + 1
+            self.control(*lines)
+            harness.wait_for(lambda: self.call_log().count(last) >= raised, 120, "the device to raise the alarms")
+            # Every alarm handled before the clock moves: a notice dispatched afterwards would
+            # start its grace on the moved clock.
+            stored = self.stored_alarms(rows + count)
+            print("%d of %d alarms stored" % (stored - rows, count), flush=True)
+            if stored - rows < count * 99 // 100:
+                harness.fail("only %d of %d alarms stored in db_alarm.db" % (stored - rows, count))
+            self.past_grace(proc)
+            return stored
 
-        # The first storm brings the program's pools to the size alarms need; the second must
+        # The first storms bring the program's pools to the size alarms need; the next must
         # find its memory there again.
-        storm(WARM_UP_ALARMS, 1)
+        rows = 1
+        for _ in range(WARM_UP_STORMS):
+            rows = storm(ALARMS, rows)
         before = self.settled_rss(proc.pid, "after the first alarms")
-        storm(ALARMS, 2)
+        storm(ALARMS, rows)
         after = self.settled_rss(proc.pid, "after %d alarms" % ALARMS)
         print("resident memory %d kB before, %d kB after %d alarms" % (before, after, ALARMS), flush=True)
         if after - before > RSS_BOUND_KB:
