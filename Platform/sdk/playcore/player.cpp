@@ -725,7 +725,11 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             if (!targets.empty()) {
                 draw(h.picture, targets);
                 if (displayCb && window != 0) displayCb(yv12.data(), static_cast<int>(yv12.size()), info);
-                if (drawCb && window != 0) drawCb(window);
+                if (drawCb && window != 0) {
+                    auto sink = sinks.find(window);
+                    if (sink != sinks.end() && sink->second) sink->second->settle();
+                    drawCb(window);
+                }
             }
         }
     };

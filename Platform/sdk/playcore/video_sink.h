@@ -14,6 +14,9 @@ public:
     virtual ~VideoSink() = default;
     // Draws a 4:2:0 picture over the whole target.
     virtual bool present(const AVFrame* yuv420) = 0;
+    // Returns once the last picture presented is on the target, so that what the host draws
+    // over the target next lands on that picture (an X server may put it a little later).
+    virtual void settle() {}
 };
 
 // An SDL sink for a window id when an X11 display can be opened, a memory sink otherwise.
