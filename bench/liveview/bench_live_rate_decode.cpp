@@ -14,7 +14,11 @@
 // Prints the decoding threads' CPU time (user and system: parsing, decoding and waiting) per
 // picture, after a first second that is left out (decoder start-up).
 //
-// Usage: liveview_bench_live_rate_decode SAMPLE.h264 STREAMS SECONDS [RATE]
+// With THREADS at a rate, the streams share that many threads (streams s, s+THREADS, ... on
+// thread s, their pictures due together): what decoding on a pool of fewer threads could give
+// at best, each thread taking several pictures back to back before it idles.
+//
+// Usage: liveview_bench_live_rate_decode SAMPLE.h264 STREAMS SECONDS [RATE [THREADS]]
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -22,6 +26,7 @@ extern "C" {
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -144,7 +149,7 @@ Result decodeStreams(std::vector<std::unique_ptr<Stream>>& streams, std::chrono:
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s SAMPLE.h264 STREAMS SECONDS [RATE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SAMPLE.h264 STREAMS SECONDS [RATE [THREADS]]\n", argv[0]);
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -156,8 +161,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: an H.264 sample, at least one stream and one second\n", argv[0]);
         return 2;
     }
-    // Flat out, one thread takes every stream in turn; at a rate, each stream has its own.
-    const int threadCount = rate > 0 ? count : 1;
+    // Flat out, one thread takes every stream in turn; at a rate, each stream has its own
+    // unless THREADS asks for fewer.
+    const int sharing = argc > 5 ? std::atoi(argv[5]) : count;
+    const int threadCount = rate > 0 ? std::max(1, std::min(sharing, count)) : 1;
     std::vector<std::vector<std::unique_ptr<Stream>>> perThread(threadCount);
     for (int s = 0; s < count; ++s) {
         perThread[s % threadCount].push_back(std::make_unique<Stream>(sample));
@@ -174,7 +181,7 @@ int main(int argc, char** argv)
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t) {
         // At a rate the streams' starts are spread over one period.
-        const auto start = begin + (rate > 0 ? period * t / count : std::chrono::nanoseconds(0));
+        const auto start = begin + (rate > 0 ? period * t / threadCount : std::chrono::nanoseconds(0));
         threads.emplace_back([&, t, start] {
             results[t] = decodeStreams(perThread[t], period, start, warmUpEnd, until);
         });
