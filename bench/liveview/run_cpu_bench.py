@@ -299,7 +299,7 @@ class Bench(live.Checks):
         self.phase("16 windows playing", playing)
 
         # 64 windows: the group dropped on the grid after Stop All Play.
-        self.menu(live.centre(live.cells(16)[0]), 2)  # Stop All Play
+        self.menu(proc.pid, live.centre(live.cells(16)[0]), 2)  # Stop All Play
         time.sleep(1.5)
         opening = self.now()
         profiler = self.start_perf(proc, "open64")
