@@ -103,6 +103,7 @@ class EmapRun(liverun.LiveRun):
     db = alarmpath.AlarmRun.db
     control = alarmpath.AlarmRun.control
     drag = liverun.Checks.drag
+    steps = staticmethod(liverun.Checks.steps)
     check = liverun.Checks.check
 
     def pictures(self):
