@@ -174,6 +174,46 @@ void PlusCallBack::UpdateAlarmState(int32_t loginHandle, int32_t kind, const uin
     }
 }
 
+void PlusCallBack::ReportAlarm(int32_t loginHandle, int32_t kind, const uint8_t* flags, int32_t length)
+{
+    AlarmReport report;
+    report.kind = kind;
+    report.loginHandle = loginHandle;
+    report.hasFlags = flags != nullptr;
+    report.length = length;
+    if (flags && length > 0)
+        report.flags.assign(flags, flags + length);
+    std::unique_lock<std::mutex> lock(reportsLock_);
+    UpdateAlarmState(loginHandle, kind, flags, length);
+    reports_.push_back(std::move(report));
+    DeliverReports(lock);
+}
+
+void PlusCallBack::DeliverReports(std::unique_lock<std::mutex>& lock)
+{
+    // One thread at a time calls the host with alarm reports, so that they arrive in the
+    // order of the states they carry: an ageing pass's array, made before a vendor report
+    // changed the state, must not reach the host after that report, or the host would end
+    // an alarm that has just started (and take its next start for a repeat). No lock is held
+    // over the host call: a host that waits there for a vendor thread's alarm goes on, as
+    // that thread only queues its report.
+    if (delivering_)
+        return;
+    delivering_ = true;
+    while (!reports_.empty()) {
+        AlarmReport report = std::move(reports_.front());
+        reports_.pop_front();
+        lock.unlock();
+        const void* data = report.hasFlags ? static_cast<const void*>(report.flags.data()) : nullptr;
+        if (!report.aged)
+            DispatchMessage(report.kind, report.loginHandle, data, report.length);
+        else if (report.target.callback)
+            report.target.callback(report.kind, report.hostId, data, report.length, 0, report.target.user);
+        lock.lock();
+    }
+    delivering_ = false;
+}
+
 LiveEntry* PlusCallBack::AddLive(int32_t hostHandle, int32_t realPlayHandle, SDK_LiveDataCallback plainFn,
                                  SDK_StreamCallback streamFn, void* user)
 {
@@ -486,13 +526,9 @@ void PlusCallBack::AgeAlarms(int64_t now)
 {
     // The reports are gathered under the logins lock and made after it is released: a host
     // callback that logs a device in or out, or waits for a thread that does, cannot deadlock
-    // against the vendor threads that need the same lock.
-    struct Report {
-        int32_t kind;
-        int32_t hostId;
-        std::vector<uint8_t> flags;
-    };
-    std::vector<Report> reports;
+    // against the vendor threads that need the same lock. They join the vendor threads'
+    // reports in the order the states were made (see DeliverReports).
+    std::unique_lock<std::mutex> reportsGuard(reportsLock_);
     const MessageTarget message = Message();
     {
         std::lock_guard<PluginLock> guard(loginsLock_);
@@ -512,7 +548,15 @@ void PlusCallBack::AgeAlarms(int64_t now)
             auto report = [&](int32_t kind, const uint8_t* flags, int count) {
                 if (!message.callback || info.hostId <= 0 || !ReportAllowed(info.loginHandle))
                     return;
-                reports.push_back(Report{kind, info.hostId, std::vector<uint8_t>(flags, flags + count)});
+                AlarmReport aged;
+                aged.aged = true;
+                aged.kind = kind;
+                aged.hostId = info.hostId;
+                aged.target = message;
+                aged.hasFlags = true;
+                aged.flags.assign(flags, flags + count);
+                aged.length = count;
+                reports_.push_back(std::move(aged));
             };
             if (expire(info.alarmInput, info.alarmInputStamp, kAlarmInputs))
                 report(SDK_ALARM_INPUT, info.alarmInput, kAlarmInputs);
@@ -528,8 +572,7 @@ void PlusCallBack::AgeAlarms(int64_t now)
                 report(SDK_ALARM_DISK_ERROR, &info.diskError, 1);
         }
     }
-    for (const Report& r : reports)
-        message.callback(r.kind, r.hostId, r.flags.data(), static_cast<int32_t>(r.flags.size()), 0, message.user);
+    DeliverReports(reportsGuard);
 }
 
 int32_t PlusCallBack::Run()

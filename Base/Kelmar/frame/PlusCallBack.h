@@ -9,8 +9,10 @@
 #include "ThreadBase.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kelmar {
@@ -123,6 +125,11 @@ public:
     // Whether the login exists and was made to this address.
     bool IsLoginFrom(int32_t loginHandle, const char* address);
     void UpdateAlarmState(int32_t loginHandle, int32_t kind, const uint8_t* flags, int32_t length);
+    // A vendor thread's alarm report: the state update, then the dispatch, in one order with
+    // the ageing reports. Each report goes to the host from the state it was made from and
+    // after every report made before it; while another thread is delivering reports, this one
+    // joins them and returns without waiting for the host.
+    void ReportAlarm(int32_t loginHandle, int32_t kind, const uint8_t* flags, int32_t length);
 
     LiveEntry* AddLive(int32_t hostHandle, int32_t realPlayHandle, SDK_LiveDataCallback plainFn,
                        SDK_StreamCallback streamFn, void* user);
@@ -191,6 +198,22 @@ private:
     MessageTarget Message();
     DisconnectTarget Disconnect();
 
+    // An alarm report waiting for the host: a vendor thread's (dispatched by login handle) or
+    // an ageing pass's (to the message target and host id it was made for).
+    struct AlarmReport {
+        bool aged = false;
+        int32_t kind = 0;
+        int32_t loginHandle = -1;
+        int32_t hostId = -1;
+        MessageTarget target;
+        bool hasFlags = false;
+        std::vector<uint8_t> flags;
+        int32_t length = 0;
+    };
+    // Hands the queued reports to the host in order, unless another thread already does;
+    // called with reportsLock_ held, which it releases around each host call.
+    void DeliverReports(std::unique_lock<std::mutex>& lock);
+
     PluginLock callbacksLock_; // the callback fields below
     SDK_DisconnectCallback disconnectCallback_ = nullptr;
     void* disconnectUser_ = nullptr;
@@ -215,6 +238,10 @@ private:
     std::map<int32_t, TalkFormatEntry> talkFormats_;
     PluginLock loginsLock_;
     std::map<int32_t, std::unique_ptr<LoginInfo>> logins_;
+    // Taken before the logins lock, never held over a host call.
+    std::mutex reportsLock_;
+    std::deque<AlarmReport> reports_;
+    bool delivering_ = false;
 };
 
 } // namespace kelmar

@@ -77,8 +77,7 @@ void OnAlarm(int32_t loginHandle, const uint8_t* record, uint32_t length)
         KLOG(LOG_ERROR, "Hik OnMessage receive alarm message, dwAlarmType = %d, it's not handled.", kind);
         return;
     }
-    dispatcher->UpdateAlarmState(loginHandle, kind, buffer, bufferLength);
-    dispatcher->DispatchMessage(kind, loginHandle, buffer, bufferLength);
+    dispatcher->ReportAlarm(loginHandle, kind, buffer, bufferLength);
 }
 
 // A push counts only when it names a device logged in through this plug-in and comes from

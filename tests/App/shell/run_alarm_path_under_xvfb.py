@@ -291,8 +291,9 @@ class AlarmRun(harness.Run):
             # start its grace on the moved clock.
             stored = self.stored_alarms(rows + count)
             print("%d of %d alarms stored" % (stored - rows, count), flush=True)
-            if stored - rows < count * 99 // 100:
-                harness.fail("only %d of %d alarms stored in db_alarm.db" % (stored - rows, count))
+            # Every start is its own alarm: none may be lost or merged with another.
+            if stored - rows != count:
+                harness.fail("%d of %d alarms stored in db_alarm.db" % (stored - rows, count))
             self.past_grace(proc)
             return stored
 

@@ -2,6 +2,7 @@
 // plug-in's ageing against a clock the test drives.
 #include "HikFixture.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -157,6 +158,72 @@ TEST_F(HikAlarmTest, FlagsExpireFiveSecondsAfterTheLastReport)
     testclock::Set(t0 + 26);
     ASSERT_TRUE(WaitCount(SDK_ALARM_MOTION, 4));
     EXPECT_EQ(1u, CountOf(SDK_ALARM_DISK_UNFORMATTED));
+}
+
+// The channels a motion report of the host holds set, report by report.
+std::vector<std::vector<int>> MotionReports(HostEvents& events)
+{
+    std::vector<std::vector<int>> reports;
+    std::lock_guard<std::mutex> guard(events.recorder.Mutex());
+    for (const auto& m : events.messages) {
+        if (m.kind != SDK_ALARM_MOTION)
+            continue;
+        std::vector<int> set;
+        for (size_t i = 0; i < m.data.size(); ++i)
+            if (m.data[i])
+                set.push_back(static_cast<int>(i));
+        reports.push_back(set);
+    }
+    return reports;
+}
+
+// An ageing pass reports what it cleared from the state it found; a device report that comes
+// while the pass is still reporting follows it, so the host's last word is the device's: a
+// motion that starts then is on, not ended by the pass's older array. The host, told of the
+// aged alarm input, has the device report motion on channel 1 and waits for the SDK to have
+// handed it over, as a host that waits for another thread would.
+TEST_F(HikAlarmTest, AVendorAlarmDuringAnAgeingPassReachesTheHostAfterThePass)
+{
+    const int32_t login = LoginMain(15);
+    ASSERT_GE(api.SDK_StartListen(login), 0);
+    static struct Probe {
+        HostEvents* events = nullptr;
+        std::atomic<int> raised{0};
+        int flushed = -1;
+    } probe;
+    probe.events = &events;
+    probe.raised = 0;
+    probe.flushed = -1;
+    ASSERT_EQ(0, api.SDK_SetMessageCallBack([](int32_t kind, int32_t hostId, const void* buffer, int32_t length,
+                                               int32_t, void* user) {
+        auto* p = static_cast<Probe*>(user);
+        HostEvents::Message message{kind, hostId, {}, length};
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        if (bytes && length > 0)
+            message.data.assign(bytes, bytes + length);
+        const bool inputEnded = kind == SDK_ALARM_INPUT && message.data == std::vector<uint8_t>(16, 0);
+        p->events->recorder.Add([&] { p->events->messages.push_back(std::move(message)); });
+        if (inputEnded && p->raised.exchange(1) == 0) {
+            HCSDK_AlarmInfo motion;
+            std::memset(&motion, 0, sizeof motion);
+            motion.alarmType = 3;
+            motion.channels[1] = 1;
+            if (sim.RaiseAlarm(kMainAddress, kMainPort, &motion) > 0)
+                p->flushed = sim.Flush(10000);
+        }
+    }, &probe));
+    const int64_t t0 = testclock::Now();
+    Raise(Alarm(0, {}, 2)); // alarm input 2
+    Raise(Alarm(3, {0}));   // motion on channel 0
+    ASSERT_EQ((std::vector<std::vector<int>>{{0}}), MotionReports(events));
+
+    testclock::Set(t0 + 6);
+    ASSERT_TRUE(WaitCount(SDK_ALARM_MOTION, 3)) << "the ageing pass and the device's motion report";
+    ASSERT_EQ(1, probe.raised.load());
+    EXPECT_EQ(0, probe.flushed) << "the device's report waited for the host to finish with the pass";
+    EXPECT_EQ((std::vector<std::vector<int>>{{0}, {}, {1}}), MotionReports(events))
+        << "channel 0 ages out, then channel 1 starts; the pass's array must not come last";
+    EXPECT_EQ(2u, CountOf(SDK_ALARM_INPUT));
 }
 
 void OnLoginMessage(int32_t code, const void*, void* user)
