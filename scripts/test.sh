@@ -16,8 +16,7 @@ build_dir="$root/build/sanitize"
 cd "$build_dir"
 # Runs of the whole program (an Xvfb, the program under the sanitizers, simulated devices and
 # peers each) are heavy: the other tests run first on every processor, then these at most
-# six at a time, so their waits hold; the longest
-# start first (their COST).
+# six at a time, so their waits hold; the longest start first (their COST).
 status=0
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE program_run || status=1
 ctest --output-on-failure --parallel 6 --timeout 900 -L program_run || status=1
