@@ -112,6 +112,11 @@ public:
 
     int handleMessage(ProtoRecord& record) override
     {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++entered;
+            changed.notify_all();
+        }
         if (record.proto.nParam2 < 0) {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return gateOpen; });
@@ -134,6 +139,12 @@ public:
         return changed.wait_for(lock, std::chrono::seconds(20), [&] { return codes.size() >= count; });
     }
 
+    bool WaitForEntered(int count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return entered >= count; });
+    }
+
     void OpenGate()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -144,6 +155,7 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     bool gateOpen = false;
+    int entered = 0;  // records the handler has begun, finished or not
     std::vector<int32_t> codes;
     std::vector<std::thread::id> threads;
     std::vector<std::size_t> signalStackBytes;
@@ -213,17 +225,26 @@ TEST(QueueThread, StopWaitsForTheThreadAndDropsWhatIsLeft)
 {
     Recorder receiver(false);
     receiver.startQueue();
-    receiver.postMessage(Record(1, 0, 50));
+    // The first record holds the thread at the gate; the rest wait in the queue behind it.
+    receiver.postMessage(Record(1, 0, -1));
     for (int32_t code = 2; code <= 20; ++code)
         receiver.postMessage(Record(code, 0));
+    ASSERT_TRUE(receiver.WaitForEntered(1)) << "the queue thread never took the first record";
+    // The stop comes while the first record is in hand; the join lets it finish.
+    receiver.stop();
+    receiver.OpenGate();
     receiver.stopAndJoin();
     EXPECT_FALSE(receiver.isRunning());
-    const std::size_t handled = receiver.codes.size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(receiver.codes.size(), handled) << "nothing is handled once the stop has returned";
-    // After the stop a post is handled at once, on the calling thread.
+    {
+        std::lock_guard<std::mutex> lock(receiver.mutex);
+        EXPECT_EQ(receiver.codes, std::vector<int32_t>{1}) << "the record in hand ends, the waiting ones are dropped";
+        EXPECT_EQ(receiver.entered, 1);
+    }
+    // The thread has ended, so nothing is handled behind the caller's back any more: after the
+    // stop a post is handled at once, on the calling thread.
     EXPECT_EQ(receiver.postMessage(Record(70, 0)), 71);
-    EXPECT_EQ(receiver.codes.size(), handled + 1);
+    ASSERT_EQ(receiver.codes.size(), 2u);
+    EXPECT_EQ(receiver.codes.back(), 70);
     EXPECT_EQ(receiver.threads.back(), std::this_thread::get_id());
 }
 
