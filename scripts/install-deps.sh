@@ -17,8 +17,9 @@ PACKAGES=(
   # scaling and colour conversion of pictures for the players' X11 windows
   libyuv-dev
   libcrypt-dev libsqlite3-dev
-  # the player libraries talk to the host's X11 windows (also pulled in by libsdl2-dev)
-  libx11-dev libxcb1-dev
+  # the player libraries talk to the host's X11 windows, pictures through shared memory
+  # (also pulled in by libsdl2-dev)
+  libx11-dev libxcb1-dev libxext-dev
   fonts-wqy-microhei
   # the generator of the event history's initials table (uconv: Han-Latin transliteration)
   icu-devtools
