@@ -8,9 +8,25 @@
 #include <thread>
 #include <cstring>
 
+#include <dirent.h>
+
 using namespace nextest;
 
 namespace {
+
+// Threads of this process, the test's own included.
+int ThreadCount()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        if (entry->d_name[0] != '.')
+            ++count;
+    ::closedir(tasks);
+    return count;
+}
 
 TEST(NexcoreExports, DestroyIgnoresNullAndInitUninitAlwaysSucceed)
 {
@@ -91,6 +107,8 @@ TEST_F(Lifecycle, SecondInitIsRefused)
 // arrives once it has returned, and nothing leaks or is touched after it is freed.
 TEST_F(Lifecycle, UninitWithRecordsInFlightDeliversNothingAfterwards)
 {
+    const int threadsBefore = ThreadCount();
+    ASSERT_GT(threadsBefore, 0);
     ASSERT_EQ(nexcore->Init(&NoticeSink::Callback, &sink), 0);
     std::atomic<int> inCallback{0};
     std::atomic<bool> uninitReturned{false};
@@ -116,7 +134,12 @@ TEST_F(Lifecycle, UninitWithRecordsInFlightDeliversNothingAfterwards)
     const std::size_t delivered = sink.Count();
     // Events the transport would raise now find no library to take them.
     EXPECT_FALSE(relaydouble::RaiseEvent(DATARELAY_EVENT_RELAY_A, {1, 2, 3}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Only a thread could still deliver: once every thread Init started is gone (the system
+    // may take a moment to let a joined one go), nothing can.
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousWait;
+    while (ThreadCount() > threadsBefore && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_LE(ThreadCount(), threadsBefore) << "a thread of the library outlived Uninit";
     EXPECT_EQ(sink.Count(), delivered);
     EXPECT_EQ(afterUninit.load(), 0);
 }
