@@ -286,10 +286,15 @@ TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)
     EXPECT_EQ(0, live);
     EXPECT_EQ(PROTO_ERR_NO_DEVICE, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowB)).nParam2);
     const int stoppedB = host.Drawn(kWindowB);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_LE(host.Drawn(kWindowB), stoppedB + 1);
     ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, kWindowA)).nParam2);
     EXPECT_EQ(2, DeviceStreams());
+    // Window A's new pictures are the stream's pace: while A draws ten of them, a window B that
+    // still played would have drawn as many.
+    ASSERT_EQ(0, Post(Live(LOT_RealMonitor_EnableDrawCallback, kWindowA)).nParam2);
+    const int restartedA = host.Drawn(kWindowA);
+    ASSERT_TRUE(WaitUntil([&] { return host.Drawn(kWindowA) >= restartedA + 10; }))
+        << "the new view of the channel drew nothing";
+    EXPECT_LE(host.Drawn(kWindowB), stoppedB + 1) << "window B drew after its stop";
     ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowA)).nParam2);
 }
 
