@@ -94,6 +94,8 @@ TEST_F(LiveFaults, RecordingThreadSleepsUntilItsSegmentIsDue)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(ThreadExists(name));
     const long before = ContextSwitches(name);
+    // An absence check: a thread that sleeps as it should gives no event to wait for, and the
+    // channel has no clock of its own to drive, so the window is a fixed half second.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long after = ContextSwitches(name);
     // A thread polling every millisecond is switched out hundreds of times in half a second.
