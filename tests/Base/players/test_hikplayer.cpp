@@ -27,7 +27,16 @@ using testmedia::waitFor;
 namespace {
 
 std::atomic<int> g_pictures{0};
-void countPicture(int32_t, const char*, int32_t, PlaySDK_FrameInfo*, int32_t, intptr_t) { ++g_pictures; }
+// A second port that plays the same stream freely, counted apart: its pictures pace a check
+// that another port shows nothing more.
+std::atomic<int32_t> g_pacePort{-1};
+std::atomic<int> g_pacePictures{0};
+void countPicture(int32_t port, const char*, int32_t, PlaySDK_FrameInfo*, int32_t, intptr_t) {
+    if (port == g_pacePort)
+        ++g_pacePictures;
+    else
+        ++g_pictures;
+}
 
 constexpr int32_t kParamError = 2;
 constexpr int32_t kHeaderError = 6;
@@ -63,13 +72,14 @@ protected:
         sdk.ReleasePort(port, &err);
     }
     // The whole sample in buffers of header + 4000 bytes; the results of each input.
-    std::vector<int32_t> feedAll() {
+    std::vector<int32_t> feedAll() { return feedAll(port); }
+    std::vector<int32_t> feedAll(int32_t target) {
         std::vector<int32_t> results;
         for (size_t at = 0; at < data.size(); at += 4000) {
             std::vector<uint8_t> buffer = header;
             buffer.insert(buffer.end(), data.begin() + static_cast<long>(at),
                           data.begin() + static_cast<long>(std::min(at + 4000, data.size())));
-            results.push_back(sdk.InputData(port, buffer.data(), static_cast<int32_t>(buffer.size()), 0, &err));
+            results.push_back(sdk.InputData(target, buffer.data(), static_cast<int32_t>(buffer.size()), 0, &err));
         }
         return results;
     }
@@ -188,8 +198,19 @@ TEST_F(HikPlayer, ReleasingAPortForgetsItsRequests) {
     ASSERT_TRUE(allOk(feedAll()));
     // The single-step request was carried out when the stream opened: one picture, then it waits.
     ASSERT_TRUE(waitFor([&] { return g_pictures >= 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(g_pictures, 1);
+    // While a free-running port plays the whole stream, the stepped one shows nothing more.
+    int32_t pace = -1;
+    ASSERT_EQ(sdk.GetFreePort(&pace, &err), 1);
+    ASSERT_EQ(sdk.OpenStream(pace, 1 << 20, 0, &err), 1);
+    g_pacePictures = 0;
+    g_pacePort = pace;
+    ASSERT_EQ(sdk.Play(pace, 0, 0, &err), 1);
+    ASSERT_TRUE(allOk(feedAll(pace)));
+    ASSERT_TRUE(waitFor([&] { return g_pacePictures == 30; })) << g_pacePictures;
+    EXPECT_EQ(g_pictures, 1) << "the stepped port went on by itself";
+    ASSERT_EQ(sdk.CloseStream(pace, &err), 1);
+    ASSERT_EQ(sdk.ReleasePort(pace, &err), 1);
+    g_pacePort = -1;
     // Now that it plays, requests answer what the library says.
     EXPECT_EQ(sdk.PlayOneByOne(port, &err), 1);
     ASSERT_TRUE(waitFor([&] { return g_pictures == 2; }));
