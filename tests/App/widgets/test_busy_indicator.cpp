@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,13 @@ TEST(BusyWidget, TimeoutRepeatsUntilStoppedAndRestartTakesTheNewInterval)
 
     busy->startBusy(60000); // restart while busy: the long interval replaces the short
     const int seen = timeouts.count();
-    QTest::qWait(100);
+    // A timer of the old interval on the same event loop is the clock: while it fires five
+    // times, the indicator's would have fired too had the restart kept the short interval.
+    QTimer pace;
+    QSignalSpy paceTicks(&pace, &QTimer::timeout);
+    pace.start(20);
+    ASSERT_TRUE(coretest::waitFor([&] { return paceTicks.count() >= 5; }));
+    pace.stop();
     EXPECT_EQ(timeouts.count(), seen);
 
     busy->stopBusy();
