@@ -67,6 +67,8 @@ TEST(CustomThreadTest, ThreadWithoutFunctionEndsAtOnceAndDestructorWaitsForTheFu
     thread->startThread();
     ASSERT_TRUE(waitFor([&] { return loop.rounds.load() > 0; }));
     std::thread clearer([&] {
+        // A deliberate window: the delete below begins while the loop still runs, so the
+        // check after it shows the destructor waited rather than cut the loop off.
         QThread::msleep(50);
         loop.running = false;
     });
@@ -99,7 +101,17 @@ TEST(CustomTimerTest, TicksArriveOnTheTimersOwnThreadAndStopEndsThem)
     ASSERT_TRUE(waitFor([&] { return counter.ticks.load() >= 3; }));
     timer.stop();
     const int afterStop = counter.ticks.load();
-    QThread::msleep(50);
+    int interval = 0;
+    EXPECT_FALSE(timer.runningInterval(interval)) << "the inner timer still runs after stop";
+    // A second timer of the same interval is the clock: while it ticks ten times, a timer
+    // that the stop had left running would have ticked too.
+    CustomTimer pace;
+    std::atomic<int> paceTicks{0};
+    QObject::connect(&pace, &CustomTimer::TimeOut, &counter, [&] { paceTicks.fetch_add(1); },
+                     Qt::DirectConnection);
+    pace.start(5);
+    ASSERT_TRUE(waitFor([&] { return paceTicks.load() >= 10; }));
+    pace.stop();
     EXPECT_EQ(counter.ticks.load(), afterStop) << "stop returns only once the timer is stopped";
     std::lock_guard<std::mutex> guard(counter.lock);
     for (QThread* thread : counter.threads) {
