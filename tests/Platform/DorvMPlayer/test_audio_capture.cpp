@@ -147,12 +147,16 @@ TEST_F(AudioCaptureTest, StopWaitsForARunningCallbackAndEndsDelivery)
     EXPECT_FALSE(sink.inCallback) << "a callback was still running when stop returned";
     sink.stopped = true;
     const std::size_t count = sink.Count();
-    // Several block periods: a capture still running would deliver again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(sink.Count(), count);
-    EXPECT_FALSE(sink.calledAfterStop);
     // Stopping again, with nothing captured, is harmless.
     EXPECT_NE(player->StopAudioCapture(), 0);
+    // A new capture of the same block size is the clock: while it delivers fifteen blocks, a
+    // capture still running would have delivered again.
+    Sink pace;
+    ASSERT_NE(Start(pace, 16, 8000, 320), 0);
+    ASSERT_TRUE(pace.WaitForBlocks(15));
+    EXPECT_NE(player->StopAudioCapture(), 0);
+    EXPECT_EQ(sink.Count(), count);
+    EXPECT_FALSE(sink.calledAfterStop);
 }
 
 TEST_F(AudioCaptureTest, SecondStartIsRefusedAndTheFirstKeepsRunning)
@@ -231,7 +235,15 @@ TEST_F(AudioCaptureTest, UninitAndDestroyEndACaptureStillRunning)
     player = nullptr;
     EXPECT_FALSE(late.inCallback);
     late.stopped = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A capture of a new manager is the clock: while it delivers ten blocks of the same size,
+    // a capture the old one left running would have delivered again.
+    player = CreateDorvMPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->Init(), 0);
+    Sink pace;
+    ASSERT_NE(Start(pace, 16, 8000, 320), 0);
+    ASSERT_TRUE(pace.WaitForBlocks(10));
+    EXPECT_NE(player->StopAudioCapture(), 0);
     EXPECT_FALSE(sink.calledAfterStop);
     EXPECT_FALSE(late.calledAfterStop);
 }
