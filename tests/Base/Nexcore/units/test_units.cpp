@@ -121,8 +121,6 @@ public:
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return gateOpen; });
         }
-        if (record.proto.nParam2 > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(record.proto.nParam2));
         stack_t signalStack{};
         ::sigaltstack(nullptr, &signalStack);
         std::lock_guard<std::mutex> lock(mutex);
@@ -161,12 +159,13 @@ public:
     std::vector<std::size_t> signalStackBytes;
 };
 
-ProtoRecord Record(int32_t code, int32_t sync, int32_t sleepMs = 0)
+// A gated record holds the queue thread in the handler until the gate opens.
+ProtoRecord Record(int32_t code, int32_t sync, bool gated = false)
 {
     ProtoRecord record;
     ClearProto(record);
     record.proto.nMsgId = code;
-    record.proto.nParam2 = sleepMs;
+    record.proto.nParam2 = gated ? -1 : 0;
     record.nSync = sync;
     return record;
 }
@@ -184,7 +183,7 @@ TEST(QueueThread, RunningReceiverKeepsOrderAndAnswersSynchronousRecordsAtOnce)
     Recorder receiver(false);
     receiver.startQueue();
     // The first record holds the thread until the gate opens; the rest queue up behind it.
-    EXPECT_EQ(receiver.postMessage(Record(1, 0, -1)), 0);
+    EXPECT_EQ(receiver.postMessage(Record(1, 0, true)), 0);
     for (int32_t code = 2; code <= 50; ++code)
         EXPECT_EQ(receiver.postMessage(Record(code, 0)), 0);
     EXPECT_EQ(receiver.postMessage(Record(99, 1)), 100);
@@ -226,7 +225,7 @@ TEST(QueueThread, StopWaitsForTheThreadAndDropsWhatIsLeft)
     Recorder receiver(false);
     receiver.startQueue();
     // The first record holds the thread at the gate; the rest wait in the queue behind it.
-    receiver.postMessage(Record(1, 0, -1));
+    receiver.postMessage(Record(1, 0, true));
     for (int32_t code = 2; code <= 20; ++code)
         receiver.postMessage(Record(code, 0));
     ASSERT_TRUE(receiver.WaitForEntered(1)) << "the queue thread never took the first record";
