@@ -39,10 +39,13 @@ Nexcore::Nexcore()
 Nexcore::~Nexcore()
 {
     // A host that destroys the object without Uninit must not leave the outside libraries
-    // calling back into freed memory: stop them first, then every thread that uses them.
+    // calling back into freed memory, nor a thread of ours reading a library that is gone:
+    // the data centre's thread (which may be logging a device in through the transport
+    // library) ends first, then the libraries stop calling back, then the queues that their
+    // callbacks fed.
     m_initialised.store(false);
-    ReleaseOutsideLibraries();
     m_dataCenter->stopAndJoin();
+    ReleaseOutsideLibraries();
     m_router.stopAndJoin();
     m_output.stopAndJoin();
 }
