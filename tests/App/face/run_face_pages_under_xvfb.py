@@ -54,6 +54,7 @@ def share(path, box, colour):
 
 
 class FaceRun(resource.ResourceRun):
+
     def __init__(self, args):
         super().__init__(args)
         sdk = os.path.join(self.root, "sdk")
@@ -66,6 +67,21 @@ class FaceRun(resource.ResourceRun):
             "ORVANE_QXNETSDK_CALLLOG": self.qx_log,
             "ORVANE_QXNETSDK_CONTROL": self.fifo,
         })
+
+    def expect_moving(self, region, name, what, failure):
+        """A region that plays video moves: a screenshot taken later (within 15 s) differs
+        from a first one in more than a thousandth of its pixels. Both are kept among the
+        shots as `name`_a.png and `name`_b.png."""
+        first = self.shot(name + "_a.png")
+        seen = {"moved": 0.0}
+
+        def moves():
+            seen["moved"] = changed(first, self.shot(name + "_b.png"), *region)
+            return seen["moved"] > 0.001
+        moved = shell.poll(moves, 15)
+        print("%s changed by %.4f between two shots" % (what, seen["moved"]), flush=True)
+        if not moved:
+            fail(failure)
 
     # --- set-up -----------------------------------------------------------------------
     def picture(self, name, colour):
@@ -179,18 +195,7 @@ class FaceRun(resource.ResourceRun):
         wait_for(playing, 60, "channel 1 playing in the grid (green)")
         # From here on the window plays: a kept screenshot settles on the rest of the screen.
         self.moving = [window]
-        self.shot("f05_playing_a.png")
-        seen = {"moved": 0.0}
-
-        def moves():
-            self.shot("f05_playing_b.png")
-            seen["moved"] = changed(os.path.join(self.shots, "f05_playing_a.png"),
-                                    os.path.join(self.shots, "f05_playing_b.png"), *window)
-            return seen["moved"] > 0.001
-        moved = shell.poll(moves, 15)
-        print("the grid's first window changed by %.4f between two shots" % seen["moved"], flush=True)
-        if not moved:
-            fail("the played channel does not move")
+        self.expect_moving(window, "f05_playing", "the grid's first window", "the played channel does not move")
 
         # A match of 张三 with an orange capture, then a capture: through the control FIFO.
         wait_for(lambda: os.path.exists(self.fifo), 30, "the qx control FIFO")
@@ -363,18 +368,7 @@ class FaceRun(resource.ResourceRun):
         self.moving = [player]
         # The recording moves: a later screenshot differs from the first one (the sample's box
         # moves from picture to picture).
-        self.shot("f14_video_a.png")
-        seen = {"moved": 0.0}
-
-        def moves():
-            self.shot("f14_video_b.png")
-            seen["moved"] = changed(os.path.join(self.shots, "f14_video_a.png"),
-                                    os.path.join(self.shots, "f14_video_b.png"), *player)
-            return seen["moved"] > 0.001
-        moved = shell.poll(moves, 15)
-        print("the player changed by %.4f between two shots" % seen["moved"], flush=True)
-        if not moved:
-            fail("the recording does not move in the player")
+        self.expect_moving(player, "f14_video", "the player", "the recording does not move in the player")
         # Escape ends the dialog and the playback with it.
         def escape():
             # The keyboard focus on the dialog's text line first (the video area is a native

@@ -10,7 +10,6 @@ import argparse
 import os
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
@@ -22,8 +21,6 @@ HIK_PASSWORD = "Hik-Pa55word"
 QX_PASSWORD = "Qx-Pa55word"
 DH_PASSWORD = "Dh-Pa55word"
 LAN_ROW_HEIGHT = 35
-SCREEN = (1920, 1080)  # the private display's size
-SETTLE_LIMIT = 5.0     # seconds a kept screenshot waits for the screen to stand still
 fail = shell.fail
 wait_for = shell.wait_for
 
@@ -35,7 +32,6 @@ class ResourceRun(shell.Run):
         self.env["ORVANE_QXNETSDK_DEVICES"] = os.path.join(HERE, "data", "qx_devices.txt")
         self.env["ORVANE_DHNETSDK_DEVICES"] = os.path.join(HERE, "data", "dh_devices.txt")
         self.env["QT_MESSAGE_PATTERN"] = "%{message} %{backtrace depth=14 separator=\"|\"}"
-        self.moving = []  # screen boxes that play video, left out when a screenshot settles
 
     def device_rows(self, statement):
         return self.tool("sqlite3", os.path.join(self.work, "db_device.db"), statement)
@@ -97,51 +93,14 @@ class ResourceRun(shell.Run):
         self.shot("probe.png", settle=False)
         return text in self.text_in("probe.png", 300, 10, 160, 40)
 
-    def screen_pixels(self):
-        """The whole screen as raw RGB bytes, three a pixel, row after row."""
-        return subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env,
-                              capture_output=True, check=True).stdout
-
-    def settled_pixels(self):
-        """The screen once two grabs in a row are alike (the last paint has landed), leaving
-        out the boxes in self.moving (x, y, width, height: windows that play video). A screen
-        that keeps changing (a blinking caret) is taken as it is after SETTLE_LIMIT seconds:
-        what is looked for in it is checked by the caller."""
-        def still(raw):
-            if not self.moving:
-                return raw
-            pixels = bytearray(raw)
-            for x, y, w, h in self.moving:
-                for row in range(max(y, 0), min(y + h, SCREEN[1])):
-                    start = (row * SCREEN[0] + max(x, 0)) * 3
-                    end = (row * SCREEN[0] + min(x + w, SCREEN[0])) * 3
-                    pixels[start:end] = bytes(end - start)
-            return bytes(pixels)
-        end = time.monotonic() + SETTLE_LIMIT
-        raw = self.screen_pixels()
-        last = still(raw)
-        while time.monotonic() < end:
-            time.sleep(0.25)
-            raw = self.screen_pixels()
-            now = still(raw)
-            if now == last:
-                break
-            last = now
-        return raw
-
     def shot(self, name, settle=True):
-        # Probes (taken to read the screen, not kept) go to the run's own folder.
-        path = os.path.join(self.shots if settle else self.root, name)
-        if settle:
-            raw = self.settled_pixels()
-            subprocess.run(["convert", "-size", "%dx%d" % SCREEN, "-depth", "8", "rgb:-", path], input=raw,
-                           check=True)
-        else:
-            subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
-        if os.path.getsize(path) == 0:
-            fail("empty screenshot " + name)
-        if settle:
-            print("screenshot " + path, flush=True)
+        """A kept screenshot once the screen has settled (the harness's settle()); a probe
+        (settle=False), taken to read the screen, goes to the run's own folder at once. Its
+        path."""
+        if not settle:
+            return self.screen(name)
+        self.settle()
+        return self.grab(name)
 
     def wait_changed(self, before, box, what, least=0.01, timeout=30):
         """Waits until a region (x, y, width, height) of the screen differs from the same region

@@ -51,6 +51,7 @@ MISSING_PICTURE_WARNINGS = ("null pixmap", "Cannot open file ':/", "QPixmap::sca
 # shot(): how often the screen is grabbed until two grabs agree, and for how long at most.
 SETTLE_INTERVAL = 0.2
 SETTLE_BOUND = 5.0
+SCREEN = (1920, 1080)  # the private display's size
 
 
 def fail(message):
@@ -91,7 +92,7 @@ class Display:
             number = random.randint(200, 30000)
             if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
                 continue
-            proc = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
+            proc = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket_path = "/tmp/.X11-unix/X%d" % number
             if poll(lambda: proc.poll() is not None or os.path.exists(socket_path), 90) and proc.poll() is None:
@@ -137,6 +138,7 @@ class Run:
         })
         os.makedirs(self.shots, exist_ok=True)
         self.logs = []
+        self.moving = []  # screen boxes (x, y, width, height) that play video: settle() leaves them out
         self.language = "en"  # of the program's texts, for the questions it asks
         # A program that restarts itself (logout, a language change) starts its successor
         # detached; as the subreaper of its descendants this run becomes that successor's
@@ -327,8 +329,9 @@ class Run:
         grabs one interval apart, the first taken an interval after the call (the program has
         had its input by then), while no program of the run was busy in its GUI thread (one
         still working on a click has painted nothing yet, so an unchanged screen proves
-        nothing then). A screen that never settles (a video playing) is taken as it is after
-        the bound. Whether it settled."""
+        nothing then). The boxes in self.moving (windows that play video) are left out; a
+        screen that never settles all the same is taken as it is after the bound. Whether it
+        settled."""
         end = time.monotonic() + bound
         time.sleep(SETTLE_INTERVAL)
         last, ticks = self.screen_pixels(), self.gui_ticks()
@@ -343,9 +346,19 @@ class Run:
         return False
 
     def screen_pixels(self):
-        """The whole screen's pixels, to tell whether anything is still being painted."""
-        return subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                              capture_output=True, check=True).stdout
+        """The whole screen's pixels (raw RGB, three bytes a pixel, row after row), to tell
+        whether anything is still being painted; the boxes in self.moving read as black."""
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.env,
+                             capture_output=True, check=True).stdout
+        if not self.moving:
+            return raw
+        pixels = bytearray(raw)
+        for x, y, w, h in self.moving:
+            for row in range(max(y, 0), min(y + h, SCREEN[1])):
+                start = (row * SCREEN[0] + max(x, 0)) * 3
+                end = (row * SCREEN[0] + min(x + w, SCREEN[0])) * 3
+                pixels[start:end] = bytes(end - start)
+        return bytes(pixels)
 
     def gui_ticks(self):
         """The CPU time (clock ticks) and state of each program's main thread, the one that
