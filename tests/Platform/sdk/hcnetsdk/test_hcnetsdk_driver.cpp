@@ -236,10 +236,14 @@ TEST_F(DriverTest, OfflineOnlineAndLinkLost)
         }));
     }
     EXPECT_EQ(-1, NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", &info));
-    // Each line of the file starts with the local time; the fixture's login came first.
+    // Each line of the file starts with the local time; the fixture's login came first of the
+    // calls. The device file's schedule starts its first alarm at once, on its own thread, so
+    // its lines may come before the login's.
     std::ifstream in(callLog);
     std::string first;
-    ASSERT_TRUE(std::getline(in, first));
+    do {
+        ASSERT_TRUE(std::getline(in, first));
+    } while (first.find(" control schedule alarm ") != std::string::npos);
     EXPECT_TRUE(std::regex_search(first, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} NET_DVR_Login_V30 device=127\.0\.0\.1:8100 )"))) << first;
 }
 
