@@ -33,7 +33,7 @@ endif()
 # SDKs' listeners.
 set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
     "tests/Platform/DorvMPlayer" "tests/App/core" "tests/Base/SkyvaultPlatformSDK" "tests/Base/MirelSDK"
-    "tests/Platform/sdk/simsupport" "tests/Platform/sdk/dhnetsdk")
+    "tests/Platform/sdk/simsupport" "tests/Platform/sdk/dhnetsdk" "tests/App/face/gateguard")
 
 # Adds each listed sub-folder that holds a CMakeLists.txt. Folders of deliverables that
 # have not been started yet are simply absent.

@@ -70,11 +70,19 @@ void CGateGuardManager::stopSdk()
         m_mapDevice.clear();
         m_handlePasswords.clear();
     }
+    // The logouts already queued end before the library does.
+    m_closer.waitForAll();
     if (!m_bInit.exchange(false))
         return;
     for (int64_t h : handles)
         Mrl_Logout(h);
     Mrl_UnInit();
+}
+
+void CGateGuardManager::endSession(int64_t handle)
+{
+    Mrl_Logout(handle);
+    qDebug() << "CGateGuardManager: session" << handle << "ended";
 }
 
 bool CGateGuardManager::initSdk(const QString& address, int port)
@@ -114,8 +122,9 @@ bool CGateGuardManager::initSdk(const QString& address, int port)
     return true;
 }
 
-void CGateGuardManager::releaseHandle(int64_t handle)
+void CGateGuardManager::releaseHandle(const GateDeviceInfo& entry)
 {
+    const int64_t handle = entry.llHandle;
     if (handle <= 0)
         return;
     {
@@ -126,7 +135,7 @@ void CGateGuardManager::releaseHandle(int64_t handle)
         }
         m_handlePasswords.remove(handle);
     }
-    Mrl_Logout(handle);
+    m_closer.close(handle, GateSessionCloser::terminalOf(entry.strIp, entry.nPort));
 }
 
 int CGateGuardManager::loginDevice(const DeviceRecord& record)
@@ -146,6 +155,8 @@ int CGateGuardManager::loginDevice(const DeviceRecord& record)
         const QByteArray ip = record.ip.toUtf8();
         const QByteArray user = record.user.toUtf8();
         const QByteArray password = record.passwd.toUtf8();
+        // A session of this terminal still being ended switches its pushes off first.
+        m_closer.waitForTerminal(GateSessionCloser::terminalOf(record.ip, record.port));
         int32_t failStep = 0;
         const int64_t handle = Mrl_Login(ip.constData(), record.port, user.constData(), password.constData(),
                                          &failStep, 0, kLoginWaitMs);
@@ -163,15 +174,15 @@ int CGateGuardManager::loginDevice(const DeviceRecord& record)
         m_handlePasswords.insert(handle, record.passwd);
     }
     entry.nDevId = record.deviceId;
-    int64_t replaced = 0;
+    GateDeviceInfo replaced;
     bool listening = false;
     {
         QWriteLocker lock(&m_lock);
-        replaced = m_mapDevice.value(record.deviceId).llHandle;
+        replaced = m_mapDevice.value(record.deviceId);
         m_mapDevice.insert(record.deviceId, entry);
         listening = m_listening.contains(record.deviceId);
     }
-    if (replaced != entry.llHandle)
+    if (replaced.llHandle != entry.llHandle)
         releaseHandle(replaced);
     if (listening)
         Mrl_StartListen(entry.llHandle);
@@ -180,13 +191,13 @@ int CGateGuardManager::loginDevice(const DeviceRecord& record)
 
 bool CGateGuardManager::logoutDevice(int deviceId)
 {
-    int64_t handle = 0;
+    GateDeviceInfo entry;
     {
         QWriteLocker lock(&m_lock);
-        handle = m_mapDevice.take(deviceId).llHandle;
+        entry = m_mapDevice.take(deviceId);
     }
     // The terminal's session ends with the last id that holds it, the trial id included.
-    releaseHandle(handle);
+    releaseHandle(entry);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "GateGuardAlarm.h"
 #include "GateGuardService.h"
 #include "GatePictureFiles.h"
+#include "GateSessionCloser.h"
 #include "MirelSDK.h"
 
 #include <QMap>
@@ -79,9 +80,12 @@ private:
     static void onEventCallback(int64_t handle, Mrl_EventRecord* record, int64_t user);
     static void onDisconnectCallback(int64_t handle, const char* ip, int32_t port, int64_t user);
     void onDisconnect(int64_t handle);
-    // Logs the handle out unless another entry still holds it; caller holds no lock.
-    void releaseHandle(int64_t handle);
+    // Queues the logout of the entry's handle unless another entry still holds it; caller
+    // holds no lock.
+    void releaseHandle(const GateDeviceInfo& entry);
     void stopSdk();
+    // Logs a session out, on the closer's thread.
+    static void endSession(int64_t handle);
 
     std::atomic<bool> m_bInit{false};
     QString m_strStorePath;
@@ -91,4 +95,5 @@ private:
     // The password each live handle logged in with: a login is shared only with the same one.
     QMap<int64_t, QString> m_handlePasswords;
     QSet<int> m_listening;
+    GateSessionCloser m_closer{&CGateGuardManager::endSession};
 };

@@ -59,10 +59,9 @@ COMMAND_ANSWER_WAIT_S = 5
 # lets the report reach the program's log on a loaded machine.
 REPORT_MARGIN_S = 4
 OFFLINE_REPORTED_WITHIN_S = SILENCE_S + 1 + KEEPALIVE_MS / 1000.0 + KEEPALIVE_ANSWER_WAIT_S + REPORT_MARGIN_S
-# On that report the program logs the terminal out before the tree changes, on the interface
-# thread, and the logout first asks the terminal to stop its pushes: a silent terminal keeps
-# the tree waiting for that command's answer too.
-OFFLINE_SHOWN_WITHIN_S = OFFLINE_REPORTED_WITHIN_S + COMMAND_ANSWER_WAIT_S
+# On that report the tree changes at once: the logout, which first asks the terminal to stop
+# its pushes and so waits for a silent terminal's answer, runs on the manager's own thread.
+OFFLINE_SHOWN_WITHIN_S = OFFLINE_REPORTED_WITHIN_S
 # The resource page's gate-guard mode switch: the point clicked and a corner of its box,
 # blue once it is ticked.
 GATE_MODE_BOX = (1244, 108)
@@ -443,12 +442,14 @@ class GateGuardRun(resource.ResourceRun):
         """The terminal stops answering but takes every request (its connections stay open):
         the program's keep-alive polls still reach it, its log reports the terminal offline
         within the silence limit and a keep-alive round, and the tree shows it offline (its
-        icon grey) once the logout has waited for its switch-off too."""
+        icon grey) while the logout still waits for the switch-off's answer."""
         silent_from = len(self.terminal.entries())
         if not self.terminal.command("fault * silent").startswith("DONE"):
             fail("the terminal did not go silent")
         silent_at = time.monotonic()
         log = self.logs[-1]
+        ended = lambda: open(log, errors="replace").read().count("CGateGuardManager: session")  # noqa: E731
+        ended_before = ended()
         # Polled past the bounds, so that a late report fails with the time it took.
         for what, bound, seen in (
                 ("the log reported", OFFLINE_REPORTED_WITHIN_S,
@@ -462,6 +463,11 @@ class GateGuardRun(resource.ResourceRun):
                      "round of %d ms)" % (what, "after %.1f s" % took if found else "never", bound, SILENCE_S,
                                           KEEPALIVE_MS))
         self.shot("g04_offline.png")
+        # The interface did not wait for the silent terminal: the session's logout, held by the
+        # switch-off the terminal leaves unanswered, ends only after the tree changed.
+        if ended() != ended_before:
+            fail("the session of the silent terminal ended before the tree showed it offline")
+        wait_for(lambda: ended() > ended_before, COMMAND_ANSWER_WAIT_S + 20, "the logout of the silent terminal to end")
         # Silence, not a refused connection: the polls were taken and left unanswered.
         polled = [e for e in self.terminal.entries()[silent_from:] if e["path"] == "/getDeviceKey"]
         if not polled:

@@ -240,7 +240,8 @@ TEST_F(Logins, SharedLoginsAreCountedAndTheLastIdLogsOut)
             EXPECT_TRUE(sessionAlive(handle)) << "before logging " << c.logoutOrder[i] << " out";
             m_manager->logoutDevice(c.logoutOrder[i]);
         }
-        EXPECT_FALSE(sessionAlive(handle)) << "the last id logged the terminal out";
+        // The logout runs on the manager's own thread.
+        EXPECT_TRUE(waitFor([&] { return !sessionAlive(handle); })) << "the last id logged the terminal out";
     }
     // Every login checked the key once and set the clock in seconds.
     EXPECT_EQ(m_peer->count("/getDeviceKey"), 6u);
@@ -347,12 +348,10 @@ TEST_F(Logins, ABusyPortMovesTheListenerOnAndTenBusyPortsFail)
 
 class Ticks : public PushedRecords
 {
-};
-
-TEST_F(Ticks, TickUntickAndALoginAfterAnOutageListenAgain)
-{
-    loginAndTick(7);
-    auto callbacks = [&] {
+protected:
+    // The push addresses the terminal was given, in order; empty: pushes switched off.
+    std::vector<std::string> callbacks() const
+    {
         std::vector<std::string> urls;
         for (const std::string& line : m_peer->requests()) {
             if (line.find("\"/setIdentifyCallBack\"") == std::string::npos)
@@ -362,7 +361,12 @@ TEST_F(Ticks, TickUntickAndALoginAfterAnOutageListenAgain)
             urls.push_back(at == std::string::npos ? std::string() : line.substr(at + 12, end - at - 12));
         }
         return urls;
-    };
+    }
+};
+
+TEST_F(Ticks, TickUntickAndALoginAfterAnOutageListenAgain)
+{
+    loginAndTick(7);
     ASSERT_EQ(callbacks().size(), 1u);
     EXPECT_FALSE(callbacks()[0].empty()) << "ticked: the terminal pushes to the listener";
     m_manager->stopListen(7);
@@ -381,6 +385,29 @@ TEST_F(Ticks, TickUntickAndALoginAfterAnOutageListenAgain)
     const GateGuardAlarm a = push("attendance inline p7 time=1700000003000");
     EXPECT_EQ(m_alarms.back().first, 7);
     EXPECT_EQ(a.nType, 1);
+}
+
+// The core logs a terminal that went silent out on the interface thread: the logout returns
+// while the terminal still holds the push switch-off unanswered, and the next login of the
+// terminal waits for that session's end, so its switch-on comes after the switch-off.
+TEST_F(Ticks, ALogoutHeldByASilentTerminalReturnsAndTheNextLoginComesAfterIt)
+{
+    loginAndTick(7);
+    const int64_t handle = m_manager->getDeviceById(7).llHandle;
+    ASSERT_EQ(m_peer->command("fault /setIdentifyCallBack silent").rfind("DONE", 0), 0u);
+    m_manager->logoutDevice(7);
+    EXPECT_EQ(m_manager->getDeviceById(7).llHandle, 0);
+    ASSERT_TRUE(waitFor([&] { return callbacks().size() == 2; })) << "the switch-off reaches the terminal";
+    EXPECT_TRUE(callbacks()[1].empty());
+    EXPECT_TRUE(sessionAlive(handle)) << "the logout returned only after the session had ended";
+
+    ASSERT_EQ(m_peer->command("fault /setIdentifyCallBack none").rfind("DONE", 0), 0u);
+    ASSERT_EQ(m_manager->loginDevice(device(7)), 0);
+    EXPECT_FALSE(sessionAlive(handle)) << "the login did not wait for the old session's end";
+    EXPECT_NE(m_manager->getDeviceById(7).llHandle, handle);
+    const std::vector<std::string> urls = callbacks();
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_FALSE(urls[2].empty()) << "switched on again after the old session's switch-off";
 }
 
 }  // namespace
