@@ -124,8 +124,11 @@ bool comm_link::connect(const char* address, uint16_t port)
         sock_ = fd;
         type_ = 2;
         state_ = 1;
+        // The connect is started before the selector can poll the socket: a TCP socket that
+        // has not begun to connect polls as writable with no error, which would read as a
+        // connect that was never made. The result comes by poll.
+        ::connect(fd, reinterpret_cast<sockaddr*>(&peer_), sizeof peer_);
         pool->at(worker_).selector.add(fd, this);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&peer_), sizeof peer_);  // result comes by poll
     }
     pool->at(worker_).timer.set_timer_ex(this, kConnectTimer, kConnectTimeoutMs, 0, inner());
     return true;

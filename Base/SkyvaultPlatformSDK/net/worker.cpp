@@ -228,8 +228,16 @@ int select_thread::select_once()
             if (l->get_state() == 1) {
                 int err = 0;
                 socklen_t len = sizeof err;
-                // Linux reports a refused connect as writable: the result is in SO_ERROR.
+                // Linux reports a refused connect as writable: the result is in SO_ERROR. A
+                // connect that failed without a stored error (its socket closed again) has
+                // no peer: only a socket with one is connected.
                 if (getsockopt(fds[i].fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+                if (err == 0 && (re & POLLOUT)) {
+                    sockaddr_storage peer{};
+                    socklen_t peer_len = sizeof peer;
+                    if (getpeername(fds[i].fd, reinterpret_cast<sockaddr*>(&peer), &peer_len) != 0)
+                        err = errno ? errno : ENOTCONN;
+                }
                 l->on_io(err == 0 && (re & POLLOUT) ? 1 : 2);
                 continue;
             }

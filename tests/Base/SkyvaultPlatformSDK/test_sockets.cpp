@@ -171,6 +171,41 @@ TEST(Sockets, SilentPeerTimesOutAfterTenSecondsOfTestClock)
     h.link->set_listener(nullptr, 0, nullptr);
 }
 
+// The connect of a link is started before its worker can poll the socket: a TCP socket that
+// has not begun to connect polls as writable without an error. Many links connecting from many
+// threads at once make the worker poll while connects are being started; not one of them may
+// report a connect to a peer that never answered.
+TEST(Sockets, ManyLinksToASilentPeerAllTimeOutNoneConnects)
+{
+    bt::manual_clock clock(uint64_t(1) << 44);
+    silent_listener peer;
+    ASSERT_NE(peer.port, 0);
+    constexpr int kThreads = 8;
+    constexpr int kLinksPerThread = 40;
+    std::vector<recorder> recorders(kThreads * kLinksPerThread);
+    std::vector<link_holder> links(kThreads * kLinksPerThread);
+    std::atomic<int> started{0};
+    std::vector<std::thread> connectors;
+    for (int t = 0; t < kThreads; ++t)
+        connectors.emplace_back([&, t] {
+            for (int i = t * kLinksPerThread; i < (t + 1) * kLinksPerThread; ++i) {
+                links[i].link->set_listener(&recorders[i], 0, nullptr);
+                if (links[i].link->connect("127.0.0.1", peer.port)) ++started;
+            }
+        });
+    for (std::thread& c : connectors) c.join();
+    ASSERT_EQ(started.load(), kThreads * kLinksPerThread);
+    clock.advance_ms(10001);
+    int connected = 0;
+    for (size_t i = 0; i < links.size(); ++i) {
+        const net::notice n = recorders[i].wait_kind(0);
+        connected += n.value != -1;
+        EXPECT_EQ(recorders[i].count(0), 1) << "link " << i;
+        links[i].link->set_listener(nullptr, 0, nullptr);
+    }
+    EXPECT_EQ(connected, 0) << "links that reported a connect the silent peer never answered";
+}
+
 TEST(Sockets, ResetGivesKind2AndNoSigpipe)
 {
     peer_process peer({"socket_peer.py", "reset"});
