@@ -18,12 +18,12 @@ cd "$build_dir"
 # peers each) are heavy: the other tests run first on every processor, then these at most
 # six at a time, so their waits hold; the longest start first (their COST).
 status=0
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE program_run || status=1
-ctest --output-on-failure --parallel 6 --timeout 900 -L program_run || status=1
+ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 600 -LE program_run || status=1
+ctest --no-tests=error --output-on-failure --parallel 6 --timeout 900 -L program_run || status=1
 [ "$status" -eq 0 ] || exit 1
 
 tsan_dir="$root/build/tsan"
 cmake -S "$root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON -DORVANE_BUILD_BENCH=OFF
 cmake --build "$tsan_dir" --parallel "$(nproc)" --target orvane_tsan_tests
 cd "$tsan_dir"
-ctest -L tsan --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --no-tests=error -L tsan --output-on-failure --parallel "$(nproc)" --timeout 600
