@@ -6,7 +6,7 @@ exit: from the quit command (SIGTERM, which ends the event loop and tears the ma
 the managers and the core down as an exit does) to the end of the process, measured with
 the main window up after a login. Ten runs each; prints min, median, mean and max.
 
-usage: startup_exit_time.py PROGRAM [--runs N]
+usage: startup_exit_time.py PROGRAM [--runs N]   (PROGRAM: the built Orvane, e.g. build/program/bin/Orvane)
 """
 import argparse
 import os
@@ -20,6 +20,9 @@ import tempfile
 import time
 import uuid
 import warnings
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "App", "shell"))
+import program_folder  # noqa: E402
 
 with warnings.catch_warnings():
     warnings.simplefilter("ignore", DeprecationWarning)
@@ -79,10 +82,10 @@ def main():
     parser.add_argument("--runs", type=int, default=10)
     args = parser.parse_args()
     root = tempfile.mkdtemp(prefix="orvane-bench-")
+    # A fresh program folder as the build makes it (the program, its libraries and the theme,
+    # sounds and language files it ships), as a newcomer's start finds it.
     work = os.path.join(root, "work")
-    os.makedirs(os.path.join(work, "Theme"))
-    theme = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "App", "shell", "data", "Theme", "tc.ini")
-    shutil.copy(theme, os.path.join(work, "Theme", "tc.ini"))
+    program, _ = program_folder.make(args.program, work)
     os.makedirs(os.path.join(root, "run"), mode=0o700)
     xvfb, display = start_display()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", ORVANE_WORKDIR=work,
@@ -91,7 +94,7 @@ def main():
     starts, exits = [], []
     try:
         # Warm-up: the first start creates the tables; the user is added with a salted hash.
-        proc = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not wait(lambda: visible_window(env, proc.pid, 0, (854, 558)), 60):
             sys.exit("the first-run dialog did not come up")
         proc.kill()
@@ -104,7 +107,7 @@ def main():
             with open(os.path.join(work, "loginconfig.txt"), "w") as f:
                 f.write("09bench")
             t0 = time.monotonic()
-            proc = subprocess.Popen([args.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             login = wait(lambda: visible_window(env, proc.pid, 0, (854, 558)), 60)
             if not login:
                 proc.kill()
