@@ -10,7 +10,6 @@ usage: startup_exit_time.py PROGRAM [--runs N]   (PROGRAM: the built Orvane, e.g
 """
 import argparse
 import os
-import select
 import shutil
 import signal
 import statistics
@@ -23,26 +22,15 @@ import warnings
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "App", "shell"))
 import program_folder  # noqa: E402
+# The program runs' private display: a random free number from a high range, so that displays
+# other runs or sessions take first are never met.
+from run_program_under_xvfb import Display  # noqa: E402
 
 with warnings.catch_warnings():
     warnings.simplefilter("ignore", DeprecationWarning)
     import crypt
 
 PASSWORD = "bench-pw"
-
-
-def start_display():
-    read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 30)
-    number = os.read(read_end, 64).decode().strip() if ready else ""
-    os.close(read_end)
-    if not number:
-        proc.kill()
-        sys.exit("Xvfb did not start")
-    return proc, ":" + number
 
 
 def visible_window(env, pid, min_width, exact=None):
@@ -70,6 +58,15 @@ def wait(predicate, timeout):
     return None
 
 
+def give_up(why, proc, log):
+    """Ends the bench with what the program printed: a bench that cannot measure says why."""
+    proc.kill()
+    proc.wait()
+    with open(log, errors="replace") as f:
+        sys.stdout.write(f.read()[-4000:])
+    sys.exit("%s (the program's exit status %s)" % (why, proc.returncode))
+
+
 def summary(name, values):
     ms = [v * 1000 for v in values]
     print("%-10s n=%d  min %.0f ms  median %.0f ms  mean %.0f ms  max %.0f ms" %
@@ -87,16 +84,17 @@ def main():
     work = os.path.join(root, "work")
     program, _ = program_folder.make(args.program, work)
     os.makedirs(os.path.join(root, "run"), mode=0o700)
-    xvfb, display = start_display()
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", ORVANE_WORKDIR=work,
+    xvfb = Display()
+    env = dict(os.environ, DISPLAY=xvfb.name, QT_QPA_PLATFORM="xcb", ORVANE_WORKDIR=work,
                XDG_CONFIG_HOME=os.path.join(root, "config"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
                ORVANE_INSTANCE_KEY="orvane-bench-" + uuid.uuid4().hex, SDL_AUDIODRIVER="dummy")
     starts, exits = [], []
     try:
         # Warm-up: the first start creates the tables; the user is added with a salted hash.
-        proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = os.path.join(root, "program.log")
+        proc = subprocess.Popen([program], env=env, stdout=open(log, "w"), stderr=subprocess.STDOUT)
         if not wait(lambda: visible_window(env, proc.pid, 0, (854, 558)), 60):
-            sys.exit("the first-run dialog did not come up")
+            give_up("the first-run dialog did not come up", proc, log)
         proc.kill()
         proc.wait()
         hashed = crypt.crypt(PASSWORD, crypt.mksalt(crypt.METHOD_BLOWFISH, rounds=1 << 12))
@@ -107,27 +105,24 @@ def main():
             with open(os.path.join(work, "loginconfig.txt"), "w") as f:
                 f.write("09bench")
             t0 = time.monotonic()
-            proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            proc = subprocess.Popen([program], env=env, stdout=open(log, "w"), stderr=subprocess.STDOUT)
             login = wait(lambda: visible_window(env, proc.pid, 0, (854, 558)), 60)
             if not login:
-                proc.kill()
-                sys.exit("the login window did not come up")
+                give_up("the login window did not come up", proc, log)
             starts.append(time.monotonic() - t0)
             x, y = int(login["X"]), int(login["Y"])
             subprocess.run(["xdotool", "mousemove", str(x + 400), str(y + 289), "click", "1", "type", PASSWORD],
                            env=env)
             subprocess.run(["xdotool", "key", "Return"], env=env)
             if not wait(lambda: visible_window(env, proc.pid, 1000), 60):
-                proc.kill()
-                sys.exit("the main window did not come up")
+                give_up("the main window did not come up", proc, log)
             time.sleep(0.5)
             t1 = time.monotonic()
             proc.send_signal(signal.SIGTERM)
             proc.wait(60)
             exits.append(time.monotonic() - t1)
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        xvfb.stop()
         shutil.rmtree(root, ignore_errors=True)
     summary("start-up", starts)
     summary("exit", exits)
