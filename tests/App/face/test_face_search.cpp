@@ -235,6 +235,17 @@ TEST_F(FaceSearchTest, PagingOfTheListAndTheDetailCards)
     EXPECT_EQ(QStringLiteral("17"), list.table()->item(0, 0)->text()) << "the index runs through the whole list";
     list.pager()->button(2)->click();
     EXPECT_EQ(QStringLiteral("2"), list.pager()->pageBox()->text());
+    // A request for the page shown, not forced, draws nothing and leaves the box as typed;
+    // one for another page shows that page, limited to the last, in the box.
+    list.pager()->pageBox()->setText(QStringLiteral("5"));
+    press(list.pager()->pageBox(), Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("5"), list.pager()->pageBox()->text());
+    EXPECT_EQ(QStringLiteral("17"), list.table()->item(0, 0)->text());
+    list.pager()->button(0)->click();
+    list.pager()->pageBox()->setText(QStringLiteral("5"));
+    press(list.pager()->pageBox(), Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("2"), list.pager()->pageBox()->text());
+    EXPECT_EQ(QStringLiteral("page 2 of 2, total 17"), list.pager()->statusLabel()->text());
 
     // 48 cards at 16: page 999 is page 3; Enter on an empty box tells.
     QList<Kelmar_FACE_RESULT> many;
@@ -248,6 +259,10 @@ TEST_F(FaceSearchTest, PagingOfTheListAndTheDetailCards)
     press(detail.pager()->pageBox(), Qt::Key_Return);
     EXPECT_EQ(QStringLiteral("3"), detail.pager()->pageBox()->text());
     EXPECT_EQ(QStringLiteral("page 3 of 3, total 48"), detail.pager()->statusLabel()->text());
+    // The detail cards' box shows the limited page also when that page is already shown.
+    detail.pager()->pageBox()->setText(QStringLiteral("999"));
+    press(detail.pager()->pageBox(), Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("3"), detail.pager()->pageBox()->text());
     detail.pager()->pageBox()->clear();
     press(detail.pager()->pageBox(), Qt::Key_Enter);
     detail.pager()->sizeBox()->clear();
