@@ -336,8 +336,17 @@ TEST_F(FaceSearchTest, TableColumnsAndTheVideoRecord)
     QObject::connect(&table, &CompareInfoTable::signalShowAlarmVideo, [&](int i) { asked = i; });
     auto* button = table.cellWidget(0, 7)->findChild<QPushButton*>();
     ASSERT_NE(nullptr, button);
+    // The button carries the index as its user data.
+    ASSERT_NE(nullptr, MyUserData::of(button));
+    EXPECT_EQ(16, MyUserData::of(button)->index());
     button->click();
     EXPECT_EQ(16, asked);
+    // A button without it asks for nothing.
+    QPushButton stray;
+    QObject::connect(&stray, &QPushButton::clicked, &table, &CompareInfoTable::slotShowAssociatedVideo);
+    asked = -1;
+    stray.click();
+    EXPECT_EQ(-1, asked);
 
     const EventDBInfo record = CFaceHistoryListShow::eventRecordOf(1, r);
     EXPECT_EQ(1, record.id);
