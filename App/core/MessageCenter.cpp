@@ -84,6 +84,12 @@ void MessageCenter::unregisterDispatcher(MessageDispatcher* dispatcher)
     dispatchers.removeAll(dispatcher);
 }
 
+int MessageCenter::dispatcherCount()
+{
+    QMutexLocker lock(&dispatcherLock);
+    return dispatchers.size();
+}
+
 void MessageCenter::setIgnoredDevice(int deviceId)
 {
     QMutexLocker lock(&dispatcherLock);

@@ -32,6 +32,8 @@ public:
     // entry of it. Both may be called from inside a dispatch.
     void registerDispatcher(MessageDispatcher* dispatcher);
     void unregisterDispatcher(MessageDispatcher* dispatcher);
+    // How many entries the dispatch list holds (a dispatcher registered twice counts twice).
+    int dispatcherCount();
     // Alarms of this device are skipped (its alarm data are being deleted).
     void setIgnoredDevice(int deviceId);
 

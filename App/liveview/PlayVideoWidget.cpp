@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 #include <QScreen>
 #include <QWheelEvent>
@@ -333,8 +334,19 @@ void PlayVideoWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (m_ptz3dOn) {
-        if (!m_playing)
+        if (!m_playing) {
             p.fillRect(rect(), QColor(96, 96, 96));
+        } else if (m_pressed) {
+            // The positioning rectangle over the video: from the press point to the pointer,
+            // its size taken from the screen points; a line (shared x or y) is not drawn.
+            const QRect span = spanned(m_pressGlobal, m_currentGlobal);
+            if (span.width() != 0 && span.height() != 0) {
+                const QPoint corner(qMin(m_pressPoint.x(), m_releasePoint.x()), qMin(m_pressPoint.y(), m_releasePoint.y()));
+                p.setPen(QPen(QColor(40, 255, 0, 255), 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRect(corner, span.size()));
+            }
+        }
         return;
     }
     if (!m_background.isNull())

@@ -54,20 +54,21 @@ void GuestTable::showOrg(int orgId)
     m_org = orgId;
     m_page = 0;
     load(orgId);
-    fill();
+    fill(m_page);
 }
 
 void GuestTable::showBlackList()
 {
+    // The first page, while the page number stays: the next turn counts from it.
     load(-1);
-    fill();
+    fill(0);
 }
 
 void GuestTable::showPage(bool reload)
 {
     if (reload)
         load(m_org);
-    fill();
+    fill(m_page);
 }
 
 void GuestTable::nextPage()
@@ -85,12 +86,12 @@ void GuestTable::prevPage()
     showPage(true);
 }
 
-void GuestTable::fill()
+void GuestTable::fill(int page)
 {
     clearContents();
     setRowCount(0);
     const int perPage = rowsPerPage();
-    const int first = m_page * perPage;
+    const int first = page * perPage;
     const int end = qMin(m_persons.size(), first + perPage);
     if (first >= end)
         return;

@@ -39,7 +39,7 @@ protected:
 
 private:
     void load(int org);
-    void fill();
+    void fill(int page);
     int personIdAt(const QPoint& pos);
 
     int m_org = -1;

@@ -22,7 +22,7 @@ CFaceHistoryDetailShow::CFaceHistoryDetailShow(QWidget* parent) : QWidget(parent
     m_scroll = cards.scroll;
     m_content = cards.content;
     m_grid = cards.grid;
-    m_pager = new FacePager(true, this);
+    m_pager = new FacePager(true, FacePager::PageBoxEcho::EveryRequest, this);
     m_return = new QPushButton(this);
     m_return->setFixedSize(40, 23);
     m_return->setToolTip(tr("Return"));

@@ -16,7 +16,7 @@ CFaceHistoryListShow::CFaceHistoryListShow(QWidget* parent) : QWidget(parent)
 {
     setFont(facestyle::pageFont());
     m_table = new CompareInfoTable(this);
-    m_pager = new FacePager(false, this);
+    m_pager = new FacePager(false, FacePager::PageBoxEcho::OnRedraw, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);

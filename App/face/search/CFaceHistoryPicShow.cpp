@@ -19,7 +19,7 @@ CFaceHistoryPicShow::CFaceHistoryPicShow(QWidget* parent) : QWidget(parent)
     m_scroll = cards.scroll;
     m_content = cards.content;
     m_grid = cards.grid;
-    m_pager = new FacePager(true, this);
+    m_pager = new FacePager(true, FacePager::PageBoxEcho::OnRedraw, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);

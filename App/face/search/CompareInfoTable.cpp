@@ -9,6 +9,21 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+// Qt keeps the object user data for compatibility only; this table still carries its index
+// that way, so the deprecation is silenced here and nowhere else.
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+const MyUserData* MyUserData::of(const QObject* button)
+{
+    return button ? dynamic_cast<const MyUserData*>(button->userData(kId)) : nullptr;
+}
+
+void MyUserData::attach(QObject* button, int index)
+{
+    button->setUserData(kId, new MyUserData(index));
+}
+QT_WARNING_POP
+
 CompareInfoTable::CompareInfoTable(QWidget* parent) : QTableWidget(parent)
 {
     setColumnCount(8);
@@ -51,7 +66,7 @@ void CompareInfoTable::addResultRow(int index, const Kelmar_FACE_RESULT* r)
     setItem(row, 5, new QTableWidgetItem(QString::number(r->nSimilarity)));
     setItem(row, 6, new QTableWidgetItem(facetext::temperature(r->nTemperature)));
     auto* button = new QPushButton;
-    button->setProperty(kIndexProperty, index);
+    MyUserData::attach(button, index);
     button->setStyleSheet(QStringLiteral("QPushButton{border-style:hidden;image:url(:/compare/video)}"));
     connect(button, &QPushButton::clicked, this, &CompareInfoTable::slotShowAssociatedVideo);
     auto* cell = new QWidget;
@@ -69,10 +84,8 @@ void CompareInfoTable::slotShowAssociatedVideo()
     auto* button = qobject_cast<QPushButton*>(sender());
     if (!button)
         return;
-    bool ok = false;
-    const int index = button->property(kIndexProperty).toInt(&ok);
-    if (ok)
-        emit signalShowAlarmVideo(index);
+    if (const MyUserData* data = MyUserData::of(button))
+        emit signalShowAlarmVideo(data->index());
 }
 
 void CompareInfoTable::resizeEvent(QResizeEvent* event)

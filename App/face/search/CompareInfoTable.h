@@ -4,6 +4,24 @@
 
 #include <QTableWidget>
 
+// The result index of a row, carried by the row's video button as its user data with id 0;
+// the button owns it and deletes it with itself.
+class MyUserData : public QObjectUserData
+{
+public:
+    static constexpr uint kId = 0;
+
+    explicit MyUserData(int index) : m_index(index) {}
+    int index() const { return m_index; }
+
+    // The user data of a row's video button, or null when it carries none.
+    static const MyUserData* of(const QObject* button);
+    static void attach(QObject* button, int index);
+
+private:
+    int m_index;
+};
+
 // The list view's table: one row per face record (index, time, library, channel, name,
 // similarity, temperature) and a button that plays the record's video.
 class CompareInfoTable : public QTableWidget
@@ -11,9 +29,6 @@ class CompareInfoTable : public QTableWidget
     Q_OBJECT
 
 public:
-    // The property of a row's video button that holds the row's result index.
-    static constexpr const char* kIndexProperty = "resultIndex";
-
     explicit CompareInfoTable(QWidget* parent = nullptr);
 
     void addResultRow(int index, const Kelmar_FACE_RESULT* record);

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QRegExpValidator>
 
-FacePager::FacePager(bool sizeValidated, QWidget* parent) : QWidget(parent)
+FacePager::FacePager(bool sizeValidated, PageBoxEcho echo, QWidget* parent) : QWidget(parent), m_echo(echo)
 {
     setFont(facestyle::pageFont());
     const char* icons[4] = {":/common/first-page", ":/common/prev-page", ":/common/next-page", ":/common/last-page"};
@@ -72,11 +72,13 @@ bool FacePager::showPage(int page, bool force)
     }
     const int pages = m_total / m_pageSize + (m_total % m_pageSize ? 1 : 0);
     const int target = std::min(std::max(page, 1), pages);
-    m_pageBox->setText(QString::number(target));
+    if (m_echo == PageBoxEcho::EveryRequest)
+        m_pageBox->setText(QString::number(target));
     if (target == m_currentPage && !force)
         return false;
     emit clearPage();
     m_currentPage = target;
+    m_pageBox->setText(QString::number(target));
     m_status->setText(tr("page %1 of %2, total %3").arg(target).arg(pages).arg(m_total));
     emit drawPage((target - 1) * m_pageSize, std::min(m_total, target * m_pageSize));
     return true;

@@ -17,8 +17,13 @@ class FacePager : public QWidget
 public:
     static constexpr int kLastPage = 65535;
 
+    // When the page box shows the page asked for, limited to the pages there are: at every
+    // request, or only when that page is then drawn (a request for the page shown, not
+    // forced, leaves the box as typed).
+    enum class PageBoxEcho { EveryRequest, OnRedraw };
+
     // sizeValidated: the per-page box accepts 1 to 999 only.
-    FacePager(bool sizeValidated, QWidget* parent = nullptr);
+    FacePager(bool sizeValidated, PageBoxEcho echo, QWidget* parent = nullptr);
 
     void setTotal(int total) { m_total = total; }
     int total() const { return m_total; }
@@ -48,6 +53,7 @@ private slots:
     void onClickedChangePage();
 
 private:
+    PageBoxEcho m_echo;
     int m_total = 0;
     int m_currentPage = 1;
     int m_pageSize = 16;

@@ -167,7 +167,7 @@ void PlaybackWidget::onSlotPlayTimeUpdate()
         const QDateTime playTime = QDateTime::fromSecsSinceEpoch(t);
         QDateTime selected;
         m_timeLineWidget->onSlotGetTimeSelected(selected);
-        if (m_timeLineWidget->currentDay() == playTime.date())
+        if (selected.date() == playTime.date())
             m_timeLineWidget->setPlayTime(window, playTime);
         bool stalled = false;
         const int64_t now = CoreClock::nowSeconds();

@@ -209,7 +209,8 @@ void VqTimeLineWidget::onSlotGetTimeSelected(QDateTime& tm)
     m_rowsWidget->onSlotGetTimeSelected(tm);
     QDate day;
     m_toolWidget->getDay(day);
-    if (day.isValid() && tm.isValid())
+    // The day shown, also when nothing was picked (the time of day is then midnight).
+    if (day.isValid())
         tm.setDate(day);
 }
 

@@ -275,7 +275,7 @@ SDK_EXPORT int32_t SDK_QueryRecordFile(int32_t loginHandle, int32_t channel, int
     int32_t vendorCount = 0;
     const bool ok = Sdk().QXNET_QueryRecordFile(loginHandle, &query, found.data(),
                                                 maxCount * static_cast<int32_t>(sizeof(QXNET_RecordFile)), &vendorCount,
-                                                static_cast<int32_t>(timeout > 0 ? timeout : 5000)) != 0;
+                                                static_cast<int32_t>(timeout)) != 0;
     char line[512];
     std::snprintf(line, sizeof line,
                   "query video channel = %d, frame = %d, start = %04d-%02d-%02d %02d:%02d:%02d, end = "
@@ -386,7 +386,7 @@ SDK_EXPORT int32_t SDK_PausePlayBack(int32_t playHandle, uint8_t pause)
 SDK_EXPORT int32_t SDK_SeekPlayBack(int32_t hostHandle, int32_t playHandle, int64_t time, int64_t offset)
 {
     QX_REQUIRE_SDK(SDK_ERR_SEEK);
-    if (time != 0 && time != -1 && offset == -1) {
+    if (time != 0 && offset == -1) {
         // A time seek replaces the playback, starting at the new time.
         Sdk().QXNET_StopPlayBack(playHandle);
         kelmar::PlaybackRequest saved;

@@ -46,10 +46,10 @@ int CEncodeDevice::StartDeviceLink(const char* address, int value1, int value2, 
 int CEncodeDevice::StopDeviceLink()
 {
     IDatarelay* relay = Relay();
-    const int link = LinkHandle();
-    if (!relay || link == 0)
-        return link == 0 ? 0 : -1;
-    if (relay->StopDeviceLink(link) < 0)
+    if (!relay)
+        return -1;
+    // Also without a link (handle 0): the transport decides what a stop of no link means.
+    if (relay->StopDeviceLink(LinkHandle()) < 0)
         return -1;
     std::lock_guard<std::mutex> lock(m_infoMutex);
     m_linkHandle = 0;

@@ -2,7 +2,23 @@
 
 #include "Nexcore.h"
 
-CFaceCompareChannel::CFaceCompareChannel(int32_t key, Nexcore& owner) : m_owner(owner), m_key(key) {}
+CFaceCompareChannel::CFaceCompareChannel(int32_t key, Nexcore& owner, ExpiringBuffers::Clock clock)
+    : m_owner(owner), m_key(key), m_pending(std::move(clock), ExpiringBuffers::Sweep::Manual)
+{
+    start();
+}
+
+CFaceCompareChannel::~CFaceCompareChannel()
+{
+    // The work step reads the pending list: the thread ends before the members go.
+    StopThread();
+}
+
+int CFaceCompareChannel::DropExpiredBuffer()
+{
+    m_pending.DropOneExpired();
+    return 0;
+}
 
 void CFaceCompareChannel::SetSlots(int32_t count)
 {

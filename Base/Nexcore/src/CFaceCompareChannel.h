@@ -1,5 +1,6 @@
 // The face-compare object of one channel number: its picture search goes to the transport and
-// leaves a result buffer kept alive for 10 seconds; its other operations do nothing here.
+// leaves a result buffer kept alive for 10 seconds, which the channel's own thread frees, one
+// per work step, once it is older; its other operations do nothing here.
 #pragma once
 
 #include "FaceRecords.h"
@@ -12,8 +13,13 @@ class Nexcore;
 
 class CFaceCompareChannel : public IAddRefAble {
 public:
-    CFaceCompareChannel(int32_t key, Nexcore& owner);
-    int WorkStep() override { return 0; }
+    // Starts the channel's thread at once. clock: seconds since 1970 (the system clock when null).
+    CFaceCompareChannel(int32_t key, Nexcore& owner, ExpiringBuffers::Clock clock = nullptr);
+    // Stops the thread before the slots and the pending buffers go.
+    ~CFaceCompareChannel() override;
+    int WorkStep() override { return DropExpiredBuffer(); }
+    // Frees the first pending buffer older than 10 seconds, if any; returns 0.
+    int DropExpiredBuffer();
 
     int32_t Key() const { return m_key; }
     // Replaces the slot array with count zeroed slots.

@@ -17,9 +17,23 @@ bool SameText(const unsigned char* field, std::size_t size, const char* text)
 
 }  // namespace
 
-CFaceServerUser::CFaceServerUser(Nexcore& owner) : m_owner(owner) {}
+CFaceServerUser::CFaceServerUser(Nexcore& owner, ExpiringBuffers::Clock clock)
+    : m_owner(owner), m_pending(std::move(clock), ExpiringBuffers::Sweep::Manual)
+{
+    start();
+}
 
-CFaceServerUser::~CFaceServerUser() = default;
+CFaceServerUser::~CFaceServerUser()
+{
+    // The work step reads the pending list: the thread ends before the members go.
+    StopThread();
+}
+
+int CFaceServerUser::DropExpiredBuffer()
+{
+    m_pending.DropOneExpired();
+    return 0;
+}
 
 IDatarelay* CFaceServerUser::Relay() const
 {

@@ -1,6 +1,6 @@
 // One login of this library on one face server: the login id the transport gave, the cache of
 // the server's cameras, and the picture-search results kept alive for 10 seconds after a reply
-// handed them out.
+// handed them out; the login's own thread frees them, one per work step, once they are older.
 #pragma once
 
 #include "FaceRecords.h"
@@ -16,9 +16,13 @@ class Nexcore;
 
 class CFaceServerUser : public IAddRefAble {
 public:
-    explicit CFaceServerUser(Nexcore& owner);
+    // Starts the login's thread at once. clock: seconds since 1970 (the system clock when null).
+    explicit CFaceServerUser(Nexcore& owner, ExpiringBuffers::Clock clock = nullptr);
+    // Stops the thread before the cameras and the pending buffers go.
     ~CFaceServerUser() override;
-    int WorkStep() override { return 0; }
+    int WorkStep() override { return DropExpiredBuffer(); }
+    // Frees the first pending buffer older than 10 seconds, if any; returns 0.
+    int DropExpiredBuffer();
 
     // The login id, or -1 for missing texts, a port of 0 or less, or a refused login.
     int Login(const char* address, int port, const char* user, const char* password);

@@ -43,7 +43,11 @@ int RIVIDidudiru::GetDeviceList(ZerUV_DeviceInfoCallback callback, intptr_t user
     }
     old.clear();
     const QString key = NextKey("devicelist");
-    WaitFor(key, m_limits.kitMs, [&] { getDeviceList(key, 1, kPageSize); });
+    WaitFor(key, m_limits.kitMs, [&] {
+        CLOUD_LOG(kFile, "RIVIDidudiru::GetDeviceList", "GetDeviceList--begin111\n");
+        getDeviceList(key, 1, kPageSize);
+        CLOUD_LOG(kFile, "RIVIDidudiru::GetDeviceList", "GetDeviceList--begin2222\n");
+    });
     m_routing = true;
     std::map<QString, std::shared_ptr<CDevice>> devices;
     {
@@ -62,7 +66,7 @@ int RIVIDidudiru::GetDeviceList(ZerUV_DeviceInfoCallback callback, intptr_t user
 
 void RIVIDidudiru::getDeviceList(const QString& key, int page, int size)
 {
-    Send("/uc/listBindingByAccount", "1.0.8", QJsonObject{{"pageNo", page}, {"pageSize", size}},
+    const std::string requestId = Send("/uc/listBindingByAccount", "1.0.8", QJsonObject{{"pageNo", page}, {"pageSize", size}},
          [this, key, page, size](const IotResponse& response, const QJsonObject&) {
              if (response.code != 200) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList error code = %d , msg = %s\n",
@@ -77,6 +81,7 @@ void RIVIDidudiru::getDeviceList(const QString& key, int page, int size)
                        error.message.c_str());
              emit signalRequestDone(key);
          });
+    CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList requestId = %s\n", requestId.c_str());
 }
 
 void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int pageNo, int size)
@@ -96,7 +101,9 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
         if (deviceName.isEmpty())
             continue;
         if (nodeType == QLatin1String("GATEWAY")) {
+            CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList 11111\n");
             std::shared_ptr<CDevice> device = DeviceById(deviceName);
+            const bool known = device != nullptr;
             if (!device) {
                 device = std::make_shared<CDevice>(this, deviceName, zone);
                 device->type = QStringLiteral("NVR");
@@ -107,6 +114,8 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
             device->name = categoryName;
             device->iotId = iotId;
             device->Attach();
+            if (!known)
+                CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList 222222\n");
         } else if (nodeType == QLatin1String("DEVICE")) {
             const QString prefix = deviceName.left(4);
             if (prefix == QLatin1String("0020") || prefix == QLatin1String("0120")) {
@@ -126,11 +135,21 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
                     std::lock_guard<std::mutex> lock(m_deviceLock);
                     m_devices[parentId] = parent;
                 }
+                CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "%s",
+                          ("GetDeviceList 33333 id:" + deviceName + "chlindex = " + QString::number(number) + "\n")
+                              .toUtf8()
+                              .constData());
+                CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "%s",
+                          ("GetDeviceList 33333 iotid:" + iotId + "\n").toUtf8().constData());
+                CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "%s",
+                          ("GetDeviceList 33333 name:" + categoryName + "\n").toUtf8().constData());
                 auto channel = std::make_shared<CChannel>(this, number - 1, deviceName, parentId);
                 channel->iotId = iotId;
                 channel->name = categoryName;
                 channel->status = status;
                 channel->Attach();
+                CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "Device AddChannel: chl=%d,id=%s,iotid=%s\n",
+                          channel->index, qPrintable(channel->id), qPrintable(channel->iotId));
                 parent->AddChannel(channel);
             } else if (prefix == QLatin1String("0010")) {
                 auto device = std::make_shared<CDevice>(this, deviceName, zone);
@@ -169,6 +188,8 @@ void RIVIDidudiru::queryDeviceProperty(const QString& iotId)
                      emit signalRequestDone(key);
                      return;
                  }
+                 CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty", "queryDeviceProperty:return ret = %s\n \n",
+                           response.data.c_str());
                  const QJsonObject properties =
                      QJsonDocument::fromJson(QByteArray::fromStdString(response.data)).object();
                  const QString iotId = own.value(QStringLiteral("iotId")).toString();

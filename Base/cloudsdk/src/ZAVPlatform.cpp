@@ -134,8 +134,8 @@ QString RIVIDidudiru::NextKey(const char* what)
     return QString::fromLatin1(what) + QLatin1Char('-') + QString::number(++m_keys);
 }
 
-void RIVIDidudiru::Send(const char* path, const char* version, const QJsonObject& params, ResponseHandler onResponse,
-                        FailureHandler onFailure)
+std::string RIVIDidudiru::Send(const char* path, const char* version, const QJsonObject& params,
+                               ResponseHandler onResponse, FailureHandler onFailure)
 {
     IotRequest request;
     request.path = path;
@@ -153,6 +153,7 @@ void RIVIDidudiru::Send(const char* path, const char* version, const QJsonObject
             QMetaObject::invokeMethod(this, [onResponse, response, own] { onResponse(response, own); },
                                       Qt::QueuedConnection);
         });
+    return request.requestId;
 }
 
 bool RIVIDidudiru::WaitFor(const QString& key, int limitMs, const std::function<void()>& send)

@@ -124,8 +124,8 @@ private slots:
 private:
     using ResponseHandler = std::function<void(const IotResponse&, const QJsonObject& params)>;
     using FailureHandler = std::function<void(const IotException&, const QJsonObject& params)>;
-    // Sends one gateway request; both handlers run on this object's thread.
-    void Send(const char* path, const char* version, const QJsonObject& params, ResponseHandler onResponse,
+    // Sends one gateway request; both handlers run on this object's thread. The request id.
+    std::string Send(const char* path, const char* version, const QJsonObject& params, ResponseHandler onResponse,
               FailureHandler onFailure);
     // Runs send, then waits until signalRequestDone(key) or the limit; true when answered.
     bool WaitFor(const QString& key, int limitMs, const std::function<void()>& send);

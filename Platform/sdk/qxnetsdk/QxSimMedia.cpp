@@ -491,7 +491,7 @@ QXNET_API QXBOOL QXNET_StopDownload(int32_t handle)
 }
 
 QXNET_API QXBOOL QXNET_QueryRecordFile(int32_t login, const QXNET_RecordQuery* query, QXNET_RecordFile* out,
-                                       int32_t length, int32_t* count, int32_t)
+                                       int32_t length, int32_t* count, int32_t timeout)
 {
     QXSIM_ENTER(0);
     Sdk& sdk = Sdk::Get();
@@ -525,7 +525,8 @@ QXNET_API QXBOOL QXNET_QueryRecordFile(int32_t login, const QXNET_RecordQuery* q
     }
     *count = found + (device->cfg.overcount ? 40 : 0);
     sdk.Record(device, "QueryRecordFile channel=" + std::to_string(query->channel) + " type=" +
-                           std::to_string(query->type) + " found=" + std::to_string(found));
+                           std::to_string(query->type) + " found=" + std::to_string(found) +
+                           " timeout=" + std::to_string(timeout));
     Succeed();
     return 1;
 }

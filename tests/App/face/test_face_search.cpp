@@ -235,6 +235,17 @@ TEST_F(FaceSearchTest, PagingOfTheListAndTheDetailCards)
     EXPECT_EQ(QStringLiteral("17"), list.table()->item(0, 0)->text()) << "the index runs through the whole list";
     list.pager()->button(2)->click();
     EXPECT_EQ(QStringLiteral("2"), list.pager()->pageBox()->text());
+    // A request for the page shown, not forced, draws nothing and leaves the box as typed;
+    // one for another page shows that page, limited to the last, in the box.
+    list.pager()->pageBox()->setText(QStringLiteral("5"));
+    press(list.pager()->pageBox(), Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("5"), list.pager()->pageBox()->text());
+    EXPECT_EQ(QStringLiteral("17"), list.table()->item(0, 0)->text());
+    list.pager()->button(0)->click();
+    list.pager()->pageBox()->setText(QStringLiteral("5"));
+    press(list.pager()->pageBox(), Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("2"), list.pager()->pageBox()->text());
+    EXPECT_EQ(QStringLiteral("page 2 of 2, total 17"), list.pager()->statusLabel()->text());
 
     // 48 cards at 16: page 999 is page 3; Enter on an empty box tells.
     QList<Kelmar_FACE_RESULT> many;
@@ -248,6 +259,10 @@ TEST_F(FaceSearchTest, PagingOfTheListAndTheDetailCards)
     press(detail.pager()->pageBox(), Qt::Key_Return);
     EXPECT_EQ(QStringLiteral("3"), detail.pager()->pageBox()->text());
     EXPECT_EQ(QStringLiteral("page 3 of 3, total 48"), detail.pager()->statusLabel()->text());
+    // The detail cards' box shows the limited page also when that page is already shown.
+    detail.pager()->pageBox()->setText(QStringLiteral("999"));
+    press(detail.pager()->pageBox(), Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("3"), detail.pager()->pageBox()->text());
     detail.pager()->pageBox()->clear();
     press(detail.pager()->pageBox(), Qt::Key_Enter);
     detail.pager()->sizeBox()->clear();
@@ -321,8 +336,17 @@ TEST_F(FaceSearchTest, TableColumnsAndTheVideoRecord)
     QObject::connect(&table, &CompareInfoTable::signalShowAlarmVideo, [&](int i) { asked = i; });
     auto* button = table.cellWidget(0, 7)->findChild<QPushButton*>();
     ASSERT_NE(nullptr, button);
+    // The button carries the index as its user data.
+    ASSERT_NE(nullptr, MyUserData::of(button));
+    EXPECT_EQ(16, MyUserData::of(button)->index());
     button->click();
     EXPECT_EQ(16, asked);
+    // A button without it asks for nothing.
+    QPushButton stray;
+    QObject::connect(&stray, &QPushButton::clicked, &table, &CompareInfoTable::slotShowAssociatedVideo);
+    asked = -1;
+    stray.click();
+    EXPECT_EQ(-1, asked);
 
     const EventDBInfo record = CFaceHistoryListShow::eventRecordOf(1, r);
     EXPECT_EQ(1, record.id);

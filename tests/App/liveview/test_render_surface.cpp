@@ -115,6 +115,39 @@ TEST_F(RenderSurface, ZoomRectanglesStayInsideAndSmallPansDoNotMove)
     EXPECT_EQ(before, s.surface->zoomRect());
 }
 
+// The surface's own painting, without its overlay.
+static QImage paintedSurface(PlayVideoWidget* surface)
+{
+    QImage image(surface->size(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    surface->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+TEST_F(RenderSurface, WhileADragIsHeldThreeDPositioningDrawsItsRectangle)
+{
+    const QColor green(40, 255, 0);
+    Surface s(400, 300);
+    s.surface->setPlaying(true);
+    s.surface->setPtz3dEnabled(true);
+    s.send(QEvent::MouseButtonPress, QPoint(50, 40), Qt::LeftButton, Qt::LeftButton);
+    s.send(QEvent::MouseMove, QPoint(150, 120), Qt::NoButton, Qt::LeftButton);
+    QImage held = paintedSurface(s.surface);
+    EXPECT_EQ(green, held.pixelColor(50, 80)) << "left edge";
+    EXPECT_EQ(green, held.pixelColor(100, 40)) << "top edge";
+    EXPECT_EQ(green, held.pixelColor(150, 80)) << "right edge";
+    EXPECT_EQ(green, held.pixelColor(100, 120)) << "bottom edge";
+    EXPECT_NE(green, held.pixelColor(100, 80)) << "not filled";
+    EXPECT_NE(green, held.pixelColor(20, 20)) << "nothing outside";
+    // A drag along one line draws nothing.
+    s.send(QEvent::MouseMove, QPoint(50, 120), Qt::NoButton, Qt::LeftButton);
+    held = paintedSurface(s.surface);
+    EXPECT_NE(green, held.pixelColor(50, 80));
+    // Released: nothing.
+    s.send(QEvent::MouseButtonRelease, QPoint(150, 120), Qt::LeftButton, Qt::NoButton);
+    EXPECT_NE(green, paintedSurface(s.surface).pixelColor(50, 80));
+}
+
 TEST_F(RenderSurface, ThreeDDragsGiveOffsetAndZoom)
 {
     struct Case { QPoint from, to; QPoint offset; int zoom; };

@@ -143,6 +143,13 @@ TEST_F(TimeLineTest, DoubleClickPicksATimeOnlyOnARecord)
     EXPECT_EQ(chosen.date(), kDay);
 }
 
+TEST_F(TimeLineTest, WithNothingPickedTheSelectedTimeIsOnTheDayShown)
+{
+    QDateTime chosen;
+    line->onSlotGetTimeSelected(chosen);
+    EXPECT_EQ(chosen.date(), kDay);
+}
+
 TEST_F(TimeLineTest, OneZoomStateMovesRulerAndBarsTogether)
 {
     const int start = barWidth();

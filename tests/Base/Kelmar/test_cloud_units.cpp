@@ -188,6 +188,29 @@ TEST_F(CloudUnits, IntelligentEventsAndTheirPicture)
     EXPECT_STREQ(picture->path, "/pictures/0.jpg");
 }
 
+// However many pictures an event has, the host gets the event and, when there is at least
+// one, exactly one picture record with the first picture's path.
+TEST_F(CloudUnits, AnEventWithOnePictureKeepsIt)
+{
+    struct Case {
+        int pictures;
+        size_t reports;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{2, 2}}) {
+        TranslateCloudAlarm(Alarm("0020NVR00001", 2, 10008, c.pictures));
+        const auto reports = TakeReports();
+        ASSERT_EQ(reports.size(), c.reports) << c.pictures << " pictures";
+        EXPECT_EQ(reports[0].channel, "text");
+        if (c.reports < 2)
+            continue;
+        EXPECT_EQ(reports[1].channel, "picture") << c.pictures << " pictures";
+        ASSERT_EQ(reports[1].bytes.size(), sizeof(SDK_EventPicture));
+        const auto* picture = reinterpret_cast<const SDK_EventPicture*>(reports[1].bytes.data());
+        EXPECT_EQ(picture->channel, 2);
+        EXPECT_STREQ(picture->path, "/pictures/0.jpg") << c.pictures << " pictures";
+    }
+}
+
 TEST(CloudTable, LoginHandlesWrap)
 {
     CloudDeviceTable& table = CloudDeviceTable::Instance();

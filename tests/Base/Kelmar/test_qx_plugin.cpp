@@ -268,6 +268,41 @@ TEST_F(QxPluginTest, FileIdRoundTripPlaysTheSameFile)
               api.SDK_PlayBackByRecordFile(6, handle, "0-0-99-5000-1-2", 0, nullptr, 0, nullptr, nullptr));
 }
 
+// The record search hands the caller's time-out to the vendor as it is, none and negative ones too.
+TEST_F(QxPluginTest, TheRecordSearchPassesItsTimeOutOn)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    SDK_Time start{28, 2024, 5, 1, 7, 0, 0}, end{28, 2024, 5, 1, 10, 0, 0};
+    std::vector<SDK_RecordFile> files(4);
+    for (int32_t timeout : {0, -5, 3000}) {
+        sim.ClearCallLog();
+        int32_t count = 0;
+        api.SDK_QueryRecordFile(handle, 0, 0, &start, &end, 4, files.data(), &count, timeout, 0, 0, nullptr, 0);
+        EXPECT_NE(std::string::npos, sim.Log().find("QueryRecordFile channel=0 type=0 found=1 timeout=" +
+                                                     std::to_string(timeout)))
+            << sim.Log();
+    }
+}
+
+// A seek with time -1 and offset -1 is a seek to a time: the playback is stopped and started
+// again from that moment (here the last second of 1969) to the saved end.
+TEST_F(QxPluginTest, ASeekWithTimeAndOffsetMinusOneStartsThePlaybackAgain)
+{
+    const int32_t handle = Login();
+    ASSERT_GE(handle, 1);
+    SDK_Time start{28, 2024, 5, 1, 8, 10, 0}, end{28, 2024, 5, 1, 8, 50, 0};
+    const int32_t play = api.SDK_PlayBackByTime_V30(5, handle, 0, 0, &start, &end, 0, nullptr, 0, nullptr, nullptr);
+    ASSERT_GE(play, 1);
+    sim.ClearCallLog();
+    const int32_t again = api.SDK_SeekPlayBack(5, play, -1, -1);
+    EXPECT_GE(again, 1);
+    EXPECT_NE(std::string::npos, sim.Log().find("PlayBack timeex channel=0")) << sim.Log();
+    if (again >= 1) {
+        EXPECT_EQ(0, api.SDK_StopPlayBack(again, 5));
+    }
+}
+
 TEST_F(QxPluginTest, SnapshotsAndDownloadsReportTheVendorsResult)
 {
     const int32_t handle = Login();

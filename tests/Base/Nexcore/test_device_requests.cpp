@@ -180,9 +180,13 @@ TEST_F(DeviceRequests, RefusedTransportOperationsAreAnsweredAsFailures)
     SetText(noServer.szDevId, sizeof(noServer.szDevId), "42");
     EXPECT_EQ(Request(noServer).record.nParam2, PROTO_ERR_PARAM);
 
+    // Without a link the stop still goes to the transport, with link handle 0; the reply is 0.
+    const relaydouble::Counters before = relaydouble::GetCounters();
     Dorv_Proto_t unlink = MakeRecord(LOT_DataCenter_StopDeviceLink, NextTag());
     SetText(unlink.szDevId, sizeof(unlink.szDevId), "42");
     EXPECT_EQ(Request(unlink).record.nParam2, 0);
+    EXPECT_EQ(relaydouble::GetCounters().linkStop, before.linkStop + 1);
+    EXPECT_EQ(relaydouble::GetCounters().lastLinkHandle, 0);
 }
 
 TEST_F(DeviceRequests, AddressMarksFindNoDevice)

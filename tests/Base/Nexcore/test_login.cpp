@@ -202,10 +202,13 @@ TEST_F(Login, LogoutRemovesTheDevice)
             SetText(logout.szText, sizeof(logout.szText), "42");
         }
         const int logoutsBefore = relaydouble::GetCounters().logout;
+        const int linkStopsBefore = relaydouble::GetCounters().linkStop;
         const Notice reply = Request(logout);
         EXPECT_EQ(reply.record.nParam2, 0) << c.what;
         EXPECT_EQ(Online("42"), -1) << c.what;
         EXPECT_EQ(relaydouble::GetCounters().logout, logoutsBefore + 1) << c.what;
+        // The device link is stopped before and after the transport's logout, also when there is none.
+        EXPECT_EQ(relaydouble::GetCounters().linkStop, linkStopsBefore + 2) << c.what;
         EXPECT_EQ(relaydouble::SessionOf("127.0.0.1", 8000), 0) << c.what;
     }
 }

@@ -248,6 +248,24 @@ TEST_F(CloudSdk, DeviceListPagesAndSorting)
     }
 }
 
+// The lines a developer follows on standard error while the list is fetched: the begin marks
+// around the first page, each page's request id, a recorder, a new recorder, each recorder
+// channel and the properties' answer.
+TEST_F(CloudSdk, DeviceListTraceLines)
+{
+    Login();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(ZerUV_SearchDevice(&OnInfo, 7, 8), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (const char* line : {"GetDeviceList--begin\n", "GetDeviceList--begin111\n", "GetDeviceList--begin2222\n",
+                             "GetDeviceList requestId = ", "GetDeviceList 11111\n", "GetDeviceList 222222\n",
+                             "GetDeviceList 33333 id:0020NVR000015chlindex = 5\n",
+                             "GetDeviceList 33333 iotid:", "GetDeviceList 33333 name:",
+                             "Device AddChannel: chl=4,id=0020NVR000015,iotid=iot-nvr-ch5",
+                             "queryDeviceProperty:return ret = "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
 TEST_F(CloudSdk, RecordPages)
 {
     Login();

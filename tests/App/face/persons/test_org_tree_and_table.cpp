@@ -192,6 +192,24 @@ TEST_F(PersonPages, TwentyFivePersonsTurnInPagesOfTenAndTheLastPageHolds)
     EXPECT_EQ(column(table, 0), numbers(1, 10));
 }
 
+// Showing the blacklist again fills its first page; the page number it was on stays.
+TEST_F(PersonPages, TheBlacklistShownAgainStartsOnItsFirstPage)
+{
+    for (int i = 1; i <= 25; ++i)
+        addPerson(i, -1, QStringLiteral("B%1").arg(i));
+    GuestTable table;
+    sizeForTenRows(table);
+    table.showBlackList();
+    EXPECT_EQ(column(table, 0), numbers(1, 10));
+    table.nextPage();
+    EXPECT_EQ(column(table, 0), numbers(11, 20));
+    table.showBlackList();
+    EXPECT_EQ(column(table, 0), numbers(1, 10));
+    EXPECT_EQ(table.currentPage(), 1);
+    table.nextPage();
+    EXPECT_EQ(column(table, 0), numbers(21, 25));
+}
+
 TEST_F(PersonPages, TwentyPersonsReachAnEmptyThirdPage)
 {
     for (int i = 1; i <= 20; ++i)

@@ -253,14 +253,24 @@ TEST_F(PersonEditor, OrganisationMenuFollowsTheTreeAndReportsTheChosenCode)
 
 TEST_F(PersonEditor, TheEditorLeavesTheMessageCentreWhenDestroyed)
 {
+    MessageCenter* centre = MessageCenter::getInstance();
+    const int before = centre->dispatcherCount();
     QPointer<GuestEditWindow> editor = new GuestEditWindow;
+    EXPECT_EQ(centre->dispatcherCount(), before + 1);
     editor->toggleCapture();
     delete editor;
-    // The message centre hands the next alarm to nobody gone.
-    DEVICENOTICE* n = makeCapture(151, world->storeRoot() + QStringLiteral("/cap.jpg"));
-    MessageCenter::getInstance()->dispatchAlarmMessage(n);
+    EXPECT_EQ(centre->dispatcherCount(), before);
+    // The message centre hands the next alarm to those still there: a living editor takes
+    // its picture from it.
+    GuestEditWindow other;
+    other.toggleCapture();
+    const QString path = FaceWorld::writePicture(world->storeRoot() + QStringLiteral("/cap.jpg"), Qt::green);
+    DEVICENOTICE* n = makeCapture(151, path);
+    BoxAnswerer boxes;
+    centre->dispatchAlarmMessage(n);
     n->Release();
-    SUCCEED();
+    EXPECT_TRUE(boxes.saw(QStringLiteral("Recognition Successfull!")));
+    EXPECT_TRUE(other.isFeatureReady());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // window with its title band and back, and its bottom bar opening the event centre.
 #include "CCommon.h"
 #include "GlobalDataCenter.h"
+#include "MessageCenter.h"
 #include "personsupport/PersonPagesSupport.h"
 #include "ProFileWidget.h"
 #include "VisitorSystemWidget.h"
@@ -14,6 +15,8 @@
 #include "picturebuttons/PushButton.h"
 #include "support/ShellTestSupport.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -101,11 +104,24 @@ TEST_F(FacePagesInWindow, TheProfilePageClosesFromItsOwnWindow)
 
 TEST_F(FacePagesInWindow, APageLeftInItsOwnWindowGoesWithTheMainWindow)
 {
-    // The page stays in its own window until the suite deletes the main window.
     ASSERT_TRUE(window->openPageByCode(PageRights::PersonProfiles));
     window->showProfileSys_widget();
     ASSERT_TRUE(shelltest::waitFor([&] { return window->profilePage()->isWindow(); }));
-    SUCCEED();
+    const QPointer<ProFileWidget> page = window->profilePage();
+    // It goes while the services it listens to are still there.
+    bool servicesAtItsEnd = false;
+    QObject::connect(page.data(), &QObject::destroyed, [&servicesAtItsEnd] {
+        servicesAtItsEnd = MessageCenter::hasInstance();
+    });
+    delete window;
+    window = nullptr;
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(servicesAtItsEnd);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<ProFileWidget*>(top), nullptr);
+    // The remaining tests get a main window of their own.
+    window = new MainWindow;
+    window->showMainWidget();
 }
 
 TEST_F(FacePagesInWindow, TheVisitorBarsTotalOpensTheEventCentre)

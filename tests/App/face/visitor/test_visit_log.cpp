@@ -12,6 +12,9 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -37,6 +40,40 @@ QString workbookPart(const QString& file, const QString& part)
                                               "n = sys.argv[2]\n"
                                               "sys.stdout.write(z.read(n).decode() if n in z.namelist() else '')\n"),
                                file, part});
+}
+
+// The cells of a workbook's first sheet, by reference ("A1" → its value as text): shared
+// and inline strings resolved, numbers as written.
+QMap<QString, QString> sheetCells(const QString& file)
+{
+    const QString out = shelltest::runTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile, json\n"
+                        "import xml.etree.ElementTree as ET\n"
+                        "ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}\n"
+                        "z = zipfile.ZipFile(sys.argv[1])\n"
+                        "shared = []\n"
+                        "if 'xl/sharedStrings.xml' in z.namelist():\n"
+                        "    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):\n"
+                        "        shared.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))\n"
+                        "cells = {}\n"
+                        "for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % ns['m']):\n"
+                        "    kind = c.get('t')\n"
+                        "    v = c.find('m:v', ns)\n"
+                        "    if kind == 's':\n"
+                        "        cells[c.get('r')] = shared[int(v.text)]\n"
+                        "    elif kind == 'inlineStr':\n"
+                        "        cells[c.get('r')] = ''.join(t.text or '' for t in c.iter('{%s}t' % ns['m']))\n"
+                        "    else:\n"
+                        "        cells[c.get('r')] = v.text if v is not None else ''\n"
+                        "sys.stdout.write(json.dumps(cells))\n"),
+         file});
+    QMap<QString, QString> cells;
+    const QJsonObject object = QJsonDocument::fromJson(out.toUtf8()).object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        cells.insert(it.key(), it.value().toString());
+    return cells;
 }
 
 int countOf(const QString& text, const QString& what)
@@ -208,6 +245,40 @@ TEST_F(VisitLog, ExportAllWritesEveryVisitAsTextWithTheColumnWidths)
     EXPECT_EQ(QFileInfo(suggestedPaths.first()).absolutePath(), QDir(ProgramDir::path()).absolutePath());
 }
 
+// Each cell in its place: A number, B name, C the pass reason's export word, D time, E detail,
+// the newest visit in row 1, for both exports.
+TEST_F(VisitLog, BothExportsPutEachFieldInItsOwnColumn)
+{
+    VisitRecord older;
+    std::strcpy(older.name, "Bo");
+    older.passReason = 4;
+    std::strcpy(older.visitTime, "2026-06-02 09:10:11");
+    std::strcpy(older.visitReason, "parcel");
+    SqlVisitorDatabase::instance()->addVisitRecord(&older);
+    VisitRecord newer = older;
+    std::strcpy(newer.name, "Cy");
+    std::strcpy(newer.visitTime, "2026-06-03 10:20:30");
+    std::strcpy(newer.visitReason, "meeting");
+    SqlVisitorDatabase::instance()->addVisitRecord(&newer);
+    search(4);
+    const QMap<QString, QString> expected = {
+        {QStringLiteral("A1"), QStringLiteral("1")},
+        {QStringLiteral("B1"), QStringLiteral("Cy")},
+        {QStringLiteral("C1"), QStringLiteral("RejectPass")},
+        {QStringLiteral("D1"), QStringLiteral("2026-06-03 10:20:30")},
+        {QStringLiteral("E1"), QStringLiteral("meeting")},
+        {QStringLiteral("A2"), QStringLiteral("2")},
+        {QStringLiteral("B2"), QStringLiteral("Bo")},
+        {QStringLiteral("C2"), QStringLiteral("RejectPass")},
+        {QStringLiteral("D2"), QStringLiteral("2026-06-02 09:10:11")},
+        {QStringLiteral("E2"), QStringLiteral("parcel")},
+    };
+    for (bool all : {true, false}) {
+        const QString file = exported(all ? QStringLiteral("cells-all") : QStringLiteral("cells-page"), all);
+        EXPECT_EQ(sheetCells(file + QStringLiteral(".xlsx")), expected) << (all ? "Export all" : "Export");
+    }
+}
+
 TEST_F(VisitLog, ExportOfTheSecondPageNumbersItsRowsFromOne)
 {
     addVisits(120, "Ann", 3);
@@ -261,7 +332,7 @@ TEST_F(VisitLog, MoreVisitsThanASheetHoldsAreRefused)
 {
     QString error;
     int made = 0;
-    EXPECT_FALSE(VisitSheetExport::write(world->folder() + QStringLiteral("/big.xlsx"), VisitSheetExport::kMaxRows + 1,
+    EXPECT_FALSE(VisitSheetExport::write(world->folder() + QStringLiteral("/big.xlsx"), 1048577,
                                          [&made](int) {
                                              ++made;
                                              return VisitSheetExport::Row();
@@ -269,6 +340,16 @@ TEST_F(VisitLog, MoreVisitsThanASheetHoldsAreRefused)
                                          true, &error));
     EXPECT_EQ(error, QStringLiteral("Too many visits for one sheet!"));
     EXPECT_EQ(made, 0);
+    // A sheet's last row still holds a visit.
+    error.clear();
+    EXPECT_TRUE(VisitSheetExport::write(world->folder() + QStringLiteral("/full.xlsx"), 1048576,
+                                        [&made](int) {
+                                            ++made;
+                                            return VisitSheetExport::Row();
+                                        },
+                                        true, &error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(made, 1048576);
 }
 
 } // namespace

@@ -318,6 +318,16 @@ public:
         return SessionDevice(s, handle) ? s.upgradeResult : relaydouble::kUnknownHandle;
     }
 
+    // Device links are not supported here, as in the transport's skeleton; the stop is recorded.
+    int StopDeviceLink(int linkHandle) override
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.counters.linkStop;
+        s.counters.lastLinkHandle = linkHandle;
+        return DATARELAY_ERR_NOT_SUPPORTED;
+    }
+
     int CancelUpgradeDevice(int handle, int) override
     {
         State& s = S();

@@ -38,6 +38,9 @@ struct Counters {
     int info = 0;
     int channelInfo = 0;
     int upgrade = 0;
+    // Stops of a device link, and the link handle of the last one.
+    int linkStop = 0;
+    int lastLinkHandle = -1;
 };
 
 // Forgets devices, counters and results; called by every test before Nexcore starts.

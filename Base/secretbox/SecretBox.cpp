@@ -1,7 +1,6 @@
 #include "SecretBox.h"
 
-#include "SqlDebug.h"
-
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +17,12 @@
 #include <unistd.h>
 
 namespace {
+
+// Why a secret could not be sealed or opened; never the secret itself.
+void logLine(const QString &text)
+{
+    qDebug().noquote() << text;
+}
 
 constexpr int kNonceBytes = 12;
 constexpr int kTagBytes = 16;
@@ -44,7 +49,7 @@ bool readKey(int fd, QByteArray *key, QString *error)
         return false;
     }
     if ((st.st_mode & 077) != 0)
-        SqlDebug::line(QStringLiteral("secret key file is readable by others than its owner"));
+        logLine(QStringLiteral("secret key file is readable by others than its owner"));
     QByteArray buffer(SecretBox::kKeyBytes, '\0');
     int got = 0;
     while (got < buffer.size()) {
@@ -211,7 +216,7 @@ bool SecretBox::protect(const QString &clear, QString *stored, QString *error)
     if (!loadKey(&why)) {
         if (error)
             *error = why;
-        SqlDebug::line(QStringLiteral("secret not protected: ") + why);
+        logLine(QStringLiteral("secret not protected: ") + why);
         return false;
     }
     const QByteArray plain = clear.toUtf8();
@@ -258,7 +263,7 @@ bool SecretBox::reveal(const QString &stored, QString *clear, QString *error)
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
-        SqlDebug::line(QStringLiteral("stored secret unreadable: ") + why);
+        logLine(QStringLiteral("stored secret unreadable: ") + why);
         return false;
     };
     if (blob.size() < kNonceBytes + kTagBytes)
