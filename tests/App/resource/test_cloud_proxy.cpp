@@ -25,6 +25,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
 
 #include <thread>
 
@@ -164,7 +166,14 @@ struct ServerUnderTest
         QObject::connect(&server, &HttpProxyServer::sigReceivedHttpRequest,
                          [this](const QByteArray& bytes, qint32 id, const QString&) { requests.push_back({bytes, id}); });
     }
-    QByteArray host() const { return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n"; }
+    // The head lines the operator's own browser sends: the Host and the session's cookie.
+    QByteArray host() const { return hostOnly() + cookie() + "\r\n"; }
+    QByteArray hostOnly() const { return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n"; }
+    QByteArray key() const
+    {
+        return QUrlQuery(server.pageUrl()).queryItemValue("orvane_proxy_key").toLatin1();
+    }
+    QByteArray cookie() const { return "Cookie: " + server.keyCookieName() + "=" + key(); }
 };
 
 QByteArray piece(qint32 id, qint32 index, const QByteArray& body)
@@ -572,7 +581,8 @@ struct RelayDouble
     {
         process.setProgram("/usr/bin/python3");
         process.setArguments(QStringList{RESOURCE_TEST_SOURCE_DIR "/relay/saas_relay_double.py", "--sessions",
-                                         sessionsFile()} + extra);
+                                         sessionsFile(), "--requests", dir.filePath("requests.jsonl")} +
+                             extra);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start();
         if (!waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 30000))
@@ -585,6 +595,17 @@ struct RelayDouble
         return relayPort > 0 && devicePort > 0;
     }
     QString sessionsFile() const { return dir.filePath("sessions.jsonl"); }
+    // The requests as the device got them.
+    QList<QByteArray> requests() const
+    {
+        QList<QByteArray> out;
+        QFile file(dir.filePath("requests.jsonl"));
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    out << QJsonDocument::fromJson(line).object().value("raw").toString().toLatin1();
+        return out;
+    }
     QList<QJsonObject> sessions() const
     {
         QList<QJsonObject> out;
@@ -623,6 +644,142 @@ struct Curl
         return true;
     }
 };
+
+// The idle clock of a server: stopped by the test, so that a request which restarts it shows.
+QTimer* idleClock(HttpProxyServer& server) { return server.findChild<QTimer*>("checkAliveTimer"); }
+
+TEST_F(ProxyServerTest, RequestsWithoutTheSessionKeyAreRefusedAndKeepNothingAlive)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    ASSERT_EQ(s.key().size(), 43) << "32 random bytes";
+    QTimer* clock = idleClock(s.server);
+    ASSERT_NE(clock, nullptr);
+    const QByteArray name = s.server.keyCookieName();
+    QByteArray wrong = s.key();
+    wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
+    const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+    const struct { const char* what; QByteArray request; } cases[] = {
+        {"no key", "GET /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a wrong cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + wrong + "\r\n\r\n"},
+        {"a shorter cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + s.key().left(42) + "\r\n\r\n"},
+        {"the key under another port's name",
+         "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: orvane_proxy_1=" + s.key() + "\r\n\r\n"},
+        {"a wrong key in the address", "GET /?orvane_proxy_key=" + wrong + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a wrong key in the address beside the right cookie",
+         "GET /?orvane_proxy_key=" + wrong + " HTTP/1.1\r\n" + s.host() + "\r\n"},
+        {"a POST without the key", "POST /x HTTP/1.1\r\n" + s.hostOnly() + "Content-Length: 2\r\n\r\nab"},
+        {"the live-video upgrade without the key", "GET /?stream=main HTTP/1.1\r\n" + s.hostOnly() + upgrade + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock->stop();
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send(c.request));
+        ASSERT_TRUE(waitFor([&] { return browser.closed; }));
+        EXPECT_EQ(browser.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
+        EXPECT_TRUE(browser.received.contains("Open this device's page from the program's device list."));
+        EXPECT_FALSE(clock->isActive()) << "a refused request does not keep the proxy alive";
+    }
+    EXPECT_TRUE(s.requests.empty()) << "nothing without the key reaches the device";
+    EXPECT_EQ(videoStops(recorder, 0) + videoStops(recorder, 1), 0);
+    Dorv_Proto_t start{};
+    EXPECT_FALSE(findVideoStart(recorder, start)) << "no live video without the key";
+
+    // The operator's browser with its cookie keeps the proxy alive.
+    clock->stop();
+    RawBrowser own(s.port);
+    ASSERT_TRUE(own.send("GET /a HTTP/1.1\r\n" + s.host() + "\r\n"));
+    ASSERT_TRUE(waitFor([&] { return s.requests.size() == 1; }));
+    EXPECT_TRUE(clock->isActive());
+}
+
+TEST_F(ProxyServerTest, TheKeyInTheAddressBecomesACookieAndNeverReachesTheDeviceOrTheLog)
+{
+    LogCapture log;
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    const QUrl page = s.server.pageUrl();
+    EXPECT_EQ(page.host(), "127.0.0.1");
+    EXPECT_EQ(page.port(), s.port);
+    EXPECT_EQ(page.path(), "/");
+    const QByteArray name = s.server.keyCookieName();
+    EXPECT_EQ(name, "orvane_proxy_" + QByteArray::number(s.port));
+
+    // The first answer: the cookie, and the same target without the key.
+    const struct { QByteArray target; QByteArray location; } firsts[] = {
+        {"/?orvane_proxy_key=" + s.key(), "/"},
+        {"/cgi-bin/a.cgi?x=1&orvane_proxy_key=" + s.key() + "&y=2", "/cgi-bin/a.cgi?x=1&y=2"},
+    };
+    for (const auto& f : firsts) {
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send("GET " + f.target + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"));
+        ASSERT_TRUE(waitFor([&] { return browser.closed; }));
+        EXPECT_EQ(browser.statusLine(), QByteArray("HTTP/1.1 303 See Other"));
+        EXPECT_TRUE(browser.received.contains("\r\nLocation: " + f.location + "\r\n")) << browser.received.constData();
+        EXPECT_TRUE(browser.received.contains("\r\nSet-Cookie: " + name + "=" + s.key() +
+                                              "; Path=/; HttpOnly; SameSite=Strict\r\n"));
+    }
+    EXPECT_TRUE(s.requests.empty()) << "the first answer is the proxy's own";
+
+    // With the cookie the request goes on, our cookie taken out and the device's kept.
+    const struct { QByteArray cookieLine; QByteArray forwarded; } cases[] = {
+        {"Cookie: " + name + "=" + s.key() + "\r\n", ""},
+        {"Cookie: session=abc; " + name + "=" + s.key() + "; lang=en\r\n", "Cookie: session=abc; lang=en\r\n"},
+        {"cookie: " + name + "=" + s.key() + ";session=abc\r\n", "cookie: session=abc\r\n"},
+    };
+    for (const auto& c : cases) {
+        const size_t before = s.requests.size();
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send("POST /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + c.cookieLine +
+                                 "Content-Length: 5\r\n\r\nhello"));
+        ASSERT_TRUE(waitFor([&] { return s.requests.size() == before + 1; }));
+        EXPECT_EQ(s.requests.back().bytes, "POST /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + c.forwarded +
+                                               "Content-Length: 5\r\n\r\nhello");
+    }
+    for (const auto& request : s.requests) {
+        EXPECT_FALSE(request.bytes.contains(s.key()));
+        EXPECT_FALSE(request.bytes.contains(name));
+    }
+
+    // The live-video WebSocket with the cookie is answered.
+    RawBrowser video(s.port);
+    ASSERT_TRUE(video.send(upgradeRequest(s, "main")));
+    ASSERT_TRUE(waitFor([&] { return video.received.endsWith("\r\n\r\n"); }));
+    EXPECT_EQ(video.statusLine(), QByteArray("HTTP/1.1 101 Switching Protocols"));
+
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QString::fromLatin1(s.key()))) << line.toStdString();
+}
+
+TEST_F(ProxyServerTest, AnotherUserOfTheMachineIsRefused)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    REQUIRE_OR_SKIP(QProcess::execute("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "true"}) == 0,
+                    "setpriv (running curl as another user)");
+    const QString base = "http://127.0.0.1:" + QString::number(s.port);
+    // That user does not know the key; given the cookie name and a guess, it is still refused.
+    const struct { QStringList extra; } cases[] = {
+        {{}},
+        {{"-H", "Cookie: " + QString::fromLatin1(s.server.keyCookieName()) + "=guess"}},
+    };
+    for (const auto& c : cases) {
+        QProcess curl;
+        curl.setProgram("setpriv");
+        curl.setArguments(QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "curl", "-sS",
+                                      "--max-time", "60", "-o", "/dev/null", "-w", "%{http_code}"} +
+                          c.extra + QStringList{base + "/cgi-bin/admin/config.cgi"});
+        curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bool done = false;
+        QObject::connect(&curl, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), [&] { done = true; });
+        curl.start();
+        ASSERT_TRUE(waitFor([&] { return done; }, 90000));
+        EXPECT_EQ(curl.exitCode(), 0);
+        EXPECT_EQ(curl.readAllStandardOutput(), QByteArray("403"));
+    }
+    EXPECT_TRUE(s.requests.empty()) << "nothing of that user reaches the device";
+}
 
 QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
 
@@ -672,11 +829,24 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     const QUrl url = open("SN-PAGE", 5);
     ASSERT_TRUE(url.isValid());
     EXPECT_EQ(url.host(), "127.0.0.1");
-    const QString base = url.toString();
+    const QString key = QUrlQuery(url).queryItemValue("orvane_proxy_key");
+    EXPECT_EQ(key.size(), 43);
+    const QString base = "http://127.0.0.1:" + QString::number(url.port());
     const QString direct = "http://127.0.0.1:" + QString::number(relay.devicePort);
 
+    // Without the key the page is refused and nothing goes to the device.
+    Curl bare;
+    ASSERT_TRUE(bare.run({"-o", "/dev/null", "-w", "%{http_code}", base + "/"}));
+    EXPECT_EQ(bare.out, QByteArray("403"));
+    EXPECT_TRUE(relay.requests().isEmpty());
+
+    // The browser opens the address it was given, keeps the cookie and reads the pages with it.
+    const QString jar = relay.dir.filePath("cookies.txt");
+    Curl first;
+    ASSERT_TRUE(first.run({"-L", "-c", jar, "-b", jar, url.toString()}));
+    EXPECT_EQ(first.out, QByteArray("<html>device</html>"));
     Curl viaProxy, straight;
-    ASSERT_TRUE(viaProxy.run({base + "/big"}));
+    ASSERT_TRUE(viaProxy.run({"-b", jar, base + "/big"}));
     ASSERT_TRUE(straight.run({direct + "/big"}));
     EXPECT_EQ(viaProxy.exitCode, 0);
     EXPECT_EQ(viaProxy.out.size(), 200 * 1024);
@@ -692,7 +862,7 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     file.write(upload);
     file.close();
     Curl post;
-    ASSERT_TRUE(post.run({"-H", "Expect:", "-H", "Content-Type: application/octet-stream", "--data-binary",
+    ASSERT_TRUE(post.run({"-b", jar, "-H", "Expect:", "-H", "Content-Type: application/octet-stream", "--data-binary",
                           "@" + uploadFile, base + "/echo"}));
     EXPECT_EQ(post.exitCode, 0);
     EXPECT_EQ(sha256(post.out), sha256(upload));
@@ -700,6 +870,14 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     Curl foreign;
     ASSERT_TRUE(foreign.run({"-o", "/dev/null", "-w", "%{http_code}", "-H", "Host: evil.example", base + "/big"}));
     EXPECT_EQ(foreign.out, QByteArray("403"));
+
+    // The device got every request without the key or its cookie.
+    const QList<QByteArray> relayed = relay.requests();
+    ASSERT_EQ(relayed.size(), 3);
+    for (const QByteArray& request : relayed) {
+        EXPECT_FALSE(request.contains(key.toLatin1())) << request.left(200).constData();
+        EXPECT_FALSE(request.contains("orvane_proxy_")) << request.left(200).constData();
+    }
 
     // The proxy is offered to this machine only.
     QProcess ss;
