@@ -82,32 +82,32 @@ def stray_handler(base, source):
     return Stray
 
 
-def make_server(a):
+def make_server(address, port, anon_home, user=None, password=None, user_home=None, rate=0, passive=False,
+                no_epsv=False, pasv_names=None, decoy_log="/dev/null", stray_from=None):
     authorizer = DummyAuthorizer()
-    if a.anon_home:
-        authorizer.add_anonymous(a.anon_home, perm="elr")
-    if a.user:
-        authorizer.add_user(a.user, a.password, a.user_home or a.anon_home, perm="elr")
+    if anon_home:
+        authorizer.add_anonymous(anon_home, perm="elr")
+    if user:
+        authorizer.add_user(user, password, user_home or anon_home, perm="elr")
     members = {}
-    if not (a.passive or a.no_epsv or a.pasv_names):
+    if not (passive or no_epsv or pasv_names):
         members.update({"ftp_PASV": refuse_passive, "ftp_EPSV": refuse_passive})
-    elif a.no_epsv or a.pasv_names:
+    elif no_epsv or pasv_names:
         members["ftp_EPSV"] = refuse_passive
     handler = type("Handler", (FTPHandler,), members)
-    if a.stray_from:
-        handler = stray_handler(handler, a.stray_from)
+    if stray_from:
+        handler = stray_handler(handler, stray_from)
     handler.authorizer = authorizer
     handler.banner = "test server ready"
     handler.auth_failed_timeout = 0.1
-    if a.pasv_names:
-        port = start_decoy(a.pasv_names, a.decoy_log)
-        handler.masquerade_address = a.pasv_names
-        handler.passive_ports = [port]
-    if a.rate:
+    if pasv_names:
+        handler.passive_ports = [start_decoy(pasv_names, decoy_log)]
+        handler.masquerade_address = pasv_names
+    if rate:
         dtp = type("Dtp", (ThrottledDTPHandler,), {})
-        dtp.write_limit = a.rate
+        dtp.write_limit = rate
         handler.dtp_handler = dtp
-    return FTPServer((a.address, a.port), handler)
+    return FTPServer((address, port), handler)
 
 
 def main():
@@ -126,7 +126,8 @@ def main():
     ap.add_argument("--stray-from")
     a = ap.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
-    server = make_server(a)
+    server = make_server(a.address, a.port, a.anon_home, a.user, a.password, a.user_home, a.rate, a.passive,
+                         a.no_epsv, a.pasv_names, a.decoy_log, a.stray_from)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     server.serve_forever()
 
