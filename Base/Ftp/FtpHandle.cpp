@@ -205,7 +205,8 @@ std::unique_ptr<FtpHandle> FtpHandle::open(const char* server, const char* user,
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kResponseTimeoutS);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallTimeS);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, transfer_limit_ms());
+    s->limit_ms_ = transfer_limit_ms();
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, s->limit_ms_);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FTP_MAX_FILE_BYTES));
     // Passive mode, with the data connection made to the control connection's host whatever
     // address the PASV answer names: a terminal (or whoever rewrote its answer) cannot send us
@@ -244,10 +245,18 @@ bool FtpHandle::perform(const std::string& url, int fd)
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
     CURLcode rc = curl_easy_perform(curl_);
     if (rc == CURLE_FTP_WEIRD_PASV_REPLY && !active_) {
-        // The server refused EPSV and PASV: once more in active mode, from an empty file.
+        // The server refused EPSV and PASV: once more in active mode, from an empty file,
+        // within what is left of the transfer's time.
         useActiveMode();
         sink.written = 0;
-        if (::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0) rc = curl_easy_perform(curl_);
+        curl_off_t spent_us = 0;
+        curl_easy_getinfo(curl_, CURLINFO_TOTAL_TIME_T, &spent_us);
+        const long left_ms = limit_ms_ - static_cast<long>(spent_us / 1000);
+        if (left_ms > 0 && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0) {
+            curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, left_ms);
+            rc = curl_easy_perform(curl_);
+            curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, limit_ms_);
+        }
     }
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, nullptr);
     return rc == CURLE_OK;

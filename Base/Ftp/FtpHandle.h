@@ -39,6 +39,7 @@ private:
     std::string password_;
     std::string server_address_;
     bool active_ = false;
+    long limit_ms_ = 0;  // the longest one transfer may take
 };
 
 }  // namespace ftp

@@ -81,7 +81,7 @@ bool HttpProxyServer::startListen(int port, const QString& seqNum)
     return true;
 }
 
-QUrl HttpProxyServer::pageUrl() const { return m_sessionKey ? m_sessionKey->pageUrl() : QUrl(); }
+QUrl HttpProxyServer::pageUrl() { return m_sessionKey ? m_sessionKey->pageUrl() : QUrl(); }
 
 QUrl HttpProxyServer::loggedUrl() const { return m_sessionKey ? m_sessionKey->loggedUrl() : QUrl(); }
 

@@ -35,9 +35,9 @@ public:
     bool startListen(int port, const QString& seqNum);
     int port() const { return m_port; }
     int localDeviceId() const { return m_localDeviceId; }
-    // The address handed to the browser, with this session's key in it; empty before a
-    // successful listen. loggedUrl() is the same address without the key, for the log.
-    QUrl pageUrl() const;
+    // The address handed to the browser, with a new one-time ticket in it; empty before a
+    // successful listen. loggedUrl() is the same address without the ticket, for the log.
+    QUrl pageUrl();
     QUrl loggedUrl() const;
     // The name of the cookie that carries the key (one per port).
     QByteArray keyCookieName() const;

@@ -37,29 +37,30 @@ QList<QByteArray> cookiePairs(const QByteArray& value)
 }  // namespace
 
 ProxySessionKey::ProxySessionKey(int port)
-    : m_port(port), m_key(randomKey()), m_cookieName("orvane_proxy_" + QByteArray::number(port))
+    : m_port(port), m_cookie(randomKey()), m_cookieName("orvane_proxy_" + QByteArray::number(port))
 {
 }
 
 QByteArray ProxySessionKey::queryName() { return kQueryName; }
 
-QUrl ProxySessionKey::pageUrl() const
+QUrl ProxySessionKey::pageUrl()
 {
+    m_ticket = randomKey();
     return QUrl(QStringLiteral("http://127.0.0.1:%1/?%2=%3")
                     .arg(m_port)
-                    .arg(QString::fromLatin1(kQueryName), QString::fromLatin1(m_key)));
+                    .arg(QString::fromLatin1(kQueryName), QString::fromLatin1(m_ticket)));
 }
 
 QUrl ProxySessionKey::loggedUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
 
-bool ProxySessionKey::matches(const QByteArray& candidate) const
+bool ProxySessionKey::same(const QByteArray& candidate, const QByteArray& secret)
 {
     // Compared in full whatever the first difference, so the time taken tells nothing.
-    if (candidate.size() != m_key.size())
+    if (secret.isEmpty() || candidate.size() != secret.size())
         return false;
     unsigned char difference = 0;
-    for (int i = 0; i < m_key.size(); ++i)
-        difference |= uchar(candidate.at(i)) ^ uchar(m_key.at(i));
+    for (int i = 0; i < secret.size(); ++i)
+        difference |= uchar(candidate.at(i)) ^ uchar(secret.at(i));
     return difference == 0;
 }
 
@@ -85,7 +86,7 @@ QByteArray ProxySessionKey::targetWithoutKey(const QByteArray& target, QByteArra
     return out;
 }
 
-ProxySessionKey::Shown ProxySessionKey::check(const HttpRequestHead& head) const
+ProxySessionKey::Shown ProxySessionKey::check(const HttpRequestHead& head)
 {
     QByteArray inAddress;
     bool keyNamed = false;
@@ -95,15 +96,20 @@ ProxySessionKey::Shown ProxySessionKey::check(const HttpRequestHead& head) const
         keyNamed = without != head.target;
         inAddress = found;
     }
-    if (keyNamed)
-        return matches(inAddress) ? Shown::InAddress : Shown::No;
+    if (keyNamed && same(inAddress, m_ticket)) {
+        m_ticket.clear();
+        return Shown::InAddress;
+    }
     const QByteArray prefix = m_cookieName + '=';
     for (const auto& header : head.headers) {
         if (header.first != "cookie")
             continue;
-        for (const QByteArray& pair : cookiePairs(header.second))
-            if (pair.startsWith(prefix) && matches(pair.mid(prefix.size())))
-                return Shown::InCookie;
+        for (const QByteArray& pair : cookiePairs(header.second)) {
+            // The operator's browser opening a used address again: the cookie shows it, and
+            // the answer takes the stale ticket out of the address.
+            if (pair.startsWith(prefix) && same(pair.mid(prefix.size()), m_cookie))
+                return keyNamed ? Shown::InAddress : Shown::InCookie;
+        }
     }
     return Shown::No;
 }
@@ -113,7 +119,7 @@ QByteArray ProxySessionKey::redirectWithCookie(const HttpRequestHead& head) cons
     QByteArray location = targetWithoutKey(head.target, nullptr);
     if (location.isEmpty())
         location = "/";
-    return "HTTP/1.1 303 See Other\r\nLocation: " + location + "\r\nSet-Cookie: " + m_cookieName + '=' + m_key +
+    return "HTTP/1.1 303 See Other\r\nLocation: " + location + "\r\nSet-Cookie: " + m_cookieName + '=' + m_cookie +
            "; Path=/; HttpOnly; SameSite=Strict\r\nCache-Control: no-store\r\nContent-Length: 0\r\n"
            "Connection: close\r\n\r\n";
 }

@@ -355,15 +355,19 @@ class CloudRun(liverun.Checks):
         first = self.fetch(url, ["-L", "-c", jar, "-b", jar])
         if first != self.fetch("http://127.0.0.1:%d/" % self.device_port):
             fail("the address the opener got does not show the camera's page (%r)" % first[:80])
-        # Anyone else on this machine, without the key, is refused with a word why.
-        for who, prefix in (("this user", []), ("another user", ["setpriv", "--reuid=nobody", "--regid=nogroup",
-                                                                   "--clear-groups"])):
-            result = subprocess.run(prefix + ["curl", "-s", "--max-time", "60", "-w", "\n%{http_code}",
-                                              root + "/cgi-bin/admin/config.cgi"], capture_output=True)
+        # Anyone else on this machine is refused with a word why: without the key, and with the
+        # opened address read from the browser's command line, whose ticket the browser used.
+        other = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        for who, prefix, asked in (("this user without the key", [], root + "/cgi-bin/admin/config.cgi"),
+                                   ("another user without the key", other, root + "/cgi-bin/admin/config.cgi"),
+                                   ("another user with the opened address", other, url)):
+            result = subprocess.run(prefix + ["curl", "-s", "--max-time", "60", "-w", "\n%{http_code}", asked],
+                                    capture_output=True)
             body, _, code = result.stdout.rpartition(b"\n")
             if code != b"403" or b"Open this device's page from the program's device list." not in body:
-                fail("%s without the key got %r %r from the proxy" % (who, code, body[:80]))
-        self.check("the proxy refuses a page asked without its session key, also from another user")
+                fail("%s got %r %r from the proxy" % (who, code, body[:80]))
+        self.check("the proxy refuses a page asked without its session key or with a used address, also from "
+                   "another user")
         for page in ("/", "/big"):
             through = self.fetch(root + page, ["-b", jar])
             direct = self.fetch("http://127.0.0.1:%d%s" % (self.device_port, page))

@@ -113,43 +113,43 @@ std::string FtpDownloads::root_;
 
 TEST_F(FtpDownloads, DownloadsAreByteIdenticalAndReplaceTheLocalFile)
 {
-  // Passive mode, and active mode from a server that offers no passive mode.
-  for (const char* mode : {"--passive", ""}) {
-    SCOPED_TRACE(*mode ? mode : "active only");
-    auto server = start_server(0, *mode ? std::vector<std::string>{mode} : std::vector<std::string>{});
-    ASSERT_TRUE(server->ok());
-    struct Case {
-        const char* user;
-        const char* password;
-        int port_offset;  // added to the real port: 0, or 65536 to prove the port is taken modulo 65536
-        std::string remote;
-        std::string served;
-    };
-    const std::vector<Case> cases = {
-        {"", "", 0, "all_bytes.bin", root_ + "/anon/all_bytes.bin"},
-        {nullptr, nullptr, 65536, "sub/人脸 记录#1.jpg", root_ + "/anon/sub/人脸 记录#1.jpg"},
-        {"", "", 0, "/sub/人脸 记录#1.jpg", root_ + "/anon/sub/人脸 记录#1.jpg"},
-        {"", "", 0, "empty.bin", root_ + "/anon/empty.bin"},
-        {"", "", 0, "big.bin", root_ + "/anon/big.bin"},
-        {"keeper", "s3cret pass", 0, "private.bin", root_ + "/account/private.bin"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.remote);
-        void* h = nullptr;
-        ASSERT_EQ(FTP_Open(&h, "127.0.0.1", c.user, c.password, server->port() + c.port_offset), 1);
-        ASSERT_NE(h, nullptr);
-        const std::string local = root_ + "/local/out.bin";
-        write_file(local, "an older file that must be replaced");
-        EXPECT_EQ(FTP_Download(h, c.remote.c_str(), local.c_str()), 1);
-        EXPECT_EQ(sha256(local), sha256(c.served));
-        // A second download onto the same file on the same connection.
-        EXPECT_EQ(FTP_Download(h, c.remote.c_str(), local.c_str()), 1);
-        EXPECT_EQ(sha256(local), sha256(c.served));
-        EXPECT_EQ(FTP_Close(h), 1);
-        EXPECT_EQ(names_in(root_ + "/local"), std::vector<std::string>{"out.bin"});
-        ::unlink(local.c_str());
+    // Passive mode, and active mode from a server that offers no passive mode.
+    for (const char* mode : {"--passive", ""}) {
+        SCOPED_TRACE(*mode ? mode : "active only");
+        auto server = start_server(0, *mode ? std::vector<std::string>{mode} : std::vector<std::string>{});
+        ASSERT_TRUE(server->ok());
+        struct Case {
+            const char* user;
+            const char* password;
+            int port_offset;  // added to the real port: 0, or 65536 to prove the port is taken modulo 65536
+            std::string remote;
+            std::string served;
+        };
+        const std::vector<Case> cases = {
+            {"", "", 0, "all_bytes.bin", root_ + "/anon/all_bytes.bin"},
+            {nullptr, nullptr, 65536, "sub/人脸 记录#1.jpg", root_ + "/anon/sub/人脸 记录#1.jpg"},
+            {"", "", 0, "/sub/人脸 记录#1.jpg", root_ + "/anon/sub/人脸 记录#1.jpg"},
+            {"", "", 0, "empty.bin", root_ + "/anon/empty.bin"},
+            {"", "", 0, "big.bin", root_ + "/anon/big.bin"},
+            {"keeper", "s3cret pass", 0, "private.bin", root_ + "/account/private.bin"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.remote);
+            void* h = nullptr;
+            ASSERT_EQ(FTP_Open(&h, "127.0.0.1", c.user, c.password, server->port() + c.port_offset), 1);
+            ASSERT_NE(h, nullptr);
+            const std::string local = root_ + "/local/out.bin";
+            write_file(local, "an older file that must be replaced");
+            EXPECT_EQ(FTP_Download(h, c.remote.c_str(), local.c_str()), 1);
+            EXPECT_EQ(sha256(local), sha256(c.served));
+            // A second download onto the same file on the same connection.
+            EXPECT_EQ(FTP_Download(h, c.remote.c_str(), local.c_str()), 1);
+            EXPECT_EQ(sha256(local), sha256(c.served));
+            EXPECT_EQ(FTP_Close(h), 1);
+            EXPECT_EQ(names_in(root_ + "/local"), std::vector<std::string>{"out.bin"});
+            ::unlink(local.c_str());
+        }
     }
-  }
 }
 
 TEST_F(FtpDownloads, FailuresLeaveTheHandleAndTheFilesAlone)
@@ -282,15 +282,18 @@ TEST_F(FtpDownloads, AFileLargerThanTheCapIsRefusedAndNothingIsLeft)
 // short here) ends the download all the same.
 TEST_F(FtpDownloads, ATrickleEndsAtTheTransferLimit)
 {
-    auto server = start_server(2, {"--passive"});
-    ASSERT_TRUE(server->ok());
-    ASSERT_EQ(::setenv("ORVANE_FTP_TRANSFER_LIMIT_MS", "1500", 1), 0);
-    void* h = nullptr;
-    const int opened = FTP_Open(&h, "127.0.0.1", "", "", server->port());
-    ::unsetenv("ORVANE_FTP_TRANSFER_LIMIT_MS");
-    ASSERT_EQ(opened, 1);
-    expect_refused_and_nothing_left(h, "trickle.bin", root_);
-    EXPECT_EQ(FTP_Close(h), 1);
+    for (const char* mode : {"--passive", ""}) {
+        SCOPED_TRACE(*mode ? mode : "active only");
+        auto server = start_server(2, *mode ? std::vector<std::string>{mode} : std::vector<std::string>{});
+        ASSERT_TRUE(server->ok());
+        ASSERT_EQ(::setenv("ORVANE_FTP_TRANSFER_LIMIT_MS", "1500", 1), 0);
+        void* h = nullptr;
+        const int opened = FTP_Open(&h, "127.0.0.1", "", "", server->port());
+        ::unsetenv("ORVANE_FTP_TRANSFER_LIMIT_MS");
+        ASSERT_EQ(opened, 1);
+        expect_refused_and_nothing_left(h, "trickle.bin", root_);
+        EXPECT_EQ(FTP_Close(h), 1);
+    }
 }
 
 // The PASV answer names 127.0.0.2, where a decoy listens on the same port: the data connection
