@@ -882,6 +882,7 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     ASSERT_TRUE(relay.start());
     useRelay(relay);
     CCommonTestAccess::setSaasToken(*common, "tok-relay");
+    LogCapture log;
 
     const QUrl url = open("SN-PAGE", 5);
     ASSERT_TRUE(url.isValid());
@@ -940,6 +941,12 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     ASSERT_EQ(cookieValue.size(), 43);
     const QList<QByteArray> relayed = relay.requests();
     ASSERT_EQ(relayed.size(), 3);
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(key)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromLatin1(cookieValue))) << line.toStdString();
+    }
+    EXPECT_TRUE(log.lines().contains("url QUrl(\"http://127.0.0.1:" + QString::number(url.port()) + "/\")"))
+        << "the address is logged without its ticket";
     for (const QByteArray& request : relayed) {
         EXPECT_FALSE(request.contains(key.toLatin1())) << request.left(200).constData();
         EXPECT_FALSE(request.contains(cookieValue)) << request.left(200).constData();
