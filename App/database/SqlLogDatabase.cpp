@@ -45,7 +45,10 @@ void SqlLogDatabase::release()
 
 bool SqlLogDatabase::open(const QString &fileName)
 {
-    return m_connection.open(fileName);
+    if (!m_connection.open(fileName))
+        return false;
+    hashClearPasswords();
+    return true;
 }
 
 void SqlLogDatabase::close()

@@ -53,6 +53,10 @@ public:
     static QString protectPassword(const QString &typed);
     // A clear legacy value that matches is replaced in table_user by its hash.
     bool checkPassword(const QString &typed, const QString &stored);
+    // Replaces every password an older file still holds in clear by its hash, so the clear
+    // text does not wait on disk (or in an exported archive) for that user's next login.
+    // Run whenever the file is opened.
+    void hashClearPasswords();
 
     // Operation log.
     void addLog(OpLogRecord *log);

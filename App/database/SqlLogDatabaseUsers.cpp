@@ -202,6 +202,35 @@ QString SqlLogDatabase::protectPassword(const QString &typed)
     return QString::fromLatin1(PasswordHash::hash(typed));
 }
 
+void SqlLogDatabase::hashClearPasswords()
+{
+    if (!m_connection.isOpen())
+        return;
+    QSqlQuery rows(m_connection.handle());
+    rows.setForwardOnly(true);
+    // A new file has no user table until it is created; nothing to do then.
+    if (!rows.exec(QStringLiteral("select 1 from sqlite_master where type='table' and name='table_user'")) ||
+        !rows.next())
+        return;
+    rows.finish();
+    if (!rows.exec(QStringLiteral("select id,password from table_user where password is not null")))
+        return;
+    QList<QPair<int, QString>> clear;
+    while (rows.next()) {
+        const QString stored = rows.value(1).toString();
+        // A value without a hash marker is what the login compares as clear text.
+        if (!PasswordHash::hasMarker(stored.toUtf8()))
+            clear.append({rows.value(0).toInt(), stored});
+    }
+    rows.finish();
+    for (const auto &row : clear) {
+        const QString hash = protectPassword(row.second);
+        if (!hash.isEmpty())
+            execBound("hashClearPasswords", QStringLiteral("update table_user set password=? where id=? and password=?"),
+                      {hash, row.first, row.second}, false);
+    }
+}
+
 bool SqlLogDatabase::checkPassword(const QString &typed, const QString &stored)
 {
     const QByteArray storedBytes = stored.toUtf8();

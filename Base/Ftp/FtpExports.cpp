@@ -1,6 +1,6 @@
-// The three exports: thin forwarders to FtpSession that never let an exception out.
+// The three exports: thin forwarders to FtpHandle that never let an exception out.
 #include "Ftp.h"
-#include "FtpSession.h"
+#include "FtpHandle.h"
 
 extern "C" {
 
@@ -8,7 +8,7 @@ FTP_API int FTP_Open(void** handle, const char* server, const char* user, const 
 {
     if (!handle) return 0;
     try {
-        std::unique_ptr<ftp::FtpSession> s = ftp::FtpSession::open(server, user, password, port);
+        std::unique_ptr<ftp::FtpHandle> s = ftp::FtpHandle::open(server, user, password, port);
         if (!s) return 0;
         *handle = s.release();
         return 1;
@@ -21,7 +21,7 @@ FTP_API int FTP_Download(void* handle, const char* remotePath, const char* local
 {
     if (!handle) return 0;
     try {
-        return static_cast<ftp::FtpSession*>(handle)->download(remotePath, localPath) ? 1 : 0;
+        return static_cast<ftp::FtpHandle*>(handle)->download(remotePath, localPath) ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -30,7 +30,7 @@ FTP_API int FTP_Download(void* handle, const char* remotePath, const char* local
 FTP_API int FTP_Close(void* handle)
 {
     if (!handle) return 0;
-    delete static_cast<ftp::FtpSession*>(handle);
+    delete static_cast<ftp::FtpHandle*>(handle);
     return 1;
 }
 

@@ -167,9 +167,11 @@ void HttpProxyManager::onConnectSuc(const QString& deviceId)
     if (it == m_proxyMap.end())
         return;
     it->connected = true;
-    const QUrl url(QStringLiteral("http://127.0.0.1:") + QString::number(it->port));
-    qDebug() << "url" << url;
-    emit sigConnectDeviceSuc(url);
+    if (!it->server)
+        return;
+    // The key in the address is the operator's alone: the log gets the address without it.
+    qDebug() << "url" << it->server->loggedUrl();
+    emit sigConnectDeviceSuc(it->server->pageUrl());
 }
 
 void HttpProxyManager::onCloseSuc(const QString& deviceId)

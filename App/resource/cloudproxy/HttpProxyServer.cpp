@@ -3,6 +3,7 @@
 #include "CCommon.h"
 #include "HttpProxyManager.h"
 #include "HttpRequestHead.h"
+#include "ProxySessionKey.h"
 #include "SaasFrame.h"
 
 #include <QAtomicInt>
@@ -40,6 +41,9 @@ const char kTagProperty[] = "proxyConnectionTag";
 
 HttpProxyServer::HttpProxyServer(int deviceId, QObject* parent) : QObject(parent), m_localDeviceId(deviceId)
 {
+    // Parented and named, so the idle clock can be looked at from outside.
+    m_checkAliveTimer.setParent(this);
+    m_checkAliveTimer.setObjectName(QStringLiteral("checkAliveTimer"));
     m_checkAliveTimer.setInterval(kInactivityMs);
     connect(&m_checkAliveTimer, &QTimer::timeout, this, [this] {
         qDebug() << "m_checkAliveTimer time out";
@@ -70,11 +74,18 @@ bool HttpProxyServer::startListen(int port, const QString& seqNum)
     m_port = port;
     m_isListening = true;
     m_deviceId = seqNum;
+    m_sessionKey = std::make_unique<ProxySessionKey>(port);
     m_tcpServer.setMaxPendingConnections(kMaxConnections);
     connect(&m_tcpServer, &QTcpServer::newConnection, this, &HttpProxyServer::onNewConnection);
     m_checkAliveTimer.start();
     return true;
 }
+
+QUrl HttpProxyServer::pageUrl() { return m_sessionKey ? m_sessionKey->pageUrl() : QUrl(); }
+
+QUrl HttpProxyServer::loggedUrl() const { return m_sessionKey ? m_sessionKey->loggedUrl() : QUrl(); }
+
+QByteArray HttpProxyServer::keyCookieName() const { return m_sessionKey ? m_sessionKey->cookieName() : QByteArray(); }
 
 void HttpProxyServer::onNewConnection()
 {
@@ -143,9 +154,13 @@ void HttpProxyServer::onTcpSocketReadyRead()
     handleRequest(tag, connection);
 }
 
-void HttpProxyServer::refuse(QTcpSocket* socket, const char* status)
+void HttpProxyServer::refuse(QTcpSocket* socket, const char* status, const QByteArray& text)
 {
-    socket->write(QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QByteArray answer = QByteArray("HTTP/1.1 ") + status + "\r\n";
+    if (!text.isEmpty())
+        answer += "Content-Type: text/plain; charset=utf-8\r\n";
+    answer += "Content-Length: " + QByteArray::number(text.size()) + "\r\nConnection: close\r\n\r\n" + text;
+    socket->write(answer);
     socket->flush();
     socket->disconnectFromHost();
 }
@@ -161,7 +176,6 @@ void HttpProxyServer::handleRequest(int tag, Connection& connection)
     const HttpRequestHead head = HttpRequestHead::parse(connection.pending);
     if (!head.complete)
         return;
-    m_checkAliveTimer.start();
     qDebug() << "httpRequest";
     if (head.malformed || head.method == "CONNECT" || !head.target.startsWith('/')) {
         connection.forwarded = true;
@@ -182,6 +196,22 @@ void HttpProxyServer::handleRequest(int tag, Connection& connection)
     if (!origin.isEmpty() && origin != "http://127.0.0.1:" + portText && origin != "http://localhost:" + portText) {
         connection.forwarded = true;
         refuse(socket, "403 Forbidden");
+        return;
+    }
+    // Any local user can reach this port; only the operator's browser holds the key. A request
+    // without it is not the operator's and does not keep the proxy alive either.
+    const ProxySessionKey::Shown shown = m_sessionKey ? m_sessionKey->check(head) : ProxySessionKey::Shown::No;
+    if (shown == ProxySessionKey::Shown::No) {
+        connection.forwarded = true;
+        refuse(socket, "403 Forbidden", "Open this device's page from the program's device list.\n");
+        return;
+    }
+    m_checkAliveTimer.start();
+    if (shown == ProxySessionKey::Shown::InAddress && !upgrade) {
+        connection.forwarded = true;
+        socket->write(m_sessionKey->redirectWithCookie(head));
+        socket->flush();
+        socket->disconnectFromHost();
         return;
     }
     if (head.chunked) {
@@ -206,7 +236,8 @@ void HttpProxyServer::handleRequest(int tag, Connection& connection)
     }
     if (connection.pending.size() < head.headerBytes + head.contentLength)
         return;  // the body is still on its way: only complete requests go to the device
-    const QByteArray request = connection.pending.left(int(head.headerBytes + head.contentLength));
+    const QByteArray request =
+        m_sessionKey->stripped(connection.pending.left(int(head.headerBytes + head.contentLength)), head);
     connection.pending.clear();
     connection.forwarded = true;
     connection.requestId = nextPositive(g_nextRequestId);

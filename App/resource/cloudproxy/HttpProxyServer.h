@@ -7,8 +7,12 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdint>
+#include <memory>
+
+class ProxySessionKey;
 
 class QTcpSocket;
 
@@ -31,6 +35,12 @@ public:
     bool startListen(int port, const QString& seqNum);
     int port() const { return m_port; }
     int localDeviceId() const { return m_localDeviceId; }
+    // The address handed to the browser, with a new one-time ticket in it; empty before a
+    // successful listen. loggedUrl() is the same address without the ticket, for the log.
+    QUrl pageUrl();
+    QUrl loggedUrl() const;
+    // The name of the cookie that carries the key (one per port).
+    QByteArray keyCookieName() const;
 
     void sendReplyToBrowser(const QByteArray& reply, qint32 requestId, int pktIdx);
 
@@ -64,7 +74,7 @@ private:
     void startVideo(int tag, Connection& connection, const QByteArray& request);
     void writeVideo(int tag, const QByteArray& data);
     void stopVideo(Connection& connection);
-    void refuse(QTcpSocket* socket, const char* status);
+    void refuse(QTcpSocket* socket, const char* status, const QByteArray& text = QByteArray());
     void forgetConnection(int tag);
     Connection* connectionOfRequest(qint32 requestId, int* tag);
 
@@ -75,4 +85,5 @@ private:
     int m_localDeviceId = 0;
     QHash<int, Connection> m_connections;
     QTimer m_checkAliveTimer;
+    std::unique_ptr<ProxySessionKey> m_sessionKey;
 };

@@ -41,6 +41,12 @@ ExportConfigWidget::Gate& gate()
     return g;
 }
 
+ExportConfigWidget::Gate& exportGate()
+{
+    static ExportConfigWidget::Gate g;
+    return g;
+}
+
 // The boxes in their order on the dialog.
 const int kBoxOrder[] = {Devices, Groups, AlarmSub, EventPlan, TvWall, ViewPlan, AlarmEvent, Emap, User, System};
 
@@ -54,6 +60,11 @@ void ExportConfigWidget::setChooser(Chooser c)
 void ExportConfigWidget::setImportGate(Gate g)
 {
     gate() = std::move(g);
+}
+
+void ExportConfigWidget::setExportGate(Gate g)
+{
+    exportGate() = std::move(g);
 }
 
 ExportConfigWidget::ExportConfigWidget(QWidget* parent) : QDialog(parent), m_stage(new ConfigArchiveStage)
@@ -269,6 +280,8 @@ void ExportConfigWidget::onSlotExportConfigFunc()
         SetupPrompt::notice(tr("select the type of export data!"));
         return;
     }
+    if (exportGate() && !exportGate()())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ExportOutcome outcome = writeArchive(m_pathEdit->text(), parts, ProgramDir::path());
     QApplication::restoreOverrideCursor();

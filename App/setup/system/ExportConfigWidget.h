@@ -36,6 +36,9 @@ public:
     // Whether the logged-in user may import; set by the main window.
     using Gate = std::function<bool()>;
     static void setImportGate(Gate gate);
+    // Whether the logged-in user may export: the archive holds every operator's password
+    // hash, so the main window sets the same right as for the import.
+    static void setExportGate(Gate gate);
 
     // Test hooks.
     QLineEdit* pathEdit() const { return m_pathEdit; }

@@ -32,6 +32,8 @@ void MainWindow::buildSystemSetupPage()
     connect(keys, &SetAcceleratorkeyWidget::signalAcceleratorKeyEnableChanged, this,
             &MainWindow::signalAcceleratorKeyEnableChanged);
     ExportConfigWidget::setImportGate([this] { return mayImportConfiguration(); });
+    // An export carries every operator's password hash: it asks the import's right.
+    ExportConfigWidget::setExportGate([this] { return mayImportConfiguration(); });
     // An event plan that sends e-mail while none are set up asks for them first.
     NotificationWidget::setMailSettingsDialog([] {
         EmailConfigPage dialog(orvane::mainWindow());

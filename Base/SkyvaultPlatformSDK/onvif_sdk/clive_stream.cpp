@@ -220,6 +220,7 @@ void clive_stream::enter_connect()
         session_->set_listener(this, static_cast<intptr_t>(generation_), inner());
     }
     const call_identity id = device_.device_ops().identity();
+    session_->set_credential_host(device_.device_ops().device_host());
     uint32_t timeout = kFirstOpenTimeoutMs;
     int32_t position = 0;
     if (is_playback())

@@ -93,6 +93,28 @@ void device_operator::fix_service_address(std::string& address) const
     address.assign(rebuilt.c_str());
 }
 
+std::string device_operator::device_host() const
+{
+    bt::url_parts device{};
+    if (!bt::parse_url(device_url().c_str(), device))
+        return std::string();
+    return device.host;
+}
+
+bool device_operator::pin_to_device_host(std::string& address) const
+{
+    // fix_service_address keeps an address it cannot read; one that carries the password must
+    // never go out unpinned.
+    fix_service_address(address);
+    const std::string host = device_host();
+    bt::url_parts target{};
+    if (host.empty() || !bt::parse_url(address.c_str(), target) || host != target.host) {
+        address.clear();
+        return false;
+    }
+    return true;
+}
+
 service_addresses device_operator::addresses() const
 {
     std::lock_guard<std::mutex> guard(lock_);

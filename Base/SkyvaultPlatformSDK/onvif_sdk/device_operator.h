@@ -62,6 +62,11 @@ public:
     void reset();
     // Puts the host of the device URL in place of the address's host.
     void fix_service_address(std::string& address) const;
+    // The same for a stream or snapshot address, which the session answers with the camera's
+    // password: false (and the address cleared) when it cannot be put on the device's host.
+    bool pin_to_device_host(std::string& address) const;
+    // The host of the device URL (empty when the URL cannot be read).
+    std::string device_host() const;
 
     int32_t GetDeviceInformation(std::string& manufacturer, std::string& serial_number);
     int32_t GetSystemDateAndTime(device_time& out);

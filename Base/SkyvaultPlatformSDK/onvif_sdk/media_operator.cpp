@@ -162,7 +162,8 @@ int32_t media_operator::GetStreamUri(const char* profile_token, std::string& uri
     if (answer.MediaUri == nullptr || answer.MediaUri->Uri.empty())
         return result_failed;
     std::string found = answer.MediaUri->Uri;
-    device_.fix_service_address(found);
+    if (!device_.pin_to_device_host(found))
+        return result_failed;
     uri = found;
     return result_ok;
 }
@@ -183,7 +184,8 @@ int32_t media_operator::GetSnapshotUri(const char* profile_token, std::string& u
     if (answer.MediaUri == nullptr || answer.MediaUri->Uri.empty())
         return result_failed;
     std::string found = answer.MediaUri->Uri;
-    device_.fix_service_address(found);
+    if (!device_.pin_to_device_host(found))
+        return result_failed;
     uri = found;
     return result_ok;
 }

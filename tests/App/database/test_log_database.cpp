@@ -400,7 +400,7 @@ TEST_F(LogDatabaseTest, PasswordsAreStoredHashedAndLegacyValuesAreUpgraded)
     EXPECT_FALSE(db->checkPassword(QStringLiteral("py-pas"), rehashed));
 
     // Clear values from an older file: accepted exactly, then replaced by a hash per row.
-    seed(QStringLiteral("insert into table_user (name,password,role) values ('old1','legacy',1),('old2','legacy',2),"
+    seed(QString::fromUtf8("insert into table_user (name,password,role) values ('old1','legacy',1),('old2','legacy',2),"
                         "('old3','other',1);"));
     EXPECT_FALSE(db->checkPassword(QStringLiteral("Legacy"), QStringLiteral("legacy")));
     EXPECT_EQ(tool(QStringLiteral("select count(*) from table_user where password='legacy'")), QStringLiteral("2"));
@@ -414,6 +414,45 @@ TEST_F(LogDatabaseTest, PasswordsAreStoredHashedAndLegacyValuesAreUpgraded)
         EXPECT_TRUE(db->checkPassword(QStringLiteral("legacy"), h));
     EXPECT_EQ(tool(QStringLiteral("select password from table_user where name='old3'")), QStringLiteral("other"))
         << "other rows untouched";
+}
+
+// An older file still holding passwords in clear: opening it hashes them at once, before
+// anyone logs in, and the users log in with the same passwords afterwards.
+TEST_F(LogDatabaseTest, ClearPasswordsOfAnOlderFileAreHashedWhenItOpens)
+{
+    SqlLogDatabase::instance();
+    SqlLogDatabase::release();
+    const QString foreign = foreignHash(QStringLiteral("py-pass"));
+    ASSERT_TRUE(foreign.startsWith(QStringLiteral("$2b$")));
+    seed(QString::fromUtf8("insert into table_user (name,password,role) values ('old1','legacy',1),('old2','legacy',2),"
+                        "('cjk','\xe9\x97\xa8\xe5\x8d\xab-7',1),('py','%1',1),('none',NULL,1),('damaged','$sb$short',1);")
+             .arg(foreign));
+    ASSERT_EQ(tool(QStringLiteral("select count(*) from table_user where password in ('legacy')")), QStringLiteral("2"));
+
+    SqlLogDatabase *db = SqlLogDatabase::instance();
+    const struct { const char *name; QString typed; } cleared[] = {
+        {"old1", QStringLiteral("legacy")},
+        {"old2", QStringLiteral("legacy")},
+        {"cjk", QString::fromUtf8("\xe9\x97\xa8\xe5\x8d\xab-7")},
+    };
+    QStringList hashes;
+    for (const auto &c : cleared) {
+        SCOPED_TRACE(c.name);
+        const QString stored =
+            tool(QStringLiteral("select password from table_user where name='%1'").arg(QLatin1String(c.name)));
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("$sb$"))) << stored.toStdString();
+        EXPECT_EQ(stored.size(), 60);
+        EXPECT_TRUE(db->checkPassword(c.typed, stored));
+        EXPECT_FALSE(db->checkPassword(c.typed + QLatin1Char('x'), stored));
+        hashes << stored;
+    }
+    EXPECT_NE(hashes[0], hashes[1]) << "one salt per row";
+    EXPECT_FALSE(tool(QStringLiteral("select group_concat(password) from table_user")).contains(QStringLiteral("legacy")));
+    // Hashes and what is no clear password stay as they were.
+    EXPECT_EQ(tool(QStringLiteral("select password from table_user where name='py'")), foreign);
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from table_user where name='none' and password is null")),
+              QStringLiteral("1"));
+    EXPECT_EQ(tool(QStringLiteral("select password from table_user where name='damaged'")), QStringLiteral("$sb$short"));
 }
 
 TEST_F(LogDatabaseTest, FailedStatementsLogNoBoundValues)

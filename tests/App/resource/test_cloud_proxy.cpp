@@ -25,6 +25,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrlQuery>
 
 #include <thread>
 
@@ -164,7 +166,31 @@ struct ServerUnderTest
         QObject::connect(&server, &HttpProxyServer::sigReceivedHttpRequest,
                          [this](const QByteArray& bytes, qint32 id, const QString&) { requests.push_back({bytes, id}); });
     }
-    QByteArray host() const { return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n"; }
+    // The head lines the operator's own browser sends: the Host and the session's cookie.
+    QByteArray host() const { return hostOnly() + cookie() + "\r\n"; }
+    QByteArray hostOnly() const { return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n"; }
+    // A new one-time ticket, as the address handed to the browser carries it.
+    QByteArray ticket() { return QUrlQuery(server.pageUrl()).queryItemValue("orvane_proxy_key").toLatin1(); }
+    // The session's cookie, got as the browser gets it: from the answer to the address.
+    QByteArray cookieValue() const
+    {
+        if (cookieCache.isEmpty()) {
+            auto* self = const_cast<ServerUnderTest*>(this);
+            RawBrowser browser(port);
+            if (browser.send("GET /?orvane_proxy_key=" + self->ticket() + " HTTP/1.1\r\n" + hostOnly() + "\r\n") &&
+                waitFor([&] { return browser.closed; })) {
+                const QByteArray prefix = "\r\nSet-Cookie: " + server.keyCookieName() + "=";
+                const int at = browser.received.indexOf(prefix);
+                if (at >= 0) {
+                    const int from = at + prefix.size();
+                    self->cookieCache = browser.received.mid(from, browser.received.indexOf(';', from) - from);
+                }
+            }
+        }
+        return cookieCache;
+    }
+    QByteArray cookie() const { return "Cookie: " + server.keyCookieName() + "=" + cookieValue(); }
+    QByteArray cookieCache;
 };
 
 QByteArray piece(qint32 id, qint32 index, const QByteArray& body)
@@ -572,7 +598,8 @@ struct RelayDouble
     {
         process.setProgram("/usr/bin/python3");
         process.setArguments(QStringList{RESOURCE_TEST_SOURCE_DIR "/relay/saas_relay_double.py", "--sessions",
-                                         sessionsFile()} + extra);
+                                         sessionsFile(), "--requests", dir.filePath("requests.jsonl")} +
+                             extra);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start();
         if (!waitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 30000))
@@ -585,6 +612,17 @@ struct RelayDouble
         return relayPort > 0 && devicePort > 0;
     }
     QString sessionsFile() const { return dir.filePath("sessions.jsonl"); }
+    // The requests as the device got them.
+    QList<QByteArray> requests() const
+    {
+        QList<QByteArray> out;
+        QFile file(dir.filePath("requests.jsonl"));
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    out << QJsonDocument::fromJson(line).object().value("raw").toString().toLatin1();
+        return out;
+    }
     QList<QJsonObject> sessions() const
     {
         QList<QJsonObject> out;
@@ -623,6 +661,182 @@ struct Curl
         return true;
     }
 };
+
+// The idle clock of a server: stopped by the test, so that a request which restarts it shows.
+QTimer* idleClock(HttpProxyServer& server) { return server.findChild<QTimer*>("checkAliveTimer"); }
+
+TEST_F(ProxyServerTest, RequestsWithoutTheSessionKeyAreRefusedAndKeepNothingAlive)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    const QByteArray cookie = s.cookieValue();
+    ASSERT_EQ(cookie.size(), 43) << "32 random bytes";
+    const QByteArray used = s.ticket();
+    const QByteArray ticket = s.ticket();  // the one still good; the one before is not
+    ASSERT_EQ(ticket.size(), 43);
+    ASSERT_NE(ticket, cookie);
+    QTimer* clock = idleClock(s.server);
+    ASSERT_NE(clock, nullptr);
+    const QByteArray name = s.server.keyCookieName();
+    QByteArray wrong = cookie;
+    wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
+    const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+    const struct { const char* what; QByteArray request; } cases[] = {
+        {"no key", "GET /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a wrong cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + wrong + "\r\n\r\n"},
+        {"a shorter cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + cookie.left(42) + "\r\n\r\n"},
+        {"the cookie under another port's name",
+         "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: orvane_proxy_1=" + cookie + "\r\n\r\n"},
+        {"the ticket as a cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + ticket + "\r\n\r\n"},
+        {"the cookie in the address", "GET /?orvane_proxy_key=" + cookie + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a ticket replaced by a newer one", "GET /?orvane_proxy_key=" + used + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a POST without the key", "POST /x HTTP/1.1\r\n" + s.hostOnly() + "Content-Length: 2\r\n\r\nab"},
+        {"the live-video upgrade without the key", "GET /?stream=main HTTP/1.1\r\n" + s.hostOnly() + upgrade + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock->stop();
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send(c.request));
+        ASSERT_TRUE(waitFor([&] { return browser.closed; }));
+        EXPECT_EQ(browser.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
+        EXPECT_TRUE(browser.received.contains("Open this device's page from the program's device list."));
+        EXPECT_FALSE(clock->isActive()) << "a refused request does not keep the proxy alive";
+    }
+    EXPECT_TRUE(s.requests.empty()) << "nothing without the key reaches the device";
+    Dorv_Proto_t start{};
+    EXPECT_FALSE(findVideoStart(recorder, start)) << "no live video without the key";
+
+    // The ticket is good once: whoever reads it from the browser's command line afterwards
+    // is refused.
+    for (const char* expected : {"HTTP/1.1 303 See Other", "HTTP/1.1 403 Forbidden"}) {
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send("GET /?orvane_proxy_key=" + ticket + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"));
+        ASSERT_TRUE(waitFor([&] { return browser.closed; }));
+        EXPECT_EQ(browser.statusLine(), QByteArray(expected));
+    }
+    EXPECT_TRUE(s.requests.empty());
+
+    // The operator's browser with its cookie keeps the proxy alive.
+    clock->stop();
+    RawBrowser own(s.port);
+    ASSERT_TRUE(own.send("GET /a HTTP/1.1\r\n" + s.host() + "\r\n"));
+    ASSERT_TRUE(waitFor([&] { return s.requests.size() == 1; }));
+    EXPECT_TRUE(clock->isActive());
+}
+
+TEST_F(ProxyServerTest, TheTicketInTheAddressBecomesACookieAndNeitherReachesTheDeviceOrTheLog)
+{
+    LogCapture log;
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    const QUrl page = s.server.pageUrl();
+    EXPECT_EQ(page.host(), "127.0.0.1");
+    EXPECT_EQ(page.port(), s.port);
+    EXPECT_EQ(page.path(), "/");
+    EXPECT_EQ(s.server.loggedUrl(), QUrl("http://127.0.0.1:" + QString::number(s.port) + "/"));
+    const QByteArray name = s.server.keyCookieName();
+    EXPECT_EQ(name, "orvane_proxy_" + QByteArray::number(s.port));
+
+    // The first answer: the cookie, and the same target without the ticket; each address
+    // handed out gives the same session cookie.
+    QByteArray tickets;
+    QByteArray cookie;
+    const QByteArray targets[][2] = {
+        {"/?orvane_proxy_key=", "/"},
+        {"/cgi-bin/a.cgi?x=1&orvane_proxy_key=", "/cgi-bin/a.cgi?x=1&y=2"},
+    };
+    for (const auto& t : targets) {
+        const QByteArray ticket = s.ticket();
+        tickets += ticket;
+        QByteArray target = t[0] + ticket;
+        if (target.startsWith("/cgi-bin"))
+            target += "&y=2";
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send("GET " + target + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"));
+        ASSERT_TRUE(waitFor([&] { return browser.closed; }));
+        EXPECT_EQ(browser.statusLine(), QByteArray("HTTP/1.1 303 See Other"));
+        EXPECT_TRUE(browser.received.contains("\r\nLocation: " + t[1] + "\r\n")) << browser.received.constData();
+        const int at = browser.received.indexOf("\r\nSet-Cookie: " + name + "=");
+        ASSERT_GE(at, 0);
+        const QByteArray line = browser.received.mid(at + 2, browser.received.indexOf("\r\n", at + 2) - at - 2);
+        EXPECT_TRUE(line.endsWith("; Path=/; HttpOnly; SameSite=Strict")) << line.constData();
+        EXPECT_FALSE(line.contains(ticket));
+        if (cookie.isEmpty())
+            cookie = line;
+        EXPECT_EQ(line, cookie);
+    }
+    EXPECT_TRUE(s.requests.empty()) << "the first answer is the proxy's own";
+
+    // The browser opening a used address again, with its cookie: sent to the clean address.
+    RawBrowser again(s.port);
+    ASSERT_TRUE(again.send("GET /?orvane_proxy_key=" + tickets.left(43) + " HTTP/1.1\r\n" + s.host() + "\r\n"));
+    ASSERT_TRUE(waitFor([&] { return again.closed; }));
+    EXPECT_EQ(again.statusLine(), QByteArray("HTTP/1.1 303 See Other"));
+    EXPECT_TRUE(again.received.contains("\r\nLocation: /\r\n"));
+
+    // With the cookie the request goes on, our cookie taken out and the device's kept.
+    const QByteArray value = s.cookieValue();
+    const struct { QByteArray cookieLine; QByteArray forwarded; } cases[] = {
+        {"Cookie: " + name + "=" + value + "\r\n", ""},
+        {"Cookie: session=abc; " + name + "=" + value + "; lang=en\r\n", "Cookie: session=abc; lang=en\r\n"},
+        {"cookie: " + name + "=" + value + ";session=abc\r\n", "cookie: session=abc\r\n"},
+    };
+    for (const auto& c : cases) {
+        const size_t before = s.requests.size();
+        RawBrowser browser(s.port);
+        ASSERT_TRUE(browser.send("POST /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + c.cookieLine +
+                                 "Content-Length: 5\r\n\r\nhello"));
+        ASSERT_TRUE(waitFor([&] { return s.requests.size() == before + 1; }));
+        EXPECT_EQ(s.requests.back().bytes, "POST /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + c.forwarded +
+                                               "Content-Length: 5\r\n\r\nhello");
+    }
+    for (const auto& request : s.requests) {
+        EXPECT_FALSE(request.bytes.contains(value));
+        EXPECT_FALSE(request.bytes.contains(name));
+    }
+
+    // The live-video WebSocket with the cookie is answered.
+    RawBrowser video(s.port);
+    ASSERT_TRUE(video.send(upgradeRequest(s, "main")));
+    ASSERT_TRUE(waitFor([&] { return video.received.endsWith("\r\n\r\n"); }));
+    EXPECT_EQ(video.statusLine(), QByteArray("HTTP/1.1 101 Switching Protocols"));
+
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QString::fromLatin1(value))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromLatin1(tickets.left(43)))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromLatin1(tickets.mid(43)))) << line.toStdString();
+    }
+}
+
+TEST_F(ProxyServerTest, AnotherUserOfTheMachineIsRefused)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    REQUIRE_OR_SKIP(QProcess::execute("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "true"}) == 0,
+                    "setpriv (running curl as another user)");
+    const QString base = "http://127.0.0.1:" + QString::number(s.port);
+    // That user does not know the key; given the cookie name and a guess, it is still refused.
+    const struct { QStringList extra; } cases[] = {
+        {{}},
+        {{"-H", "Cookie: " + QString::fromLatin1(s.server.keyCookieName()) + "=guess"}},
+    };
+    for (const auto& c : cases) {
+        QProcess curl;
+        curl.setProgram("setpriv");
+        curl.setArguments(QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "curl", "-sS",
+                                      "--max-time", "60", "-o", "/dev/null", "-w", "%{http_code}"} +
+                          c.extra + QStringList{base + "/cgi-bin/admin/config.cgi"});
+        curl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        bool done = false;
+        QObject::connect(&curl, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), [&] { done = true; });
+        curl.start();
+        ASSERT_TRUE(waitFor([&] { return done; }, 90000));
+        EXPECT_EQ(curl.exitCode(), 0);
+        EXPECT_EQ(curl.readAllStandardOutput(), QByteArray("403"));
+    }
+    EXPECT_TRUE(s.requests.empty()) << "nothing of that user reaches the device";
+}
 
 QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
 
@@ -668,15 +882,30 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     ASSERT_TRUE(relay.start());
     useRelay(relay);
     CCommonTestAccess::setSaasToken(*common, "tok-relay");
+    LogCapture log;
 
     const QUrl url = open("SN-PAGE", 5);
     ASSERT_TRUE(url.isValid());
     EXPECT_EQ(url.host(), "127.0.0.1");
-    const QString base = url.toString();
+    const QString key = QUrlQuery(url).queryItemValue("orvane_proxy_key");
+    EXPECT_EQ(key.size(), 43);
+    EXPECT_EQ(url.path(), "/");
+    const QString base = "http://127.0.0.1:" + QString::number(url.port());
     const QString direct = "http://127.0.0.1:" + QString::number(relay.devicePort);
 
+    // Without the key the page is refused and nothing goes to the device.
+    Curl bare;
+    ASSERT_TRUE(bare.run({"-o", "/dev/null", "-w", "%{http_code}", base + "/"}));
+    EXPECT_EQ(bare.out, QByteArray("403"));
+    EXPECT_TRUE(relay.requests().isEmpty());
+
+    // The browser opens the address it was given, keeps the cookie and reads the pages with it.
+    const QString jar = relay.dir.filePath("cookies.txt");
+    Curl first;
+    ASSERT_TRUE(first.run({"-L", "-c", jar, "-b", jar, url.toString()}));
+    EXPECT_EQ(first.out, QByteArray("<html>device</html>"));
     Curl viaProxy, straight;
-    ASSERT_TRUE(viaProxy.run({base + "/big"}));
+    ASSERT_TRUE(viaProxy.run({"-b", jar, base + "/big"}));
     ASSERT_TRUE(straight.run({direct + "/big"}));
     EXPECT_EQ(viaProxy.exitCode, 0);
     EXPECT_EQ(viaProxy.out.size(), 200 * 1024);
@@ -692,7 +921,7 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     file.write(upload);
     file.close();
     Curl post;
-    ASSERT_TRUE(post.run({"-H", "Expect:", "-H", "Content-Type: application/octet-stream", "--data-binary",
+    ASSERT_TRUE(post.run({"-b", jar, "-H", "Expect:", "-H", "Content-Type: application/octet-stream", "--data-binary",
                           "@" + uploadFile, base + "/echo"}));
     EXPECT_EQ(post.exitCode, 0);
     EXPECT_EQ(sha256(post.out), sha256(upload));
@@ -700,6 +929,29 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     Curl foreign;
     ASSERT_TRUE(foreign.run({"-o", "/dev/null", "-w", "%{http_code}", "-H", "Host: evil.example", base + "/big"}));
     EXPECT_EQ(foreign.out, QByteArray("403"));
+
+    // The device got every request without the ticket or the cookie (its value read from
+    // curl's cookie jar, the line's last field).
+    QByteArray cookieValue;
+    QFile jarFile(jar);
+    ASSERT_TRUE(jarFile.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : jarFile.readAll().split('\n'))
+        if (line.contains("\torvane_proxy_"))
+            cookieValue = line.split('\t').last().trimmed();
+    ASSERT_EQ(cookieValue.size(), 43);
+    const QList<QByteArray> relayed = relay.requests();
+    ASSERT_EQ(relayed.size(), 3);
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(key)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromLatin1(cookieValue))) << line.toStdString();
+    }
+    EXPECT_TRUE(log.lines().contains("url QUrl(\"http://127.0.0.1:" + QString::number(url.port()) + "/\")"))
+        << "the address is logged without its ticket";
+    for (const QByteArray& request : relayed) {
+        EXPECT_FALSE(request.contains(key.toLatin1())) << request.left(200).constData();
+        EXPECT_FALSE(request.contains(cookieValue)) << request.left(200).constData();
+        EXPECT_FALSE(request.contains("orvane_proxy_")) << request.left(200).constData();
+    }
 
     // The proxy is offered to this machine only.
     QProcess ss;
@@ -721,8 +973,11 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     EXPECT_TRUE(QRegExp("[0-9]+").exactMatch(session.value("timeStamp").toString()));
     EXPECT_LT(raw.indexOf("\"method\""), raw.indexOf("\"type\""));
 
-    // Open again while connected: the same URL at once.
-    EXPECT_EQ(open("SN-PAGE", 5), url);
+    // Open again while connected: the same proxy at once, with a ticket of its own.
+    const QUrl reopened = open("SN-PAGE", 5);
+    EXPECT_EQ(reopened.port(), url.port());
+    EXPECT_EQ(reopened.path(), "/");
+    EXPECT_NE(QUrlQuery(reopened).queryItemValue("orvane_proxy_key"), key);
 
     const int port = url.port();
     closeAll();

@@ -94,6 +94,7 @@ protected:
         FileConfigWidget::setChooser({});
         ExportConfigWidget::setChooser({});
         ExportConfigWidget::setImportGate({});
+        ExportConfigWidget::setExportGate({});
     }
     static QString ini() { return GlobalDataCenter::settingsFile(); }
     static QByteArray iniBytes()

@@ -345,11 +345,31 @@ class CloudRun(liverun.Checks):
         self.move_click(found[1] + 8, found[2] + 8)
         url = wait_for(lambda: self.read_file(self.opened).strip(), 60, "the page's URL at the desktop's opener")
         print("opened: %r" % url, flush=True)
-        if not re.fullmatch(r"http://127\.0\.0\.1:\d+/?", url):
-            fail("the opener got %r, not the local proxy's URL" % url)
+        address = re.fullmatch(r"(http://127\.0\.0\.1:\d+)/\?orvane_proxy_key=[A-Za-z0-9_-]{43}", url)
+        if not address:
+            fail("the opener got %r, not the local proxy's URL with its session key" % url)
+        root = address.group(1)
         self.shot("cloud_web_page_opened")
+        # The browser opens the address it was given and keeps the cookie of the first answer.
+        jar = os.path.join(self.work, "proxy-cookies.txt")
+        first = self.fetch(url, ["-L", "-c", jar, "-b", jar])
+        if first != self.fetch("http://127.0.0.1:%d/" % self.device_port):
+            fail("the address the opener got does not show the camera's page (%r)" % first[:80])
+        # Anyone else on this machine is refused with a word why: without the key, and with the
+        # opened address read from the browser's command line, whose ticket the browser used.
+        other = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        for who, prefix, asked in (("this user without the key", [], root + "/cgi-bin/admin/config.cgi"),
+                                   ("another user without the key", other, root + "/cgi-bin/admin/config.cgi"),
+                                   ("another user with the opened address", other, url)):
+            result = subprocess.run(prefix + ["curl", "-s", "--max-time", "60", "-w", "\n%{http_code}", asked],
+                                    capture_output=True)
+            body, _, code = result.stdout.rpartition(b"\n")
+            if code != b"403" or b"Open this device's page from the program's device list." not in body:
+                fail("%s got %r %r from the proxy" % (who, code, body[:80]))
+        self.check("the proxy refuses a page asked without its session key or with a used address, also from "
+                   "another user")
         for page in ("/", "/big"):
-            through = self.fetch(url.rstrip("/") + page)
+            through = self.fetch(root + page, ["-b", jar])
             direct = self.fetch("http://127.0.0.1:%d%s" % (self.device_port, page))
             if not direct or through != direct:
                 fail("the page %s through the proxy (%d bytes) is not the camera's (%d bytes)"
@@ -360,8 +380,8 @@ class CloudRun(liverun.Checks):
             fail("the relay session does not carry the account service's token: %r" % opened)
         self.check("the setting button opens the cloud camera's pages through the local proxy, byte for byte")
 
-    def fetch(self, url):
-        result = subprocess.run(["curl", "-s", "--max-time", "60", url], capture_output=True)
+    def fetch(self, url, extra=()):
+        result = subprocess.run(["curl", "-s", "--max-time", "60"] + list(extra) + [url], capture_output=True)
         return result.stdout if result.returncode == 0 else b""
 
     def sqlite(self, name, statement):
@@ -408,7 +428,7 @@ def main():
     args.register = None
     args.theme = None
     missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "identify", "ffmpeg", "openssl",
-                                     "sqlite3", "tesseract", "curl"), modules=("websockets",))
+                                     "sqlite3", "tesseract", "curl", "setpriv"), modules=("websockets",))
     if missing is not None:
         return missing
     run = CloudRun(args)

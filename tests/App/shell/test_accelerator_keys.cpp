@@ -11,6 +11,12 @@
 #include "screens/lockscreen.h"
 #include "mainwindow/TitleWidget.h"
 #include "mainwindow/VqEventObject.h"
+#include "SetupPrompt.h"
+#include "dialogs/ZMessageBox.h"
+#include "archive/ConfigArchiveFormat.h"
+#include "system/ExportConfigWidget.h"
+#include <QCheckBox>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QDialog>
@@ -265,6 +271,48 @@ TEST_F(KeysAtTheMainWindow, TheGateRefusesPagesWithoutTheRight)
     EXPECT_FALSE(window->mayImportConfiguration());
     window->setRightsSource([] { return 16383; });
     EXPECT_TRUE(window->mayImportConfiguration());
+}
+
+// The configuration archive carries every operator's password hash: a user without the right
+// to manage users gets the page's notice and no archive, as for the import.
+TEST_F(KeysAtTheMainWindow, TheConfigurationExportAsksTheRightToManageUsers)
+{
+    const QString archive = folder->filePath(QStringLiteral("export-rights.cfg"));
+    QStringList setupNotices;
+    SetupPrompt::setAnswerer([&](const QString& text, int) {
+        setupNotices << text;
+        return int(ZMessageBox::Ok);
+    });
+    ExportConfigWidget::setChooser([&](QWidget*, bool) { return archive; });
+    ExportConfigWidget dialog;
+    dialog.setMode(ExportConfigWidget::ExportMode);
+    dialog.onSlotChoosePathToSave();
+    dialog.box(ConfigArchive::User)->click();
+    const struct { int rights; bool exported; } cases[] = {
+        {0, false},
+        {16383 & ~PageRights::RightUserManage, false},
+        {0x2D2F & ~PageRights::RightUserManage, false},
+        {PageRights::RightUserManage, true},
+        {16383, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        prompts.clear();
+        setupNotices.clear();
+        QFile::remove(archive);
+        window->setRightsSource([&c] { return c.rights; });
+        dialog.onSlotExportConfigFunc();
+        EXPECT_EQ(QFileInfo::exists(archive), c.exported);
+        if (c.exported) {
+            EXPECT_TRUE(prompts.isEmpty());
+            EXPECT_EQ(setupNotices, QStringList{QStringLiteral("export successfully!")});
+        } else {
+            EXPECT_EQ(prompts, QStringList{window->rightsNotice()});
+            EXPECT_TRUE(setupNotices.isEmpty());
+        }
+    }
+    ExportConfigWidget::setChooser({});
+    SetupPrompt::setAnswerer({});
 }
 
 TEST_F(KeysAtTheMainWindow, OperationKeysGoThroughTheGateAndStopAtTheLock)

@@ -1,6 +1,8 @@
-// The FTP_ exports against pyftpdlib on loopback: byte-identical binary downloads over active
-// mode, overwriting, failures that leave the caller's handle and files alone, and a transfer
-// cut off by the server's death that leaves no partial file behind.
+// The FTP_ exports against pyftpdlib on loopback: byte-identical binary downloads in passive
+// mode and, from a server without it, in active mode; overwriting; failures that leave the
+// caller's handle and files alone; a transfer cut off by the server's death; and the hostile
+// server: an oversized file, a trickle, a PASV answer naming another address and an active
+// data connection from another host.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <random>
@@ -78,18 +81,20 @@ protected:
         write_file(root_ + "/anon/sub/人脸 记录#1.jpg", all.substr(7, 300));
         write_file(root_ + "/anon/empty.bin", "");
         write_file(root_ + "/account/private.bin", "account only\r\n\x00\xff" + all);
-        // 100 MB of pseudo-random bytes, written in 1 MiB pieces.
-        std::ofstream big(root_ + "/anon/big.bin", std::ios::binary);
+        // Pseudo-random files of exactly the largest size a download takes, and one byte more.
         std::mt19937_64 rng(41);
-        std::vector<uint64_t> block(1 << 17);
-        for (int mb = 0; mb < 100; ++mb) {
-            for (auto& w : block) w = rng();
-            big.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+        std::string random(4 * 1024 * 1024, '\0');
+        for (size_t i = 0; i < random.size(); i += 8) {
+            const uint64_t w = rng();
+            std::memcpy(&random[i], &w, 8);
         }
+        write_file(root_ + "/anon/big.bin", random);
+        write_file(root_ + "/anon/oversized.bin", random + "x");
+        write_file(root_ + "/anon/trickle.bin", std::string(600, 't'));
     }
     static void TearDownTestSuite() { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
-    static std::unique_ptr<peer_process> start_server(int rate = 0)
+    static std::unique_ptr<peer_process> start_server(int rate = 0, const std::vector<std::string>& extra = {})
     {
         std::vector<std::string> args = {"ftp_server.py", "--address", "127.0.0.1", "--anon-home", root_ + "/anon",
                                          "--user", "keeper", "--password", "s3cret pass", "--user-home",
@@ -98,6 +103,7 @@ protected:
             args.push_back("--rate");
             args.push_back(std::to_string(rate));
         }
+        args.insert(args.end(), extra.begin(), extra.end());
         return std::make_unique<peer_process>(args);
     }
 
@@ -107,38 +113,42 @@ std::string FtpDownloads::root_;
 
 TEST_F(FtpDownloads, DownloadsAreByteIdenticalAndReplaceTheLocalFile)
 {
-    auto server = start_server();
-    ASSERT_TRUE(server->ok());
-    struct Case {
-        const char* user;
-        const char* password;
-        int port_offset;  // added to the real port: 0, or 65536 to prove the port is taken modulo 65536
-        std::string remote;
-        std::string served;
-    };
-    const std::vector<Case> cases = {
-        {"", "", 0, "all_bytes.bin", root_ + "/anon/all_bytes.bin"},
-        {nullptr, nullptr, 65536, "sub/人脸 记录#1.jpg", root_ + "/anon/sub/人脸 记录#1.jpg"},
-        {"", "", 0, "/sub/人脸 记录#1.jpg", root_ + "/anon/sub/人脸 记录#1.jpg"},
-        {"", "", 0, "empty.bin", root_ + "/anon/empty.bin"},
-        {"", "", 0, "big.bin", root_ + "/anon/big.bin"},
-        {"keeper", "s3cret pass", 0, "private.bin", root_ + "/account/private.bin"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.remote);
-        void* h = nullptr;
-        ASSERT_EQ(FTP_Open(&h, "127.0.0.1", c.user, c.password, server->port() + c.port_offset), 1);
-        ASSERT_NE(h, nullptr);
-        const std::string local = root_ + "/local/out.bin";
-        write_file(local, "an older file that must be replaced");
-        EXPECT_EQ(FTP_Download(h, c.remote.c_str(), local.c_str()), 1);
-        EXPECT_EQ(sha256(local), sha256(c.served));
-        // A second download onto the same file on the same connection.
-        EXPECT_EQ(FTP_Download(h, c.remote.c_str(), local.c_str()), 1);
-        EXPECT_EQ(sha256(local), sha256(c.served));
-        EXPECT_EQ(FTP_Close(h), 1);
-        EXPECT_EQ(names_in(root_ + "/local"), std::vector<std::string>{"out.bin"});
-        ::unlink(local.c_str());
+    // Passive mode, and active mode from a server that offers no passive mode.
+    for (const char* mode : {"--passive", ""}) {
+        SCOPED_TRACE(*mode ? mode : "active only");
+        auto server = start_server(0, *mode ? std::vector<std::string>{mode} : std::vector<std::string>{});
+        ASSERT_TRUE(server->ok());
+        struct Case {
+            const char* user;
+            const char* password;
+            int port_offset;  // added to the real port: 0, or 65536 to prove the port is taken modulo 65536
+            std::string remote;
+            std::string served;
+        };
+        const std::vector<Case> cases = {
+            {"", "", 0, "all_bytes.bin", root_ + "/anon/all_bytes.bin"},
+            {nullptr, nullptr, 65536, "sub/人脸 记录#1.jpg", root_ + "/anon/sub/人脸 记录#1.jpg"},
+            {"", "", 0, "/sub/人脸 记录#1.jpg", root_ + "/anon/sub/人脸 记录#1.jpg"},
+            {"", "", 0, "empty.bin", root_ + "/anon/empty.bin"},
+            {"", "", 0, "big.bin", root_ + "/anon/big.bin"},
+            {"keeper", "s3cret pass", 0, "private.bin", root_ + "/account/private.bin"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.remote);
+            void* h = nullptr;
+            ASSERT_EQ(FTP_Open(&h, "127.0.0.1", c.user, c.password, server->port() + c.port_offset), 1);
+            ASSERT_NE(h, nullptr);
+            const std::string local = root_ + "/local/out.bin";
+            write_file(local, "an older file that must be replaced");
+            EXPECT_EQ(FTP_Download(h, c.remote.c_str(), local.c_str()), 1);
+            EXPECT_EQ(sha256(local), sha256(c.served));
+            // A second download onto the same file on the same connection.
+            EXPECT_EQ(FTP_Download(h, c.remote.c_str(), local.c_str()), 1);
+            EXPECT_EQ(sha256(local), sha256(c.served));
+            EXPECT_EQ(FTP_Close(h), 1);
+            EXPECT_EQ(names_in(root_ + "/local"), std::vector<std::string>{"out.bin"});
+            ::unlink(local.c_str());
+        }
     }
 }
 
@@ -236,6 +246,107 @@ TEST_F(FtpDownloads, AServerKilledMidTransferLeavesNoPartialFile)
     EXPECT_EQ(names_in(root_ + "/local"), std::vector<std::string>{"big_copy.bin"});
     EXPECT_EQ(FTP_Close(h), 1);
     ::unlink(local.c_str());
+}
+
+// A download that cannot be stored whole leaves what was there and no piece of its own.
+void expect_refused_and_nothing_left(void* h, const char* remote, const std::string& root)
+{
+    const std::string local = root + "/local/picture.jpg";
+    write_file(local, "previous picture");
+    EXPECT_EQ(FTP_Download(h, remote, local.c_str()), 0);
+    EXPECT_EQ(read_file(local), "previous picture");
+    EXPECT_EQ(names_in(root + "/local"), std::vector<std::string>{"picture.jpg"});
+    ::unlink(local.c_str());
+}
+
+TEST_F(FtpDownloads, AFileLargerThanTheCapIsRefusedAndNothingIsLeft)
+{
+    ASSERT_EQ(FTP_MAX_FILE_BYTES, 4L * 1024 * 1024);
+    for (const char* mode : {"--passive", ""}) {
+        SCOPED_TRACE(*mode ? mode : "active only");
+        auto server = start_server(0, *mode ? std::vector<std::string>{mode} : std::vector<std::string>{});
+        ASSERT_TRUE(server->ok());
+        void* h = nullptr;
+        ASSERT_EQ(FTP_Open(&h, "127.0.0.1", "", "", server->port()), 1);
+        expect_refused_and_nothing_left(h, "oversized.bin", root_);
+        // The handle still fetches a file of exactly the cap.
+        const std::string local = root_ + "/local/cap.bin";
+        EXPECT_EQ(FTP_Download(h, "big.bin", local.c_str()), 1);
+        EXPECT_EQ(sha256(local), sha256(root_ + "/anon/big.bin"));
+        ::unlink(local.c_str());
+        EXPECT_EQ(FTP_Close(h), 1);
+    }
+}
+
+// A server that sends two bytes a second stays above any stall rate; the transfer limit (made
+// short here) ends the download all the same.
+TEST_F(FtpDownloads, ATrickleEndsAtTheTransferLimit)
+{
+    for (const char* mode : {"--passive", ""}) {
+        SCOPED_TRACE(*mode ? mode : "active only");
+        auto server = start_server(2, *mode ? std::vector<std::string>{mode} : std::vector<std::string>{});
+        ASSERT_TRUE(server->ok());
+        ASSERT_EQ(::setenv("ORVANE_FTP_TRANSFER_LIMIT_MS", "1500", 1), 0);
+        void* h = nullptr;
+        const int opened = FTP_Open(&h, "127.0.0.1", "", "", server->port());
+        ::unsetenv("ORVANE_FTP_TRANSFER_LIMIT_MS");
+        ASSERT_EQ(opened, 1);
+        expect_refused_and_nothing_left(h, "trickle.bin", root_);
+        EXPECT_EQ(FTP_Close(h), 1);
+    }
+}
+
+// The PASV answer names 127.0.0.2, where a decoy listens on the same port: the data connection
+// goes to the server's own address all the same.
+TEST_F(FtpDownloads, APassiveAnswerNamingAnotherAddressIsNotFollowed)
+{
+    const std::string decoy_log = root_ + "/decoy.log";
+    auto server = start_server(0, {"--pasv-names", "127.0.0.2", "--decoy-log", decoy_log});
+    ASSERT_TRUE(server->ok());
+    void* h = nullptr;
+    ASSERT_EQ(FTP_Open(&h, "127.0.0.1", "", "", server->port()), 1);
+    const std::string local = root_ + "/local/picture.jpg";
+    EXPECT_EQ(FTP_Download(h, "all_bytes.bin", local.c_str()), 1);
+    EXPECT_EQ(sha256(local), sha256(root_ + "/anon/all_bytes.bin"));
+    EXPECT_FALSE(exists(decoy_log)) << read_file(decoy_log);
+    EXPECT_EQ(FTP_Close(h), 1);
+    ::unlink(local.c_str());
+}
+
+// A server without passive mode, whose active data connection comes from 127.0.0.2 with other
+// bytes than the file: refused, and nothing of it is stored.
+TEST_F(FtpDownloads, AnActiveDataConnectionFromAnotherHostIsRefused)
+{
+    auto server = start_server(0, {"--stray-from", "127.0.0.2"});
+    ASSERT_TRUE(server->ok());
+    void* h = nullptr;
+    ASSERT_EQ(FTP_Open(&h, "127.0.0.1", "", "", server->port()), 1);
+    expect_refused_and_nothing_left(h, "all_bytes.bin", root_);
+    EXPECT_EQ(FTP_Close(h), 1);
+}
+
+// A fetched picture gets the mode the program's other stored pictures get: 0644 through the
+// process's umask, not the private mode of the temporary file it was written to.
+TEST_F(FtpDownloads, AFetchedPictureHasAnOrdinaryFilesMode)
+{
+    auto server = start_server(0, {"--passive"});
+    ASSERT_TRUE(server->ok());
+    void* h = nullptr;
+    ASSERT_EQ(FTP_Open(&h, "127.0.0.1", "", "", server->port()), 1);
+    const struct { mode_t umask; mode_t mode; } cases[] = {{022, 0644}, {027, 0640}, {002, 0644}};
+    const std::string local = root_ + "/local/face.jpg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const mode_t before = ::umask(c.umask);
+        const int fetched = FTP_Download(h, "all_bytes.bin", local.c_str());
+        ::umask(before);
+        ASSERT_EQ(fetched, 1);
+        struct stat st;
+        ASSERT_EQ(::stat(local.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        ::unlink(local.c_str());
+    }
+    EXPECT_EQ(FTP_Close(h), 1);
 }
 
 TEST(FtpExports, OnlyTheThreeFunctionsAreExported)

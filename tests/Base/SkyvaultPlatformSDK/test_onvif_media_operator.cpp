@@ -102,6 +102,27 @@ TEST(OnvifMediaOperator, StreamAndSnapshotAddressesTakeTheLoginHost)
     EXPECT_EQ(f.media.AddPTZConfiguration("Profile_1", "PTZConf_1"), result_ok);
 }
 
+// An address whose host cannot be replaced by the device's (a host or path longer than the
+// address record holds) is refused, not handed on as the device sent it.
+TEST(OnvifMediaOperator, AnAddressThatCannotTakeTheLoginHostIsRefused)
+{
+    const std::string long_host = "rtsp://" + std::string(70, 'a') + ".example:554/stream";
+    const std::string long_path = "rtsp://10.9.8.7:554/" + std::string(200, 'p');
+    const struct { const char* name; std::string stream; std::string snapshot; } cases[] = {
+        {"a long host", long_host, "http://" + std::string(70, 'a') + ".example/snap/%s.jpg"},
+        {"a long path", long_path, "http://10.9.8.7/" + std::string(200, 'p') + "/%s.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        media_fixture f({"--stream-base", c.stream, "--snapshot-uri", c.snapshot});
+        std::string uri = "kept";
+        EXPECT_EQ(f.media.GetStreamUri("Profile_1", uri), result_failed);
+        EXPECT_EQ(uri, "kept");
+        EXPECT_EQ(f.media.GetSnapshotUri("Profile_1", uri), result_failed);
+        EXPECT_EQ(uri, "kept");
+    }
+}
+
 TEST(OnvifMediaOperator, RefusedCallsLeaveTheOutputAlone)
 {
     media_fixture f;

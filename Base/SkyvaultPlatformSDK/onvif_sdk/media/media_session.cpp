@@ -138,6 +138,12 @@ void media_session::open(const char* uri, const char* user, const char* password
     connect_link();
 }
 
+void media_session::set_credential_host(const std::string& host)
+{
+    bt::mutex_guard g(lock_);
+    credential_host_ = host;
+}
+
 void media_session::connect_link()
 {
     if (!link_) {
@@ -285,6 +291,11 @@ bool media_session::read_challenge(const httpp::response_header& h)
         take();
         auth_ = 2;
         return true;
+    }
+    if (basic && schemes == 1 && !credential_host_.empty() && lower(host_) != lower(credential_host_)) {
+        bt::log_printf("rtsp: %s is not the device's host; its Basic challenge is not answered\n",
+                       bt::url_for_log(uri_.c_str()).c_str());
+        return false;
     }
     if (basic && schemes == 1) {
         bt::log_printf("rtsp: %s offers only Basic authentication; the password is sent base64-encoded\n",

@@ -47,6 +47,9 @@ public:
     void close();
     void last_release() override { close(); }
     void set_listener(media_listener* listener, intptr_t user_value, bt::refer* keep_alive);
+    // The host the credentials belong to (the device's own). A Basic challenge, which would
+    // carry the password readable, is answered only from that host; Digest from any.
+    void set_credential_host(const std::string& host);
 
     int state();
     int32_t last_code();
@@ -90,6 +93,7 @@ private:
     uint32_t last_media_ = 0;
     bool notify_ = true;
     std::string uri_, base_, host_, user_, password_;
+    std::string credential_host_;
     int32_t port_ = 554;
     uint32_t timeout_ = 5000;
     net::comm_link* link_ = nullptr;

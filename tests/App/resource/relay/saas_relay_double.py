@@ -6,7 +6,8 @@ It listens on 127.0.0.1 (path /socket), answers a session open (kind 0) with kin
 HTTP server that plays the device's pages, sending its answer back in pieces of at most
 16 KiB numbered 0, 1, ... with -1 on the last. On command it reports the device offline or
 refuses the session with a text. Prints "relay RELAY_PORT device DEVICE_PORT" when ready;
-writes every session JSON it receives to --sessions (one per line, compacted).
+writes every session JSON it receives to --sessions (one per line, compacted), and with
+--requests every request it relays to the device ({"raw": the bytes as Latin-1}, one a line).
 With --token it also plays the cloud host's account service (plain HTTP): a POST to
 /flying/sysUser/login answers that session token, a POST to /flying/sysUser/logout answers {};
 the line then ends in "account ACCOUNT_PORT".
@@ -103,6 +104,7 @@ def main():
     parser.add_argument("--offline", action="store_true")
     parser.add_argument("--refuse", default=None)
     parser.add_argument("--token", default=None)
+    parser.add_argument("--requests", default=None)
     args = parser.parse_args()
 
     device = http.server.ThreadingHTTPServer(("127.0.0.1", 0), DevicePage)
@@ -138,6 +140,9 @@ def main():
             elif kind == 1:
                 await websocket.send(frame(2, 6, -1, b'{"result":true}'))
             elif kind == 4:
+                if args.requests:
+                    with open(args.requests, "a") as requests:
+                        requests.write(json.dumps({"raw": payload.decode("latin-1")}) + "\n")
                 tasks.append(asyncio.ensure_future(relay_request(websocket, ident, payload, device_port)))
         for task in tasks:
             task.cancel()
