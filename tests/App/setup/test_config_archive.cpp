@@ -401,6 +401,68 @@ TEST_F(ConfigArchiveTest, AFailureAtAnyReplaceStepPutsEveryFileBack)
     EXPECT_FALSE(QFileInfo::exists(QDir(program).filePath(QStringLiteral("db_log.db-wal"))));
 }
 
+// The targets that did not exist before the import (a database this folder never had,
+// a map picture, the map folder itself) are gone again after a failure, whether it comes
+// at a later target or once every target is in place.
+TEST_F(ConfigArchiveTest, AFailedImportRemovesTheFilesItAdded)
+{
+    const QString other = root.filePath(QStringLiteral("other"));
+    QDir().mkpath(other + QStringLiteral("/mapimg"));
+    makeProgramFiles(other);
+    QFile picture(other + QStringLiteral("/mapimg/floor.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(pngBytes(Qt::yellow));
+    picture.close();
+    const QString path = archivePath(QStringLiteral("with-new-files.cfg"));
+    ASSERT_TRUE(writeArchive(path, Emap | System, other).ok);
+
+    struct Case
+    {
+        const char* name;
+        bool mapFolderBefore;
+        const char* failingTarget; // empty: after every target was in place
+        int step;
+    };
+    const Case cases[] = {
+        {"after all, map folder absent", false, "", 4},
+        {"after all, map folder present", true, "", 4},
+        {"at the last target, map folder absent", false, "basedata.db", 3},
+        {"at the last target, map folder present", true, "basedata.db", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mapimg = QDir(program).filePath(QStringLiteral("mapimg"));
+        QDir(mapimg).removeRecursively();
+        if (c.mapFolderBefore) {
+            ASSERT_TRUE(QDir().mkpath(mapimg));
+        }
+        // This folder has never had the system database.
+        QFile::remove(QDir(program).filePath(QStringLiteral("db_emap.db")));
+        const auto before = hashTree(program);
+        ASSERT_FALSE(before.contains(QStringLiteral("db_emap.db")));
+
+        ConfigArchiveStage stage;
+        ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+        ConfigImport::Plan plan;
+        QString error;
+        ASSERT_TRUE(ConfigImport::prepare(stage, Emap | System, program, &plan, &error)) << error.toStdString();
+        QStringList targets;
+        for (const auto& file : plan.files)
+            targets << QDir(program).relativeFilePath(file.second);
+        ASSERT_TRUE(targets.contains(QStringLiteral("mapimg/floor.png"))) << targets.join(',').toStdString();
+        ASSERT_TRUE(targets.contains(QStringLiteral("db_emap.db")));
+        const QString failing =
+            *c.failingTarget ? QDir(program).filePath(QLatin1String(c.failingTarget)) : QString();
+        ConfigImport::setFailureProbe([&](const QString& t, int s) { return t == failing && s == c.step; });
+        EXPECT_FALSE(ConfigImport::apply(plan, program, &error));
+        EXPECT_EQ(hashTree(program), before);
+        EXPECT_FALSE(QFileInfo::exists(QDir(program).filePath(QStringLiteral("db_emap.db"))));
+        EXPECT_FALSE(QFileInfo::exists(mapimg + QStringLiteral("/floor.png")));
+        EXPECT_EQ(QFileInfo::exists(mapimg), c.mapFolderBefore);
+        ConfigImport::setFailureProbe({});
+    }
+}
+
 TEST_F(ConfigArchiveTest, ForeignSecretsAreCountedAndForeignFoldersDropped)
 {
     const QString other = root.filePath(QStringLiteral("other"));
