@@ -98,6 +98,19 @@ protected:
         AlarmSubscribeManage::getInstance()->saveSubscription(
             1, subscription::channel(device, channel, 1, {subscription::item(kMotion, true, WeekSchedule::allArmed(), actions)}));
     }
+    // A subscribed alarm with every other action on and map flashing as given.
+    void subscribe(int device, int channel, bool mapFlash)
+    {
+        subscription::Actions actions;
+        actions.sound = true;
+        actions.mail = true;
+        actions.popup = true;
+        actions.saveRecord = true;
+        actions.level = 2;
+        actions.mapFlash = mapFlash;
+        AlarmSubscribeManage::getInstance()->saveSubscription(
+            1, subscription::channel(device, channel, 1, {subscription::item(kMotion, true, WeekSchedule::allArmed(), actions)}));
+    }
     QString picture(const char* name, int w = 400, int h = 300)
     {
         return writePicture(mapFolder() + QLatin1Char('/') + QLatin1String(name), w, h);
@@ -205,6 +218,40 @@ TEST_F(EmapView, AnAlarmFlashesTheIconOnTheLowestMapAndHandlingStopsIt)
     view.showMap(top, -1, true);
     EXPECT_FALSE(view.mapScene()->findDeviceItem(4, 2)->isAlarm());
     EXPECT_FALSE(clock->isRunning());
+}
+
+// Two channels on one map, both subscribed with every other action: only the one whose
+// subscription asks for map flashing makes its icon blink.
+TEST_F(EmapView, OnlyASubscriptionWithMapFlashingMakesItsIconFlash)
+{
+    const int map = seedMap("Hall", 0, picture("hall.png"));
+    seedIcon("Quiet", map, 6, 1, 80, 80);
+    seedIcon("Loud", map, 6, 2, 200, 80);
+    subscribe(6, 1, false);
+    subscribe(6, 2, true);
+
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    ASSERT_EQ(view.currentMap().id, map);
+    wqMoveItem* quiet = view.mapScene()->findDeviceItem(6, 1);
+    ASSERT_NE(quiet, nullptr);
+    EMapFlashClock* clock = EMapFlashClock::instance();
+
+    alarm(view, 6, 1);
+    EXPECT_FALSE(quiet->isAlarm());
+    EXPECT_NE(quiet->labelColor(), QColor(0xCB, 0x26, 0x1C));
+    EXPECT_FALSE(clock->isRunning());
+
+    alarm(view, 6, 2);
+    wqMoveItem* loud = view.mapScene()->findDeviceItem(6, 2);
+    ASSERT_NE(loud, nullptr);
+    EXPECT_TRUE(loud->isAlarm());
+    EXPECT_TRUE(clock->isRunning());
+    clock->tick();
+    EXPECT_FALSE(loud->isVisible());
+    EXPECT_TRUE(quiet->isVisible()) << "the icon without map flashing stays steady";
+    EXPECT_FALSE(quiet->isAlarm());
+    view.onSlotSetEmapItemDealAlarm(6, 2);
 }
 
 TEST_F(EmapView, TwoFlashingIconsBlinkInOnePhaseAndRepaintOnlyWhereTheyStand)
