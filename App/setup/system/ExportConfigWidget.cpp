@@ -2,6 +2,7 @@
 
 #include "CCommon.h"
 #include "ProgramDir.h"
+#include "RestartRequest.h"
 #include "SetupLook.h"
 #include "SetupPrompt.h"
 #include "Theme.h"
@@ -329,7 +330,7 @@ void ExportConfigWidget::onSlotImportConfigFunc()
     m_stage->clear();
     m_stagedArchive.clear();
     hide();
-    emit common->signalAppReboot();
+    RestartRequest::request();
 }
 
 void ExportConfigWidget::hideEvent(QHideEvent* event)

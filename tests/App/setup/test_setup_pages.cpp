@@ -11,6 +11,7 @@
 #include "ProgramDir.h"
 #include "SetupPrompt.h"
 #include "archive/ConfigArchiveFormat.h"
+#include "archive/ProgramDatabases.h"
 #include "basedata/BaseDataDatabase.h"
 #include "dialogs/ZMessageBox.h"
 #include "keyedit/KeyLineEdit.h"
@@ -27,6 +28,7 @@
 #include "system/SystemSetupTabWidget.h"
 #include "tabwidget/TabPushButton.h"
 #include "tabwidget/TabWidget.h"
+#include "startup/SingleInstance.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,14 +40,18 @@
 #include <QMetaMethod>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace setuptest;
 
@@ -619,6 +625,101 @@ TEST_F(SetupPagesTest, ImportAsksForTheRightFirst)
     dialog.show();
     dialog.hide();
     EXPECT_FALSE(QFileInfo::exists(stage));
+}
+
+// ---- the restart -------------------------------------------------------------------------
+
+namespace {
+
+// The three bytes of a single-instance segment, read as another process would.
+QByteArray segmentBytes(const QString& key)
+{
+    QSharedMemory segment(key);
+    if (!segment.attach(QSharedMemory::ReadOnly))
+        return "<none>";
+    segment.lock();
+    const QByteArray bytes(static_cast<const char*>(segment.constData()), qMin(segment.size(), 3));
+    segment.unlock();
+    segment.detach();
+    return bytes;
+}
+
+} // namespace
+
+// A basic-settings save, a file-path save and a configuration import each mark the running
+// instance's segment "BBB" before they ask for the restart; once this instance lets the
+// segment go, the restarted one starts. Without a segment the restart is asked all the same.
+TEST_F(SetupPagesTest, ARestartMarksTheSingleInstanceSegmentFirst)
+{
+    const QByteArray keyBefore = qgetenv("ORVANE_INSTANCE_KEY");
+    const QString key = QStringLiteral("orvane-restart-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    qputenv("ORVANE_INSTANCE_KEY", key.toUtf8());
+    ASSERT_EQ(SingleInstance::defaultKey(), key);
+
+    using namespace ConfigArchive;
+    const QString archive = QDir(folder->path()).filePath(QStringLiteral("restart.cfg"));
+    ExportConfigWidget::setChooser([&](QWidget*, bool) { return archive; });
+    ExportConfigWidget::setImportGate([] { return true; });
+    sqlite(QDir(folder->path()).filePath(QStringLiteral("db_alarm.db")),
+           QStringLiteral("CREATE TABLE IF NOT EXISTS table_alarm (id INTEGER PRIMARY KEY,note TEXT);"));
+    sqlite(QDir(folder->path()).filePath(QStringLiteral("db_subscribe.db")),
+           QStringLiteral("CREATE TABLE IF NOT EXISTS AlarmSubscribe(PGroup INT,PDevice INT);"));
+    ExportConfigWidget dialog;
+    dialog.setMode(ExportConfigWidget::ExportMode);
+    dialog.onSlotChoosePathToSave();
+    dialog.box(AlarmEvent)->click();
+    dialog.onSlotExportConfigFunc();
+    ASSERT_EQ(prompts.value(0), QStringLiteral("export successfully!")) << prompts.join('|').toStdString();
+
+    const std::function<void()> actions[] = {
+        [] {
+            BasicDeviceWidget page;
+            page.alarmDaysEdit()->setText(QStringLiteral("30"));
+            page.onClickedSave(true);
+        },
+        [] {
+            FileConfigWidget page;
+            page.onClickedSave(true);
+        },
+        [&] {
+            dialog.setMode(ExportConfigWidget::ImportMode);
+            dialog.onSlotChoosePathToSave();
+            const int parts = dialog.checkedParts();
+            ASSERT_NE(parts & AlarmEvent, 0);
+            dialog.onSlotImportConfigFunc();
+            // No restart follows in a test: the closed databases open again.
+            ProgramDatabases::reopenAfterFailedImport(parts);
+            CCommon::GetInstance()->SetConfigImporting(false);
+        },
+    };
+    const char* const names[] = {"basic settings", "file paths", "import"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        prompts.clear();
+        QSignalSpy reboot(CCommon::GetInstance(), &CCommon::signalAppReboot);
+        {
+            SingleInstance running(key);
+            ASSERT_EQ(running.acquire(), SingleInstance::Acquired);
+            ASSERT_EQ(segmentBytes(key), QByteArray("AAA"));
+            actions[i]();
+            EXPECT_EQ(reboot.count(), 1) << prompts.join('|').toStdString();
+            EXPECT_EQ(segmentBytes(key), QByteArray("BBB"));
+            running.release();
+        }
+        SingleInstance restarted(key);
+        EXPECT_EQ(restarted.acquire(), SingleInstance::Acquired);
+        restarted.release();
+
+        // No segment to mark: the restart is asked for all the same.
+        reboot.clear();
+        actions[i]();
+        EXPECT_EQ(reboot.count(), 1);
+        EXPECT_EQ(segmentBytes(key), QByteArray("<none>"));
+    }
+    if (keyBefore.isNull())
+        qunsetenv("ORVANE_INSTANCE_KEY");
+    else
+        qputenv("ORVANE_INSTANCE_KEY", keyBefore);
 }
 
 // ---- the window ----------------------------------------------------------------------------
