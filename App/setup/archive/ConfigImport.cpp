@@ -232,7 +232,10 @@ bool prepare(const ConfigArchiveStage& stage, int parts, const QString& programD
     *plan = Plan();
     plan->parts = parts;
     const QDir dir(programDir);
-    for (const ConfigArchive::KnownFile& file : ConfigArchive::knownFiles()) {
+    QList<ConfigArchive::KnownFile> ordered;
+    for (int part : ConfigArchive::importOrder())
+        ordered += ConfigArchive::filesOfPart(part);
+    for (const ConfigArchive::KnownFile& file : ordered) {
         if (!(parts & file.part) || !file.imported)
             continue;
         const QString name = QLatin1String(file.name);

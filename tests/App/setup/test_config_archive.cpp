@@ -239,7 +239,8 @@ TEST_F(ConfigArchiveTest, HostileArchivesChangeNothing)
         {"duplicate", {{"config", userMarker, "file"}, {"db_log.db", good, "file"}, {"db_log.db", good, "file"}}, R::Invalid},
         {"directory", {{"config", userMarker, "file"}, {"mapimg/", "", "dir"}}, R::Invalid},
         {"zip bomb", {{"config", userMarker, "file"}, {"db_alarm.db", "50000000", "bomb"}}, R::Invalid},
-        {"unknown name", {{"config", userMarker, "file"}, {"libNexcore.so", "41", "file"}}, R::Invalid},
+        {"backslash path", {{"config", userMarker, "file"}, {"..\\x", "41", "file"}}, R::Invalid},
+        {"control character", {{"config", userMarker, "file"}, {"a\x01.png", "41", "file"}}, R::Invalid},
         {"old magic", {{"config", "e1e2e3e400000080", "file"}, {"db_log.db", good, "file"}}, R::OldVersion},
         {"foreign magic", {{"config", "0102030400000080", "file"}, {"db_log.db", good, "file"}}, R::Invalid},
         {"corrupt database", {{"config", userMarker, "file"}, {"db_log.db", hexOf(QByteArray(8192, 'z')), "file"}}, R::Ok},
@@ -461,6 +462,91 @@ TEST_F(ConfigArchiveTest, AFailedImportRemovesTheFilesItAdded)
         EXPECT_EQ(QFileInfo::exists(mapimg), c.mapFolderBefore);
         ConfigImport::setFailureProbe({});
     }
+}
+
+// Every regular file of the map folder goes into the archive, whatever its name; an import
+// brings in those that read as pictures and leaves the rest in the private staging folder,
+// without refusing the archive for them.
+TEST_F(ConfigArchiveTest, TheMapFolderTravelsWholeAndOnlyPicturesComeIn)
+{
+    const QString mapimg = QDir(program).filePath(QStringLiteral("mapimg"));
+    QDir().mkpath(mapimg + QStringLiteral("/sub"));
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("a.png"), pngBytes(Qt::red)},
+        {QStringLiteral("floor"), pngBytes(Qt::green)},
+        {QStringLiteral("notes.txt"), QByteArray("not a picture")},
+    };
+    for (const auto& f : files) {
+        QFile out(mapimg + QLatin1Char('/') + f.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.second);
+    }
+    const QString path = archivePath(QStringLiteral("maps.cfg"));
+    ASSERT_TRUE(writeArchive(path, Devices | Groups | Emap, program).ok);
+    EXPECT_EQ(entryNames(path), (QStringList{"config", "db_device.db", "db_emap.db", "a.png", "floor", "notes.txt"}));
+    EXPECT_EQ(entryBytes(path, QStringLiteral("notes.txt")), QByteArray("not a picture"));
+
+    // Into a folder without a map folder: the two pictures come in, the text does not.
+    const QString other = root.filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    makeProgramFiles(other);
+    ConfigArchiveStage stage;
+    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ConfigImport::Plan plan;
+    QString error;
+    ASSERT_TRUE(ConfigImport::prepare(stage, Devices | Groups | Emap, other, &plan, &error)) << error.toStdString();
+    QStringList targets;
+    for (const auto& file : plan.files)
+        targets << QDir(other).relativeFilePath(file.second);
+    EXPECT_EQ(targets, (QStringList{"db_device.db", "mapimg/a.png", "mapimg/floor", "db_emap.db"}));
+    ASSERT_TRUE(ConfigImport::apply(plan, other, &error)) << error.toStdString();
+    EXPECT_EQ(filesIn(other + QStringLiteral("/mapimg")), (QStringList{"a.png", "floor"}));
+    EXPECT_EQ(fileBytes(other + QStringLiteral("/mapimg/floor")), pngBytes(Qt::green));
+
+    // An archive with a file of any other name only: taken apart, nothing of it brought in.
+    const QString odd = archivePath(QStringLiteral("odd.cfg"));
+    ASSERT_FALSE(pythonArchive(odd, {{"config", hexOf(marker(Devices | Groups | Emap)), "file"},
+                                     {"libNexcore.so", "7f454c46", "file"}})
+                     .isNull());
+    const auto before = hashTree(program);
+    ConfigArchiveStage oddStage;
+    ASSERT_EQ(oddStage.extract(odd), ConfigArchiveStage::Result::Ok);
+    ASSERT_TRUE(ConfigImport::prepare(oddStage, Devices | Groups | Emap, program, &plan, &error));
+    EXPECT_TRUE(plan.files.isEmpty());
+    ASSERT_TRUE(ConfigImport::apply(plan, program, &error)) << error.toStdString();
+    EXPECT_EQ(hashTree(program), before);
+}
+
+// The files are replaced part by part: devices, subscriptions, map pictures and e-maps,
+// alarm records, users, plan views, then the system files.
+TEST_F(ConfigArchiveTest, AnImportReplacesThePartsInItsOwnOrder)
+{
+    QDir().mkpath(QDir(program).filePath(QStringLiteral("mapimg")));
+    QFile picture(QDir(program).filePath(QStringLiteral("mapimg/hall.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(pngBytes(Qt::blue));
+    picture.close();
+    const int parts = Devices | Groups | AlarmSub | ViewPlan | AlarmEvent | User | System | Emap;
+    const QString path = archivePath(QStringLiteral("all.cfg"));
+    ASSERT_TRUE(writeArchive(path, parts, program).ok);
+    ConfigArchiveStage stage;
+    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ConfigImport::Plan plan;
+    QString error;
+    ASSERT_TRUE(ConfigImport::prepare(stage, parts, program, &plan, &error)) << error.toStdString();
+    QStringList targets;
+    for (const auto& file : plan.files)
+        targets << QDir(program).relativeFilePath(file.second);
+    EXPECT_EQ(targets, (QStringList{"db_device.db", "db_subscribe.db", "mapimg/hall.png", "db_emap.db", "db_alarm.db",
+                                    "db_log.db", "db_viewplan.db", "config.ini", "basedata.db"}));
+    QStringList replaced;
+    ConfigImport::setFailureProbe([&](const QString& t, int step) {
+        if (step == 3)
+            replaced << QDir(program).relativeFilePath(t);
+        return false;
+    });
+    ASSERT_TRUE(ConfigImport::apply(plan, program, &error)) << error.toStdString();
+    EXPECT_EQ(replaced, targets);
 }
 
 TEST_F(ConfigArchiveTest, ForeignSecretsAreCountedAndForeignFoldersDropped)
