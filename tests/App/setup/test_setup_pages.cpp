@@ -584,6 +584,46 @@ TEST_F(SetupPagesTest, ArchiveDialogRefusesBadPathsAndFollowsTheBoxRules)
     EXPECT_EQ(dialog.checkedParts(), Devices);
 }
 
+// The archive dialog stands on the shadow picture: its corners as they are, its edges
+// stretched, the body inside them.
+TEST_F(SetupPagesTest, TheArchiveDialogDrawsTheShadowBorderAroundItsBody)
+{
+    ExportConfigWidget dialog;
+    dialog.resize(500, 400);
+    const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(500, 400));
+    const QImage shadow = QImage(QStringLiteral(":/background/shadow")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shadow.isNull());
+    const int sw = shadow.width();
+    const int sh = shadow.height();
+    struct Probe
+    {
+        QPoint dialog;
+        QPoint picture;
+    };
+    const Probe probes[] = {
+        {{1, 1}, {1, 1}},                 // top-left corner
+        {{497, 2}, {sw - 3, 2}},          // top-right corner
+        {{3, 398}, {3, sh - 2}},          // bottom-left corner
+        {{498, 397}, {sw - 2, sh - 3}},   // bottom-right corner
+        {{2, 200}, {2, sh / 2}},          // left edge
+        {{497, 200}, {sw - 3, sh / 2}},   // right edge
+        {{250, 1}, {sw / 2, 1}},          // top edge
+        {{250, 398}, {sw / 2, sh - 2}},   // bottom edge
+    };
+    for (const Probe& p : probes) {
+        const QColor want = shadow.pixelColor(p.picture);
+        const QColor got = image.pixelColor(p.dialog);
+        EXPECT_NEAR(got.alpha(), want.alpha(), 8) << p.dialog.x() << "," << p.dialog.y();
+        if (want.alpha() > 32) {
+            EXPECT_NEAR(got.red(), want.red(), 8) << p.dialog.x() << "," << p.dialog.y();
+        }
+    }
+    // Somewhere along each side the shadow is visible, and the body starts inside it.
+    EXPECT_GT(image.pixelColor(2, 200).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(6, 200).alpha(), 255);
+}
+
 TEST_F(SetupPagesTest, ImportAsksForTheRightFirst)
 {
     using namespace ConfigArchive;
