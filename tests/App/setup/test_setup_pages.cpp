@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -151,6 +152,31 @@ TEST_F(SetupPagesTest, BasicPageLoadsWithoutWritingAndKeepsAnUnmountedStorePath)
     EXPECT_TRUE(page.resumeLastBox()->isChecked());
     page.loadSettings();
     EXPECT_EQ(iniBytes(), before);
+}
+
+// Loading makes the alarm picture folder under the stored path, one level, and writes
+// nothing.
+TEST_F(SetupPagesTest, BasicPageMakesTheAlarmPictureFolderUnderTheStorePath)
+{
+    QTemporaryDir store;
+    ASSERT_TRUE(store.isValid());
+    const QString deeper = store.filePath(QStringLiteral("absent"));
+    struct Case
+    {
+        QString path;
+        bool made;
+    };
+    const Case cases[] = {{store.path(), true}, {deeper, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QFile::remove(ini());
+        writeIni({{"system/storepath", c.path}});
+        const QByteArray before = iniBytes();
+        BasicDeviceWidget page;
+        EXPECT_EQ(QFileInfo(c.path + QStringLiteral("/alarmpic")).isDir(), c.made);
+        EXPECT_FALSE(QFileInfo::exists(deeper)) << "one level only";
+        EXPECT_EQ(iniBytes(), before);
+    }
 }
 
 TEST_F(SetupPagesTest, BasicPageSavesItsKeysAndRestartsOnlyWithValidDays)
