@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -328,6 +329,18 @@ TEST_F(EmapView, TwoFlashingIconsBlinkEachFromItsOwnAlarmAndEachToggleRepaintsAt
                     EXPECT_EQ(red, 0) << icon->labelText().toStdString();
             }
         }
+        // Icons whose timers fall due together share one immediate repaint.
+        recorder.regions.clear();
+        recorder.recording = true;
+        flash(north);
+        flash(south);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.regions.isEmpty(); }, 20000));
+        drainEvents();
+        recorder.recording = false;
+        const QRegion whole(view.viewport()->rect());
+        EXPECT_EQ(std::count(recorder.regions.begin(), recorder.regions.end(), whole), 1)
+            << "one repaint for the two toggles of one pass";
+
         // The timers themselves blink the icons too.
         const bool shown = north->isVisible();
         EXPECT_TRUE(QTest::qWaitFor([&] { return north->isVisible() != shown; }, 20000));
