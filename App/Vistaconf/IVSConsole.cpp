@@ -103,7 +103,9 @@ IVSConsole::IVSConsole(const char* ip, int port, const char* user, const char* p
 
     auto* grid = new QGridLayout();
     grid->addWidget(tree_, 0, 0);
-    for (IVSDlg* page : std::initializer_list<IVSDlg*>{version_, net_, encode_, plan_, disk_})
+    // Every page shares the one cell beside the tree; only the current one is shown. The
+    // maintenance page has a place there too, though no tool shows it.
+    for (IVSDlg* page : std::initializer_list<IVSDlg*>{version_, maintenance_, net_, encode_, plan_, disk_})
         grid->addWidget(page, 0, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 3);

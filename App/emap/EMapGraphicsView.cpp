@@ -466,7 +466,14 @@ void EMapGraphicsView::onSlotPreviewChannel(int devid, int chanid, QString name)
 
 void EMapGraphicsView::onSlotUpdatesImmediately()
 {
+    // Repainted at once, not left to a later update. The requests already queued behind
+    // this one (fifty icons toggling on one tick) find their change painted and skip.
+    if (m_repaintPending)
+        return;
     viewport()->repaint();
+    m_repaintPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { m_repaintPending = false; }, Qt::QueuedConnection);
 }
 
 void EMapGraphicsView::markChannelAlarm(int devid, int chanid, bool on)

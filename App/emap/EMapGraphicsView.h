@@ -155,6 +155,9 @@ private:
     VideoDisplayWidget* m_preview = nullptr;
     bool m_dragging = false;
     bool m_handDragEnabled = true;
+    // An immediate repaint was made in this pass of the event loop: the requests of icons
+    // that blink together (their timers fall due in one pass) share it.
+    bool m_repaintPending = false;
     QPoint m_pressPos;
     int m_pressHValue = 0;
     int m_pressVValue = 0;

@@ -1,7 +1,6 @@
 #include "wqMoveItem.h"
 
 #include "CDevManager.h"
-#include "EMapFlashClock.h"
 #include "EMapResources.h"
 #include "SqlEmapDatabase.h"
 #include "SqlRecordText.h"
@@ -12,6 +11,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 
 #include <cstring>
 
@@ -19,9 +19,9 @@ namespace {
 
 // The picture stands at the item's origin moved up and left by two pixels.
 constexpr int kOrigin = -2;
-// The picture's size as the label is placed by it (the selected and alarm forms are 24 x 27).
-constexpr int kPictureWidth = 24;
-constexpr int kPictureHeight = 27;
+// The tallest state picture (the plain offline one, 24 x 28; the others are 24 x 27): the
+// bounds hold the label wherever a paint places it.
+constexpr int kTallestPicture = 28;
 // The detail box shown above a selected icon, its 2-pixel frame included.
 const QRectF kDetailBox(-129, -109, 194, 99);
 
@@ -77,28 +77,32 @@ wqMoveItem::wqMoveItem(const QString& name, QGraphicsItem* parent)
     m_labelText = name;
     m_labelWidth = labelMetrics().horizontalAdvance(name);
     m_labelColor = Theme::instance()->selectedColor();
+    m_pictureSize = statePixmap(false, false, false).size();
+    m_flashTimer = new QTimer(this);
+    connect(m_flashTimer, &QTimer::timeout, this, &wqMoveItem::slotFlashTimer);
     recomputeBounds();
     connect(CDevManager::GetInstance(), &CDevManager::signalUpDatesEmapChannelName, this,
             &wqMoveItem::slotUpDatesEmapChannelName);
 }
 
-wqMoveItem::~wqMoveItem()
+wqMoveItem::~wqMoveItem() = default;
+
+QRectF wqMoveItem::labelRectFor(int pictureWidth, int pictureHeight) const
 {
-    if (m_alarm)
-        EMapFlashClock::instance()->unsubscribe(this);
+    // The rounded label with its 1-pixel outline, two pixels around the text's box.
+    return QRectF(kOrigin + pictureWidth + 6, kOrigin + 6, m_labelWidth + 30, kOrigin + pictureHeight / 2 + 2)
+        .adjusted(-3, -3, 3, 3);
 }
 
 QRectF wqMoveItem::labelRect() const
 {
-    const int textWidth = m_labelWidth;
-    // The rounded label with its 1-pixel outline, two pixels around the text's box.
-    return QRectF(kOrigin + kPictureWidth + 6, kOrigin + 6, textWidth + 30, kOrigin + kPictureHeight / 2 + 2)
-        .adjusted(-3, -3, 3, 3);
+    return labelRectFor(m_pictureSize.width(), m_pictureSize.height());
 }
 
 void wqMoveItem::recomputeBounds()
 {
-    QRectF bounds = QRectF(kOrigin, kOrigin, kPictureWidth, 28).united(labelRect());
+    const int width = m_pictureSize.width();
+    QRectF bounds = QRectF(kOrigin, kOrigin, width, kTallestPicture).united(labelRectFor(width, kTallestPicture));
     if (isSelected())
         bounds = bounds.united(kDetailBox);
     if (bounds != m_boundingRect) {
@@ -162,10 +166,12 @@ void wqMoveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         painter->drawText(QPointF(-108, -58), tr("Device Name:") + device);
         painter->drawText(QPointF(-108, -28), tr("Device State:") + (m_online ? tr("online") : tr("offline")));
     }
+    // The picture of the state and the label go where the picture painted last stood.
+    const QSize previous = m_pictureSize;
     const QPixmap& picture = statePicture();
-    painter->drawPixmap(QRect(kOrigin, kOrigin, picture.width(), picture.height()), picture);
+    painter->drawPixmap(QRect(QPoint(kOrigin, kOrigin), previous), picture);
 
-    const QRectF label = labelRect().adjusted(1, 1, -1, -1);
+    const QRectF label = labelRectFor(previous.width(), previous.height()).adjusted(1, 1, -1, -1);
     painter->setPen(c);
     painter->setBrush(c);
     painter->drawRoundedRect(label, 5, 5);
@@ -173,7 +179,8 @@ void wqMoveItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(label, 5, 5);
     painter->setPen(m_textColor);
-    painter->drawText(QPointF(kOrigin + kPictureWidth + 18, kOrigin + 5 + kPictureHeight / 2), m_labelText);
+    painter->drawText(QPointF(kOrigin + previous.width() + 18, kOrigin + 5 + previous.height() / 2), m_labelText);
+    m_pictureSize = picture.size();
 }
 
 QVariant wqMoveItem::itemChange(GraphicsItemChange change, const QVariant& value)
@@ -222,26 +229,23 @@ void wqMoveItem::savePos(const QPointF& pos)
 
 void wqMoveItem::setAlarm(bool on)
 {
-    const bool was = m_alarm;
     m_alarm = on;
     if (on) {
         m_labelColor = QColor(QString::fromLatin1(kAlarmColor));
-        if (!was)
-            EMapFlashClock::instance()->subscribe(this, SLOT(slotFlashPhase(bool)));
+        m_flashTimer->start(kFlashIntervalMs);
     } else {
+        // Visibility is left alone: whoever ends the alarm shows the icon again.
         m_labelColor = Theme::instance()->selectedColor();
-        if (was)
-            EMapFlashClock::instance()->unsubscribe(this);
+        m_flashTimer->stop();
     }
     update();
     emit UpdatesImmediately();
 }
 
-void wqMoveItem::slotFlashPhase(bool visible)
+void wqMoveItem::slotFlashTimer()
 {
-    // The scene merges the exposed regions of all icons that toggle on this tick into one
-    // viewport update.
-    setVisible(visible);
+    setVisible(!isVisible());
+    emit UpdatesImmediately();
 }
 
 void wqMoveItem::setOnline(int state)

@@ -10,6 +10,9 @@
 #include <QColor>
 #include <QGraphicsObject>
 #include <QPixmap>
+#include <QSize>
+
+class QTimer;
 
 class wqMoveItem : public QGraphicsObject
 {
@@ -17,6 +20,8 @@ class wqMoveItem : public QGraphicsObject
 
 public:
     static const char kAlarmColor[];
+    // Half the blink of an icon in alarm: shown this long, then hidden this long.
+    static constexpr int kFlashIntervalMs = 700;
 
     explicit wqMoveItem(const QString& name, QGraphicsItem* parent = nullptr);
     ~wqMoveItem() override;
@@ -37,14 +42,16 @@ public:
     QString labelText() const { return m_labelText; }
     QString deviceName() const { return m_deviceName; }
     QColor labelColor() const;
-    // The label's rectangle in item coordinates (as painted, pen included).
+    // The label's rectangle in item coordinates (as the next paint draws it, pen included).
     QRectF labelRect() const;
+    // The icon's own blink timer: runs while the channel is in alarm.
+    const QTimer* flashTimer() const { return m_flashTimer; }
 
 public slots:
     void slotUpDatesEmapChannelName(int deviceId);
 
 protected slots:
-    void slotFlashPhase(bool visible);
+    void slotFlashTimer();
 
 signals:
     void refreshScene();
@@ -62,6 +69,7 @@ protected:
 private:
     void setLabelText(const QString& text);
     void recomputeBounds();
+    QRectF labelRectFor(int pictureWidth, int pictureHeight) const;
     const QPixmap& statePicture() const;
 
     QRectF m_boundingRect;
@@ -73,4 +81,8 @@ private:
     QString m_labelText;
     int m_labelWidth = 0;
     QString m_deviceName;
+    QTimer* m_flashTimer = nullptr;
+    // The size of the picture painted last (the offline picture before the first paint):
+    // a paint places the picture and the label by it, then takes the new picture's size.
+    QSize m_pictureSize;
 };

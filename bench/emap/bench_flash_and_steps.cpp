@@ -8,7 +8,6 @@
 #include "CCommon.h"
 #include "CDevManager.h"
 #include "DatabaseFolder.h"
-#include "EMapFlashClock.h"
 #include "EMapGraphicsScene.h"
 #include "EMapGraphicsView.h"
 #include "MessageCenter.h"
@@ -136,9 +135,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < kFlashing && i < icons.size(); ++i)
         icons[i * (icons.size() / kFlashing)]->setAlarm(true);
     settle();
-    EMapFlashClock* clock = EMapFlashClock::instance();
+    // One blink of every icon in alarm, as their timers give it when they fell due together.
+    std::vector<wqMoveItem*> flashing;
+    for (wqMoveItem* icon : icons) {
+        if (icon->isAlarm())
+            flashing.push_back(icon);
+    }
     const Figures tick = measure([&] {
-        clock->tick();
+        for (wqMoveItem* icon : flashing)
+            QMetaObject::invokeMethod(icon, "slotFlashTimer", Qt::DirectConnection);
         settle();
     });
     print("full viewport repaint, nothing blinking", fullRepaint);

@@ -486,8 +486,12 @@
         <translation>重启</translation>
     </message>
     <message>
-        <source>Auto Reboot</source>
+        <source>Auto-Reboot System</source>
         <translation>自动重启</translation>
+    </message>
+    <message>
+        <source>At</source>
+        <translation>时间</translation>
     </message>
 </context>
 </TS>

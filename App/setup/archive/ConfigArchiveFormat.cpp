@@ -81,16 +81,15 @@ bool isCleanName(const QString& name)
     return true;
 }
 
-bool isPictureName(const QString& name)
+bool isMapFileName(const QString& name)
 {
-    if (!isCleanName(name) || findKnown(name) || name == QLatin1String(kMarkerName))
-        return false;
-    static const char* const suffixes[] = {".png", ".jpg", ".jpeg", ".bmp", ".gif"};
-    for (const char* s : suffixes) {
-        if (name.endsWith(QLatin1String(s), Qt::CaseInsensitive) && name.size() > int(qstrlen(s)))
-            return true;
-    }
-    return false;
+    return isCleanName(name) && !findKnown(name) && name != QLatin1String(kMarkerName);
+}
+
+const QList<int>& importOrder()
+{
+    static const QList<int> order = {Devices, AlarmSub, Emap, AlarmEvent, User, ViewPlan, System};
+    return order;
 }
 
 int applyCheckRules(int c, int clicked, bool checked)

@@ -56,8 +56,13 @@ MarkerState readMarker(const QByteArray& bytes, int* flags);
 // A name that may become a file in a folder of ours: one component, no separators, no
 // NUL or control characters, not "." or "..", at most 255 bytes.
 bool isCleanName(const QString& name);
-// A map picture's name: clean, not a known name, with a picture suffix.
-bool isPictureName(const QString& name);
+// A name a file of the map picture folder may carry in the archive: clean, and neither a
+// known file's name nor the marker's, which the archive's flat entries would confuse.
+// Whether such a file is a picture is told by its content when it is imported.
+bool isMapFileName(const QString& name);
+
+// The parts in the order an import replaces their files.
+const QList<int>& importOrder();
 
 // The check-box rules, applied after a click on the box of `clicked` that left it in
 // state `checked`; returns the new set of checked parts.

@@ -147,7 +147,7 @@ ConfigArchiveStage::Result ConfigArchiveStage::extract(const QString& archivePat
             return refuse(QStringLiteral("entry %1 is encrypted").arg(name));
         const bool isMarker = name == QLatin1String(ConfigArchive::kMarkerName);
         const bool known = ConfigArchive::findKnown(name) != nullptr;
-        const bool picture = ConfigArchive::isPictureName(name);
+        const bool picture = ConfigArchive::isMapFileName(name);
         if (!ConfigArchive::isCleanName(name) || !(isMarker || known || picture))
             return refuse(QStringLiteral("unexpected entry name %1").arg(name));
         if (seen.contains(name))

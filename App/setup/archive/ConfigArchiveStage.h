@@ -1,8 +1,8 @@
 #pragma once
 // A configuration archive taken apart safely into a fresh private folder (mode 0700) that
-// lives as long as this object. Only the known file names, the marker and map pictures of
-// one clean name component are taken; links, folders, duplicates and anything else make
-// the whole archive invalid. Entry count and sizes are capped, counted as written, and
+// lives as long as this object. Only the known file names, the marker and files of the map
+// picture folder, each of one clean name component, are taken; links, folders, duplicates
+// and names with separators or control characters make the whole archive invalid. Entry count and sizes are capped, counted as written, and
 // the archive's own permissions are ignored.
 
 #include <QString>
@@ -43,7 +43,8 @@ public:
     // Whether the archive had its own content marker, and its flags when it had.
     bool hasMarker() const { return m_hasMarker; }
     int flags() const { return m_flags; }
-    // Known data files and map pictures taken from the archive.
+    // Known data files and the map folder's files taken from the archive (which of these
+    // are pictures the import decides by their content).
     QStringList files() const { return m_files; }
     QStringList pictures() const { return m_pictures; }
     bool has(const QString& name) const { return m_files.contains(name); }

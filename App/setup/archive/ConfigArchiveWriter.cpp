@@ -142,12 +142,13 @@ ExportOutcome writeArchive(const QString& archivePath, int parts, const QString&
         }
         sources.append({name, copy});
         if (file.part == Emap) {
-            // The map pictures: regular files directly in mapimg/, never links or folders.
+            // The map pictures: every regular file directly in mapimg/, never links or
+            // folders; the import tells the pictures by their content.
             const QFileInfoList pictures =
                 QDir(dir.filePath(QStringLiteral("mapimg")))
                     .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
             for (const QFileInfo& fi : pictures) {
-                if (fi.isSymLink() || !fi.isFile() || !isPictureName(fi.fileName()))
+                if (fi.isSymLink() || !fi.isFile() || !isMapFileName(fi.fileName()))
                     continue;
                 sources.append({fi.fileName(), fi.absoluteFilePath()});
             }

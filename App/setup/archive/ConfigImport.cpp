@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ConfigImport {
 
@@ -231,7 +232,10 @@ bool prepare(const ConfigArchiveStage& stage, int parts, const QString& programD
     *plan = Plan();
     plan->parts = parts;
     const QDir dir(programDir);
-    for (const ConfigArchive::KnownFile& file : ConfigArchive::knownFiles()) {
+    QList<ConfigArchive::KnownFile> ordered;
+    for (int part : ConfigArchive::importOrder())
+        ordered += ConfigArchive::filesOfPart(part);
+    for (const ConfigArchive::KnownFile& file : ordered) {
         if (!(parts & file.part) || !file.imported)
             continue;
         const QString name = QLatin1String(file.name);
@@ -300,12 +304,16 @@ bool apply(const Plan& plan, const QString& programDir, QString* error)
     const QString mapFolder = QDir(programDir).filePath(QStringLiteral("mapimg"));
     QList<Replacement> done;
     bool ok = true;
+    bool mapFolderMade = false;
     for (const auto& file : plan.files) {
-        if (file.second.startsWith(mapFolder + QLatin1Char('/')) && !QFileInfo::exists(mapFolder)
-            && ::mkdir(QFile::encodeName(mapFolder).constData(), 0755) != 0 && errno != EEXIST) {
-            *error = QStringLiteral("%1 cannot be created").arg(mapFolder);
-            ok = false;
-            break;
+        if (file.second.startsWith(mapFolder + QLatin1Char('/')) && !QFileInfo::exists(mapFolder)) {
+            if (::mkdir(QFile::encodeName(mapFolder).constData(), 0755) == 0) {
+                mapFolderMade = true;
+            } else if (errno != EEXIST) {
+                *error = QStringLiteral("%1 cannot be created").arg(mapFolder);
+                ok = false;
+                break;
+            }
         }
         Replacement r;
         r.source = file.first;
@@ -323,6 +331,9 @@ bool apply(const Plan& plan, const QString& programDir, QString* error)
     }
     if (!ok) {
         restore(done);
+        // A map folder this import made goes too; a failed import adds nothing.
+        if (mapFolderMade && ::rmdir(QFile::encodeName(mapFolder).constData()) != 0)
+            qWarning().noquote() << "configuration import: cannot remove" << mapFolder;
         qWarning().noquote() << "configuration import failed, every file put back:" << *error;
         return false;
     }

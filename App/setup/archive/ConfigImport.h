@@ -23,7 +23,8 @@ namespace ConfigImport {
 struct Plan
 {
     int parts = 0;
-    // (staged file, target) in the order they are replaced.
+    // (staged file, target) in the order they are replaced: devices, subscriptions, map
+    // pictures and e-maps, alarm records, users, plan views, the system files.
     QList<QPair<QString, QString>> files;
     // Names of checked parts' files that the archive lacks; their current files stay.
     QStringList missing;

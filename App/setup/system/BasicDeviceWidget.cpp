@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -251,6 +252,10 @@ void BasicDeviceWidget::loadSettings()
     // The drives as the system lists them. A stored path that is not among them (an
     // unmounted disk) keeps an entry of its own: loading never replaces what is stored.
     const QString stored = settings.value(QStringLiteral("system/storepath")).toString();
+    // The alarm pictures go into alarmpic/ under the store path: made here, one level, when
+    // missing. Without a stored path there is no drive of ours to make it on.
+    if (!stored.isEmpty())
+        QDir(stored).mkdir(QStringLiteral("alarmpic"));
     const QStringList drives = StoreDrives::list();
     m_disk->clear();
     m_disk->addItems(drives);

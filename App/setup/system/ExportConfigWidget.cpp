@@ -2,8 +2,10 @@
 
 #include "CCommon.h"
 #include "ProgramDir.h"
+#include "RestartRequest.h"
 #include "SetupLook.h"
 #include "SetupPrompt.h"
+#include "frames/ShadowBorder.h"
 #include "Theme.h"
 #include "archive/ConfigArchiveFormat.h"
 #include "archive/ConfigArchiveStage.h"
@@ -342,7 +344,7 @@ void ExportConfigWidget::onSlotImportConfigFunc()
     m_stage->clear();
     m_stagedArchive.clear();
     hide();
-    emit common->signalAppReboot();
+    RestartRequest::request();
 }
 
 void ExportConfigWidget::hideEvent(QHideEvent* event)
@@ -356,11 +358,13 @@ void ExportConfigWidget::hideEvent(QHideEvent* event)
 void ExportConfigWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect body = rect().adjusted(0, 0, -1, -1);
+    ShadowBorder::paint(painter, rect(), m_shadow);
+    const QRect inside = ShadowBorder::inner(rect());
+    const QRect body = inside.adjusted(0, 0, -1, -1);
     painter.fillRect(body, Theme::instance()->backColor());
     painter.setPen(Theme::instance()->labelBgColor());
     painter.drawRect(body);
-    const QRect strip(0, height() - 45, width() - 1, 44);
+    const QRect strip(inside.left(), inside.bottom() - 44, inside.width() - 1, 44);
     painter.drawRect(strip);
     m_closeButton->move(width() - m_closeButton->width() - 5, 6);
 }

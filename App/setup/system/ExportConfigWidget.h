@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QPixmap>
 
 #include <functional>
 #include <memory>
@@ -80,4 +81,5 @@ private:
     QString m_stagedArchive;
     bool m_dragging = false;
     QPoint m_pressPos;
+    QPixmap m_shadow{QStringLiteral(":/background/shadow")};
 };

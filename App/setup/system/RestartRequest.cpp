@@ -1,6 +1,7 @@
 #include "RestartRequest.h"
 
 #include "CCommon.h"
+#include "InstanceSegment.h"
 #include "SetupPrompt.h"
 #include "dialogs/ZMessageBox.h"
 
@@ -8,6 +9,8 @@
 
 void RestartRequest::request()
 {
+    // The restarted program must not take this one for a second instance still running.
+    InstanceSegment::markRestarting();
     emit CCommon::GetInstance()->signalAppReboot();
 }
 

@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "InstanceSegment.h"
+
 #include <QFile>
 
 #include <sys/ipc.h>
@@ -21,8 +23,7 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultKey()
 {
-    const QByteArray fromEnv = qgetenv("ORVANE_INSTANCE_KEY");
-    return fromEnv.isEmpty() ? QStringLiteral("quarrow") : QString::fromUtf8(fromEnv);
+    return InstanceSegment::key();
 }
 
 int SingleInstance::attachedCount() const

@@ -1,6 +1,7 @@
 // The console's device connection and its pages against a simulated qx recorder: login
 // modes and codes, the version record, the cache rule, link loss, disk operations, and Set
 // payloads that equal the loaded blocks but for the edited fields.
+#include "AutoMaintenancedlg.h"
 #include "HddManageDlg.h"
 #include "IVSConsole.h"
 #include "IVSDevice.h"
@@ -17,6 +18,7 @@
 #include "PlanDlg.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QTableWidget>
 #include <QApplication>
 #include <QCoreApplication>
@@ -363,6 +365,39 @@ TEST_F(ConsoleTest, LogsInShowsTheVersionAndSwitchesPages)
     EXPECT_EQ(console.request(), -1);
     console.close_dlg();
     EXPECT_TRUE(console.isClosed());
+}
+
+// The maintenance page waits hidden in the cell every page shares; no tool of the tree
+// shows it.
+TEST_F(ConsoleTest, TheMaintenancePageSharesThePagesCellAndStaysHidden)
+{
+    IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+    console.show();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    auto* maintenance = console.findChild<AutoMaintenancedlg*>();
+    ASSERT_NE(maintenance, nullptr);
+    auto* version = qobject_cast<VersionDlg*>(console.currentPage());
+    ASSERT_NE(version, nullptr);
+    QGridLayout* grid = nullptr;
+    for (auto* candidate : console.findChildren<QGridLayout*>()) {
+        if (candidate->indexOf(version) >= 0)
+            grid = candidate;
+    }
+    ASSERT_NE(grid, nullptr);
+    const int index = grid->indexOf(maintenance);
+    ASSERT_GE(index, 0);
+    int row = -1, column = -1, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 1);
+    EXPECT_FALSE(maintenance->isVisible());
+    for (int group = 0; group < console.model()->rowCount(); ++group) {
+        console.tree_view_click(Tool(console, group));
+        ASSERT_TRUE(WaitUntil([&] { return Loaded(console); })) << group;
+        EXPECT_NE(console.currentPage(), maintenance) << group;
+        EXPECT_FALSE(maintenance->isVisible()) << group;
+    }
+    console.close_dlg();
 }
 
 TEST_F(ConsoleTest, DiskQuestionAnsweredNoSendsNothingAndNothingSelectedIsReported)

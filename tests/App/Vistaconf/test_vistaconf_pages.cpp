@@ -1,6 +1,7 @@
 // The console's pages and widgets offscreen: the tool tree, the address editor, the disk
 // rows and their operation boxes, the network page's DHCP switch, the record plan's day bars
 // and day editor, the version page.
+#include "AutoMaintenancedlg.h"
 #include "CIPLineEdit.h"
 #include "EncodeLimits.h"
 #include "HddManageDlg.h"
@@ -15,6 +16,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTranslator>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QValidator>
@@ -422,6 +429,115 @@ TEST(VersionPage, ShowsTheRecordAndIgnoresAnotherSize)
     page.set_config_data(&record, 1000);
     EXPECT_EQ(page.valueText(2), "16");
     EXPECT_EQ(page.get_config_data(&record, sizeof record), 0);
+}
+
+// Answers every text of the maintenance page with a marked copy, to show which texts pass
+// through translation.
+class MarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QLatin1String(context) != QLatin1String("vistaconf::AutoMaintenancedlg"))
+            return QString();
+        return QStringLiteral("~") + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+QString CellText(QGridLayout* grid, int row, int column)
+{
+    QLayoutItem* item = grid->itemAtPosition(row, column);
+    if (!item || !item->widget())
+        return QStringLiteral("<none>");
+    if (auto* label = qobject_cast<QLabel*>(item->widget()))
+        return QStringLiteral("label:") + label->text();
+    if (auto* box = qobject_cast<QComboBox*>(item->widget()))
+        return QStringLiteral("box:") + box->currentText();
+    return QStringLiteral("<other>");
+}
+
+TEST(MaintenancePage, ScheduleAndHourRowsAndARebootRowOfItsOwn)
+{
+    AutoMaintenancedlg page(nullptr, 0, false);
+    auto* grid = page.findChild<QGridLayout*>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->contentsMargins(), QMargins(100, 40, 200, 40));
+    EXPECT_EQ(grid->horizontalSpacing(), 20);
+    EXPECT_EQ(grid->verticalSpacing(), 20);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->columnCount(), 2);
+    EXPECT_EQ(CellText(grid, 0, 0), "label:Auto-Reboot System");
+    EXPECT_EQ(CellText(grid, 0, 1), "box:Never");
+    EXPECT_EQ(CellText(grid, 1, 0), "label:At");
+    EXPECT_EQ(CellText(grid, 1, 1), "box:02:00");
+
+    auto* schedule = qobject_cast<QComboBox*>(grid->itemAtPosition(0, 1)->widget());
+    auto* hour = qobject_cast<QComboBox*>(grid->itemAtPosition(1, 1)->widget());
+    const QStringList days{"Never",         "Everyday",        "Every Sunday",
+                           "Every Monday",  "Every Tuesday",   "Every Wednesday",
+                           "Every Thursday", "Every Friday",   "Every Saturday"};
+    ASSERT_EQ(schedule->count(), days.size());
+    for (int i = 0; i < days.size(); ++i)
+        EXPECT_EQ(schedule->itemText(i), days[i]) << i;
+    ASSERT_EQ(hour->count(), 24);
+    EXPECT_EQ(hour->itemText(0), "00:00");
+    EXPECT_EQ(hour->itemText(9), "09:00");
+    EXPECT_EQ(hour->itemText(23), "23:00");
+    EXPECT_TRUE(schedule->styleSheet().contains(":/Vistaconf/combox_down"));
+    EXPECT_TRUE(hour->styleSheet().contains(":/Vistaconf/combox_hover"));
+
+    // The Reboot button is not in the grid: its own row below, 200 pixels in, then a stretch.
+    auto* reboot = page.findChild<QPushButton*>();
+    ASSERT_NE(reboot, nullptr);
+    EXPECT_EQ(reboot->text(), "Reboot");
+    EXPECT_EQ(reboot->size(), QSize(80, 23));
+    EXPECT_EQ(grid->indexOf(reboot), -1);
+    QHBoxLayout* row = nullptr;
+    for (auto* candidate : page.findChildren<QHBoxLayout*>()) {
+        if (candidate->indexOf(reboot) >= 0)
+            row = candidate;
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->contentsMargins(), QMargins(200, 0, 0, 0));
+    ASSERT_EQ(row->count(), 2);
+    EXPECT_EQ(row->itemAt(0)->widget(), reboot);
+    EXPECT_NE(row->itemAt(1)->spacerItem(), nullptr);
+    ASSERT_NE(row->parent(), nullptr);
+    auto* content = qobject_cast<QBoxLayout*>(row->parent());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->indexOf(grid) + 1, content->indexOf(row)) << "the grid, then the Reboot row";
+
+    // Pressing Reboot and choosing entries send nothing and write nothing.
+    int requests = 0;
+    QObject::connect(&page, &IVSDlg::refreshRequested, [&] { ++requests; });
+    QObject::connect(&page, &IVSDlg::saveRequested, [&] { ++requests; });
+    reboot->click();
+    schedule->setCurrentIndex(4);
+    hour->setCurrentIndex(7);
+    EXPECT_EQ(requests, 0);
+    char record[64] = {1, 2, 3};
+    EXPECT_EQ(page.get_config_data(record, sizeof record), 0);
+    EXPECT_EQ(page.get_config_data(nullptr, 0), 0);
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(record[3], 0);
+}
+
+TEST(MaintenancePage, EveryTextPassesThroughTranslation)
+{
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    AutoMaintenancedlg page(nullptr, 0, false);
+    QCoreApplication::removeTranslator(&translator);
+    auto* grid = page.findChild<QGridLayout*>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(CellText(grid, 0, 0), "label:~Auto-Reboot System");
+    EXPECT_EQ(CellText(grid, 1, 0), "label:~At");
+    EXPECT_EQ(CellText(grid, 0, 1), "box:~Never");
+    auto* hour = qobject_cast<QComboBox*>(grid->itemAtPosition(1, 1)->widget());
+    ASSERT_EQ(hour->count(), 24);
+    for (int h = 0; h < 24; ++h)
+        EXPECT_EQ(hour->itemText(h), QString("~%1:00").arg(h, 2, 10, QChar('0'))) << h;
+    EXPECT_EQ(page.findChild<QPushButton*>()->text(), "~Reboot");
 }
 
 // An encoding record of one group of four record channels, PAL, no input signals: 58,336

@@ -310,6 +310,57 @@ TEST_F(EmapScene, IconsPaintOnlyInsideTheirBoundsSoAHiddenIconLeavesNothing)
     }
 }
 
+// A paint places the picture and the label by the picture painted before it: the plain
+// offline picture is 28 pixels high, every other state picture 27, so the label's height
+// follows the state one paint late.
+TEST_F(EmapScene, TheLabelStandsByThePicturePaintedLast)
+{
+    MapDevDBInfo entry;
+    SqlRecordText::copy(entry.name, QByteArray("Gate"));
+    entry.devid = 14;
+    entry.chanid = 1;
+    entry.mapid = mapId;
+    wqMoveItem* icon = scene.addDeviceItem(entry);
+    ASSERT_NE(icon, nullptr);
+    auto paintOnce = [&] {
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon->paint(&painter, nullptr, nullptr);
+    };
+    // The label: 2 + 6 pixels below the picture's top (-2), half the picture high plus
+    // 2, and 3 pixels of outline around it.
+    auto labelHeightFor = [](int pictureHeight) { return qreal(-2 + pictureHeight / 2 + 2 + 6); };
+    const qreal top = -2 + 6 - 3;
+    struct Step
+    {
+        const char* what;
+        int online;
+        bool alarm;
+        int heightBefore; // the picture height the next paint stands by
+        int heightAfter;
+    };
+    const Step steps[] = {
+        {"new and offline", 0, false, 28, 28},
+        {"online", 1, false, 28, 27},
+        {"online again", 1, false, 27, 27},
+        {"in alarm", 1, true, 27, 27},
+        {"offline", 0, false, 27, 28},
+        {"offline again", 0, false, 28, 28},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        icon->setOnline(st.online);
+        icon->setAlarm(st.alarm);
+        EXPECT_EQ(icon->labelRect().top(), top);
+        EXPECT_EQ(icon->labelRect().height(), labelHeightFor(st.heightBefore));
+        paintOnce();
+        EXPECT_EQ(icon->labelRect().height(), labelHeightFor(st.heightAfter));
+        EXPECT_TRUE(icon->boundingRect().contains(icon->labelRect()));
+    }
+    icon->setAlarm(false);
+}
+
 TEST_F(EmapScene, BoundsFollowTheLabelOfIconsAndHotZones)
 {
     struct Case {

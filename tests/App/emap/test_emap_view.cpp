@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -79,6 +80,12 @@ int alarmPixels(const QImage& image, const QRect& area)
     return count;
 }
 
+// One timeout of an icon's blink timer, as its timer gives it.
+void flash(wqMoveItem* icon)
+{
+    QMetaObject::invokeMethod(icon, "slotFlashTimer", Qt::DirectConnection);
+}
+
 // Lets the events already posted run: queued signals and the updates they post.
 void drainEvents()
 {
@@ -95,6 +102,19 @@ protected:
     {
         subscription::Actions actions;
         actions.mapFlash = true;
+        AlarmSubscribeManage::getInstance()->saveSubscription(
+            1, subscription::channel(device, channel, 1, {subscription::item(kMotion, true, WeekSchedule::allArmed(), actions)}));
+    }
+    // A subscribed alarm with every other action on and map flashing as given.
+    void subscribe(int device, int channel, bool mapFlash)
+    {
+        subscription::Actions actions;
+        actions.sound = true;
+        actions.mail = true;
+        actions.popup = true;
+        actions.saveRecord = true;
+        actions.level = 2;
+        actions.mapFlash = mapFlash;
         AlarmSubscribeManage::getInstance()->saveSubscription(
             1, subscription::channel(device, channel, 1, {subscription::item(kMotion, true, WeekSchedule::allArmed(), actions)}));
     }
@@ -173,13 +193,15 @@ TEST_F(EmapView, AnAlarmFlashesTheIconOnTheLowestMapAndHandlingStopsIt)
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->isAlarm());
     EXPECT_EQ(icon->labelColor(), QColor(0xCB, 0x26, 0x1C));
-    EMapFlashClock* clock = EMapFlashClock::instance();
-    EXPECT_TRUE(clock->isRunning());
-    clock->tick();
+    ASSERT_NE(icon->flashTimer(), nullptr);
+    EXPECT_TRUE(icon->flashTimer()->isActive());
+    EXPECT_EQ(icon->flashTimer()->interval(), 700);
+    EXPECT_FALSE(icon->flashTimer()->isSingleShot());
+    flash(icon);
     EXPECT_FALSE(icon->isVisible());
-    clock->tick();
+    flash(icon);
     EXPECT_TRUE(icon->isVisible());
-    clock->tick();
+    flash(icon);
     ASSERT_FALSE(icon->isVisible());
 
     // A second alarm for a channel on the map shown does not switch maps.
@@ -194,7 +216,7 @@ TEST_F(EmapView, AnAlarmFlashesTheIconOnTheLowestMapAndHandlingStopsIt)
     EXPECT_FALSE(icon->isAlarm());
     EXPECT_TRUE(icon->isVisible());
     EXPECT_NE(icon->labelColor(), QColor(0xCB, 0x26, 0x1C));
-    EXPECT_FALSE(clock->isRunning());
+    EXPECT_FALSE(icon->flashTimer()->isActive());
 
     // An alarm on the top map's channel switches back there; showing another map leaves
     // the new icons steady.
@@ -204,81 +226,125 @@ TEST_F(EmapView, AnAlarmFlashesTheIconOnTheLowestMapAndHandlingStopsIt)
     EXPECT_TRUE(view.mapScene()->findDeviceItem(4, 2)->isAlarm());
     view.showMap(top, -1, true);
     EXPECT_FALSE(view.mapScene()->findDeviceItem(4, 2)->isAlarm());
-    EXPECT_FALSE(clock->isRunning());
+    EXPECT_FALSE(view.mapScene()->findDeviceItem(4, 2)->flashTimer()->isActive());
 }
 
-TEST_F(EmapView, TwoFlashingIconsBlinkInOnePhaseAndRepaintOnlyWhereTheyStand)
+// Two channels on one map, both subscribed with every other action: only the one whose
+// subscription asks for map flashing makes its icon blink.
+TEST_F(EmapView, OnlyASubscriptionWithMapFlashingMakesItsIconFlash)
+{
+    const int map = seedMap("Hall", 0, picture("hall.png"));
+    seedIcon("Quiet", map, 6, 1, 80, 80);
+    seedIcon("Loud", map, 6, 2, 200, 80);
+    subscribe(6, 1, false);
+    subscribe(6, 2, true);
+
+    EMapGraphicsView view;
+    view.resize(800, 600);
+    ASSERT_EQ(view.currentMap().id, map);
+    wqMoveItem* quiet = view.mapScene()->findDeviceItem(6, 1);
+    ASSERT_NE(quiet, nullptr);
+
+    alarm(view, 6, 1);
+    EXPECT_FALSE(quiet->isAlarm());
+    EXPECT_NE(quiet->labelColor(), QColor(0xCB, 0x26, 0x1C));
+    EXPECT_FALSE(quiet->flashTimer()->isActive());
+
+    alarm(view, 6, 2);
+    wqMoveItem* loud = view.mapScene()->findDeviceItem(6, 2);
+    ASSERT_NE(loud, nullptr);
+    EXPECT_TRUE(loud->isAlarm());
+    EXPECT_TRUE(loud->flashTimer()->isActive());
+    EXPECT_FALSE(quiet->flashTimer()->isActive());
+    flash(loud);
+    EXPECT_FALSE(loud->isVisible());
+    EXPECT_TRUE(quiet->isVisible()) << "the icon without map flashing stays steady";
+    EXPECT_FALSE(quiet->isAlarm());
+    view.onSlotSetEmapItemDealAlarm(6, 2);
+}
+
+// Each icon blinks by its own timer from its own alarm on: a later alarm does not take up
+// the phase of an earlier one. Each toggle repaints the viewport at once.
+TEST_F(EmapView, TwoFlashingIconsBlinkEachFromItsOwnAlarmAndEachToggleRepaintsAtOnce)
 {
     const int map = seedMap("Hall", 0, picture("hall.png", 400, 300));
     seedIcon("North", map, 4, 1, 100, 80);
     seedIcon("South", map, 4, 2, 100, 180);
     flicker(4, 1);
     flicker(4, 2);
-    EMapFlashClock* clock = EMapFlashClock::instance();
 
-    // The second alarm arrives after as many ticks of the first: in the shown phase, in
-    // the hidden one, and shown again.
+    // The second alarm arrives after as many blinks of the first: shown, hidden, shown again.
     for (int ticksBefore : {0, 1, 2}) {
-        SCOPED_TRACE(testing::Message() << "second alarm after " << ticksBefore << " ticks");
+        SCOPED_TRACE(testing::Message() << "second alarm after " << ticksBefore << " blinks");
         EMapGraphicsView view;
         view.resize(800, 600);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         ASSERT_EQ(view.currentMap().id, map);
-        QSignalSpy phases(clock, &EMapFlashClock::phaseChanged);
         alarm(view, 4, 1);
-        for (int i = 0; i < ticksBefore; ++i)
-            clock->tick();
-        alarm(view, 4, 2);
         wqMoveItem* north = view.mapScene()->findDeviceItem(4, 1);
-        wqMoveItem* south = view.mapScene()->findDeviceItem(4, 2);
         ASSERT_NE(north, nullptr);
+        for (int i = 0; i < ticksBefore; ++i)
+            flash(north);
+        alarm(view, 4, 2);
+        wqMoveItem* south = view.mapScene()->findDeviceItem(4, 2);
         ASSERT_NE(south, nullptr);
         ASSERT_TRUE(north->isAlarm());
         ASSERT_TRUE(south->isAlarm());
+        EXPECT_EQ(north->isVisible(), ticksBefore % 2 == 0);
+        EXPECT_TRUE(south->isVisible()) << "a new alarm starts shown, whatever the other icon shows";
+        EXPECT_TRUE(north->flashTimer()->isActive());
+        EXPECT_TRUE(south->flashTimer()->isActive());
         drainEvents();
 
-        const QRect iconsArea = view.mapFromScene(north->sceneBoundingRect().united(south->sceneBoundingRect()))
-                                    .boundingRect()
-                                    .adjusted(-3, -3, 3, 3);
-        ASSERT_LT(iconsArea.width() * iconsArea.height(), view.viewport()->width() * view.viewport()->height() / 4);
         PaintRecorder recorder(view.viewport());
+        QSignalSpy immediate(view.mapScene(), &EMapGraphicsScene::UpdatesImmediately);
         for (int step = 0; step < 4; ++step) {
-            SCOPED_TRACE(testing::Message() << "tick " << step);
+            wqMoveItem* toggled = step % 2 == 0 ? north : south;
+            wqMoveItem* other = toggled == north ? south : north;
+            SCOPED_TRACE(testing::Message() << "blink " << step << " of " << toggled->labelText().toStdString());
+            const bool wasShown = toggled->isVisible();
+            const bool otherShown = other->isVisible();
             recorder.regions.clear();
             recorder.recording = true;
-            const int toggles = phases.count();
-            clock->tick();
-            EXPECT_TRUE(recorder.regions.isEmpty()) << "the toggle itself paints nothing";
+            const int before = immediate.count();
+            flash(toggled);
+            EXPECT_EQ(immediate.count(), before + 1) << "each toggle asks for the immediate repaint";
+            EXPECT_EQ(toggled->isVisible(), !wasShown);
+            EXPECT_EQ(other->isVisible(), otherShown) << "the other icon keeps its own phase";
             EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.regions.isEmpty(); }, 20000)) << "the toggle is painted";
-            drainEvents();
             recorder.recording = false;
+            EXPECT_EQ(recorder.painted(), QRegion(view.viewport()->rect())) << "the whole viewport at once";
 
-            // The clock's own timer may have ticked meanwhile: the icons follow its phase.
-            const bool shown = clock->visiblePhase();
-            EXPECT_EQ(north->isVisible(), shown);
-            EXPECT_EQ(south->isVisible(), shown);
-            EXPECT_LE(recorder.regions.size(), phases.count() - toggles) << "one merged paint per toggle, not one per icon";
-            const QRect painted = recorder.painted().boundingRect();
-            EXPECT_TRUE(iconsArea.contains(painted))
-                << "painted " << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height()
-                << " beyond the icons' " << iconsArea.x() << "," << iconsArea.y() << " " << iconsArea.width() << "x"
-                << iconsArea.height();
-
-            // What the operator sees: both labels in the alarm colour, or neither icon.
+            // What the operator sees: a shown icon's label in the alarm colour, none of a
+            // hidden one.
             const QImage seen = view.viewport()->grab().toImage();
             for (wqMoveItem* icon : {north, south}) {
                 const QRect label =
                     view.mapFromScene(icon->mapRectToScene(icon->labelRect())).boundingRect().adjusted(3, 3, -3, -3);
                 const int red = alarmPixels(seen, label);
-                if (shown)
+                if (icon->isVisible())
                     EXPECT_GT(red, 20) << icon->labelText().toStdString();
                 else
                     EXPECT_EQ(red, 0) << icon->labelText().toStdString();
             }
         }
+        // Icons whose timers fall due together share one immediate repaint.
+        recorder.regions.clear();
+        recorder.recording = true;
+        flash(north);
+        flash(south);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !recorder.regions.isEmpty(); }, 20000));
+        drainEvents();
+        recorder.recording = false;
+        const QRegion whole(view.viewport()->rect());
+        EXPECT_EQ(std::count(recorder.regions.begin(), recorder.regions.end(), whole), 1)
+            << "one repaint for the two toggles of one pass";
+
+        // The timers themselves blink the icons too.
+        const bool shown = north->isVisible();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return north->isVisible() != shown; }, 20000));
     }
-    EXPECT_FALSE(clock->isRunning()) << "the icons went with their views";
 }
 
 TEST_F(EmapView, AnAlarmWhileTheHotzoneEditorWaitsRebuildsTheSceneSafely)

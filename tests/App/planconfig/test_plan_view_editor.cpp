@@ -152,6 +152,31 @@ TEST_F(PlanViewEditor, RepeatTestIgnoresStoredPlanViewsWithWindowsAboveTheCount)
     EXPECT_FALSE(PlanViewSetWidget::isPlanviewRepeated(9, mine, times, 0)) << "no plan view of 9 windows";
 }
 
+// The same device in the same window with the same interval, another channel: no repeat,
+// so both plan views are kept.
+TEST_F(PlanViewEditor, PlanViewsThatDifferOnlyByChannelAreBothKept)
+{
+    storePlanView(1, QStringLiteral("First"), 4, {bind(1, 2, 1)});
+    QMap<int, QList<PLAYDATA>> mine;
+    mine[1] = {channel(2, 2)};
+    for (int w = 2; w <= 4; ++w)
+        mine[w] = {};
+    EXPECT_FALSE(PlanViewSetWidget::isPlanviewRepeated(4, mine, {20, 20, 20, 20}, 0));
+    mine[1] = {channel(2, 1)};
+    EXPECT_TRUE(PlanViewSetWidget::isPlanviewRepeated(4, mine, {20, 20, 20, 20}, 0));
+
+    makePage();
+    page->addNewPlanViewSlot();
+    drop(1, 2, 2);
+    left()->bar()->setPlanName(QStringLiteral("Second"));
+    QSignalSpy added(common, &CCommon::addNewViewSuccessSignal);
+    EXPECT_FALSE(answeringBox([this] { save(); })) << boxes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(1, added.count());
+    EXPECT_EQ(QStringList({QStringLiteral("First|1|2|1|20"), QStringLiteral("Second|1|2|2|20")}),
+              rows("db_viewplan.db", "select p.name,b.wndIndex,b.deviceId,b.waynum,b.playTime from PlanViewTable p "
+                                     "join ChannelBindTable b on b.planViewId = p.planviewId order by p.planviewId"));
+}
+
 TEST_F(PlanViewEditor, ModifyingRenamesReplacesBindingsAndChecksOtherNamesOnly)
 {
     storePlanView(1, QStringLiteral("Lobby"), 4, {bind(1, 1, 1, 30), bind(2, 2, 3, 20)});

@@ -239,7 +239,8 @@ TEST_F(ConfigArchiveTest, HostileArchivesChangeNothing)
         {"duplicate", {{"config", userMarker, "file"}, {"db_log.db", good, "file"}, {"db_log.db", good, "file"}}, R::Invalid},
         {"directory", {{"config", userMarker, "file"}, {"mapimg/", "", "dir"}}, R::Invalid},
         {"zip bomb", {{"config", userMarker, "file"}, {"db_alarm.db", "50000000", "bomb"}}, R::Invalid},
-        {"unknown name", {{"config", userMarker, "file"}, {"libNexcore.so", "41", "file"}}, R::Invalid},
+        {"backslash path", {{"config", userMarker, "file"}, {"..\\x", "41", "file"}}, R::Invalid},
+        {"control character", {{"config", userMarker, "file"}, {"a\x01.png", "41", "file"}}, R::Invalid},
         {"old magic", {{"config", "e1e2e3e400000080", "file"}, {"db_log.db", good, "file"}}, R::OldVersion},
         {"foreign magic", {{"config", "0102030400000080", "file"}, {"db_log.db", good, "file"}}, R::Invalid},
         {"corrupt database", {{"config", userMarker, "file"}, {"db_log.db", hexOf(QByteArray(8192, 'z')), "file"}}, R::Ok},
@@ -399,6 +400,153 @@ TEST_F(ConfigArchiveTest, AFailureAtAnyReplaceStepPutsEveryFileBack)
     EXPECT_EQ(sqlite(devices, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='GroupTable';")),
               QStringLiteral("0"));
     EXPECT_FALSE(QFileInfo::exists(QDir(program).filePath(QStringLiteral("db_log.db-wal"))));
+}
+
+// The targets that did not exist before the import (a database this folder never had,
+// a map picture, the map folder itself) are gone again after a failure, whether it comes
+// at a later target or once every target is in place.
+TEST_F(ConfigArchiveTest, AFailedImportRemovesTheFilesItAdded)
+{
+    const QString other = root.filePath(QStringLiteral("other"));
+    QDir().mkpath(other + QStringLiteral("/mapimg"));
+    makeProgramFiles(other);
+    QFile picture(other + QStringLiteral("/mapimg/floor.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(pngBytes(Qt::yellow));
+    picture.close();
+    const QString path = archivePath(QStringLiteral("with-new-files.cfg"));
+    ASSERT_TRUE(writeArchive(path, Emap | System, other).ok);
+
+    struct Case
+    {
+        const char* name;
+        bool mapFolderBefore;
+        const char* failingTarget; // empty: after every target was in place
+        int step;
+    };
+    const Case cases[] = {
+        {"after all, map folder absent", false, "", 4},
+        {"after all, map folder present", true, "", 4},
+        {"at the last target, map folder absent", false, "basedata.db", 3},
+        {"at the last target, map folder present", true, "basedata.db", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mapimg = QDir(program).filePath(QStringLiteral("mapimg"));
+        QDir(mapimg).removeRecursively();
+        if (c.mapFolderBefore) {
+            ASSERT_TRUE(QDir().mkpath(mapimg));
+        }
+        // This folder has never had the system database.
+        QFile::remove(QDir(program).filePath(QStringLiteral("db_emap.db")));
+        const auto before = hashTree(program);
+        ASSERT_FALSE(before.contains(QStringLiteral("db_emap.db")));
+
+        ConfigArchiveStage stage;
+        ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+        ConfigImport::Plan plan;
+        QString error;
+        ASSERT_TRUE(ConfigImport::prepare(stage, Emap | System, program, &plan, &error)) << error.toStdString();
+        QStringList targets;
+        for (const auto& file : plan.files)
+            targets << QDir(program).relativeFilePath(file.second);
+        ASSERT_TRUE(targets.contains(QStringLiteral("mapimg/floor.png"))) << targets.join(',').toStdString();
+        ASSERT_TRUE(targets.contains(QStringLiteral("db_emap.db")));
+        const QString failing =
+            *c.failingTarget ? QDir(program).filePath(QLatin1String(c.failingTarget)) : QString();
+        ConfigImport::setFailureProbe([&](const QString& t, int s) { return t == failing && s == c.step; });
+        EXPECT_FALSE(ConfigImport::apply(plan, program, &error));
+        EXPECT_EQ(hashTree(program), before);
+        EXPECT_FALSE(QFileInfo::exists(QDir(program).filePath(QStringLiteral("db_emap.db"))));
+        EXPECT_FALSE(QFileInfo::exists(mapimg + QStringLiteral("/floor.png")));
+        EXPECT_EQ(QFileInfo::exists(mapimg), c.mapFolderBefore);
+        ConfigImport::setFailureProbe({});
+    }
+}
+
+// Every regular file of the map folder goes into the archive, whatever its name; an import
+// brings in those that read as pictures and leaves the rest in the private staging folder,
+// without refusing the archive for them.
+TEST_F(ConfigArchiveTest, TheMapFolderTravelsWholeAndOnlyPicturesComeIn)
+{
+    const QString mapimg = QDir(program).filePath(QStringLiteral("mapimg"));
+    QDir().mkpath(mapimg + QStringLiteral("/sub"));
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("a.png"), pngBytes(Qt::red)},
+        {QStringLiteral("floor"), pngBytes(Qt::green)},
+        {QStringLiteral("notes.txt"), QByteArray("not a picture")},
+    };
+    for (const auto& f : files) {
+        QFile out(mapimg + QLatin1Char('/') + f.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.second);
+    }
+    const QString path = archivePath(QStringLiteral("maps.cfg"));
+    ASSERT_TRUE(writeArchive(path, Devices | Groups | Emap, program).ok);
+    EXPECT_EQ(entryNames(path), (QStringList{"config", "db_device.db", "db_emap.db", "a.png", "floor", "notes.txt"}));
+    EXPECT_EQ(entryBytes(path, QStringLiteral("notes.txt")), QByteArray("not a picture"));
+
+    // Into a folder without a map folder: the two pictures come in, the text does not.
+    const QString other = root.filePath(QStringLiteral("other"));
+    QDir().mkpath(other);
+    makeProgramFiles(other);
+    ConfigArchiveStage stage;
+    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ConfigImport::Plan plan;
+    QString error;
+    ASSERT_TRUE(ConfigImport::prepare(stage, Devices | Groups | Emap, other, &plan, &error)) << error.toStdString();
+    QStringList targets;
+    for (const auto& file : plan.files)
+        targets << QDir(other).relativeFilePath(file.second);
+    EXPECT_EQ(targets, (QStringList{"db_device.db", "mapimg/a.png", "mapimg/floor", "db_emap.db"}));
+    ASSERT_TRUE(ConfigImport::apply(plan, other, &error)) << error.toStdString();
+    EXPECT_EQ(filesIn(other + QStringLiteral("/mapimg")), (QStringList{"a.png", "floor"}));
+    EXPECT_EQ(fileBytes(other + QStringLiteral("/mapimg/floor")), pngBytes(Qt::green));
+
+    // An archive with a file of any other name only: taken apart, nothing of it brought in.
+    const QString odd = archivePath(QStringLiteral("odd.cfg"));
+    ASSERT_FALSE(pythonArchive(odd, {{"config", hexOf(marker(Devices | Groups | Emap)), "file"},
+                                     {"libNexcore.so", "7f454c46", "file"}})
+                     .isNull());
+    const auto before = hashTree(program);
+    ConfigArchiveStage oddStage;
+    ASSERT_EQ(oddStage.extract(odd), ConfigArchiveStage::Result::Ok);
+    ASSERT_TRUE(ConfigImport::prepare(oddStage, Devices | Groups | Emap, program, &plan, &error));
+    EXPECT_TRUE(plan.files.isEmpty());
+    ASSERT_TRUE(ConfigImport::apply(plan, program, &error)) << error.toStdString();
+    EXPECT_EQ(hashTree(program), before);
+}
+
+// The files are replaced part by part: devices, subscriptions, map pictures and e-maps,
+// alarm records, users, plan views, then the system files.
+TEST_F(ConfigArchiveTest, AnImportReplacesThePartsInItsOwnOrder)
+{
+    QDir().mkpath(QDir(program).filePath(QStringLiteral("mapimg")));
+    QFile picture(QDir(program).filePath(QStringLiteral("mapimg/hall.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(pngBytes(Qt::blue));
+    picture.close();
+    const int parts = Devices | Groups | AlarmSub | ViewPlan | AlarmEvent | User | System | Emap;
+    const QString path = archivePath(QStringLiteral("all.cfg"));
+    ASSERT_TRUE(writeArchive(path, parts, program).ok);
+    ConfigArchiveStage stage;
+    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ConfigImport::Plan plan;
+    QString error;
+    ASSERT_TRUE(ConfigImport::prepare(stage, parts, program, &plan, &error)) << error.toStdString();
+    QStringList targets;
+    for (const auto& file : plan.files)
+        targets << QDir(program).relativeFilePath(file.second);
+    EXPECT_EQ(targets, (QStringList{"db_device.db", "db_subscribe.db", "mapimg/hall.png", "db_emap.db", "db_alarm.db",
+                                    "db_log.db", "db_viewplan.db", "config.ini", "basedata.db"}));
+    QStringList replaced;
+    ConfigImport::setFailureProbe([&](const QString& t, int step) {
+        if (step == 3)
+            replaced << QDir(program).relativeFilePath(t);
+        return false;
+    });
+    ASSERT_TRUE(ConfigImport::apply(plan, program, &error)) << error.toStdString();
+    EXPECT_EQ(replaced, targets);
 }
 
 TEST_F(ConfigArchiveTest, ForeignSecretsAreCountedAndForeignFoldersDropped)

@@ -11,6 +11,7 @@
 #include "ProgramDir.h"
 #include "SetupPrompt.h"
 #include "archive/ConfigArchiveFormat.h"
+#include "archive/ProgramDatabases.h"
 #include "basedata/BaseDataDatabase.h"
 #include "dialogs/ZMessageBox.h"
 #include "keyedit/KeyLineEdit.h"
@@ -27,25 +28,31 @@
 #include "system/SystemSetupTabWidget.h"
 #include "tabwidget/TabPushButton.h"
 #include "tabwidget/TabWidget.h"
+#include "startup/SingleInstance.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace setuptest;
 
@@ -146,6 +153,31 @@ TEST_F(SetupPagesTest, BasicPageLoadsWithoutWritingAndKeepsAnUnmountedStorePath)
     EXPECT_TRUE(page.resumeLastBox()->isChecked());
     page.loadSettings();
     EXPECT_EQ(iniBytes(), before);
+}
+
+// Loading makes the alarm picture folder under the stored path, one level, and writes
+// nothing.
+TEST_F(SetupPagesTest, BasicPageMakesTheAlarmPictureFolderUnderTheStorePath)
+{
+    QTemporaryDir store;
+    ASSERT_TRUE(store.isValid());
+    const QString deeper = store.filePath(QStringLiteral("absent"));
+    struct Case
+    {
+        QString path;
+        bool made;
+    };
+    const Case cases[] = {{store.path(), true}, {deeper, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QFile::remove(ini());
+        writeIni({{"system/storepath", c.path}});
+        const QByteArray before = iniBytes();
+        BasicDeviceWidget page;
+        EXPECT_EQ(QFileInfo(c.path + QStringLiteral("/alarmpic")).isDir(), c.made);
+        EXPECT_FALSE(QFileInfo::exists(deeper)) << "one level only";
+        EXPECT_EQ(iniBytes(), before);
+    }
 }
 
 TEST_F(SetupPagesTest, BasicPageSavesItsKeysAndRestartsOnlyWithValidDays)
@@ -579,6 +611,46 @@ TEST_F(SetupPagesTest, ArchiveDialogRefusesBadPathsAndFollowsTheBoxRules)
     EXPECT_EQ(dialog.checkedParts(), Devices);
 }
 
+// The archive dialog stands on the shadow picture: its corners as they are, its edges
+// stretched, the body inside them.
+TEST_F(SetupPagesTest, TheArchiveDialogDrawsTheShadowBorderAroundItsBody)
+{
+    ExportConfigWidget dialog;
+    dialog.resize(500, 400);
+    const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(500, 400));
+    const QImage shadow = QImage(QStringLiteral(":/background/shadow")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shadow.isNull());
+    const int sw = shadow.width();
+    const int sh = shadow.height();
+    struct Probe
+    {
+        QPoint dialog;
+        QPoint picture;
+    };
+    const Probe probes[] = {
+        {{1, 1}, {1, 1}},                 // top-left corner
+        {{497, 2}, {sw - 3, 2}},          // top-right corner
+        {{3, 398}, {3, sh - 2}},          // bottom-left corner
+        {{498, 397}, {sw - 2, sh - 3}},   // bottom-right corner
+        {{2, 200}, {2, sh / 2}},          // left edge
+        {{497, 200}, {sw - 3, sh / 2}},   // right edge
+        {{250, 1}, {sw / 2, 1}},          // top edge
+        {{250, 398}, {sw / 2, sh - 2}},   // bottom edge
+    };
+    for (const Probe& p : probes) {
+        const QColor want = shadow.pixelColor(p.picture);
+        const QColor got = image.pixelColor(p.dialog);
+        EXPECT_NEAR(got.alpha(), want.alpha(), 8) << p.dialog.x() << "," << p.dialog.y();
+        if (want.alpha() > 32) {
+            EXPECT_NEAR(got.red(), want.red(), 8) << p.dialog.x() << "," << p.dialog.y();
+        }
+    }
+    // Somewhere along each side the shadow is visible, and the body starts inside it.
+    EXPECT_GT(image.pixelColor(2, 200).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(6, 200).alpha(), 255);
+}
+
 TEST_F(SetupPagesTest, ImportAsksForTheRightFirst)
 {
     using namespace ConfigArchive;
@@ -620,6 +692,101 @@ TEST_F(SetupPagesTest, ImportAsksForTheRightFirst)
     dialog.show();
     dialog.hide();
     EXPECT_FALSE(QFileInfo::exists(stage));
+}
+
+// ---- the restart -------------------------------------------------------------------------
+
+namespace {
+
+// The three bytes of a single-instance segment, read as another process would.
+QByteArray segmentBytes(const QString& key)
+{
+    QSharedMemory segment(key);
+    if (!segment.attach(QSharedMemory::ReadOnly))
+        return "<none>";
+    segment.lock();
+    const QByteArray bytes(static_cast<const char*>(segment.constData()), qMin(segment.size(), 3));
+    segment.unlock();
+    segment.detach();
+    return bytes;
+}
+
+} // namespace
+
+// A basic-settings save, a file-path save and a configuration import each mark the running
+// instance's segment "BBB" before they ask for the restart; once this instance lets the
+// segment go, the restarted one starts. Without a segment the restart is asked all the same.
+TEST_F(SetupPagesTest, ARestartMarksTheSingleInstanceSegmentFirst)
+{
+    const QByteArray keyBefore = qgetenv("ORVANE_INSTANCE_KEY");
+    const QString key = QStringLiteral("orvane-restart-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    qputenv("ORVANE_INSTANCE_KEY", key.toUtf8());
+    ASSERT_EQ(SingleInstance::defaultKey(), key);
+
+    using namespace ConfigArchive;
+    const QString archive = QDir(folder->path()).filePath(QStringLiteral("restart.cfg"));
+    ExportConfigWidget::setChooser([&](QWidget*, bool) { return archive; });
+    ExportConfigWidget::setImportGate([] { return true; });
+    sqlite(QDir(folder->path()).filePath(QStringLiteral("db_alarm.db")),
+           QStringLiteral("CREATE TABLE IF NOT EXISTS table_alarm (id INTEGER PRIMARY KEY,note TEXT);"));
+    sqlite(QDir(folder->path()).filePath(QStringLiteral("db_subscribe.db")),
+           QStringLiteral("CREATE TABLE IF NOT EXISTS AlarmSubscribe(PGroup INT,PDevice INT);"));
+    ExportConfigWidget dialog;
+    dialog.setMode(ExportConfigWidget::ExportMode);
+    dialog.onSlotChoosePathToSave();
+    dialog.box(AlarmEvent)->click();
+    dialog.onSlotExportConfigFunc();
+    ASSERT_EQ(prompts.value(0), QStringLiteral("export successfully!")) << prompts.join('|').toStdString();
+
+    const std::function<void()> actions[] = {
+        [] {
+            BasicDeviceWidget page;
+            page.alarmDaysEdit()->setText(QStringLiteral("30"));
+            page.onClickedSave(true);
+        },
+        [] {
+            FileConfigWidget page;
+            page.onClickedSave(true);
+        },
+        [&] {
+            dialog.setMode(ExportConfigWidget::ImportMode);
+            dialog.onSlotChoosePathToSave();
+            const int parts = dialog.checkedParts();
+            ASSERT_NE(parts & AlarmEvent, 0);
+            dialog.onSlotImportConfigFunc();
+            // No restart follows in a test: the closed databases open again.
+            ProgramDatabases::reopenAfterFailedImport(parts);
+            CCommon::GetInstance()->SetConfigImporting(false);
+        },
+    };
+    const char* const names[] = {"basic settings", "file paths", "import"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        prompts.clear();
+        QSignalSpy reboot(CCommon::GetInstance(), &CCommon::signalAppReboot);
+        {
+            SingleInstance running(key);
+            ASSERT_EQ(running.acquire(), SingleInstance::Acquired);
+            ASSERT_EQ(segmentBytes(key), QByteArray("AAA"));
+            actions[i]();
+            EXPECT_EQ(reboot.count(), 1) << prompts.join('|').toStdString();
+            EXPECT_EQ(segmentBytes(key), QByteArray("BBB"));
+            running.release();
+        }
+        SingleInstance restarted(key);
+        EXPECT_EQ(restarted.acquire(), SingleInstance::Acquired);
+        restarted.release();
+
+        // No segment to mark: the restart is asked for all the same.
+        reboot.clear();
+        actions[i]();
+        EXPECT_EQ(reboot.count(), 1);
+        EXPECT_EQ(segmentBytes(key), QByteArray("<none>"));
+    }
+    if (keyBefore.isNull())
+        qunsetenv("ORVANE_INSTANCE_KEY");
+    else
+        qputenv("ORVANE_INSTANCE_KEY", keyBefore);
 }
 
 // ---- the window ----------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 // of the page answered here and recorded instead of shown.
 
 #include "AlarmSubscribeManage.h"
-#include "EMapFlashClock.h"
 #include "EMapGraphicsView.h"
 #include "EMapPrompt.h"
 #include "MessageCenter.h"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The program's single-instance segment: its name, and the mark a settings page leaves in
+// it just before it asks for a restart.
+namespace InstanceSegment {
+
+// "quarrow", unless ORVANE_INSTANCE_KEY names another (parallel test runs must not meet).
+QString key();
+
+// Writes "BBB" over the start of the segment, telling the instance that starts next that
+// this one is about to end. False, with nothing written, when the segment cannot be
+// attached; the restart goes ahead all the same.
+bool markRestarting();
+
+} // namespace InstanceSegment
