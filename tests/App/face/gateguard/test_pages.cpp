@@ -178,6 +178,23 @@ TEST_F(GatePages, PickingARowPausesThePanel)
     EXPECT_EQ(panel->nameText(), "李四");
 }
 
+// The panel's three parts fill its height: the captions' rows take the room left below the
+// pictures, so the last caption reaches down to the panel's margin.
+TEST_F(GatePages, ThePanelsCaptionsFillTheRoomBelowThePictures)
+{
+    RealtimeLeftShow panel;
+    panel.resize(260, 900);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QLabel* last = nullptr;
+    for (QLabel* label : panel.findChildren<QLabel*>()) {
+        if (label->text() == "IC Number: ")
+            last = label;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->geometry().bottom(), panel.height() - 10 - 1);
+}
+
 TEST_F(GatePages, TicksStartAndStopThePushesAndPushesBecomeRows)
 {
     GateGuardRealtime live;
