@@ -127,6 +127,10 @@ SearchCondLeftWidget::SearchCondLeftWidget(QWidget* parent)
 
 void SearchCondLeftWidget::popCalendar(int target, QDateTimeEdit* edit)
 {
+    // Only a calendar button opens the pop-up: a direct call has no button to sit beside and
+    // leaves the date edit that the pop-up serves as it was.
+    if (!sender())
+        return;
     m_nCalendarTarget = target;
     m_calendar->moveToPoint(mapFromGlobal(QCursor::pos()));
     m_calendar->setDateTime(QDateTime::fromString(edit->text(), QLatin1String(kDateTimeFormat)));

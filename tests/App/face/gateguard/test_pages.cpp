@@ -13,8 +13,10 @@
 #include "RealtimeTable.h"
 #include "SearchCondLeftWidget.h"
 #include "buttons/CPicLabel.h"
+#include "calendar/HCalendarWidget.h"
 #include "buttons/LayoutPushButton.h"
 #include "buttons/MyPushButton.h"
+#include "picturebuttons/PushButton.h"
 #include "support/ResourceFixture.h"
 #include "support/face_terminal_peer.h"
 
@@ -286,6 +288,31 @@ TEST_F(GateQuery, TheSpanIsKeptAndPaged)
     right->pageButton(1)->click();
     EXPECT_EQ(right->pageSizeEdit()->text(), "16") << "an empty page size is restored";
     EXPECT_EQ(right->statusLabel()->text(), "page 2 of 3, total 33");
+}
+
+// The calendar opens from its buttons only; a direct call neither opens it nor turns the
+// next chosen date to the other edit.
+TEST_F(GateQuery, TheCalendarFollowsItsButtonsOnly)
+{
+    const QList<HCalendarWidget*> calendars = left->findChildren<HCalendarWidget*>();
+    ASSERT_EQ(calendars.size(), 1);
+    HCalendarWidget* calendar = calendars.first();
+    const QList<PushButton*> buttons = left->findChildren<PushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 2);
+    const QDateTime startBefore = left->startEdit()->dateTime();
+    const QDateTime endBefore = left->endEdit()->dateTime();
+
+    left->popCalenderStart();
+    EXPECT_FALSE(calendar->isVisible());
+    buttons[1]->click(); // the end edit's button
+    EXPECT_TRUE(calendar->isVisible());
+    left->popCalenderStart();
+    const QDateTime chosen(QDate(2020, 5, 6), QTime(7, 8, 9));
+    emit calendar->clicked(chosen);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(left->endEdit()->dateTime(), chosen);
+    EXPECT_EQ(left->startEdit()->dateTime(), startBefore);
+    EXPECT_NE(endBefore, chosen);
 }
 
 TEST_F(GateQuery, TheConditionsAnswerWithTheirMessages)
