@@ -63,7 +63,6 @@ RealtimeLeftShow::RealtimeLeftShow(QWidget* parent)
     layout->addLayout(top);
     layout->addLayout(pictures);
     layout->addLayout(grid);
-    layout->addStretch();
 }
 
 void RealtimeLeftShow::showAlarm(int deviceId, const GateGuardAlarm& alarm, int mode)

@@ -127,6 +127,10 @@ SearchCondLeftWidget::SearchCondLeftWidget(QWidget* parent)
 
 void SearchCondLeftWidget::popCalendar(int target, QDateTimeEdit* edit)
 {
+    // Only a calendar button opens the pop-up: a direct call has no button to sit beside and
+    // leaves the date edit that the pop-up serves as it was.
+    if (!sender())
+        return;
     m_nCalendarTarget = target;
     m_calendar->moveToPoint(mapFromGlobal(QCursor::pos()));
     m_calendar->setDateTime(QDateTime::fromString(edit->text(), QLatin1String(kDateTimeFormat)));
@@ -192,8 +196,9 @@ void SearchCondLeftWidget::slotSearchClicked(bool)
     condition.kind = 0;
     condition.length = -1;
     condition.index = 0;
-    // The terminal gets the window too; the result panel still keeps only the span.
-    condition.useTimeRange = 1;
+    // The terminal is asked without a window: the result panel keeps the span itself, in this
+    // program's local time, whatever clock the terminal keeps. The times still ride along.
+    condition.useTimeRange = 0;
     putTime(condition.startTime, start);
     putTime(condition.endTime, end);
     switch (m_type->currentIndex()) {

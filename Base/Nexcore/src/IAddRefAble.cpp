@@ -45,6 +45,11 @@ void IAddRefAble::run()
 void IAddRefAble::StopThread()
 {
     m_stop.store(true);
-    if (QThread::currentThread() != this)
-        wait();
+    // The loop sees the flag within a millisecond; looking again every 50 ms keeps the stopping
+    // thread from depending on anything but the flag. The object's own thread cannot outwait
+    // itself and returns at once.
+    if (QThread::currentThread() == this)
+        return;
+    while (isRunning())
+        QThread::msleep(50);
 }

@@ -29,7 +29,7 @@ public:
 
 protected:
     void run() override;
-    // Sets the stop flag and waits for the thread, if it was started.
+    // Sets the stop flag and, while the thread still runs, looks again every 50 ms.
     void StopThread();
 
     std::atomic<bool> m_stop{false};

@@ -75,8 +75,16 @@ void RIVIDidudiru::OnStatus(const QString& deviceId, int channelIndex, const QBy
 void RIVIDidudiru::OnProperty(const QString& deviceId, int channelIndex, const QByteArray& params)
 {
     std::shared_ptr<CDevice> device = DeviceById(deviceId);
-    if (!device || channelIndex >= 0)
-        return; // a channel's properties are only logged
+    if (!device)
+        return;
+    if (channelIndex >= 0) {
+        // A channel's own properties carry no state of ours; they are only traced.
+        std::shared_ptr<CChannel> channel = device->Channel(channelIndex);
+        CLOUD_LOG(kFile, "CChannel::onPropertyChange", "CChannel::onPropertyChange:: iotid = %s id = %s params:%s\n",
+                  channel ? qPrintable(channel->iotId) : "", channel ? qPrintable(channel->id) : "",
+                  params.constData());
+        return;
+    }
     CLOUD_LOG(kFile, "CDevice::onPropertyChange", "CDevice::onPropertyChange:: iotid = %s params:%s\n",
               qPrintable(device->iotId), params.constData());
     const QJsonArray list = QJsonDocument::fromJson(params)

@@ -396,6 +396,26 @@ TEST_F(CloudSdk, StatusChanges)
     }
 }
 
+// A channel's own property notice changes nothing and is traced; a status notice queued after
+// it marks when it was handled.
+TEST_F(CloudSdk, ChannelPropertiesAreOnlyTraced)
+{
+    Login();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(LvKitControl("property iot-nvr-ch1 {\"params\":{\"items\":{\"SubDeviceInfo\":{\"value\":["
+                             "{\"SubDeviceChannel\":\"0020NVR000012\",\"SubDeviceState\":3}]}}}}"));
+    ASSERT_TRUE(LvKitControl("status iot-cam 3"));
+    const bool marked = g_status.Wait(1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(marked);
+    const auto items = g_status.Items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].deviceId, "0010CAM00001");
+    EXPECT_NE(log.find("CChannel::onPropertyChange:: iotid = iot-nvr-ch1 id = 0020NVR000011 params:{"),
+              std::string::npos)
+        << log;
+}
+
 TEST_F(CloudSdk, EventsBecomeRecords)
 {
     Login();

@@ -13,8 +13,10 @@
 #include "RealtimeTable.h"
 #include "SearchCondLeftWidget.h"
 #include "buttons/CPicLabel.h"
+#include "calendar/HCalendarWidget.h"
 #include "buttons/LayoutPushButton.h"
 #include "buttons/MyPushButton.h"
+#include "picturebuttons/PushButton.h"
 #include "support/ResourceFixture.h"
 #include "support/face_terminal_peer.h"
 
@@ -178,6 +180,23 @@ TEST_F(GatePages, PickingARowPausesThePanel)
     EXPECT_EQ(panel->nameText(), "李四");
 }
 
+// The panel's three parts fill its height: the captions' rows take the room left below the
+// pictures, so the last caption reaches down to the panel's margin.
+TEST_F(GatePages, ThePanelsCaptionsFillTheRoomBelowThePictures)
+{
+    RealtimeLeftShow panel;
+    panel.resize(260, 900);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QLabel* last = nullptr;
+    for (QLabel* label : panel.findChildren<QLabel*>()) {
+        if (label->text() == "IC Number: ")
+            last = label;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->geometry().bottom(), panel.height() - 10 - 1);
+}
+
 TEST_F(GatePages, TicksStartAndStopThePushesAndPushesBecomeRows)
 {
     GateGuardRealtime live;
@@ -238,11 +257,18 @@ TEST_F(GateQuery, TheSpanIsKeptAndPaged)
     EXPECT_EQ(right->table()->item(0, 0)->text(), "1");
     EXPECT_EQ(right->table()->item(0, 1)->text(),
               QDateTime(QDate::currentDate(), QTime(10, 3)).toString("yyyy-MM-dd hh:mm:ss"));
-    // The terminal was asked for the window too.
-    bool windowed = false;
-    for (const std::string& l : peer->requests())
-        windowed |= l.find("/findRecords") != std::string::npos && l.find("startTime=0") == std::string::npos;
-    EXPECT_TRUE(windowed);
+    // The terminal was asked without a window; the span was applied here.
+    int asked = 0;
+    int windowed = 0;
+    for (const std::string& l : peer->requests()) {
+        if (l.find("/findRecords") == std::string::npos)
+            continue;
+        ++asked;
+        if (l.find("startTime=0&endTime=0") == std::string::npos)
+            ++windowed;
+    }
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(windowed, 0);
 
     right->pageButton(3)->click();
     EXPECT_EQ(right->statusLabel()->text(), "page 3 of 3, total 33");
@@ -262,6 +288,31 @@ TEST_F(GateQuery, TheSpanIsKeptAndPaged)
     right->pageButton(1)->click();
     EXPECT_EQ(right->pageSizeEdit()->text(), "16") << "an empty page size is restored";
     EXPECT_EQ(right->statusLabel()->text(), "page 2 of 3, total 33");
+}
+
+// The calendar opens from its buttons only; a direct call neither opens it nor turns the
+// next chosen date to the other edit.
+TEST_F(GateQuery, TheCalendarFollowsItsButtonsOnly)
+{
+    const QList<HCalendarWidget*> calendars = left->findChildren<HCalendarWidget*>();
+    ASSERT_EQ(calendars.size(), 1);
+    HCalendarWidget* calendar = calendars.first();
+    const QList<PushButton*> buttons = left->findChildren<PushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 2);
+    const QDateTime startBefore = left->startEdit()->dateTime();
+    const QDateTime endBefore = left->endEdit()->dateTime();
+
+    left->popCalenderStart();
+    EXPECT_FALSE(calendar->isVisible());
+    buttons[1]->click(); // the end edit's button
+    EXPECT_TRUE(calendar->isVisible());
+    left->popCalenderStart();
+    const QDateTime chosen(QDate(2020, 5, 6), QTime(7, 8, 9));
+    emit calendar->clicked(chosen);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(left->endEdit()->dateTime(), chosen);
+    EXPECT_EQ(left->startEdit()->dateTime(), startBefore);
+    EXPECT_NE(endBefore, chosen);
 }
 
 TEST_F(GateQuery, TheConditionsAnswerWithTheirMessages)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -69,6 +70,37 @@ TEST(ReferenceCount, ConcurrentReferencesDeleteExactlyOnce)
     EXPECT_FALSE(deleted);
     EXPECT_EQ(object->Release(), 0);
     EXPECT_TRUE(deleted);
+}
+
+// A running object whose destructor says when its stop has returned.
+class Looping : public IAddRefAble {
+public:
+    explicit Looping(std::promise<void>* stopReturned) : m_stopReturned(stopReturned) {}
+    ~Looping() override
+    {
+        StopThread();
+        m_stopReturned->set_value();
+    }
+    int WorkStep() override { return 0; }
+
+private:
+    std::promise<void>* m_stopReturned;
+};
+
+TEST(ReferenceCount, DestroyingARunningObjectStopsItsLoopByTheFlagAlone)
+{
+    // The stop looks only at whether the loop still runs: it returns once the loop is over,
+    // without waiting for the thread's own end work (its finished handlers) as a join would.
+    std::promise<void> stopReturned;
+    std::future<void> returned = stopReturned.get_future();
+    std::atomic<bool> stopReturnedFirst{false};
+    auto* object = new Looping(&stopReturned);
+    QObject::connect(object, &QThread::finished, [&] {
+        stopReturnedFirst = returned.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    });
+    object->start();
+    delete object;
+    EXPECT_TRUE(stopReturnedFirst.load());
 }
 
 TEST(BoundedText, CopiesAreTerminatedAndCutAtCharacterBoundaries)
