@@ -196,9 +196,8 @@ void SearchCondLeftWidget::slotSearchClicked(bool)
     condition.kind = 0;
     condition.length = -1;
     condition.index = 0;
-    // The terminal is asked without a window: the result panel keeps the span itself, in this
-    // program's local time, whatever clock the terminal keeps. The times still ride along.
-    condition.useTimeRange = 0;
+    // The terminal gets the window too; the result panel still keeps only the span.
+    condition.useTimeRange = 1;
     putTime(condition.startTime, start);
     putTime(condition.endTime, end);
     switch (m_type->currentIndex()) {

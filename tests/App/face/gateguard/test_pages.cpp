@@ -257,18 +257,11 @@ TEST_F(GateQuery, TheSpanIsKeptAndPaged)
     EXPECT_EQ(right->table()->item(0, 0)->text(), "1");
     EXPECT_EQ(right->table()->item(0, 1)->text(),
               QDateTime(QDate::currentDate(), QTime(10, 3)).toString("yyyy-MM-dd hh:mm:ss"));
-    // The terminal was asked without a window; the span was applied here.
-    int asked = 0;
-    int windowed = 0;
-    for (const std::string& l : peer->requests()) {
-        if (l.find("/findRecords") == std::string::npos)
-            continue;
-        ++asked;
-        if (l.find("startTime=0&endTime=0") == std::string::npos)
-            ++windowed;
-    }
-    EXPECT_GT(asked, 0);
-    EXPECT_EQ(windowed, 0);
+    // The terminal was asked for the window too.
+    bool windowed = false;
+    for (const std::string& l : peer->requests())
+        windowed |= l.find("/findRecords") != std::string::npos && l.find("startTime=0") == std::string::npos;
+    EXPECT_TRUE(windowed);
 
     right->pageButton(3)->click();
     EXPECT_EQ(right->statusLabel()->text(), "page 3 of 3, total 33");
