@@ -376,6 +376,35 @@ TEST_F(SetupPagesTest, EmailFieldsAreCheckedAsTyped)
     EXPECT_EQ(form.marker(EmailConfigWidget::Port)->text(), QStringLiteral("*"));
 }
 
+// The form's geometry as the operator sees it: rows 500 pixels wide and 30 apart, the label
+// 80 wide and 10 pixels before its edit, "Cancel" and "Save" at the right, 20 pixels apart.
+TEST_F(SetupPagesTest, EmailFormLaysOutItsRowsAndButtonsAsSpaced)
+{
+    EmailConfigWidget form;
+    form.resize(800, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget* cancel = form.cancelButton();
+    QWidget* save = form.saveButton();
+    EXPECT_EQ(cancel->size(), QSize(70, 22));
+    EXPECT_EQ(save->size(), QSize(70, 22));
+    EXPECT_EQ(save->mapTo(&form, QPoint(0, 0)).x() - (cancel->mapTo(&form, QPoint(0, 0)).x() + cancel->width()), 20);
+    EXPECT_EQ(save->mapTo(&form, QPoint(0, 0)).y(), cancel->mapTo(&form, QPoint(0, 0)).y());
+    const QLineEdit* host = form.edit(EmailConfigWidget::Host);
+    EXPECT_EQ(save->mapTo(&form, QPoint(save->width(), 0)).x(), host->mapTo(&form, QPoint(host->width(), 0)).x());
+    for (int f = 0; f < EmailConfigWidget::FieldCount; ++f) {
+        SCOPED_TRACE(f);
+        QLineEdit* edit = form.edit(f);
+        EXPECT_EQ(edit->height(), 25);
+        EXPECT_EQ(edit->parentWidget()->width(), 500);
+        EXPECT_EQ(edit->placeholderText(), QStringLiteral("Please Input"));
+        if (f > 0) {
+            const QRect above = form.edit(f - 1)->parentWidget()->geometry();
+            EXPECT_EQ(edit->parentWidget()->y() - (above.bottom() + 1), 30);
+        }
+    }
+}
+
 TEST_F(SetupPagesTest, EmailSaveStoresRowOneWithTheSealedPassword)
 {
     EmailConfigWidget form;
