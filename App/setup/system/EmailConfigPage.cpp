@@ -1,8 +1,10 @@
 #include "EmailConfigPage.h"
 
 #include "EmailConfigWidget.h"
+#include "Theme.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 EmailConfigPage::EmailConfigPage(QWidget* parent) : ShadowPop(parent, true)
@@ -49,4 +51,20 @@ void EmailConfigPage::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
     ShadowPop::mouseReleaseEvent(event);
+}
+
+void EmailConfigPage::paintEvent(QPaintEvent* event)
+{
+    // The popup base lays the drop shadow; the panel inside it takes the form's colours, as
+    // the program's other popups of this kind: a 33-pixel title band and a one-pixel frame
+    // in the label colour around a body in the content colour.
+    ShadowPop::paintEvent(event);
+    QPainter painter(this);
+    Theme* theme = Theme::instance();
+    const QRect panel = rect().adjusted(5, 5, -5, -5);
+    painter.fillRect(panel, theme->contentColor());
+    painter.fillRect(QRect(panel.topLeft(), QSize(panel.width(), 33)), theme->labelBgColor());
+    painter.setPen(theme->labelBgColor());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(panel.adjusted(0, 0, -1, -1));
 }

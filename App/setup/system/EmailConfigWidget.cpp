@@ -129,6 +129,9 @@ EmailConfigWidget::EmailConfigWidget(QWidget* parent) : QWidget(parent)
     m_cancel = SetupLook::makeButton(tr("Cancel"), this);
     m_save = SetupLook::makeButton(tr("Save"), this);
     auto* buttons = new QHBoxLayout;
+    // Only the 20 pixels between the two, and Save flush with the edits' right edge.
+    buttons->setSpacing(0);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
     buttons->addWidget(m_cancel);
     buttons->addSpacing(20);

@@ -10,6 +10,7 @@
 #include "GlobalDataCenter.h"
 #include "ProgramDir.h"
 #include "SetupPrompt.h"
+#include "Theme.h"
 #include "archive/ConfigArchiveFormat.h"
 #include "archive/ProgramDatabases.h"
 #include "basedata/BaseDataDatabase.h"
@@ -66,6 +67,16 @@ protected:
     static void SetUpTestSuite()
     {
         folder = shelltest::makeMainWindowFolder();
+        // Distinct theme colours, so that a page drawn in the wrong one shows.
+        QDir(folder->path()).mkpath(QStringLiteral("Theme"));
+        QFile theme(QDir(folder->path()).filePath(QStringLiteral("Theme/tc.ini")));
+        if (theme.open(QIODevice::WriteOnly))
+            theme.write("[title_color]\nRGB_R=26\nRGB_G=36\nRGB_B=48\n"
+                        "[back_color]\nRGB_R=37\nRGB_G=49\nRGB_B=67\n"
+                        "[content_color]\nRGB_R=45\nRGB_G=58\nRGB_B=80\n"
+                        "[label_bg_color]\nRGB_R=60\nRGB_G=75\nRGB_B=100\n"
+                        "[selected_color]\nRGB_R=30\nRGB_G=140\nRGB_B=230\n");
+        theme.close();
         CCommon::SetNexcoreFactory([] {
             g_nexcore = new RecordingNexcore;
             return g_nexcore;
@@ -365,6 +376,35 @@ TEST_F(SetupPagesTest, EmailFieldsAreCheckedAsTyped)
     EXPECT_EQ(form.marker(EmailConfigWidget::Port)->text(), QStringLiteral("*"));
 }
 
+// The form's geometry as the operator sees it: rows 500 pixels wide and 30 apart, the label
+// 80 wide and 10 pixels before its edit, "Cancel" and "Save" at the right, 20 pixels apart.
+TEST_F(SetupPagesTest, EmailFormLaysOutItsRowsAndButtonsAsSpaced)
+{
+    EmailConfigWidget form;
+    form.resize(800, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget* cancel = form.cancelButton();
+    QWidget* save = form.saveButton();
+    EXPECT_EQ(cancel->size(), QSize(70, 22));
+    EXPECT_EQ(save->size(), QSize(70, 22));
+    EXPECT_EQ(save->mapTo(&form, QPoint(0, 0)).x() - (cancel->mapTo(&form, QPoint(0, 0)).x() + cancel->width()), 20);
+    EXPECT_EQ(save->mapTo(&form, QPoint(0, 0)).y(), cancel->mapTo(&form, QPoint(0, 0)).y());
+    const QLineEdit* host = form.edit(EmailConfigWidget::Host);
+    EXPECT_EQ(save->mapTo(&form, QPoint(save->width(), 0)).x(), host->mapTo(&form, QPoint(host->width(), 0)).x());
+    for (int f = 0; f < EmailConfigWidget::FieldCount; ++f) {
+        SCOPED_TRACE(f);
+        QLineEdit* edit = form.edit(f);
+        EXPECT_EQ(edit->height(), 25);
+        EXPECT_EQ(edit->parentWidget()->width(), 500);
+        EXPECT_EQ(edit->placeholderText(), QStringLiteral("Please Input"));
+        if (f > 0) {
+            const QRect above = form.edit(f - 1)->parentWidget()->geometry();
+            EXPECT_EQ(edit->parentWidget()->y() - (above.bottom() + 1), 30);
+        }
+    }
+}
+
 TEST_F(SetupPagesTest, EmailSaveStoresRowOneWithTheSealedPassword)
 {
     EmailConfigWidget form;
@@ -417,6 +457,45 @@ TEST_F(SetupPagesTest, EmailDialogEndsWithOneAfterSaveAndMinusOneOtherwise)
         QTimer::singleShot(0, &dialog, [&] { emit dialog.signalClose(); });
         EXPECT_EQ(dialog.exec(), -1);
     }
+}
+
+// The dialog's panel is drawn in the form's colours inside the popup's shadow: a title band
+// 33 pixels high and a one-pixel frame in the label colour around a body in the content
+// colour.
+TEST_F(SetupPagesTest, EmailDialogPaintsItsTitleBandBodyAndFrameInTheThemeColours)
+{
+    EmailConfigPage dialog;
+    dialog.resize(600, 600);
+    const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const int w = image.width();
+    const int h = image.height();
+    ASSERT_GE(w, 100);
+    ASSERT_GE(h, 100);
+    Theme* theme = Theme::instance();
+    const QRgb band = theme->labelBgColor().rgb();
+    const QRgb body = theme->contentColor().rgb();
+    ASSERT_NE(band, body);
+    struct Probe
+    {
+        QPoint at;
+        QRgb want;
+        const char* what;
+    };
+    // The form itself starts 50 pixels down and 15 in; the probes of the body lie between
+    // the frame and the form.
+    const Probe probes[] = {
+        {{40, 5}, band, "top frame"},
+        {{40, 6}, band, "top of the title band"},
+        {{40, 37}, band, "last row of the title band"},
+        {{40, 38}, body, "first row of the body"},
+        {{40, 46}, body, "body above the form"},
+        {{8, h / 2}, body, "body left of the form"},
+        {{w - 9, h / 2}, body, "body right of the form"},
+        {{5, h / 2}, band, "left frame"},
+        {{w - 6, h / 2}, band, "right frame"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(image.pixel(p.at) | 0xff000000u, p.want | 0xff000000u) << p.what;
 }
 
 TEST(EmailDialogInterface, MetaObjectHasItsTwoPrivateSlotsAfterThePopupBase)

@@ -16,7 +16,8 @@ AccountDialog::AccountDialog(QWidget* parent)
     m_titleLabel = new QLabel(this);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setStyleSheet(QStringLiteral("QLabel{ background:transparent; color:white; font-size:12px; }"));
-    m_titleLabel->setFixedSize(200, 24);
+    // As high as the title band, so that its centred text sits in the band's middle.
+    m_titleLabel->setFixedSize(200, 30);
     m_closeButton = new QPushButton(this);
     m_closeButton->setFixedSize(20, 20);
     m_closeButton->setCursor(Qt::PointingHandCursor);
@@ -76,7 +77,7 @@ void AccountDialog::paintEvent(QPaintEvent*)
 void AccountDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    m_titleLabel->move((width() - m_titleLabel->width()) / 2, 8);
+    m_titleLabel->move((width() - m_titleLabel->width()) / 2, 5);
     // Inside the title band, at its right end, where it can always be reached.
     m_closeButton->move(width() - 5 - 6 - m_closeButton->width(), 10);
     m_closeButton->raise();

@@ -427,6 +427,13 @@ TEST_F(AccountsTest, WindowTitleStripAndDialogCloseButtons)
         dialog->show();
         const QRect band(5, 5, dialog->width() - 10, 30);
         EXPECT_TRUE(band.contains(dialog->closeButton()->geometry())) << dialog->width();
+        // The title stands at the band's top, centred across the dialog, and fills the band's
+        // height so its text sits in the band's middle.
+        const QRect title = dialog->titleLabel()->geometry();
+        EXPECT_EQ(title.y(), 5) << dialog->width();
+        EXPECT_EQ(title.x() + title.width() / 2, dialog->width() / 2) << dialog->width();
+        EXPECT_TRUE(band.contains(title)) << dialog->width();
+        EXPECT_EQ(dialog->titleLabel()->alignment(), Qt::AlignCenter);
         dialog->hide();
     }
 }
