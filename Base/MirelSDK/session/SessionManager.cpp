@@ -504,8 +504,10 @@ int CSessionManager::FaceQuery(int64_t h, const char* personId, Mrl_FaceInfo* ou
 {
     if (!personId || !out || !count) return Fail(MRL_ERR_ARGUMENT);
     const int32_t capacity = *count;
-    return RunCommand(h, [&](const std::string& pw) { return FaceFind(pw, personId); },
-                      [&](const Reply& r) { *count = ReadFaces(r, out, capacity); });
+    bool tooSmall = false;
+    const int ok = RunCommand(h, [&](const std::string& pw) { return FaceFind(pw, personId); },
+                              [&](const Reply& r) { *count = ReadFaces(r, out, capacity, &tooSmall); });
+    return ok && tooSmall ? Fail(MRL_ERR_BUFFER) : ok;
 }
 
 int CSessionManager::RecordsQuery(int64_t h, const Mrl_RecordQuery* query, Mrl_RecordPage* page,

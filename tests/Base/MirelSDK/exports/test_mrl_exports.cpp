@@ -156,7 +156,9 @@ TEST_F(MrlExports, LoginStepsReportWhereAndWhy)
     };
     const int closed = free_port("127.0.0.42");
     const std::vector<Case> cases = {
-        {"no address", "terminal.example", 0, "", 0, 3000, 1, MRL_ERR_EXCHANGE},
+        {"not an address", "bad host", 0, "", 0, 3000, 1, MRL_ERR_EXCHANGE},
+        {"a name that does not resolve", "no-such-terminal.invalid", 0, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
+        {"network unreachable", "224.0.0.1", 0, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
         {"closed port", "127.0.0.42", closed, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
         {"never answers", "127.0.0.42", 0, "/getDeviceKey never", 0, 300, 1, MRL_ERR_NO_REPLY},
         {"closes without reply", "127.0.0.42", 0, "/getDeviceKey close", 0, 3000, 1, MRL_ERR_NO_REPLY},
@@ -514,6 +516,49 @@ TEST_F(MrlExports, ALoginDuringTheSameTerminalsLogoutMakesASessionOfItsOwn)
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_NO_SESSION);
     t.command("fault /setDeviceHeartBeat none");
     EXPECT_EQ(Mrl_Logout(second), 1);
+}
+
+// The caller sizes its feature buffers by a first query; a terminal whose second answer names
+// a longer feature must not get it written past them: the query fails with "buffer too small"
+// and says how long the feature now is, and a feature that still fits is copied.
+TEST_F(MrlExports, AFaceQueryWritesNoFeaturePastTheBufferItsFirstAnswerSized)
+{
+    FaceTerminalPeer t("127.0.0.48");
+    ASSERT_TRUE(t.ok());
+    ASSERT_EQ(Mrl_Init("127.0.0.1", free_port()), 1);
+    int32_t step = -1;
+    const int64_t h = Mrl_Login("127.0.0.48", t.port(), "", t.password().c_str(), &step, 0, 3000);
+    ASSERT_GT(h, 0);
+    Mrl_FaceInfo faces[2] = {};
+    int32_t count = 2;
+    ASSERT_EQ(Mrl_FaceQuery(h, "7", faces, &count), 1);
+    ASSERT_EQ(count, 2);
+    ASSERT_EQ(faces[0].dataLength, 10);
+    ASSERT_EQ(faces[1].dataLength, 11);
+    std::vector<unsigned char> first(11, 0xAA), second(12, 0xAA);
+    faces[0].data = first.data();
+    faces[1].data = second.data();
+
+    ASSERT_EQ(t.command("feature 4096"), "DONE feature 4096");
+    count = 2;
+    EXPECT_EQ(Mrl_FaceQuery(h, "7", faces, &count), 0);
+    EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_BUFFER);
+    EXPECT_EQ(faces[0].dataLength, 4096);
+    EXPECT_EQ(faces[1].dataLength, 4097);
+    EXPECT_EQ(first, std::vector<unsigned char>(11, 0xAA));
+    EXPECT_EQ(second, std::vector<unsigned char>(12, 0xAA));
+
+    // One that shrank fits the buffer sized for the longer one.
+    ASSERT_EQ(t.command("feature 5"), "DONE feature 5");
+    faces[0].dataLength = 10;
+    faces[1].dataLength = 11;
+    count = 2;
+    ASSERT_EQ(Mrl_FaceQuery(h, "7", faces, &count), 1);
+    EXPECT_EQ(faces[0].dataLength, 5);
+    EXPECT_EQ(faces[1].dataLength, 6);
+    EXPECT_STREQ(reinterpret_cast<char*>(first.data()), "FFFFF");
+    EXPECT_STREQ(reinterpret_cast<char*>(second.data()), "FFFFFF");
+    EXPECT_EQ(Mrl_Logout(h), 1);
 }
 
 }  // namespace
