@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <chrono>
@@ -21,6 +22,7 @@
 
 #include "MirelSDK.h"
 #include "support/face_terminal_peer.h"
+#include "support/scripted_http_peer.h"
 
 extern "C" int64_t c_host_login(const char* ip, int32_t port, const char* password, int32_t* failStep, int32_t push);
 extern "C" int c_host_sync_and_read_key(int64_t handle, char* key, int32_t keyLength);
@@ -72,7 +74,20 @@ std::string curl(const std::string& args) { return run("curl -s -m 5 -w ' %{http
 
 class MrlExports : public ::testing::Test {
 protected:
-    void TearDown() override { Mrl_UnInit(); }
+    // The test's terminal on an address of its own; the tear-down ends it, whatever failed.
+    FaceTerminalPeer& terminal()
+    {
+        terminal_ = std::make_unique<FaceTerminalPeer>(mirel_test::free_loopback_address());
+        return *terminal_;
+    }
+    void TearDown() override
+    {
+        Mrl_UnInit();
+        terminal_.reset();
+    }
+
+private:
+    std::unique_ptr<FaceTerminalPeer> terminal_;
 };
 
 TEST(MrlSymbols, OnlyTheThirtySixMrlFunctionsAreExported)
@@ -479,15 +494,16 @@ namespace {
 // made meanwhile must become a session of its own, not the one the logout is deleting.
 TEST_F(MrlExports, ALoginDuringTheSameTerminalsLogoutMakesASessionOfItsOwn)
 {
-    FaceTerminalPeer t("127.0.0.47");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init("127.0.0.1", free_port()), 1);
     int32_t step = -1;
-    const int64_t first = Mrl_Login("127.0.0.47", t.port(), "", t.password().c_str(), &step, 1, 3000);
+    const int64_t first = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 1, 3000);
     ASSERT_GT(first, 0);
     ASSERT_EQ(t.command("fault /setDeviceHeartBeat silent"), "DONE fault /setDeviceHeartBeat silent");
     const size_t before = t.requests().size();
-    std::thread logout([&] { EXPECT_EQ(Mrl_Logout(first), 1); });
+    // Joined whatever an assertion below does, so a failure ends the test, not the program.
+    mirel_test::JoiningThread logout([&] { EXPECT_EQ(Mrl_Logout(first), 1); });
     // Once the switch-off has reached the terminal, the logout is waiting on it.
     auto switchOffSent = [&] {
         const std::vector<std::string> r = t.requests();
@@ -504,7 +520,7 @@ TEST_F(MrlExports, ALoginDuringTheSameTerminalsLogoutMakesASessionOfItsOwn)
         for (const std::string& r : t.requests()) n += r.find("/getDeviceKey") != std::string::npos;
         return n;
     }();
-    const int64_t second = Mrl_Login("127.0.0.47", t.port(), "", t.password().c_str(), &step, 0, 3000);
+    const int64_t second = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000);
     logout.join();
     size_t keyRequestsAfter = 0;
     for (const std::string& r : t.requests()) keyRequestsAfter += r.find("/getDeviceKey") != std::string::npos;
@@ -523,11 +539,11 @@ TEST_F(MrlExports, ALoginDuringTheSameTerminalsLogoutMakesASessionOfItsOwn)
 // and says how long the feature now is, and a feature that still fits is copied.
 TEST_F(MrlExports, AFaceQueryWritesNoFeaturePastTheBufferItsFirstAnswerSized)
 {
-    FaceTerminalPeer t("127.0.0.48");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init("127.0.0.1", free_port()), 1);
     int32_t step = -1;
-    const int64_t h = Mrl_Login("127.0.0.48", t.port(), "", t.password().c_str(), &step, 0, 3000);
+    const int64_t h = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000);
     ASSERT_GT(h, 0);
     Mrl_FaceInfo faces[2] = {};
     int32_t count = 2;
