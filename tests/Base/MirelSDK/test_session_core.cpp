@@ -72,15 +72,15 @@ struct Core {
 
 TEST(KeepAlive, PollsReportsAndRepeats)
 {
-    FaceTerminalPeer pushing("127.0.0.61");
-    FaceTerminalPeer polled("127.0.0.62");
+    FaceTerminalPeer pushing(mirel_test::free_loopback_address());
+    FaceTerminalPeer polled(mirel_test::free_loopback_address());
     ASSERT_TRUE(pushing.ok() && polled.ok());
     Core core;
     ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
     core.m->SetDisconnectCallback(on_disconnect, 31);
     int32_t step = -1;
-    const int64_t a = core.m->Login("127.0.0.61", pushing.port(), pushing.password().c_str(), &step, 1, 3000);
-    const int64_t b = core.m->Login("127.0.0.62", polled.port(), polled.password().c_str(), &step, 0, 3000);
+    const int64_t a = core.m->Login(pushing.address().c_str(), pushing.port(), pushing.password().c_str(), &step, 1, 3000);
+    const int64_t b = core.m->Login(polled.address().c_str(), polled.port(), polled.password().c_str(), &step, 0, 3000);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, a);
     EXPECT_EQ(pushing.count("/setDeviceHeartBeat"), 1u);
@@ -114,35 +114,35 @@ TEST(KeepAlive, PollsReportsAndRepeats)
     core.clock->now += 5;
     core.m->OnHeartbeat("deviceKey=" + pushing.deviceKey(), "127.0.0.99");
     EXPECT_EQ(core.lastContact(a), before);
-    core.m->OnHeartbeat("deviceKey=" + pushing.deviceKey(), "127.0.0.61");
+    core.m->OnHeartbeat("deviceKey=" + pushing.deviceKey(), pushing.address().c_str());
     EXPECT_EQ(core.lastContact(a), core.clock->now.load());
     EXPECT_EQ(core.m->UnInit(), 1);
 }
 
 TEST(Pushes, RecognitionRefreshesButReachesOnlyListeningSessions)
 {
-    FaceTerminalPeer first("127.0.0.63");
-    FaceTerminalPeer second("127.0.0.64");
+    FaceTerminalPeer first(mirel_test::free_loopback_address());
+    FaceTerminalPeer second(mirel_test::free_loopback_address());
     ASSERT_TRUE(first.ok() && second.ok());
     Core core;
     ASSERT_EQ(core.m->Init(nullptr, 0), 1);
     core.m->SetEventCallback(on_event, 0);
     int32_t step = -1;
-    const int64_t a = core.m->Login("127.0.0.63", first.port(), first.password().c_str(), &step, 0, 3000);
-    const int64_t b = core.m->Login("127.0.0.64", second.port(), second.password().c_str(), &step, 0, 3000);
+    const int64_t a = core.m->Login(first.address().c_str(), first.port(), first.password().c_str(), &step, 0, 3000);
+    const int64_t b = core.m->Login(second.address().c_str(), second.port(), second.password().c_str(), &step, 0, 3000);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     // Both terminals have the same key; a push counts for the one it came from.
     const std::string body = "{\"deviceKey\":\"" + first.deviceKey() + "\",\"personId\":\"p\"}";
     core.clock->now += 50;
-    core.m->OnRecognition(body, "127.0.0.64");
+    core.m->OnRecognition(body, second.address().c_str());
     EXPECT_EQ(core.lastContact(b), core.clock->now.load());
     EXPECT_EQ(core.lastContact(a), core.clock->now.load() - 50);
     {
         std::lock_guard<std::mutex> lk(g_reports.m);
         EXPECT_TRUE(g_reports.events.empty());  // not listening
     }
-    core.m->OnRecognition("not json", "127.0.0.64");
+    core.m->OnRecognition("not json", second.address().c_str());
     core.m->OnRecognition(body, "127.0.0.200");
     EXPECT_EQ(core.lastContact(b), core.clock->now.load());
     EXPECT_EQ(core.m->UnInit(), 1);
@@ -151,14 +151,14 @@ TEST(Pushes, RecognitionRefreshesButReachesOnlyListeningSessions)
 
 TEST(UnInit, TerminalsThatStoppedAnsweringDoNotHoldItForEver)
 {
-    FaceTerminalPeer first("127.0.0.65");
-    FaceTerminalPeer second("127.0.0.66");
+    FaceTerminalPeer first(mirel_test::free_loopback_address());
+    FaceTerminalPeer second(mirel_test::free_loopback_address());
     ASSERT_TRUE(first.ok() && second.ok());
     Core core;
     ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
     int32_t step = -1;
-    const int64_t a = core.m->Login("127.0.0.65", first.port(), first.password().c_str(), &step, 1, 3000);
-    const int64_t b = core.m->Login("127.0.0.66", second.port(), second.password().c_str(), &step, 1, 3000);
+    const int64_t a = core.m->Login(first.address().c_str(), first.port(), first.password().c_str(), &step, 1, 3000);
+    const int64_t b = core.m->Login(second.address().c_str(), second.port(), second.password().c_str(), &step, 1, 3000);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     ASSERT_EQ(core.m->StartListen(a), 1);

@@ -156,7 +156,7 @@ TEST_F(MrlExports, LifeCycleAndTheListenGate)
 
 TEST_F(MrlExports, LoginStepsReportWhereAndWhy)
 {
-    FaceTerminalPeer t("127.0.0.42");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init("127.0.0.1", free_port()), 1);
     struct Case {
@@ -169,20 +169,20 @@ TEST_F(MrlExports, LoginStepsReportWhereAndWhy)
         int step;
         int code;
     };
-    const int closed = free_port("127.0.0.42");
+    const int closed = free_port(t.address().c_str());
     const std::vector<Case> cases = {
         {"not an address", "bad host", 0, "", 0, 3000, 1, MRL_ERR_EXCHANGE},
         {"a name that does not resolve", "no-such-terminal.invalid", 0, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
         {"network unreachable", "224.0.0.1", 0, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
-        {"closed port", "127.0.0.42", closed, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
-        {"never answers", "127.0.0.42", 0, "/getDeviceKey never", 0, 300, 1, MRL_ERR_NO_REPLY},
-        {"closes without reply", "127.0.0.42", 0, "/getDeviceKey close", 0, 3000, 1, MRL_ERR_NO_REPLY},
-        {"not JSON", "127.0.0.42", 0, "/getDeviceKey nonjson", 0, 3000, 1, MRL_ERR_RESULT},
-        {"HTTP 500 with JSON", "127.0.0.42", 0, "/getDeviceKey http500", 0, 3000, 1, MRL_ERR_RESULT},
-        {"password result 0", "127.0.0.42", 0, "/setPassWord result0", 0, 3000, 2, MRL_ERR_RESULT},
-        {"password refused", "127.0.0.42", 0, "/setPassWord successfalse", 0, 3000, 2, MRL_ERR_NOT_SUCCESS},
-        {"heartbeat refused", "127.0.0.42", 0, "/setDeviceHeartBeat successfalse", 1, 3000, 3, MRL_ERR_NOT_SUCCESS},
-        {"heartbeat not JSON", "127.0.0.42", 0, "/setDeviceHeartBeat nonjson", 1, 3000, 3, MRL_ERR_RESULT},
+        {"closed port", t.address().c_str(), closed, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
+        {"never answers", t.address().c_str(), 0, "/getDeviceKey never", 0, 300, 1, MRL_ERR_NO_REPLY},
+        {"closes without reply", t.address().c_str(), 0, "/getDeviceKey close", 0, 3000, 1, MRL_ERR_NO_REPLY},
+        {"not JSON", t.address().c_str(), 0, "/getDeviceKey nonjson", 0, 3000, 1, MRL_ERR_RESULT},
+        {"HTTP 500 with JSON", t.address().c_str(), 0, "/getDeviceKey http500", 0, 3000, 1, MRL_ERR_RESULT},
+        {"password result 0", t.address().c_str(), 0, "/setPassWord result0", 0, 3000, 2, MRL_ERR_RESULT},
+        {"password refused", t.address().c_str(), 0, "/setPassWord successfalse", 0, 3000, 2, MRL_ERR_NOT_SUCCESS},
+        {"heartbeat refused", t.address().c_str(), 0, "/setDeviceHeartBeat successfalse", 1, 3000, 3, MRL_ERR_NOT_SUCCESS},
+        {"heartbeat not JSON", t.address().c_str(), 0, "/setDeviceHeartBeat nonjson", 1, 3000, 3, MRL_ERR_RESULT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,30 +202,30 @@ TEST_F(MrlExports, LoginStepsReportWhereAndWhy)
     // The terminal's port closed: refused at once, no reply.
     ASSERT_EQ(t.command("http down"), "DONE http down");
     int32_t downStep = -1;
-    EXPECT_EQ(Mrl_Login("127.0.0.42", t.port(), "", t.password().c_str(), &downStep, 0, 60000), 0);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &downStep, 0, 60000), 0);
     EXPECT_EQ(downStep, 1);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_NO_REPLY);
     ASSERT_EQ(t.command("http up"), "DONE http up");
     // A wrong password fails at the key step.
     int32_t step = -1;
-    EXPECT_EQ(Mrl_Login("127.0.0.42", t.port(), "", "wrong", &step, 0, 3000), 0);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", "wrong", &step, 0, 3000), 0);
     EXPECT_EQ(step, 1);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_NOT_SUCCESS);
     // Null texts are refused before anything is sent.
     const size_t before = t.requests().size();
     EXPECT_EQ(Mrl_Login(nullptr, t.port(), "", "x", &step, 0, 3000), 0);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_ARGUMENT);
-    EXPECT_EQ(Mrl_Login("127.0.0.42", t.port(), "", nullptr, &step, 0, 3000), 0);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", nullptr, &step, 0, 3000), 0);
     EXPECT_EQ(t.requests().size(), before);
 }
 
 TEST_F(MrlExports, SessionsCommandsAndCounts)
 {
-    FaceTerminalPeer t("127.0.0.43");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init(nullptr, 0), 1);
     int32_t step = -1;
-    const int64_t h = c_host_login("127.0.0.43", t.port(), t.password().c_str(), &step, 1);
+    const int64_t h = c_host_login(t.address().c_str(), t.port(), t.password().c_str(), &step, 1);
     ASSERT_GE(h, 10000);
     EXPECT_EQ(step, 0);
     char key[128];
@@ -236,11 +236,11 @@ TEST_F(MrlExports, SessionsCommandsAndCounts)
     // The same address and password again: the same session, nothing sent, failStep untouched.
     const size_t sent = t.requests().size();
     step = 55;
-    EXPECT_EQ(Mrl_Login("127.0.0.43", t.port(), "", t.password().c_str(), &step, 0, 3000), h);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000), h);
     EXPECT_EQ(step, 55);
     EXPECT_EQ(t.requests().size(), sent);
     // Another password for it is checked by the key step.
-    EXPECT_EQ(Mrl_Login("127.0.0.43", t.port(), "", "other", &step, 0, 3000), 0);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", "other", &step, 0, 3000), 0);
     EXPECT_EQ(step, 1);
     EXPECT_EQ(t.requests().size(), sent + 1);
 
@@ -408,13 +408,13 @@ TEST_F(MrlExports, TheListenerAnswersOnItsAddressOnly)
 
 TEST_F(MrlExports, PushesReachTheirSessionFromItsAddressOnly)
 {
-    FaceTerminalPeer t("127.0.0.44");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     const int port = free_port();
     ASSERT_EQ(Mrl_Init("127.0.0.1", port), 1);
     Mrl_SetEventCallback(on_event, 77);
     int32_t step = -1;
-    const int64_t h = Mrl_Login("127.0.0.44", t.port(), "", t.password().c_str(), &step, 0, 3000);
+    const int64_t h = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000);
     ASSERT_GE(h, 10000);
     ASSERT_EQ(Mrl_GetDeviceInfo(h, on_heartbeat, 88), 1);
     EXPECT_NE(t.requests().back().find("http://127.0.0.1:" + std::to_string(port) + "/heartbeat"), std::string::npos);
@@ -432,7 +432,7 @@ TEST_F(MrlExports, PushesReachTheirSessionFromItsAddressOnly)
         const Mrl_DeviceInfoRecord& j = g_seen.heartbeats[0];
         EXPECT_STREQ(j.deviceKey, t.deviceKey().c_str());
         EXPECT_EQ(j.time, 1700000123);
-        EXPECT_STREQ(j.ip, "127.0.0.44");
+        EXPECT_STREQ(j.ip, t.address().c_str());
         EXPECT_EQ(j.faceCount, 7);
         EXPECT_STREQ(j.version, "V1.2");
         const Mrl_DeviceInfoRecord& f = g_seen.heartbeats[1];
@@ -472,9 +472,10 @@ TEST_F(MrlExports, PushesReachTheirSessionFromItsAddressOnly)
     const std::string elsewhere = "ftp://127.0.0.1:" + std::to_string(t.ftpPort()) + "/pics/event.jpg";
     EXPECT_EQ(Mrl_DownloadPicture(h, 0, elsewhere.c_str(), (t.folder() + "/x.jpg").c_str()), 0);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_ARGUMENT);
-    EXPECT_EQ(Mrl_DownloadPicture(h, 0, "http://127.0.0.44/pics/event.jpg", (t.folder() + "/x.jpg").c_str()), 0);
+    EXPECT_EQ(Mrl_DownloadPicture(h, 0, ("http://" + t.address() + "/pics/event.jpg").c_str(), (t.folder() + "/x.jpg").c_str()),
+              0);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_ARGUMENT);
-    const std::string missing = "ftp://user:pw@127.0.0.44:" + std::to_string(t.ftpPort()) + "/pics/none.jpg";
+    const std::string missing = "ftp://user:pw@" + t.address() + ":" + std::to_string(t.ftpPort()) + "/pics/none.jpg";
     EXPECT_EQ(Mrl_DownloadPicture(h, 0, missing.c_str(), (t.folder() + "/x.jpg").c_str()), 0);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_PICTURE);
 

@@ -397,6 +397,17 @@ def main():
 
         threading.Thread(target=fifo, daemon=True).start()
     threading.Thread(target=serve_commands, args=(t, sys.stdin), daemon=True).start()
+
+    # A test that dies without ending its peer (a crash, an abort) must not leave the peer
+    # holding its addresses and the test's output pipe: the peer ends once its parent is gone.
+    parent = os.getppid()
+
+    def end_with_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=end_with_parent, daemon=True).start()
     port = httpd.server_address[1]
     print("PORT %d" % port, flush=True)
     print("FTP %d" % t.ftp_port, flush=True)
