@@ -143,6 +143,10 @@ TEST(MemoryPool, ClassesReuseAndLimits)
 
     EXPECT_EQ(CAutoBuffer::CreateAutoBuffer(0, nullptr, true), nullptr);
     EXPECT_EQ(CAutoBuffer::CreateAutoBuffer(-3, nullptr, false), nullptr);
+    // The pool is the process's: whatever earlier users left on the class's free list is
+    // taken and held, so the list is empty when the block below comes back.
+    std::vector<Kx_OS::CRefPtr<CMemeryBlock>> held;
+    while (pool.FreeBlocks(0) > 0) held.push_back(pool.Allocate(64));
     unsigned char* old = nullptr;
     {
         Kx_OS::CRefPtr<CAutoBuffer> b(CAutoBuffer::CreateAutoBufferCopy(5, "hello"));
@@ -177,6 +181,7 @@ TEST(MemoryPool, ClassesReuseAndLimits)
         EXPECT_EQ(adopted->Block(), nullptr);
     }
 
+    held.clear();
     // The free list of a class keeps at most its limit plus one; more blocks are deleted.
     std::vector<Kx_OS::CRefPtr<CMemeryBlock>> many;
     for (int i = 0; i < 10010; ++i) many.push_back(pool.Allocate(64));
