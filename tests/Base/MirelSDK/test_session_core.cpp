@@ -11,6 +11,7 @@
 
 #include "session/SessionManager.h"
 #include "support/face_terminal_peer.h"
+#include "support/scripted_http_peer.h"
 
 namespace {
 
@@ -171,6 +172,38 @@ TEST(UnInit, TerminalsThatStoppedAnsweringDoNotHoldItForEver)
     EXPECT_FALSE(core.m->FindSession(b, nullptr));
     EXPECT_EQ(first.count("/setIdentifyCallBack"), 2u);  // start, then the stop that got no answer
     EXPECT_EQ(second.count("/setIdentifyCallBack"), 2u);
+}
+
+std::atomic<int> g_namedHeartbeats{0};
+void on_named_heartbeat(int64_t, Mrl_DeviceInfoRecord*, int64_t) { ++g_namedHeartbeats; }
+
+// A terminal logged in by its host name pushes from its numeric address: its pushes are its
+// own, and a picture address naming it numerically is its own too.
+TEST(Pushes, ATerminalLoggedInByNameIsKnownByTheAddressItPushesFrom)
+{
+    mirel_test::ScriptedHttpPeer terminal("127.0.0.1", [](int fd, const std::string&) {
+        const std::string body = "{\"result\":1,\"success\":true,\"data\":\"KEY-BY-NAME\"}";
+        mirel_test::ScriptedHttpPeer::write_all(
+            fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    });
+    ASSERT_GT(terminal.port(), 0);
+    Core core;
+    ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
+    int32_t step = -1;
+    const int64_t h = core.m->Login("localhost", terminal.port(), "pw", &step, 0, 3000);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(core.m->GetDeviceInfo(h, on_named_heartbeat, 0), 1);
+    core.m->OnHeartbeat("deviceKey=KEY-BY-NAME", "127.0.0.9");
+    EXPECT_EQ(g_namedHeartbeats.load(), 0) << "another host's push";
+    core.m->OnHeartbeat("deviceKey=KEY-BY-NAME", "127.0.0.1");
+    EXPECT_EQ(g_namedHeartbeats.load(), 1);
+    // Refused as no picture of its own would be (code 26) only when another host is named;
+    // its own numeric address gets as far as the FTP fetch, which fails here (28).
+    EXPECT_EQ(core.m->DownloadPicture(h, 0, "ftp://127.0.0.9:1/x.jpg", "/tmp/never-written.jpg"), 0);
+    EXPECT_EQ(core.m->GetLastError(), MRL_ERR_ARGUMENT);
+    EXPECT_EQ(core.m->DownloadPicture(h, 0, "ftp://127.0.0.1:1/x.jpg", "/tmp/never-written.jpg"), 0);
+    EXPECT_EQ(core.m->GetLastError(), MRL_ERR_PICTURE);
+    core.m->UnInit();
 }
 
 }  // namespace
