@@ -53,7 +53,14 @@ int HttpRequest(const std::string& url, const std::string& body, std::string* re
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (url.compare(0, 7, "http://") != 0) return kHttpNotStarted;
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    // One handle per thread, reset for every exchange: making a handle (and the machinery a
+    // transfer builds in it) anew for each command costs more than the command itself on
+    // loopback. No connection survives an exchange all the same (FORBID_REUSE).
+    thread_local std::unique_ptr<CURL, EasyDeleter> easy;
+    if (easy)
+        curl_easy_reset(easy.get());
+    else
+        easy.reset(curl_easy_init());
     if (!easy) return kHttpNotStarted;
     CURL* c = easy.get();
 
