@@ -1,6 +1,7 @@
 #include "http/HttpExchange.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
 
 #include <memory>
 #include <mutex>
@@ -27,9 +28,6 @@ size_t take(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-struct EasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -55,14 +53,22 @@ int HttpRequest(const std::string& url, const std::string& body, std::string* re
     if (url.compare(0, 7, "http://") != 0) return kHttpNotStarted;
     // One handle per thread, reset for every exchange: making a handle (and the machinery a
     // transfer builds in it) anew for each command costs more than the command itself on
-    // loopback. No connection survives an exchange all the same (FORBID_REUSE).
-    thread_local std::unique_ptr<CURL, EasyDeleter> easy;
-    if (easy)
-        curl_easy_reset(easy.get());
-    else
-        easy.reset(curl_easy_init());
-    if (!easy) return kHttpNotStarted;
-    CURL* c = easy.get();
+    // loopback. No connection survives an exchange all the same (FORBID_REUSE). The handle is
+    // kept in thread-specific data, which stays usable to the very end of a thread (a logout
+    // run by the library's destruction at exit included) and is cleaned up when it ends.
+    static pthread_key_t handles;
+    static std::once_flag keyOnce;
+    std::call_once(keyOnce, [] { pthread_key_create(&handles, [](void* h) { curl_easy_cleanup(static_cast<CURL*>(h)); }); });
+    CURL* c = static_cast<CURL*>(pthread_getspecific(handles));
+    if (c) {
+        curl_easy_reset(c);
+    } else {
+        c = curl_easy_init();
+        if (!c || pthread_setspecific(handles, c) != 0) {
+            if (c) curl_easy_cleanup(c);
+            return kHttpNotStarted;
+        }
+    }
 
     // The request the terminals expect: Content-Length always (0 for a GET), the form type
     // only with a body, no "Expect: 100-continue" round trip, one connection per exchange.
