@@ -6,6 +6,18 @@ if(ORVANE_SANITIZE AND ORVANE_TSAN)
   message(FATAL_ERROR "ORVANE_SANITIZE and ORVANE_TSAN need build folders of their own")
 endif()
 option(ORVANE_WERROR "Treat warnings as errors" OFF)
+# libFuzzer targets (clang only, in a build folder of their own): every source gets the
+# fuzzer's coverage instrumentation, the fuzz targets link its driver.
+option(ORVANE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(ORVANE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "ORVANE_FUZZ needs clang (CC=clang CXX=clang++)")
+endif()
+if(ORVANE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  # clang links the sanitizers' runtime into executables only; the shared libraries (linked
+  # with --no-undefined) take the shared runtime.
+  add_link_options(-shared-libsan)
+endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Builds MirelSDK's libFuzzer target with clang into build/fuzz-mirel/ (when clang is installed)
-# and, with --run SECONDS, runs it on a copy of its committed corpus.
+# Builds MirelSDK's libFuzzer targets with clang (CMake option ORVANE_FUZZ) into
+# build/fuzz-mirel/ (when clang is installed) and, with --run SECONDS, runs each on a copy of
+# its committed corpus for that long.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 OUT="$ROOT/build/fuzz-mirel"
-SDK="$ROOT/Base/MirelSDK"
 FUZZ="$ROOT/tests/Base/MirelSDK/fuzz"
+TARGETS="push_parsers terminal_replies push_handlers"
 if ! command -v clang++ >/dev/null; then
   echo "build-mirel-fuzzer: clang++ not installed; nothing built"
   exit 0
 fi
-mkdir -p "$OUT"
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I"$SDK" -I"$SDK/include" \
-  $(pkg-config --cflags jsoncpp) "$FUZZ/fuzz_push_parsers.cpp" \
-  "$SDK/protocol/PushParsers.cpp" "$SDK/protocol/TerminalProtocol.cpp" "$SDK/protocol/TextCodecs.cpp" \
-  "$SDK/os/KxOS.cpp" $(pkg-config --libs jsoncpp) -lpthread -o "$OUT/fuzz_push_parsers"
-echo "build-mirel-fuzzer: built $OUT/fuzz_push_parsers"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
+  -DORVANE_FUZZ=ON -DORVANE_BUILD_BENCH=OFF -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" >/dev/null
+cmake --build "$OUT" --parallel 4 --target $(for t in $TARGETS; do printf 'mirel_fuzz_%s ' "$t"; done)
+echo "build-mirel-fuzzer: built $(for t in $TARGETS; do printf '%s/bin/mirel_fuzz_%s ' "$OUT" "$t"; done)"
 if [ "${1:-}" = "--run" ]; then
-  rm -rf "$OUT/corpus" && cp -r "$FUZZ/corpus/push_parsers" "$OUT/corpus"
-  "$OUT/fuzz_push_parsers" -max_total_time="${2:-60}" -max_len=8192 "$OUT/corpus"
+  # The shared libraries take clang's shared sanitizer runtime, which must be loaded first.
+  runtime="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
+  for t in $TARGETS; do
+    rm -rf "$OUT/corpus_$t" && cp -r "$FUZZ/corpus/$t" "$OUT/corpus_$t"
+    LD_PRELOAD="$runtime" ASAN_OPTIONS=detect_leaks=1 \
+      "$OUT/bin/mirel_fuzz_$t" -max_total_time="${2:-60}" -max_len=8192 "$OUT/corpus_$t"
+  done
 fi

@@ -12,7 +12,7 @@ PACKAGES=(
   # libraries of the system
   libqwt-qt5-dev libxlsxwriter-dev libquazip1-qt5-dev libminizip-dev libsdl2-dev
   gsoap libgsoap-dev libjsoncpp-dev libssl-dev libcivetweb-dev
-  libespeak-ng-dev libcurl4-openssl-dev
+  libespeak-ng-dev libcurl4-openssl-dev libmicrohttpd-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # scaling and colour conversion of pictures for the players' X11 windows
   libyuv-dev

@@ -1,26 +1,162 @@
 #include "http/EventHttpServer.h"
 
-#include <civetweb.h>
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstdio>
-#include <mutex>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace mirel {
+
+using Clock = std::chrono::steady_clock;
+
+// One connection as the watchdog sees it: how old, how much came, whether its request is
+// whole (then it waits for its handler and is no longer judged).
+struct CEventHttpServer::Watched {
+    int fd = -1;
+    Clock::time_point since = Clock::now();
+    long long received = 0;
+    bool whole = false;
+    bool closed = false;  // shut down by the watchdog
+};
+
+// One request while it is read, delivered and answered.
+struct CEventHttpServer::Request {
+    MHD_Connection* connection = nullptr;
+    Watched* watched = nullptr;
+    std::string path;
+    std::string body;
+    std::string source;
+    bool tooLarge = false;
+    bool queued = false;
+    bool answered = false;  // its handler has run; the answer below is ready
+    bool dropped = false;   // the listener stops: closed without an answer
+    unsigned status = 0;
+    std::string answer;
+};
+
 namespace {
 
-void send_answer(mg_connection* conn, int status, const char* reason, const std::string& body)
+MHD_Result send_answer(MHD_Connection* c, unsigned status, const std::string& body)
 {
-    mg_printf(conn,
-              "HTTP/1.1 %d %s\r\nServer: Orvane MirelSDK\r\nContent-Type: text/plain\r\nContent-Length: %zu\r\n"
-              "Connection: close\r\n\r\n",
-              status, reason, body.size());
-    mg_write(conn, body.data(), body.size());
+    MHD_Response* r = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!r) return MHD_NO;
+    MHD_add_response_header(r, "Server", "Orvane MirelSDK");
+    MHD_add_response_header(r, "Content-Type", "text/plain");
+    MHD_add_response_header(r, "Connection", "close");
+    const MHD_Result ok = MHD_queue_response(c, status, r);
+    MHD_destroy_response(r);
+    return ok;
 }
 
-// Civetweb's own diagnostics (a bind failure among them) are the owner's to report.
-int quiet_log(const mg_connection*, const char*) { return 1; }
+std::string source_of(MHD_Connection* c)
+{
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!info || !info->client_addr) return std::string();
+    char text[INET6_ADDRSTRLEN] = {};
+    const sockaddr* a = info->client_addr;
+    if (a->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+    else if (a->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+// libmicrohttpd's own diagnostics (a bind failure among them) are the owner's to report.
+void quiet_log(void*, const char*, va_list) {}
 
 }  // namespace
+
+struct ServerCallbacks {
+    static void connection(void* self, MHD_Connection* c, void** socketContext, MHD_ConnectionNotificationCode code)
+    {
+        auto* server = static_cast<CEventHttpServer*>(self);
+        std::lock_guard<std::mutex> lk(server->m_);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto* w = new CEventHttpServer::Watched;
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+            w->fd = info ? info->connect_fd : -1;
+            *socketContext = w;
+            server->open_[c] = w;
+        } else {
+            // Called before the descriptor is closed: the watchdog never touches it after this.
+            server->open_.erase(c);
+            delete static_cast<CEventHttpServer::Watched*>(*socketContext);
+            *socketContext = nullptr;
+        }
+    }
+
+    static MHD_Result request(void* self, MHD_Connection* c, const char* url, const char*, const char*,
+                              const char* data, size_t* size, void** context)
+    {
+        auto* server = static_cast<CEventHttpServer*>(self);
+        auto* r = static_cast<CEventHttpServer::Request*>(*context);
+        if (!r) {
+            r = new CEventHttpServer::Request;
+            r->connection = c;
+            r->path = url ? url : "";
+            r->source = source_of(c);
+            const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+            r->watched = info ? static_cast<CEventHttpServer::Watched*>(info->socket_context) : nullptr;
+            const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+            if (length && std::strtoll(length, nullptr, 10) > CEventHttpServer::kMaxBody) r->tooLarge = true;
+            *context = r;
+            // Refused before its body is read; the connection closes after the answer.
+            return r->tooLarge ? send_answer(c, 413, "Request body too large") : MHD_YES;
+        }
+        if (*size > 0) {
+            if (r->watched) {
+                std::lock_guard<std::mutex> lk(server->m_);
+                r->watched->received += static_cast<long long>(*size);
+            }
+            if (r->tooLarge) {
+                *size = 0;
+                return MHD_YES;
+            }
+            if (static_cast<long long>(r->body.size() + *size) > CEventHttpServer::kMaxBody) {
+                // A chunked body past the cap.
+                r->tooLarge = true;
+                r->body.clear();
+                *size = 0;
+                return send_answer(c, 413, "Request body too large");
+            }
+            r->body.append(data, *size);
+            *size = 0;
+            return MHD_YES;
+        }
+        // The whole request is in (or it was answered already and MHD asks again).
+        if (r->tooLarge) return MHD_YES;
+        const bool heartbeat = r->path == "/heartbeat";
+        const bool attendance = r->path == "/attendance";
+        if (!heartbeat && !attendance) return send_answer(c, 404, "Not found");
+        std::unique_lock<std::mutex> lk(server->m_);
+        if (r->dropped) return MHD_NO;
+        if (r->answered) {
+            lk.unlock();
+            return send_answer(c, r->status, r->answer);
+        }
+        if (r->queued) return MHD_YES;
+        if (server->stopping_) return MHD_NO;
+        r->queued = true;
+        if (r->watched) r->watched->whole = true;
+        // Suspended before the delivery thread can see it, so its resume always comes after.
+        MHD_suspend_connection(c);
+        server->complete_.push_back(r);
+        lk.unlock();
+        server->wake_.notify_all();
+        return MHD_YES;
+    }
+
+    static void completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode)
+    {
+        delete static_cast<CEventHttpServer::Request*>(*context);
+        *context = nullptr;
+    }
+};
 
 CEventHttpServer::CEventHttpServer(std::string address, Handler heartbeat, Handler recognition)
     : address_(std::move(address)), heartbeat_(std::move(heartbeat)), recognition_(std::move(recognition))
@@ -31,22 +167,40 @@ CEventHttpServer::~CEventHttpServer() { stop(); }
 
 bool CEventHttpServer::start()
 {
-    if (ctx_) return true;
-    static std::once_flag once;
-    std::call_once(once, [] { mg_init_library(0); });
-    const char* options[] = {"listening_ports", address_.c_str(),
-                             // One worker: pushes are handled one after another, in order.
-                             "num_threads", "1",
-                             "connection_queue", "32",
-                             "listen_backlog", "64",
-                             "request_timeout_ms", "10000",
-                             "enable_keep_alive", "no",
-                             nullptr};
-    mg_callbacks callbacks{};
-    callbacks.log_message = quiet_log;
-    ctx_ = mg_start(&callbacks, this, options);
-    if (!ctx_) return false;
-    mg_set_request_handler(ctx_, "/", &CEventHttpServer::handle, this);
+    if (daemon_) return true;
+    const size_t colon = address_.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::string host = address_.substr(0, colon);
+    const int port = std::atoi(address_.c_str() + colon + 1);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    sockaddr_storage where{};
+    unsigned flags = MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+    if (inet_pton(AF_INET, host.c_str(), &reinterpret_cast<sockaddr_in*>(&where)->sin_addr) == 1) {
+        reinterpret_cast<sockaddr_in*>(&where)->sin_family = AF_INET;
+        reinterpret_cast<sockaddr_in*>(&where)->sin_port = htons(static_cast<uint16_t>(port));
+    } else if (inet_pton(AF_INET6, host.c_str(), &reinterpret_cast<sockaddr_in6*>(&where)->sin6_addr) == 1) {
+        reinterpret_cast<sockaddr_in6*>(&where)->sin6_family = AF_INET6;
+        reinterpret_cast<sockaddr_in6*>(&where)->sin6_port = htons(static_cast<uint16_t>(port));
+        flags |= MHD_USE_IPv6;
+    } else {
+        return false;
+    }
+    if (port <= 0 || port > 65535) return false;
+    stopping_ = false;
+    daemon_ = MHD_start_daemon(
+        flags, static_cast<uint16_t>(port), nullptr, nullptr, &ServerCallbacks::request, this,
+        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&where),
+        MHD_OPTION_EXTERNAL_LOGGER, quiet_log, nullptr,
+        MHD_OPTION_NOTIFY_CONNECTION, &ServerCallbacks::connection, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &ServerCallbacks::completed, this,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerSource,
+        MHD_OPTION_CONNECTION_LIMIT, 1000u,
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(kRequestDeadline.count() / 1000),
+        MHD_OPTION_LISTEN_BACKLOG_SIZE, 128u,
+        MHD_OPTION_END);
+    if (!daemon_) return false;
+    delivery_ = std::thread([this] { deliver(); });
+    watchdog_ = std::thread([this] { watch(); });
     std::printf("Starting httpServer at address : %s\n", address_.c_str());
     std::fflush(stdout);
     return true;
@@ -54,48 +208,79 @@ bool CEventHttpServer::start()
 
 void CEventHttpServer::stop()
 {
-    if (ctx_) {
-        mg_stop(ctx_);
-        ctx_ = nullptr;
+    if (!daemon_) return;
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    // The handler running now finishes; no other starts.
+    if (delivery_.joinable()) delivery_.join();
+    if (watchdog_.joinable()) watchdog_.join();
+    std::vector<MHD_Connection*> waiting;
+    {
+        std::lock_guard<std::mutex> lk(m_);
+        for (Request* r : complete_) {
+            r->dropped = true;
+            waiting.push_back(r->connection);
+        }
+        complete_.clear();
+    }
+    for (MHD_Connection* c : waiting) MHD_resume_connection(c);
+    MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+}
+
+size_t CEventHttpServer::waiting()
+{
+    std::lock_guard<std::mutex> lk(m_);
+    return complete_.size();
+}
+
+void CEventHttpServer::deliver()
+{
+    std::unique_lock<std::mutex> lk(m_);
+    for (;;) {
+        wake_.wait(lk, [this] { return stopping_ || !complete_.empty(); });
+        if (stopping_) return;
+        Request* r = complete_.front();
+        complete_.pop_front();
+        lk.unlock();
+        const bool heartbeat = r->path == "/heartbeat";
+        const Handler& handler = heartbeat ? heartbeat_ : recognition_;
+        if (handler) handler(r->body, r->source);
+        lk.lock();
+        r->status = 200;
+        r->answer = heartbeat ? "OK" : "{\"result\":1,\"success\":true}\n";
+        r->answered = true;
+        MHD_Connection* const c = r->connection;
+        lk.unlock();
+        MHD_resume_connection(c);
+        lk.lock();
     }
 }
 
-int CEventHttpServer::handle(mg_connection* conn, void* self) { return static_cast<CEventHttpServer*>(self)->serve(conn); }
-
-int CEventHttpServer::serve(mg_connection* conn)
+void CEventHttpServer::watch()
 {
-    const mg_request_info* ri = mg_get_request_info(conn);
-    const std::string uri = ri && ri->local_uri ? ri->local_uri : "";
-    const bool heartbeat = uri == "/heartbeat";
-    const bool attendance = uri == "/attendance";
-    if (!heartbeat && !attendance) {
-        send_answer(conn, 404, "Not Found", "Not found");
-        return 404;
-    }
-    if (ri->content_length > kMaxBody) {
-        send_answer(conn, 413, "Payload Too Large", "Request body too large");
-        return 413;
-    }
-    std::string body;
-    char buf[16384];
-    for (;;) {
-        const int n = mg_read(conn, buf, sizeof buf);
-        if (n <= 0) break;
-        body.append(buf, static_cast<size_t>(n));
-        if (static_cast<long long>(body.size()) > kMaxBody) {
-            send_answer(conn, 413, "Payload Too Large", "Request body too large");
-            return 413;
+    std::unique_lock<std::mutex> lk(m_);
+    while (!stopping_) {
+        const Clock::time_point now = Clock::now();
+        for (auto& e : open_) {
+            Watched* w = e.second;
+            if (w->whole || w->closed || w->fd < 0) continue;
+            const auto age = now - w->since;
+            const long long ageMs = std::chrono::duration_cast<std::chrono::milliseconds>(age).count();
+            const bool late = age > kRequestDeadline;
+            // The rate counts the body: a terminal sends a push's head and body together, so
+            // a request with nothing of its body after the grace is as slow as one trickling.
+            const bool slow = age > kRateGrace && w->received * 1000 < kMinBytesPerSecond * ageMs;
+            if (late || slow) {
+                ::shutdown(w->fd, SHUT_RDWR);  // the server sees the end and closes it itself
+                w->closed = true;
+            }
         }
+        wake_.wait_for(lk, std::chrono::milliseconds(100));
     }
-    const std::string source = ri->remote_addr;
-    if (heartbeat) {
-        if (heartbeat_ && !body.empty()) heartbeat_(body, source);
-        send_answer(conn, 200, "OK", "OK");
-    } else {
-        if (recognition_ && !body.empty()) recognition_(body, source);
-        send_answer(conn, 200, "OK", "{\"result\":1,\"success\":true}\n");
-    }
-    return 200;
 }
 
 }  // namespace mirel

@@ -1,12 +1,25 @@
 #pragma once
 // The event listener: takes the terminals' heartbeat and recognition pushes on the configured
-// address only, one request at a time, hands each body with its sender's address to the
-// owner's handler and answers as the protocol says. Stopping joins every thread of it.
+// address only and answers them as the protocol says.
+//
+// Requests are read side by side on the server's own thread (libmicrohttpd), so a sender that
+// trickles its bytes holds no one else up: each request has a deadline for the whole of it, a
+// minimum rate once it has had a moment, and each source address a cap on its open
+// connections. Complete pushes go, in the order they were completed, to one delivery thread
+// that hands them to the owner's handlers one at a time; a push is answered once its handler
+// has returned. Stopping joins every thread of it.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
-struct mg_context;
-struct mg_connection;
+struct MHD_Daemon;
+struct MHD_Connection;
 
 namespace mirel {
 
@@ -16,6 +29,13 @@ public:
 
     // The largest push body taken; a larger one is answered 413 and dropped.
     static constexpr long long kMaxBody = 4ll << 20;
+    // A request still incomplete this long after its connection came is closed unanswered.
+    static constexpr std::chrono::milliseconds kRequestDeadline{10000};
+    // From this age on, a request must have come at least this fast (bytes per second).
+    static constexpr std::chrono::milliseconds kRateGrace{2000};
+    static constexpr long long kMinBytesPerSecond = 1024;
+    // Open connections one source address may hold; more are refused at once.
+    static constexpr unsigned kConnectionsPerSource = 8;
 
     CEventHttpServer(std::string address, Handler heartbeat, Handler recognition);
     ~CEventHttpServer();
@@ -26,15 +46,29 @@ public:
     bool start();
     void stop();
     const std::string& address() const { return address_; }
+    // Complete pushes waiting for their turn at the handlers.
+    size_t waiting();
+
+    struct Request;
+    struct Watched;
 
 private:
-    static int handle(mg_connection* conn, void* self);
-    int serve(mg_connection* conn);
+    friend struct ServerCallbacks;
+    void deliver();
+    void watch();
 
     std::string address_;
     Handler heartbeat_;
     Handler recognition_;
-    mg_context* ctx_ = nullptr;
+    MHD_Daemon* daemon_ = nullptr;
+
+    std::mutex m_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::deque<Request*> complete_;             // waiting for their handler, oldest first
+    std::map<MHD_Connection*, Watched*> open_;  // every open connection, for the watchdog
+    std::thread delivery_;
+    std::thread watchdog_;
 };
 
 }  // namespace mirel

@@ -1,16 +1,21 @@
 #pragma once
-// One HTTP/1.1 exchange with a terminal on the caller's thread. The whole exchange, connect
-// included, ends within `waitMs` milliseconds.
+// One HTTP/1.1 exchange with a terminal on the caller's thread, through libcurl. The whole
+// exchange, connect included, ends within `waitMs` milliseconds (the caller's count of 1 ms
+// polls).
+#include <cstddef>
 #include <string>
 
 namespace mirel {
 
 enum HttpStatus {
     kHttpReply = 0,        // a reply arrived (whatever its status line says)
-    kHttpConnectFailed = -1,
-    kHttpNotStarted = -2,  // the URL names no numeric address, or no socket could be made
-    kHttpNoReply = -3,     // refused, closed without a reply, or out of time
+    kHttpNotStarted = -2,  // the URL is not an http:// address, or no transfer could be made
+    kHttpNoReply = -3,     // the connection failed (refused, unreachable, no such host), closed
+                           // without a whole reply, a reply past the cap, or out of time
 };
+
+// A terminal's reply larger than this is not a reply of this protocol.
+constexpr size_t kMaxReplyBytes = 64u << 20;
 
 // A GET when `body` is empty, else a form POST. The reply's body goes to `reply`.
 int HttpRequest(const std::string& url, const std::string& body, std::string* reply, int waitMs);

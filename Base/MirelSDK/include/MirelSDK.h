@@ -73,7 +73,9 @@ typedef struct Mrl_FaceInfo {
     char personId[128];
     char faceId[128];
     /* Create and update: the picture bytes to upload. Query: a buffer of dataLength + 1 bytes
-     * that receives the feature text, or null to learn dataLength first. */
+     * that receives the feature text, or null to learn dataLength first. A feature longer
+     * than the dataLength passed with a buffer is not copied: the query fails with
+     * MRL_ERR_BUFFER and dataLength holds the length needed. */
     unsigned char* data;
     int32_t dataLength;
     char featureKey[128];

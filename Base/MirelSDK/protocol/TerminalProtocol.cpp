@@ -331,8 +331,9 @@ int32_t ReadPersons(const Reply& r, Mrl_PersonInfo* out, int32_t capacity)
     return 0;
 }
 
-int32_t ReadFaces(const Reply& r, Mrl_FaceInfo* out, int32_t capacity)
+int32_t ReadFaces(const Reply& r, Mrl_FaceInfo* out, int32_t capacity, bool* tooSmall)
 {
+    if (tooSmall) *tooSmall = false;
     const Json::Value& d = r.data();
     if (!d.isArray() || !out) return 0;
     const int32_t n = std::min(static_cast<int32_t>(std::min<Json::ArrayIndex>(d.size(), INT32_MAX)), std::max(capacity, 0));
@@ -344,10 +345,17 @@ int32_t ReadFaces(const Reply& r, Mrl_FaceInfo* out, int32_t capacity)
         copy_text(e, "featureKey", f.featureKey, sizeof f.featureKey);
         copy_text(e, "path", f.path, sizeof f.path);
         const std::string feature = ReadText(e, "feature");
-        // The caller's buffer holds dataLength + 1 bytes when it passes one.
-        const bool fits = feature.size() < INT32_MAX;
-        f.dataLength = fits ? static_cast<int32_t>(feature.size()) : 0;
-        if (f.data && f.dataLength > 0) std::memcpy(f.data, feature.c_str(), feature.size() + 1);
+        const int32_t length = feature.size() < INT32_MAX ? static_cast<int32_t>(feature.size()) : 0;
+        // The caller's buffer holds the dataLength it passed plus one byte: the terminal's
+        // second answer may name a longer feature than its first, which then is not copied.
+        if (f.data && length > 0) {
+            if (length > f.dataLength) {
+                if (tooSmall) *tooSmall = true;
+            } else {
+                std::memcpy(f.data, feature.c_str(), feature.size() + 1);
+            }
+        }
+        f.dataLength = length;
     }
     return n;
 }

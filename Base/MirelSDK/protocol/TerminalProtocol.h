@@ -77,7 +77,10 @@ void ReadPerson(const Json::Value& object, Mrl_PersonInfo* out);
 // Person find: an array (n = min(size, capacity) entries; a null `out` gets the size), or
 // one object (count 1); anything else 0.
 int32_t ReadPersons(const Reply& r, Mrl_PersonInfo* out, int32_t capacity);
-int32_t ReadFaces(const Reply& r, Mrl_FaceInfo* out, int32_t capacity);
+// Face find: up to `capacity` entries. An entry with a `data` buffer (dataLength + 1 bytes, by
+// the dataLength it holds) gets a feature of at most dataLength bytes; a longer one is not
+// copied and sets *tooSmall. Either way dataLength becomes the feature's length.
+int32_t ReadFaces(const Reply& r, Mrl_FaceInfo* out, int32_t capacity, bool* tooSmall = nullptr);
 int32_t ReadRecords(const Reply& r, Mrl_RecordPage* page, Mrl_RecordInfo* out, int32_t capacity);
 void ReadConfig(const Json::Value& object, Mrl_ConfigInfo* out);
 

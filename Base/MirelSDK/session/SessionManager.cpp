@@ -1,6 +1,9 @@
 #include "session/SessionManager.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +46,24 @@ bool same_host(const std::string& a, const std::string& b)
     if (inet_pton(AF_INET6, a.c_str(), &x6) == 1 && inet_pton(AF_INET6, b.c_str(), &y6) == 1)
         return std::memcmp(&x6, &y6, sizeof x6) == 0;
     return a == b;
+}
+
+// The numeric form of a terminal's address: the address itself, or the first address a host
+// name resolves to (empty when it does not resolve).
+std::string numeric_address(const std::string& host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return std::string();
+    char text[INET6_ADDRSTRLEN] = {};
+    if (found->ai_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+    else if (found->ai_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr, text, sizeof text);
+    freeaddrinfo(found);
+    return text;
 }
 
 }  // namespace
@@ -195,7 +216,7 @@ int64_t CSessionManager::FindByDeviceKeyFrom(const std::string& key, const std::
     for (const auto& e : sessions_) {
         if (key != e.second.deviceKey) continue;
         *keyKnown = true;
-        if (!same_host(e.second.ip, source)) continue;
+        if (!same_host(e.second.pushSource, source)) continue;
         if (copy) *copy = e.second;
         return e.first;
     }
@@ -213,7 +234,8 @@ void CSessionManager::TouchDeviceKey(const std::string& key, int64_t now, const 
 {
     std::lock_guard<std::mutex> lk(sessionLock_);
     for (auto& e : sessions_)
-        if (key == e.second.deviceKey && (source.empty() || same_host(e.second.ip, source))) e.second.lastContact = now;
+        if (key == e.second.deviceKey && (source.empty() || same_host(e.second.pushSource, source)))
+            e.second.lastContact = now;
 }
 
 int CSessionManager::Exchange(const DeviceSession& s, const Command& c, int waitMs, std::string* reply) const
@@ -303,6 +325,8 @@ int64_t CSessionManager::Login(const char* ip, int32_t port, const char* passwor
         h = static_cast<int64_t>(nextHandle_++);
     }
     s.heartbeatPush = push ? 1 : 0;
+    // The exchanges above reached the terminal by this name, so it resolves now.
+    Kx_OS::StrCopy(s.pushSource, numeric_address(s.ip).c_str(), sizeof s.pushSource);
     {
         std::lock_guard<std::mutex> lk(sessionLock_);
         sessions_.emplace(h, s);
@@ -504,8 +528,10 @@ int CSessionManager::FaceQuery(int64_t h, const char* personId, Mrl_FaceInfo* ou
 {
     if (!personId || !out || !count) return Fail(MRL_ERR_ARGUMENT);
     const int32_t capacity = *count;
-    return RunCommand(h, [&](const std::string& pw) { return FaceFind(pw, personId); },
-                      [&](const Reply& r) { *count = ReadFaces(r, out, capacity); });
+    bool tooSmall = false;
+    const int ok = RunCommand(h, [&](const std::string& pw) { return FaceFind(pw, personId); },
+                              [&](const Reply& r) { *count = ReadFaces(r, out, capacity, &tooSmall); });
+    return ok && tooSmall ? Fail(MRL_ERR_BUFFER) : ok;
 }
 
 int CSessionManager::RecordsQuery(int64_t h, const Mrl_RecordQuery* query, Mrl_RecordPage* page,
@@ -552,7 +578,8 @@ int CSessionManager::DownloadPicture(int64_t h, int32_t mode, const char* url, c
     std::string host, path;
     int port = 0;
     // Pictures come only from the session's own terminal.
-    if (!SplitPictureUrl(url, &host, &port, &path) || !same_host(host, s.ip)) return Fail(MRL_ERR_ARGUMENT);
+    if (!SplitPictureUrl(url, &host, &port, &path) || !(same_host(host, s.ip) || same_host(host, s.pushSource)))
+        return Fail(MRL_ERR_ARGUMENT);
     void* ftp = nullptr;
     if (!FTP_Open(&ftp, host.c_str(), "", "", port)) return Fail(MRL_ERR_PICTURE);
     const int ok = FTP_Download(ftp, path.c_str(), localPath);

@@ -29,6 +29,9 @@ struct DeviceSession {
     int32_t heartbeatPush = 0;
     char deviceKey[128] = {};
     char password[128] = {};
+    // The numeric address pushes of this terminal come from: `ip` itself, or what the name
+    // given to login resolved to then.
+    char pushSource[64] = {};
     int64_t lastContact = 0;
     int32_t listening = 0;
     Mrl_DeviceInfoCallback deviceInfoCallback = nullptr;

@@ -143,6 +143,10 @@ TEST(MemoryPool, ClassesReuseAndLimits)
 
     EXPECT_EQ(CAutoBuffer::CreateAutoBuffer(0, nullptr, true), nullptr);
     EXPECT_EQ(CAutoBuffer::CreateAutoBuffer(-3, nullptr, false), nullptr);
+    // The pool is the process's: whatever earlier users left on the class's free list is
+    // taken and held, so the list is empty when the block below comes back.
+    std::vector<Kx_OS::CRefPtr<CMemeryBlock>> held;
+    while (pool.FreeBlocks(0) > 0) held.push_back(pool.Allocate(64));
     unsigned char* old = nullptr;
     {
         Kx_OS::CRefPtr<CAutoBuffer> b(CAutoBuffer::CreateAutoBufferCopy(5, "hello"));
@@ -153,22 +157,31 @@ TEST(MemoryPool, ClassesReuseAndLimits)
         EXPECT_EQ(b->Block()->RequestedSize(), 9u);
         old = b->GetData();
     }
-    // The block went back: the next buffer of its class gets it with its old bytes.
-    const size_t freeBefore = pool.FreeBlocks(0);
-    ASSERT_GE(freeBefore, 1u);
+    // The block went back to a free list that was empty: it is all the list holds, and the
+    // next allocation of its class gets it with its old bytes, not cleared.
+    ASSERT_EQ(pool.FreeBlocks(0), 1u);
     {
+        Kx_OS::CRefPtr<CMemeryBlock> reused(pool.Allocate(100));
+        EXPECT_EQ(reused->Data(), old);
+        EXPECT_EQ(std::memcmp(reused->Data(), "hello", 6), 0);
+        EXPECT_EQ(reused->RequestedSize(), 100u);
+        EXPECT_EQ(pool.FreeBlocks(0), 0u);
+    }
+    {
+        // Back again, it goes to the first of the next two: a buffer made without data, whose
+        // length + 4 bytes are zero-filled; the block asked for after it is a new one.
         Kx_OS::CRefPtr<CAutoBuffer> again(CAutoBuffer::CreateAutoBuffer(3, nullptr, false));
         Kx_OS::CRefPtr<CMemeryBlock> block(pool.Allocate(100));
-        EXPECT_TRUE(again->GetData() == old || block->Data() == old);
-        if (block->Data() == old) {
-            EXPECT_EQ(std::memcmp(block->Data(), "hello", 5), 0);
-        }
+        EXPECT_EQ(again->GetData(), old);
+        EXPECT_NE(block->Data(), old);
+        EXPECT_EQ(std::memcmp(again->GetData(), "\0\0\0\0\0\0\0", 7), 0);
         // A buffer adopting its bytes releases them itself.
         Kx_OS::CRefPtr<CAutoBuffer> adopted(CAutoBuffer::CreateAutoBuffer(4, new unsigned char[4]{1, 2, 3, 4}, false));
         EXPECT_EQ(adopted->GetData()[3], 4);
         EXPECT_EQ(adopted->Block(), nullptr);
     }
 
+    held.clear();
     // The free list of a class keeps at most its limit plus one; more blocks are deleted.
     std::vector<Kx_OS::CRefPtr<CMemeryBlock>> many;
     for (int i = 0; i < 10010; ++i) many.push_back(pool.Allocate(64));

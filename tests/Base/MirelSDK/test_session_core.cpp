@@ -11,6 +11,7 @@
 
 #include "session/SessionManager.h"
 #include "support/face_terminal_peer.h"
+#include "support/scripted_http_peer.h"
 
 namespace {
 
@@ -72,15 +73,15 @@ struct Core {
 
 TEST(KeepAlive, PollsReportsAndRepeats)
 {
-    FaceTerminalPeer pushing("127.0.0.61");
-    FaceTerminalPeer polled("127.0.0.62");
+    FaceTerminalPeer pushing(mirel_test::free_loopback_address());
+    FaceTerminalPeer polled(mirel_test::free_loopback_address());
     ASSERT_TRUE(pushing.ok() && polled.ok());
     Core core;
     ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
     core.m->SetDisconnectCallback(on_disconnect, 31);
     int32_t step = -1;
-    const int64_t a = core.m->Login("127.0.0.61", pushing.port(), pushing.password().c_str(), &step, 1, 3000);
-    const int64_t b = core.m->Login("127.0.0.62", polled.port(), polled.password().c_str(), &step, 0, 3000);
+    const int64_t a = core.m->Login(pushing.address().c_str(), pushing.port(), pushing.password().c_str(), &step, 1, 3000);
+    const int64_t b = core.m->Login(polled.address().c_str(), polled.port(), polled.password().c_str(), &step, 0, 3000);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, a);
     EXPECT_EQ(pushing.count("/setDeviceHeartBeat"), 1u);
@@ -114,35 +115,35 @@ TEST(KeepAlive, PollsReportsAndRepeats)
     core.clock->now += 5;
     core.m->OnHeartbeat("deviceKey=" + pushing.deviceKey(), "127.0.0.99");
     EXPECT_EQ(core.lastContact(a), before);
-    core.m->OnHeartbeat("deviceKey=" + pushing.deviceKey(), "127.0.0.61");
+    core.m->OnHeartbeat("deviceKey=" + pushing.deviceKey(), pushing.address().c_str());
     EXPECT_EQ(core.lastContact(a), core.clock->now.load());
     EXPECT_EQ(core.m->UnInit(), 1);
 }
 
 TEST(Pushes, RecognitionRefreshesButReachesOnlyListeningSessions)
 {
-    FaceTerminalPeer first("127.0.0.63");
-    FaceTerminalPeer second("127.0.0.64");
+    FaceTerminalPeer first(mirel_test::free_loopback_address());
+    FaceTerminalPeer second(mirel_test::free_loopback_address());
     ASSERT_TRUE(first.ok() && second.ok());
     Core core;
     ASSERT_EQ(core.m->Init(nullptr, 0), 1);
     core.m->SetEventCallback(on_event, 0);
     int32_t step = -1;
-    const int64_t a = core.m->Login("127.0.0.63", first.port(), first.password().c_str(), &step, 0, 3000);
-    const int64_t b = core.m->Login("127.0.0.64", second.port(), second.password().c_str(), &step, 0, 3000);
+    const int64_t a = core.m->Login(first.address().c_str(), first.port(), first.password().c_str(), &step, 0, 3000);
+    const int64_t b = core.m->Login(second.address().c_str(), second.port(), second.password().c_str(), &step, 0, 3000);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     // Both terminals have the same key; a push counts for the one it came from.
     const std::string body = "{\"deviceKey\":\"" + first.deviceKey() + "\",\"personId\":\"p\"}";
     core.clock->now += 50;
-    core.m->OnRecognition(body, "127.0.0.64");
+    core.m->OnRecognition(body, second.address().c_str());
     EXPECT_EQ(core.lastContact(b), core.clock->now.load());
     EXPECT_EQ(core.lastContact(a), core.clock->now.load() - 50);
     {
         std::lock_guard<std::mutex> lk(g_reports.m);
         EXPECT_TRUE(g_reports.events.empty());  // not listening
     }
-    core.m->OnRecognition("not json", "127.0.0.64");
+    core.m->OnRecognition("not json", second.address().c_str());
     core.m->OnRecognition(body, "127.0.0.200");
     EXPECT_EQ(core.lastContact(b), core.clock->now.load());
     EXPECT_EQ(core.m->UnInit(), 1);
@@ -151,14 +152,14 @@ TEST(Pushes, RecognitionRefreshesButReachesOnlyListeningSessions)
 
 TEST(UnInit, TerminalsThatStoppedAnsweringDoNotHoldItForEver)
 {
-    FaceTerminalPeer first("127.0.0.65");
-    FaceTerminalPeer second("127.0.0.66");
+    FaceTerminalPeer first(mirel_test::free_loopback_address());
+    FaceTerminalPeer second(mirel_test::free_loopback_address());
     ASSERT_TRUE(first.ok() && second.ok());
     Core core;
     ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
     int32_t step = -1;
-    const int64_t a = core.m->Login("127.0.0.65", first.port(), first.password().c_str(), &step, 1, 3000);
-    const int64_t b = core.m->Login("127.0.0.66", second.port(), second.password().c_str(), &step, 1, 3000);
+    const int64_t a = core.m->Login(first.address().c_str(), first.port(), first.password().c_str(), &step, 1, 3000);
+    const int64_t b = core.m->Login(second.address().c_str(), second.port(), second.password().c_str(), &step, 1, 3000);
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
     ASSERT_EQ(core.m->StartListen(a), 1);
@@ -171,6 +172,38 @@ TEST(UnInit, TerminalsThatStoppedAnsweringDoNotHoldItForEver)
     EXPECT_FALSE(core.m->FindSession(b, nullptr));
     EXPECT_EQ(first.count("/setIdentifyCallBack"), 2u);  // start, then the stop that got no answer
     EXPECT_EQ(second.count("/setIdentifyCallBack"), 2u);
+}
+
+std::atomic<int> g_namedHeartbeats{0};
+void on_named_heartbeat(int64_t, Mrl_DeviceInfoRecord*, int64_t) { ++g_namedHeartbeats; }
+
+// A terminal logged in by its host name pushes from its numeric address: its pushes are its
+// own, and a picture address naming it numerically is its own too.
+TEST(Pushes, ATerminalLoggedInByNameIsKnownByTheAddressItPushesFrom)
+{
+    mirel_test::ScriptedHttpPeer terminal("127.0.0.1", [](int fd, const std::string&) {
+        const std::string body = "{\"result\":1,\"success\":true,\"data\":\"KEY-BY-NAME\"}";
+        mirel_test::ScriptedHttpPeer::write_all(
+            fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    });
+    ASSERT_GT(terminal.port(), 0);
+    Core core;
+    ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
+    int32_t step = -1;
+    const int64_t h = core.m->Login("localhost", terminal.port(), "pw", &step, 0, 3000);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(core.m->GetDeviceInfo(h, on_named_heartbeat, 0), 1);
+    core.m->OnHeartbeat("deviceKey=KEY-BY-NAME", "127.0.0.9");
+    EXPECT_EQ(g_namedHeartbeats.load(), 0) << "another host's push";
+    core.m->OnHeartbeat("deviceKey=KEY-BY-NAME", "127.0.0.1");
+    EXPECT_EQ(g_namedHeartbeats.load(), 1);
+    // Refused as no picture of its own would be (code 26) only when another host is named;
+    // its own numeric address gets as far as the FTP fetch, which fails here (28).
+    EXPECT_EQ(core.m->DownloadPicture(h, 0, "ftp://127.0.0.9:1/x.jpg", "/tmp/never-written.jpg"), 0);
+    EXPECT_EQ(core.m->GetLastError(), MRL_ERR_ARGUMENT);
+    EXPECT_EQ(core.m->DownloadPicture(h, 0, "ftp://127.0.0.1:1/x.jpg", "/tmp/never-written.jpg"), 0);
+    EXPECT_EQ(core.m->GetLastError(), MRL_ERR_PICTURE);
+    core.m->UnInit();
 }
 
 }  // namespace

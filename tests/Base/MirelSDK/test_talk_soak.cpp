@@ -13,6 +13,7 @@
 #include "memory/MemoryPool.h"
 #include "session/SessionManager.h"
 #include "support/face_terminal_peer.h"
+#include "support/scripted_http_peer.h"
 #include "talk/TalkChannel.h"
 
 namespace {
@@ -48,14 +49,14 @@ struct Channel {
 
 TEST(TalkSoak, HundredChannelsWithCommandsAndPushes)
 {
-    FaceTerminalPeer t("127.0.0.71");
+    FaceTerminalPeer t(mirel_test::free_loopback_address());
     ASSERT_TRUE(t.ok());
     mirel::Settings settings;
     mirel::CSessionManager m(settings, std::make_shared<mirel::SystemClock>());
     ASSERT_EQ(m.Init("127.0.0.1", free_port()), 1);
     m.SetEventCallback(on_event, 0);
     int32_t step = -1;
-    const int64_t h = m.Login("127.0.0.71", t.port(), t.password().c_str(), &step, 0, 3000);
+    const int64_t h = m.Login(t.address().c_str(), t.port(), t.password().c_str(), &step, 0, 3000);
     ASSERT_GT(h, 0);
     ASSERT_EQ(m.StartListen(h), 1);
 
@@ -70,19 +71,19 @@ TEST(TalkSoak, HundredChannelsWithCommandsAndPushes)
             std::lock_guard<std::mutex> lk(c->m);
             c->got.append(data, static_cast<size_t>(length));
         });
-        ASSERT_EQ(c->socket->Connect("127.0.0.71", 9090, 1500), 0) << i;
+        ASSERT_EQ(c->socket->Connect(t.address().c_str(), 9090, 1500), 0) << i;
     }
     ASSERT_TRUE(wait_until([&] { return t.command("talk stats").find("connections=100 ") != std::string::npos; }));
 
     std::atomic<int> commandsOk{0};
-    std::thread commands([&] {
+    mirel_test::JoiningThread commands([&] {
         for (int i = 0; i < 20; ++i) {
             int32_t count = 0;
             if (m.PersonQuery(h, "-1", nullptr, &count)) ++commandsOk;
             if (m.TimeSync(h, 1700000000 + i)) ++commandsOk;
         }
     });
-    std::thread senders([&] {
+    mirel_test::JoiningThread senders([&] {
         const std::string audio = pattern(6400);
         for (int round = 0; round < 5; ++round)
             for (auto& c : channels) {

@@ -85,7 +85,7 @@ class PushedRecords : public GateGuardFixture
 {
 protected:
     PushedRecords()
-        : GateGuardFixture("127.0.42.1")
+        : GateGuardFixture()
     {
     }
 
@@ -145,7 +145,7 @@ TEST_F(PushedRecords, PicturesInlineByFtpFailedAndAlreadyStored)
 {
     loginAndTick(4);
     const QString folder = QDir(storeRoot()).canonicalPath() +
-                           QStringLiteral("/GateFaceAlarm/127.0.42.1_%1").arg(m_peer->port());
+                           QStringLiteral("/GateFaceAlarm/%1_%2").arg(QString::fromStdString(m_address)).arg(m_peer->port());
     std::string served;
     for (int i = 0; i < 3 * 256; ++i)
         served += static_cast<char>(i & 255);
@@ -217,7 +217,7 @@ class Logins : public GateGuardFixture
 {
 protected:
     Logins()
-        : GateGuardFixture("127.0.42.2")
+        : GateGuardFixture()
     {
     }
 };

@@ -40,7 +40,12 @@ void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
-const char kTerminal[] = "127.0.42.9";
+// The terminal's loopback address, free when this test process took it.
+const std::string& terminalAddress()
+{
+    static const std::string address = mirel_test::free_loopback_address();
+    return address;
+}
 
 // A JPEG of one colour.
 void writeJpeg(const QString& path, const QColor& colour)
@@ -73,12 +78,13 @@ protected:
         store = programDir.path() + "/store";
         QDir().mkpath(store);
         QSettings(GlobalDataCenter::settingsFile(), QSettings::IniFormat).setValue("system/storepath", store);
-        peer = std::make_unique<mirel_test::FaceTerminalPeer>(kTerminal);
+        peer = std::make_unique<mirel_test::FaceTerminalPeer>(terminalAddress());
         ASSERT_TRUE(peer->ok());
         const QString ftp = QString::fromStdString(peer->folder()) + "/ftp";
         for (int i = 0; i < 4; ++i)
             writeJpeg(ftp + QString("/faces/%1.jpg").arg(i), QColor::fromHsv(40 * i, 255, 200));
-        GlobalDataCenter::getInstance()->setGateListenAddress(kTerminal, test_tools::free_port(kTerminal));
+        GlobalDataCenter::getInstance()->setGateListenAddress(QString::fromStdString(terminalAddress()),
+                                                              test_tools::free_port(terminalAddress()));
         GateGuardService::setFactory([] { return new CGateGuardManager(); });
         manager = CGateGuardManager::instance();
         ASSERT_NE(manager, nullptr);
@@ -87,7 +93,7 @@ protected:
         DeviceRecord d;
         d.deviceId = registry->GetNewDeviceId();
         d.name = "Front gate";
-        d.ip = kTerminal;
+        d.ip = QString::fromStdString(terminalAddress());
         d.port = peer->port();
         d.passwd = QString::fromStdString(peer->password());
         d.devclass = 4;

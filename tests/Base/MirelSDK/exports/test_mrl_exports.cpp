@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <chrono>
@@ -21,6 +22,7 @@
 
 #include "MirelSDK.h"
 #include "support/face_terminal_peer.h"
+#include "support/scripted_http_peer.h"
 
 extern "C" int64_t c_host_login(const char* ip, int32_t port, const char* password, int32_t* failStep, int32_t push);
 extern "C" int c_host_sync_and_read_key(int64_t handle, char* key, int32_t keyLength);
@@ -72,7 +74,20 @@ std::string curl(const std::string& args) { return run("curl -s -m 5 -w ' %{http
 
 class MrlExports : public ::testing::Test {
 protected:
-    void TearDown() override { Mrl_UnInit(); }
+    // The test's terminal on an address of its own; the tear-down ends it, whatever failed.
+    FaceTerminalPeer& terminal()
+    {
+        terminal_ = std::make_unique<FaceTerminalPeer>(mirel_test::free_loopback_address());
+        return *terminal_;
+    }
+    void TearDown() override
+    {
+        Mrl_UnInit();
+        terminal_.reset();
+    }
+
+private:
+    std::unique_ptr<FaceTerminalPeer> terminal_;
 };
 
 TEST(MrlSymbols, OnlyTheThirtySixMrlFunctionsAreExported)
@@ -141,7 +156,7 @@ TEST_F(MrlExports, LifeCycleAndTheListenGate)
 
 TEST_F(MrlExports, LoginStepsReportWhereAndWhy)
 {
-    FaceTerminalPeer t("127.0.0.42");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init("127.0.0.1", free_port()), 1);
     struct Case {
@@ -154,18 +169,20 @@ TEST_F(MrlExports, LoginStepsReportWhereAndWhy)
         int step;
         int code;
     };
-    const int closed = free_port("127.0.0.42");
+    const int closed = free_port(t.address().c_str());
     const std::vector<Case> cases = {
-        {"no address", "terminal.example", 0, "", 0, 3000, 1, MRL_ERR_EXCHANGE},
-        {"closed port", "127.0.0.42", closed, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
-        {"never answers", "127.0.0.42", 0, "/getDeviceKey never", 0, 300, 1, MRL_ERR_NO_REPLY},
-        {"closes without reply", "127.0.0.42", 0, "/getDeviceKey close", 0, 3000, 1, MRL_ERR_NO_REPLY},
-        {"not JSON", "127.0.0.42", 0, "/getDeviceKey nonjson", 0, 3000, 1, MRL_ERR_RESULT},
-        {"HTTP 500 with JSON", "127.0.0.42", 0, "/getDeviceKey http500", 0, 3000, 1, MRL_ERR_RESULT},
-        {"password result 0", "127.0.0.42", 0, "/setPassWord result0", 0, 3000, 2, MRL_ERR_RESULT},
-        {"password refused", "127.0.0.42", 0, "/setPassWord successfalse", 0, 3000, 2, MRL_ERR_NOT_SUCCESS},
-        {"heartbeat refused", "127.0.0.42", 0, "/setDeviceHeartBeat successfalse", 1, 3000, 3, MRL_ERR_NOT_SUCCESS},
-        {"heartbeat not JSON", "127.0.0.42", 0, "/setDeviceHeartBeat nonjson", 1, 3000, 3, MRL_ERR_RESULT},
+        {"not an address", "bad host", 0, "", 0, 3000, 1, MRL_ERR_EXCHANGE},
+        {"a name that does not resolve", "no-such-terminal.invalid", 0, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
+        {"network unreachable", "224.0.0.1", 0, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
+        {"closed port", t.address().c_str(), closed, "", 0, 3000, 1, MRL_ERR_NO_REPLY},
+        {"never answers", t.address().c_str(), 0, "/getDeviceKey never", 0, 300, 1, MRL_ERR_NO_REPLY},
+        {"closes without reply", t.address().c_str(), 0, "/getDeviceKey close", 0, 3000, 1, MRL_ERR_NO_REPLY},
+        {"not JSON", t.address().c_str(), 0, "/getDeviceKey nonjson", 0, 3000, 1, MRL_ERR_RESULT},
+        {"HTTP 500 with JSON", t.address().c_str(), 0, "/getDeviceKey http500", 0, 3000, 1, MRL_ERR_RESULT},
+        {"password result 0", t.address().c_str(), 0, "/setPassWord result0", 0, 3000, 2, MRL_ERR_RESULT},
+        {"password refused", t.address().c_str(), 0, "/setPassWord successfalse", 0, 3000, 2, MRL_ERR_NOT_SUCCESS},
+        {"heartbeat refused", t.address().c_str(), 0, "/setDeviceHeartBeat successfalse", 1, 3000, 3, MRL_ERR_NOT_SUCCESS},
+        {"heartbeat not JSON", t.address().c_str(), 0, "/setDeviceHeartBeat nonjson", 1, 3000, 3, MRL_ERR_RESULT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,30 +202,30 @@ TEST_F(MrlExports, LoginStepsReportWhereAndWhy)
     // The terminal's port closed: refused at once, no reply.
     ASSERT_EQ(t.command("http down"), "DONE http down");
     int32_t downStep = -1;
-    EXPECT_EQ(Mrl_Login("127.0.0.42", t.port(), "", t.password().c_str(), &downStep, 0, 60000), 0);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &downStep, 0, 60000), 0);
     EXPECT_EQ(downStep, 1);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_NO_REPLY);
     ASSERT_EQ(t.command("http up"), "DONE http up");
     // A wrong password fails at the key step.
     int32_t step = -1;
-    EXPECT_EQ(Mrl_Login("127.0.0.42", t.port(), "", "wrong", &step, 0, 3000), 0);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", "wrong", &step, 0, 3000), 0);
     EXPECT_EQ(step, 1);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_NOT_SUCCESS);
     // Null texts are refused before anything is sent.
     const size_t before = t.requests().size();
     EXPECT_EQ(Mrl_Login(nullptr, t.port(), "", "x", &step, 0, 3000), 0);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_ARGUMENT);
-    EXPECT_EQ(Mrl_Login("127.0.0.42", t.port(), "", nullptr, &step, 0, 3000), 0);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", nullptr, &step, 0, 3000), 0);
     EXPECT_EQ(t.requests().size(), before);
 }
 
 TEST_F(MrlExports, SessionsCommandsAndCounts)
 {
-    FaceTerminalPeer t("127.0.0.43");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init(nullptr, 0), 1);
     int32_t step = -1;
-    const int64_t h = c_host_login("127.0.0.43", t.port(), t.password().c_str(), &step, 1);
+    const int64_t h = c_host_login(t.address().c_str(), t.port(), t.password().c_str(), &step, 1);
     ASSERT_GE(h, 10000);
     EXPECT_EQ(step, 0);
     char key[128];
@@ -219,11 +236,11 @@ TEST_F(MrlExports, SessionsCommandsAndCounts)
     // The same address and password again: the same session, nothing sent, failStep untouched.
     const size_t sent = t.requests().size();
     step = 55;
-    EXPECT_EQ(Mrl_Login("127.0.0.43", t.port(), "", t.password().c_str(), &step, 0, 3000), h);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000), h);
     EXPECT_EQ(step, 55);
     EXPECT_EQ(t.requests().size(), sent);
     // Another password for it is checked by the key step.
-    EXPECT_EQ(Mrl_Login("127.0.0.43", t.port(), "", "other", &step, 0, 3000), 0);
+    EXPECT_EQ(Mrl_Login(t.address().c_str(), t.port(), "", "other", &step, 0, 3000), 0);
     EXPECT_EQ(step, 1);
     EXPECT_EQ(t.requests().size(), sent + 1);
 
@@ -391,13 +408,13 @@ TEST_F(MrlExports, TheListenerAnswersOnItsAddressOnly)
 
 TEST_F(MrlExports, PushesReachTheirSessionFromItsAddressOnly)
 {
-    FaceTerminalPeer t("127.0.0.44");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     const int port = free_port();
     ASSERT_EQ(Mrl_Init("127.0.0.1", port), 1);
     Mrl_SetEventCallback(on_event, 77);
     int32_t step = -1;
-    const int64_t h = Mrl_Login("127.0.0.44", t.port(), "", t.password().c_str(), &step, 0, 3000);
+    const int64_t h = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000);
     ASSERT_GE(h, 10000);
     ASSERT_EQ(Mrl_GetDeviceInfo(h, on_heartbeat, 88), 1);
     EXPECT_NE(t.requests().back().find("http://127.0.0.1:" + std::to_string(port) + "/heartbeat"), std::string::npos);
@@ -415,7 +432,7 @@ TEST_F(MrlExports, PushesReachTheirSessionFromItsAddressOnly)
         const Mrl_DeviceInfoRecord& j = g_seen.heartbeats[0];
         EXPECT_STREQ(j.deviceKey, t.deviceKey().c_str());
         EXPECT_EQ(j.time, 1700000123);
-        EXPECT_STREQ(j.ip, "127.0.0.44");
+        EXPECT_STREQ(j.ip, t.address().c_str());
         EXPECT_EQ(j.faceCount, 7);
         EXPECT_STREQ(j.version, "V1.2");
         const Mrl_DeviceInfoRecord& f = g_seen.heartbeats[1];
@@ -455,9 +472,10 @@ TEST_F(MrlExports, PushesReachTheirSessionFromItsAddressOnly)
     const std::string elsewhere = "ftp://127.0.0.1:" + std::to_string(t.ftpPort()) + "/pics/event.jpg";
     EXPECT_EQ(Mrl_DownloadPicture(h, 0, elsewhere.c_str(), (t.folder() + "/x.jpg").c_str()), 0);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_ARGUMENT);
-    EXPECT_EQ(Mrl_DownloadPicture(h, 0, "http://127.0.0.44/pics/event.jpg", (t.folder() + "/x.jpg").c_str()), 0);
+    EXPECT_EQ(Mrl_DownloadPicture(h, 0, ("http://" + t.address() + "/pics/event.jpg").c_str(), (t.folder() + "/x.jpg").c_str()),
+              0);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_ARGUMENT);
-    const std::string missing = "ftp://user:pw@127.0.0.44:" + std::to_string(t.ftpPort()) + "/pics/none.jpg";
+    const std::string missing = "ftp://user:pw@" + t.address() + ":" + std::to_string(t.ftpPort()) + "/pics/none.jpg";
     EXPECT_EQ(Mrl_DownloadPicture(h, 0, missing.c_str(), (t.folder() + "/x.jpg").c_str()), 0);
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_PICTURE);
 
@@ -477,15 +495,16 @@ namespace {
 // made meanwhile must become a session of its own, not the one the logout is deleting.
 TEST_F(MrlExports, ALoginDuringTheSameTerminalsLogoutMakesASessionOfItsOwn)
 {
-    FaceTerminalPeer t("127.0.0.47");
+    FaceTerminalPeer& t = terminal();
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init("127.0.0.1", free_port()), 1);
     int32_t step = -1;
-    const int64_t first = Mrl_Login("127.0.0.47", t.port(), "", t.password().c_str(), &step, 1, 3000);
+    const int64_t first = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 1, 3000);
     ASSERT_GT(first, 0);
     ASSERT_EQ(t.command("fault /setDeviceHeartBeat silent"), "DONE fault /setDeviceHeartBeat silent");
     const size_t before = t.requests().size();
-    std::thread logout([&] { EXPECT_EQ(Mrl_Logout(first), 1); });
+    // Joined whatever an assertion below does, so a failure ends the test, not the program.
+    mirel_test::JoiningThread logout([&] { EXPECT_EQ(Mrl_Logout(first), 1); });
     // Once the switch-off has reached the terminal, the logout is waiting on it.
     auto switchOffSent = [&] {
         const std::vector<std::string> r = t.requests();
@@ -502,7 +521,7 @@ TEST_F(MrlExports, ALoginDuringTheSameTerminalsLogoutMakesASessionOfItsOwn)
         for (const std::string& r : t.requests()) n += r.find("/getDeviceKey") != std::string::npos;
         return n;
     }();
-    const int64_t second = Mrl_Login("127.0.0.47", t.port(), "", t.password().c_str(), &step, 0, 3000);
+    const int64_t second = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000);
     logout.join();
     size_t keyRequestsAfter = 0;
     for (const std::string& r : t.requests()) keyRequestsAfter += r.find("/getDeviceKey") != std::string::npos;
@@ -514,6 +533,49 @@ TEST_F(MrlExports, ALoginDuringTheSameTerminalsLogoutMakesASessionOfItsOwn)
     EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_NO_SESSION);
     t.command("fault /setDeviceHeartBeat none");
     EXPECT_EQ(Mrl_Logout(second), 1);
+}
+
+// The caller sizes its feature buffers by a first query; a terminal whose second answer names
+// a longer feature must not get it written past them: the query fails with "buffer too small"
+// and says how long the feature now is, and a feature that still fits is copied.
+TEST_F(MrlExports, AFaceQueryWritesNoFeaturePastTheBufferItsFirstAnswerSized)
+{
+    FaceTerminalPeer& t = terminal();
+    ASSERT_TRUE(t.ok());
+    ASSERT_EQ(Mrl_Init("127.0.0.1", free_port()), 1);
+    int32_t step = -1;
+    const int64_t h = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000);
+    ASSERT_GT(h, 0);
+    Mrl_FaceInfo faces[2] = {};
+    int32_t count = 2;
+    ASSERT_EQ(Mrl_FaceQuery(h, "7", faces, &count), 1);
+    ASSERT_EQ(count, 2);
+    ASSERT_EQ(faces[0].dataLength, 10);
+    ASSERT_EQ(faces[1].dataLength, 11);
+    std::vector<unsigned char> first(11, 0xAA), second(12, 0xAA);
+    faces[0].data = first.data();
+    faces[1].data = second.data();
+
+    ASSERT_EQ(t.command("feature 4096"), "DONE feature 4096");
+    count = 2;
+    EXPECT_EQ(Mrl_FaceQuery(h, "7", faces, &count), 0);
+    EXPECT_EQ(Mrl_GetLastError(), MRL_ERR_BUFFER);
+    EXPECT_EQ(faces[0].dataLength, 4096);
+    EXPECT_EQ(faces[1].dataLength, 4097);
+    EXPECT_EQ(first, std::vector<unsigned char>(11, 0xAA));
+    EXPECT_EQ(second, std::vector<unsigned char>(12, 0xAA));
+
+    // One that shrank fits the buffer sized for the longer one.
+    ASSERT_EQ(t.command("feature 5"), "DONE feature 5");
+    faces[0].dataLength = 10;
+    faces[1].dataLength = 11;
+    count = 2;
+    ASSERT_EQ(Mrl_FaceQuery(h, "7", faces, &count), 1);
+    EXPECT_EQ(faces[0].dataLength, 5);
+    EXPECT_EQ(faces[1].dataLength, 6);
+    EXPECT_STREQ(reinterpret_cast<char*>(first.data()), "FFFFF");
+    EXPECT_STREQ(reinterpret_cast<char*>(second.data()), "FFFFFF");
+    EXPECT_EQ(Mrl_Logout(h), 1);
 }
 
 }  // namespace

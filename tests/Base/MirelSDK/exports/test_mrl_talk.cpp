@@ -47,12 +47,12 @@ std::string pattern(int n)
 
 TEST(MrlTalk, ChunksSendsCloseAndStopFromTheCallback)
 {
-    FaceTerminalPeer t("127.0.0.51");
+    FaceTerminalPeer t(mirel_test::free_loopback_address());
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init(nullptr, 0), 1);
     Mrl_SetTalkCallback(on_talk, 5150);
     int32_t step = -1;
-    const int64_t h = Mrl_Login("127.0.0.51", t.port(), "", t.password().c_str(), &step, 0, 3000);
+    const int64_t h = Mrl_Login(t.address().c_str(), t.port(), "", t.password().c_str(), &step, 0, 3000);
     ASSERT_GE(h, 10000);
 
     ASSERT_EQ(Mrl_StartTalk(h), 1);

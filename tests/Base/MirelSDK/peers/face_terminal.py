@@ -21,6 +21,7 @@ output with "DONE <command>" (or "ERROR <reason>"), so a test knows when it has 
                                           START_MS + i * STEP_MS for the persons in turn, each
                                           with the FTP picture /rec/<i>.jpg
   faces N                the number of faces /face/find gives per person (2 at start)
+  feature N              the i-th face's feature text is N + i characters long (10 at start)
   push RAWFILE PATH [FROM]          push a file's bytes as the body to the listener's PATH
   talk send N            send N bytes (0, 1, 2, ... mod 251) to every talk connection
   talk close             close the talk connections
@@ -61,6 +62,7 @@ class Terminal:
             {"id": 5000000000 + i, "path": "ftp://%s/rec/%d.jpg" % (args.address, i), "personId": "p%d" % i,
              "state": i % 2, "time": 1700000000000 + i, "type": 1} for i in range(3)]
         self.faces_per_person = 2
+        self.feature_length = 10
         self.talk_conns = []
         self.talk_received = 0
         self.talk_connections = 0
@@ -181,7 +183,7 @@ def make_handler(t):
             if path == "/face/find":
                 pid = f.get("personId")
                 return ok([{"personId": pid, "faceId": "face-%s-%d" % (pid, i), "featureKey": "fk%d" % i,
-                            "path": "ftp://%s:%d/faces/%d.jpg" % (t.address, t.ftp_port, i), "feature": "F" * (10 + i)}
+                            "path": "ftp://%s:%d/faces/%d.jpg" % (t.address, t.ftp_port, i), "feature": "F" * (t.feature_length + i)}
                            for i in range(t.faces_per_person)])
             if path in ("/findRecords", "/findICRecords"):
                 length = int(f.get("length", "0") or 0)
@@ -314,6 +316,10 @@ def run_command(t, line):
         with t.lock:
             t.faces_per_person = int(words[1])
         return "DONE " + line
+    if cmd == "feature":
+        with t.lock:
+            t.feature_length = int(words[1])
+        return "DONE " + line
     if cmd == "push":
         with open(words[1], "rb") as f:
             body = f.read()
@@ -391,6 +397,17 @@ def main():
 
         threading.Thread(target=fifo, daemon=True).start()
     threading.Thread(target=serve_commands, args=(t, sys.stdin), daemon=True).start()
+
+    # A test that dies without ending its peer (a crash, an abort) must not leave the peer
+    # holding its addresses and the test's output pipe: the peer ends once its parent is gone.
+    parent = os.getppid()
+
+    def end_with_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=end_with_parent, daemon=True).start()
     port = httpd.server_address[1]
     print("PORT %d" % port, flush=True)
     print("FTP %d" % t.ftp_port, flush=True)

@@ -1,13 +1,39 @@
 #include "support/face_terminal_peer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <random>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 namespace mirel_test {
+
+std::string free_loopback_address()
+{
+    static std::atomic<unsigned> next{0};
+    static const unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u ^ std::random_device{}();
+    for (;;) {
+        // 127.64.0.0/10, away from the fixed addresses some tests and tools use.
+        const unsigned n = (seed + next++ * 40503u) & 0x3FFFFF;
+        const std::string address = "127." + std::to_string(64 + (n >> 16)) + "." + std::to_string((n >> 8) & 255) + "." +
+                                    std::to_string(1 + (n & 255) % 254);
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(9090);
+        inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+        const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        if (free) return address;
+    }
+}
 
 FaceTerminalPeer::FaceTerminalPeer(const std::string& address, const std::vector<std::string>& extra) : address_(address)
 {

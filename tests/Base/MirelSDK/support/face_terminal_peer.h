@@ -10,6 +10,11 @@
 
 namespace mirel_test {
 
+// A loopback address (127.x.y.z) on which nothing holds the terminal's talk port 9090 right
+// now, different in every call and every test process, so tests running side by side, or a
+// peer left over from an earlier run, never share a terminal's address.
+std::string free_loopback_address();
+
 class FaceTerminalPeer {
 public:
     // address: 127.0.0.N; extra arguments go to the script.

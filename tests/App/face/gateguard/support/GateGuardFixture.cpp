@@ -24,8 +24,8 @@ std::string fileBytes(const QString& path)
     return out.str();
 }
 
-GateGuardFixture::GateGuardFixture(std::string address)
-    : m_address(std::move(address))
+GateGuardFixture::GateGuardFixture()
+    : m_address(mirel_test::free_loopback_address())
 {
 }
 

@@ -28,8 +28,8 @@ std::string fileBytes(const QString& path);
 class GateGuardFixture : public ::testing::Test
 {
 protected:
-    // address: the terminal's and the listener's 127.0.0.N.
-    explicit GateGuardFixture(std::string address);
+    // The terminal and the listener share a loopback address free for this test alone.
+    GateGuardFixture();
     void SetUp() override;
     void TearDown() override;
 
