@@ -242,7 +242,7 @@ int IVSDevice::get_version_info(void* out, int reload)
     const QByteArray version = VersionText(state.data());
     std::memcpy(record.version, version.constData(), static_cast<size_t>(version.size()));
     audioInputs_ = device[558];
-    networkPorts_ = std::min<int32_t>(device[564], kNetCardCount);
+    networkPorts_ = device[564];
     videoStandard_ = device[586];
     std::memcpy(out, &record, sizeof record);
     return finish(PageVersion, &record, size, true);

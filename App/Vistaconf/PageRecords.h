@@ -58,7 +58,6 @@ static_assert(offsetof(DiskData, target) == 6160 && offsetof(DiskData, parameter
 // Blocks inside the records.
 constexpr int kNetCardOffset = 32;     // card n of the network record at 32 + n * 92
 constexpr int kNetCardSize = 92;
-constexpr int kNetCardCount = 20;      // cards that fit the network record
 constexpr int kDiskListEntries = 256;
 constexpr int kDiskEntrySize = 12;
 constexpr int kPlanChannelSize = 1184; // one channel of the record plan

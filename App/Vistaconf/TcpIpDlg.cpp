@@ -75,7 +75,8 @@ void TcpIpDlg::set_config_data(const void* data, int size)
         return;
     std::memcpy(&record_, data, sizeof record_);
     ports_->clear();
-    const int ports = record_.portCount < 0 ? 0 : qMin(record_.portCount, kNetCardCount);
+    // The device gives its port count in one byte; a larger word is a damaged record.
+    const int ports = record_.portCount < 0 ? 0 : qMin(record_.portCount, 255);
     for (int i = 1; i <= ports; ++i)
         ports_->addItem(tr("Port") + " " + QString::number(i), i);
     uint8_t* card = card0();

@@ -140,5 +140,7 @@ void PlanViewIcon::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!m_addCard && event->button() == Qt::LeftButton)
         emit modifyPlanView(m_planViewId);
-    QWidget::mouseDoubleClickEvent(event);
+    // The plain widget's handler would take the second press of a double click for a
+    // press, and the add card would start a second new plan view.
+    event->ignore();
 }

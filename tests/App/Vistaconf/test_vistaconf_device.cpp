@@ -18,6 +18,7 @@
 #include "PlanDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QTableWidget>
 #include <QApplication>
@@ -180,6 +181,28 @@ TEST_F(DeviceTest, SavedAddressChangesOnlyCardZerosAddressAndFlagBytes)
     for (size_t i = 32 + 12; i < 48; ++i)
         EXPECT_EQ(sent[i], 0);
     EXPECT_EQ(LastPayload("SetDevConfig command=28 "), recorder_.blocks["config 28"]);
+}
+
+TEST_F(DeviceTest, EveryPortTheDeviceReportsIsListedWhileCardZeroIsEdited)
+{
+    recorder_.blocks["config 1"][564] = 24;
+    recorder_.Load();
+    LoginAndLoadVersion();
+    EXPECT_EQ(device_->networkPortCount(), 24);
+    TcpIpData record;
+    ASSERT_EQ(device_->get_net_config(&record, 1), 1);
+    EXPECT_EQ(record.portCount, 24);
+    TcpIpDlg page(nullptr, 3, false);
+    page.set_config_data(&record, sizeof record);
+    ASSERT_EQ(page.portList()->count(), 24);
+    EXPECT_EQ(page.portList()->itemText(0), "Port 1");
+    EXPECT_EQ(page.portList()->itemText(23), "Port 24");
+    // Choosing a port beyond the first changes nothing: card 0 is shown and saved.
+    page.portList()->setCurrentIndex(22);
+    EXPECT_EQ(page.editor(TcpIpDlg::Ip)->text(), "192.168.1.64");
+    TcpIpData edited;
+    ASSERT_EQ(page.get_config_data(&edited, sizeof edited), 1);
+    EXPECT_EQ(std::memcmp(edited.network + 32, record.network + 32, 16), 0);
 }
 
 TEST_F(DeviceTest, DhcpWithTheDeviceBitSendsOnlyTheFlags)

@@ -7,6 +7,7 @@
 #include "PlanViewIconWidget.h"
 #include "layout/FlowLayout.h"
 
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -134,6 +135,35 @@ TEST_F(PlanViewCards, AddCardStartsANewPlanViewAndOrdinaryCardsReportTheirId)
     // The page opened the editor on it.
     EXPECT_EQ(page->editor(), page->stack()->currentWidget());
     EXPECT_EQ(QStringLiteral("Lobby"), left()->getPlanName());
+}
+
+TEST_F(PlanViewCards, TheSecondPressOfADoubleClickOnTheAddCardStartsNothing)
+{
+    storePlanView(1, QStringLiteral("Lobby"), 4, {bind(1, 1, 1)});
+    makePage();
+    PlanViewCardWidget* wall = page->cardList();
+    QSignalSpy clicks(wall->addCard(), &PlanViewIcon::clicked);
+    QSignalSpy newOne(wall, &PlanViewCardWidget::addNewPlanView);
+    QSignalSpy modify(wall, &PlanViewCardWidget::modifyPlanViewSignal);
+    const QPoint centre = wall->addCard()->rect().center();
+    // The event Qt delivers for the second press of a double click.
+    QMouseEvent second(QEvent::MouseButtonDblClick, centre, wall->addCard()->mapToGlobal(centre), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(wall->addCard(), &second);
+    EXPECT_EQ(0, clicks.count());
+    EXPECT_EQ(0, newOne.count());
+    EXPECT_EQ(0, modify.count());
+    EXPECT_EQ(page->cardList(), page->stack()->currentWidget()) << "the card wall stays shown";
+
+    // An ordinary card's double click still opens it, once.
+    PlanViewIcon* card = wall->card(1);
+    ASSERT_NE(nullptr, card);
+    QMouseEvent onCard(QEvent::MouseButtonDblClick, centre, card->mapToGlobal(centre), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &onCard);
+    ASSERT_EQ(1, modify.count());
+    EXPECT_EQ(1, modify.first().first().toInt());
+    EXPECT_EQ(0, newOne.count());
 }
 
 TEST_F(PlanViewCards, EnabledBoxFollowsTheStoreAndAnnouncesChanges)
