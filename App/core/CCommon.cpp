@@ -337,6 +337,10 @@ void CCommon::fileAlarmStart(const Dorv_Proto_t& r)
     if (!keepAlarm(notice->strDevId.toInt(), notice->nChannel, notice->nSubId, notice->strTime)) {
         // The device reports this start only once: kept for a subscription made while the
         // alarm still goes on.
+        qDebug().noquote() << QStringLiteral("Alarm %1 of device %2 channel %3 not subscribed")
+                                  .arg(notice->nSubId)
+                                  .arg(notice->strDevId)
+                                  .arg(notice->nChannel);
         refusedStarts.hold(notice);
         return;
     }
