@@ -96,6 +96,15 @@ void dropGroupHook(int groupId)
     }
 }
 
+// Alarms that go on since before the change are asked about again (the facade keeps them).
+void subscriptionsChanged()
+{
+    const auto& changed = coreServices().subscriptionsChanged;
+    if (changed) {
+        changed();
+    }
+}
+
 EventPlanItemPtr copyItem(const EventPlanItem& item)
 {
     return EventPlanItemPtr::create(item);
@@ -401,6 +410,7 @@ bool AlarmSubscribeManage::saveSubscription(int group, EventPlanChannelData reco
         QWriteLocker lock(&m_mapLock);
         m_subscriptions[group].insert(key, record);
     }
+    subscriptionsChanged();
     // The old rows go and the new ones come in the same transaction, so a failing insert
     // leaves the stored configuration as it was.
     return inTransaction(QStringLiteral("save"), [&] {
@@ -431,6 +441,8 @@ bool AlarmSubscribeManage::saveSubscriptions(const QList<SubscriptionSave>& save
             }
         }
     }
+    // Memory is what the filter reads: the save counts from here on, whatever the file does.
+    subscriptionsChanged();
     bool allWritten = false;
     {
         QMutexLocker lock(&m_writeLock);

@@ -174,6 +174,7 @@ CCommon::CCommon()
     connect(previewTimer, &QTimer::timeout, this, &CCommon::onPreviewTimer);
     // The device registry calls this from its own thread when a device goes.
     coreServices().removeDeviceFromAllBindings = [this](int deviceId) { RemoveDeviceFromAllBindings(deviceId); };
+    coreServices().subscriptionsChanged = [this] { OfferRefusedAlarms(); };
 
     network = new QNetworkAccessManager();
     QSettings settings(ProgramDir::filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
@@ -243,6 +244,7 @@ CCommon::~CCommon()
     // Records that still arrive while Nexcore shuts down only join the queue.
     instancePtr = nullptr;
     coreServices().removeDeviceFromAllBindings = nullptr;
+    coreServices().subscriptionsChanged = nullptr;
     previewTimer->stop();
     noticeTimer->stop();
     noticeTimer->release();
@@ -263,6 +265,7 @@ CCommon::~CCommon()
         notice->Release();
     }
     alarmNotices.clear();
+    refusedStarts.clear();
     delete network;
 }
 
@@ -280,6 +283,9 @@ void CCommon::OnNexcoreNotice(const Dorv_Proto_t* received, void* /*user*/)
     const Dorv_Proto_t& r = pending->record;
     CCommon* self = instancePtr.load();
 
+    if (self) {
+        self->noteAlarmState(r);
+    }
     switch (r.nMsgId) {
     case LOT_Alarm_DeviceAlarm:
         if (r.nParam3 == 1) {
@@ -329,11 +335,57 @@ void CCommon::fileAlarmStart(const Dorv_Proto_t& r)
     notice->nResult = r.nParam3;
     notice->strTime = RecordText::get(r.szText);
     if (!keepAlarm(notice->strDevId.toInt(), notice->nChannel, notice->nSubId, notice->strTime)) {
-        notice->Release();
+        // The device reports this start only once: kept for a subscription made while the
+        // alarm still goes on.
+        qDebug().noquote() << QStringLiteral("Alarm %1 of device %2 channel %3 not subscribed")
+                                  .arg(notice->nSubId)
+                                  .arg(notice->strDevId)
+                                  .arg(notice->nChannel);
+        refusedStarts.hold(notice);
         return;
     }
+    refusedStarts.ended(notice->strDevId, notice->nChannel, notice->nSubId);
     QMutexLocker lock(&alarmNoticeLock);
     alarmNotices.append(notice);
+}
+
+void CCommon::noteAlarmState(const Dorv_Proto_t& r)
+{
+    switch (r.nMsgId) {
+    case LOT_Alarm_DeviceAlarm:
+        if (r.nParam3 != 1) {
+            refusedStarts.ended(RecordText::get(r.szDevId), static_cast<int32_t>(r.nParam7) + 1, r.nParam2);
+        } else if (r.nParam2 == 22) {
+            refusedStarts.forgetDevice(RecordText::get(r.szDevId));
+        }
+        break;
+    case LOT_DataCenter_LogoutDevice:
+        // A device logged out ends none of its alarms; its next login reports them anew.
+        refusedStarts.forgetDevice(RecordText::get(r.szText));
+        break;
+    default:
+        break;
+    }
+}
+
+void CCommon::OfferRefusedAlarms()
+{
+    const QList<DEVICENOTICE*> taken = refusedStarts.takeAccepted([](const DEVICENOTICE& n) {
+        return keepAlarm(n.strDevId.toInt(), n.nChannel, n.nSubId, n.strTime);
+    });
+    if (taken.isEmpty()) {
+        return;
+    }
+    for (const DEVICENOTICE* n : taken) {
+        qDebug().noquote() << QStringLiteral("Alarm %1 of device %2 channel %3, going on since %4, taken after a "
+                                             "subscription change")
+                                  .arg(n->nSubId)
+                                  .arg(n->strDevId)
+                                  .arg(n->nChannel)
+                                  .arg(n->strTime);
+    }
+    QMutexLocker lock(&alarmNoticeLock);
+    alarmNotices.append(taken);
 }
 
 void CCommon::fileIntelligentAlarm(const Dorv_Proto_t& r)

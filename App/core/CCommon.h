@@ -3,6 +3,7 @@
 #include "DeviceNotice.h"
 #include "IAddRefAble.h"
 #include "NexcoreApi.h"
+#include "RefusedAlarmStarts.h"
 
 #include <QList>
 #include <QMap>
@@ -54,6 +55,10 @@ public:
     void DispatchNotice();
     // Hands over every alarm-start notice made since the last call, in arrival order.
     void TakeAlarmNotices(QList<DEVICENOTICE*>& notices);
+    // The subscriptions changed: alarms whose starts the filter refused and that still go
+    // on are asked again, and those it takes now join the alarm notices.
+    void OfferRefusedAlarms();
+    int RefusedAlarmCount() const { return refusedStarts.count(); }
 
     // Connects a receiver that lives on another thread (or wants a queued delivery) to
     // signalDeviceNotice. The notice is referenced when it is emitted and released after
@@ -364,6 +369,7 @@ private:
     bool deviceOnline(int deviceId);
     void emitAndKeep(DEVICENOTICE* notice);
     void fileAlarmStart(const Dorv_Proto_t& record);
+    void noteAlarmState(const Dorv_Proto_t& record);
     void fileIntelligentAlarm(const Dorv_Proto_t& record);
     void releaseExpiredGraceNotices();
     bool dispatchOne(struct PendingRecord& pending);
@@ -376,6 +382,7 @@ private:
 
     QList<DEVICENOTICE*> alarmNotices;
     QMutex alarmNoticeLock;
+    RefusedAlarmStarts refusedStarts;
     QMap<intptr_t, int64_t> noticedPlayTimes;
     QMutex noticedPlayTimeLock;
     bool searchPending = false;

@@ -14,6 +14,9 @@ struct CoreServices
     // alarm time text) is kept. Called on Nexcore's output thread. Empty: every alarm is
     // kept. This and the two removals below are filled by AlarmSubscribeManage.
     std::function<bool(int deviceId, int channel, int alarmType, const QString& time)> filterAlarm;
+    // Alarm subscriptions changed (a save): the facade asks the filter again about alarms it
+    // refused that still go on. Filled by CCommon while it exists; called on the saving thread.
+    std::function<void()> subscriptionsChanged;
     // Alarm subscriptions: a removed device's subscriptions go.
     std::function<void(int deviceId)> dropDeviceSubscriptions;
     // Alarm subscriptions: a removed group's subscriptions go.

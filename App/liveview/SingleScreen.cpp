@@ -516,9 +516,19 @@ void SingleScreen::fluxTimeSlot()
         int type = 0, flux = 0;
         g_fluxSource(getWndHandle(), m_playData.deviceId, m_playData.bitType, &type, &flux);
         if (flux != 0) {
+            const bool noticeShown = m_noticeLabel->isVisible();
+            const QRect noticeArea = m_noticeLabel->geometry();
             m_noticeLabel->clear();
             m_noticeLabel->lower();
             m_noticeLabel->hide();
+            if (noticeShown) {
+                // Taking the notice's window away leaves its picture in the surface's area, over
+                // the moving video, until that area is painted again (the player draws only its
+                // frames, and Qt no longer paints a surface whose frames flow): the area is
+                // painted once more, now without the notice.
+                setSurfacePainting(true);
+                m_surface->repaint(QRect(m_surface->mapFrom(this, noticeArea.topLeft()), noticeArea.size()));
+            }
             m_noticeState = NoNotice;
             m_surfaceUpdates = false;
             setSurfacePainting(false);

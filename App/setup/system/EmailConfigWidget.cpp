@@ -42,6 +42,19 @@ const FieldInfo kFields[EmailConfigWidget::FieldCount] = {
     {QT_TRANSLATE_NOOP("EmailConfigWidget", "Sender"), nullptr, 64},
 };
 
+// The port's own refusal: digits, but no TCP port (0 stays accepted, as it always was).
+const char* const kPortRange =
+    QT_TRANSLATE_NOOP("EmailConfigWidget", "The port number must be in the range of 0 to 65535 !");
+
+bool portOutOfRange(const QString& text)
+{
+    if (!EmailFieldRules::isDigits(text))
+        return false;
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok, 10);
+    return !ok || value > 65535;
+}
+
 bool matches(int field, const QString& text)
 {
     switch (field) {
@@ -52,6 +65,7 @@ bool matches(int field, const QString& text)
     case EmailConfigWidget::SenderEmail:
         return EmailFieldRules::isAddress(text);
     case EmailConfigWidget::Port:
+        return EmailFieldRules::isDigits(text) && !portOutOfRange(text);
     case EmailConfigWidget::Timeout: {
         // Digits whose value fits the stored 32-bit number.
         bool ok = false;
@@ -171,8 +185,13 @@ void EmailConfigWidget::check(int field, const QString& text)
     s.marker->clear();
     // A value too long for its stored field is refused, never cut.
     const bool ok = matches(field, text) && (kFields[field].width == 0 || EmailFieldRules::fits(text, kFields[field].width));
-    if (s.message)
+    if (s.message) {
+        // The port says why its digits are refused; every other field keeps its format text.
+        if (field == Port)
+            s.message->setText(QString(17, QLatin1Char(' ')) +
+                               tr(portOutOfRange(text) ? kPortRange : kFields[field].message));
         s.message->setVisible(!ok);
+    }
     if (ok)
         s.accepted = text;
     s.valid = ok;
@@ -237,7 +256,9 @@ void EmailConfigWidget::onSlotSave()
     }
     for (const FieldState& s : m_fields) {
         if (!s.valid) {
-            SetupPrompt::notice(tr("Please enter the correct information!"));
+            // A port beyond 65535 could never be reached: the notice names the range.
+            const bool port = &s == &m_fields[Port] && portOutOfRange(s.edit->text());
+            SetupPrompt::notice(port ? tr(kPortRange) : tr("Please enter the correct information!"));
             return;
         }
     }

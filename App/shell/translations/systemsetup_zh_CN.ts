@@ -338,6 +338,10 @@ Greater than or equal to 0, less than 300</source>
         <translation>请输入正确的信息！</translation>
     </message>
     <message>
+        <source>The port number must be in the range of 0 to 65535 !</source>
+        <translation>端口号必须在 0 到 65535 之间！</translation>
+    </message>
+    <message>
         <source>Save email info success!</source>
         <translation>邮箱信息保存成功！</translation>
     </message>

@@ -208,6 +208,74 @@ TEST_F(AlarmSubscriptionTest, TheNoticeCallbackKeepsOnlySubscribedAlarms)
     EXPECT_EQ(seen, (QList<QPair<int, int>>{{3, 2}, {3, 2}, {20, 6}}));
 }
 
+// A device reports an alarm's start once, however long the alarm goes on: a start refused
+// before anything was subscribed must be taken by the save that subscribes it, not only after
+// the device's next login (a restart).
+TEST_F(AlarmSubscriptionTest, ASaveTakesTheAlarmsThatGoOnSinceTheirRefusedStart)
+{
+    auto report = [](int type, int value, int channelIndex, const char* device, const char* time) {
+        Dorv_Proto_t r{};
+        r.nMsgId = 801;
+        r.nParam2 = type;
+        r.nParam3 = value;
+        r.nParam7 = channelIndex;
+        RecordText::put(r.szDevId, device);
+        RecordText::put(r.szText, time);
+        CCommon::OnNexcoreNotice(&r, nullptr);
+    };
+    auto taken = [this] {
+        QList<DEVICENOTICE*> kept;
+        common->TakeAlarmNotices(kept);
+        QStringList seen;
+        for (DEVICENOTICE* n : kept) {
+            seen << QStringLiteral("%1/%2/%3 %4").arg(n->strDevId).arg(n->nChannel).arg(n->nSubId).arg(n->strTime);
+            n->Release();
+        }
+        return seen;
+    };
+    store();  // the filter is in place before the first alarm
+    report(3, 1, 1, "4", "2026-12-15 10:00:00");  // motion on channel 2, going on
+    report(2, 1, 1, "4", "2026-12-15 10:00:01");  // video loss on channel 2, going on
+    report(3, 1, 2, "4", "2026-12-15 10:00:02");  // motion on channel 3 ...
+    report(3, 2, 2, "4", "2026-12-15 10:00:03");  // ... which ended
+    report(3, 1, 0, "5", "2026-12-15 10:00:04");  // motion on device 5, going on
+    EXPECT_TRUE(taken().isEmpty()) << "nothing is subscribed yet";
+    EXPECT_EQ(common->RefusedAlarmCount(), 3);
+
+    // Subscribing motion on channel 2 and 3 takes the alarm that still goes on (with the time
+    // it started), not the one that ended; video loss stays refused.
+    store()->saveSubscription(1, channel(4, 2, 1, {item(3, true)}));
+    store()->saveSubscription(1, channel(4, 3, 1, {item(3, true)}));
+    EXPECT_EQ(taken(), QStringList{QStringLiteral("4/2/3 2026-12-15 10:00:00")});
+    // Taken once: a later save finds it no more, and neither does its end.
+    store()->saveSubscription(1, channel(4, 2, 1, {item(3, true)}));
+    EXPECT_TRUE(taken().isEmpty());
+    EXPECT_EQ(common->RefusedAlarmCount(), 2);
+
+    // The event plan page's save (a batch, on a worker) counts the same.
+    SubscriptionSave save;
+    save.group = 1;
+    save.record = channel(4, 2, 1, {item(3, true), item(2, true)});
+    store()->saveSubscriptions({save}, nullptr, {});
+    EXPECT_EQ(taken(), QStringList{QStringLiteral("4/2/2 2026-12-15 10:00:01")});
+
+    // A device that goes off line or logs out ends the starts it reported: its next login
+    // reports its alarms anew.
+    report(2, 1, 3, "5", "2026-12-15 10:00:05");
+    EXPECT_EQ(common->RefusedAlarmCount(), 2);
+    report(22, 1, 0, "5", "2026-12-15 10:00:06");  // device 5 off line: always taken
+    EXPECT_EQ(taken(), QStringList{QStringLiteral("5/1/22 2026-12-15 10:00:06")});
+    EXPECT_EQ(common->RefusedAlarmCount(), 0);
+    report(3, 1, 0, "5", "2026-12-15 10:00:07");
+    Dorv_Proto_t logout{};
+    logout.nMsgId = LOT_DataCenter_LogoutDevice;
+    RecordText::put(logout.szText, "5");
+    CCommon::OnNexcoreNotice(&logout, nullptr);
+    EXPECT_EQ(common->RefusedAlarmCount(), 0);
+    store()->saveSubscription(1, channel(5, 1, 1, {item(3, true)}));
+    EXPECT_TRUE(taken().isEmpty());
+}
+
 // ---- actions, links and the editor's copy ---------------------------------------------------
 
 TEST_F(AlarmSubscriptionTest, ActionsComeFromTheExactTypeOfTheLastGroup)

@@ -2,16 +2,19 @@
 """The event plan page of the running program Orvane under a private Xvfb display.
 
 A fresh program folder with a simulated hik device in its own group and the mail settings
-(no password) pointing at aiosmtpd on loopback; no subscription. The operator opens the
+(no password) pointing at aiosmtpd on loopback; no subscription. The device raises motion on
+channel 1, which goes on (repeated every second) and is refused: nothing stored or counted.
+The operator opens the
 "Event Plan" tile and, by the mouse only (xdotool, targets found by tesseract on the
 screen), picks channel 1, "Motion Detect", switches the subscription on, turns on sound,
 mail and pop-up, links channel 2 through the link channel picker, sets level "Alarm" and
 drags a disarmed period on a day away from today, then Saves. Checked: the page paints all
 of step 2, the drawer's green mark, the red level badge, the week bars (armed cells green,
-the dragged ones not), the save message, and the rows with the sqlite3 tool. Then the
-device raises motion on channel 2 (no plan: nothing stored) and on channel 1: stored at
-level 4, the handling window shows it, the mail arrives, the speech is not silent (SDL disk
-audio, sox), and the event centre shows the red card of level 4. No missing-picture
+the dragged ones not), the save message, and the rows with the sqlite3 tool. The save takes
+the motion alarm going on since before it, without a restart: stored at level 4, counted in
+the status bar, the handling window shows it, the mail arrives, the speech is not silent (SDL
+disk audio, sox). Then alarms started after the save: motion on channel 2 (no plan: nothing
+stored) and on channel 1 (stored), and the event centre shows the red card of level 4. No missing-picture
 warning is printed. After a restart in Chinese the page's Save button reads "保存".
 
 Exit code 77 (skipped) when a tool the run needs is missing.
@@ -41,6 +44,16 @@ CHANNEL_NAMES = {way: "Camera %02d" % way for way in (1, 2, 3, 4)}
 
 
 class EventPlanRun(alarmpath.AlarmRun):
+    def __init__(self, args):
+        super().__init__(args)
+        # The device repeats an alarm every second while it goes on, as a camera does, so an
+        # alarm raised before anything is subscribed still goes on when the plan is saved.
+        devices = self.env["ORVANE_HCNETSDK_DEVICES"]
+        with open(devices) as f:
+            text = f.read()
+        with open(devices, "w") as f:
+            f.write(text.replace("alarm_repeat_ms = 600000", "alarm_repeat_ms = 1000"))
+
     def db(self, name, statement):
         result = subprocess.run(["sqlite3", "-cmd", ".timeout 10000", os.path.join(self.work, name), statement],
                                 capture_output=True, text=True)
@@ -230,6 +243,15 @@ class EventPlanRun(alarmpath.AlarmRun):
         main = harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
         harness.wait_for(lambda: "NET_DVR_SetupAlarmChan_V30" in self.call_log(), 120,
                          "the device to log in and arm its alarms")
+        # Motion on channel 1 before anything is subscribed: refused (nothing stored, nothing
+        # counted), and it goes on, repeated by the device every second.
+        self.control("alarm 127.0.0.1 motion 1 start")
+        refused = "Alarm 3 of device %d channel 1 not subscribed" % DEVICE_ID
+        harness.wait_for(lambda: refused in open(proc.log, errors="replace").read(), 60,
+                         "the program to refuse the unsubscribed motion alarm (%r in its log)" % refused)
+        before = self.status_counters(proc.pid, self.shot("29_counters_before.png"))
+        if before.get("Total") != 0 or self.rows("select count(*) from table_alarm") not in ("", "0"):
+            harness.fail("an unsubscribed alarm was taken: counters %r" % before)
         home = self.shot_painted("30_home.png", main, "the home page")
         self.click(main, *EVENT_PLAN_TILE)
 
@@ -271,12 +293,19 @@ class EventPlanRun(alarmpath.AlarmRun):
         if row != "3|%d|1|1" % (DEVICE_ID * 10000 + 2 * 10 + 1):
             harness.fail("unexpected LinkVideo rows: " + row)
 
-        # Motion on channel 2 (no plan) stores nothing; on channel 1 it is stored at level 4,
-        # mailed, spoken, and its handling window pops up.
-        self.control("alarm 127.0.0.1 motion 2 start", "alarm 127.0.0.1 motion 2 end",
-                     "alarm 127.0.0.1 motion 1 start")
+        # The save takes the motion alarm that goes on since before it, without a restart and
+        # without a new start: stored at level 4, counted in the status bar, mailed, spoken, and
+        # its handling window pops up.
         harness.wait_for(lambda: self.rows("select count(*) from table_alarm where alarmtype=3") == "1", 120,
-                         "the motion alarm of channel 1")
+                         "the motion alarm of channel 1, going on since before the save")
+        if self.call_log().count("control alarm 127.0.0.1 motion 1 start") != 1:
+            harness.fail("the device was told to start motion on channel 1 more than once")
+
+        def counted():
+            after = self.status_counters(proc.pid, self.shot("59_counters_after.png"))
+            return after if after.get("Total") == 1 and after.get("Alarm") == 1 else None
+        after = harness.wait_for(counted, 60, "the status bar to count the alarm taken by the save")
+        print("status bar before %r, after the save %r" % (before, after), flush=True)
         row = self.rows("select chan, alarmlevel from table_alarm where alarmtype=3")
         if row != "0|4":
             harness.fail("expected channel 1 (stored as 0) at level 4, found " + row)
@@ -296,6 +325,15 @@ class EventPlanRun(alarmpath.AlarmRun):
             harness.fail("unexpected alarm mail subject: " + subjects[0])
         rms = harness.wait_for(lambda: self.speech_rms() > 0.01 and self.speech_rms(), 120, "the spoken alarm")
         print("alarm mail %r, speech RMS %.3f" % (subjects[0], rms), flush=True)
+        self.control("alarm 127.0.0.1 motion 1 end")
+        # Then alarms that start after the save: motion on channel 2 (no plan) stores nothing,
+        # motion on channel 1 is stored again.
+        self.control("alarm 127.0.0.1 motion 2 start", "alarm 127.0.0.1 motion 2 end",
+                     "alarm 127.0.0.1 motion 1 start")
+        harness.wait_for(lambda: self.rows("select count(*) from table_alarm where alarmtype=3") == "2", 120,
+                         "the next motion alarm of channel 1")
+        if self.rows("select count(*) from table_alarm where chan<>0") != "0":
+            harness.fail("the motion alarm of channel 2, which has no plan, was stored")
         self.control("alarm 127.0.0.1 motion 1 end")
         # A full save closed the page: the home page's "Event Center" tile opens the event centre,
         # which shows the alarm's card with the red icon of level 4 (the handling window, still

@@ -7,7 +7,8 @@ persistence layer. The program is started, the administrator is created and logs
 the live view is driven with xdotool: the "Realtime Video" tile, the names of the right
 column's tabs (read by tesseract), playing channels by double
 click and by drag, the split buttons, maximise, full screen, capture, record, talk and
-sound notices, a group drop, a plan view tour, "Save Viewer", the resume after a restart,
+sound notices, a group drop after Stop All Play (no window keeps its loading notice over its
+picture), a plan view tour, "Save Viewer", the resume after a restart,
 and a device taken off line through the stand-in's control FIFO. Checks read screenshots,
 the stand-in's call log, the databases (sqlite3) and the media files (ffprobe).
 Exit code 77 (skipped) when a tool is missing.
@@ -650,6 +651,7 @@ class Checks(LiveRun):
         # Counted once the pictures show (an open more would have come by then) and again
         # after the view is saved below.
         opened_64("with the pictures shown")
+        self.expect_no_loading_notice(proc, 64, "after Stop All Play and the group drop")
 
         self.move_click(*SAVE_VIEW_BUTTON)
         dialog = wait_for(lambda: self.window_of_size(proc.pid, 240, 120), 20, "the Add View dialog")
@@ -669,6 +671,40 @@ class Checks(LiveRun):
         opened_64("after Save Viewer")
         self.check("the group drop gives an 8x8 split and exactly 64 sub-stream opens")
         self.check("Save Viewer rows read back with sqlite3 (%s; %s)" % (row, binds))
+
+    def loading_windows(self, n):
+        """The windows of the n-split that show their notice in one screenshot: the notice is
+        white text on the black of its label, centred over the window, and the samples hold no
+        black; a window with black in its middle band is read by tesseract, and counts when it
+        reads "Video Loading...". {window: text read}."""
+        img = self.grab("loading_notices")
+        found = {}
+        for i, (x0, y0, x1, y1) in enumerate(cells(n)):
+            cy = (y0 + y1) // 2
+            band = (x0 + 4, cy - 14, x1 - 4, cy + 14)
+            if img.share_near((0, 0, 0), band, tolerance=24) < 0.05:
+                continue
+            text = self.read_text(img.path, band[0], band[1], band[2] - band[0], band[3] - band[1], white_only=True)
+            if "oading" in text:
+                found[i + 1] = " ".join(text.split())
+        return found
+
+    def expect_no_loading_notice(self, proc, n, when, bound=10):
+        """Every window of the n-split shows its picture: none may keep its loading notice over
+        it. The flux watch takes a window's notice down at its first tick (a second) that sees
+        the stream flow; `bound` seconds after the pictures show, no notice may be left."""
+        seen = {}
+        deadline = time.monotonic() + bound
+
+        def none_loading():
+            seen["windows"] = self.loading_windows(n)
+            return not seen["windows"]
+        while not none_loading():
+            if time.monotonic() > deadline:
+                fail("windows %s still show their loading notice over their pictures %s, %d s after the "
+                     "pictures show (read: %s)" % (sorted(seen["windows"]), when, bound, seen["windows"]))
+            time.sleep(0.5)
+        self.check("no window of the %d-split keeps its loading notice %s" % (n, when))
 
     def run_restart_and_resume(self, proc):
         # The workspace job stores the open page and its windows every 5 seconds.

@@ -4,6 +4,7 @@
 
 #include "CDevManager.h"
 #include "DeviceRecords.h"
+#include "WaitFor.h"
 
 #include <QSignalSpy>
 
@@ -223,4 +224,47 @@ TEST_F(PlayingChannels, ABoundChannelTakesItsGroupAndAMainOrSubStream)
         EXPECT_EQ(k.index, pd.winIndex) << k.index;
         EXPECT_FALSE(w->isPlaying()) << k.index;
     }
+}
+
+// After Stop All Play a group dropped on window 1 of a 9-split fills 64 windows. Each takes
+// its notice down when its first pictures arrive: those of the nine windows shown before the
+// drop as well as the 55 it brings up.
+TEST_F(PlayingChannels, AfterStopAllEveryWindowOfADroppedGroupDropsItsNoticeAtItsFirstPictures)
+{
+    SingleScreen::setFluxSource([](intptr_t, int, int, int* type, int* flux) {
+        *type = 1;
+        *flux = 4096;
+        return 0;
+    });
+    addGroup(23, 72);
+    makeGrid(9);
+    playIn(1, channel(1, 100));
+    playIn(4, channel(2, 101));
+    grid->closeAllVideoSlot();
+    grid->dragGroupPlaySlot(1, 23);
+    ASSERT_EQ(64, grid->getScreenNum());
+    // The event loop lays the windows out and runs the delayed notices.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        for (int i = 1; i <= 64; ++i) {
+            if (!grid->getSingleScreen(i)->isNoticeVisible())
+                return false;
+        }
+        return true;
+    })) << "every window shows its loading notice while it waits for its first pictures";
+    for (int i = 1; i <= 64; ++i) {
+        SingleScreen* w = grid->getSingleScreen(i);
+        reply(201, 1, w->getPlayData().deviceId, w->getPlayData().wayNum, w->getWndHandle());
+    }
+    for (int i = 1; i <= 64; ++i)
+        grid->getSingleScreen(i)->fluxTimeSlot();
+    QCoreApplication::processEvents();
+    QStringList noticed;
+    for (int i = 1; i <= 64; ++i) {
+        SingleScreen* w = grid->getSingleScreen(i);
+        if (w->isNoticeVisible() || w->getNoticeState() != SingleScreen::NoNotice)
+            noticed << QString::number(i);
+        EXPECT_FALSE(w->surface()->updatesEnabled()) << "window " << i << ": only the player draws its surface";
+    }
+    EXPECT_TRUE(noticed.isEmpty()) << "windows with their notice: " << noticed.join(QLatin1Char(',')).toStdString();
+    SingleScreen::setFluxSource(nullptr);
 }

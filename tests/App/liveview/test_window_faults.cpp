@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QShowEvent>
 #include <QSignalSpy>
 
@@ -194,6 +195,61 @@ TEST_F(WindowFaults, SelectingAWindowRepaintsItsFrameNotItsVideo)
     }
     EXPECT_GE(window.paints, 4) << "the frame is drawn and taken away each time";
     EXPECT_EQ(surface.paints, 0);
+}
+
+// The loading notice's own window goes when the first pictures flow; what it covered of the
+// surface is painted once more, so that nothing of the notice stays over the video. A window
+// whose notice was not shown is not painted over its video.
+TEST_F(WindowFaults, FirstPicturesTakeTheLoadingNoticeDownAndRepaintWhatItCovered)
+{
+    SingleScreen::setFluxSource([](intptr_t, int, int, int* type, int* flux) {
+        *type = 1;
+        *flux = 4096;
+        return 0;
+    });
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    playIn(2, channel(9, 4));
+    SingleScreen* shown = grid->getSingleScreen(1);
+    SingleScreen* quiet = grid->getSingleScreen(2);
+    shown->onSlotShowNoticeMessage();
+    quiet->setNoticeState(SingleScreen::NoNotice);
+    ASSERT_TRUE(shown->isNoticeVisible());
+    ASSERT_FALSE(quiet->isNoticeVisible());
+    const QRect covered(shown->surface()->mapFrom(shown, shown->noticeLabel()->geometry().topLeft()),
+                        shown->noticeLabel()->size());
+    QCoreApplication::processEvents();
+
+    struct Paints : QObject {
+        explicit Paints(QWidget* w) { w->installEventFilter(this); }
+        QRegion painted;
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                painted += static_cast<QPaintEvent*>(e)->region();
+                ++count;
+            }
+            return false;
+        }
+    };
+    Paints shownSurface(shown->surface());
+    Paints quietSurface(quiet->surface());
+    shown->fluxTimeSlot();
+    quiet->fluxTimeSlot();
+    EXPECT_FALSE(shown->isNoticeVisible());
+    EXPECT_EQ(SingleScreen::NoNotice, shown->getNoticeState());
+    EXPECT_TRUE(shownSurface.painted.contains(covered)) << "what the notice covered is painted again";
+    EXPECT_EQ(0, quietSurface.count) << "no notice, no paint over the video";
+    for (SingleScreen* w : {shown, quiet})
+        EXPECT_FALSE(w->surface()->updatesEnabled()) << "frames flow: only the player draws the surface";
+
+    // The next ticks find the notice gone: no further paint.
+    const int paints = shownSurface.count;
+    shown->fluxTimeSlot();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, shownSurface.count);
+    SingleScreen::setFluxSource(nullptr);
 }
 
 TEST_F(WindowFaults, SaveAndAddViewRefusals)

@@ -435,6 +435,55 @@ TEST_F(SetupPagesTest, EmailSaveStoresRowOneWithTheSealedPassword)
     EXPECT_EQ(form.edit(EmailConfigWidget::Password)->text(), QStringLiteral("s3cret"));
 }
 
+TEST_F(SetupPagesTest, EmailPortBeyondTheTcpRangeIsRefusedWithTheRange)
+{
+    EmailConfigWidget form;
+    const QStringList values = {"smtp.example.com", "guard@example.com", "25",  "user@example.com",
+                                "s3cret",           "5000",              "vms@example.com", "Control room"};
+    for (int f = 0; f < EmailConfigWidget::FieldCount; ++f)
+        form.edit(f)->setText(values[f]);
+    struct Case {
+        const char* port;
+        bool valid;
+        const char* message; // under the row, without its indent; null when hidden
+        const char* notice;  // the one notice of Save
+    };
+    const Case cases[] = {
+        {"99999", false, "The port number must be in the range of 0 to 65535 !",
+         "The port number must be in the range of 0 to 65535 !"},
+        {"65536", false, "The port number must be in the range of 0 to 65535 !",
+         "The port number must be in the range of 0 to 65535 !"},
+        {"99999999999999999999999", false, "The port number must be in the range of 0 to 65535 !",
+         "The port number must be in the range of 0 to 65535 !"},
+        {"25a", false, "Please enter the correct port format!", "Please enter the correct information!"},
+        {"65535", true, nullptr, "Save email info success!"},
+        {"0", true, nullptr, "Save email info success!"},
+        {"587", true, nullptr, "Save email info success!"},
+    };
+    const QString db = QDir(folder->path()).filePath(QStringLiteral("basedata.db"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        const QString before = sqlite(db, "SELECT count(*)||'|'||coalesce(max(mailPort),'') FROM emailconfig;");
+        form.edit(EmailConfigWidget::Port)->setText(QString::fromLatin1(c.port));
+        EXPECT_EQ(form.isValid(EmailConfigWidget::Port), c.valid);
+        QLabel* message = form.message(EmailConfigWidget::Port);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->isVisibleTo(&form), c.message != nullptr);
+        if (c.message) {
+            EXPECT_EQ(message->text().trimmed(), QString::fromLatin1(c.message));
+        }
+        prompts.clear();
+        form.onSlotSave();
+        EXPECT_EQ(prompts, QStringList{QString::fromLatin1(c.notice)});
+        const QString after = sqlite(db, "SELECT count(*)||'|'||coalesce(max(mailPort),'') FROM emailconfig;");
+        if (c.valid) {
+            EXPECT_EQ(after, QStringLiteral("1|") + QString::fromLatin1(c.port));
+        } else {
+            EXPECT_EQ(after, before); // nothing stored
+        }
+    }
+}
+
 TEST_F(SetupPagesTest, EmailDialogEndsWithOneAfterSaveAndMinusOneOtherwise)
 {
     {

@@ -166,16 +166,22 @@ class Run:
         # large window of the program.
         if not self.root_window:
             self.root_window = self.tool("xdotool", "search", "--maxdepth", "0", "--name", "")
+        # One xdotool for the search and every window's geometry: with 64 video windows the
+        # program has a few hundred native windows, and a process started for each took longer
+        # than a whole wait on a loaded machine. A window that went between the search and its
+        # geometry only makes xdotool's status non-zero; the others are still printed.
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "",
+                                 "getwindowgeometry", "--shell", "%@"], env=self.env, capture_output=True, text=True)
         found = []
-        for wid in self.tool("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "").split():
-            if wid == self.root_window:
-                continue
-            geometry = {}
-            for line in self.tool("xdotool", "getwindowgeometry", "--shell", wid).splitlines():
-                key, _, value = line.partition("=")
+        wid, geometry = None, {}
+        for line in result.stdout.splitlines() + ["WINDOW="]:
+            key, _, value = line.partition("=")
+            if key == "WINDOW":
+                if wid and wid != self.root_window and geometry.get("WIDTH", 0) > 100:
+                    found.append((wid, geometry))
+                wid, geometry = value, {}
+            if key:
                 geometry[key] = int(value) if value.lstrip("-").isdigit() else value
-            if geometry.get("WIDTH", 0) > 100:
-                found.append((wid, geometry))
         return found
 
     def window_ids(self, pid):

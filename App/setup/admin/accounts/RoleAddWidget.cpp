@@ -2,6 +2,7 @@
 
 #include "AccountFields.h"
 #include "AccountText.h"
+#include "Utf8ByteLimit.h"
 #include "PermissionTree.h"
 #include "SqlLogDatabase.h"
 #include "SqlRecordText.h"
@@ -25,9 +26,12 @@ RoleAddWidget::RoleAddWidget(QWidget* parent) : AccountDialog(parent)
         label = new QLabel(this);
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setMaxLength(32);
+    // The stored name holds 31 bytes: the field takes no more, so nothing is cut on save.
+    m_nameEdit->setValidator(new Utf8ByteLimit(AccountText::kNameBytes, m_nameEdit));
     m_rightsTree = new PermissionTree(this, PermissionTree::RoleKind);
     m_markEdit = new QLineEdit(this);
     m_markEdit->setMaxLength(64);
+    m_markEdit->setValidator(new Utf8ByteLimit(AccountText::kMarkBytes, m_markEdit));
     m_saveButton = AccountFields::button(this);
     m_cancelButton = AccountFields::button(this);
 

@@ -2,6 +2,7 @@
 
 #include "AccountFields.h"
 #include "AccountText.h"
+#include "Utf8ByteLimit.h"
 #include "CCommon.h"
 #include "PermissionTree.h"
 #include "SqlLogDatabase.h"
@@ -29,6 +30,8 @@ UserAddWidget::UserAddWidget(QWidget* parent) : AccountDialog(parent)
         label = new QLabel(this);
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setMaxLength(32);
+    // The stored name holds 31 bytes: the field takes no more, so nothing is cut on save.
+    m_nameEdit->setValidator(new Utf8ByteLimit(AccountText::kNameBytes, m_nameEdit));
     m_passwordEdit = new QLineEdit(this);
     m_passwordEdit->setMaxLength(64);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
@@ -39,6 +42,7 @@ UserAddWidget::UserAddWidget(QWidget* parent) : AccountDialog(parent)
     m_rightsTree = new PermissionTree(this, PermissionTree::UserKind);
     m_markEdit = new QLineEdit(this);
     m_markEdit->setMaxLength(64);
+    m_markEdit->setValidator(new Utf8ByteLimit(AccountText::kMarkBytes, m_markEdit));
     m_saveButton = AccountFields::button(this);
     m_cancelButton = AccountFields::button(this);
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,18 @@ QStringList column(QTableWidget* table, int c)
     for (int r = 0; r < table->rowCount(); ++r)
         out << (table->item(r, c) ? table->item(r, c)->text() : QString());
     return out;
+}
+
+// Types the text into the field one character at a time, as key presses carrying the
+// character (QTest's key helpers take only ASCII).
+void typeText(QWidget* field, const QString& text)
+{
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(field, &release);
+    }
 }
 
 bool anyContains(const QStringList& texts, const QString& part)
@@ -289,6 +302,50 @@ TEST_F(AccountsTest, UserSaveRules)
         EXPECT_TRUE(anyContains(closer.texts(), "Role can't be empty!"));
     }
     EXPECT_EQ(sqlite(QStringLiteral("select count(*) from table_user where name='frank';")).value(0), "0");
+}
+
+TEST_F(AccountsTest, NameFieldsTakeNoMoreThanTheirStoredBytes)
+{
+    UserAddWidget user;
+    RoleAddWidget role;
+    user.setUserRecord(UserRecord());
+    role.setRoleRecord(RoleRecord());
+    // Twelve three-byte characters typed one by one: the eleventh would make 33 bytes, so the
+    // field holds ten (30 bytes) and refuses the rest; a one-byte character still fits (31),
+    // then nothing more does, not even one byte.
+    const QString cjk = QString::fromUtf8("值班员甲乙丙丁戊己庚辛壬");
+    for (QLineEdit* field : {user.nameEdit(), role.nameEdit()}) {
+        field->setFocus();
+        typeText(field, cjk);
+        EXPECT_EQ(field->text(), cjk.left(10));
+        typeText(field, QStringLiteral("ab"));
+        EXPECT_EQ(field->text(), cjk.left(10) + QLatin1Char('a'));
+        EXPECT_EQ(field->text().toUtf8().size(), 31);
+        // A paste that would go beyond is refused whole, never cut.
+        field->clear();
+        field->insert(QString(300, QLatin1Char('n')));
+        EXPECT_TRUE(field->text().isEmpty());
+        // A four-byte character never lands across the limit.
+        field->insert(QString(28, QLatin1Char('x')));
+        field->insert(QString::fromUtf8("\xF0\x9F\x98\x80"));
+        EXPECT_EQ(field->text(), QString(28, QLatin1Char('x')));
+        field->insert(QStringLiteral("yyy"));
+        EXPECT_EQ(field->text().toUtf8().size(), 31);
+        field->clear();
+    }
+    // What the operator typed is what is stored: the 31 bytes of the field, whole.
+    user.setUserRecord(UserRecord());
+    user.nameEdit()->setFocus();
+    typeText(user.nameEdit(), cjk + QStringLiteral("ab"));
+    const QString typed = user.nameEdit()->text();
+    user.roleCombo()->setCurrentIndex(user.roleCombo()->findText(QStringLiteral("ops")));
+    {
+        ModalCloser closer;
+        user.onClickedSaveUser();
+        EXPECT_TRUE(anyContains(closer.texts(), "user added successfully!"));
+    }
+    EXPECT_EQ(sqlite(QStringLiteral("select length(cast(name as blob)), name from table_user where id=5;")).value(0),
+              QStringLiteral("31|") + typed);
 }
 
 TEST_F(AccountsTest, ModifyingKeepsOrReplacesTheHash)
