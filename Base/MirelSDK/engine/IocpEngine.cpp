@@ -55,20 +55,7 @@ uint64_t now_tick()
     return e.tick ? e.tick() : Kx_OS::TickCount64();
 }
 
-// The engine's diagnostics go to standard error and, when ORVANE_MIREL_ENGINE_LOG names a
-// file, are appended there too.
-void log_line(const char* text)
-{
-    std::fputs(text, stderr);
-    static const char* path = std::getenv("ORVANE_MIREL_ENGINE_LOG");
-    if (!path || !*path) return;
-    static std::mutex fileLock;
-    std::lock_guard<std::mutex> lk(fileLock);
-    if (FILE* f = std::fopen(path, "ab")) {
-        std::fputs(text, f);
-        std::fclose(f);
-    }
-}
+void log_line(const char* text) { LogLine(text); }
 
 // Arms the record for the operations posted on it; the caller holds its post lock.
 void arm_locked(PerHandleData* r)
@@ -237,6 +224,19 @@ void abort_posted(PerHandleData* r)
 }  // namespace
 
 int NextConnId() { return ++g_connId; }
+
+void LogLine(const char* text)
+{
+    std::fputs(text, stderr);
+    static const char* path = std::getenv("ORVANE_MIREL_ENGINE_LOG");
+    if (!path || !*path) return;
+    static std::mutex fileLock;
+    std::lock_guard<std::mutex> lk(fileLock);
+    if (FILE* f = std::fopen(path, "ab")) {
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+}
 
 bool Running() { return g_running.load(); }
 

@@ -83,6 +83,9 @@ bool SetPostState(PerHandleData* record, int op, bool value);
 int RemoveHandleData(PerHandleData* record, int connId, bool retire);
 // Puts off closing a socket until its connection's record is removed.
 void ParkSocket(int connId, int socket);
+// The engine's diagnostics sink: standard error and, when ORVANE_MIREL_ENGINE_LOG names a
+// file, that file too. Its connections write their lines here as well.
+void LogLine(const char* text);
 
 // For tests: the tick source of close ticks and maintenance (default: the steady clock), one
 // maintenance pass run at once, and the sizes of the tables.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace iocp {
@@ -220,15 +221,28 @@ int TPTCPClient::onIORead(int tag, int connId, unsigned char* data, int length, 
         return 0;
     }
     int result = 0;
+    bool offered = false;
     if (ok && length > 0) {
         for (int attempt = 0; attempt < 1000 && IsConnected(); ++attempt) {
             ITPListener* l = listener_.load();
             if (!l) break;
             data[length] = 0;  // the receive buffer has room behind its length
             result = l->onData(tag, connId, data, length);
+            offered = true;
             if (result >= 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    if (!offered) {
+        // Bytes (or a failed receive) that reached no owner leave a trace.
+        char line[512];
+        char last[16] = "NULL";
+        if (listener_.load()) std::snprintf(last, sizeof last, "%d", result);
+        std::snprintf(line, sizeof line,
+                      "[***-^-***-^-***-^-***-^-***-^-***] listener=(%s), connectid=%d, data len=%d, Post status=%s, %s\n",
+                      last, connId, length, ok ? "Recv successful" : "Recv failure",
+                      IsConnected() ? "online" : "offline");
+        LogLine(line);
     }
     if (!r) return -1;
     SetPostState(r, opType_recv, false);
@@ -236,8 +250,13 @@ int TPTCPClient::onIORead(int tag, int connId, unsigned char* data, int length, 
     return result;
 }
 
-int TPTCPClient::onIODisconnect(int tag, int connId, int)
+int TPTCPClient::onIODisconnect(int tag, int connId, int reason)
 {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "[[[[[[[[[[[[[onIODisconnect[3] connid : %d, passiv = %d, reason : %d >>>>>>>>>>>>>>>>\n", connId, 0,
+                  reason);
+    LogLine(line);
     if (!IsConnected()) return 0;
     const bool due = disconnectDue_.exchange(false);
     Close();

@@ -104,6 +104,32 @@ size_t StrCat(char* dst, const char* src, size_t capacity)
     return n;
 }
 
+size_t StrCopyN(char* dst, size_t capacity, const char* src, size_t srcLength)
+{
+    if (srcLength < capacity) capacity = srcLength + 1;
+    return StrCopy(dst, src, capacity);
+}
+
+char* StrToken(char* text, const char* delimiters, char** cursor)
+{
+    if (!cursor || !delimiters) return nullptr;
+    char* at = text ? text : *cursor;
+    if (!at) return nullptr;
+    at += std::strspn(at, delimiters);
+    if (*at == '\0') {
+        *cursor = nullptr;
+        return nullptr;
+    }
+    char* end = at + std::strcspn(at, delimiters);
+    if (*end == '\0') {
+        *cursor = nullptr;
+    } else {
+        *end = '\0';
+        *cursor = end + 1;
+    }
+    return at;
+}
+
 bool CopyIfFits(char* dst, size_t capacity, const std::string& src)
 {
     if (!dst || src.size() >= capacity) return false;

@@ -164,6 +164,11 @@ int SleepMs(uint32_t ms);
 // Bounded C-string helpers. Both always terminate a usable destination.
 size_t StrCopy(char* dst, const char* src, size_t capacity);
 size_t StrCat(char* dst, const char* src, size_t capacity);
+// As StrCopy, reading at most srcLength characters of src.
+size_t StrCopyN(char* dst, size_t capacity, const char* src, size_t srcLength);
+// The next token of text (null: go on at *cursor) between the delimiter characters, cut in
+// place; null once the text is used up, and then *cursor is null too.
+char* StrToken(char* text, const char* delimiters, char** cursor);
 // Copies src into a fixed field only when it fits with its terminator; else the field keeps
 // what it held. True when copied.
 bool CopyIfFits(char* dst, size_t capacity, const std::string& src);

@@ -65,6 +65,58 @@ TEST(BaseLayer, TextHelpers)
     EXPECT_EQ(std::strlen(shortBuf), 31u);
 }
 
+TEST(BaseLayer, BoundedCopyOfAGivenLength)
+{
+    struct Case {
+        size_t capacity;
+        const char* src;
+        size_t srcLength;
+        const char* expect;
+        size_t copied;
+    };
+    const Case cases[] = {
+        {8, "abcdef", 3, "abc", 3},     // the length is the bound
+        {4, "abcdef", 6, "abc", 3},     // the buffer is the bound
+        {4, "abcdef", 4, "abc", 3},     // a length equal to the room: the buffer still bounds
+        {8, "ab", 5, "ab", 2},          // the text ends first
+        {8, "abcdef", 0, "", 0},        // nothing to read: empty
+        {1, "abcdef", 6, "", 0},        // room for the terminator only
+    };
+    for (const Case& c : cases) {
+        char dst[8];
+        std::memset(dst, 'x', sizeof dst);
+        EXPECT_EQ(Kx_OS::StrCopyN(dst, c.capacity, c.src, c.srcLength), c.copied) << c.src << " " << c.srcLength;
+        EXPECT_STREQ(dst, c.expect) << c.capacity << " " << c.srcLength;
+    }
+    char untouched[4] = "abc";
+    EXPECT_EQ(Kx_OS::StrCopyN(untouched, 0, "zz", 2), 0u);
+    EXPECT_STREQ(untouched, "abc");
+}
+
+TEST(BaseLayer, TokensCutInPlace)
+{
+    char text[] = ",,alpha, beta,,gamma,";
+    char* cursor = reinterpret_cast<char*>(1);
+    std::vector<std::string> tokens;
+    for (char* t = Kx_OS::StrToken(text, ", ", &cursor); t; t = Kx_OS::StrToken(nullptr, ", ", &cursor))
+        tokens.emplace_back(t);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(cursor, nullptr);
+    EXPECT_EQ(Kx_OS::StrToken(nullptr, ", ", &cursor), nullptr);  // used up: stays so
+
+    // The last token runs to the end of the text: the cursor is null at once.
+    char tail[] = "one;two";
+    EXPECT_STREQ(Kx_OS::StrToken(tail, ";", &cursor), "one");
+    EXPECT_EQ(cursor, tail + 4);
+    EXPECT_STREQ(Kx_OS::StrToken(nullptr, ";", &cursor), "two");
+    EXPECT_EQ(cursor, nullptr);
+
+    char onlyDelimiters[] = ";;;";
+    cursor = onlyDelimiters;
+    EXPECT_EQ(Kx_OS::StrToken(onlyDelimiters, ";", &cursor), nullptr);
+    EXPECT_EQ(cursor, nullptr);
+}
+
 TEST(BaseLayer, Splitter)
 {
     struct Case {

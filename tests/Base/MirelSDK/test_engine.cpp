@@ -169,6 +169,38 @@ TEST_F(EngineTest, ClientConnectsReceivesSendsAndHearsTheClose)
     EXPECT_EQ(iocp::ActiveCount(), 0u);
 }
 
+TEST_F(EngineTest, TheClientTracesAReceiveNoOwnerTookAndEveryDisconnect)
+{
+    Owner owner;
+    iocp::TPTCPClient client(&owner, 0);
+    Server server;
+    ASSERT_EQ(client.Connect("127.0.0.1", server.port, 1500), 0);
+    const int peer = server.accept();
+    ASSERT_GE(peer, 0);
+    const int id = client.ConnectionId();
+
+    testing::internal::CaptureStderr();
+    // A failed receive on a live connection is offered to nobody: only the trace tells.
+    unsigned char buffer[8] = {};
+    client.onIORead(0, id, buffer, 0, nullptr, 0);
+    ::close(peer);
+    ASSERT_TRUE(wait_until([&] { return owner.disconnects.load() == 1; }));
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(err.find("[***-^-***-^-***-^-***-^-***-^-***] listener=(0), connectid=" + std::to_string(id) +
+                       ", data len=0, Post status=Recv failure, online\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("[[[[[[[[[[[[[onIODisconnect[3] connid : " + std::to_string(id) +
+                       ", passiv = 0, reason : 0 >>>>>>>>>>>>>>>>\n"),
+              std::string::npos)
+        << err;
+    {
+        std::lock_guard<std::mutex> lk(owner.m);
+        EXPECT_TRUE(owner.data.empty());
+    }
+}
+
 TEST_F(EngineTest, TheSendQueueKeepsOrderUpToItsLimit)
 {
     Owner owner;
