@@ -136,11 +136,14 @@ class EventPlanRun(alarmpath.AlarmRun):
                              check=True)
         return int(out.stdout.strip() or "0")
 
+    def inside_step3(self, main):
+        # Inside step 3's frame: tesseract reads nothing of a crop that holds the frame's lines.
+        return self.region(main, 900, 100, 900, 900)
+
     def expect_step3_placeholder(self, main):
         """Before a channel is picked, step 3 says what goes there: its text, with the picture
         above it in the middle of a plain step."""
-        config = self.region(main, 860, 60, 1060, 1000)
-        left, top, right, bottom = self.locate("32_step3_empty.png", "alarm type first", config,
+        left, top, right, bottom = self.locate("32_step3_empty.png", "alarm type first", self.inside_step3(main),
                                                "step 3's placeholder text")
         shot = os.path.join(self.shots, "32_step3_empty.png")
         middle = (left + right) // 2
@@ -164,7 +167,8 @@ class EventPlanRun(alarmpath.AlarmRun):
         # The subscription switch stands right of its title, each notification switch left of its
         # title (positions from the page's fixed layout).
         left, top, right, bottom = self.locate("44_config.png", "Subcription", config, "the subscription switch")
-        if screen_words.find(os.path.join(self.shots, "44_config.png"), "alarm type first", config, self.root):
+        if screen_words.find(os.path.join(self.shots, "44_config.png"), "alarm type first", self.inside_step3(main),
+                             self.root):
             harness.fail("step 3 still shows its placeholder with an event chosen (44_config.png)")
         self.press(right + 40, (top + bottom) // 2)
         # The drawer marks the subscribed alarm type's row with the green tick.
