@@ -125,7 +125,8 @@ TEST_F(EmapPage, BeforeAnyMapTheShowFormIsPlainAndTheConfigFormOffersAddMap)
     page.switchModel(0);
     QCoreApplication::processEvents();
     ASSERT_TRUE(addMap->isVisible());
-    EXPECT_EQ(addMap->pos(), QPoint(view->width() / 2 - addMap->width() / 2, view->height() / 2 - addMap->height() / 2));
+    EXPECT_EQ(addMap->pos(),
+              QPoint(view->width() / 2 - addMap->width() / 2, view->height() / 2 - addMap->height() / 2));
     EXPECT_EQ(viewColours(page, addMap->geometry()), QSet<QRgb>{content});
     const QImage button = view->grab(addMap->geometry()).toImage();
     QSet<QRgb> onButton;
