@@ -213,17 +213,17 @@ EventConfigWidget::EventConfigWidget(QWidget* parent)
 
     auto* placeholder = new QWidget();
     auto* placeholderColumn = new QVBoxLayout(placeholder);
-    auto* picture = new QLabel(placeholder);
-    picture->setPixmap(QPixmap(QStringLiteral(":/eventplanNew/nodata")));
-    picture->setAlignment(Qt::AlignCenter);
-    auto* text = new QLabel(tr("Please select a alarm type first"), placeholder);
+    m_placeholderPicture = new QLabel(placeholder);
+    m_placeholderPicture->setPixmap(QPixmap(QStringLiteral(":/eventplanNew/nodata")));
+    m_placeholderPicture->setAlignment(Qt::AlignCenter);
+    m_placeholderText = new QLabel(tr("Please select a alarm type first"), placeholder);
     QFont textFont(QStringLiteral("微软雅黑"));
     textFont.setPixelSize(14);
-    text->setFont(textFont);
-    text->setAlignment(Qt::AlignCenter);
+    m_placeholderText->setFont(textFont);
+    m_placeholderText->setAlignment(Qt::AlignCenter);
     placeholderColumn->addStretch();
-    placeholderColumn->addWidget(picture);
-    placeholderColumn->addWidget(text);
+    placeholderColumn->addWidget(m_placeholderPicture);
+    placeholderColumn->addWidget(m_placeholderText);
     placeholderColumn->addStretch();
 
     m_pages = new QStackedWidget(this);

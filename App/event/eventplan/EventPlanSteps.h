@@ -10,6 +10,7 @@ class LevelAndTimeWidget;
 class LinkVideoWidget;
 class NotificationWidget;
 class QCheckBox;
+class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class SwitchButton;
@@ -89,6 +90,8 @@ public:
     LinkVideoWidget* linkVideo() const { return m_linkVideo; }
     LevelAndTimeWidget* levelAndTime() const { return m_levelAndTime; }
     TabWidget* tabs() const { return m_tabs; }
+    QLabel* placeholderPicture() const { return m_placeholderPicture; }
+    QLabel* placeholderText() const { return m_placeholderText; }
 
 signals:
     void changeSwitchState(bool on);
@@ -100,6 +103,8 @@ private:
     bool m_switchOn = false;
     TabWidget* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
+    QLabel* m_placeholderPicture = nullptr;
+    QLabel* m_placeholderText = nullptr;
     NotificationWidget* m_notification = nullptr;
     LinkVideoWidget* m_linkVideo = nullptr;
     LevelAndTimeWidget* m_levelAndTime = nullptr;

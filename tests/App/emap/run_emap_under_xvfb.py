@@ -4,8 +4,9 @@
 Two simulated hik devices (the SDK stand-in's device file, samples of two colours) are
 registered as the live-view run does, both named "Cam", so that channel 1 of each is called
 "Cam C1"; motion alarms of D1 C1 and D1 C2 are subscribed with map flickering (sqlite3).
-"Emap Config" offers Add Map; a picture typed into the editor and Save store a table_emap row
-with url "mapimg/..." and the file; a hot zone is added; D1 C1 and D2 C1 are dragged onto the
+On the empty database "Emap Show" shows a plain view without Add Map, "Emap Config" offers
+Add Map; a picture typed into the editor and Save store a table_emap row with url
+"mapimg/..." and the file; a hot zone is added; D1 C1 and D2 C1 are dragged onto the
 main map and D1 C2 onto the sub-map. A motion alarm of D1 C1 through the stand-in's control
 FIFO makes its icon blink (screenshots 700 ms apart differ inside the icon, not around it,
 the label red #CB261C); Ignore on its card stops it. An alarm of D1 C2 switches to the
@@ -242,9 +243,25 @@ class EmapRun(liverun.LiveRun):
                 fail("the e-map tile at %s shows no picture" % str(tile))
         self.check("both e-map tiles enabled with their pictures")
 
+        # "Emap Show" on an empty database offers nothing: the whole view in one colour, no
+        # Add Map button in its middle and no mode buttons.
+        self.move_click(*EMAP_SHOW_TILE)
+        want = ((VIEW_NO_MAP[0] + VIEW_NO_MAP[2]) // 2, (VIEW_NO_MAP[1] + VIEW_NO_MAP[3]) // 2)
+
+        def plain_view():
+            img = self.grab("show_empty")
+            if self.home_shown(img):
+                return None
+            background = img.at(*want)
+            x0, y0, x1, y1 = VIEW_NO_MAP
+            return all(img.at(x, y) == background
+                       for y in range(y0 + 2, y1 - 2, 8) for x in range(x0 + 2, x1 - 2, 8)) and img
+        wait_for(plain_view, 60, "Emap Show's plain view")
+        self.check("Emap Show on an empty database shows a plain view without Add Map")
+        self.go_home()
+
         # "Emap Config" on an empty database: Add Map in the middle of the view.
         self.move_click(*EMAP_CONFIG_TILE)
-        want = ((VIEW_NO_MAP[0] + VIEW_NO_MAP[2]) // 2, (VIEW_NO_MAP[1] + VIEW_NO_MAP[3]) // 2)
 
         def add_map_shown():
             img = self.grab("config_empty")

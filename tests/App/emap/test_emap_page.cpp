@@ -1,13 +1,19 @@
 // The e-map page: its layout, the mode operations that decide which buttons show, and the
 // dragged-out form with its title buttons.
+#include "EMapEditWidget.h"
 #include "EMapGraphicsScene.h"
+#include "EMapGraphicsView.h"
 #include "EMapMainWidget.h"
 #include "devicetree/CSearchTree.h"
 #include "picturebuttons/PushButton.h"
 #include "picturebuttons/ZPressButton.h"
+#include "Theme.h"
 #include "support/EmapFixture.h"
 
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -81,6 +87,72 @@ TEST_F(EmapPage, ModesDecideWhichButtonsShow)
     EXPECT_EQ(editShown(), 0);
     EXPECT_FALSE(page.view()->mapScene()->isEditMode());
     EXPECT_FALSE(page.view()->isHandDragEnabled()) << "hand drag stays as edit model left it";
+}
+
+namespace {
+// The colours of the view's area on the page, inside its one-pixel frame, apart from the given
+// rectangle (in view coordinates).
+QSet<QRgb> viewColours(EMapMainWidget& page, const QRect& apart = QRect())
+{
+    EMapGraphicsView* view = page.view();
+    const QImage grab = view->grab(view->rect().adjusted(1, 1, -1, -1)).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x)
+            if (!apart.contains(QPoint(x + 1, y + 1)))
+                colours.insert(grab.pixel(x, y) | 0xff000000u);
+    return colours;
+}
+}  // namespace
+
+TEST_F(EmapPage, BeforeAnyMapTheShowFormIsPlainAndTheConfigFormOffersAddMap)
+{
+    EMapMainWidget page;
+    page.resize(1200, 800);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EMapGraphicsView* view = page.view();
+    QPushButton* addMap = view->addMapButton();
+    const QRgb content = Theme::instance()->contentColor().rgb();
+
+    // "Emap Show": nothing to show and nothing offered, the view's own colour only.
+    page.switchModel(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(addMap->isVisible());
+    EXPECT_EQ(viewColours(page), QSet<QRgb>{content});
+
+    // "Emap Config": Add Map in the middle of the otherwise plain view.
+    page.switchModel(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(addMap->isVisible());
+    EXPECT_EQ(addMap->pos(),
+              QPoint(view->width() / 2 - addMap->width() / 2, view->height() / 2 - addMap->height() / 2));
+    EXPECT_EQ(viewColours(page, addMap->geometry()), QSet<QRgb>{content});
+    const QImage button = view->grab(addMap->geometry()).toImage();
+    QSet<QRgb> onButton;
+    for (int y = 0; y < button.height(); ++y)
+        for (int x = 0; x < button.width(); ++x)
+            onButton.insert(button.pixel(x, y) | 0xff000000u);
+    EXPECT_TRUE(onButton.contains(QColor(Qt::white).rgb())) << "the button's white text shows";
+    EXPECT_EQ(addMap->text(), QStringLiteral("Add Map"));
+
+    // The first map takes the view: Add Map goes, the map's picture and the mode buttons come.
+    const QString source = writePicture(programDir.filePath(QStringLiteral("first.png")), 640, 480);
+    EMapGraphicsView::setDialogRunner([&](EMapEditWidget& dialog) {
+        dialog.nameEdit()->setText(QStringLiteral("Ground"));
+        dialog.pathEdit()->setText(source);
+        dialog.onSlotClickedSave();
+        return dialog.result();
+    });
+    addMap->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view->isMapNull());
+    EXPECT_FALSE(addMap->isVisible());
+    EXPECT_TRUE(page.viewModelButton()->isVisible());
+    EXPECT_TRUE(viewColours(page).contains(QColor(40, 120, 60).rgb())) << "the map's picture shows";
+    page.switchModel(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(addMap->isVisible());
 }
 
 TEST_F(EmapPage, DraggedOutThePageShowsItsTitleButtonsAndLeavesByThem)

@@ -3,9 +3,9 @@
 
 A fresh program folder; a simulated hik device seeded with the sqlite3 tool, its motion
 alarms subscribed on channels 1 to 4 at the four levels and its video-loss alarm of channel 1
-with a pop-up. The operator opens the "Event Center" tile; the device raises 30 motion
-alarms: the alarm database holds 30 rows and the cards stand in four columns, their event
-icons green, yellow, orange and red. A video-loss alarm opens the handling window, where
+with a pop-up. The operator opens the "Event Center" tile, whose card area is bare before any
+alarm; the device raises 30 motion alarms: the alarm database holds 30 rows and the cards
+stand in four columns, their event icons green, yellow, orange and red. A video-loss alarm opens the handling window, where
 "Disposed" and "OK" (clicked with xdotool) store the handling. The History tab then lists
 the stored alarms. No missing-picture warning is printed.
 
@@ -123,6 +123,14 @@ class EventCentreRun(alarmpath.AlarmRun):
         home = self.shot_painted("20_home.png", main, "the home page")
         self.click(main, *EVENT_CENTER_TILE)
         self.shot_changed("20_event_centre_empty.png", home, main, "the event centre in place of the home page")
+        # Before any alarm the page shows nothing in its card area, which is one colour.
+        card_area = "%dx%d+%d+%d" % (main["WIDTH"] - 40, main["HEIGHT"] - 210, main["X"] + 20, main["Y"] + 110)
+
+        def bare():
+            out = subprocess.run(["convert", self.grab("20_event_centre_bare.png"), "-crop", card_area, "+repage",
+                                  "-format", "%k", "info:"], capture_output=True, text=True, check=True)
+            return out.stdout.strip() == "1"
+        harness.wait_for(bare, 30, "the bare card area of the event centre before any alarm")
         lines = []
         for i in range(ALARMS):
             channel = 1 + i % 4

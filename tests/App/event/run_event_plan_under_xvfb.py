@@ -5,7 +5,8 @@ A fresh program folder with a simulated hik device in its own group and the mail
 (no password) pointing at aiosmtpd on loopback; no subscription. The device raises motion on
 channel 1, which goes on (repeated every second) and is refused: nothing stored or counted.
 The operator opens the
-"Event Plan" tile and, by the mouse only (xdotool, targets found by tesseract on the
+"Event Plan" tile (step 3 shows its placeholder picture and text until an event is
+chosen) and, by the mouse only (xdotool, targets found by tesseract on the
 screen), picks channel 1, "Motion Detect", switches the subscription on, turns on sound,
 mail and pop-up, links channel 2 through the link channel picker, sets level "Alarm" and
 drags a disarmed period on a day away from today, then Saves. Checked: the page paints all
@@ -135,6 +136,24 @@ class EventPlanRun(alarmpath.AlarmRun):
                              check=True)
         return int(out.stdout.strip() or "0")
 
+    def inside_step3(self, main):
+        # Inside step 3's frame: tesseract reads nothing of a crop that holds the frame's lines.
+        return self.region(main, 900, 100, 900, 900)
+
+    def expect_step3_placeholder(self, main):
+        """Before a channel is picked, step 3 says what goes there: its text, with the picture
+        above it in the middle of a plain step."""
+        left, top, right, bottom = self.locate("32_step3_empty.png", "alarm type first", self.inside_step3(main),
+                                               "step 3's placeholder text")
+        shot = os.path.join(self.shots, "32_step3_empty.png")
+        middle = (left + right) // 2
+        picture = (middle - 70, top - 170, 140, 160)
+        beside = (middle - 400, top - 170, 140, 160)
+        print("placeholder text at %d,%d-%d,%d: %d colours above it, %d beside" %
+              (left, top, right, bottom, self.colours_in(shot, picture), self.colours_in(shot, beside)), flush=True)
+        if self.colours_in(shot, picture) < 3 or self.colours_in(shot, beside) != 1:
+            harness.fail("step 3 shows no placeholder picture above its text (32_step3_empty.png)")
+
     def edit_plan(self, proc, main):
         """Channel 1, "Motion Detect": subscribed, level "Alarm", sound, mail and pop-up on, and
         a period disarmed on a day away from today; then Save. All by the mouse."""
@@ -148,6 +167,9 @@ class EventPlanRun(alarmpath.AlarmRun):
         # The subscription switch stands right of its title, each notification switch left of its
         # title (positions from the page's fixed layout).
         left, top, right, bottom = self.locate("44_config.png", "Subcription", config, "the subscription switch")
+        if screen_words.find(os.path.join(self.shots, "44_config.png"), "alarm type first", self.inside_step3(main),
+                             self.root):
+            harness.fail("step 3 still shows its placeholder with an event chosen (44_config.png)")
         self.press(right + 40, (top + bottom) // 2)
         # The drawer marks the subscribed alarm type's row with the green tick.
         motion = screen_words.find(os.path.join(self.shots, "43_drawer.png"), "Motion Detect", drawer, self.root)
@@ -269,6 +291,7 @@ class EventPlanRun(alarmpath.AlarmRun):
         below_drawer = self.region(main, 580, 420, 270, 580)
         if self.colours_in(os.path.join(self.shots, "31_event_plan.png"), below_drawer) != 1:
             harness.fail("step 2 shows stale pixels below the drawer (31_event_plan.png)")
+        self.expect_step3_placeholder(main)
         self.edit_plan(proc, main)
 
         key = DEVICE_ID * 10000 + 1 * 10 + 1

@@ -13,6 +13,7 @@
 #include "EventCenterModule/EventListWidget.h"
 #include "EventCenterModule/EventViewWidget.h"
 #include "MessageCenter.h"
+#include "Theme.h"
 #include "alarm/SqlEventDatabase.h"
 #include "basedata/BaseDataDatabase.h"
 #include "system/EmailConfigPage.h"
@@ -24,7 +25,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -96,6 +100,37 @@ TEST_F(EventCentreTest, DispatchedAlarmsAreRoutedTypedAndStored)
         // The table counts channels from 0.
         EXPECT_EQ(rows[0], QStringLiteral("%1|%2|1|9").arg(c.alarmtype).arg(c.alarmsubtype));
     }
+}
+
+// The page names nothing to show before the first alarm: each list is the bare card area in
+// the content colour, and the first alarm's card takes its place there.
+TEST_F(EventCentreTest, BeforeAnyAlarmTheListsAreBareCardAreas)
+{
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    auto colours = [](QWidget* area) {
+        const QImage grab = area->grab().toImage();
+        QSet<QRgb> seen;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                seen.insert(grab.pixel(x, y) | 0xff000000u);
+        return seen;
+    };
+    const QRgb content = Theme::instance()->contentColor().rgb();
+    for (int list = 0; list < 5; ++list) {
+        SCOPED_TRACE(list);
+        EXPECT_TRUE(container(list)->cards().isEmpty());
+        for (QWidget* child : container(list)->findChildren<QWidget*>())
+            EXPECT_FALSE(child->isVisibleTo(container(list))) << child->metaObject()->className();
+    }
+    ASSERT_GT(container(0)->width(), 0);
+    EXPECT_EQ(colours(container(0)), QSet<QRgb>{content});
+
+    dispatch(7, 4, 3);
+    tick();
+    ASSERT_EQ(container(0)->cards().size(), 1);
+    EXPECT_TRUE(container(0)->cards().first()->isVisible());
+    EXPECT_GT(colours(container(0)).size(), 1) << "the card shows";
 }
 
 TEST_F(EventCentreTest, PlanLevelsGiveRecordLevelsAndLists)

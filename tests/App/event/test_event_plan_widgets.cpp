@@ -30,6 +30,7 @@
 #include "smallinput/SearchButton.h"
 #include "tablecells/CheckBox.h"
 #include "tablecells/SpinBox.h"
+#include "tabwidget/TabWidget.h"
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -43,8 +44,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSpinBox>
+#include <QPainter>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -431,6 +437,130 @@ TEST_F(EventPlanWidgetsTest, OwnWindowTitleBandFollowsThePictureSkin)
     EXPECT_EQ(skinned.pixelColor(inBand), skinColour);
     // Back on the default skin, the band is drawn in the title colour again.
     EXPECT_EQ(page.grab().toImage().pixelColor(inBand), Theme::instance()->titleColor());
+}
+
+// ---- the empty step 3 ---------------------------------------------------------------------
+
+// The pixels of the step where its placeholder picture stands, and what they must be: the
+// picture drawn over the step's own colour. Pixels further apart than a rounding step count.
+struct PlaceholderRegion
+{
+    QImage seen;
+    QImage expected;
+};
+
+PlaceholderRegion placeholderRegion(EventConfigWidget& step)
+{
+    const QImage picture = QImage(QStringLiteral(":/eventplanNew/nodata")).convertToFormat(QImage::Format_ARGB32);
+    QLabel* label = step.placeholderPicture();
+    const QRect inLabel = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, picture.size(), label->rect());
+    const QRect onStep(label->mapTo(&step, inLabel.topLeft()), picture.size());
+    PlaceholderRegion region;
+    region.seen = step.grab(onStep).toImage().convertToFormat(QImage::Format_ARGB32);
+    region.expected = QImage(picture.size(), QImage::Format_ARGB32);
+    region.expected.fill(Theme::instance()->contentColor());
+    QPainter painter(&region.expected);
+    painter.drawImage(0, 0, picture);
+    return region;
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + b.width() * b.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 ||
+                std::abs(qBlue(p) - qBlue(q)) > 2)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+TEST_F(EventPlanWidgetsTest, StepThreeShowsItsPlaceholderUntilAnAlarmTypeIsChosen)
+{
+    EventConfigWidget step;
+    step.resize(700, 520);
+    step.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&step));
+    const QImage nodata(QStringLiteral(":/eventplanNew/nodata"));
+    ASSERT_FALSE(nodata.isNull()) << "the placeholder picture is compiled in";
+
+    auto expectPlaceholder = [&](bool shown, const char* when) {
+        EXPECT_EQ(step.placeholderShown(), shown) << when;
+        EXPECT_EQ(step.placeholderPicture()->isVisible(), shown) << when;
+        EXPECT_EQ(step.placeholderText()->isVisible(), shown) << when;
+        EXPECT_EQ(step.tabs()->isVisible(), !shown) << when;
+        EXPECT_EQ(step.subscriptionSwitch()->isVisible(), !shown) << when;
+        const PlaceholderRegion region = placeholderRegion(step);
+        const int differing = differingPixels(region.seen, region.expected);
+        if (shown)
+            EXPECT_EQ(differing, 0) << when << ": the picture stands centred in its place";
+        else
+            EXPECT_GT(differing, nodata.width() * nodata.height() / 20) << when << ": the picture is gone";
+    };
+
+    expectPlaceholder(true, "a new step");
+    EXPECT_EQ(step.placeholderText()->text(), QStringLiteral("Please select a alarm type first"));
+    EXPECT_EQ(step.placeholderText()->font().pixelSize(), 14);
+    // Picture and text stand one above the other, both centred across the step.
+    const QRect picture = step.placeholderPicture()->geometry();
+    const QRect text = step.placeholderText()->geometry();
+    EXPECT_LE(picture.bottom(), text.top());
+    EXPECT_EQ(step.placeholderPicture()->mapTo(&step, picture.center() - picture.topLeft()).x(),
+              step.placeholderText()->mapTo(&step, text.center() - text.topLeft()).x());
+
+    select(21, 1, 3);
+    step.refresh();
+    expectPlaceholder(false, "an alarm type chosen");
+    step.reset();
+    expectPlaceholder(true, "reset for another channel");
+}
+
+TEST_F(EventPlanWidgetsTest, ThePageShowsStepThreesPlaceholderUntilAnEventIsPicked)
+{
+    EventPlanWidget page;
+    page.resize(1420, 670);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // Before a channel: step 2 is only covered (it has no placeholder of its own), step 3
+    // shows its placeholder under its cover.
+    EXPECT_TRUE(page.planStep()->maskVisible());
+    EXPECT_TRUE(page.configStep()->maskVisible());
+    EXPECT_TRUE(page.configStep()->placeholderPicture()->isVisible());
+    EXPECT_TRUE(page.configStep()->placeholderText()->isVisible());
+
+    TreeNodeData node;
+    node.nodeType = 1;
+    node.deviceId = 21;
+    node.channel = 2;
+    page.onSlotItemSelected(node);
+    EXPECT_FALSE(page.configStep()->maskVisible());
+    EXPECT_TRUE(page.configStep()->placeholderText()->isVisible()) << "a channel alone picks no event";
+
+    page.planStep()->drawer()->alarmButton(3)->click();
+    EXPECT_FALSE(page.configStep()->placeholderPicture()->isVisible());
+    EXPECT_FALSE(page.configStep()->placeholderText()->isVisible());
+
+    page.discardChanges();
+    EXPECT_TRUE(page.configStep()->maskVisible());
+    EXPECT_TRUE(page.configStep()->placeholderText()->isVisible());
+}
+
+TEST_F(EventPlanWidgetsTest, StepThreesPlaceholderTextIsTranslated)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(ORVANE_LANGUAGE_DIR "/eventplan_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    {
+        EventConfigWidget step;
+        EXPECT_EQ(step.placeholderText()->text(), QStringLiteral("请先选择报警类型"));
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST_F(EventPlanWidgetsTest, PageChecksBeforeCopyingAndCopiesToOtherEvents)
