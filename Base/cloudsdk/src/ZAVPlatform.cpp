@@ -112,15 +112,19 @@ RIVIDidudiru::RIVIDidudiru() : m_limits(ReadLimits()), m_settings(ReadSettings()
 
 RIVIDidudiru::~RIVIDidudiru()
 {
-    // No kit answer may reach this object once its destruction has begun.
-    destroyIotApiClient(m_client);
-    m_client = nullptr;
+    // No kit notice or answer may reach this object once its destruction has begun: the
+    // devices leave their things first (a notice running for one ends before that returns,
+    // and it may still ask the gateway), then the gateway client goes with its answers.
     std::map<QString, std::shared_ptr<CDevice>> devices;
     {
         std::lock_guard<std::mutex> lock(m_deviceLock);
         devices.swap(m_devices);
     }
-    devices.clear(); // releases every thing with its pending answers
+    for (const auto& entry : devices)
+        entry.second->DetachObservers();
+    destroyIotApiClient(m_client);
+    m_client = nullptr;
+    devices.clear();
     delete m_fetcher;
     m_fetcher = nullptr;
     m_watch.stop();
@@ -135,21 +139,30 @@ QString RIVIDidudiru::NextKey(const char* what)
 }
 
 std::string RIVIDidudiru::Send(const char* path, const char* version, const QJsonObject& params,
-                               ResponseHandler onResponse, FailureHandler onFailure)
+                               ResponseHandler onResponse, FailureHandler onFailure, AnswerOn answerOn)
 {
     IotRequest request;
     request.path = path;
     request.apiVersion = version;
     request.params = QJsonDocument(params).toJson(QJsonDocument::Compact).toStdString();
     request.requestId = m_client->makeRequestId();
+    const bool here = answerOn == AnswerOn::Platform;
     m_client->send(
         request,
-        [this, onFailure](const IotRequest& sent, const IotException& error) {
+        [this, onFailure, here](const IotRequest& sent, const IotException& error) {
             const QJsonObject own = QJsonDocument::fromJson(QByteArray::fromStdString(sent.params)).object();
+            if (!here) {
+                onFailure(error, own);
+                return;
+            }
             QMetaObject::invokeMethod(this, [onFailure, error, own] { onFailure(error, own); }, Qt::QueuedConnection);
         },
-        [this, onResponse](const IotRequest& sent, const IotResponse& response) {
+        [this, onResponse, here](const IotRequest& sent, const IotResponse& response) {
             const QJsonObject own = QJsonDocument::fromJson(QByteArray::fromStdString(sent.params)).object();
+            if (!here) {
+                onResponse(response, own);
+                return;
+            }
             QMetaObject::invokeMethod(this, [onResponse, response, own] { onResponse(response, own); },
                                       Qt::QueuedConnection);
         });
@@ -195,23 +208,23 @@ std::shared_ptr<CDevice> RIVIDidudiru::DeviceByIotId(const QString& iotId)
     return nullptr;
 }
 
-void RIVIDidudiru::PostThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId,
-                                   const QByteArray& params)
+void RIVIDidudiru::ConnectRouting(const CDevice& device)
 {
-    QMetaObject::invokeMethod(
-        this, [=] { OnThingNotice(deviceId, channel, kind, iotId, params); }, Qt::QueuedConnection);
+    connect(&device, &CDevice::signalEventArrived, this, &RIVIDidudiru::onSignalDeviceEventArrived);
+    connect(&device, &CDevice::signalStatusChange, this, &RIVIDidudiru::onSignalStatusChange);
+    for (const auto& entry : device.Channels()) {
+        connect(entry.second.get(), &CChannel::signalEventArrived, this, &RIVIDidudiru::onSignalDeviceEventArrived);
+        connect(entry.second.get(), &CChannel::signalStatusChange, this, &RIVIDidudiru::onSignalStatusChange);
+    }
 }
 
-void RIVIDidudiru::OnThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId,
-                                 const QByteArray& params)
+void RIVIDidudiru::DisconnectRouting(const CDevice& device)
 {
-    if (!m_routing)
-        return;
-    switch (kind) {
-    case ThingNoticeStatus: OnStatus(deviceId, channel, params); break;
-    case ThingNoticeProperty: OnProperty(deviceId, channel, params); break;
-    case ThingNoticeEvent: OnEvent(deviceId, channel, iotId, params); break;
-    default: break;
+    disconnect(&device, &CDevice::signalEventArrived, this, &RIVIDidudiru::onSignalDeviceEventArrived);
+    disconnect(&device, &CDevice::signalStatusChange, this, &RIVIDidudiru::onSignalStatusChange);
+    for (const auto& entry : device.Channels()) {
+        disconnect(entry.second.get(), &CChannel::signalEventArrived, this, &RIVIDidudiru::onSignalDeviceEventArrived);
+        disconnect(entry.second.get(), &CChannel::signalStatusChange, this, &RIVIDidudiru::onSignalStatusChange);
     }
 }
 

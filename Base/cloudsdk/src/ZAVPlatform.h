@@ -1,8 +1,9 @@
 // The platform object: it starts the kit, owns the account, gateway and talk objects, keeps
 // the account's device map and gives every long operation one shape: arm a wait for the
 // request's own key, send, and run a local event loop until that request is answered or its
-// time limit passes. It lives on the thread cloudsdk owns (PlatformThread), where every
-// answer of the kit is handled.
+// time limit passes. It lives on the thread cloudsdk owns (PlatformThread), where the kit's
+// answers are handled, all but the recorder's event list, and where the devices' alarm and
+// status signals arrive.
 #pragma once
 
 #include "CloudDevice.h"
@@ -25,8 +26,6 @@
 #include <vector>
 
 namespace cloudsdk {
-
-enum ThingNotice { ThingNoticeStatus = 0, ThingNoticeEvent = 1, ThingNoticeProperty = 2 };
 
 class PictureFetcher;
 
@@ -103,9 +102,9 @@ public:
     bool StartTalk(const QString& iotId);
     int StopTalk();
 
-    // From a device's or channel's kit thing, on a kit thread.
-    void PostThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId,
-                         const QByteArray& params);
+    // Asks the recorder for its events of the type in the period; the answer is handled on
+    // the kit's thread, where each event is delivered or held for its pictures. Any thread.
+    void QueryNvrEvent(const QString& id, int eventType, int64_t begin, int64_t end);
 
     // The alarm pictures' end: the record held under the picture id is completed with the
     // files that exist and delivered.
@@ -120,13 +119,19 @@ signals:
 private slots:
     void detectLoginStatus();
     void onSignalCredentialInvalid(int code, QByteArray err, QByteArray localizedMessage);
+    // A device's or channel's alarm and status change, queued from the kit's thread.
+    void onSignalDeviceEventArrived(const QString& id, int chlIndex, const QString& eventId, const QString& picId,
+                                    qint64 eventTime, int type);
+    void onSignalStatusChange(const QString& id, int chlIndex, int status);
 
 private:
+    // Where a request's answer is handled: on this object's thread, or at once on the kit's.
+    enum class AnswerOn { Platform, Kit };
     using ResponseHandler = std::function<void(const IotResponse&, const QJsonObject& params)>;
     using FailureHandler = std::function<void(const IotException&, const QJsonObject& params)>;
-    // Sends one gateway request; both handlers run on this object's thread. The request id.
+    // Sends one gateway request with its two handlers. The request id.
     std::string Send(const char* path, const char* version, const QJsonObject& params, ResponseHandler onResponse,
-              FailureHandler onFailure);
+                     FailureHandler onFailure, AnswerOn answerOn = AnswerOn::Platform);
     // Runs send, then waits until signalRequestDone(key) or the limit; true when answered.
     bool WaitFor(const QString& key, int limitMs, const std::function<void()>& send);
     QString NextKey(const char* what);
@@ -140,14 +145,10 @@ private:
     void queryDeviceProperty(const QString& iotId);
     void queryRecordFiles(const QString& key, const QString& iotId, int64_t begin, int64_t end, int type,
                           int pageSize);
-    void OnThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId, const QByteArray& params);
-    void OnStatus(const QString& deviceId, int channel, const QByteArray& params);
-    void OnProperty(const QString& deviceId, int channel, const QByteArray& params);
-    void OnEvent(const QString& deviceId, int channel, const QString& iotId, const QByteArray& params);
-    void onSignalStatusChange(const QString& id, int channel, int status);
-    void onSignalDeviceEventArrived(const QString& id, int channel, const QString& eventId, const QString& picId,
-                                    int64_t eventTime, int type);
-    void QueryNvrEvent(const QString& id, int eventType, int64_t begin, int64_t end);
+    // Connects (or disconnects) the alarm and status signals of a device and its channels to
+    // this object; called under the device-table lock.
+    void ConnectRouting(const CDevice& device);
+    void DisconnectRouting(const CDevice& device);
     void getPictureUrl(const QString& iotId, const QString& picId);
     void HoldAlarm(const QString& picId, const ZerUV_AlarmRecord& record);
 
@@ -162,9 +163,8 @@ private:
     QString m_user;
     uint64_t m_keys = 0;
 
-    std::mutex m_deviceLock;
+    std::mutex m_deviceLock; // the map, and a device's iotId across threads
     std::map<QString, std::shared_ptr<CDevice>> m_devices;
-    bool m_routing = true; // false while the list is rebuilt: notices of half-built devices are dropped
 
     ZerUV_StatusCallback m_statusCallback = nullptr;
     intptr_t m_statusUser1 = 0, m_statusUser2 = 0;

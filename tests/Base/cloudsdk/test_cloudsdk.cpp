@@ -39,6 +39,7 @@ struct StatusEvent {
 Collector<StatusEvent> g_status;
 Collector<int> g_exceptions;
 Collector<ZerUV_AlarmRecord> g_alarms;
+Collector<std::pair<std::string, std::thread::id>> g_alarmThreads; // event id, the callback's thread
 Collector<ZerUV_DeviceInfo> g_infos;
 
 void OnStatus(const char* id, int32_t channel, int32_t status, intptr_t, intptr_t)
@@ -56,6 +57,7 @@ void OnException(int32_t code, int32_t, intptr_t user1, intptr_t user2)
 
 void OnAlarm(const ZerUV_AlarmRecord* record, intptr_t, intptr_t)
 {
+    g_alarmThreads.Add({record->eventId, std::this_thread::get_id()});
     g_alarms.Add(*record);
 }
 
@@ -77,6 +79,7 @@ protected:
         g_status.Clear();
         g_exceptions.Clear();
         g_alarms.Clear();
+        g_alarmThreads.Clear();
         g_infos.Clear();
         ZerUV_Init(&OnStatus, 1, 2);
         ZerUV_SetExceptionCallback(&OnException, 11, 22);
@@ -396,6 +399,32 @@ TEST_F(CloudSdk, StatusChanges)
     }
 }
 
+// A new device list rebuilds the alarm and status routing: every device and channel of the
+// new list reports, each change and alarm once.
+TEST_F(CloudSdk, RoutingFollowsTheNewDeviceList)
+{
+    Login();
+    ASSERT_EQ(ZerUV_SearchDevice(&OnInfo, 7, 8), 0);
+    ASSERT_EQ(ZerUV_SearchDevice(&OnInfo, 7, 8), 0);
+    ASSERT_TRUE(LvKitControl("event iot-cam {\"id\":\"r\",\"params\":{\"identifier\":\"IntelligentAlarm\","
+                             "\"value\":{\"EventList\":[{\"AlarmPicID\":\"\",\"EventTime\":\"1767225600000\","
+                             "\"AlarmType\":3}]}}}"));
+    ASSERT_TRUE(LvKitControl("status iot-nvr2-ch5 3"));
+    ASSERT_TRUE(LvKitControl("status iot-nvr 3"));
+    // Handled in the kit's order: once the last status is in, so is everything before it.
+    ASSERT_TRUE(g_status.Wait(2));
+    const auto statuses = g_status.Items();
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[0].deviceId, "0120NVR00002");
+    EXPECT_EQ(statuses[0].channel, 4);
+    EXPECT_EQ(statuses[1].deviceId, "0020NVR00001");
+    EXPECT_EQ(statuses[1].channel, -1);
+    const auto records = g_alarms.Items();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].eventId, "r1");
+    EXPECT_STREQ(records[0].deviceId, "0010CAM00001");
+}
+
 // A channel's own property notice changes nothing and is traced; a status notice queued after
 // it marks when it was handled.
 TEST_F(CloudSdk, ChannelPropertiesAreOnlyTraced)
@@ -428,6 +457,9 @@ TEST_F(CloudSdk, EventsBecomeRecords)
                              "\"AlarmType\":3},{\"AlarmPicID\":\"\",\"EventTime\":\"1767225601000\",\"AlarmType\":12}]}}}"));
     ASSERT_TRUE(LvKitControl("event iot-nvr {\"id\":\"dev\",\"params\":{\"identifier\":\"DeviceStatusAlarm\","
                              "\"value\":{\"EventList\":[{\"AlarmTime\":\"12345\",\"AlarmList\":20012}]}}}"));
+    // The recorder's records come from another thread than these three: they are asked
+    // for once these are in, so that the order below holds.
+    ASSERT_TRUE(g_alarms.Wait(3));
     ASSERT_TRUE(LvKitControl("event iot-nvr-ch3 {\"id\":\"n\",\"params\":{\"identifier\":\"IntelligentAlarm\","
                              "\"value\":{\"EventList\":[{\"AlarmPicID\":\"\",\"EventTime\":\"1767225600000\","
                              "\"AlarmType\":10001}]}}}"));
@@ -467,6 +499,17 @@ TEST_F(CloudSdk, EventsBecomeRecords)
     EXPECT_STREQ(records[4].eventId, "nvr-ev-2");
     EXPECT_EQ(records[4].channel, 5);
     EXPECT_EQ(g_bed->Calls("api /vision/customer/nvr/event/query").size(), 1);
+    // The devices' alarms reach the host queued to the platform's thread; the recorder's event
+    // list is answered on the kit's thread, which hands its records over there and then.
+    std::map<std::string, std::thread::id> threadOf;
+    for (const auto& delivered : g_alarmThreads.Items())
+        threadOf[delivered.first] = delivered.second;
+    ASSERT_EQ(threadOf.size(), 5u);
+    EXPECT_EQ(threadOf["abc1"], threadOf["dev1"]);
+    EXPECT_NE(threadOf["abc1"], std::this_thread::get_id());
+    EXPECT_EQ(threadOf["nvr-ev-1"], threadOf["nvr-ev-2"]);
+    EXPECT_NE(threadOf["nvr-ev-1"], threadOf["abc1"]);
+    EXPECT_NE(threadOf["nvr-ev-1"], std::this_thread::get_id());
     for (const ZerUV_AlarmRecord& record : records) {
         EXPECT_TRUE(TailZero(record.eventId, sizeof record.eventId));
         EXPECT_TRUE(TailZero(record.deviceId, sizeof record.deviceId));
