@@ -179,9 +179,14 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
             }
         }
     }
-    if (static_cast<int64_t>(size) * pageNo < total && pageNo < kPageCap) {
-        getDeviceList(key, pageNo + 1, size);
-        return;
+    if (static_cast<int64_t>(size) * pageNo < total) {
+        if (pageNo < kPageCap) {
+            KeepWaiting(key);
+            getDeviceList(key, pageNo + 1, size);
+            return;
+        }
+        CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList cut after %d pages of %d, total = %d\n", pageNo,
+                  size, total);
     }
     emit signalRequestDone(key);
 }

@@ -12,7 +12,6 @@ namespace cloudsdk {
 namespace {
 const char kFile[] = "ZAVPlatform";
 const int kRecordPageSize = 10;
-const int kRecordPageCap = 1000;
 
 QJsonObject ServiceRequest(const QString& iotId, const char* identifier, const QJsonObject& args)
 {
@@ -26,13 +25,15 @@ QString LocalText(int64_t seconds)
 } // namespace
 
 int RIVIDidudiru::QueryDeviceRecordFiles(const QString& iotId, int64_t begin, int64_t end, int recordType,
-                                         ZerUV_RecordFile* files, int capacity, int32_t* count)
+                                         ZerUV_RecordFile* files, int capacity, int32_t* count, bool* cut)
 {
     const QString key = NextKey("records");
-    m_recordResults[key].clear();
+    m_recordQueries[key] = RecordQuery();
     WaitFor(key, m_limits.kitMs, [&] { queryRecordFiles(key, iotId, begin, end, recordType, kRecordPageSize); });
-    const std::vector<RecordEntry> found = std::move(m_recordResults[key]);
-    m_recordResults.erase(key);
+    const std::vector<RecordEntry> found = std::move(m_recordQueries[key].entries);
+    if (cut)
+        *cut = m_recordQueries[key].cut;
+    m_recordQueries.erase(key);
     CLOUD_LOG(kFile, "RIVIDidudiru::QueryDeviceRecordFiles", "GetRecordFiles total count = %d \n",
               static_cast<int>(found.size()));
     const int copied = files ? std::min(std::max(capacity, 0), static_cast<int>(found.size())) : 0;
@@ -68,9 +69,10 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
                  emit signalRequestDone(key);
                  return;
              }
-             auto results = m_recordResults.find(key);
-             if (results == m_recordResults.end())
+             auto query = m_recordQueries.find(key);
+             if (query == m_recordQueries.end())
                  return; // the query gave up waiting
+             ++query->second.pages;
              CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "QueryRecordFiles:response = %s\n \n",
                        response.data.c_str());
              const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(response.data))
@@ -94,7 +96,7 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
                  entry.end = item.value(QStringLiteral("EndTime")).toVariant().toLongLong();
                  entry.type = item.value(QStringLiteral("Type")).toInt();
                  lastEnd = entry.end;
-                 results->second.push_back(entry);
+                 query->second.entries.push_back(entry);
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "RecordFile[%d]:name = %s , size = %lld , time=[%s---%s]\n",
                            i + 1, qPrintable(entry.name), static_cast<long long>(entry.size),
                            qPrintable(LocalText(entry.begin)), qPrintable(LocalText(entry.end)));
@@ -105,15 +107,24 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
              const int size = args.value(QStringLiteral("QuerySize")).toInt();
              const int type = args.value(QStringLiteral("Type")).toInt();
              const int64_t next = lastEnd + 1;
-             const size_t pages = results->second.size() / static_cast<size_t>(std::max(size, 1));
              // A short page ends the query, and so does a next begin past the end.
-             if (list.size() < size || next > end || pages >= static_cast<size_t>(kRecordPageCap)) {
+             if (list.size() < size || next > end) {
+                 emit signalRequestDone(key);
+                 return;
+             }
+             if (query->second.pages >= m_limits.recordPages) {
+                 CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles",
+                           "QueryRecordFiles:cut after %d pages (%d records), nothing listed from %s to %s\n",
+                           query->second.pages, static_cast<int>(query->second.entries.size()),
+                           qPrintable(LocalText(next)), qPrintable(LocalText(end)));
+                 query->second.cut = true;
                  emit signalRequestDone(key);
                  return;
              }
              CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles",
                        "QueryRecordFile Next: iotid = %s filecount = %d pagesize = %d b = %s e = %s\n",
                        qPrintable(iotId), list.size(), size, qPrintable(LocalText(next)), qPrintable(LocalText(end)));
+             KeepWaiting(key);
              queryRecordFiles(key, iotId, next, end, type, size);
          },
          [this, key](const IotException& error, const QJsonObject&) {

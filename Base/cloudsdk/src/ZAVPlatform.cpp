@@ -183,13 +183,22 @@ bool RIVIDidudiru::WaitFor(const QString& key, int limitMs, const std::function<
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(limitMs);
+    m_waitLimits[key] = &limit;
     send();
     if (!answered)
         loop.exec();
+    m_waitLimits.erase(key);
     disconnect(connection);
     if (!answered)
         CLOUD_LOG(kFile, "RIVIDidudiru::WaitFor", "no answer to %s within %d ms\n", qPrintable(key), limitMs);
     return answered;
+}
+
+void RIVIDidudiru::KeepWaiting(const QString& key)
+{
+    auto it = m_waitLimits.find(key);
+    if (it != m_waitLimits.end())
+        it->second->start();
 }
 
 std::shared_ptr<CDevice> RIVIDidudiru::DeviceById(const QString& id)

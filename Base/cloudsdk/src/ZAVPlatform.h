@@ -91,8 +91,10 @@ public:
     std::shared_ptr<CDevice> DeviceByIotId(const QString& iotId);
 
     // Records, PTZ and alarm outputs. Times in seconds since 1970.
+    // The number of records found; *cut tells whether the listing was cut short by the page
+    // bound (the records found are still handed back).
     int QueryDeviceRecordFiles(const QString& iotId, int64_t begin, int64_t end, int recordType,
-                               ZerUV_RecordFile* files, int capacity, int32_t* count);
+                               ZerUV_RecordFile* files, int capacity, int32_t* count, bool* cut);
     bool PTZControl(const QString& id, int channel, int actionType, int step, int action);
     bool IOControl(const QString& id, int output, int value);
     bool QueryIOStatus(const QString& id, uint64_t* mask);
@@ -134,6 +136,9 @@ private:
                      FailureHandler onFailure, AnswerOn answerOn = AnswerOn::Platform);
     // Runs send, then waits until signalRequestDone(key) or the limit; true when answered.
     bool WaitFor(const QString& key, int limitMs, const std::function<void()>& send);
+    // An answer that continues a request of many pages gives its wait the full limit again,
+    // so a long listing that keeps coming is not cut by it.
+    void KeepWaiting(const QString& key);
     QString NextKey(const char* what);
 
     int getAuthCode(const QString& user, const QString& digest);
@@ -171,7 +176,13 @@ private:
     ZerUV_DeviceInfoCallback m_infoCallback = nullptr;
     intptr_t m_infoUser1 = 0, m_infoUser2 = 0;
 
-    std::map<QString, std::vector<RecordEntry>> m_recordResults; // by request key
+    std::map<QString, QTimer*> m_waitLimits; // the running waits' limits, by request key
+    struct RecordQuery {
+        std::vector<RecordEntry> entries;
+        int pages = 0;    // pages answered
+        bool cut = false; // ended by the page bound with pages still to come
+    };
+    std::map<QString, RecordQuery> m_recordQueries; // by request key
 
     std::mutex m_alarmLock;
     std::map<QString, ZerUV_AlarmRecord> m_pendingAlarms; // by picture id

@@ -313,6 +313,75 @@ TEST_F(CloudSdk, RecordPages)
     EXPECT_EQ(count, 0);
 }
 
+// The bound on the pages of one record query (a guard against a platform that never ends
+// its pages) cuts nothing silently: a listing that reaches it with pages still to come
+// names the cut in its trace and answers -1, with the records found so far handed back.
+TEST_F(CloudSdk, RecordListingCutByThePageBound)
+{
+    struct Case {
+        const char* bound;
+        int channel;
+        int result;
+        int copied;
+        int pages;
+    };
+    const Case cases[] = {
+        {"2", 0, -1, 20, 2}, // 25 recordings, two pages allowed
+        {"1", 1, -1, 10, 1}, // exactly 10: a full first page may have more behind it
+        {"3", 0, 0, 25, 3},  // the third page is short and ends the listing within the bound
+        {"1", 2, 0, 0, 1},   // nothing recorded: the empty first page ends it
+    };
+    struct Restore {
+        ~Restore()
+        {
+            qunsetenv("ORVANE_CLOUDSDK_RECORD_PAGES");
+            ZerUV_Cleanup();
+        }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("bound ") + c.bound + " channel " + std::to_string(c.channel));
+        qputenv("ORVANE_CLOUDSDK_RECORD_PAGES", c.bound);
+        ZerUV_Cleanup(); // the bound is read when the platform is made
+        ZerUV_Init(&OnStatus, 1, 2);
+        Login();
+        g_bed->ClearCalls();
+        std::vector<ZerUV_RecordFile> files(30);
+        int32_t count = -1;
+        testing::internal::CaptureStderr();
+        const int result = ZerUV_QueryDeviceRecordFiles("0020NVR00001", c.channel, kRecordBase, kRecordBase + 100000,
+                                                        99, files.data(), 30, &count);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(count, c.copied);
+        EXPECT_EQ(g_bed->Calls("QueryRecordList").size(), c.pages);
+        const bool named = log.find("QueryRecordFiles:cut after " + std::string(c.bound) + " pages (" +
+                                    std::to_string(c.copied) + " records)") != std::string::npos;
+        EXPECT_EQ(named, c.result != 0) << log;
+        if (c.copied > 0) {
+            EXPECT_STREQ(files[0].name, "rec-1.mp4");
+            EXPECT_STREQ(files[static_cast<size_t>(c.copied - 1)].name,
+                         ("rec-" + std::to_string(c.copied) + ".mp4").c_str());
+        }
+    }
+}
+
+// The wait's limit holds for each answer, not for the whole listing: pages that each come in
+// time are all listed, however long they take together.
+TEST_F(CloudSdk, SlowRecordPagesAreAllListed)
+{
+    Login();
+    // Three pages, each answered well within the 1500 ms limit, together well past it.
+    ASSERT_TRUE(LvKitControl("latency 700"));
+    std::vector<ZerUV_RecordFile> files(30);
+    int32_t count = -1;
+    const int result = ZerUV_QueryDeviceRecordFiles("0020NVR00001", 0, kRecordBase, kRecordBase + 100000, 99,
+                                                    files.data(), 30, &count);
+    ASSERT_TRUE(LvKitControl("latency 0"));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count, 25);
+    EXPECT_EQ(g_bed->Calls("QueryRecordList").size(), 3);
+}
+
 TEST_F(CloudSdk, EachAnswerEndsOnlyItsOwnWait)
 {
     Login();
