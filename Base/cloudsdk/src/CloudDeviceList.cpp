@@ -48,7 +48,7 @@ int RIVIDidudiru::GetDeviceList(ZerUV_DeviceInfoCallback callback, intptr_t user
         entry.second->DetachObservers();
     old.clear();
     const QString key = NextKey("devicelist");
-    WaitFor(key, m_limits.kitMs, [&] {
+    WaitFor(&RIVIDidudiru::signalGetDeviceListCompleted, key, m_limits.kitMs, [&] {
         CLOUD_LOG(kFile, "RIVIDidudiru::GetDeviceList", "GetDeviceList--begin111\n");
         getDeviceList(key, 1, kPageSize);
         CLOUD_LOG(kFile, "RIVIDidudiru::GetDeviceList", "GetDeviceList--begin2222\n");
@@ -79,7 +79,7 @@ void RIVIDidudiru::getDeviceList(const QString& key, int page, int size)
              if (response.code != 200) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList error code = %d , msg = %s\n",
                            response.code, response.message.c_str());
-                 emit signalRequestDone(key);
+                 emit signalGetDeviceListCompleted(key);
                  return;
              }
              OnDevicePage(key, QJsonDocument::fromJson(QByteArray::fromStdString(response.data)).object(), page, size);
@@ -87,7 +87,7 @@ void RIVIDidudiru::getDeviceList(const QString& key, int page, int size)
          [this, key](const IotException& error, const QJsonObject&) {
              CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList except code = %d , msg = %s\n", error.code,
                        error.message.c_str());
-             emit signalRequestDone(key);
+             emit signalGetDeviceListCompleted(key);
          });
     CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList requestId = %s\n", requestId.c_str());
 }
@@ -188,20 +188,20 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
         CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList cut after %d pages of %d, total = %d\n", pageNo,
                   size, total);
     }
-    emit signalRequestDone(key);
+    emit signalGetDeviceListCompleted(key);
 }
 
 void RIVIDidudiru::queryDeviceProperty(const QString& iotId)
 {
     CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty", "queryDeviceProperty:iotid = %s\n", qPrintable(iotId));
     const QString key = NextKey("property");
-    WaitFor(key, m_limits.kitMs, [&] {
+    WaitFor(&RIVIDidudiru::signalQueryPropertyCompleted, key, m_limits.kitMs, [&] {
         Send("/thing/properties/get", "1.0.4", QJsonObject{{"iotId", iotId}},
              [this, key](const IotResponse& response, const QJsonObject& own) {
                  if (response.code != 200) {
                      CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty", "queryDeviceProperty:error = %d , msg = %s\n",
                                response.code, response.message.c_str());
-                     emit signalRequestDone(key);
+                     emit signalQueryPropertyCompleted(key);
                      return;
                  }
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty", "queryDeviceProperty:return ret = %s\n \n",
@@ -250,12 +250,12 @@ void RIVIDidudiru::queryDeviceProperty(const QString& iotId)
                                "queryDeviceProperty:id=%s,ip = %s , port = %d , timezone = %d\n", qPrintable(iotId),
                                qPrintable(device->address), device->port, device->timeZone);
                  }
-                 emit signalRequestDone(key);
+                 emit signalQueryPropertyCompleted(key);
              },
              [this, key](const IotException& error, const QJsonObject&) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty",
                            "queryDeviceProperty:exception code = %d ,msg = %s\n \n", error.code, error.message.c_str());
-                 emit signalRequestDone(key);
+                 emit signalQueryPropertyCompleted(key);
              });
     });
 }

@@ -29,7 +29,7 @@ int RIVIDidudiru::QueryDeviceRecordFiles(const QString& iotId, int64_t begin, in
 {
     const QString key = NextKey("records");
     m_recordQueries[key] = RecordQuery();
-    WaitFor(key, m_limits.kitMs, [&] { queryRecordFiles(key, iotId, begin, end, recordType, kRecordPageSize); });
+    WaitFor(&RIVIDidudiru::signalQueryRecordFileCompleted, key, m_limits.kitMs, [&] { queryRecordFiles(key, iotId, begin, end, recordType, kRecordPageSize); });
     const std::vector<RecordEntry> found = std::move(m_recordQueries[key].entries);
     if (cut)
         *cut = m_recordQueries[key].cut;
@@ -66,7 +66,7 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
              if (response.code != 200) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "QueryRecordFiles:error = %d , msg = %s\n",
                            response.code, response.message.c_str());
-                 emit signalRequestDone(key);
+                 emit signalQueryRecordFileCompleted(key);
                  return;
              }
              auto query = m_recordQueries.find(key);
@@ -83,7 +83,7 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
                                          .toArray();
              if (list.isEmpty()) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "QueryRecordFiles:files == 0\n");
-                 emit signalRequestDone(key);
+                 emit signalQueryRecordFileCompleted(key);
                  return;
              }
              int64_t lastEnd = 0;
@@ -109,7 +109,7 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
              const int64_t next = lastEnd + 1;
              // A short page ends the query, and so does a next begin past the end.
              if (list.size() < size || next > end) {
-                 emit signalRequestDone(key);
+                 emit signalQueryRecordFileCompleted(key);
                  return;
              }
              if (query->second.pages >= m_limits.recordPages) {
@@ -118,7 +118,7 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
                            query->second.pages, static_cast<int>(query->second.entries.size()),
                            qPrintable(LocalText(next)), qPrintable(LocalText(end)));
                  query->second.cut = true;
-                 emit signalRequestDone(key);
+                 emit signalQueryRecordFileCompleted(key);
                  return;
              }
              CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles",
@@ -130,7 +130,7 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
          [this, key](const IotException& error, const QJsonObject&) {
              CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "QueryRecordFiles:exception code = %d ,msg = %s\n \n",
                        error.code, error.message.c_str());
-             emit signalRequestDone(key);
+             emit signalQueryRecordFileCompleted(key);
          });
 }
 
@@ -153,7 +153,7 @@ bool RIVIDidudiru::PTZControl(const QString& id, int channelIndex, int actionTyp
     const QString key = NextKey("ptz");
     const QString iotId = channel->iotId;
     const QString channelId = channel->id;
-    WaitFor(key, m_limits.ptzMs, [&] {
+    WaitFor(&RIVIDidudiru::signalPtzControlCompleted, key, m_limits.ptzMs, [&] {
         thing->invokeService("PTZActionControl", params.toStdString(),
                              [this, key, iotId, channelId](bool success, const std::string& data) {
                                  CLOUD_LOG(kFile, "RIVIDidudiru::PTZControl", "PTZControl success=%x, data=%s",
@@ -161,8 +161,7 @@ bool RIVIDidudiru::PTZControl(const QString& id, int channelIndex, int actionTyp
                                  CLOUD_LOG(kFile, "RIVIDidudiru::PTZControl",
                                            "RIVIDidudiru::PTZControl:: iotid = %s id = %s arg=%s\n", qPrintable(iotId),
                                            qPrintable(channelId), data.c_str());
-                                 QMetaObject::invokeMethod(this, [this, key] { emit signalRequestDone(key); },
-                                                           Qt::QueuedConnection);
+                                 emit signalPtzControlCompleted(key, success);
                              });
     });
     // Releasing the thing drops an answer that comes too late.
@@ -195,7 +194,7 @@ bool RIVIDidudiru::QueryIOStatus(const QString& id, uint64_t* mask)
     if (!device)
         return false;
     const QString key = NextKey("iostatus");
-    WaitFor(key, m_limits.kitMs, [&] {
+    WaitFor(&RIVIDidudiru::signalQueryIOStatusCompleted, key, m_limits.kitMs, [&] {
         Send("/thing/service/invoke", "1.0.5", ServiceRequest(device->iotId, "AlarmChannelState", QJsonObject()),
              [this, key](const IotResponse& response, const QJsonObject& own) {
                  if (response.code == 200) {
@@ -220,12 +219,12 @@ bool RIVIDidudiru::QueryIOStatus(const QString& id, uint64_t* mask)
                      CLOUD_LOG(kFile, "RIVIDidudiru::QueryIOStatus", "QueryIOStatus:exception code = %d ,msg = %s\n \n",
                                response.code, response.message.c_str());
                  }
-                 emit signalRequestDone(key);
+                 emit signalQueryIOStatusCompleted(key);
              },
              [this, key](const IotException& error, const QJsonObject&) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::QueryIOStatus", "QueryIOStatus:exception code = %d ,msg = %s\n \n",
                            error.code, error.message.c_str());
-                 emit signalRequestDone(key);
+                 emit signalQueryIOStatusCompleted(key);
              });
     });
     if (mask)

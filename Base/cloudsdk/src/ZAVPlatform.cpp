@@ -102,6 +102,8 @@ RIVIDidudiru::RIVIDidudiru() : m_limits(ReadLimits()), m_settings(ReadSettings()
     getSharedIotSmart()->init(config);
     m_watch.setInterval(m_limits.watchMs);
     connect(&m_watch, &QTimer::timeout, this, &RIVIDidudiru::detectLoginStatus);
+    connect(&m_accountCallback, &IotOaCallback::signalLoginCompleted, this, &RIVIDidudiru::onSignalLoginCompleted,
+            Qt::QueuedConnection);
     connect(&m_initCallback, &IotOaInitCallback::signalCredentialInvalid, this,
             &RIVIDidudiru::onSignalCredentialInvalid, Qt::QueuedConnection);
     // A talk error reaches the host from this thread, like every other callback.
@@ -169,16 +171,9 @@ std::string RIVIDidudiru::Send(const char* path, const char* version, const QJso
     return request.requestId;
 }
 
-bool RIVIDidudiru::WaitFor(const QString& key, int limitMs, const std::function<void()>& send)
+void RIVIDidudiru::RunWait(QEventLoop& loop, const bool& answered, const QString& key, int limitMs,
+                           const std::function<void()>& send)
 {
-    QEventLoop loop;
-    bool answered = false;
-    const auto connection = connect(this, &RIVIDidudiru::signalRequestDone, &loop, [&](const QString& done) {
-        if (done == key) {
-            answered = true;
-            loop.quit();
-        }
-    });
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -188,10 +183,8 @@ bool RIVIDidudiru::WaitFor(const QString& key, int limitMs, const std::function<
     if (!answered)
         loop.exec();
     m_waitLimits.erase(key);
-    disconnect(connection);
     if (!answered)
         CLOUD_LOG(kFile, "RIVIDidudiru::WaitFor", "no answer to %s within %d ms\n", qPrintable(key), limitMs);
-    return answered;
 }
 
 void RIVIDidudiru::KeepWaiting(const QString& key)

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -116,7 +117,13 @@ public:
     const CloudSettings& Settings() const { return m_settings; }
 
 signals:
-    void signalRequestDone(const QString& key);
+    // Each request's completion names the request's own key, so that an answer ends only the
+    // wait that asked for it, even when two of one kind are under way.
+    void signalGetDeviceListCompleted(const QString& key);
+    void signalQueryRecordFileCompleted(const QString& key);
+    void signalPtzControlCompleted(const QString& key, bool result);
+    void signalQueryIOStatusCompleted(const QString& key);
+    void signalQueryPropertyCompleted(const QString& key);
 
 private slots:
     void detectLoginStatus();
@@ -125,6 +132,8 @@ private slots:
     void onSignalDeviceEventArrived(const QString& id, int chlIndex, const QString& eventId, const QString& picId,
                                     qint64 eventTime, int type);
     void onSignalStatusChange(const QString& id, int chlIndex, int status);
+    // An account request was answered: the wait for it ends.
+    void onSignalLoginCompleted();
 
 private:
     // Where a request's answer is handled: on this object's thread, or at once on the kit's.
@@ -134,8 +143,28 @@ private:
     // Sends one gateway request with its two handlers. The request id.
     std::string Send(const char* path, const char* version, const QJsonObject& params, ResponseHandler onResponse,
                      FailureHandler onFailure, AnswerOn answerOn = AnswerOn::Platform);
-    // Runs send, then waits until signalRequestDone(key) or the limit; true when answered.
-    bool WaitFor(const QString& key, int limitMs, const std::function<void()>& send);
+    // Runs send, then waits until the completion signal names the key, or the limit; true
+    // when answered.
+    template <typename... Rest>
+    bool WaitFor(void (RIVIDidudiru::*completed)(const QString&, Rest...), const QString& key, int limitMs,
+                 const std::function<void()>& send)
+    {
+        QEventLoop loop;
+        bool answered = false;
+        // Armed before the request goes out: an answer that comes at once still ends the wait.
+        const QMetaObject::Connection connection =
+            connect(this, completed, &loop, [&loop, &answered, key](const QString& done) {
+                if (done == key) {
+                    answered = true;
+                    loop.quit();
+                }
+            });
+        RunWait(loop, answered, key, limitMs, send);
+        disconnect(connection);
+        return answered;
+    }
+    void RunWait(QEventLoop& loop, const bool& answered, const QString& key, int limitMs,
+                 const std::function<void()>& send);
     // An answer that continues a request of many pages gives its wait the full limit again,
     // so a long listing that keeps coming is not cut by it.
     void KeepWaiting(const QString& key);
@@ -145,6 +174,7 @@ private:
     // Issues an account request and waits for its answer: 0 success, -1 failure, 1 none
     // within the limit.
     int WaitAccountAnswer(const std::function<std::string()>& issue);
+    std::map<std::string, QEventLoop*> m_accountWaits; // the running account waits, by request id
     void getDeviceList(const QString& key, int page, int size);
     void OnDevicePage(const QString& key, const QJsonObject& data, int pageNo, int size);
     void queryDeviceProperty(const QString& iotId);
