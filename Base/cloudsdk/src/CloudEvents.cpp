@@ -2,7 +2,6 @@
 // become alarm records (recorder channels' events by way of the recorder's event list).
 #include "CloudCallbacks.h"
 #include "CloudLog.h"
-#include "PictureFetcher.h"
 #include "ZAVPlatform.h"
 
 #include <QEventLoop>
@@ -272,14 +271,11 @@ void RIVIDidudiru::QueryNvrEvent(const QString& id, int eventType, int64_t begin
                      continue;
                  }
                  HoldAlarm(picId, record);
-                 // The addresses came with the event: straight to the download, which runs on
-                 // the platform's thread.
-                 const QString iotId = e.value(QStringLiteral("iotId")).toString();
-                 const QString picUrl = e.value(QStringLiteral("eventPicUrl")).toString();
-                 const QString thumbUrl = e.value(QStringLiteral("eventPicThumbUrl")).toString();
-                 QMetaObject::invokeMethod(
-                     this, [this, iotId, picId, picUrl, thumbUrl] { m_fetcher->Enqueue(iotId, picId, picUrl, thumbUrl); },
-                     Qt::QueuedConnection);
+                 // The addresses came with the event: straight to the download, on the
+                 // platform's thread.
+                 emit signalAlarmPictureUrlComplted(e.value(QStringLiteral("iotId")).toString(), picId,
+                                                    e.value(QStringLiteral("eventPicUrl")).toString(),
+                                                    e.value(QStringLiteral("eventPicThumbUrl")).toString());
              }
          },
          [](const IotException& error, const QJsonObject&) {
@@ -287,67 +283,6 @@ void RIVIDidudiru::QueryNvrEvent(const QString& id, int eventType, int64_t begin
                        error.code, error.message.c_str());
          },
          AnswerOn::Kit);
-}
-
-void RIVIDidudiru::getPictureUrl(const QString& iotId, const QString& picId)
-{
-    CLOUD_LOG(kFile, "RIVIDidudiru::getPictureUrl", "downloadAlarmPicture:picId = %s\n", qPrintable(picId));
-    const QJsonObject params{{"iotId", iotId}, {"pictureIdList", QJsonArray{picId}}};
-    Send("/vision/customer/picture/querybyids", "2.1.0", params,
-         [this](const IotResponse& response, const QJsonObject& own) {
-             const QString iotId = own.value(QStringLiteral("iotId")).toString();
-             const QString picId = own.value(QStringLiteral("pictureIdList")).toArray().at(0).toString();
-             if (response.code == 200) {
-                 const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(response.data))
-                                             .object()
-                                             .value(QStringLiteral("pictureList"))
-                                             .toArray();
-                 if (!list.isEmpty()) {
-                     const QJsonObject first = list.at(0).toObject();
-                     m_fetcher->Enqueue(first.value(QStringLiteral("iotId")).toString(),
-                                        first.value(QStringLiteral("pictureId")).toString(),
-                                        first.value(QStringLiteral("pictureUrl")).toString(),
-                                        first.value(QStringLiteral("thumbUrl")).toString());
-                     return;
-                 }
-             }
-             CLOUD_LOG(kFile, "RIVIDidudiru::getPictureUrl", "downloadAlarmPicture:return code = %d ,msg = %s\n \n",
-                       response.code, response.message.c_str());
-             m_fetcher->Enqueue(iotId, picId, QString(), QString());
-         },
-         [this](const IotException& error, const QJsonObject& own) {
-             CLOUD_LOG(kFile, "RIVIDidudiru::getPictureUrl", "downloadAlarmPicture:exception code = %d ,msg = %s\n \n",
-                       error.code, error.message.c_str());
-             m_fetcher->Enqueue(own.value(QStringLiteral("iotId")).toString(),
-                                own.value(QStringLiteral("pictureIdList")).toArray().at(0).toString(), QString(),
-                                QString());
-         });
-}
-
-void RIVIDidudiru::CompleteAlarm(const QString& picId, const QString& fullFile, const QString& thumbFile)
-{
-    ZerUV_AlarmRecord record;
-    {
-        std::lock_guard<std::mutex> lock(m_alarmLock);
-        auto it = m_pendingAlarms.find(picId);
-        if (it == m_pendingAlarms.end())
-            return;
-        record = it->second;
-        m_pendingAlarms.erase(it);
-    }
-    int count = 0;
-    for (const auto& picture : {std::make_pair(0, fullFile), std::make_pair(1, thumbFile)}) {
-        if (picture.second.isEmpty() || !QFileInfo::exists(picture.second))
-            continue;
-        record.picture[count].kind = picture.first;
-        CopyText(record.picture[count].path, sizeof record.picture[count].path, picture.second.toUtf8());
-        ++count;
-    }
-    record.pictureCount = count;
-    CLOUD_LOG(kFile, "RIVIDidudiru::onSignalAlarmPictureDataCanFetched",
-              "onSignalAlarmPictureDataCanFetched: iotid = %s , picId = %s , orgPicFile = %s , thumFile = %s , piccount = %d \n",
-              record.iotId, qPrintable(picId), qPrintable(fullFile), qPrintable(thumbFile), count);
-    DeliverAlarm(record);
 }
 
 bool RIVIDidudiru::StartTalk(const QString& iotId)

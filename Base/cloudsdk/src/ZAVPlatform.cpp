@@ -2,7 +2,7 @@
 
 #include "CloudCallbacks.h"
 #include "CloudLog.h"
-#include "PictureFetcher.h"
+#include "QDownloadTool.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -109,7 +109,12 @@ RIVIDidudiru::RIVIDidudiru() : m_limits(ReadLimits()), m_settings(ReadSettings()
     // A talk error reaches the host from this thread, like every other callback.
     connect(&m_talkCallback, &LVLiveIntercomCallback::signalTalkError, this, [] { ReportException(2, 0); },
             Qt::QueuedConnection);
-    m_fetcher = new PictureFetcher(this);
+    connect(this, &RIVIDidudiru::signalAlarmPictureUrlComplted, this, &RIVIDidudiru::onSignalAlarmPictureUrlComplted);
+    connect(this, &RIVIDidudiru::signalAlarmPictureDataCanFetched, this,
+            &RIVIDidudiru::onSignalAlarmPictureDataCanFetched);
+    // Queued: a transfer's end goes on from this thread's loop, never from inside the reply.
+    connect(this, &RIVIDidudiru::signalAlarmPictureDownloadCompledted, this, &RIVIDidudiru::NextPicture,
+            Qt::QueuedConnection);
 }
 
 RIVIDidudiru::~RIVIDidudiru()
@@ -127,8 +132,8 @@ RIVIDidudiru::~RIVIDidudiru()
     destroyIotApiClient(m_client);
     m_client = nullptr;
     devices.clear();
-    delete m_fetcher;
-    m_fetcher = nullptr;
+    delete m_downloader;
+    m_downloader = nullptr;
     m_watch.stop();
     getSharedIotOpenAccount()->deinit();
     destroyLVLiveIntercom(m_intercom);

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +29,7 @@
 
 namespace cloudsdk {
 
-class PictureFetcher;
+class QDownloadTool;
 
 // The kit's account callbacks; each answer is kept by its request id and announced.
 class IotOaCallback final : public QObject, public IIotOaCallback {
@@ -109,10 +110,6 @@ public:
     // the kit's thread, where each event is delivered or held for its pictures. Any thread.
     void QueryNvrEvent(const QString& id, int eventType, int64_t begin, int64_t end);
 
-    // The alarm pictures' end: the record held under the picture id is completed with the
-    // files that exist and delivered.
-    void CompleteAlarm(const QString& picId, const QString& fullFile, const QString& thumbFile);
-
     const CloudLimits& Limits() const { return m_limits; }
     const CloudSettings& Settings() const { return m_settings; }
 
@@ -124,6 +121,13 @@ signals:
     void signalPtzControlCompleted(const QString& key, bool result);
     void signalQueryIOStatusCompleted(const QString& key);
     void signalQueryPropertyCompleted(const QString& key);
+    // The alarm pictures: the addresses of one picture id (empty when there are none), the end
+    // of one transfer, and the files of one picture id (which may not exist).
+    void signalAlarmPictureUrlComplted(const QString& iotId, const QString& picId, const QString& picUrl,
+                                       const QString& thumbUrl);
+    void signalAlarmPictureDownloadCompledted();
+    void signalAlarmPictureDataCanFetched(const QString& iotId, const QString& picId, const QString& orgPicFile,
+                                          const QString& thumbPicFile);
 
 private slots:
     void detectLoginStatus();
@@ -134,6 +138,15 @@ private slots:
     void onSignalStatusChange(const QString& id, int chlIndex, int status);
     // An account request was answered: the wait for it ends.
     void onSignalLoginCompleted();
+    // Fetches the pictures of one alarm after those that came before it.
+    void onSignalAlarmPictureUrlComplted(const QString& iotId, const QString& picId, const QString& picUrl,
+                                         const QString& thumbUrl);
+    // The record held under the picture id is completed with the files that exist and delivered.
+    void onSignalAlarmPictureDataCanFetched(const QString& iotId, const QString& picId, const QString& orgPicFile,
+                                            const QString& thumbPicFile);
+    void DownloadProgress(qint64 bytesRead, qint64 totalBytes, qreal progress);
+    void DownloadCompleted();
+    void DownloadError();
 
 private:
     // Where a request's answer is handled: on this object's thread, or at once on the kit's.
@@ -185,6 +198,16 @@ private:
     void ConnectRouting(const CDevice& device);
     void DisconnectRouting(const CDevice& device);
     void getPictureUrl(const QString& iotId, const QString& picId);
+    // Starts one transfer (kind 0 full picture, 1 thumbnail); its end comes as
+    // signalAlarmPictureDownloadCompledted.
+    void downloadAlarmPicture(const QString& iotId, const QString& picId, const QString& url, int kind,
+                              const QString& path);
+    // Takes the alarms' pictures one step further: the next transfer, or the end of an alarm's
+    // pictures and the next alarm.
+    void NextPicture();
+    // The dated folder of the iotId under the program folder, created; empty when it cannot be
+    // made there.
+    QString PictureFolder(const QString& iotId);
     void HoldAlarm(const QString& picId, const ZerUV_AlarmRecord& record);
 
     const CloudLimits m_limits;
@@ -216,7 +239,17 @@ private:
 
     std::mutex m_alarmLock;
     std::map<QString, ZerUV_AlarmRecord> m_pendingAlarms; // by picture id
-    PictureFetcher* m_fetcher = nullptr;
+    // The alarms waiting for their pictures, fetched one after the other, full picture first;
+    // nothing waits in between, so no other wait of this object can re-enter a fetch.
+    struct PictureJob {
+        QString iotId, picId, picUrl, thumbUrl;
+        QString fullFile, thumbFile;
+        int step = 0; // 0 not begun, 1 full picture, 2 thumbnail, 3 done
+    };
+    std::deque<PictureJob> m_pictureJobs;
+    bool m_fetching = false;
+    qint64 m_lastStamp = 0;
+    QDownloadTool* m_downloader = nullptr; // made by the first download
 };
 
 // Text into a fixed field: NUL-terminated, cut at a character boundary.

@@ -652,6 +652,42 @@ TEST_F(CloudSdk, AlarmPictures)
     QDir(folder).removeRecursively();
 }
 
+// Signed picture addresses are secrets: every trace line that names one shows it without its
+// user info and query, and the pictures still come.
+TEST_F(CloudSdk, SignedPictureAddressesStayOutOfTheLog)
+{
+    Login();
+    const QByteArray full = QByteArray("\xff\xd8 signed full ") + QByteArray(3000, 'S');
+    const QByteArray thumb = QByteArray("\xff\xd8 signed thumb ") + QByteArray(300, 's');
+    ASSERT_TRUE(g_bed->WritePictures(full, thumb));
+    const QString folder = QFileInfo(QCoreApplication::applicationDirPath() + "/iot-cam").absoluteFilePath();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(LvKitControl("event iot-cam {\"id\":\"sig\",\"params\":{\"identifier\":\"IntelligentAlarm\","
+                             "\"value\":{\"EventList\":[{\"AlarmPicID\":\"pic-signed\",\"EventTime\":"
+                             "\"1767225600000\",\"AlarmType\":1}]}}}"));
+    const bool delivered = g_alarms.Wait(1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(delivered);
+    const ZerUV_AlarmRecord record = g_alarms.Items()[0];
+    ASSERT_EQ(record.pictureCount, 2);
+    EXPECT_EQ(ReadFile(QString::fromUtf8(record.picture[0].path)), full);
+    EXPECT_EQ(ReadFile(QString::fromUtf8(record.picture[1].path)), thumb);
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+    EXPECT_EQ(log.find("reader"), std::string::npos) << log;
+    const std::string base = "https://127.0.0.1:" + std::to_string(g_bed->port()) + "/pictures/";
+    const std::string safeFull = base + "full.jpg?…";
+    const std::string safeThumb = base + "thumb.jpg?…";
+    for (const std::string& line :
+         {"downloadAlarmPicture:return ret = {\"pictureList\":[{\"iotId\":\"iot-cam\",\"pictureId\":\"pic-signed\","
+          "\"pictureUrl\":\"" + safeFull + "\",\"thumbUrl\":\"" + safeThumb + "\"}]}",
+          "downloadAlarmPicture:Encoded picUrl = " + safeFull + "\n",
+          "downloadAlarmPicture:picUrl = " + safeFull + " , thumbUrl = " + safeThumb + "\n",
+          "onSignalAlarmPictureUrlComplted: iotid = iot-cam , picId = pic-signed , picUrl = " + safeFull + "\n",
+          "startDownload: " + safeFull + "\n", "startDownload: " + safeThumb + "\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    QDir(folder).removeRecursively();
+}
+
 TEST_F(CloudSdk, TalkAndSession)
 {
     Login();
