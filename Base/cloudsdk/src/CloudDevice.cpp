@@ -1,48 +1,50 @@
 #include "CloudDevice.h"
 
 #include "CloudLog.h"
-#include "ZAVPlatform.h"
 
 namespace cloudsdk {
 
-void ThingWatcher::Attach(const QString& iotId)
+void ThingHold::Attach(IIotThingObserver* observer, const QString& iotId)
 {
     if (iotId.isEmpty())
         return;
-    Detach();
+    Detach(observer);
     m_thing = getSharedIotTingManager()->getThing(iotId.toStdString());
     if (m_thing)
-        m_thing->addObserver(this);
+        m_thing->addObserver(observer);
 }
 
-void ThingWatcher::Detach()
+void ThingHold::Detach(IIotThingObserver* observer)
 {
     if (!m_thing)
         return;
-    m_thing->removeObserver(this);
+    m_thing->removeObserver(observer);
     getSharedIotTingManager()->releaseThing(m_thing);
     m_thing = nullptr;
 }
 
-void ThingWatcher::Forward(int kind, const std::string& iotId, const std::string& params)
+CChannel::CChannel(RIVIDidudiru* platform, int index, QString id, QString parentId)
+    : index(index), id(std::move(id)), parentId(std::move(parentId)), m_platform(platform)
 {
-    m_platform->PostThingNotice(m_deviceId, m_channel, kind, QString::fromStdString(iotId),
-                                QByteArray::fromStdString(params));
 }
 
-void ThingWatcher::onStatusChange(const std::string& iotId, const std::string& params)
+CChannel::~CChannel()
 {
-    Forward(ThingNoticeStatus, iotId, params);
+    DetachObserver();
 }
 
-void ThingWatcher::onEventHappen(const std::string& iotId, const std::string& params)
+CDevice::CDevice(QString id, int timeZone) : id(std::move(id)), timeZone(timeZone) {}
+
+CDevice::~CDevice()
 {
-    Forward(ThingNoticeEvent, iotId, params);
+    m_hold.Detach(this);
 }
 
-void ThingWatcher::onPropertyChange(const std::string& iotId, const std::string& params)
+void CDevice::DetachObservers()
 {
-    Forward(ThingNoticeProperty, iotId, params);
+    m_hold.Detach(this);
+    for (const auto& entry : Channels())
+        entry.second->DetachObserver();
 }
 
 void CDevice::AddChannel(const std::shared_ptr<CChannel>& channel)

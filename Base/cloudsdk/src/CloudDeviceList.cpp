@@ -35,23 +35,31 @@ int RIVIDidudiru::GetDeviceList(ZerUV_DeviceInfoCallback callback, intptr_t user
     m_infoCallback = callback;
     m_infoUser1 = callback ? user1 : 0;
     m_infoUser2 = callback ? user2 : 0;
-    m_routing = false;
     std::map<QString, std::shared_ptr<CDevice>> old;
     {
         std::lock_guard<std::mutex> lock(m_deviceLock);
+        for (const auto& entry : m_devices)
+            DisconnectRouting(*entry.second);
         old.swap(m_devices);
     }
+    // The old objects leave their things before they go: a notice still running for one ends
+    // first, so none is ever destroyed by the kit's thread in the middle of its own notice.
+    for (const auto& entry : old)
+        entry.second->DetachObservers();
     old.clear();
     const QString key = NextKey("devicelist");
-    WaitFor(key, m_limits.kitMs, [&] {
+    WaitFor(&RIVIDidudiru::signalGetDeviceListCompleted, key, m_limits.kitMs, [&] {
         CLOUD_LOG(kFile, "RIVIDidudiru::GetDeviceList", "GetDeviceList--begin111\n");
         getDeviceList(key, 1, kPageSize);
         CLOUD_LOG(kFile, "RIVIDidudiru::GetDeviceList", "GetDeviceList--begin2222\n");
     });
-    m_routing = true;
     std::map<QString, std::shared_ptr<CDevice>> devices;
     {
+        // Only the complete list is connected: no alarm or status of a half-built device
+        // reaches this object.
         std::lock_guard<std::mutex> lock(m_deviceLock);
+        for (const auto& entry : m_devices)
+            ConnectRouting(*entry.second);
         devices = m_devices;
     }
     CLOUD_LOG(kFile, "RIVIDidudiru::GetDeviceList", "GetDeviceList total count = %d \n", static_cast<int>(devices.size()));
@@ -71,7 +79,7 @@ void RIVIDidudiru::getDeviceList(const QString& key, int page, int size)
              if (response.code != 200) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList error code = %d , msg = %s\n",
                            response.code, response.message.c_str());
-                 emit signalRequestDone(key);
+                 emit signalGetDeviceListCompleted(key);
                  return;
              }
              OnDevicePage(key, QJsonDocument::fromJson(QByteArray::fromStdString(response.data)).object(), page, size);
@@ -79,7 +87,7 @@ void RIVIDidudiru::getDeviceList(const QString& key, int page, int size)
          [this, key](const IotException& error, const QJsonObject&) {
              CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList except code = %d , msg = %s\n", error.code,
                        error.message.c_str());
-             emit signalRequestDone(key);
+             emit signalGetDeviceListCompleted(key);
          });
     CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList requestId = %s\n", requestId.c_str());
 }
@@ -105,15 +113,18 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
             std::shared_ptr<CDevice> device = DeviceById(deviceName);
             const bool known = device != nullptr;
             if (!device) {
-                device = std::make_shared<CDevice>(this, deviceName, zone);
+                device = std::make_shared<CDevice>(deviceName, zone);
                 device->type = QStringLiteral("NVR");
+            }
+            {
+                // A recorder made from its channels may be read by their notices already.
                 std::lock_guard<std::mutex> lock(m_deviceLock);
+                device->status = status;
+                device->name = categoryName;
+                device->iotId = iotId;
                 m_devices[deviceName] = device;
             }
-            device->status = status;
-            device->name = categoryName;
-            device->iotId = iotId;
-            device->Attach();
+            device->AttachObserver();
             if (!known)
                 CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList 222222\n");
         } else if (nodeType == QLatin1String("DEVICE")) {
@@ -128,7 +139,7 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
                 const QString parentId = deviceName.left(12);
                 std::shared_ptr<CDevice> parent = DeviceById(parentId);
                 if (!parent) {
-                    parent = std::make_shared<CDevice>(this, parentId, zone);
+                    parent = std::make_shared<CDevice>(parentId, zone);
                     parent->name = categoryName;
                     parent->type = QStringLiteral("NVR");
                     parent->status = status;
@@ -147,12 +158,12 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
                 channel->iotId = iotId;
                 channel->name = categoryName;
                 channel->status = status;
-                channel->Attach();
+                channel->AttachObserver();
                 CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "Device AddChannel: chl=%d,id=%s,iotid=%s\n",
                           channel->index, qPrintable(channel->id), qPrintable(channel->iotId));
                 parent->AddChannel(channel);
             } else if (prefix == QLatin1String("0010")) {
-                auto device = std::make_shared<CDevice>(this, deviceName, zone);
+                auto device = std::make_shared<CDevice>(deviceName, zone);
                 device->iotId = iotId;
                 device->name = entry.value(QStringLiteral("productName")).toString();
                 device->type = QStringLiteral("IPC");
@@ -161,31 +172,36 @@ void RIVIDidudiru::OnDevicePage(const QString& key, const QJsonObject& data, int
                 channel->iotId = iotId;
                 channel->name = categoryName;
                 channel->status = status;
-                channel->Attach();
+                channel->AttachObserver();
                 device->AddChannel(channel);
                 std::lock_guard<std::mutex> lock(m_deviceLock);
                 m_devices[deviceName] = device;
             }
         }
     }
-    if (static_cast<int64_t>(size) * pageNo < total && pageNo < kPageCap) {
-        getDeviceList(key, pageNo + 1, size);
-        return;
+    if (static_cast<int64_t>(size) * pageNo < total) {
+        if (pageNo < kPageCap) {
+            KeepWaiting(key);
+            getDeviceList(key, pageNo + 1, size);
+            return;
+        }
+        CLOUD_LOG(kFile, "RIVIDidudiru::getDeviceList", "GetDeviceList cut after %d pages of %d, total = %d\n", pageNo,
+                  size, total);
     }
-    emit signalRequestDone(key);
+    emit signalGetDeviceListCompleted(key);
 }
 
 void RIVIDidudiru::queryDeviceProperty(const QString& iotId)
 {
     CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty", "queryDeviceProperty:iotid = %s\n", qPrintable(iotId));
     const QString key = NextKey("property");
-    WaitFor(key, m_limits.kitMs, [&] {
+    WaitFor(&RIVIDidudiru::signalQueryPropertyCompleted, key, m_limits.kitMs, [&] {
         Send("/thing/properties/get", "1.0.4", QJsonObject{{"iotId", iotId}},
              [this, key](const IotResponse& response, const QJsonObject& own) {
                  if (response.code != 200) {
                      CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty", "queryDeviceProperty:error = %d , msg = %s\n",
                                response.code, response.message.c_str());
-                     emit signalRequestDone(key);
+                     emit signalQueryPropertyCompleted(key);
                      return;
                  }
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty", "queryDeviceProperty:return ret = %s\n \n",
@@ -234,12 +250,12 @@ void RIVIDidudiru::queryDeviceProperty(const QString& iotId)
                                "queryDeviceProperty:id=%s,ip = %s , port = %d , timezone = %d\n", qPrintable(iotId),
                                qPrintable(device->address), device->port, device->timeZone);
                  }
-                 emit signalRequestDone(key);
+                 emit signalQueryPropertyCompleted(key);
              },
              [this, key](const IotException& error, const QJsonObject&) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryDeviceProperty",
                            "queryDeviceProperty:exception code = %d ,msg = %s\n \n", error.code, error.message.c_str());
-                 emit signalRequestDone(key);
+                 emit signalQueryPropertyCompleted(key);
              });
     });
 }

@@ -67,26 +67,29 @@ int RIVIDidudiru::getAuthCode(const QString& user, const QString& digest)
 int RIVIDidudiru::WaitAccountAnswer(const std::function<std::string()>& issue)
 {
     QEventLoop loop;
-    std::string requestId;
-    bool issued = false;
-    // Armed before the request goes out: an answer that comes at once still ends the wait.
-    const auto connection = connect(&m_accountCallback, &IotOaCallback::signalLoginCompleted, &loop, [&] {
-        if (issued && m_accountCallback.ResultOf(requestId) != 1)
-            loop.quit();
-    }, Qt::QueuedConnection);
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(m_limits.kitMs);
-    requestId = issue();
-    issued = true;
-    if (m_accountCallback.ResultOf(requestId) == 1)
+    // The answer is kept by its request id, and the completion is queued to this thread: an
+    // answer that comes before the wait begins is found below and still ends it.
+    const std::string requestId = issue();
+    if (m_accountCallback.ResultOf(requestId) == 1) {
+        m_accountWaits[requestId] = &loop;
         loop.exec();
-    disconnect(connection);
+        m_accountWaits.erase(requestId);
+    }
     const int answer = m_accountCallback.ResultOf(requestId);
     if (answer == 1)
         CLOUD_LOG(kFile, "RIVIDidudiru::WaitAccountAnswer", "the kit did not answer within %d ms\n", m_limits.kitMs);
     return answer;
+}
+
+void RIVIDidudiru::onSignalLoginCompleted()
+{
+    for (const auto& wait : m_accountWaits)
+        if (m_accountCallback.ResultOf(wait.first) != 1)
+            wait.second->quit();
 }
 
 int RIVIDidudiru::Logout()

@@ -12,7 +12,6 @@ namespace cloudsdk {
 namespace {
 const char kFile[] = "ZAVPlatform";
 const int kRecordPageSize = 10;
-const int kRecordPageCap = 1000;
 
 QJsonObject ServiceRequest(const QString& iotId, const char* identifier, const QJsonObject& args)
 {
@@ -26,13 +25,15 @@ QString LocalText(int64_t seconds)
 } // namespace
 
 int RIVIDidudiru::QueryDeviceRecordFiles(const QString& iotId, int64_t begin, int64_t end, int recordType,
-                                         ZerUV_RecordFile* files, int capacity, int32_t* count)
+                                         ZerUV_RecordFile* files, int capacity, int32_t* count, bool* cut)
 {
     const QString key = NextKey("records");
-    m_recordResults[key].clear();
-    WaitFor(key, m_limits.kitMs, [&] { queryRecordFiles(key, iotId, begin, end, recordType, kRecordPageSize); });
-    const std::vector<RecordEntry> found = std::move(m_recordResults[key]);
-    m_recordResults.erase(key);
+    m_recordQueries[key] = RecordQuery();
+    WaitFor(&RIVIDidudiru::signalQueryRecordFileCompleted, key, m_limits.kitMs, [&] { queryRecordFiles(key, iotId, begin, end, recordType, kRecordPageSize); });
+    const std::vector<RecordEntry> found = std::move(m_recordQueries[key].entries);
+    if (cut)
+        *cut = m_recordQueries[key].cut;
+    m_recordQueries.erase(key);
     CLOUD_LOG(kFile, "RIVIDidudiru::QueryDeviceRecordFiles", "GetRecordFiles total count = %d \n",
               static_cast<int>(found.size()));
     const int copied = files ? std::min(std::max(capacity, 0), static_cast<int>(found.size())) : 0;
@@ -65,12 +66,13 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
              if (response.code != 200) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "QueryRecordFiles:error = %d , msg = %s\n",
                            response.code, response.message.c_str());
-                 emit signalRequestDone(key);
+                 emit signalQueryRecordFileCompleted(key);
                  return;
              }
-             auto results = m_recordResults.find(key);
-             if (results == m_recordResults.end())
+             auto query = m_recordQueries.find(key);
+             if (query == m_recordQueries.end())
                  return; // the query gave up waiting
+             ++query->second.pages;
              CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "QueryRecordFiles:response = %s\n \n",
                        response.data.c_str());
              const QJsonArray list = QJsonDocument::fromJson(QByteArray::fromStdString(response.data))
@@ -81,7 +83,7 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
                                          .toArray();
              if (list.isEmpty()) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "QueryRecordFiles:files == 0\n");
-                 emit signalRequestDone(key);
+                 emit signalQueryRecordFileCompleted(key);
                  return;
              }
              int64_t lastEnd = 0;
@@ -94,7 +96,7 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
                  entry.end = item.value(QStringLiteral("EndTime")).toVariant().toLongLong();
                  entry.type = item.value(QStringLiteral("Type")).toInt();
                  lastEnd = entry.end;
-                 results->second.push_back(entry);
+                 query->second.entries.push_back(entry);
                  CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "RecordFile[%d]:name = %s , size = %lld , time=[%s---%s]\n",
                            i + 1, qPrintable(entry.name), static_cast<long long>(entry.size),
                            qPrintable(LocalText(entry.begin)), qPrintable(LocalText(entry.end)));
@@ -105,21 +107,30 @@ void RIVIDidudiru::queryRecordFiles(const QString& key, const QString& iotId, in
              const int size = args.value(QStringLiteral("QuerySize")).toInt();
              const int type = args.value(QStringLiteral("Type")).toInt();
              const int64_t next = lastEnd + 1;
-             const size_t pages = results->second.size() / static_cast<size_t>(std::max(size, 1));
              // A short page ends the query, and so does a next begin past the end.
-             if (list.size() < size || next > end || pages >= static_cast<size_t>(kRecordPageCap)) {
-                 emit signalRequestDone(key);
+             if (list.size() < size || next > end) {
+                 emit signalQueryRecordFileCompleted(key);
+                 return;
+             }
+             if (query->second.pages >= m_limits.recordPages) {
+                 CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles",
+                           "QueryRecordFiles:cut after %d pages (%d records), nothing listed from %s to %s\n",
+                           query->second.pages, static_cast<int>(query->second.entries.size()),
+                           qPrintable(LocalText(next)), qPrintable(LocalText(end)));
+                 query->second.cut = true;
+                 emit signalQueryRecordFileCompleted(key);
                  return;
              }
              CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles",
                        "QueryRecordFile Next: iotid = %s filecount = %d pagesize = %d b = %s e = %s\n",
                        qPrintable(iotId), list.size(), size, qPrintable(LocalText(next)), qPrintable(LocalText(end)));
+             KeepWaiting(key);
              queryRecordFiles(key, iotId, next, end, type, size);
          },
          [this, key](const IotException& error, const QJsonObject&) {
              CLOUD_LOG(kFile, "RIVIDidudiru::queryRecordFiles", "QueryRecordFiles:exception code = %d ,msg = %s\n \n",
                        error.code, error.message.c_str());
-             emit signalRequestDone(key);
+             emit signalQueryRecordFileCompleted(key);
          });
 }
 
@@ -142,7 +153,7 @@ bool RIVIDidudiru::PTZControl(const QString& id, int channelIndex, int actionTyp
     const QString key = NextKey("ptz");
     const QString iotId = channel->iotId;
     const QString channelId = channel->id;
-    WaitFor(key, m_limits.ptzMs, [&] {
+    WaitFor(&RIVIDidudiru::signalPtzControlCompleted, key, m_limits.ptzMs, [&] {
         thing->invokeService("PTZActionControl", params.toStdString(),
                              [this, key, iotId, channelId](bool success, const std::string& data) {
                                  CLOUD_LOG(kFile, "RIVIDidudiru::PTZControl", "PTZControl success=%x, data=%s",
@@ -150,8 +161,7 @@ bool RIVIDidudiru::PTZControl(const QString& id, int channelIndex, int actionTyp
                                  CLOUD_LOG(kFile, "RIVIDidudiru::PTZControl",
                                            "RIVIDidudiru::PTZControl:: iotid = %s id = %s arg=%s\n", qPrintable(iotId),
                                            qPrintable(channelId), data.c_str());
-                                 QMetaObject::invokeMethod(this, [this, key] { emit signalRequestDone(key); },
-                                                           Qt::QueuedConnection);
+                                 emit signalPtzControlCompleted(key, success);
                              });
     });
     // Releasing the thing drops an answer that comes too late.
@@ -184,7 +194,7 @@ bool RIVIDidudiru::QueryIOStatus(const QString& id, uint64_t* mask)
     if (!device)
         return false;
     const QString key = NextKey("iostatus");
-    WaitFor(key, m_limits.kitMs, [&] {
+    WaitFor(&RIVIDidudiru::signalQueryIOStatusCompleted, key, m_limits.kitMs, [&] {
         Send("/thing/service/invoke", "1.0.5", ServiceRequest(device->iotId, "AlarmChannelState", QJsonObject()),
              [this, key](const IotResponse& response, const QJsonObject& own) {
                  if (response.code == 200) {
@@ -209,12 +219,12 @@ bool RIVIDidudiru::QueryIOStatus(const QString& id, uint64_t* mask)
                      CLOUD_LOG(kFile, "RIVIDidudiru::QueryIOStatus", "QueryIOStatus:exception code = %d ,msg = %s\n \n",
                                response.code, response.message.c_str());
                  }
-                 emit signalRequestDone(key);
+                 emit signalQueryIOStatusCompleted(key);
              },
              [this, key](const IotException& error, const QJsonObject&) {
                  CLOUD_LOG(kFile, "RIVIDidudiru::QueryIOStatus", "QueryIOStatus:exception code = %d ,msg = %s\n \n",
                            error.code, error.message.c_str());
-                 emit signalRequestDone(key);
+                 emit signalQueryIOStatusCompleted(key);
              });
     });
     if (mask)

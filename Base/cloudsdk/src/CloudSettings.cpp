@@ -49,6 +49,7 @@ CloudLimits ReadLimits()
     limits.ptzMs = Limit("ORVANE_CLOUDSDK_PTZ_MS", limits.ptzMs);
     limits.watchMs = Limit("ORVANE_CLOUDSDK_WATCH_MS", limits.watchMs);
     limits.transferMs = Limit("ORVANE_CLOUDSDK_TRANSFER_MS", limits.transferMs);
+    limits.recordPages = Limit("ORVANE_CLOUDSDK_RECORD_PAGES", limits.recordPages);
     return limits;
 }
 

@@ -2,7 +2,7 @@
 
 #include "CloudCallbacks.h"
 #include "CloudLog.h"
-#include "PictureFetcher.h"
+#include "QDownloadTool.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -102,27 +102,38 @@ RIVIDidudiru::RIVIDidudiru() : m_limits(ReadLimits()), m_settings(ReadSettings()
     getSharedIotSmart()->init(config);
     m_watch.setInterval(m_limits.watchMs);
     connect(&m_watch, &QTimer::timeout, this, &RIVIDidudiru::detectLoginStatus);
+    connect(&m_accountCallback, &IotOaCallback::signalLoginCompleted, this, &RIVIDidudiru::onSignalLoginCompleted,
+            Qt::QueuedConnection);
     connect(&m_initCallback, &IotOaInitCallback::signalCredentialInvalid, this,
             &RIVIDidudiru::onSignalCredentialInvalid, Qt::QueuedConnection);
     // A talk error reaches the host from this thread, like every other callback.
     connect(&m_talkCallback, &LVLiveIntercomCallback::signalTalkError, this, [] { ReportException(2, 0); },
             Qt::QueuedConnection);
-    m_fetcher = new PictureFetcher(this);
+    connect(this, &RIVIDidudiru::signalAlarmPictureUrlComplted, this, &RIVIDidudiru::onSignalAlarmPictureUrlComplted);
+    connect(this, &RIVIDidudiru::signalAlarmPictureDataCanFetched, this,
+            &RIVIDidudiru::onSignalAlarmPictureDataCanFetched);
+    // Queued: a transfer's end goes on from this thread's loop, never from inside the reply.
+    connect(this, &RIVIDidudiru::signalAlarmPictureDownloadCompledted, this, &RIVIDidudiru::NextPicture,
+            Qt::QueuedConnection);
 }
 
 RIVIDidudiru::~RIVIDidudiru()
 {
-    // No kit answer may reach this object once its destruction has begun.
-    destroyIotApiClient(m_client);
-    m_client = nullptr;
+    // No kit notice or answer may reach this object once its destruction has begun: the
+    // devices leave their things first (a notice running for one ends before that returns,
+    // and it may still ask the gateway), then the gateway client goes with its answers.
     std::map<QString, std::shared_ptr<CDevice>> devices;
     {
         std::lock_guard<std::mutex> lock(m_deviceLock);
         devices.swap(m_devices);
     }
-    devices.clear(); // releases every thing with its pending answers
-    delete m_fetcher;
-    m_fetcher = nullptr;
+    for (const auto& entry : devices)
+        entry.second->DetachObservers();
+    destroyIotApiClient(m_client);
+    m_client = nullptr;
+    devices.clear();
+    delete m_downloader;
+    m_downloader = nullptr;
     m_watch.stop();
     getSharedIotOpenAccount()->deinit();
     destroyLVLiveIntercom(m_intercom);
@@ -135,48 +146,57 @@ QString RIVIDidudiru::NextKey(const char* what)
 }
 
 std::string RIVIDidudiru::Send(const char* path, const char* version, const QJsonObject& params,
-                               ResponseHandler onResponse, FailureHandler onFailure)
+                               ResponseHandler onResponse, FailureHandler onFailure, AnswerOn answerOn)
 {
     IotRequest request;
     request.path = path;
     request.apiVersion = version;
     request.params = QJsonDocument(params).toJson(QJsonDocument::Compact).toStdString();
     request.requestId = m_client->makeRequestId();
+    const bool here = answerOn == AnswerOn::Platform;
     m_client->send(
         request,
-        [this, onFailure](const IotRequest& sent, const IotException& error) {
+        [this, onFailure, here](const IotRequest& sent, const IotException& error) {
             const QJsonObject own = QJsonDocument::fromJson(QByteArray::fromStdString(sent.params)).object();
+            if (!here) {
+                onFailure(error, own);
+                return;
+            }
             QMetaObject::invokeMethod(this, [onFailure, error, own] { onFailure(error, own); }, Qt::QueuedConnection);
         },
-        [this, onResponse](const IotRequest& sent, const IotResponse& response) {
+        [this, onResponse, here](const IotRequest& sent, const IotResponse& response) {
             const QJsonObject own = QJsonDocument::fromJson(QByteArray::fromStdString(sent.params)).object();
+            if (!here) {
+                onResponse(response, own);
+                return;
+            }
             QMetaObject::invokeMethod(this, [onResponse, response, own] { onResponse(response, own); },
                                       Qt::QueuedConnection);
         });
     return request.requestId;
 }
 
-bool RIVIDidudiru::WaitFor(const QString& key, int limitMs, const std::function<void()>& send)
+void RIVIDidudiru::RunWait(QEventLoop& loop, const bool& answered, const QString& key, int limitMs,
+                           const std::function<void()>& send)
 {
-    QEventLoop loop;
-    bool answered = false;
-    const auto connection = connect(this, &RIVIDidudiru::signalRequestDone, &loop, [&](const QString& done) {
-        if (done == key) {
-            answered = true;
-            loop.quit();
-        }
-    });
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(limitMs);
+    m_waitLimits[key] = &limit;
     send();
     if (!answered)
         loop.exec();
-    disconnect(connection);
+    m_waitLimits.erase(key);
     if (!answered)
         CLOUD_LOG(kFile, "RIVIDidudiru::WaitFor", "no answer to %s within %d ms\n", qPrintable(key), limitMs);
-    return answered;
+}
+
+void RIVIDidudiru::KeepWaiting(const QString& key)
+{
+    auto it = m_waitLimits.find(key);
+    if (it != m_waitLimits.end())
+        it->second->start();
 }
 
 std::shared_ptr<CDevice> RIVIDidudiru::DeviceById(const QString& id)
@@ -195,23 +215,23 @@ std::shared_ptr<CDevice> RIVIDidudiru::DeviceByIotId(const QString& iotId)
     return nullptr;
 }
 
-void RIVIDidudiru::PostThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId,
-                                   const QByteArray& params)
+void RIVIDidudiru::ConnectRouting(const CDevice& device)
 {
-    QMetaObject::invokeMethod(
-        this, [=] { OnThingNotice(deviceId, channel, kind, iotId, params); }, Qt::QueuedConnection);
+    connect(&device, &CDevice::signalEventArrived, this, &RIVIDidudiru::onSignalDeviceEventArrived);
+    connect(&device, &CDevice::signalStatusChange, this, &RIVIDidudiru::onSignalStatusChange);
+    for (const auto& entry : device.Channels()) {
+        connect(entry.second.get(), &CChannel::signalEventArrived, this, &RIVIDidudiru::onSignalDeviceEventArrived);
+        connect(entry.second.get(), &CChannel::signalStatusChange, this, &RIVIDidudiru::onSignalStatusChange);
+    }
 }
 
-void RIVIDidudiru::OnThingNotice(const QString& deviceId, int channel, int kind, const QString& iotId,
-                                 const QByteArray& params)
+void RIVIDidudiru::DisconnectRouting(const CDevice& device)
 {
-    if (!m_routing)
-        return;
-    switch (kind) {
-    case ThingNoticeStatus: OnStatus(deviceId, channel, params); break;
-    case ThingNoticeProperty: OnProperty(deviceId, channel, params); break;
-    case ThingNoticeEvent: OnEvent(deviceId, channel, iotId, params); break;
-    default: break;
+    disconnect(&device, &CDevice::signalEventArrived, this, &RIVIDidudiru::onSignalDeviceEventArrived);
+    disconnect(&device, &CDevice::signalStatusChange, this, &RIVIDidudiru::onSignalStatusChange);
+    for (const auto& entry : device.Channels()) {
+        disconnect(entry.second.get(), &CChannel::signalEventArrived, this, &RIVIDidudiru::onSignalDeviceEventArrived);
+        disconnect(entry.second.get(), &CChannel::signalStatusChange, this, &RIVIDidudiru::onSignalStatusChange);
     }
 }
 

@@ -178,10 +178,13 @@ int32_t ZerUV_QueryDeviceRecordFiles(const char* deviceId, int32_t channel, int6
     QString iotId;
     if (const int missing = ChannelIotId(deviceId, channel, &iotId))
         return missing;
+    bool cut = false;
     RunOnPlatform([&](RIVIDidudiru& platform) {
-        platform.QueryDeviceRecordFiles(iotId, begin, end, recordType, files, capacity, count);
+        platform.QueryDeviceRecordFiles(iotId, begin, end, recordType, files, capacity, count, &cut);
     });
-    return 0;
+    // A listing cut short by the page bound is a failure the caller sees, with the records
+    // found so far still in its array.
+    return cut ? -1 : 0;
 }
 
 uint8_t ZerUV_IOControl(const char* deviceId, int32_t output, int32_t value)

@@ -39,6 +39,7 @@ struct StatusEvent {
 Collector<StatusEvent> g_status;
 Collector<int> g_exceptions;
 Collector<ZerUV_AlarmRecord> g_alarms;
+Collector<std::pair<std::string, std::thread::id>> g_alarmThreads; // event id, the callback's thread
 Collector<ZerUV_DeviceInfo> g_infos;
 
 void OnStatus(const char* id, int32_t channel, int32_t status, intptr_t, intptr_t)
@@ -56,6 +57,7 @@ void OnException(int32_t code, int32_t, intptr_t user1, intptr_t user2)
 
 void OnAlarm(const ZerUV_AlarmRecord* record, intptr_t, intptr_t)
 {
+    g_alarmThreads.Add({record->eventId, std::this_thread::get_id()});
     g_alarms.Add(*record);
 }
 
@@ -77,6 +79,7 @@ protected:
         g_status.Clear();
         g_exceptions.Clear();
         g_alarms.Clear();
+        g_alarmThreads.Clear();
         g_infos.Clear();
         ZerUV_Init(&OnStatus, 1, 2);
         ZerUV_SetExceptionCallback(&OnException, 11, 22);
@@ -310,6 +313,75 @@ TEST_F(CloudSdk, RecordPages)
     EXPECT_EQ(count, 0);
 }
 
+// The bound on the pages of one record query (a guard against a platform that never ends
+// its pages) cuts nothing silently: a listing that reaches it with pages still to come
+// names the cut in its trace and answers -1, with the records found so far handed back.
+TEST_F(CloudSdk, RecordListingCutByThePageBound)
+{
+    struct Case {
+        const char* bound;
+        int channel;
+        int result;
+        int copied;
+        int pages;
+    };
+    const Case cases[] = {
+        {"2", 0, -1, 20, 2}, // 25 recordings, two pages allowed
+        {"1", 1, -1, 10, 1}, // exactly 10: a full first page may have more behind it
+        {"3", 0, 0, 25, 3},  // the third page is short and ends the listing within the bound
+        {"1", 2, 0, 0, 1},   // nothing recorded: the empty first page ends it
+    };
+    struct Restore {
+        ~Restore()
+        {
+            qunsetenv("ORVANE_CLOUDSDK_RECORD_PAGES");
+            ZerUV_Cleanup();
+        }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("bound ") + c.bound + " channel " + std::to_string(c.channel));
+        qputenv("ORVANE_CLOUDSDK_RECORD_PAGES", c.bound);
+        ZerUV_Cleanup(); // the bound is read when the platform is made
+        ZerUV_Init(&OnStatus, 1, 2);
+        Login();
+        g_bed->ClearCalls();
+        std::vector<ZerUV_RecordFile> files(30);
+        int32_t count = -1;
+        testing::internal::CaptureStderr();
+        const int result = ZerUV_QueryDeviceRecordFiles("0020NVR00001", c.channel, kRecordBase, kRecordBase + 100000,
+                                                        99, files.data(), 30, &count);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(count, c.copied);
+        EXPECT_EQ(g_bed->Calls("QueryRecordList").size(), c.pages);
+        const bool named = log.find("QueryRecordFiles:cut after " + std::string(c.bound) + " pages (" +
+                                    std::to_string(c.copied) + " records)") != std::string::npos;
+        EXPECT_EQ(named, c.result != 0) << log;
+        if (c.copied > 0) {
+            EXPECT_STREQ(files[0].name, "rec-1.mp4");
+            EXPECT_STREQ(files[static_cast<size_t>(c.copied - 1)].name,
+                         ("rec-" + std::to_string(c.copied) + ".mp4").c_str());
+        }
+    }
+}
+
+// The wait's limit holds for each answer, not for the whole listing: pages that each come in
+// time are all listed, however long they take together.
+TEST_F(CloudSdk, SlowRecordPagesAreAllListed)
+{
+    Login();
+    // Three pages, each answered well within the 1500 ms limit, together well past it.
+    ASSERT_TRUE(LvKitControl("latency 700"));
+    std::vector<ZerUV_RecordFile> files(30);
+    int32_t count = -1;
+    const int result = ZerUV_QueryDeviceRecordFiles("0020NVR00001", 0, kRecordBase, kRecordBase + 100000, 99,
+                                                    files.data(), 30, &count);
+    ASSERT_TRUE(LvKitControl("latency 0"));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count, 25);
+    EXPECT_EQ(g_bed->Calls("QueryRecordList").size(), 3);
+}
+
 TEST_F(CloudSdk, EachAnswerEndsOnlyItsOwnWait)
 {
     Login();
@@ -396,6 +468,32 @@ TEST_F(CloudSdk, StatusChanges)
     }
 }
 
+// A new device list rebuilds the alarm and status routing: every device and channel of the
+// new list reports, each change and alarm once.
+TEST_F(CloudSdk, RoutingFollowsTheNewDeviceList)
+{
+    Login();
+    ASSERT_EQ(ZerUV_SearchDevice(&OnInfo, 7, 8), 0);
+    ASSERT_EQ(ZerUV_SearchDevice(&OnInfo, 7, 8), 0);
+    ASSERT_TRUE(LvKitControl("event iot-cam {\"id\":\"r\",\"params\":{\"identifier\":\"IntelligentAlarm\","
+                             "\"value\":{\"EventList\":[{\"AlarmPicID\":\"\",\"EventTime\":\"1767225600000\","
+                             "\"AlarmType\":3}]}}}"));
+    ASSERT_TRUE(LvKitControl("status iot-nvr2-ch5 3"));
+    ASSERT_TRUE(LvKitControl("status iot-nvr 3"));
+    // Handled in the kit's order: once the last status is in, so is everything before it.
+    ASSERT_TRUE(g_status.Wait(2));
+    const auto statuses = g_status.Items();
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[0].deviceId, "0120NVR00002");
+    EXPECT_EQ(statuses[0].channel, 4);
+    EXPECT_EQ(statuses[1].deviceId, "0020NVR00001");
+    EXPECT_EQ(statuses[1].channel, -1);
+    const auto records = g_alarms.Items();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].eventId, "r1");
+    EXPECT_STREQ(records[0].deviceId, "0010CAM00001");
+}
+
 // A channel's own property notice changes nothing and is traced; a status notice queued after
 // it marks when it was handled.
 TEST_F(CloudSdk, ChannelPropertiesAreOnlyTraced)
@@ -428,6 +526,9 @@ TEST_F(CloudSdk, EventsBecomeRecords)
                              "\"AlarmType\":3},{\"AlarmPicID\":\"\",\"EventTime\":\"1767225601000\",\"AlarmType\":12}]}}}"));
     ASSERT_TRUE(LvKitControl("event iot-nvr {\"id\":\"dev\",\"params\":{\"identifier\":\"DeviceStatusAlarm\","
                              "\"value\":{\"EventList\":[{\"AlarmTime\":\"12345\",\"AlarmList\":20012}]}}}"));
+    // The recorder's records come from another thread than these three: they are asked
+    // for once these are in, so that the order below holds.
+    ASSERT_TRUE(g_alarms.Wait(3));
     ASSERT_TRUE(LvKitControl("event iot-nvr-ch3 {\"id\":\"n\",\"params\":{\"identifier\":\"IntelligentAlarm\","
                              "\"value\":{\"EventList\":[{\"AlarmPicID\":\"\",\"EventTime\":\"1767225600000\","
                              "\"AlarmType\":10001}]}}}"));
@@ -467,6 +568,17 @@ TEST_F(CloudSdk, EventsBecomeRecords)
     EXPECT_STREQ(records[4].eventId, "nvr-ev-2");
     EXPECT_EQ(records[4].channel, 5);
     EXPECT_EQ(g_bed->Calls("api /vision/customer/nvr/event/query").size(), 1);
+    // The devices' alarms reach the host queued to the platform's thread; the recorder's event
+    // list is answered on the kit's thread, which hands its records over there and then.
+    std::map<std::string, std::thread::id> threadOf;
+    for (const auto& delivered : g_alarmThreads.Items())
+        threadOf[delivered.first] = delivered.second;
+    ASSERT_EQ(threadOf.size(), 5u);
+    EXPECT_EQ(threadOf["abc1"], threadOf["dev1"]);
+    EXPECT_NE(threadOf["abc1"], std::this_thread::get_id());
+    EXPECT_EQ(threadOf["nvr-ev-1"], threadOf["nvr-ev-2"]);
+    EXPECT_NE(threadOf["nvr-ev-1"], threadOf["abc1"]);
+    EXPECT_NE(threadOf["nvr-ev-1"], std::this_thread::get_id());
     for (const ZerUV_AlarmRecord& record : records) {
         EXPECT_TRUE(TailZero(record.eventId, sizeof record.eventId));
         EXPECT_TRUE(TailZero(record.deviceId, sizeof record.deviceId));
@@ -537,6 +649,42 @@ TEST_F(CloudSdk, AlarmPictures)
     for (const QFileInfo& day : QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         written += QDir(day.filePath()).entryList(QDir::Files);
     EXPECT_EQ(written.size(), 4) << written.join(' ').toStdString();
+    QDir(folder).removeRecursively();
+}
+
+// Signed picture addresses are secrets: every trace line that names one shows it without its
+// user info and query, and the pictures still come.
+TEST_F(CloudSdk, SignedPictureAddressesStayOutOfTheLog)
+{
+    Login();
+    const QByteArray full = QByteArray("\xff\xd8 signed full ") + QByteArray(3000, 'S');
+    const QByteArray thumb = QByteArray("\xff\xd8 signed thumb ") + QByteArray(300, 's');
+    ASSERT_TRUE(g_bed->WritePictures(full, thumb));
+    const QString folder = QFileInfo(QCoreApplication::applicationDirPath() + "/iot-cam").absoluteFilePath();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(LvKitControl("event iot-cam {\"id\":\"sig\",\"params\":{\"identifier\":\"IntelligentAlarm\","
+                             "\"value\":{\"EventList\":[{\"AlarmPicID\":\"pic-signed\",\"EventTime\":"
+                             "\"1767225600000\",\"AlarmType\":1}]}}}"));
+    const bool delivered = g_alarms.Wait(1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(delivered);
+    const ZerUV_AlarmRecord record = g_alarms.Items()[0];
+    ASSERT_EQ(record.pictureCount, 2);
+    EXPECT_EQ(ReadFile(QString::fromUtf8(record.picture[0].path)), full);
+    EXPECT_EQ(ReadFile(QString::fromUtf8(record.picture[1].path)), thumb);
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+    EXPECT_EQ(log.find("reader"), std::string::npos) << log;
+    const std::string base = "https://127.0.0.1:" + std::to_string(g_bed->port()) + "/pictures/";
+    const std::string safeFull = base + "full.jpg?…";
+    const std::string safeThumb = base + "thumb.jpg?…";
+    for (const std::string& line :
+         {"downloadAlarmPicture:return ret = {\"pictureList\":[{\"iotId\":\"iot-cam\",\"pictureId\":\"pic-signed\","
+          "\"pictureUrl\":\"" + safeFull + "\",\"thumbUrl\":\"" + safeThumb + "\"}]}",
+          "downloadAlarmPicture:Encoded picUrl = " + safeFull + "\n",
+          "downloadAlarmPicture:picUrl = " + safeFull + " , thumbUrl = " + safeThumb + "\n",
+          "onSignalAlarmPictureUrlComplted: iotid = iot-cam , picId = pic-signed , picUrl = " + safeFull + "\n",
+          "startDownload: " + safeFull + "\n", "startDownload: " + safeThumb + "\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     QDir(folder).removeRecursively();
 }
 

@@ -80,7 +80,14 @@ QJsonObject MakeCloud(const CloudTestBed& bed)
         {"pic-http", QJsonObject{{"pictureUrl", QStringLiteral("http://127.0.0.1:%1/pictures/full.jpg").arg(bed.port())},
                                  {"thumbUrl", QStringLiteral("file:///etc/hostname")}}},
         {"pic-big", QJsonObject{{"pictureUrl", bed.PictureUrl("oversized")}, {"thumbUrl", ""}}},
-        {"pic-slow", QJsonObject{{"pictureUrl", bed.PictureUrl("slow/full.jpg")}, {"thumbUrl", ""}}}};
+        {"pic-slow", QJsonObject{{"pictureUrl", bed.PictureUrl("slow/full.jpg")}, {"thumbUrl", ""}}},
+        // Signed addresses, as the platform hands them out: a signature in the query and a
+        // reader's credentials in the user info, none of which may reach a log.
+        {"pic-signed",
+         QJsonObject{{"pictureUrl", QStringLiteral("https://reader:pw-SECRET@127.0.0.1:%1/pictures/full.jpg"
+                                                   "?Expires=1767225600&Signature=SIG-SECRET%2Bx")
+                                        .arg(bed.port())},
+                     {"thumbUrl", bed.PictureUrl("pictures/thumb.jpg?Signature=THUMB-SECRET")}}}};
 
     return QJsonObject{
         {"accounts", accounts},
