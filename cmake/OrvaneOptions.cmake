@@ -41,11 +41,12 @@ if(ORVANE_TSAN)
 endif()
 
 # The tests of these folders run in the ThreadSanitizer build: the threads of the core
-# libraries, the transport, the player manager, the facade, the ONVIF SDK and the simulated
+# libraries, the transport, the player manager, the facade, the ONVIF SDK, the cloud SDK and the simulated
 # SDKs' listeners.
 set(ORVANE_TSAN_TEST_DIRS "tests/Base/Nexcore" "tests/Base/Kelmar" "tests/Platform/Datarelay"
     "tests/Platform/DorvMPlayer" "tests/App/core" "tests/Base/SkyvaultPlatformSDK" "tests/Base/MirelSDK"
-    "tests/Platform/sdk/simsupport" "tests/Platform/sdk/dhnetsdk" "tests/App/face/gateguard")
+    "tests/Platform/sdk/simsupport" "tests/Platform/sdk/dhnetsdk" "tests/App/face/gateguard"
+    "tests/Base/cloudsdk")
 
 # Adds each listed sub-folder that holds a CMakeLists.txt. Folders of deliverables that
 # have not been started yet are simply absent.
