@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -57,19 +58,20 @@ uint64_t now_tick()
 
 void log_line(const char* text) { LogLine(text); }
 
-// Arms the record for the operations posted on it; the caller holds its post lock.
-void arm_locked(PerHandleData* r)
+// Arms the record for the operations posted on it; the caller holds its post lock. False
+// when the epoll set refused (errno tells why).
+bool arm_locked(PerHandleData* r)
 {
     Engine& e = engine();
-    if (r->socket < 0 || e.epfd < 0) return;
+    if (r->socket < 0 || e.epfd < 0) return true;
     uint32_t events = EPOLLONESHOT;
     if (r->posted[opType_recv]) events |= EPOLLIN | EPOLLRDHUP;
     if (r->posted[opType_send]) events |= EPOLLOUT;
-    if (events == EPOLLONESHOT) return;
+    if (events == EPOLLONESHOT) return true;
     epoll_event ev{};
     ev.events = events;
     ev.data.u64 = static_cast<uint64_t>(static_cast<uint32_t>(r->connId));
-    epoll_ctl(e.epfd, EPOLL_CTL_MOD, r->socket, &ev);
+    return epoll_ctl(e.epfd, EPOLL_CTL_MOD, r->socket, &ev) == 0;
 }
 
 void rearm(PerHandleData* r)
@@ -345,15 +347,68 @@ bool SetPostState(PerHandleData* r, int op, bool value)
     return true;
 }
 
-static int post(PerHandleData* r, int op, const char* name)
+int PostRecvToIOCP(PerHandleData* r)
 {
+    char line[256];
+    const char* history = r && r->recvPosted->load() ? "even post recv first" : "never post recv";
+    const int id = r ? r->connId : 0;
+    if (!r) {
+        std::snprintf(line, sizeof line, "PostRecvToIOCP >>> getHandleData() == NULL error (101): %s, connect id :%d\n",
+                      history, id);
+        log_line(line);
+        return -1;
+    }
+    PerIoData* io = r->recv.get();
+    if (!Running() || r->socket < 0 || !io) {
+        const char* missing = !Running() ? "g_hCompletionPort == NULL"
+                                         : (r->socket < 0 ? "m_socket == INVALID_SOCKET" : "pPerIoRecv == NULL");
+        std::snprintf(line, sizeof line, "PostRecvToIOCP >>> %s error (102): %s, connect id :%d\n", missing, history, id);
+        log_line(line);
+        return -1;
+    }
+    std::unique_lock<std::mutex> lk(r->postLock);
+    if (r->posted[opType_recv]) {
+        lk.unlock();
+        std::snprintf(line, sizeof line,
+                      "PostRecvToIOCP >>> SetPostState(opType_recv, true) == false error (103): %s, connect id :%d\n",
+                      history, id);
+        log_line(line);
+        return -21;
+    }
+    r->posted[opType_recv] = true;
+    if (io->operationMode != 1) {
+        r->posted[opType_recv] = false;
+        lk.unlock();
+        std::snprintf(line, sizeof line, "PostRecvToIOCP >>> pPerIoRecv->m_operationMode error (104): %s, connect id :%d\n",
+                      history, id);
+        log_line(line);
+        return -1;
+    }
+    if (!arm_locked(r)) {
+        const int err = errno;
+        r->posted[opType_recv] = false;
+        lk.unlock();
+        std::snprintf(line, sizeof line,
+                      "PostRecvToIOCP >>> pPerIoRecv->m_operationMode error (105): %s, connect id :%d, WSAGetLastError: %d\n",
+                      history, id, err);
+        log_line(line);
+        return -6;
+    }
+    lk.unlock();
+    r->recvPosted->store(true);
+    return 0;
+}
+
+int PostSendToIOCP(PerHandleData* r)
+{
+    static const char* const name = "PostSendToIOCP";
     char line[256];
     if (!r) {
         std::snprintf(line, sizeof line, "%s >>> getHandleData() == NULL error (101)\n", name);
         log_line(line);
         return -1;
     }
-    PerIoData* io = op == opType_recv ? r->recv.get() : r->send.get();
+    PerIoData* io = r->send.get();
     if (!Running() || r->socket < 0 || !io) {
         std::snprintf(line, sizeof line, "%s >>> %s error (102), connect id :%d\n", name,
                       !Running() ? "engine stopped" : (r->socket < 0 ? "m_socket == INVALID_SOCKET" : "no I/O record"),
@@ -367,15 +422,11 @@ static int post(PerHandleData* r, int op, const char* name)
         return -1;
     }
     std::lock_guard<std::mutex> lk(r->postLock);
-    if (r->posted[op]) return -21;
-    r->posted[op] = true;
+    if (r->posted[opType_send]) return -21;
+    r->posted[opType_send] = true;
     arm_locked(r);
     return 0;
 }
-
-int PostRecvToIOCP(PerHandleData* r) { return post(r, opType_recv, "PostRecvToIOCP"); }
-
-int PostSendToIOCP(PerHandleData* r) { return post(r, opType_send, "PostSendToIOCP"); }
 
 void ParkSocket(int connId, int socket)
 {
@@ -392,8 +443,9 @@ int RemoveHandleData(PerHandleData* r, int connId, bool retire)
     if (!r) return 0;
     if (r->connId != connId) {
         char line[256];
-        std::snprintf(line, sizeof line, "[qxnetsdk]Socket Error, pHandleData->m_connId = %d, lConnID = %d.\n", r->connId,
-                      connId);
+        std::snprintf(line, sizeof line,
+                      "[qxnetsdk]Socket Error, this = %" PRIxPTR ", pHandleData->m_connId = %d, lConnID = %d.\n",
+                      reinterpret_cast<uintptr_t>(r->owner), r->connId, connId);
         log_line(line);
         return 0;
     }

@@ -57,6 +57,12 @@ struct PerHandleData {
     std::mutex postLock;
     bool posted[4] = {false, false, false, false};
     int inFlight = 0;  // events being handled; guarded by the tables' lock
+    // The connection this record belongs to, named by the trace lines (null for a bare record).
+    const void* owner = nullptr;
+    // Set once a receive was posted. A connection points it at a flag of its own, so the trace
+    // lines tell whether it ever posted one, whichever of its records is at hand.
+    std::atomic<bool> ownRecvPosted{false};
+    std::atomic<bool>* recvPosted = &ownRecvPosted;
 };
 
 // 0, or -12 when the engine already runs, -13 when the epoll set cannot be made, -16 when a
@@ -71,7 +77,8 @@ int NextConnId();
 // Enters the record in the active table and the epoll set (not armed yet). 0 / -1.
 int AssociateWithIOCP(PerHandleData* record);
 // Arms a receive into the record's receive buffer. 0, -1 (missing record, socket or
-// buffer; engine stopped), -21 (a receive is already posted).
+// buffer; engine stopped; not a stream record), -21 (a receive is already posted), -6 (the
+// epoll set refused to arm it). Each failure leaves a trace line.
 int PostRecvToIOCP(PerHandleData* record);
 // Arms the send in the record's send slot. 0, -1, -21.
 int PostSendToIOCP(PerHandleData* record);

@@ -49,6 +49,9 @@ int TPTCPClient::Register()
     r->tag = tag_;
     r->connId = connId_;
     r->listener = this;
+    r->owner = this;
+    // Only this connection posts on its records, so the flag is never read after it is gone.
+    r->recvPosted = &recvPostedOnce_;
     Kx_OS::CRefPtr<CAutoBuffer> buf(CAutoBuffer::CreateAutoBuffer(kReceiveBuffer, nullptr, false));
     if (!buf) {
         delete r;

@@ -68,6 +68,7 @@ private:
     std::deque<Kx_OS::CRefPtr<CAutoBuffer>> queue_;
     bool sendIdle_ = true;
     std::atomic<bool> disconnectDue_{false};
+    std::atomic<bool> recvPostedOnce_{false};  // over all its connection attempts
 };
 
 }  // namespace iocp

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -279,6 +283,96 @@ TEST_F(EngineTest, AClosedRecordAbortsItsReceiveOnce)
     g_tick += 30001;
     iocp::RunMaintenancePass();
     EXPECT_EQ(iocp::RetiredCount(), 0u);
+}
+
+// Each way a receive post can fail leaves its own line, naming the missing thing, whether the
+// connection ever posted a receive, and its id.
+TEST_F(EngineTest, AFailedReceivePostTracesWhyAndWhetherOneWasEverPosted)
+{
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    Recorder rec;
+    std::vector<Kx_OS::CRefPtr<CAutoBuffer>> keep(8);
+    std::vector<std::unique_ptr<iocp::PerHandleData>> bare;  // never entered in the tables
+    auto record = [&](int fd) {
+        bare.emplace_back(make_record(fd, &rec, &keep[bare.size()]));
+        return bare.back().get();
+    };
+    const std::string never = "never post recv", even = "even post recv first";
+    auto line = [](const std::string& what, const std::string& history, int id) {
+        return "PostRecvToIOCP >>> " + what + ": " + history + ", connect id :" + std::to_string(id) + "\n";
+    };
+
+    iocp::PerHandleData* noSocket = record(-1);
+    iocp::PerHandleData* noRecv = record(sv[0]);
+    noRecv->recv.reset();
+    iocp::PerHandleData* wrongMode = record(sv[0]);
+    wrongMode->recv->operationMode = 2;
+    int other[2];  // a socket the epoll set has never seen
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other), 0);
+    iocp::PerHandleData* notInSet = record(other[0]);
+    // The connection's own flag, shared by its records: the first has posted a receive.
+    std::atomic<bool> connectionPosted{false};
+    iocp::PerHandleData* posted = make_record(sv[0], &rec, &keep[7]);
+    posted->recvPosted = &connectionPosted;
+    ASSERT_EQ(iocp::AssociateWithIOCP(posted), 0);
+    iocp::PerHandleData* laterAttempt = record(-1);
+    laterAttempt->recvPosted = &connectionPosted;
+
+    struct Case {
+        iocp::PerHandleData* record;
+        int result;
+        std::string text;
+    };
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(iocp::PostRecvToIOCP(posted), 0);
+    EXPECT_TRUE(connectionPosted.load());
+    const std::vector<Case> cases = {
+        {nullptr, -1, line("getHandleData() == NULL error (101)", never, 0)},
+        {noSocket, -1, line("m_socket == INVALID_SOCKET error (102)", never, noSocket->connId)},
+        {noRecv, -1, line("pPerIoRecv == NULL error (102)", never, noRecv->connId)},
+        {posted, -21, line("SetPostState(opType_recv, true) == false error (103)", even, posted->connId)},
+        {wrongMode, -1, line("pPerIoRecv->m_operationMode error (104)", never, wrongMode->connId)},
+        {notInSet, -6,
+         "PostRecvToIOCP >>> pPerIoRecv->m_operationMode error (105): never post recv, connect id :" +
+             std::to_string(notInSet->connId) + ", WSAGetLastError: " + std::to_string(ENOENT) + "\n"},
+        {laterAttempt, -1, line("m_socket == INVALID_SOCKET error (102)", even, laterAttempt->connId)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(iocp::PostRecvToIOCP(c.record), c.result) << c.text;
+    std::string err = testing::internal::GetCapturedStderr();
+    for (const Case& c : cases) EXPECT_NE(err.find(c.text), std::string::npos) << c.text << "\nin:\n" << err;
+    // A refused post leaves nothing posted, so the record can be freed.
+    for (iocp::PerHandleData* r : {wrongMode, notInSet}) {
+        std::lock_guard<std::mutex> lk(r->postLock);
+        EXPECT_FALSE(r->posted[iocp::opType_recv]);
+        EXPECT_FALSE(r->ownRecvPosted.load());
+    }
+
+    // A removal that names another connection's id names the connection too.
+    posted->owner = &rec;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(iocp::RemoveHandleData(posted, posted->connId + 1000, true), 0);
+    err = testing::internal::GetCapturedStderr();
+    char self[32];
+    std::snprintf(self, sizeof self, "%" PRIxPTR, reinterpret_cast<uintptr_t>(&rec));
+    EXPECT_NE(err.find("[qxnetsdk]Socket Error, this = " + std::string(self) +
+                       ", pHandleData->m_connId = " + std::to_string(posted->connId) +
+                       ", lConnID = " + std::to_string(posted->connId + 1000) + ".\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(iocp::ActiveCount(), 1u);
+    EXPECT_EQ(iocp::RemoveHandleData(posted, posted->connId, true), 0);
+
+    // With the engine stopped there is no epoll set to post on.
+    iocp::PerHandleData* afterStop = record(sv[0]);
+    EXPECT_EQ(iocp::StopIOCP(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(iocp::PostRecvToIOCP(afterStop), -1);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(line("g_hCompletionPort == NULL error (102)", never, afterStop->connId)), std::string::npos)
+        << err;
+    ASSERT_EQ(iocp::StartIOCP(), 0);
+    for (int fd : {sv[0], sv[1], other[0], other[1]}) ::close(fd);
 }
 
 TEST_F(EngineTest, APeerCloseIsReportedOnce)
