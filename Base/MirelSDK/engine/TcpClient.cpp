@@ -22,7 +22,7 @@ TPTCPClient::~TPTCPClient()
     Close();
 }
 
-int TPTCPClient::State() const
+int TPTCPClient::GetState() const
 {
     std::lock_guard<std::mutex> lk(stateLock_);
     return state_;
@@ -85,6 +85,76 @@ void TPTCPClient::CloseSocket(bool immediate)
     queue_.clear();
 }
 
+int TPTCPClient::SetSocketOptions()
+{
+    const int fd = socket_.load();
+    if (fd < 0) return -1;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        socket_ = -1;
+        ::close(fd);
+        return -7;
+    }
+    if (kReceiveBufferSize > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferSize, sizeof kReceiveBufferSize);
+    if (kSendBufferSize > 0) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferSize, sizeof kSendBufferSize);
+    return 0;
+}
+
+int TPTCPClient::MakeSocket(bool alwaysBind)
+{
+    if (socket_.load() >= 0) return -2;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    // A close resets the connection at once.
+    linger lg{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    if (localPort_ != 0 || alwaysBind) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = localPort_ != 0 ? localAddress_ : htonl(INADDR_ANY);
+        local.sin_port = localPort_;
+        if (!localValid_ || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            ::close(fd);
+            return -4;
+        }
+    }
+    socket_ = fd;
+    return SetSocketOptions();
+}
+
+int TPTCPClient::CreateSocket() { return MakeSocket(false); }
+
+int TPTCPClient::CreateSocketBound() { return MakeSocket(true); }
+
+int TPTCPClient::ConnectWithTimeout(long seconds, long microseconds)
+{
+    const int fd = socket_.load();
+    if (fd < 0) return 0;
+    const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&remote_), sizeof remote_);
+    if (rc == 0) return 1;
+    if (errno != EINPROGRESS) return 0;
+    pollfd p{fd, POLLOUT, 0};
+    const long long ms = static_cast<long long>(seconds) * 1000 + microseconds / 1000;
+    int ready;
+    do {
+        ready = ::poll(&p, 1, static_cast<int>(ms));
+    } while (ready < 0 && errno == EINTR);
+    if (ready != 1) return 0;
+    int soErr = 0;
+    socklen_t len = sizeof soErr;
+    getsockopt(fd, SOL_SOCKET, SO_ERROR, &soErr, &len);
+    return soErr == 0 ? 1 : 0;
+}
+
+int TPTCPClient::ConnectFrom(const std::string& localAddress, int localPort, const std::string& address, int port)
+{
+    in_addr local{};
+    localValid_ = inet_pton(AF_INET, localAddress.c_str(), &local) == 1;
+    localAddress_ = local.s_addr;
+    localPort_ = htons(static_cast<uint16_t>(localPort));
+    return Connect(address, port, 1500);
+}
+
 int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
 {
     if (socket_.load() >= 0) return -2;
@@ -93,48 +163,26 @@ int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
         state_ = kIdle;  // a new attempt after a failed or closed one
     }
     address_ = address;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) {
+    remote_ = sockaddr_in{};
+    remote_.sin_family = AF_INET;
+    remote_.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, address.c_str(), &remote_.sin_addr) != 1) {
         SetState(kFailed);
         return -1;
     }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    // A close resets the connection at once.
-    linger lg{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
-    const int rcv = 32768, snd = 16384;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &snd, sizeof snd);
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -7;
-    }
-    socket_ = fd;
+    int err = CreateSocket();
+    if (err != 0) return err;
+    const int fd = socket_.load();
     connId_ = NextConnId();
-    int err = Register();
+    err = Register();
     if (err == 0) {
-        int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        bool connected = rc == 0;
-        if (rc != 0 && errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, timeoutMs) == 1) {
-                int soErr = 0;
-                socklen_t len = sizeof soErr;
-                getsockopt(fd, SOL_SOCKET, SO_ERROR, &soErr, &len);
-                connected = soErr == 0;
-            }
-        }
-        if (!connected) err = -20;
+        if (!ConnectWithTimeout(timeoutMs / 1000, (timeoutMs % 1000) * 1000L)) err = -20;
     }
     PerHandleData* r = Record();
     if (err == 0) err = AssociateWithIOCP(r);
     if (err == 0) {
         SetState(kConnected);
-        disconnectDue_ = true;
+        m_bDisCallBack = true;
         err = PostRecvToIOCP(r);
         if (err == 0) return 0;
         RemoveHandleData(r, connId_, true);
@@ -143,7 +191,7 @@ int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
         r = nullptr;
     }
     // Failure: everything made here goes, so a new Connect can follow.
-    disconnectDue_ = false;
+    m_bDisCallBack = false;
     socket_ = -1;
     ::close(fd);
     if (r) {
@@ -261,7 +309,7 @@ int TPTCPClient::onIODisconnect(int tag, int connId, int reason)
                   reason);
     LogLine(line);
     if (!IsConnected()) return 0;
-    const bool due = disconnectDue_.exchange(false);
+    const bool due = m_bDisCallBack.exchange(false);
     Close();
     if (due) {
         ITPListener* l = listener_.load();
@@ -274,7 +322,7 @@ int TPTCPClient::onIOConnect(int, int, int) { return 0; }
 
 int TPTCPClient::Close()
 {
-    disconnectDue_ = false;
+    m_bDisCallBack = false;
     if (SetState(kClosing)) {
         PerHandleData* r = Record();
         CloseSocket(false);

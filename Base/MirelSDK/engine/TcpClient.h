@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+#include <netinet/in.h>
+
 #include "engine/IocpEngine.h"
 
 namespace iocp {
@@ -35,13 +37,19 @@ public:
     // failed), -15 (no receive buffer), -20 (not connected within the time-out), or the
     // engine's error.
     int Connect(const std::string& address, int port, int timeoutMs);
+    // Connect from a local address and port, with a time-out of 1500 ms; with a local port
+    // set, a local address that is not dotted IPv4 or a bind that fails is -4. The local end
+    // stays for later connects.
+    int ConnectFrom(const std::string& localAddress, int localPort, const std::string& address, int port);
     // 1 accepted (posted or queued); -1 null buffer or failed post, -2 not connected, -3
     // queue full, -4 no record. Takes the caller's reference.
     int Send(int sendId, Kx_OS::CRefPtr<CAutoBuffer> buffer);
     // After it returns no callback reaches the owner any more.
     int Close();
-    int State() const;
+    int GetState() const;
     int ConnectionId() const { return connId_; }
+    ITPListener* GetListener() const { return listener_.load(); }
+    void SetListener(ITPListener* listener) { listener_ = listener; }
 
     int onIOConnect(int tag, int connId, int ok) override;
     int onIORead(int tag, int connId, unsigned char* data, int length, const sockaddr_in* peer, int ok) override;
@@ -50,7 +58,18 @@ public:
 
 private:
     bool SetState(int s);
-    bool IsConnected() const { return State() == kConnected; }
+    bool IsConnected() const { return GetState() == kConnected; }
+    // A new IPv4 stream socket that resets the connection when closed, bound to the local end
+    // when one is set, with SetSocketOptions applied. -2 a socket exists, -1 none made, -4
+    // the bind failed, -7 non-blocking mode failed.
+    int CreateSocket();
+    // The same, always bound (to any address and port 0 without a local end).
+    int CreateSocketBound();
+    // Non-blocking mode (-7, the socket closed) and the buffer sizes. -1 without a socket.
+    int SetSocketOptions();
+    // 1 when the non-blocking socket connected to the remote end within the time-out, else 0.
+    int ConnectWithTimeout(long seconds, long microseconds);
+    int MakeSocket(bool alwaysBind);
     int Register();
     void CloseSocket(bool immediate);
     PerHandleData* Record() const;
@@ -60,6 +79,12 @@ private:
     int connId_ = 0;
     std::atomic<int> socket_{-1};
     std::string address_;
+    sockaddr_in remote_{};
+    uint32_t localAddress_ = 0;  // network order; with localPort_ 0 there is no local end
+    uint16_t localPort_ = 0;
+    bool localValid_ = true;
+    static constexpr int kReceiveBufferSize = 32768;
+    static constexpr int kSendBufferSize = 16384;
     mutable std::mutex recordLock_;
     PerHandleData* record_ = nullptr;  // owned by the engine's tables once associated
     mutable std::mutex stateLock_;
@@ -67,7 +92,9 @@ private:
     std::recursive_mutex sendLock_;
     std::deque<Kx_OS::CRefPtr<CAutoBuffer>> queue_;
     bool sendIdle_ = true;
-    std::atomic<bool> disconnectDue_{false};
+    // A disconnect notice is due to the listener: set when a connect succeeds, cleared when
+    // the notice is given or the owner closes.
+    std::atomic<bool> m_bDisCallBack{false};
     std::atomic<bool> recvPostedOnce_{false};  // over all its connection attempts
 };
 

@@ -129,7 +129,7 @@ TEST_F(EngineTest, ClientConnectsReceivesSendsAndHearsTheClose)
     ::close(closedServer.listener);
     closedServer.listener = socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_EQ(client.Connect("127.0.0.1", closedPort, 1500), -20);
-    EXPECT_EQ(client.State(), iocp::TPTCPClient::kFailed);
+    EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kFailed);
     const int firstId = client.ConnectionId();
 
     Server server(4096);
@@ -171,6 +171,55 @@ TEST_F(EngineTest, ClientConnectsReceivesSendsAndHearsTheClose)
     iocp::RunMaintenancePass();
     EXPECT_EQ(iocp::RetiredCount(), 0u);
     EXPECT_EQ(iocp::ActiveCount(), 0u);
+}
+
+int free_local_port()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST_F(EngineTest, ConnectFromBindsTheLocalEndAndABindThatFailsMakesNoConnection)
+{
+    Owner owner;
+    iocp::TPTCPClient client(&owner, 0);
+    EXPECT_EQ(client.GetListener(), &owner);
+    Server server;
+    // The local port of the listening socket is taken; a local address must be dotted IPv4.
+    const struct {
+        const char* local;
+        int localPort;
+    } refused[] = {{"127.0.0.1", server.port}, {"local-host", 40000}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(client.ConnectFrom(c.local, c.localPort, "127.0.0.1", server.port), -4) << c.local;
+        EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kIdle) << c.local;
+    }
+
+    const int local = free_local_port();
+    ASSERT_EQ(client.ConnectFrom("127.0.0.1", local, "127.0.0.1", server.port), 0);
+    EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kConnected);
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    const int peer = ::accept(server.listener, reinterpret_cast<sockaddr*>(&from), &len);
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(ntohs(from.sin_port), local);
+    ASSERT_EQ(::send(peer, "hi", 2, 0), 2);
+    EXPECT_TRUE(wait_until([&] {
+        std::lock_guard<std::mutex> lk(owner.m);
+        return owner.data == "hi";
+    }));
+    client.SetListener(nullptr);
+    EXPECT_EQ(client.GetListener(), nullptr);
+    client.Close();
+    ::close(peer);
+    EXPECT_EQ(owner.disconnects.load(), 0);
 }
 
 TEST_F(EngineTest, TheClientTracesAReceiveNoOwnerTookAndEveryDisconnect)
