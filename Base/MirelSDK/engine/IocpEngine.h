@@ -32,6 +32,15 @@ public:
     virtual int onIOWrite(int tag, int connId, int sendId, int ok) = 0;
 };
 
+// A connection whose close the engine's closer thread finishes, off the caller's thread.
+class IOCPClosable {
+public:
+    virtual void FinishClose() = 0;
+
+protected:
+    ~IOCPClosable() = default;
+};
+
 struct PerIoData {
     int operation = 0;
     int operationMode = 1;  // stream connections only
@@ -82,6 +91,14 @@ int AssociateWithIOCP(PerHandleData* record);
 int PostRecvToIOCP(PerHandleData* record);
 // Arms the send in the record's send slot. 0, -1, -21.
 int PostSendToIOCP(PerHandleData* record);
+// Starts a non-blocking connect of the record's socket to remote, with a connect record in its
+// send slot; its end reaches the listener's onIOConnect (ok 1 connected, 0 failed). 0, -1 (no
+// record, socket or engine), -21 (a connect is already posted), -6 (the connect or its arming
+// failed at once).
+int PostConnectToIOCP(PerHandleData* record, const sockaddr_in& remote);
+// Hands a close to the closer thread, which runs FinishClose; with the engine stopped it runs
+// at once on the caller's thread. The connection stays alive until FinishClose has run.
+void QueueClose(IOCPClosable* connection);
 // Under the record's post lock: sets the posted flag of op; false when it had that value.
 bool SetPostState(PerHandleData* record, int op, bool value);
 // Takes the record out of the active table. With retire, it gets a close tick, its posted

@@ -19,7 +19,32 @@ TPTCPClient::TPTCPClient(ITPListener* listener, int tag) : listener_(listener), 
 TPTCPClient::~TPTCPClient()
 {
     listener_ = nullptr;
-    Close();
+    bool released;
+    {
+        std::lock_guard<std::mutex> lk(releaseLock_);
+        released = released_;
+    }
+    if (!released) Close();
+    // A close handed to the closer thread still uses this connection until it is finished.
+    std::unique_lock<std::mutex> lk(releaseLock_);
+    releasedWake_.wait(lk, [this] { return released_; });
+}
+
+bool TPTCPClient::BeginAttempt()
+{
+    // The closer thread still works on the previous connection's socket and record.
+    std::lock_guard<std::mutex> lk(releaseLock_);
+    if (closePending_) return false;
+    released_ = false;
+    return true;
+}
+
+void TPTCPClient::MarkReleased()
+{
+    std::lock_guard<std::mutex> lk(releaseLock_);
+    released_ = true;
+    closePending_ = false;
+    releasedWake_.notify_all();
 }
 
 int TPTCPClient::GetState() const
@@ -146,27 +171,82 @@ int TPTCPClient::ConnectWithTimeout(long seconds, long microseconds)
     return soErr == 0 ? 1 : 0;
 }
 
-int TPTCPClient::ConnectFrom(const std::string& localAddress, int localPort, const std::string& address, int port)
+void TPTCPClient::SetLocal(const std::string& localAddress, int localPort)
 {
     in_addr local{};
     localValid_ = inet_pton(AF_INET, localAddress.c_str(), &local) == 1;
     localAddress_ = local.s_addr;
     localPort_ = htons(static_cast<uint16_t>(localPort));
+}
+
+int TPTCPClient::ConnectFrom(const std::string& localAddress, int localPort, const std::string& address, int port)
+{
+    SetLocal(localAddress, localPort);
     return Connect(address, port, 1500);
 }
 
-int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
+int TPTCPClient::ConnectAsyncFrom(const std::string& localAddress, int localPort, const std::string& address,
+                                  int port)
 {
-    if (socket_.load() >= 0) return -2;
-    {
-        std::lock_guard<std::mutex> lk(stateLock_);
-        state_ = kIdle;  // a new attempt after a failed or closed one
-    }
+    SetLocal(localAddress, localPort);
+    return ConnectAsync(address, port);
+}
+
+bool TPTCPClient::SetRemote(const std::string& address, int port)
+{
     address_ = address;
     remote_ = sockaddr_in{};
     remote_.sin_family = AF_INET;
     remote_.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, address.c_str(), &remote_.sin_addr) != 1) {
+    return inet_pton(AF_INET, address.c_str(), &remote_.sin_addr) == 1;
+}
+
+int TPTCPClient::ConnectAsync(const std::string& address, int port)
+{
+    if (socket_.load() >= 0 || !BeginAttempt()) return -2;
+    inlineClose_ = false;
+    {
+        std::lock_guard<std::mutex> lk(stateLock_);
+        state_ = kIdle;  // a new attempt after a failed or closed one
+    }
+    if (!SetRemote(address, port)) return -1;
+    int err = CreateSocketBound();
+    if (err != 0) return err;
+    const int fd = socket_.load();
+    connId_ = NextConnId();
+    err = Register();
+    if (err != 0) {
+        socket_ = -1;
+        ::close(fd);
+        return err;
+    }
+    PerHandleData* r = Record();
+    err = AssociateWithIOCP(r);
+    if (err == 0) {
+        err = PostConnectToIOCP(r, remote_);
+        if (err == 0) return 0;
+        RemoveHandleData(r, connId_, true);  // the engine frees it
+    } else {
+        delete r;
+    }
+    {
+        std::lock_guard<std::mutex> lk(recordLock_);
+        record_ = nullptr;
+    }
+    socket_ = -1;
+    ::close(fd);
+    return err;
+}
+
+int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
+{
+    if (socket_.load() >= 0 || !BeginAttempt()) return -2;
+    inlineClose_ = true;
+    {
+        std::lock_guard<std::mutex> lk(stateLock_);
+        state_ = kIdle;  // a new attempt after a failed or closed one
+    }
+    if (!SetRemote(address, port)) {
         SetState(kFailed);
         return -1;
     }
@@ -318,25 +398,66 @@ int TPTCPClient::onIODisconnect(int tag, int connId, int reason)
     return 0;
 }
 
-int TPTCPClient::onIOConnect(int, int, int) { return 0; }
+int TPTCPClient::onIOConnect(int tag, int connId, int ok)
+{
+    // A connection closed meanwhile has nothing to report.
+    if (!SetState(ok ? kConnected : kFailed)) return 0;
+    ITPListener* l = listener_.load();
+    if (l) l->onConnect(tag, connId, address_.c_str(), ntohs(remote_.sin_port), ok);
+    if (!ok) Close();
+    PerHandleData* r = Record();
+    if (!r) return -1;
+    SetPostState(r, opType_recv, false);
+    if (!IsConnected()) return 0;
+    m_bDisCallBack = true;
+    return PostRecvToIOCP(r);
+}
 
 int TPTCPClient::Close()
 {
     m_bDisCallBack = false;
     if (SetState(kClosing)) {
-        PerHandleData* r = Record();
-        CloseSocket(false);
-        if (r) RemoveHandleData(r, connId_, true);
-        {
-            std::lock_guard<std::mutex> lk(recordLock_);
-            record_ = nullptr;
+        if (inlineClose_) {
+            PerHandleData* r = Record();
+            CloseSocket(false);
+            if (r) RemoveHandleData(r, connId_, true);
+            {
+                std::lock_guard<std::mutex> lk(recordLock_);
+                record_ = nullptr;
+            }
+            {
+                std::lock_guard<std::mutex> lk(stateLock_);
+                state_ = kIdle;
+            }
+            MarkReleased();
+        } else {
+            {
+                std::lock_guard<std::mutex> lk(releaseLock_);
+                closePending_ = true;
+            }
+            QueueClose(this);
         }
-        std::lock_guard<std::mutex> lk(stateLock_);
-        state_ = kIdle;
     }
     std::lock_guard<std::recursive_mutex> lk(sendLock_);
     sendIdle_ = true;
     return 0;
+}
+
+void TPTCPClient::FinishClose()
+{
+    PerHandleData* r = Record();
+    if (r) {
+        Kx_OS::CReadWriteMutexLock cb(r->callbackLock);
+        CloseSocket(false);
+        RemoveHandleData(r, connId_, true);
+    } else {
+        CloseSocket(false);
+    }
+    {
+        std::lock_guard<std::mutex> lk(recordLock_);
+        record_ = nullptr;
+    }
+    MarkReleased();
 }
 
 }  // namespace iocp

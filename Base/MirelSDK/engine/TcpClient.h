@@ -2,6 +2,7 @@
 // A TCP client connection of the engine: connects with a time-out, keeps one receive posted
 // while connected, sends one buffer at a time and queues the rest (at most 1000 waiting), and
 // reports data, send results and the connection's end to its owner's ITPListener.
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -19,21 +20,26 @@ public:
     // Bytes arrived (a 0 byte is written behind them). Below 0: not taken yet, offer again.
     virtual int onData(int tag, int connId, const unsigned char* data, int length) = 0;
     virtual int onSendResult(int tag, int connId, int sendId, int ok) = 0;
+    // An asynchronous connect ended (ok 1 connected, 0 failed); the remote port in host order.
+    virtual int onConnect(int /*tag*/, int /*connId*/, const char* /*address*/, int /*port*/, int /*ok*/) { return 0; }
     virtual int onDisconnect(int tag, int connId) = 0;
 };
 
-class TPTCPClient final : public IOCPListener {
+class TPTCPClient final : public IOCPListener, public IOCPClosable {
 public:
     enum State { kIdle = 0, kConnected = 2, kFailed = 3, kClosing = 4 };
     static constexpr size_t kSendQueueLimit = 1000;
     static constexpr int32_t kReceiveBuffer = 32832;
 
     TPTCPClient(ITPListener* listener, int tag);
+    // Waits for a close handed to the closer thread, so after an asynchronous connect it must not
+    // run inside this connection's own callbacks.
     ~TPTCPClient() override;
     TPTCPClient(const TPTCPClient&) = delete;
     TPTCPClient& operator=(const TPTCPClient&) = delete;
 
-    // 0, or -1 (no socket or record), -2 (already has a socket), -7 (non-blocking mode
+    // 0, or -1 (no socket or record), -2 (already has a socket, or its close is still being
+    // finished), -7 (non-blocking mode
     // failed), -15 (no receive buffer), -20 (not connected within the time-out), or the
     // engine's error.
     int Connect(const std::string& address, int port, int timeoutMs);
@@ -41,11 +47,19 @@ public:
     // set, a local address that is not dotted IPv4 or a bind that fails is -4. The local end
     // stays for later connects.
     int ConnectFrom(const std::string& localAddress, int localPort, const std::string& address, int port);
+    // Posts the connect and returns: 0 when posted (onConnect follows), else the negative error
+    // of the socket, the record or the engine. Its close is finished by the engine's closer
+    // thread rather than the caller's.
+    int ConnectAsync(const std::string& address, int port);
+    int ConnectAsyncFrom(const std::string& localAddress, int localPort, const std::string& address, int port);
     // 1 accepted (posted or queued); -1 null buffer or failed post, -2 not connected, -3
     // queue full, -4 no record. Takes the caller's reference.
     int Send(int sendId, Kx_OS::CRefPtr<CAutoBuffer> buffer);
-    // After it returns no callback reaches the owner any more.
+    // After it returns no callback reaches the owner any more; a close handed to the closer
+    // thread is finished there.
     int Close();
+    // The closer thread's end of a deferred close.
+    void FinishClose() override;
     int GetState() const;
     int ConnectionId() const { return connId_; }
     ITPListener* GetListener() const { return listener_.load(); }
@@ -70,6 +84,11 @@ private:
     // 1 when the non-blocking socket connected to the remote end within the time-out, else 0.
     int ConnectWithTimeout(long seconds, long microseconds);
     int MakeSocket(bool alwaysBind);
+    bool SetRemote(const std::string& address, int port);
+    void SetLocal(const std::string& localAddress, int localPort);
+    void MarkReleased();
+    // False while a close handed to the closer thread is not finished yet.
+    bool BeginAttempt();
     int Register();
     void CloseSocket(bool immediate);
     PerHandleData* Record() const;
@@ -96,6 +115,14 @@ private:
     // the notice is given or the owner closes.
     std::atomic<bool> m_bDisCallBack{false};
     std::atomic<bool> recvPostedOnce_{false};  // over all its connection attempts
+    // On: a close is finished on the caller's thread; off (asynchronous connects): by the
+    // engine's closer thread.
+    std::atomic<bool> inlineClose_{true};
+    // Set once a close is finished; the destructor waits for it.
+    std::mutex releaseLock_;
+    std::condition_variable releasedWake_;
+    bool released_ = false;
+    bool closePending_ = false;
 };
 
 }  // namespace iocp

@@ -97,6 +97,22 @@ struct Owner : iocp::ITPListener {
         ++disconnects;
         return 1;
     }
+    struct Connected {
+        std::string address;
+        int port, ok;
+    };
+    std::vector<Connected> connects;
+    int onConnect(int, int, const char* address, int port, int ok) override
+    {
+        std::lock_guard<std::mutex> lk(m);
+        connects.push_back({address, port, ok});
+        return 0;
+    }
+    size_t connectCount()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return connects.size();
+    }
     size_t resultCount()
     {
         std::lock_guard<std::mutex> lk(m);
@@ -220,6 +236,73 @@ TEST_F(EngineTest, ConnectFromBindsTheLocalEndAndABindThatFailsMakesNoConnection
     client.Close();
     ::close(peer);
     EXPECT_EQ(owner.disconnects.load(), 0);
+}
+
+// An asynchronous connect returns at once and reports its end; a failed one is closed by the
+// engine's closer thread, after which the client connects again.
+TEST_F(EngineTest, AnAsynchronousConnectReportsItsEndAndTheCloserFinishesItsClose)
+{
+    Owner owner;
+    iocp::TPTCPClient client(&owner, 0);
+    Server closedServer;
+    const int closedPort = closedServer.port;
+    ::close(closedServer.listener);
+    closedServer.listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int refused = client.ConnectAsync("127.0.0.1", closedPort);
+    if (refused == 0) {
+        // The refusal arrives as the connect's end.
+        ASSERT_TRUE(wait_until([&] { return owner.connectCount() == 1; }));
+        std::lock_guard<std::mutex> lk(owner.m);
+        EXPECT_EQ(owner.connects[0].address, "127.0.0.1");
+        EXPECT_EQ(owner.connects[0].port, closedPort);
+        EXPECT_EQ(owner.connects[0].ok, 0);
+    } else {
+        EXPECT_EQ(refused, -6);  // the refusal came back from connect() itself
+    }
+    EXPECT_NE(client.GetState(), iocp::TPTCPClient::kConnected);
+    EXPECT_EQ(client.Send(1, bytes(4, 'z')), -2);
+
+    Server server;
+    int rc = -2;
+    // The socket of the failed attempt goes once the closer has finished its close.
+    ASSERT_TRUE(wait_until([&] { return (rc = client.ConnectAsync("127.0.0.1", server.port)) != -2; }));
+    ASSERT_EQ(rc, 0);
+    const size_t before = refused == 0 ? 1 : 0;
+    ASSERT_TRUE(wait_until([&] { return owner.connectCount() == before + 1; }));
+    {
+        std::lock_guard<std::mutex> lk(owner.m);
+        EXPECT_EQ(owner.connects[before].port, server.port);
+        EXPECT_EQ(owner.connects[before].ok, 1);
+    }
+    EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kConnected);
+    const int peer = server.accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
+    EXPECT_TRUE(wait_until([&] {
+        std::lock_guard<std::mutex> lk(owner.m);
+        return owner.data == "abc";
+    }));
+    EXPECT_EQ(client.Send(9, bytes(5, 'q')), 1);
+    EXPECT_EQ(read_exactly(peer, 5), "qqqqq");
+    ASSERT_TRUE(wait_until([&] { return owner.resultCount() == 1; }));
+    ::close(peer);
+    ASSERT_TRUE(wait_until([&] { return owner.disconnects.load() == 1; }));
+
+    // From a local end; the destructor waits for the closer to finish the close.
+    {
+        Owner other;
+        iocp::TPTCPClient second(&other, 0);
+        const int local = free_local_port();
+        ASSERT_EQ(second.ConnectAsyncFrom("127.0.0.1", local, "127.0.0.1", server.port), 0);
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const int peer2 = ::accept(server.listener, reinterpret_cast<sockaddr*>(&from), &len);
+        ASSERT_GE(peer2, 0);
+        EXPECT_EQ(ntohs(from.sin_port), local);
+        ASSERT_TRUE(wait_until([&] { return other.connectCount() == 1; }));
+        ::close(peer2);
+    }
+    EXPECT_EQ(owner.disconnects.load(), 1);
 }
 
 TEST_F(EngineTest, TheClientTracesAReceiveNoOwnerTookAndEveryDisconnect)
