@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace vistaconf {
@@ -29,14 +30,6 @@ constexpr int kExtraMasks = kCaps + 16;
 constexpr int kFrameLimits = kCaps + 532;
 constexpr int kStrict = kCaps + 564;
 constexpr int kFormatSize = 24;
-// Within a StreamEncodeTable and a StreamCapsTable.
-constexpr int kLockedFlags = 12;
-constexpr int kEntries = 140;
-constexpr int kEntrySize = 32;
-constexpr int kNoListFlags = 12;
-constexpr int kCapsChannels = 140;
-constexpr int kCapsChannelSize = 644;
-constexpr int kCapsEntrySize = 20;
 // Frame-rate lists of a table channel come from the recorder's capability entries; a longer
 // list than this is no help to anybody choosing a rate.
 constexpr int kLongestRateList = 255;
@@ -166,14 +159,35 @@ uint8_t* EncodeDlg::format(int c, Column column, int extraStream)
            (column == MainColumn ? kMainFormat : kExtraFormat + kFormatSize * extraStream);
 }
 
-uint8_t* EncodeDlg::tableEntry(Column column, int k)
+uint8_t* EncodeDlg::tableEntryBytes(Column column, int k)
 {
-    return record_.data() + kStreamTable[column] + kEntries + kEntrySize * k;
+    return record_.data() + kStreamTable[column] + offsetof(StreamEncodeTable, entries) + sizeof(StreamEncodeEntry) * k;
+}
+
+StreamEncodeEntry EncodeDlg::tableEntry(Column column, int k)
+{
+    return LoadBlock<StreamEncodeEntry>(tableEntryBytes(column, k));
+}
+
+void EncodeDlg::storeTableEntry(Column column, int k, const StreamEncodeEntry& entry)
+{
+    StoreBlock(tableEntryBytes(column, k), entry);
 }
 
 int32_t EncodeDlg::tableLocked(Column column, int k) const
 {
-    return ReadInt32(record_.data(), static_cast<size_t>(kStreamTable[column] + kLockedFlags + 4 * k));
+    return ReadInt32(record_.data(), kStreamTable[column] + offsetof(StreamEncodeTable, locked) + sizeof(int32_t) * k);
+}
+
+StreamCapsChannel EncodeDlg::capsChannel(Column column, int k) const
+{
+    return LoadBlock<StreamCapsChannel>(record_.data() + kStreamCaps[column] + offsetof(StreamCapsTable, channels) +
+                                        sizeof(StreamCapsChannel) * k);
+}
+
+bool EncodeDlg::capsListMissing(Column column, int k) const
+{
+    return ReadInt32(record_.data(), kStreamCaps[column] + offsetof(StreamCapsTable, noList) + sizeof(int32_t) * k) != 0;
 }
 
 // ---- showing a record ----------------------------------------------------------------------
@@ -514,13 +528,13 @@ void EncodeDlg::ShowNetData(int c)
 // Shows one stream of table channel k from its table entry and its capability list.
 void EncodeDlg::showTableStream(int k, Column column)
 {
-    const uint8_t* caps = record_.data() + kStreamCaps[column] + kCapsChannels + kCapsChannelSize * k;
-    const int count = std::max(0, std::min(ReadInt32(caps, 0), 32));
-    auto capsEntry = [caps](int i, int field) { return ReadInt32(caps, static_cast<size_t>(4 + kCapsEntrySize * i + 4 * field)); };
-    const uint8_t* entry = tableEntry(column, k);
-    const int32_t codec = ReadInt32(entry, 0);
+    const StreamCapsChannel caps = capsChannel(column, k);
+    const int count = std::max(0, std::min(caps.count, 32));
+    const StreamCapsEntry* offered = caps.entries;
+    const StreamEncodeEntry entry = tableEntry(column, k);
+    const int32_t codec = entry.codec;
     const bool locked = tableLocked(column, k) != 0;
-    const bool noList = ReadInt32(record_.data(), static_cast<size_t>(kStreamCaps[column] + kNoListFlags + 4 * k)) != 0;
+    const bool noList = capsListMissing(column, k);
     QComboBox* resolution = resolution_[column];
     TableStream& stream = table_[column];
 
@@ -529,13 +543,13 @@ void EncodeDlg::showTableStream(int k, Column column)
         if (!locked) {
             const QSignalBlocker blocker(resolution);
             for (int i = 0; i < count; ++i) {
-                const int32_t own = capsEntry(i, 0);
-                if ((i > 0 && own == capsEntry(i - 1, 0)) || codec_->findData(own) >= 0)
+                const int32_t own = offered[i].codec;
+                if ((i > 0 && own == offered[i - 1].codec) || codec_->findData(own) >= 0)
                     continue;
                 codec_->addItem(codecName(own), own);
                 for (int j = 0; j < count; ++j)
-                    if (capsEntry(j, 0) == own)
-                        resolution->addItem(resolutionText(capsEntry(j, 1), capsEntry(j, 2)));
+                    if (offered[j].codec == own)
+                        resolution->addItem(resolutionText(offered[j].width, offered[j].height));
             }
         }
         setColumnEnabled(MainColumn, !locked);
@@ -552,8 +566,8 @@ void EncodeDlg::showTableStream(int k, Column column)
         if (locked)
             return;
         for (int i = 0; i < count; ++i)
-            if (capsEntry(i, 0) == codec)
-                resolution->addItem(resolutionText(capsEntry(i, 1), capsEntry(i, 2)));
+            if (offered[i].codec == codec)
+                resolution->addItem(resolutionText(offered[i].width, offered[i].height));
     }
     if (count == 0 || noList) {
         const QSignalBlocker blocker(resolution);
@@ -562,27 +576,27 @@ void EncodeDlg::showTableStream(int k, Column column)
             codec_->addItem(codecName(codec), codec);
         }
         resolution->clear();
-        resolution->addItem(resolutionText(ReadInt32(entry, 4), ReadInt32(entry, 8)));
+        resolution->addItem(resolutionText(entry.width, entry.height));
     }
     if (column == MainColumn) {
         codecText_ = codecName(codec);
         codec_->setCurrentIndex(codec_->findText(codecText_));
     }
-    stream.resolution = resolutionText(ReadInt32(entry, 4), ReadInt32(entry, 8));
+    stream.resolution = resolutionText(entry.width, entry.height);
 
-    int32_t control = ReadInt32(entry, 24);
+    int32_t control = entry.rateControl;
     if (control != 0 && control != 1)
         control = 0;
     rateControl_[column]->setCurrentIndex(control);
     quality_[column]->setEnabled(control != 0);
-    quality_[column]->setCurrentIndex(5 - ReadInt32(entry, 20));
+    quality_[column]->setCurrentIndex(5 - entry.quality);
 
     stream.highestFrameRate = 30;
     stream.highestBitRate = 16384;
     for (int i = 0; i < count; ++i)
-        if (resolutionText(capsEntry(i, 1), capsEntry(i, 2)) == stream.resolution) {
-            stream.highestFrameRate = capsEntry(i, 3);
-            stream.highestBitRate = capsEntry(i, 4);
+        if (resolutionText(offered[i].width, offered[i].height) == stream.resolution) {
+            stream.highestFrameRate = offered[i].highestFrameRate;
+            stream.highestBitRate = offered[i].highestBitRate;
             break;
         }
     {
@@ -596,9 +610,9 @@ void EncodeDlg::showTableStream(int k, Column column)
         const int highest = std::min(stream.highestFrameRate, kLongestRateList);
         for (int rate = 1; rate <= highest; ++rate)
             box->addItem(QString::number(rate));
-        box->setCurrentIndex(std::min(ReadInt32(entry, 12), highest) - 1);
+        box->setCurrentIndex(std::min(entry.frameRate, highest) - 1);
     }
-    rebuildBitRates(column, 0, stream.highestBitRate, ReadInt32(entry, 28));
+    rebuildBitRates(column, 0, stream.highestBitRate, entry.bitRate);
 }
 
 // ---- slots ---------------------------------------------------------------------------------
@@ -674,17 +688,17 @@ void EncodeDlg::tableResolutionChanged(Column column)
         return;
     stream.highestFrameRate = 30;
     stream.highestBitRate = 16384;
-    const uint8_t* caps = record_.data() + kStreamCaps[column] + kCapsChannels + kCapsChannelSize * k;
-    const int count = std::max(0, std::min(ReadInt32(caps, 0), 32));
+    const StreamCapsChannel caps = capsChannel(column, k);
+    const int count = std::max(0, std::min(caps.count, 32));
     for (int i = 0; i < count; ++i) {
-        const uint8_t* at = caps + 4 + kCapsEntrySize * i;
-        if (resolutionText(ReadInt32(at, 4), ReadInt32(at, 8)) == stream.resolution) {
-            stream.highestFrameRate = ReadInt32(at, 12);
-            stream.highestBitRate = ReadInt32(at, 16);
+        const StreamCapsEntry& offered = caps.entries[i];
+        if (resolutionText(offered.width, offered.height) == stream.resolution) {
+            stream.highestFrameRate = offered.highestFrameRate;
+            stream.highestBitRate = offered.highestBitRate;
             break;
         }
     }
-    rebuildBitRates(column, 0, stream.highestBitRate, ReadInt32(tableEntry(column, k), 28));
+    rebuildBitRates(column, 0, stream.highestBitRate, tableEntry(column, k).bitRate);
 }
 
 void EncodeDlg::comboxFpsChanged(int nIndex)
@@ -720,7 +734,7 @@ void EncodeDlg::comboxBitRateChanged(int nIndex)
     }
     const int k = current_ - recordChannels();
     if (isTableChannel(current_))
-        editor->setText(k < 32 ? QString::number(ReadInt32(tableEntry(MainColumn, k), 28)) : QString());
+        editor->setText(k < 32 ? QString::number(tableEntry(MainColumn, k).bitRate) : QString());
     else
         editor->setText(QString::number(Read16(format(current_, MainColumn) + 6)));
     editor->setEnabled(true);
@@ -738,7 +752,7 @@ void EncodeDlg::comboxSubBitRateChanged(int nIndex)
     }
     const int k = current_ - recordChannels();
     if (isTableChannel(current_))
-        editor->setText(k < 32 ? QString::number(ReadInt32(tableEntry(ExtraColumn, k), 28)) : QString());
+        editor->setText(k < 32 ? QString::number(tableEntry(ExtraColumn, k).bitRate) : QString());
     else
         editor->setText(QString::number(Read16(format(current_, ExtraColumn) + 6)));
     editor->setEnabled(true);
@@ -787,22 +801,23 @@ void EncodeDlg::storeTableStreams(int c)
     for (Column column : {MainColumn, ExtraColumn}) {
         if (column == ExtraColumn && tableLocked(ExtraColumn, k) != 0)
             break;
-        uint8_t* entry = tableEntry(column, k);
+        StreamEncodeEntry entry = tableEntry(column, k);
         if (codec_->currentIndex() >= 0)
-            WriteInt32(entry, 0, codec_->currentData().toInt());
-        int width = ReadInt32(entry, 4), height = ReadInt32(entry, 8);
+            entry.codec = codec_->currentData().toInt();
+        int width = entry.width, height = entry.height;
         parseResolutionText(table_[column].resolution, &width, &height);
-        WriteInt32(entry, 4, width);
-        WriteInt32(entry, 8, height);
+        entry.width = width;
+        entry.height = height;
         if (fps_[column]->currentIndex() >= 0)
-            WriteInt32(entry, 12, fps_[column]->currentIndex() + 1);
+            entry.frameRate = fps_[column]->currentIndex() + 1;
         if (quality_[column]->currentIndex() >= 0)
-            WriteInt32(entry, 20, 5 - quality_[column]->currentIndex());
+            entry.quality = 5 - quality_[column]->currentIndex();
         if (rateControl_[column]->currentIndex() >= 0)
-            WriteInt32(entry, 24, rateControl_[column]->currentIndex());
+            entry.rateControl = rateControl_[column]->currentIndex();
         int64_t rate = 0;
         if (chosenBitRate(column, &rate))
-            WriteInt32(entry, 28, static_cast<int32_t>(std::min<int64_t>(rate, table_[column].highestBitRate)));
+            entry.bitRate = static_cast<int32_t>(std::min<int64_t>(rate, table_[column].highestBitRate));
+        storeTableEntry(column, k, entry);
     }
 }
 

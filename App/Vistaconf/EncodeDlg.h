@@ -87,8 +87,13 @@ private:
     bool isTableChannel(int c) const;
     bool tableChannelEditable(int k) const;
     uint8_t* format(int c, Column column, int extraStream = 0);
-    uint8_t* tableEntry(Column column, int k);
+    // Table channel k's entry in a column's stream table, copied out and back in.
+    StreamEncodeEntry tableEntry(Column column, int k);
+    void storeTableEntry(Column column, int k, const StreamEncodeEntry& entry);
+    uint8_t* tableEntryBytes(Column column, int k);
     int32_t tableLocked(Column column, int k) const;
+    StreamCapsChannel capsChannel(Column column, int k) const;
+    bool capsListMissing(Column column, int k) const;
     EncodeLimits limits() { return EncodeLimits(record_.data(), extra_); }
 
     std::vector<uint8_t> record_;

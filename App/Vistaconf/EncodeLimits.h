@@ -5,6 +5,7 @@
 // changes are saved with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vistaconf {
@@ -34,6 +35,74 @@ constexpr int kStreamTable[2] = {55720, 56884};   // StreamEncodeTable (1164 byt
 constexpr int kModel = 58048;          // model name (32 bytes)
 constexpr int kStateWords = 58080;     // 32 x int64 channel state word by table index
 } // namespace encode
+
+#pragma pack(push, 1)
+
+// One stream of one table channel, as the recorder keeps it.
+struct StreamEncodeEntry {
+    int32_t codec;           // stream-table codec table
+    int32_t width;           // pixels
+    int32_t height;
+    int32_t frameRate;
+    uint8_t kept[4];
+    int32_t quality;         // 0 best to 5 worst
+    int32_t rateControl;     // 0 CBR, 1 VBR
+    int32_t bitRate;         // kb/s
+};
+
+// One stream of all table channels.
+struct StreamEncodeTable {
+    uint8_t head[12];
+    int32_t locked[32];      // by table index: nonzero = that channel's stream is not editable
+    StreamEncodeEntry entries[32];
+};
+
+// One format a stream of a table channel may use.
+struct StreamCapsEntry {
+    int32_t codec;
+    int32_t width;
+    int32_t height;
+    int32_t highestFrameRate;
+    int32_t highestBitRate;  // kb/s
+};
+
+// The formats one stream of one table channel may use: the first `count` entries (at most 32).
+struct StreamCapsChannel {
+    int32_t count;
+    StreamCapsEntry entries[32];
+};
+
+// What one stream of each table channel may use.
+struct StreamCapsTable {
+    uint8_t head[12];
+    int32_t noList[32];      // by table index: nonzero = no capability list for that channel
+    StreamCapsChannel channels[32];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(StreamEncodeEntry) == 32, "StreamEncodeEntry");
+static_assert(offsetof(StreamEncodeEntry, width) == 4 && offsetof(StreamEncodeEntry, height) == 8 &&
+                  offsetof(StreamEncodeEntry, frameRate) == 12 && offsetof(StreamEncodeEntry, kept) == 16 &&
+                  offsetof(StreamEncodeEntry, quality) == 20 && offsetof(StreamEncodeEntry, rateControl) == 24 &&
+                  offsetof(StreamEncodeEntry, bitRate) == 28,
+              "StreamEncodeEntry fields");
+static_assert(sizeof(StreamEncodeTable) == 1164, "StreamEncodeTable");
+static_assert(offsetof(StreamEncodeTable, locked) == 12 && offsetof(StreamEncodeTable, entries) == 140,
+              "StreamEncodeTable fields");
+static_assert(sizeof(StreamCapsEntry) == 20, "StreamCapsEntry");
+static_assert(offsetof(StreamCapsEntry, width) == 4 && offsetof(StreamCapsEntry, height) == 8 &&
+                  offsetof(StreamCapsEntry, highestFrameRate) == 12 && offsetof(StreamCapsEntry, highestBitRate) == 16,
+              "StreamCapsEntry fields");
+static_assert(sizeof(StreamCapsChannel) == 644 && offsetof(StreamCapsChannel, entries) == 4, "StreamCapsChannel");
+static_assert(sizeof(StreamCapsTable) == 20748, "StreamCapsTable");
+static_assert(offsetof(StreamCapsTable, noList) == 12 && offsetof(StreamCapsTable, channels) == 140,
+              "StreamCapsTable fields");
+static_assert(encode::kStreamCaps[1] - encode::kStreamCaps[0] == sizeof(StreamCapsTable) &&
+                  encode::kStreamTable[0] - encode::kStreamCaps[1] == sizeof(StreamCapsTable) &&
+                  encode::kStreamTable[1] - encode::kStreamTable[0] == sizeof(StreamEncodeTable) &&
+                  encode::kModel - encode::kStreamTable[1] == sizeof(StreamEncodeTable),
+              "the stream tables within the encoding record");
 
 class EncodeLimits {
 public:

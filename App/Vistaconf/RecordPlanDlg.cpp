@@ -92,9 +92,14 @@ RecordPlanDlg::RecordPlanDlg(QWidget* parent, int buttons, bool movable) : IVSDl
     connect(this, &RecordPlanDlg::showPlan, this, &RecordPlanDlg::ShowTimePlan);
 }
 
-uint8_t* RecordPlanDlg::dayOf(int channel, int day)
+ChannelRecordPlan RecordPlanDlg::channelPlan(int channel) const
 {
-    return record_.plan + channel * kPlanChannelSize + 4 + day * kPlanDaySize;
+    return LoadBlock<ChannelRecordPlan>(record_.plan + channel * sizeof(ChannelRecordPlan));
+}
+
+void RecordPlanDlg::storeChannelPlan(int channel, const ChannelRecordPlan& plan)
+{
+    StoreBlock(record_.plan + channel * sizeof(ChannelRecordPlan), plan);
 }
 
 void RecordPlanDlg::set_config_data(const void* data, int size)
@@ -141,33 +146,37 @@ void RecordPlanDlg::drawPlans(int dayMask, int sourceDay)
 {
     if (current_ < 0)
         return;
+    ChannelRecordPlan plan = channelPlan(current_);
+    bool copied = false;
     for (int d = 0; d < 7; ++d) {
         if (!(dayMask & (1 << d)))
             continue;
-        if (sourceDay >= 0 && sourceDay <= 6 && d != sourceDay)
-            std::memcpy(dayOf(current_, d), dayOf(current_, sourceDay), kPlanDaySize);
+        if (sourceDay >= 0 && sourceDay <= 6 && d != sourceDay) {
+            std::memcpy(plan.days[d], plan.days[sourceDay], sizeof plan.days[d]);
+            copied = true;
+        }
         bars_[d]->clearRow(-1);
-        const uint8_t* day = dayOf(current_, d);
-        for (int p = 0; p < 6; ++p) {
-            const uint8_t* s = day + p * 28;
-            const int32_t flags = ReadInt32(s, 0);
+        for (const RecordTimeSection& s : plan.days[d]) {
             // Device values far out of range are not drawn (the bar refuses minutes outside the day).
-            const int64_t start64 = int64_t{ReadInt32(s, 4)} * 60 + ReadInt32(s, 8);
-            const int64_t end64 = int64_t{ReadInt32(s, 16)} * 60 + ReadInt32(s, 20);
+            const int64_t start64 = int64_t{s.startHour} * 60 + s.startMinute;
+            const int64_t end64 = int64_t{s.endHour} * 60 + s.endMinute;
             const int start = start64 < -1 || start64 > PlanDlg::kMinutes ? -1 : static_cast<int>(start64);
             const int end = end64 < -1 || end64 > PlanDlg::kMinutes ? -1 : static_cast<int>(end64);
             for (int r = 0; r < 3; ++r)
-                if (flags & kTypes[r].flag)
+                if (s.typeFlags & kTypes[r].flag)
                     bars_[d]->setSpan(start, end, kTypes[r].colour, r);
         }
     }
+    if (copied)
+        storeChannelPlan(current_, plan);
 }
 
 void RecordPlanDlg::openEditor(int day)
 {
     if (current_ < 0)
         return;
-    editor_->setPlan(day, dayOf(current_, day), kPlanDaySize);
+    const ChannelRecordPlan plan = channelPlan(current_);
+    editor_->setPlan(day, plan.days[day], sizeof plan.days[day]);
     editor_->show();
 }
 
@@ -176,7 +185,9 @@ void RecordPlanDlg::OperatePlan(int nDay)
     if (current_ < 0 || nDay < 0 || nDay > 6)
         return;
     int mask = 0;
-    editor_->takePlan(dayOf(current_, nDay), &mask);
+    ChannelRecordPlan plan = channelPlan(current_);
+    editor_->takePlan(plan.days[nDay], &mask);
+    storeChannelPlan(current_, plan);
     drawPlans(mask, nDay);
 }
 

@@ -43,7 +43,9 @@ public slots:
 private:
     void drawPlans(int dayMask, int sourceDay);
     void openEditor(int day);
-    uint8_t* dayOf(int channel, int day);
+    // One channel's plan, copied out of the record and back in.
+    ChannelRecordPlan channelPlan(int channel) const;
+    void storeChannelPlan(int channel, const ChannelRecordPlan& plan);
 
     RecordPlanData record_{};
     int current_ = -1;

@@ -15,13 +15,13 @@ namespace vistaconf {
 
 namespace {
 
-QString Text16(const uint8_t* field)
+QString Text16(const void* field)
 {
     return QString::fromUtf8(FieldText(field, 16));
 }
 
 // A 16-byte address field: cleared, then the dotted text in the local 8-bit encoding.
-void WriteField(uint8_t* field, const QString& text)
+void WriteField(char* field, const QString& text)
 {
     std::memset(field, 0, 16);
     const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text).left(15);
@@ -62,7 +62,7 @@ QString TcpIpDlg::physicalAddress() const
     return mac_->text();
 }
 
-void TcpIpDlg::setAddresses(const uint8_t* ip, const uint8_t* mask, const uint8_t* gateway)
+void TcpIpDlg::setAddresses(const char* ip, const char* mask, const char* gateway)
 {
     editors_[Ip]->setText(Text16(ip));
     editors_[Mask]->setText(Text16(mask));
@@ -79,25 +79,25 @@ void TcpIpDlg::set_config_data(const void* data, int size)
     const int ports = record_.portCount < 0 ? 0 : qMin(record_.portCount, 255);
     for (int i = 1; i <= ports; ++i)
         ports_->addItem(tr("Port") + " " + QString::number(i), i);
-    uint8_t* card = card0();
-    setAddresses(card, card + 16, card + 32);
+    const NetCardEntry card = card0();
+    setAddresses(card.ip, card.mask, card.gateway);
     editors_[Dns1]->setText(Text16(record_.dns));
     editors_[Dns2]->setText(Text16(record_.dns + 16));
-    mac_->setText(QString::fromUtf8(FieldText(card + 52, 40)));
-    dhcp_->setChecked((card[50] & 2) != 0);
+    mac_->setText(QString::fromUtf8(FieldText(card.mac, sizeof card.mac)));
+    dhcp_->setChecked((card.flags & 2) != 0);
 }
 
 void TcpIpDlg::dhcpStateChanged(int nState)
 {
     if (record_.reportPresent) {
-        const uint8_t* report = record_.report;
+        const CardAddressReport::Card card = LoadBlock<CardAddressReport>(record_.report).cards[0];
         if (nState == 0)
-            setAddresses(report + 8, report + 24, report + 40);
+            setAddresses(card.staticIp, card.staticMask, card.staticGateway);
         else
-            setAddresses(report + 56, report + 72, report + 88);
+            setAddresses(card.dhcpIp, card.dhcpMask, card.dhcpGateway);
     } else {
-        uint8_t* card = card0();
-        setAddresses(card, card + 16, card + 32);
+        const NetCardEntry card = card0();
+        setAddresses(card.ip, card.mask, card.gateway);
     }
     for (auto* editor : editors_)
         editor->setEnabled(nState == 0);
@@ -109,19 +109,20 @@ int TcpIpDlg::get_config_data(void* data, int size)
 {
     if (!data || size != static_cast<int>(sizeof record_))
         return 0;
-    uint8_t* card = card0();
-    const bool deviceBit = (card[50] & 4) != 0;
-    card[50] = static_cast<uint8_t>(card[50] & 4);
+    NetCardEntry card = card0();
+    const bool deviceBit = (card.flags & 4) != 0;
+    card.flags = static_cast<uint8_t>(card.flags & 4);
     const bool dhcp = dhcp_->isChecked();
     if (dhcp)
-        card[50] = static_cast<uint8_t>(card[50] | 2);
+        card.flags = static_cast<uint8_t>(card.flags | 2);
     if (!(dhcp && deviceBit)) {
-        WriteField(card, editors_[Ip]->text());
-        WriteField(card + 16, editors_[Mask]->text());
-        WriteField(card + 32, editors_[Gateway]->text());
-        WriteField(record_.dns, editors_[Dns1]->text());
-        WriteField(record_.dns + 16, editors_[Dns2]->text());
+        WriteField(card.ip, editors_[Ip]->text());
+        WriteField(card.mask, editors_[Mask]->text());
+        WriteField(card.gateway, editors_[Gateway]->text());
+        WriteField(reinterpret_cast<char*>(record_.dns), editors_[Dns1]->text());
+        WriteField(reinterpret_cast<char*>(record_.dns + 16), editors_[Dns2]->text());
     }
+    storeCard0(card);
     std::memcpy(data, &record_, sizeof record_);
     return 1;
 }

@@ -29,8 +29,10 @@ private slots:
     void comboxIndexChanged(int nIndex);
 
 private:
-    uint8_t* card0() { return record_.network + kNetCardOffset; }
-    void setAddresses(const uint8_t* ip, const uint8_t* mask, const uint8_t* gateway);
+    // The edited card, copied out of the network record and back in.
+    NetCardEntry card0() const { return LoadBlock<NetCardEntry>(record_.network + kNetCardOffset); }
+    void storeCard0(const NetCardEntry& card) { StoreBlock(record_.network + kNetCardOffset, card); }
+    void setAddresses(const char* ip, const char* mask, const char* gateway);
 
     TcpIpData record_{};
     QComboBox* ports_;

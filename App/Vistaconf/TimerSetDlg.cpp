@@ -109,11 +109,11 @@ void TimerSetDlg::setPlan(int day, const void* data, int size)
         return;
     std::memcpy(sections_, data, sizeof sections_);
     for (int p = 0; p < 6; ++p) {
-        const int32_t* s = sections_[p];
-        starts_[p]->setTime(QTime(s[1], s[2], s[3]));
-        ends_[p]->setTime(s[4] == 24 ? QTime(23, 59, 59) : QTime(s[4], s[5], s[6]));
+        const RecordTimeSection& s = sections_[p];
+        starts_[p]->setTime(QTime(s.startHour, s.startMinute, s.startSecond));
+        ends_[p]->setTime(s.endHour == 24 ? QTime(23, 59, 59) : QTime(s.endHour, s.endMinute, s.endSecond));
         for (int c = 0; c < 3; ++c)
-            types_[p][c]->setChecked((s[0] & kTypeFlags[c]) != 0);
+            types_[p][c]->setChecked((s.typeFlags & kTypeFlags[c]) != 0);
     }
 }
 
@@ -124,27 +124,27 @@ void TimerSetDlg::readPlan()
         if (days_[d]->isChecked())
             mask_ |= 1 << d;
     for (int p = 0; p < 6; ++p) {
-        int32_t* s = sections_[p];
+        RecordTimeSection& s = sections_[p];
         int flags = 0;
         for (int c = 0; c < 3; ++c)
             if (types_[p][c]->isChecked())
                 flags += kTypeFlags[c];
-        s[0] = flags;
+        s.typeFlags = flags;
         if (flags == 0)
             continue;
         const QTime start = starts_[p]->time();
         const QTime end = ends_[p]->time();
-        s[1] = start.hour();
-        s[2] = start.minute();
-        s[3] = start.second();
+        s.startHour = start.hour();
+        s.startMinute = start.minute();
+        s.startSecond = start.second();
         if (end == QTime(23, 59, 59)) {
-            s[4] = 24;
-            s[5] = 0;
-            s[6] = 0;
+            s.endHour = 24;
+            s.endMinute = 0;
+            s.endSecond = 0;
         } else {
-            s[4] = end.hour();
-            s[5] = end.minute();
-            s[6] = end.second();
+            s.endHour = end.hour();
+            s.endMinute = end.minute();
+            s.endSecond = end.second();
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ConsoleWidgets.h"
+#include "PageRecords.h"
 
 #include <cstdint>
 
@@ -39,7 +40,7 @@ protected:
 private:
     int day_ = 0;
     int mask_ = 1;
-    int32_t sections_[6][7] = {};
+    RecordTimeSection sections_[6] = {};
     QTimeEdit* starts_[6];
     QTimeEdit* ends_[6];
     QCheckBox* types_[6][3];

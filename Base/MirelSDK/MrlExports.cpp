@@ -49,7 +49,7 @@ MRL_API void Mrl_SetEventCallback(Mrl_EventCallback fn, int64_t user) { core().S
 
 MRL_API void Mrl_SetTalkCallback(Mrl_TalkCallback fn, int64_t user) { core().SetTalkCallback(fn, user); }
 
-MRL_API int32_t Mrl_GetLastError(void) { return core().GetLastError(); }
+MRL_API int32_t Mrl_GetLastError(void) { return core().getLastError(); }
 
 MRL_API int64_t Mrl_Login(const char* ip, int32_t port, const char*, const char* password, int32_t* failStep,
                           int32_t enableHeartbeatPush, int32_t waitPolls)

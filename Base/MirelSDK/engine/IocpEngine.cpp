@@ -1,11 +1,14 @@
 #include "engine/IocpEngine.h"
 
 #include <sys/epoll.h>
+#include <netinet/in.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <deque>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,13 @@ struct Engine {
     std::mutex maintenanceLock;
     std::condition_variable maintenanceWake;
     bool stopping = false;
+
+    std::thread closer;
+    std::mutex closeLock;
+    std::condition_variable closeWake;
+    std::deque<IOCPClosable*> closeQueue;
+    bool closerStop = false;
+    bool closerRunning = false;
 
     std::mutex tables;  // active, retired, pending sockets, inFlight counts
     std::map<int, PerHandleData*> active;
@@ -57,19 +67,20 @@ uint64_t now_tick()
 
 void log_line(const char* text) { LogLine(text); }
 
-// Arms the record for the operations posted on it; the caller holds its post lock.
-void arm_locked(PerHandleData* r)
+// Arms the record for the operations posted on it; the caller holds its post lock. False
+// when the epoll set refused (errno tells why).
+bool arm_locked(PerHandleData* r)
 {
     Engine& e = engine();
-    if (r->socket < 0 || e.epfd < 0) return;
+    if (r->socket < 0 || e.epfd < 0) return true;
     uint32_t events = EPOLLONESHOT;
     if (r->posted[opType_recv]) events |= EPOLLIN | EPOLLRDHUP;
-    if (r->posted[opType_send]) events |= EPOLLOUT;
-    if (events == EPOLLONESHOT) return;
+    if (r->posted[opType_send] || r->posted[opType_connect]) events |= EPOLLOUT;
+    if (events == EPOLLONESHOT) return true;
     epoll_event ev{};
     ev.events = events;
     ev.data.u64 = static_cast<uint64_t>(static_cast<uint32_t>(r->connId));
-    epoll_ctl(e.epfd, EPOLL_CTL_MOD, r->socket, &ev);
+    return epoll_ctl(e.epfd, EPOLL_CTL_MOD, r->socket, &ev) == 0;
 }
 
 void rearm(PerHandleData* r)
@@ -89,7 +100,7 @@ bool is_posted(PerHandleData* r, int op)
 // Both handlers run under the record's callback lock, and look at the posted flags only
 // there: a record re-armed by a post from another thread may wake a second worker, which
 // then finds nothing left to do.
-void handle_read(PerHandleData* r, bool hangup)
+void handle_read(PerHandleData* r)
 {
     PerIoData* io = r->recv.get();
     if (!io || !is_posted(r, opType_recv) || r->socket < 0) return;
@@ -97,7 +108,9 @@ void handle_read(PerHandleData* r, bool hangup)
     do {
         n = ::recv(r->socket, io->pointer, static_cast<size_t>(io->length), 0);
     } while (n < 0 && errno == EINTR);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !hangup) {
+    // Nothing to read means the connection is still there, whatever the event said: a hang-up
+    // seen before an asynchronous connect ended may be handled only after it did.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         rearm(r);
         return;
     }
@@ -148,6 +161,25 @@ void handle_write(PerHandleData* r)
     if (l) l->onIOWrite(r->tag, r->connId, sendId, 1);
 }
 
+// A posted connect ended: its socket is connected, or failed. Any failure reaches the listener,
+// so the owner is never left waiting for a connect that went nowhere. A socket that is neither
+// (epoll reports a hang-up for a socket not connected yet) stays posted.
+void handle_connect(PerHandleData* r)
+{
+    if (!is_posted(r, opType_connect)) return;
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (r->socket < 0 || getsockopt(r->socket, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = err ? err : EBADF;
+    if (err == 0) {
+        sockaddr_storage peer{};
+        socklen_t peerLength = sizeof peer;
+        if (getpeername(r->socket, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) return;
+    }
+    if (!SetPostState(r, opType_connect, false)) return;
+    IOCPListener* l = r->listener.load();
+    if (l) l->onIOConnect(r->tag, r->connId, err == 0 ? 1 : 0);
+}
+
 void worker_loop()
 {
     Engine& e = engine();
@@ -171,11 +203,11 @@ void worker_loop()
                 ++r->inFlight;
             }
             const uint32_t ev = events[i].events;
-            const bool hangup = ev & (EPOLLHUP | EPOLLERR | EPOLLRDHUP);
             {
                 Kx_OS::CReadWriteMutexLock cb(r->callbackLock);
+                if ((ev & (EPOLLOUT | EPOLLERR | EPOLLHUP)) && is_posted(r, opType_connect)) handle_connect(r);
                 if (ev & (EPOLLOUT | EPOLLERR | EPOLLHUP)) handle_write(r);
-                if (ev & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP)) handle_read(r, hangup);
+                if (ev & (EPOLLIN | EPOLLERR | EPOLLHUP | EPOLLRDHUP)) handle_read(r);
                 rearm(r);  // what is still posted waits for its next event
             }
             std::lock_guard<std::mutex> lk(e.tables);
@@ -194,6 +226,25 @@ void maintenance_loop()
             if (e.stopping) return;
         }
         RunMaintenancePass();
+    }
+}
+
+void closer_loop()
+{
+    Engine& e = engine();
+    std::unique_lock<std::mutex> lk(e.closeLock);
+    for (;;) {
+        e.closeWake.wait(lk, [&] { return e.closerStop || !e.closeQueue.empty(); });
+        if (e.closeQueue.empty()) {
+            // Stopped with nothing left: later closes are finished by their callers.
+            e.closerRunning = false;
+            return;
+        }
+        std::deque<IOCPClosable*> batch;
+        batch.swap(e.closeQueue);
+        lk.unlock();
+        for (IOCPClosable* c : batch) c->FinishClose();
+        lk.lock();
     }
 }
 
@@ -219,6 +270,8 @@ void abort_posted(PerHandleData* r)
         (void)result;
         SetPostState(r, op, false);
     }
+    // A connect that never ended has nobody to tell: its owner closed it.
+    SetPostState(r, opType_connect, false);
 }
 
 }  // namespace
@@ -269,21 +322,44 @@ int StartIOCP()
         std::lock_guard<std::mutex> lk(e.maintenanceLock);
         e.stopping = false;
     }
+    {
+        std::lock_guard<std::mutex> lk(e.closeLock);
+        e.closerStop = false;
+    }
+    int result = 0;
     try {
         for (int i = 0; i < count; ++i) e.workers.emplace_back(worker_loop);
         e.maintenance = std::thread(maintenance_loop);
     } catch (...) {
         std::fprintf(stderr, " @@@@@@@@@@@@@@@ !!!!!!!!!!!!!!! Failed to create thread %zu\n", e.workers.size());
+        result = -16;
+    }
+    if (result == 0) {
+        try {
+            std::lock_guard<std::mutex> lk(e.closeLock);
+            e.closer = std::thread(closer_loop);
+            e.closerRunning = true;
+        } catch (...) {
+            result = -1;
+        }
+    }
+    if (result != 0) {
         // Undo the start, so a later start or stop does not hang.
         uint64_t one = 1;
         if (::write(e.stopFd, &one, sizeof one) < 0) {
         }
         for (auto& t : e.workers) t.join();
         e.workers.clear();
+        {
+            std::lock_guard<std::mutex> lk(e.maintenanceLock);
+            e.stopping = true;
+        }
+        e.maintenanceWake.notify_all();
+        if (e.maintenance.joinable()) e.maintenance.join();
         ::close(e.stopFd);
         ::close(e.epfd);
         e.epfd = e.stopFd = -1;
-        return -16;
+        return result;
     }
     g_running = true;
     return 0;
@@ -299,6 +375,13 @@ int StopIOCP()
         }
         for (auto& t : e.workers) t.join();
         e.workers.clear();
+        // The closer finishes what is queued, then ends.
+        {
+            std::lock_guard<std::mutex> lk(e.closeLock);
+            e.closerStop = true;
+        }
+        e.closeWake.notify_all();
+        if (e.closer.joinable()) e.closer.join();
         {
             std::lock_guard<std::mutex> lk(e.maintenanceLock);
             e.stopping = true;
@@ -345,15 +428,68 @@ bool SetPostState(PerHandleData* r, int op, bool value)
     return true;
 }
 
-static int post(PerHandleData* r, int op, const char* name)
+int PostRecvToIOCP(PerHandleData* r)
 {
+    char line[256];
+    const char* history = r && r->recvPosted->load() ? "even post recv first" : "never post recv";
+    const int id = r ? r->connId : 0;
+    if (!r) {
+        std::snprintf(line, sizeof line, "PostRecvToIOCP >>> getHandleData() == NULL error (101): %s, connect id :%d\n",
+                      history, id);
+        log_line(line);
+        return -1;
+    }
+    PerIoData* io = r->recv.get();
+    if (!Running() || r->socket < 0 || !io) {
+        const char* missing = !Running() ? "g_hCompletionPort == NULL"
+                                         : (r->socket < 0 ? "m_socket == INVALID_SOCKET" : "pPerIoRecv == NULL");
+        std::snprintf(line, sizeof line, "PostRecvToIOCP >>> %s error (102): %s, connect id :%d\n", missing, history, id);
+        log_line(line);
+        return -1;
+    }
+    std::unique_lock<std::mutex> lk(r->postLock);
+    if (r->posted[opType_recv]) {
+        lk.unlock();
+        std::snprintf(line, sizeof line,
+                      "PostRecvToIOCP >>> SetPostState(opType_recv, true) == false error (103): %s, connect id :%d\n",
+                      history, id);
+        log_line(line);
+        return -21;
+    }
+    r->posted[opType_recv] = true;
+    if (io->operationMode != 1) {
+        r->posted[opType_recv] = false;
+        lk.unlock();
+        std::snprintf(line, sizeof line, "PostRecvToIOCP >>> pPerIoRecv->m_operationMode error (104): %s, connect id :%d\n",
+                      history, id);
+        log_line(line);
+        return -1;
+    }
+    if (!arm_locked(r)) {
+        const int err = errno;
+        r->posted[opType_recv] = false;
+        lk.unlock();
+        std::snprintf(line, sizeof line,
+                      "PostRecvToIOCP >>> pPerIoRecv->m_operationMode error (105): %s, connect id :%d, WSAGetLastError: %d\n",
+                      history, id, err);
+        log_line(line);
+        return -6;
+    }
+    lk.unlock();
+    r->recvPosted->store(true);
+    return 0;
+}
+
+int PostSendToIOCP(PerHandleData* r)
+{
+    static const char* const name = "PostSendToIOCP";
     char line[256];
     if (!r) {
         std::snprintf(line, sizeof line, "%s >>> getHandleData() == NULL error (101)\n", name);
         log_line(line);
         return -1;
     }
-    PerIoData* io = op == opType_recv ? r->recv.get() : r->send.get();
+    PerIoData* io = r->send.get();
     if (!Running() || r->socket < 0 || !io) {
         std::snprintf(line, sizeof line, "%s >>> %s error (102), connect id :%d\n", name,
                       !Running() ? "engine stopped" : (r->socket < 0 ? "m_socket == INVALID_SOCKET" : "no I/O record"),
@@ -367,15 +503,44 @@ static int post(PerHandleData* r, int op, const char* name)
         return -1;
     }
     std::lock_guard<std::mutex> lk(r->postLock);
-    if (r->posted[op]) return -21;
-    r->posted[op] = true;
+    if (r->posted[opType_send]) return -21;
+    r->posted[opType_send] = true;
     arm_locked(r);
     return 0;
 }
 
-int PostRecvToIOCP(PerHandleData* r) { return post(r, opType_recv, "PostRecvToIOCP"); }
+int PostConnectToIOCP(PerHandleData* r, const sockaddr_in& remote)
+{
+    if (!r || !Running() || r->socket < 0) return -1;
+    auto io = std::make_unique<PerIoData>();
+    io->operation = opType_connect;
+    io->operationMode = 1;
+    std::lock_guard<std::mutex> lk(r->postLock);
+    if (r->posted[opType_connect]) return -21;
+    r->posted[opType_connect] = true;
+    // No send can be posted before the connection is made, so no worker reads the slot now.
+    r->send = std::move(io);
+    const int rc = ::connect(r->socket, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+    if ((rc != 0 && errno != EINPROGRESS) || !arm_locked(r)) {
+        r->posted[opType_connect] = false;
+        return -6;
+    }
+    return 0;
+}
 
-int PostSendToIOCP(PerHandleData* r) { return post(r, opType_send, "PostSendToIOCP"); }
+void QueueClose(IOCPClosable* connection)
+{
+    Engine& e = engine();
+    {
+        std::lock_guard<std::mutex> lk(e.closeLock);
+        if (e.closerRunning) {
+            e.closeQueue.push_back(connection);
+            e.closeWake.notify_one();
+            return;
+        }
+    }
+    connection->FinishClose();
+}
 
 void ParkSocket(int connId, int socket)
 {
@@ -392,8 +557,9 @@ int RemoveHandleData(PerHandleData* r, int connId, bool retire)
     if (!r) return 0;
     if (r->connId != connId) {
         char line[256];
-        std::snprintf(line, sizeof line, "[qxnetsdk]Socket Error, pHandleData->m_connId = %d, lConnID = %d.\n", r->connId,
-                      connId);
+        std::snprintf(line, sizeof line,
+                      "[qxnetsdk]Socket Error, this = %" PRIxPTR ", pHandleData->m_connId = %d, lConnID = %d.\n",
+                      reinterpret_cast<uintptr_t>(r->owner), r->connId, connId);
         log_line(line);
         return 0;
     }

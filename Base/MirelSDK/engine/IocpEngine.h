@@ -32,6 +32,15 @@ public:
     virtual int onIOWrite(int tag, int connId, int sendId, int ok) = 0;
 };
 
+// A connection whose close the engine's closer thread finishes, off the caller's thread.
+class IOCPClosable {
+public:
+    virtual void FinishClose() = 0;
+
+protected:
+    ~IOCPClosable() = default;
+};
+
 struct PerIoData {
     int operation = 0;
     int operationMode = 1;  // stream connections only
@@ -57,6 +66,12 @@ struct PerHandleData {
     std::mutex postLock;
     bool posted[4] = {false, false, false, false};
     int inFlight = 0;  // events being handled; guarded by the tables' lock
+    // The connection this record belongs to, named by the trace lines (null for a bare record).
+    const void* owner = nullptr;
+    // Set once a receive was posted. A connection points it at a flag of its own, so the trace
+    // lines tell whether it ever posted one, whichever of its records is at hand.
+    std::atomic<bool> ownRecvPosted{false};
+    std::atomic<bool>* recvPosted = &ownRecvPosted;
 };
 
 // 0, or -12 when the engine already runs, -13 when the epoll set cannot be made, -16 when a
@@ -71,10 +86,19 @@ int NextConnId();
 // Enters the record in the active table and the epoll set (not armed yet). 0 / -1.
 int AssociateWithIOCP(PerHandleData* record);
 // Arms a receive into the record's receive buffer. 0, -1 (missing record, socket or
-// buffer; engine stopped), -21 (a receive is already posted).
+// buffer; engine stopped; not a stream record), -21 (a receive is already posted), -6 (the
+// epoll set refused to arm it). Each failure leaves a trace line.
 int PostRecvToIOCP(PerHandleData* record);
 // Arms the send in the record's send slot. 0, -1, -21.
 int PostSendToIOCP(PerHandleData* record);
+// Starts a non-blocking connect of the record's socket to remote, with a connect record in its
+// send slot; its end reaches the listener's onIOConnect (ok 1 connected, 0 failed). 0, -1 (no
+// record, socket or engine), -21 (a connect is already posted), -6 (the connect or its arming
+// failed at once).
+int PostConnectToIOCP(PerHandleData* record, const sockaddr_in& remote);
+// Hands a close to the closer thread, which runs FinishClose; with the engine stopped it runs
+// at once on the caller's thread. The connection stays alive until FinishClose has run.
+void QueueClose(IOCPClosable* connection);
 // Under the record's post lock: sets the posted flag of op; false when it had that value.
 bool SetPostState(PerHandleData* record, int op, bool value);
 // Takes the record out of the active table. With retire, it gets a close tick, its posted

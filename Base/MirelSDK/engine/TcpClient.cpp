@@ -19,10 +19,35 @@ TPTCPClient::TPTCPClient(ITPListener* listener, int tag) : listener_(listener), 
 TPTCPClient::~TPTCPClient()
 {
     listener_ = nullptr;
-    Close();
+    bool released;
+    {
+        std::lock_guard<std::mutex> lk(releaseLock_);
+        released = released_;
+    }
+    if (!released) Close();
+    // A close handed to the closer thread still uses this connection until it is finished.
+    std::unique_lock<std::mutex> lk(releaseLock_);
+    releasedWake_.wait(lk, [this] { return released_; });
 }
 
-int TPTCPClient::State() const
+bool TPTCPClient::BeginAttempt()
+{
+    // The closer thread still works on the previous connection's socket and record.
+    std::lock_guard<std::mutex> lk(releaseLock_);
+    if (closePending_) return false;
+    released_ = false;
+    return true;
+}
+
+void TPTCPClient::MarkReleased()
+{
+    std::lock_guard<std::mutex> lk(releaseLock_);
+    released_ = true;
+    closePending_ = false;
+    releasedWake_.notify_all();
+}
+
+int TPTCPClient::GetState() const
 {
     std::lock_guard<std::mutex> lk(stateLock_);
     return state_;
@@ -49,6 +74,9 @@ int TPTCPClient::Register()
     r->tag = tag_;
     r->connId = connId_;
     r->listener = this;
+    r->owner = this;
+    // Only this connection posts on its records, so the flag is never read after it is gone.
+    r->recvPosted = &recvPostedOnce_;
     Kx_OS::CRefPtr<CAutoBuffer> buf(CAutoBuffer::CreateAutoBuffer(kReceiveBuffer, nullptr, false));
     if (!buf) {
         delete r;
@@ -82,56 +110,159 @@ void TPTCPClient::CloseSocket(bool immediate)
     queue_.clear();
 }
 
-int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
+int TPTCPClient::SetSocketOptions()
+{
+    const int fd = socket_.load();
+    if (fd < 0) return -1;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        socket_ = -1;
+        ::close(fd);
+        return -7;
+    }
+    if (kReceiveBufferSize > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferSize, sizeof kReceiveBufferSize);
+    if (kSendBufferSize > 0) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferSize, sizeof kSendBufferSize);
+    return 0;
+}
+
+int TPTCPClient::MakeSocket(bool alwaysBind)
 {
     if (socket_.load() >= 0) return -2;
-    {
-        std::lock_guard<std::mutex> lk(stateLock_);
-        state_ = kIdle;  // a new attempt after a failed or closed one
-    }
-    address_ = address;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) {
-        SetState(kFailed);
-        return -1;
-    }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     // A close resets the connection at once.
     linger lg{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
-    const int rcv = 32768, snd = 16384;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcv, sizeof rcv);
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &snd, sizeof snd);
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -7;
+    if (localPort_ != 0 || alwaysBind) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = localPort_ != 0 ? localAddress_ : htonl(INADDR_ANY);
+        local.sin_port = localPort_;
+        if (!localValid_ || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            ::close(fd);
+            return -4;
+        }
     }
     socket_ = fd;
+    return SetSocketOptions();
+}
+
+int TPTCPClient::CreateSocket() { return MakeSocket(false); }
+
+int TPTCPClient::CreateSocketBound() { return MakeSocket(true); }
+
+int TPTCPClient::ConnectWithTimeout(long seconds, long microseconds)
+{
+    const int fd = socket_.load();
+    if (fd < 0) return 0;
+    const int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&remote_), sizeof remote_);
+    if (rc == 0) return 1;
+    if (errno != EINPROGRESS) return 0;
+    pollfd p{fd, POLLOUT, 0};
+    const long long ms = static_cast<long long>(seconds) * 1000 + microseconds / 1000;
+    int ready;
+    do {
+        ready = ::poll(&p, 1, static_cast<int>(ms));
+    } while (ready < 0 && errno == EINTR);
+    if (ready != 1) return 0;
+    int soErr = 0;
+    socklen_t len = sizeof soErr;
+    getsockopt(fd, SOL_SOCKET, SO_ERROR, &soErr, &len);
+    return soErr == 0 ? 1 : 0;
+}
+
+void TPTCPClient::SetLocal(const std::string& localAddress, int localPort)
+{
+    in_addr local{};
+    localValid_ = inet_pton(AF_INET, localAddress.c_str(), &local) == 1;
+    localAddress_ = local.s_addr;
+    localPort_ = htons(static_cast<uint16_t>(localPort));
+}
+
+int TPTCPClient::ConnectFrom(const std::string& localAddress, int localPort, const std::string& address, int port)
+{
+    SetLocal(localAddress, localPort);
+    return Connect(address, port, 1500);
+}
+
+int TPTCPClient::ConnectAsyncFrom(const std::string& localAddress, int localPort, const std::string& address,
+                                  int port)
+{
+    SetLocal(localAddress, localPort);
+    return ConnectAsync(address, port);
+}
+
+bool TPTCPClient::SetRemote(const std::string& address, int port)
+{
+    address_ = address;
+    remote_ = sockaddr_in{};
+    remote_.sin_family = AF_INET;
+    remote_.sin_port = htons(static_cast<uint16_t>(port));
+    return inet_pton(AF_INET, address.c_str(), &remote_.sin_addr) == 1;
+}
+
+int TPTCPClient::ConnectAsync(const std::string& address, int port)
+{
+    if (socket_.load() >= 0 || !BeginAttempt()) return -2;
+    inlineClose_ = false;
+    {
+        std::lock_guard<std::mutex> lk(stateLock_);
+        state_ = kIdle;  // a new attempt after a failed or closed one
+    }
+    if (!SetRemote(address, port)) return -1;
+    int err = CreateSocketBound();
+    if (err != 0) return err;
+    const int fd = socket_.load();
     connId_ = NextConnId();
-    int err = Register();
+    err = Register();
+    if (err != 0) {
+        socket_ = -1;
+        ::close(fd);
+        return err;
+    }
+    PerHandleData* r = Record();
+    err = AssociateWithIOCP(r);
     if (err == 0) {
-        int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        bool connected = rc == 0;
-        if (rc != 0 && errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, timeoutMs) == 1) {
-                int soErr = 0;
-                socklen_t len = sizeof soErr;
-                getsockopt(fd, SOL_SOCKET, SO_ERROR, &soErr, &len);
-                connected = soErr == 0;
-            }
-        }
-        if (!connected) err = -20;
+        err = PostConnectToIOCP(r, remote_);
+        if (err == 0) return 0;
+        RemoveHandleData(r, connId_, true);  // the engine frees it
+    } else {
+        delete r;
+    }
+    {
+        std::lock_guard<std::mutex> lk(recordLock_);
+        record_ = nullptr;
+    }
+    socket_ = -1;
+    ::close(fd);
+    return err;
+}
+
+int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
+{
+    if (socket_.load() >= 0 || !BeginAttempt()) return -2;
+    inlineClose_ = true;
+    {
+        std::lock_guard<std::mutex> lk(stateLock_);
+        state_ = kIdle;  // a new attempt after a failed or closed one
+    }
+    if (!SetRemote(address, port)) {
+        SetState(kFailed);
+        return -1;
+    }
+    int err = CreateSocket();
+    if (err != 0) return err;
+    const int fd = socket_.load();
+    connId_ = NextConnId();
+    err = Register();
+    if (err == 0) {
+        if (!ConnectWithTimeout(timeoutMs / 1000, (timeoutMs % 1000) * 1000L)) err = -20;
     }
     PerHandleData* r = Record();
     if (err == 0) err = AssociateWithIOCP(r);
     if (err == 0) {
         SetState(kConnected);
-        disconnectDue_ = true;
+        m_bDisCallBack = true;
         err = PostRecvToIOCP(r);
         if (err == 0) return 0;
         RemoveHandleData(r, connId_, true);
@@ -140,7 +271,7 @@ int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
         r = nullptr;
     }
     // Failure: everything made here goes, so a new Connect can follow.
-    disconnectDue_ = false;
+    m_bDisCallBack = false;
     socket_ = -1;
     ::close(fd);
     if (r) {
@@ -258,7 +389,7 @@ int TPTCPClient::onIODisconnect(int tag, int connId, int reason)
                   reason);
     LogLine(line);
     if (!IsConnected()) return 0;
-    const bool due = disconnectDue_.exchange(false);
+    const bool due = m_bDisCallBack.exchange(false);
     Close();
     if (due) {
         ITPListener* l = listener_.load();
@@ -267,25 +398,66 @@ int TPTCPClient::onIODisconnect(int tag, int connId, int reason)
     return 0;
 }
 
-int TPTCPClient::onIOConnect(int, int, int) { return 0; }
+int TPTCPClient::onIOConnect(int tag, int connId, int ok)
+{
+    // A connection closed meanwhile has nothing to report.
+    if (!SetState(ok ? kConnected : kFailed)) return 0;
+    ITPListener* l = listener_.load();
+    if (l) l->onConnect(tag, connId, address_.c_str(), ntohs(remote_.sin_port), ok);
+    if (!ok) Close();
+    PerHandleData* r = Record();
+    if (!r) return -1;
+    SetPostState(r, opType_recv, false);
+    if (!IsConnected()) return 0;
+    m_bDisCallBack = true;
+    return PostRecvToIOCP(r);
+}
 
 int TPTCPClient::Close()
 {
-    disconnectDue_ = false;
+    m_bDisCallBack = false;
     if (SetState(kClosing)) {
-        PerHandleData* r = Record();
-        CloseSocket(false);
-        if (r) RemoveHandleData(r, connId_, true);
-        {
-            std::lock_guard<std::mutex> lk(recordLock_);
-            record_ = nullptr;
+        if (inlineClose_) {
+            PerHandleData* r = Record();
+            CloseSocket(false);
+            if (r) RemoveHandleData(r, connId_, true);
+            {
+                std::lock_guard<std::mutex> lk(recordLock_);
+                record_ = nullptr;
+            }
+            {
+                std::lock_guard<std::mutex> lk(stateLock_);
+                state_ = kIdle;
+            }
+            MarkReleased();
+        } else {
+            {
+                std::lock_guard<std::mutex> lk(releaseLock_);
+                closePending_ = true;
+            }
+            QueueClose(this);
         }
-        std::lock_guard<std::mutex> lk(stateLock_);
-        state_ = kIdle;
     }
     std::lock_guard<std::recursive_mutex> lk(sendLock_);
     sendIdle_ = true;
     return 0;
+}
+
+void TPTCPClient::FinishClose()
+{
+    PerHandleData* r = Record();
+    if (r) {
+        Kx_OS::CReadWriteMutexLock cb(r->callbackLock);
+        CloseSocket(false);
+        RemoveHandleData(r, connId_, true);
+    } else {
+        CloseSocket(false);
+    }
+    {
+        std::lock_guard<std::mutex> lk(recordLock_);
+        record_ = nullptr;
+    }
+    MarkReleased();
 }
 
 }  // namespace iocp

@@ -75,15 +75,20 @@ CSessionManager::CSessionManager(Settings settings, std::shared_ptr<SessionClock
 
 CSessionManager::~CSessionManager() { UnInit(); }
 
-int CSessionManager::Fail(int code) const
+void CSessionManager::setLastError(int32_t code) const
 {
     t_error.owner = this;
     t_error.generation = errorGeneration_.load();
     t_error.code = code;
+}
+
+int CSessionManager::Fail(int code) const
+{
+    setLastError(code);
     return 0;
 }
 
-int32_t CSessionManager::GetLastError() const
+int32_t CSessionManager::getLastError() const
 {
     if (t_error.owner != this || t_error.generation != errorGeneration_.load()) return 0;
     return t_error.code;
@@ -156,11 +161,7 @@ int CSessionManager::UnInit()
         listener_.reset();
     }
     StopKeepAlive();
-    std::vector<int64_t> handles;
-    {
-        std::lock_guard<std::mutex> slk(sessionLock_);
-        for (const auto& e : sessions_) handles.push_back(e.first);
-    }
+    const std::vector<int64_t> handles = listHandles();
     // Sessions are logged out side by side, so terminals that no longer answer cost one
     // exchange's wait each in parallel, not one after another.
     std::atomic<size_t> next{0};
@@ -191,7 +192,7 @@ void CSessionManager::SetTalkCallback(Mrl_TalkCallback fn, int64_t user)
     talk_.Set(fn, user);
 }
 
-bool CSessionManager::FindSession(int64_t h, DeviceSession* copy) const
+bool CSessionManager::findSession(int64_t h, DeviceSession* copy) const
 {
     std::lock_guard<std::mutex> lk(sessionLock_);
     const auto it = sessions_.find(h);
@@ -200,7 +201,7 @@ bool CSessionManager::FindSession(int64_t h, DeviceSession* copy) const
     return true;
 }
 
-int64_t CSessionManager::FindByAddress(const std::string& address) const
+int64_t CSessionManager::findByAddress(const std::string& address) const
 {
     std::lock_guard<std::mutex> lk(sessionLock_);
     for (const auto& e : sessions_)
@@ -208,14 +209,14 @@ int64_t CSessionManager::FindByAddress(const std::string& address) const
     return 0;
 }
 
-int64_t CSessionManager::FindByDeviceKeyFrom(const std::string& key, const std::string& source, DeviceSession* copy,
-                                             bool* keyKnown) const
+int64_t CSessionManager::findByDeviceKey(const std::string& key, DeviceSession* copy, const std::string& source,
+                                         bool* keyKnown) const
 {
-    *keyKnown = false;
+    if (keyKnown) *keyKnown = false;
     std::lock_guard<std::mutex> lk(sessionLock_);
     for (const auto& e : sessions_) {
         if (key != e.second.deviceKey) continue;
-        *keyKnown = true;
+        if (keyKnown) *keyKnown = true;
         if (!same_host(e.second.pushSource, source)) continue;
         if (copy) *copy = e.second;
         return e.first;
@@ -223,19 +224,88 @@ int64_t CSessionManager::FindByDeviceKeyFrom(const std::string& key, const std::
     return 0;
 }
 
-void CSessionManager::TouchHandle(int64_t h, int64_t now)
+void CSessionManager::touchHandle(int64_t h, int64_t now)
 {
     std::lock_guard<std::mutex> lk(sessionLock_);
     const auto it = sessions_.find(h);
     if (it != sessions_.end()) it->second.lastContact = now;
 }
 
-void CSessionManager::TouchDeviceKey(const std::string& key, int64_t now, const std::string& source)
+void CSessionManager::touchDeviceKey(const std::string& key, int64_t now, const std::string& source)
 {
     std::lock_guard<std::mutex> lk(sessionLock_);
     for (auto& e : sessions_)
         if (key == e.second.deviceKey && (source.empty() || same_host(e.second.pushSource, source)))
             e.second.lastContact = now;
+}
+
+std::vector<int64_t> CSessionManager::listHandles() const
+{
+    std::vector<int64_t> handles;
+    std::lock_guard<std::mutex> lk(sessionLock_);
+    for (const auto& e : sessions_) handles.push_back(e.first);
+    return handles;
+}
+
+void CSessionManager::setListening(int64_t h, int32_t flag)
+{
+    std::lock_guard<std::mutex> lk(sessionLock_);
+    const auto it = sessions_.find(h);
+    if (it != sessions_.end()) it->second.listening = flag;
+}
+
+void CSessionManager::setDeviceInfo(int64_t h, int32_t flag, Mrl_DeviceInfoCallback fn, int64_t user)
+{
+    std::lock_guard<std::mutex> lk(sessionLock_);
+    const auto it = sessions_.find(h);
+    if (it == sessions_.end()) return;
+    it->second.heartbeatPush = flag;
+    it->second.deviceInfoCallback = fn;
+    it->second.deviceInfoUser = user;
+}
+
+bool CSessionManager::addSession(int64_t h, const DeviceSession& session)
+{
+    std::lock_guard<std::mutex> lk(sessionLock_);
+    return sessions_.emplace(h, session).second;
+}
+
+void CSessionManager::removeSession(int64_t h)
+{
+    std::lock_guard<std::mutex> lk(sessionLock_);
+    sessions_.erase(h);
+}
+
+bool CSessionManager::addTalk(int64_t h, Kx_OS::CRefPtr<CTcpSocket> channel)
+{
+    std::lock_guard<std::mutex> lk(talkLock_);
+    return talks_.emplace(h, channel).second;
+}
+
+Kx_OS::CRefPtr<CTcpSocket> CSessionManager::findTalk(int64_t h) const
+{
+    std::lock_guard<std::mutex> lk(talkLock_);
+    const auto it = talks_.find(h);
+    return it == talks_.end() ? Kx_OS::CRefPtr<CTcpSocket>() : it->second;
+}
+
+bool CSessionManager::removeTalk(int64_t h)
+{
+    Kx_OS::CRefPtr<CTcpSocket> dropped;
+    {
+        std::lock_guard<std::mutex> lk(talkLock_);
+        const auto it = talks_.find(h);
+        if (it == talks_.end()) return false;
+        dropped = it->second;
+        talks_.erase(it);
+    }
+    return true;  // `dropped` goes now, outside the lock
+}
+
+int64_t CSessionManager::newHandle()
+{
+    std::lock_guard<std::mutex> lk(handleLock_);
+    return static_cast<int64_t>(nextHandle_++);
 }
 
 int CSessionManager::Exchange(const DeviceSession& s, const Command& c, int waitMs, std::string* reply) const
@@ -247,7 +317,7 @@ template <class Build, class Read>
 int CSessionManager::RunCommand(int64_t h, Build&& build, Read&& read)
 {
     DeviceSession s;
-    if (!FindSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
+    if (!findSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
     const Command c = build(std::string(s.password));
     std::string body;
     const int status = Exchange(s, c, kCommandWaitMs, &body);
@@ -255,7 +325,7 @@ int CSessionManager::RunCommand(int64_t h, Build&& build, Read&& read)
     const Reply r(body);
     read(r);
     if (const int code = r.refusalCode()) return Fail(code);
-    TouchDeviceKey(s.deviceKey, clock_->NowSeconds());
+    touchDeviceKey(s.deviceKey, clock_->NowSeconds());
     return 1;
 }
 
@@ -284,9 +354,9 @@ int64_t CSessionManager::Login(const char* ip, int32_t port, const char* passwor
     Kx_OS::StrCopy(s.password, password, sizeof s.password);
     const std::string pw = s.password;
 
-    const int64_t existing = FindByAddress(address_text(s.ip, port));
+    const int64_t existing = findByAddress(address_text(s.ip, port));
     DeviceSession known;
-    if (existing > 0 && FindSession(existing, &known) && pw == known.password) return existing;
+    if (existing > 0 && findSession(existing, &known) && pw == known.password) return existing;
 
     auto step = [&](int number, const Command& c) -> bool {
         std::string body;
@@ -296,7 +366,7 @@ int64_t CSessionManager::Login(const char* ip, int32_t port, const char* passwor
         if (!code) code = r.refusalCode();
         if (code) {
             *failStep = number;
-            Fail(code);
+            setLastError(code);
             return false;
         }
         if (number == 1) Kx_OS::StrCopy(s.deviceKey, r.data().isString() ? r.data().asCString() : "", sizeof s.deviceKey);
@@ -319,19 +389,12 @@ int64_t CSessionManager::Login(const char* ip, int32_t port, const char* passwor
     const bool push = !listen.empty() && enableHeartbeatPush != 0;
     if (push && !step(3, SetHeartbeatPush(pw, ListenerUrl(listen, "/heartbeat")))) return 0;
 
-    int64_t h;
-    {
-        std::lock_guard<std::mutex> lk(handleLock_);
-        h = static_cast<int64_t>(nextHandle_++);
-    }
+    const int64_t h = newHandle();
     s.heartbeatPush = push ? 1 : 0;
     // The exchanges above reached the terminal by this name, so it resolves now.
     Kx_OS::StrCopy(s.pushSource, numeric_address(s.ip).c_str(), sizeof s.pushSource);
-    {
-        std::lock_guard<std::mutex> lk(sessionLock_);
-        sessions_.emplace(h, s);
-    }
-    TouchDeviceKey(s.deviceKey, clock_->NowSeconds());
+    addSession(h, s);
+    touchDeviceKey(s.deviceKey, clock_->NowSeconds());
     *failStep = 0;
     return h;
 }
@@ -349,18 +412,8 @@ int CSessionManager::Logout(int64_t h)
     std::string ignored;
     if (s.heartbeatPush == 1) Exchange(s, SetHeartbeatPush(s.password, ""), kCommandWaitMs, &ignored);
     if (s.listening) ListenSwitch(h, false);
-    Kx_OS::CRefPtr<CTcpSocket> talk;
-    {
-        std::lock_guard<std::mutex> lk(talkLock_);
-        const auto it = talks_.find(h);
-        if (it != talks_.end()) {
-            talk = it->second;
-            talks_.erase(it);
-        }
-    }
-    talk.reset();  // closes the channel outside the table lock
-    std::lock_guard<std::mutex> lk(sessionLock_);
-    sessions_.erase(h);
+    removeTalk(h);  // closes the channel outside the table lock
+    removeSession(h);
     return 1;
 }
 
@@ -368,7 +421,7 @@ int CSessionManager::GetDeviceKey(int64_t h, char* buffer, int32_t length)
 {
     if (!buffer || length <= 0) return Fail(MRL_ERR_ARGUMENT);
     DeviceSession s;
-    if (!FindSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
+    if (!findSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
     const size_t n = strnlen(s.deviceKey, sizeof s.deviceKey);
     if (n >= static_cast<size_t>(length)) return Fail(MRL_ERR_BUFFER);
     std::memcpy(buffer, s.deviceKey, n + 1);
@@ -378,37 +431,31 @@ int CSessionManager::GetDeviceKey(int64_t h, char* buffer, int32_t length)
 template <class Build, class Update>
 int CSessionManager::PushSwitch(int64_t h, bool on, const char* path, Build&& build, Update&& update)
 {
-    if (!FindSession(h, nullptr)) return Fail(MRL_ERR_NO_SESSION);
+    if (!findSession(h, nullptr)) return Fail(MRL_ERR_NO_SESSION);
     const std::string listen = ListenAddress();
     if (listen.empty()) return Fail(MRL_ERR_NO_LISTEN_ADDRESS);
     const std::string url = on ? ListenerUrl(listen, path) : std::string();
     const int ok = RunCommand(h, [&](const std::string& pw) { return build(pw, url); }, [](const Reply&) {});
-    if (ok) {
-        std::lock_guard<std::mutex> lk(sessionLock_);
-        const auto it = sessions_.find(h);
-        if (it != sessions_.end()) update(it->second);
-    }
+    if (ok) update();
     return ok;
 }
 
 int CSessionManager::ListenSwitch(int64_t h, bool start)
 {
-    return PushSwitch(h, start, "/attendance", SetRecognitionPush,
-                      [&](DeviceSession& s) { s.listening = start ? 1 : 0; });
+    return PushSwitch(h, start, "/attendance", SetRecognitionPush, [&] { setListening(h, start ? 1 : 0); });
 }
 
 int CSessionManager::GetDeviceInfo(int64_t h, Mrl_DeviceInfoCallback fn, int64_t user)
 {
-    return PushSwitch(h, fn != nullptr, "/heartbeat", SetHeartbeatPush, [&](DeviceSession& s) {
-        s.heartbeatPush = fn ? 1 : 0;
-        s.deviceInfoCallback = fn;
-        s.deviceInfoUser = fn ? user : 0;
+    return PushSwitch(h, fn != nullptr, "/heartbeat", SetHeartbeatPush, [&] {
+        if (fn) setDeviceInfo(h, 1, fn, user);
+        else setDeviceInfo(h, 0, nullptr, 0);
     });
 }
 
 void CSessionManager::TalkHook(int64_t h, const char* data, int32_t length, int32_t flag)
 {
-    if (!data || length == 0 || !FindSession(h, nullptr)) return;
+    if (!data || length == 0 || !findSession(h, nullptr)) return;
     const auto [fn, user] = talk_.Get();
     if (fn) fn(h, data, length, flag, user);
 }
@@ -416,47 +463,30 @@ void CSessionManager::TalkHook(int64_t h, const char* data, int32_t length, int3
 int CSessionManager::StartTalk(int64_t h)
 {
     DeviceSession s;
-    if (!FindSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
-    {
-        std::lock_guard<std::mutex> lk(talkLock_);
-        if (talks_.count(h)) return Fail(MRL_ERR_TALK_STATE);
-    }
+    if (!findSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
+    if (findTalk(h)) return Fail(MRL_ERR_TALK_STATE);
     if (!RunCommand(h, [](const std::string& pw) { return AudioTalk(pw); }, [](const Reply&) {})) return 0;
     Kx_OS::CRefPtr<CTcpSocket> channel(new (std::nothrow) CTcpSocket(
         h, [this](int64_t handle, const char* data, int32_t length, int32_t flag) { TalkHook(handle, data, length, flag); }));
     if (!channel) return Fail(MRL_ERR_BUFFER);
     if (channel->Connect(s.ip, kTalkPort, kTalkConnectMs) < 0) return Fail(MRL_ERR_EXCHANGE);
-    std::lock_guard<std::mutex> lk(talkLock_);
-    if (talks_.count(h)) return Fail(MRL_ERR_TALK_STATE);  // another thread started one meanwhile
-    talks_.emplace(h, channel);
+    if (!addTalk(h, std::move(channel))) return Fail(MRL_ERR_TALK_STATE);  // another thread started one meanwhile
     return 1;
 }
 
 int CSessionManager::StopTalk(int64_t h)
 {
-    if (!FindSession(h, nullptr)) return Fail(MRL_ERR_NO_SESSION);
-    Kx_OS::CRefPtr<CTcpSocket> channel;
-    {
-        std::lock_guard<std::mutex> lk(talkLock_);
-        const auto it = talks_.find(h);
-        if (it == talks_.end()) return Fail(MRL_ERR_TALK_STATE);
-        channel = it->second;
-        talks_.erase(it);
-    }
-    channel.reset();  // the last reference closes the channel (never on its own delivery thread)
+    if (!findSession(h, nullptr)) return Fail(MRL_ERR_NO_SESSION);
+    // The last reference closes the channel (never on its own delivery thread).
+    if (!removeTalk(h)) return Fail(MRL_ERR_TALK_STATE);
     return 1;
 }
 
 int CSessionManager::SendTalkData(int64_t h, const char* data, int32_t length)
 {
-    if (!FindSession(h, nullptr)) return Fail(MRL_ERR_NO_SESSION);
-    Kx_OS::CRefPtr<CTcpSocket> channel;
-    {
-        std::lock_guard<std::mutex> lk(talkLock_);
-        const auto it = talks_.find(h);
-        if (it == talks_.end()) return Fail(MRL_ERR_TALK_STATE);
-        channel = it->second;
-    }
+    if (!findSession(h, nullptr)) return Fail(MRL_ERR_NO_SESSION);
+    const Kx_OS::CRefPtr<CTcpSocket> channel = findTalk(h);
+    if (!channel) return Fail(MRL_ERR_TALK_STATE);
     Kx_OS::CRefPtr<CAutoBuffer> buffer(data ? CAutoBuffer::CreateAutoBufferCopy(length, data) : nullptr);
     return channel->Send(std::move(buffer)) >= 0 ? 1 : 0;
 }
@@ -573,7 +603,7 @@ int CSessionManager::DownloadPicture(int64_t h, int32_t mode, const char* url, c
 {
     if (!url || !localPath) return Fail(MRL_ERR_ARGUMENT);
     DeviceSession s;
-    if (!FindSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
+    if (!findSession(h, &s)) return Fail(MRL_ERR_NO_SESSION);
     if (mode != 0) return Fail(MRL_ERR_ARGUMENT);
     std::string host, path;
     int port = 0;
@@ -585,7 +615,7 @@ int CSessionManager::DownloadPicture(int64_t h, int32_t mode, const char* url, c
     const int ok = FTP_Download(ftp, path.c_str(), localPath);
     FTP_Close(ftp);
     if (!ok) return Fail(MRL_ERR_PICTURE);
-    TouchDeviceKey(s.deviceKey, clock_->NowSeconds());
+    touchDeviceKey(s.deviceKey, clock_->NowSeconds());
     return 1;
 }
 
@@ -602,11 +632,7 @@ void CSessionManager::KeepAliveRound() { KeepAliveRoundImpl(false); }
 
 void CSessionManager::KeepAliveRoundImpl(bool watchStop)
 {
-    std::vector<int64_t> handles;
-    {
-        std::lock_guard<std::mutex> lk(sessionLock_);
-        for (const auto& e : sessions_) handles.push_back(e.first);
-    }
+    const std::vector<int64_t> handles = listHandles();
     auto keepRunning = [&] {
         if (!watchStop) return true;
         std::lock_guard<std::mutex> lk(keepAliveLock_);
@@ -616,23 +642,23 @@ void CSessionManager::KeepAliveRoundImpl(bool watchStop)
     for (int64_t h : handles) {
         if (!keepRunning()) return;
         DeviceSession s;
-        if (!FindSession(h, &s)) continue;
+        if (!findSession(h, &s)) continue;
         seen.push_back(h);
         if (s.heartbeatPush != 0) continue;
         std::string body;
         if (Exchange(s, mirel::GetDeviceKey(s.password), kKeepAliveWaitMs, &body) != kHttpReply) continue;
         const Reply r(body);
-        if (r.ok() && r.data().isString() && r.data().asString() == s.deviceKey) TouchHandle(h, clock_->NowSeconds());
+        if (r.ok() && r.data().isString() && r.data().asString() == s.deviceKey) touchHandle(h, clock_->NowSeconds());
     }
     for (int64_t h : seen) {
         DeviceSession s;
-        if (!FindSession(h, &s)) continue;
+        if (!findSession(h, &s)) continue;
         const int64_t now = clock_->NowSeconds();
         if (now - s.lastContact <= settings_.silenceLimitS) continue;
         const auto [fn, user] = disconnect_.Get();
         if (!fn) continue;
         fn(h, s.ip, s.port, user);
-        TouchHandle(h, now);  // reported again after the next full silence
+        touchHandle(h, now);  // reported again after the next full silence
     }
 }
 
@@ -665,12 +691,12 @@ void CSessionManager::OnHeartbeat(const std::string& body, const std::string& so
     ParseHeartbeat(body, &record);
     DeviceSession s;
     bool keyKnown = false;
-    const int64_t h = FindByDeviceKeyFrom(record.deviceKey, source, &s, &keyKnown);
+    const int64_t h = findByDeviceKey(record.deviceKey, &s, source, &keyKnown);
     if (!h) {
         if (keyKnown) ReportForgedPush(source);
         return;
     }
-    if (s.heartbeatPush == 1) TouchDeviceKey(record.deviceKey, clock_->NowSeconds(), source);
+    if (s.heartbeatPush == 1) touchDeviceKey(record.deviceKey, clock_->NowSeconds(), source);
     if (s.deviceInfoCallback) {
         Mrl_DeviceInfoRecord copy = record;
         s.deviceInfoCallback(h, &copy, s.deviceInfoUser);
@@ -685,12 +711,12 @@ void CSessionManager::OnRecognition(const std::string& body, const std::string& 
     if (!ParseRecognition(body, &record, &picture)) return;
     DeviceSession s;
     bool keyKnown = false;
-    const int64_t h = FindByDeviceKeyFrom(record.deviceKey, source, &s, &keyKnown);
+    const int64_t h = findByDeviceKey(record.deviceKey, &s, source, &keyKnown);
     if (!h) {
         if (keyKnown) ReportForgedPush(source);
         return;
     }
-    TouchDeviceKey(record.deviceKey, clock_->NowSeconds(), source);
+    touchDeviceKey(record.deviceKey, clock_->NowSeconds(), source);
     const auto [fn, user] = event_.Get();
     if (s.listening && fn) fn(h, &record, user);
 }

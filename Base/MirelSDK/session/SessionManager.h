@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MirelSDK.h"
 #include "os/KxOS.h"
@@ -77,7 +78,8 @@ public:
     void SetDisconnectCallback(Mrl_DisconnectCallback fn, int64_t user);
     void SetEventCallback(Mrl_EventCallback fn, int64_t user);
     void SetTalkCallback(Mrl_TalkCallback fn, int64_t user);
-    int32_t GetLastError() const;
+    // The calling thread's last code, 0 without one.
+    int32_t getLastError() const;
 
     int64_t Login(const char* ip, int32_t port, const char* password, int32_t* failStep, int32_t enableHeartbeatPush,
                   int32_t waitMs);
@@ -120,10 +122,13 @@ public:
     void OnRecognition(const std::string& body, const std::string& source);
 
     bool Initialised() const { return initialised_.load(); }
-    bool FindSession(int64_t h, DeviceSession* copy) const;
+    // Copies session h into *copy (when not null); false when absent.
+    bool findSession(int64_t h, DeviceSession* copy) const;
 
 private:
-    int Fail(int code) const;
+    // Stores code for the calling thread.
+    void setLastError(int32_t code) const;
+    int Fail(int code) const;  // setLastError, then the failure result 0
     int ListenSwitch(int64_t h, bool start);
     // Asks the terminal to push to the listener's `path` (or to stop) and, on success,
     // updates the session.
@@ -146,11 +151,28 @@ private:
     template <class Build>
     int SimpleText(int64_t h, const char* text, Build&& build);
 
-    int64_t FindByAddress(const std::string& address) const;
-    int64_t FindByDeviceKeyFrom(const std::string& key, const std::string& source, DeviceSession* copy,
-                                bool* keyKnown) const;
-    void TouchHandle(int64_t h, int64_t now);
-    void TouchDeviceKey(const std::string& key, int64_t now, const std::string& source = std::string());
+    // The table operations: each takes its table's lock for its own duration only.
+    int64_t findByAddress(const std::string& address) const;
+    // The first session (in handle order) with this key whose pushes come from source;
+    // *keyKnown (when not null) tells whether some session has the key at all.
+    int64_t findByDeviceKey(const std::string& key, DeviceSession* copy, const std::string& source,
+                            bool* keyKnown = nullptr) const;
+    std::vector<int64_t> listHandles() const;
+    void touchHandle(int64_t h, int64_t now);
+    void touchDeviceKey(const std::string& key, int64_t now, const std::string& source = std::string());
+    void setListening(int64_t h, int32_t flag);
+    void setDeviceInfo(int64_t h, int32_t flag, Mrl_DeviceInfoCallback fn, int64_t user);
+    // Inserts when h is absent; false when it is there already.
+    bool addSession(int64_t h, const DeviceSession& session);
+    void removeSession(int64_t h);
+    // Inserts when h is absent (false when it is there); the caller's reference goes either
+    // way, outside the table's lock.
+    bool addTalk(int64_t h, Kx_OS::CRefPtr<CTcpSocket> channel);
+    Kx_OS::CRefPtr<CTcpSocket> findTalk(int64_t h) const;
+    // Erases h; the table's reference goes outside its lock, and so the channel closes there
+    // when it was the last. False when h had no channel.
+    bool removeTalk(int64_t h);
+    int64_t newHandle();
     void ReportForgedPush(const std::string& source);
     void TalkHook(int64_t h, const char* data, int32_t length, int32_t flag);
 

@@ -268,6 +268,51 @@ TEST(NetworkPage, DhcpCasesShowTheRightAddressesAndEditorState)
     EXPECT_EQ(page.get_config_data(nullptr, sizeof out), 0);
 }
 
+// Saving writes card 0's three addresses, its flags and the two DNS servers; every other byte of
+// the network and DNS records goes back as it came, and of the flags only the device bit stays.
+TEST(NetworkPage, ASaveKeepsEveryByteItDoesNotEdit)
+{
+    TcpIpData record;
+    for (size_t i = 0; i < sizeof record.network; ++i)
+        record.network[i] = static_cast<uint8_t>(i * 13 + 5);
+    for (size_t i = 0; i < sizeof record.dns; ++i)
+        record.dns[i] = static_cast<uint8_t>(i * 11 + 1);
+    std::memset(record.report, 0, sizeof record.report);
+    record.portCount = 1;
+    record.reportPresent = 0;
+    std::memset(record.network + 32, 0, 48);
+    PutText(record.network, 32, "192.168.7.20");
+    PutText(record.network, 48, "255.255.255.0");
+    PutText(record.network, 64, "192.168.7.1");
+    record.network[82] = 4 | 1 | 0x80;
+    std::memset(record.network + 84, 0, 40);
+    PutText(record.network, 84, "AA:BB:CC:DD:EE:FF");
+    std::memset(record.dns, 0, 32);
+    PutText(record.dns, 0, "1.1.1.1");
+    PutText(record.dns, 16, "9.9.9.9");
+
+    TcpIpDlg page(nullptr, 3, false);
+    page.set_config_data(&record, sizeof record);
+    EXPECT_FALSE(page.dhcpBox()->isChecked());
+    EXPECT_EQ(page.editor(TcpIpDlg::Gateway)->text(), "192.168.7.1");
+    EXPECT_EQ(page.editor(TcpIpDlg::Dns2)->text(), "9.9.9.9");
+    EXPECT_EQ(page.physicalAddress(), "AA:BB:CC:DD:EE:FF");
+    page.editor(TcpIpDlg::Ip)->setText("10.1.2.3");
+
+    TcpIpData out;
+    ASSERT_EQ(page.get_config_data(&out, sizeof out), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(out.network + 32), "10.1.2.3");
+    EXPECT_EQ(out.network[82], 4);
+    for (size_t i = 0; i < sizeof out.network; ++i) {
+        if ((i < 32 || i >= 80) && i != 82) {
+            ASSERT_EQ(out.network[i], record.network[i]) << "network byte " << i;
+        }
+    }
+    for (size_t i = 32; i < sizeof out.dns; ++i)
+        ASSERT_EQ(out.dns[i], record.dns[i]) << "DNS byte " << i;
+    EXPECT_STREQ(reinterpret_cast<const char*>(out.dns + 16), "9.9.9.9");
+}
+
 TEST(DayBar, SpansPaintTheirMinutesAndRefuseWhatLiesOutside)
 {
     PlanDlg bar(nullptr, false);
@@ -379,6 +424,49 @@ TEST(RecordPlanPage, ChannelListBarsAndTheDayEditor)
     page.set_config_data(record.get(), sizeof *record);
     ASSERT_TRUE(WaitUntil([&] { return page.currentChannel() == 0; }));
     EXPECT_NE(sunday->cell(1, 1320), PlanDlg::kBackground);
+}
+
+// A day saved in the editor is copied to the ticked days of the same channel; every other byte
+// of the record (the kept words around each channel's plan, the other days and channels) goes
+// back unchanged.
+TEST(RecordPlanPage, ASavedDayIsCopiedToTheTickedDaysAndNothingElseChanges)
+{
+    auto record = std::make_unique<RecordPlanData>();
+    record->channelCount = 4;
+    for (size_t i = 0; i < sizeof record->plan; ++i)
+        record->plan[i] = static_cast<uint8_t>(i * 7 + 3);
+    // Channel 2 (index 1), Wednesday: 06:30-18:15 regular, 20:00-24:00 motion and alarm, and
+    // four periods without a type.
+    const int32_t wednesday[6][7] = {{4, 6, 30, 0, 18, 15, 0}, {3, 20, 0, 0, 24, 0, 0}, {0, 1, 2, 3, 4, 5, 6},
+                                     {0, 1, 2, 3, 4, 5, 6},    {0, 1, 2, 3, 4, 5, 6},  {0, 1, 2, 3, 4, 5, 6}};
+    auto day = [](RecordPlanData* r, int channel, int d) { return r->plan + channel * 1184 + 4 + d * 168; };
+    std::memcpy(day(record.get(), 1, 3), wednesday, sizeof wednesday);
+
+    RecordPlanDlg page(nullptr, 3, false);
+    page.set_config_data(record.get(), sizeof *record);
+    ASSERT_TRUE(WaitUntil([&] { return page.currentChannel() == 0; }));
+    page.channelList()->setCurrentIndex(1);
+    ASSERT_TRUE(WaitUntil([&] { return page.currentChannel() == 1; }));
+    EXPECT_EQ(page.dayBar(3)->cell(0, 6 * 60 + 30), 0xFF00FF00u);
+
+    page.SetTimerPlanWed();
+    TimerSetDlg* editor = page.editor();
+    EXPECT_EQ(editor->endEditor(1)->time(), QTime(23, 59, 59));
+    editor->dayBox(0)->setChecked(true);
+    editor->dayBox(5)->setChecked(true);
+    editor->save_plan();
+    ASSERT_TRUE(WaitUntil([&] { return page.dayBar(5)->cell(0, 6 * 60 + 30) == 0xFF00FF00u; }));
+    EXPECT_EQ(page.dayBar(0)->cell(2, 21 * 60), 0xFFFF0000u);
+
+    auto expected = std::make_unique<RecordPlanData>();
+    std::memcpy(expected.get(), record.get(), sizeof *expected);
+    std::memcpy(day(expected.get(), 1, 0), wednesday, sizeof wednesday);
+    std::memcpy(day(expected.get(), 1, 5), wednesday, sizeof wednesday);
+    auto out = std::make_unique<RecordPlanData>();
+    ASSERT_EQ(page.get_config_data(out.get(), sizeof *out), 1);
+    for (size_t i = 0; i < sizeof out->plan; ++i)
+        ASSERT_EQ(out->plan[i], expected->plan[i]) << "byte " << i;
+    EXPECT_EQ(out->channelCount, 4);
 }
 
 TEST(VersionText, BuildDateWithoutLeadingZerosAndCutAtACharacterBoundary)

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -93,6 +97,22 @@ struct Owner : iocp::ITPListener {
         ++disconnects;
         return 1;
     }
+    struct Connected {
+        std::string address;
+        int port, ok;
+    };
+    std::vector<Connected> connects;
+    int onConnect(int, int, const char* address, int port, int ok) override
+    {
+        std::lock_guard<std::mutex> lk(m);
+        connects.push_back({address, port, ok});
+        return 0;
+    }
+    size_t connectCount()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return connects.size();
+    }
     size_t resultCount()
     {
         std::lock_guard<std::mutex> lk(m);
@@ -125,7 +145,7 @@ TEST_F(EngineTest, ClientConnectsReceivesSendsAndHearsTheClose)
     ::close(closedServer.listener);
     closedServer.listener = socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_EQ(client.Connect("127.0.0.1", closedPort, 1500), -20);
-    EXPECT_EQ(client.State(), iocp::TPTCPClient::kFailed);
+    EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kFailed);
     const int firstId = client.ConnectionId();
 
     Server server(4096);
@@ -167,6 +187,122 @@ TEST_F(EngineTest, ClientConnectsReceivesSendsAndHearsTheClose)
     iocp::RunMaintenancePass();
     EXPECT_EQ(iocp::RetiredCount(), 0u);
     EXPECT_EQ(iocp::ActiveCount(), 0u);
+}
+
+int free_local_port()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST_F(EngineTest, ConnectFromBindsTheLocalEndAndABindThatFailsMakesNoConnection)
+{
+    Owner owner;
+    iocp::TPTCPClient client(&owner, 0);
+    EXPECT_EQ(client.GetListener(), &owner);
+    Server server;
+    // The local port of the listening socket is taken; a local address must be dotted IPv4.
+    const struct {
+        const char* local;
+        int localPort;
+    } refused[] = {{"127.0.0.1", server.port}, {"local-host", 40000}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(client.ConnectFrom(c.local, c.localPort, "127.0.0.1", server.port), -4) << c.local;
+        EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kIdle) << c.local;
+    }
+
+    const int local = free_local_port();
+    ASSERT_EQ(client.ConnectFrom("127.0.0.1", local, "127.0.0.1", server.port), 0);
+    EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kConnected);
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    const int peer = ::accept(server.listener, reinterpret_cast<sockaddr*>(&from), &len);
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(ntohs(from.sin_port), local);
+    ASSERT_EQ(::send(peer, "hi", 2, 0), 2);
+    EXPECT_TRUE(wait_until([&] {
+        std::lock_guard<std::mutex> lk(owner.m);
+        return owner.data == "hi";
+    }));
+    client.SetListener(nullptr);
+    EXPECT_EQ(client.GetListener(), nullptr);
+    client.Close();
+    ::close(peer);
+    EXPECT_EQ(owner.disconnects.load(), 0);
+}
+
+// An asynchronous connect returns at once and reports its end; a failed one is closed by the
+// engine's closer thread, after which the client connects again.
+TEST_F(EngineTest, AnAsynchronousConnectReportsItsEndAndTheCloserFinishesItsClose)
+{
+    Owner owner;
+    iocp::TPTCPClient client(&owner, 0);
+    Server closedServer;
+    const int closedPort = closedServer.port;
+    ::close(closedServer.listener);
+    closedServer.listener = socket(AF_INET, SOCK_STREAM, 0);
+    const int refused = client.ConnectAsync("127.0.0.1", closedPort);
+    if (refused == 0) {
+        // The refusal arrives as the connect's end.
+        ASSERT_TRUE(wait_until([&] { return owner.connectCount() == 1; }));
+        std::lock_guard<std::mutex> lk(owner.m);
+        EXPECT_EQ(owner.connects[0].address, "127.0.0.1");
+        EXPECT_EQ(owner.connects[0].port, closedPort);
+        EXPECT_EQ(owner.connects[0].ok, 0);
+    } else {
+        EXPECT_EQ(refused, -6);  // the refusal came back from connect() itself
+    }
+    EXPECT_NE(client.GetState(), iocp::TPTCPClient::kConnected);
+    EXPECT_EQ(client.Send(1, bytes(4, 'z')), -2);
+
+    Server server;
+    int rc = -2;
+    // The socket of the failed attempt goes once the closer has finished its close.
+    ASSERT_TRUE(wait_until([&] { return (rc = client.ConnectAsync("127.0.0.1", server.port)) != -2; }));
+    ASSERT_EQ(rc, 0);
+    const size_t before = refused == 0 ? 1 : 0;
+    ASSERT_TRUE(wait_until([&] { return owner.connectCount() == before + 1; }));
+    {
+        std::lock_guard<std::mutex> lk(owner.m);
+        EXPECT_EQ(owner.connects[before].port, server.port);
+        EXPECT_EQ(owner.connects[before].ok, 1);
+    }
+    EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kConnected);
+    const int peer = server.accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
+    EXPECT_TRUE(wait_until([&] {
+        std::lock_guard<std::mutex> lk(owner.m);
+        return owner.data == "abc";
+    }));
+    EXPECT_EQ(client.Send(9, bytes(5, 'q')), 1);
+    EXPECT_EQ(read_exactly(peer, 5), "qqqqq");
+    ASSERT_TRUE(wait_until([&] { return owner.resultCount() == 1; }));
+    ::close(peer);
+    ASSERT_TRUE(wait_until([&] { return owner.disconnects.load() == 1; }));
+
+    // From a local end; the destructor waits for the closer to finish the close.
+    {
+        Owner other;
+        iocp::TPTCPClient second(&other, 0);
+        const int local = free_local_port();
+        ASSERT_EQ(second.ConnectAsyncFrom("127.0.0.1", local, "127.0.0.1", server.port), 0);
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const int peer2 = ::accept(server.listener, reinterpret_cast<sockaddr*>(&from), &len);
+        ASSERT_GE(peer2, 0);
+        EXPECT_EQ(ntohs(from.sin_port), local);
+        ASSERT_TRUE(wait_until([&] { return other.connectCount() == 1; }));
+        ::close(peer2);
+    }
+    EXPECT_EQ(owner.disconnects.load(), 1);
 }
 
 TEST_F(EngineTest, TheClientTracesAReceiveNoOwnerTookAndEveryDisconnect)
@@ -279,6 +415,96 @@ TEST_F(EngineTest, AClosedRecordAbortsItsReceiveOnce)
     g_tick += 30001;
     iocp::RunMaintenancePass();
     EXPECT_EQ(iocp::RetiredCount(), 0u);
+}
+
+// Each way a receive post can fail leaves its own line, naming the missing thing, whether the
+// connection ever posted a receive, and its id.
+TEST_F(EngineTest, AFailedReceivePostTracesWhyAndWhetherOneWasEverPosted)
+{
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    Recorder rec;
+    std::vector<Kx_OS::CRefPtr<CAutoBuffer>> keep(8);
+    std::vector<std::unique_ptr<iocp::PerHandleData>> bare;  // never entered in the tables
+    auto record = [&](int fd) {
+        bare.emplace_back(make_record(fd, &rec, &keep[bare.size()]));
+        return bare.back().get();
+    };
+    const std::string never = "never post recv", even = "even post recv first";
+    auto line = [](const std::string& what, const std::string& history, int id) {
+        return "PostRecvToIOCP >>> " + what + ": " + history + ", connect id :" + std::to_string(id) + "\n";
+    };
+
+    iocp::PerHandleData* noSocket = record(-1);
+    iocp::PerHandleData* noRecv = record(sv[0]);
+    noRecv->recv.reset();
+    iocp::PerHandleData* wrongMode = record(sv[0]);
+    wrongMode->recv->operationMode = 2;
+    int other[2];  // a socket the epoll set has never seen
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other), 0);
+    iocp::PerHandleData* notInSet = record(other[0]);
+    // The connection's own flag, shared by its records: the first has posted a receive.
+    std::atomic<bool> connectionPosted{false};
+    iocp::PerHandleData* posted = make_record(sv[0], &rec, &keep[7]);
+    posted->recvPosted = &connectionPosted;
+    ASSERT_EQ(iocp::AssociateWithIOCP(posted), 0);
+    iocp::PerHandleData* laterAttempt = record(-1);
+    laterAttempt->recvPosted = &connectionPosted;
+
+    struct Case {
+        iocp::PerHandleData* record;
+        int result;
+        std::string text;
+    };
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(iocp::PostRecvToIOCP(posted), 0);
+    EXPECT_TRUE(connectionPosted.load());
+    const std::vector<Case> cases = {
+        {nullptr, -1, line("getHandleData() == NULL error (101)", never, 0)},
+        {noSocket, -1, line("m_socket == INVALID_SOCKET error (102)", never, noSocket->connId)},
+        {noRecv, -1, line("pPerIoRecv == NULL error (102)", never, noRecv->connId)},
+        {posted, -21, line("SetPostState(opType_recv, true) == false error (103)", even, posted->connId)},
+        {wrongMode, -1, line("pPerIoRecv->m_operationMode error (104)", never, wrongMode->connId)},
+        {notInSet, -6,
+         "PostRecvToIOCP >>> pPerIoRecv->m_operationMode error (105): never post recv, connect id :" +
+             std::to_string(notInSet->connId) + ", WSAGetLastError: " + std::to_string(ENOENT) + "\n"},
+        {laterAttempt, -1, line("m_socket == INVALID_SOCKET error (102)", even, laterAttempt->connId)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(iocp::PostRecvToIOCP(c.record), c.result) << c.text;
+    std::string err = testing::internal::GetCapturedStderr();
+    for (const Case& c : cases) EXPECT_NE(err.find(c.text), std::string::npos) << c.text << "\nin:\n" << err;
+    // A refused post leaves nothing posted, so the record can be freed.
+    for (iocp::PerHandleData* r : {wrongMode, notInSet}) {
+        std::lock_guard<std::mutex> lk(r->postLock);
+        EXPECT_FALSE(r->posted[iocp::opType_recv]);
+        EXPECT_FALSE(r->ownRecvPosted.load());
+    }
+
+    // A removal that names another connection's id names the connection too.
+    posted->owner = &rec;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(iocp::RemoveHandleData(posted, posted->connId + 1000, true), 0);
+    err = testing::internal::GetCapturedStderr();
+    char self[32];
+    std::snprintf(self, sizeof self, "%" PRIxPTR, reinterpret_cast<uintptr_t>(&rec));
+    EXPECT_NE(err.find("[qxnetsdk]Socket Error, this = " + std::string(self) +
+                       ", pHandleData->m_connId = " + std::to_string(posted->connId) +
+                       ", lConnID = " + std::to_string(posted->connId + 1000) + ".\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(iocp::ActiveCount(), 1u);
+    EXPECT_EQ(iocp::RemoveHandleData(posted, posted->connId, true), 0);
+
+    // With the engine stopped there is no epoll set to post on.
+    iocp::PerHandleData* afterStop = record(sv[0]);
+    EXPECT_EQ(iocp::StopIOCP(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(iocp::PostRecvToIOCP(afterStop), -1);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(line("g_hCompletionPort == NULL error (102)", never, afterStop->connId)), std::string::npos)
+        << err;
+    ASSERT_EQ(iocp::StartIOCP(), 0);
+    for (int fd : {sv[0], sv[1], other[0], other[1]}) ::close(fd);
 }
 
 TEST_F(EngineTest, APeerCloseIsReportedOnce)

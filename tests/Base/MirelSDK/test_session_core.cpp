@@ -67,7 +67,7 @@ struct Core {
     int64_t lastContact(int64_t h)
     {
         DeviceSession s;
-        return m->FindSession(h, &s) ? s.lastContact : -1;
+        return m->findSession(h, &s) ? s.lastContact : -1;
     }
 };
 
@@ -147,7 +147,7 @@ TEST(Pushes, RecognitionRefreshesButReachesOnlyListeningSessions)
     core.m->OnRecognition(body, "127.0.0.200");
     EXPECT_EQ(core.lastContact(b), core.clock->now.load());
     EXPECT_EQ(core.m->UnInit(), 1);
-    EXPECT_FALSE(core.m->FindSession(a, nullptr));
+    EXPECT_FALSE(core.m->findSession(a, nullptr));
 }
 
 TEST(UnInit, TerminalsThatStoppedAnsweringDoNotHoldItForEver)
@@ -168,8 +168,8 @@ TEST(UnInit, TerminalsThatStoppedAnsweringDoNotHoldItForEver)
     first.command("fault * never");
     second.command("fault * never");
     EXPECT_EQ(core.m->UnInit(), 1);
-    EXPECT_FALSE(core.m->FindSession(a, nullptr));
-    EXPECT_FALSE(core.m->FindSession(b, nullptr));
+    EXPECT_FALSE(core.m->findSession(a, nullptr));
+    EXPECT_FALSE(core.m->findSession(b, nullptr));
     EXPECT_EQ(first.count("/setIdentifyCallBack"), 2u);  // start, then the stop that got no answer
     EXPECT_EQ(second.count("/setIdentifyCallBack"), 2u);
 }
@@ -200,9 +200,9 @@ TEST(Pushes, ATerminalLoggedInByNameIsKnownByTheAddressItPushesFrom)
     // Refused as no picture of its own would be (code 26) only when another host is named;
     // its own numeric address gets as far as the FTP fetch, which fails here (28).
     EXPECT_EQ(core.m->DownloadPicture(h, 0, "ftp://127.0.0.9:1/x.jpg", "/tmp/never-written.jpg"), 0);
-    EXPECT_EQ(core.m->GetLastError(), MRL_ERR_ARGUMENT);
+    EXPECT_EQ(core.m->getLastError(), MRL_ERR_ARGUMENT);
     EXPECT_EQ(core.m->DownloadPicture(h, 0, "ftp://127.0.0.1:1/x.jpg", "/tmp/never-written.jpg"), 0);
-    EXPECT_EQ(core.m->GetLastError(), MRL_ERR_PICTURE);
+    EXPECT_EQ(core.m->getLastError(), MRL_ERR_PICTURE);
     core.m->UnInit();
 }
 
