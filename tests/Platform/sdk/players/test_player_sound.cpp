@@ -502,4 +502,88 @@ TEST_F(PlayerSound, TheDecodeCallbackGetsTheSoundItAsksFor) {
     }
 }
 
+// The frames of one encoded sound: fixed-size pieces, or ADTS frames (whole, or their bare
+// access units as RTP carries them).
+std::vector<std::vector<uint8_t>> cutSound(const std::vector<uint8_t>& bytes, size_t piece, bool adts, bool bare) {
+    std::vector<std::vector<uint8_t>> frames;
+    if (!adts) {
+        for (size_t at = 0; at + piece <= bytes.size(); at += piece)
+            frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                bytes.begin() + static_cast<std::ptrdiff_t>(at + piece));
+        return frames;
+    }
+    for (size_t at = 0; at + 7 <= bytes.size();) {
+        const uint8_t* h = bytes.data() + at;
+        const size_t length = (static_cast<size_t>(h[3] & 3) << 11) | (static_cast<size_t>(h[4]) << 3) | (h[5] >> 5);
+        const size_t header = (h[1] & 1) ? 7 : 9;
+        if (length < header || at + length > bytes.size()) break;
+        frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at + (bare ? header : 0)),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    }
+    return frames;
+}
+
+TEST_F(PlayerSound, EveryCodecOfThePrivateFrameFormatPlaysItsTone) {
+    struct Case {
+        const char* name;
+        uint8_t codecCode;
+        uint8_t rateCode;
+        int rate;
+        const char* encode;  // ffmpeg's output options
+        size_t piece;        // bytes per frame (0: ADTS frames)
+        bool bare;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"G.711 mu-law", 10, 2, 8000, "-f mulaw", 320, false, 0.01},
+        {"G.711 A-law", 14, 2, 8000, "-f alaw", 320, false, 0.01},
+        {"G.726 32 kbit/s", 17, 2, 8000, "-c:a g726le -b:a 32k -f g726le", 160, false, 0.02},
+        {"AAC in ADTS", 26, 4, 16000, "-c:a aac -b:a 48k -f adts", 0, false, 0.02},
+        {"AAC access units", 26, 4, 16000, "-c:a aac -b:a 48k -f adts", 0, true, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = g_media->dir.file(std::string("codec_") + std::to_string(c.codecCode) + ".raw");
+        const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=700:sample_rate=" +
+                                    std::to_string(c.rate) + ":duration=3 -ac 1 " + c.encode + " '" + path + "' </dev/null";
+        ASSERT_TRUE(testmedia::run(command)) << command;
+        const std::vector<std::vector<uint8_t>> frames =
+            cutSound(testmedia::readFile(path), c.piece, c.piece == 0, c.bare);
+        ASSERT_GT(frames.size(), 10u);
+
+        std::mutex mutex;
+        std::vector<int16_t> pcm;
+        auto player = std::make_shared<playcore::Player>(0);
+        ASSERT_TRUE(player->setDecodeStreamKind(2));
+        player->setDecodeCallback([&](const uint8_t* data, int size, const playcore::PictureInfo& info) {
+            if (info.type != playcore::kFrameTypeAudio16) return;
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto* samples = reinterpret_cast<const int16_t*>(data);
+            pcm.insert(pcm.end(), samples, samples + size / 2);
+        });
+        ASSERT_TRUE(player->openStream(nullptr, 0, 4 << 20));
+        ASSERT_TRUE(player->play(0));
+        uint32_t sequence = 0;
+        for (const auto& f : frames) {
+            const std::vector<uint8_t> framed =
+                testmedia::framedAudioFrame("QXAV", f.data(), f.size(), c.codecCode, c.rateCode, 1, sequence++, 0);
+            ASSERT_TRUE(waitFor([&] { return player->inputData(framed.data(), framed.size()); }));
+        }
+        // Most of the three seconds come out (a decoder may hold its last frame back).
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return pcm.size() >= 2 * 48000;
+        }));
+        player->shutdown();
+        EXPECT_EQ(player->badAudioFrames(), 0u);
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_GT(pcm.size(), 48000u);
+        // A second from the middle: past the encoder's start, before its end.
+        const std::vector<int16_t> middle(pcm.begin() + 24000, pcm.begin() + 72000);
+        EXPECT_NEAR(toneLevel(middle, 700), kToneLevel, c.tolerance);
+        EXPECT_LT(toneLevel(middle, 500), kAbsent);
+    }
+}
+
 }  // namespace
