@@ -43,6 +43,9 @@ uint32_t PackTime(int64_t seconds);
 int64_t UnpackTime(uint32_t word);
 // CRC-32 (IEEE 802.3), chained: pass the previous value (0 to start).
 uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t length);
+// The audio extension's codec and sample-rate codes of a codec and sample-rate number.
+uint8_t AudioCodecCode(uint8_t codec);
+uint8_t AudioRateCode(uint8_t rate);
 
 class stream_build {
 public:
@@ -56,6 +59,10 @@ public:
     }
     // false (and a log line) for more than five payload pieces.
     bool Build(const qxav_frame_info& frame);
+    // An audio frame: codec is the stream's audio codec number (10 G.711 mu-law, 1 A-law, 4
+    // G.726, 9 AAC), frameType its sample-rate number (2 8000 Hz, 4 16000 Hz, 8 32000 Hz),
+    // audioChannels 1 for stereo. The listener's audio slot gets header, payload and trailer.
+    bool BuildAudio(const qxav_frame_info& frame);
 
 private:
     build_listener* listener_ = nullptr;

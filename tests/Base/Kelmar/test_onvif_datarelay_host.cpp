@@ -7,6 +7,7 @@
 #include "KelmarPlugin.h"
 #include "Qxstream2.h"
 #include "TestClock.h"
+#include "ToneAnalysis.h"
 #include "support/onvif_device_peer.h"
 #include "support/peer_process.h"
 
@@ -108,10 +109,17 @@ void OnAlarmData(int, int, const void*, int, void*) {}
 struct ParsedFrames : qxstream2::parse_listener {
     std::vector<qxstream2::qxav_frame_info> infos;
     std::vector<uint8_t> payloads;
+    std::vector<qxstream2::qxav_frame_info> audioInfos;
+    std::vector<uint8_t> audio;
     void OnParsedVideo(const qxstream2::qxav_frame_info& f, const uint8_t*, intptr_t) override
     {
         infos.push_back(f);
         payloads.insert(payloads.end(), f.pieces[0], f.pieces[0] + f.lengths[0]);
+    }
+    void OnParsedAudio(const qxstream2::qxav_frame_info& f, const uint8_t*, intptr_t) override
+    {
+        audioInfos.push_back(f);
+        audio.insert(audio.end(), f.pieces[0], f.pieces[0] + f.lengths[0]);
     }
 };
 
@@ -124,6 +132,10 @@ protected:
         ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 3 "
                                   "-c:v libx264 -g 10 -bf 0 -b:v 3M -minrate 3M -maxrate 3M -bufsize 200k "
                                   "-pix_fmt yuv420p " + sample).c_str()));
+        toneSample = dir->Path() + "/tone.mkv";
+        ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi "
+                                  "-i sine=frequency=1000:sample_rate=8000 -t 20 -c:v libx264 -preset ultrafast -g 25 "
+                                  "-bf 0 -pix_fmt yuv420p -c:a aac -b:a 64k " + toneSample).c_str()));
         alarmPort = FreePort();
         ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(alarmPort).c_str(), 1);
     }
@@ -160,6 +172,7 @@ protected:
 
     static std::unique_ptr<TempDir> dir;
     static std::string sample;
+    static std::string toneSample;
     static int alarmPort;
     IDatarelay* relay = nullptr;
     Received received;
@@ -167,6 +180,7 @@ protected:
 
 std::unique_ptr<TempDir> OnvifHostTest::dir;
 std::string OnvifHostTest::sample;
+std::string OnvifHostTest::toneSample;
 int OnvifHostTest::alarmPort = 0;
 
 TEST_F(OnvifHostTest, LiveFramesThroughTheHostDecodeToTheServedPictures)
@@ -222,6 +236,83 @@ TEST_F(OnvifHostTest, LiveFramesThroughTheHostDecodeToTheServedPictures)
 
     EXPECT_EQ(0, relay->LogoutDevice(login, &error));
 }
+
+struct ToneCase {
+    const char* name;
+    std::string mount;   // the stream address's path on the server
+};
+
+class OnvifHostTone : public OnvifHostTest, public ::testing::WithParamInterface<ToneCase> {};
+
+// A camera sending H.264 with a 1 kHz G.711 mu-law tone: the host gets qxav audio frames
+// (codec mu-law, 8 kHz, mono) between the pictures, numbered from 0, and their payload is the
+// tone. A stream address whose path is 200
+// characters long plays the same.
+TEST_P(OnvifHostTone, TheToneComesThroughTheSdkAndThePlugin)
+{
+    const ToneCase& c = GetParam();
+    peer_process server({"rtsp_server.py", "--video", toneSample, "--audio", "pcmu", "--mount", c.mount});
+    ASSERT_TRUE(server.ok());
+    onvif_device_peer camera(
+        {"--stream-base", "rtsp://127.0.0.1:" + std::to_string(server.port()) + c.mount + "?profile="});
+    ASSERT_TRUE(camera.ok());
+    const int login = Login(camera.port(), "secret");
+    ASSERT_GT(login, 0);
+    RealplayParam param;
+    std::memset(&param, 0, sizeof param);
+    int error = 0;
+    const int play = relay->StartRealPlay(login, param, &error);
+    ASSERT_GE(play, 1) << error;
+    auto parse = [&](ParsedFrames* p) {
+        qxstream2::stream_parse parser;
+        parser.SetListener(p, 0);
+        parser.Feed(received.live[play].data(), received.live[play].size());
+    };
+    // Three seconds of tone and the pictures beside it.
+    EXPECT_TRUE(received.recorder.WaitFor(
+        [&] {
+            ParsedFrames p;
+            parse(&p);
+            return p.audio.size() >= 24000 && p.infos.size() >= 25;
+        },
+        60000));
+    EXPECT_EQ(0, relay->StopRealpaly(play, &error));
+    ParsedFrames p;
+    {
+        std::lock_guard<std::mutex> guard(received.recorder.Mutex());
+        parse(&p);
+    }
+    ASSERT_GE(p.audioInfos.size(), 2u);
+    ASSERT_FALSE(p.infos.empty());
+    EXPECT_EQ(p.infos[0].frameType, 0);
+    for (size_t i = 0; i < p.audioInfos.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p.audioInfos[i].codec, 10) << "G.711 mu-law";
+        EXPECT_EQ(p.audioInfos[i].frameType, 2) << "8000 Hz";
+        EXPECT_EQ(p.audioInfos[i].audioChannels, 0) << "mono";
+        EXPECT_EQ(p.audioInfos[i].sequence, i);
+    }
+    std::vector<int16_t> samples;
+    orvane_test::AppendMulaw(p.audio.data(), p.audio.size(), &samples);
+    samples.erase(samples.begin(), samples.begin() + 4000);   // the encoder's start
+    const orvane_test::Tone tone = orvane_test::ToneOf(samples, 8000);
+    EXPECT_NEAR(tone.hz, 1000.0, 10.0);
+    EXPECT_GT(tone.rms, 1000.0);
+    EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+}
+
+std::string LongMount()
+{
+    std::string mount = "/";
+    while (mount.size() < 200)
+        mount += "token-" + std::to_string(mount.size()) + "/";
+    mount.resize(199);
+    return mount + "x";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, OnvifHostTone,
+                         ::testing::Values(ToneCase{"short_path", "/stream"}, ToneCase{"path_of_200", LongMount()}),
+                         [](const ::testing::TestParamInfo<ToneCase>& i) { return std::string(i.param.name); });
 
 // The host's Uninit ends the plug-in, and with it every thread the SDK started: none is left
 // calling into the freed plug-in or using the network and TLS libraries while the process ends.
