@@ -83,7 +83,8 @@ struct recorder : skyvault_sdk::dev_listener {
     int32_t device_status = 0;
     int32_t status[5] = {};
     std::vector<report> reports;
-    std::vector<captured> video, audio;
+    std::vector<captured> video, audio, replay_audio;
+    int32_t replay_status = 0;
 
     static captured capture(const onvif_sdk::frame_desc* frame, intptr_t value)
     {
@@ -109,7 +110,12 @@ struct recorder : skyvault_sdk::dev_listener {
         reports.push_back({stream, o, n, e});
         cv.notify_all();
     }
-    void on_playback_state_change(int32_t, int32_t, int32_t, int32_t, intptr_t) override {}
+    void on_playback_state_change(int32_t, int32_t, int32_t n, int32_t, intptr_t) override
+    {
+        std::lock_guard<std::mutex> g(m);
+        replay_status = n;
+        cv.notify_all();
+    }
     void on_data(int32_t, int32_t stream, const onvif_sdk::frame_desc* frame, intptr_t value, intptr_t) override
     {
         std::lock_guard<std::mutex> g(m);
@@ -120,6 +126,8 @@ struct recorder : skyvault_sdk::dev_listener {
     {
         std::lock_guard<std::mutex> g(m);
         if (stream == 0 && audio.size() < 400) audio.push_back(capture(frame, value));
+        if (stream == onvif_sdk::clive_stream::kPlayback && replay_audio.size() < 400)
+            replay_audio.push_back(capture(frame, value));
         cv.notify_all();
     }
     template <class P>
@@ -135,12 +143,13 @@ protected:
     void SetUp() override { ASSERT_EQ(access(tone_sample().c_str(), R_OK), 0) << "ffmpeg could not make the sample"; }
 
     // The server serves the sample at `mount`; the camera names it as the stream address.
-    void serve(const std::string& mount = "/stream")
+    void serve(const std::string& mount = "/stream", std::vector<std::string> camera_args = {})
     {
         server_.reset(new peer_process({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", mount}));
         ASSERT_TRUE(server_->ok());
-        camera_.reset(new onvif_device_peer(
-            {"--stream-base", "rtsp://127.0.0.1:" + std::to_string(server_->port()) + mount + "?profile="}));
+        camera_args.insert(camera_args.begin(),
+                           {"--stream-base", "rtsp://127.0.0.1:" + std::to_string(server_->port()) + mount + "?profile="});
+        camera_.reset(new onvif_device_peer(camera_args));
         ASSERT_TRUE(camera_->ok());
         ASSERT_EQ(Yk_SDK_SetAlarmPort(20000 + static_cast<int32_t>(::getpid() % 20000)), 0);
         ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
@@ -255,6 +264,33 @@ TEST_F(LiveStream, FramesAndAudioReachTheListenerWithTheirDescriptions)
     const orvane_test::Tone tone = orvane_test::ToneOf(samples, 8000);
     EXPECT_NEAR(tone.hz, 1000.0, 10.0);
     EXPECT_GT(tone.rms, 1000.0);
+}
+
+// A replay hands on its sound the same way, under the replay's stream index 100 and with the
+// stream value 0 whatever the live streams carry.
+TEST_F(LiveStream, AReplayHandsOnItsAudioWithStreamValueZero)
+{
+    constexpr int64_t kRecordingStart = 1704067200;
+    peer_process replay({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", "/replay/REC1"});
+    ASSERT_TRUE(replay.ok());
+    ASSERT_NO_FATAL_FAILURE(serve("/stream", {"--recordings",
+                                              "REC1:" + std::to_string(kRecordingStart) + ":" +
+                                                  std::to_string(kRecordingStart + 60),
+                                              "--replay-port", std::to_string(replay.port())}));
+    ASSERT_EQ(device_->set_stream_value(0, 77), 0);
+    ASSERT_EQ(device_->start_playback(0, kRecordingStart, kRecordingStart + 60), 0);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 2 && seen_.replay_audio.size() >= 10; }));
+    device_->stop_playback(0);
+    std::lock_guard<std::mutex> g(seen_.m);
+    for (size_t i = 0; i < seen_.replay_audio.size(); ++i) {
+        SCOPED_TRACE(i);
+        const captured& a = seen_.replay_audio[i];
+        EXPECT_EQ(a.desc[0], 10) << "G.711 mu-law";
+        EXPECT_EQ(a.desc[1], 2) << "8000 Hz";
+        EXPECT_EQ(u32(a.desc, 8), i) << "audio sequence";
+        EXPECT_EQ(u32(a.desc, kLengths), a.payload.size());
+        EXPECT_EQ(a.stream_value, 0);
+    }
 }
 
 // A live stream adds the live-video ability (bit 0) and nothing else; the device's mask
