@@ -19,6 +19,7 @@
 
 #include "ToneAnalysis.h"
 #include "Yk_SDK.h"
+#include "bt/log.h"
 #include "skyvault_sdk/onvif_device.h"
 #include "support/onvif_device_peer.h"
 #include "support/peer_process.h"
@@ -291,6 +292,46 @@ TEST_F(LiveStream, AReplayHandsOnItsAudioWithStreamValueZero)
         EXPECT_EQ(u32(a.desc, kLengths), a.payload.size());
         EXPECT_EQ(a.stream_value, 0);
     }
+}
+
+// The SDK's log lines, kept for the test.
+struct log_lines : bt::log_sink {
+    std::mutex m;
+    std::vector<std::string> lines;
+    void line(const char* text) override
+    {
+        std::lock_guard<std::mutex> g(m);
+        lines.push_back(text);
+    }
+    // The check number of the first line starting with `prefix` and holding `code`; -1 without one.
+    int site_of(const std::string& prefix, const std::string& code)
+    {
+        std::lock_guard<std::mutex> g(m);
+        for (const std::string& l : lines)
+            if (l.compare(0, prefix.size(), prefix) == 0 && l.find(code) != std::string::npos)
+                return std::atoi(l.c_str() + l.rfind("line=") + 5);
+        return -1;
+    }
+};
+
+// A stream that leaves play names the check that stopped it: a stop and a stream index without
+// a profile give two different numbers, neither 0.
+TEST_F(LiveStream, TheIdleLogLineNamesTheCheckThatStoppedTheStream)
+{
+    ASSERT_NO_FATAL_FAILURE(serve());
+    play();
+    log_lines log;
+    bt::set_log_sink(&log);
+    device_->stop_stream(0, 0);
+    EXPECT_EQ(device_->start_stream(0, 4), 0);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.status[4] == 3; }));
+    bt::set_log_sink(nullptr);
+    const int stopped = log.site_of("realplay disconnect:", " err=0 ");
+    const int no_profile = log.site_of("realplay connect failed:", " err=11 ");
+    EXPECT_GT(stopped, 0);
+    EXPECT_GT(no_profile, 0);
+    EXPECT_NE(stopped, no_profile);
+    device_->stop_stream(0, 4);
 }
 
 // A live stream adds the live-video ability (bit 0) and nothing else; the device's mask
