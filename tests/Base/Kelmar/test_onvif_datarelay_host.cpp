@@ -7,6 +7,8 @@
 #include "KelmarPlugin.h"
 #include "Qxstream2.h"
 #include "TestClock.h"
+#include "plugin_host.h"
+#include "wait_for.h"
 #include "ToneAnalysis.h"
 #include "support/onvif_device_peer.h"
 #include "support/peer_process.h"
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <set>
 #include <fstream>
+#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -299,6 +302,38 @@ TEST_P(OnvifHostTone, TheToneComesThroughTheSdkAndThePlugin)
     EXPECT_NEAR(tone.hz, 1000.0, 10.0);
     EXPECT_GT(tone.rms, 1000.0);
     EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+
+    // The stream, sound and pictures together, into the player plug-in as the host feeds it:
+    // every audio frame reaches the player's input (its recording keeps the stream as fed)
+    // and the pictures beside them still play.
+    std::vector<uint8_t> stream;
+    {
+        std::lock_guard<std::mutex> guard(received.recorder.Mutex());
+        stream = received.live[play];
+    }
+    PlaySdk player;
+    ASSERT_EQ(player.load("qxplayer"), "");
+    int32_t port = -1;
+    ASSERT_EQ(player.GetFreePort(&port, &error), 1);
+    ASSERT_EQ(player.OpenStream(port, 0, 0, &error), 1);
+    const std::string record = dir->Path() + "/" + c.name + ".qxav";
+    ASSERT_EQ(player.StartRecord(port, record.c_str(), 0, &error), 1);
+    ASSERT_EQ(player.Play(port, 0, 0, &error), 1);
+    for (size_t at = 0; at < stream.size(); at += 5000)
+        ASSERT_EQ(player.InputData(port, stream.data() + at, static_cast<int32_t>(std::min<size_t>(5000, stream.size() - at)),
+                                   0, &error), 1);
+    ASSERT_EQ(player.StopRecord(port, &error), 1);
+    EXPECT_TRUE(testmedia::waitFor([&] { return player.GetPlayedFrames(port, 0) >= 10; }));
+    player.CloseStream(port, &error);
+    player.ReleasePort(port, &error);
+    std::ifstream in(record, std::ios::binary);
+    const std::vector<uint8_t> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ParsedFrames fed;
+    qxstream2::stream_parse parser;
+    parser.SetListener(&fed, 0);
+    parser.Feed(recorded.data(), recorded.size());
+    EXPECT_EQ(fed.audioInfos.size(), p.audioInfos.size());
+    EXPECT_EQ(fed.audio, p.audio);
 }
 
 std::string LongMount()
