@@ -1,9 +1,10 @@
 #pragma once
 // One live stream of one channel of an ONVIF device: it asks the device for the stream address
 // of the channel's n-th media profile on a task-pool worker, opens an RTSP session on it and
-// hands every video frame to its owner. With stream number kPlayback it is the channel's
-// playback instead: the address comes from the Replay service for the wanted span, and PLAY
-// asks for the offset of the wanted start within the recording.
+// hands every video and audio frame to its owner; when the device's keep-alive finds new
+// profiles, a wanted live stream starts again on its new one. With stream number kPlayback
+// it is the channel's playback instead: the address comes from the Replay service for the
+// wanted span, and PLAY asks for the offset of the wanted start within the recording.
 //
 // Inner state (under the device's lock): 0 idle, 1 fetching the address, 2 connecting,
 // 3 playing; health 0 none, 1 connected and waiting for media, 2 media flowing, 3 stalled.
