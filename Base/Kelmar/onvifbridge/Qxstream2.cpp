@@ -163,8 +163,8 @@ bool stream_build::Build(const qxav_frame_info& frame)
     Put32(header + 8, frame.sequence);
     Put32(header + 12, total);
     Put32(header + 16, time_ ? PackTime(frame.seconds) : 0);
-    header[20] = uint8_t(frame.microseconds);
-    header[21] = uint8_t(frame.microseconds >> 8);
+    header[20] = uint8_t(frame.stampMs);
+    header[21] = uint8_t(frame.stampMs >> 8);
     header[22] = uint8_t(ext);
     uint8_t sum = 0;
     for (int i = 0; i < 23; ++i)
@@ -218,8 +218,8 @@ bool stream_build::BuildAudio(const qxav_frame_info& frame)
     Put32(header + 8, frame.sequence);
     Put32(header + 12, total);
     Put32(header + 16, time_ ? PackTime(frame.seconds) : 0);
-    header[20] = uint8_t(frame.microseconds);
-    header[21] = uint8_t(frame.microseconds >> 8);
+    header[20] = uint8_t(frame.stampMs);
+    header[21] = uint8_t(frame.stampMs >> 8);
     header[22] = 4;
     uint8_t sum = 0;
     for (int i = 0; i < 23; ++i)
@@ -314,7 +314,7 @@ void stream_parse::Deliver(const uint8_t* frame, uint32_t total)
     const uint32_t ext = frame[22];
     qxav_frame_info info;
     info.sequence = Get32(frame + 8);
-    info.microseconds = Get16(frame + 20);
+    info.stampMs = Get16(frame + 20);
     if (time_)
         info.seconds = UnpackTime(Get32(frame + 16));
     const uint8_t* items = frame + 24;

@@ -18,7 +18,9 @@ struct qxav_frame_info {
     uint16_t height = 0;
     uint32_t sequence = 0;
     int64_t seconds = 0;      // since 1970, UTC
-    uint32_t microseconds = 0;
+    // The frame's media time in ms, one clock for pictures and sound; its low 16 bits are the
+    // header's time stamp (bytes 20-21), which the players keep the sound to the picture by.
+    uint32_t stampMs = 0;
     uint32_t pieceCount = 0;
     const uint8_t* pieces[8] = {};
     uint32_t lengths[8] = {};

@@ -138,7 +138,7 @@ void CStreamAnalyze::InputH265(const uint8_t* data, size_t length)
     info.height = uint16_t(height_);
     info.sequence = sequence_++;
     info.seconds = static_cast<int64_t>(clockUs_ / 1000000);
-    info.microseconds = static_cast<uint32_t>(clockUs_);
+    info.stampMs = static_cast<uint32_t>(clockUs_ / 1000);
     info.pieceCount = 1;
     info.pieces[0] = data;
     info.lengths[0] = static_cast<uint32_t>(length);
@@ -255,7 +255,7 @@ void CStreamAnalyze::Emit(const uint8_t* data, size_t length, bool key)
     info.height = uint16_t(height_);
     info.sequence = sequence_++;
     info.seconds = static_cast<int64_t>(clockUs_ / 1000000);
-    info.microseconds = static_cast<uint32_t>(clockUs_);
+    info.stampMs = static_cast<uint32_t>(clockUs_ / 1000);
     info.pieceCount = 1;
     info.pieces[0] = data;
     info.lengths[0] = static_cast<uint32_t>(length);
@@ -290,7 +290,7 @@ void CStreamAnalyze::InputAudio(const Yk_AudioFrame& frame)
     info.audioChannels = frame.stereo;
     info.sequence = audioSequence_++;
     info.seconds = static_cast<int64_t>(clockUs / 1000000u);
-    info.microseconds = static_cast<uint32_t>(clockUs);
+    info.stampMs = static_cast<uint32_t>(clockUs / 1000);
     info.pieceCount = 1;
     info.pieces[0] = frame.data;
     info.lengths[0] = frame.length;

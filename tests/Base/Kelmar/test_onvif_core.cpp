@@ -164,7 +164,7 @@ TEST(Qxstream2, AudioFramesAreWrappedWithTheAudioBlock)
         f.audioChannels = r.stereo;
         f.sequence = 0x01020304;
         f.seconds = 1;
-        f.microseconds = 0x00012345;
+        f.stampMs = 0x00012345;
         f.pieceCount = 1;
         f.pieces[0] = payload.data();
         f.lengths[0] = static_cast<uint32_t>(payload.size());
@@ -449,7 +449,7 @@ TEST_P(ConverterX264, In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
     ASSERT_GT(frames.size(), 5u);
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].sequence, i);
-        EXPECT_EQ(frames[i].microseconds, static_cast<uint32_t>(i * 40000) & 0xFFFF);
+        EXPECT_EQ(frames[i].stampMs, static_cast<uint32_t>(i * 40) & 0xFFFF);
     }
     EXPECT_EQ(frames[0].frameType, 0);
     EXPECT_EQ(frames[0].width, 1920);   // the compact size item 240 x 135
@@ -671,8 +671,8 @@ TEST_F(Converter, NothingBeforeTheFirstParameterSetNorAfterRemove)
 }
 
 // Audio frames are wrapped as they come, before any picture: sequence from 0 and a clock
-// that starts at the first frame and follows the camera's stamps (in microseconds, its 32-bit
-// millisecond clock wrapping on the way); nothing reaches the host after Remove.
+// that starts at the first frame and follows the camera's stamps (in ms, its 32-bit clock
+// wrapping on the way); nothing reaches the host after Remove.
 TEST_F(Converter, AudioFramesAreWrappedAtOnceWithTheirOwnSequenceAndClock)
 {
     const std::vector<uint8_t> samples(160, 0xFF);
@@ -697,8 +697,8 @@ TEST_F(Converter, AudioFramesAreWrappedAtOnceWithTheirOwnSequenceAndClock)
                                      stream.begin() + static_cast<long>(at + samples.size() + 36));
         EXPECT_EQ(f[4], 0xF0);
         EXPECT_EQ(Word(f, 8), i);
-        const uint32_t us = (stamps[i] - stamps[0]) * 1000u;
-        EXPECT_EQ(f[20] | (f[21] << 8), us & 0xFFFF);
+        const uint32_t ms = stamps[i] - stamps[0];
+        EXPECT_EQ(f[20] | (f[21] << 8), ms & 0xFFFF);
         EXPECT_EQ(f[26], 10);
         EXPECT_EQ(f[27], 2);
         EXPECT_EQ(std::vector<uint8_t>(f.begin() + 28, f.end() - 8), samples);

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <set>
 #include <fstream>
+#include <atomic>
+#include <thread>
 #include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -296,44 +298,73 @@ TEST_P(OnvifHostTone, TheToneComesThroughTheSdkAndThePlugin)
         EXPECT_EQ(p.audioInfos[i].sequence, i);
     }
     std::vector<int16_t> samples;
-    orvane_test::AppendMulaw(p.audio.data(), p.audio.size(), &samples);
+    testsupport::appendMulaw(p.audio.data(), p.audio.size(), &samples);
     samples.erase(samples.begin(), samples.begin() + 4000);   // the encoder's start
-    const orvane_test::Tone tone = orvane_test::ToneOf(samples, 8000);
-    EXPECT_NEAR(tone.hz, 1000.0, 10.0);
-    EXPECT_GT(tone.rms, 1000.0);
+    // ffmpeg's sine is an eighth of full scale; nothing of it sits at a neighbouring tone.
+    EXPECT_NEAR(testsupport::toneLevel(samples, 1000, 8000), 0.125, 0.02);
+    EXPECT_LT(testsupport::toneLevel(samples, 700, 8000), 0.01);
     EXPECT_EQ(0, relay->LogoutDevice(login, &error));
 
-    // The stream, sound and pictures together, into the player plug-in as the host feeds it:
-    // every audio frame reaches the player's input (its recording keeps the stream as fed)
-    // and the pictures beside them still play.
+    // The stream, sound and pictures together, into the player plug-in as the host feeds it,
+    // at the camera's pace: every audio frame reaches the player's input (its recording keeps
+    // the stream as fed), the pictures play, and the tone is heard at full volume.
     std::vector<uint8_t> stream;
     {
         std::lock_guard<std::mutex> guard(received.recorder.Mutex());
         stream = received.live[play];
     }
+    std::vector<std::pair<size_t, size_t>> frames;   // offset and length of each qxav frame
+    for (size_t at = 0; at + 24 <= stream.size();) {
+        const size_t total = stream[at + 12] | (stream[at + 13] << 8) | (stream[at + 14] << 16) |
+                             (size_t(stream[at + 15]) << 24);
+        ASSERT_EQ(std::string(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at) + 4), "QXAV");
+        if (at + total > stream.size()) break;
+        frames.emplace_back(at, total);
+        at += total;
+    }
+    const std::string sound = dir->Path() + "/sound.raw";
+    testsupport::useDiskAudio(sound);
     PlaySdk player;
     ASSERT_EQ(player.load("qxplayer"), "");
     int32_t port = -1;
     ASSERT_EQ(player.GetFreePort(&port, &error), 1);
-    ASSERT_EQ(player.OpenStream(port, 0, 0, &error), 1);
+    ASSERT_EQ(player.OpenStream(port, 1 << 20, 6, &error), 1);
     const std::string record = dir->Path() + "/" + c.name + ".qxav";
     ASSERT_EQ(player.StartRecord(port, record.c_str(), 0, &error), 1);
     ASSERT_EQ(player.Play(port, 0, 0, &error), 1);
-    for (size_t at = 0; at < stream.size(); at += 5000)
-        ASSERT_EQ(player.InputData(port, stream.data() + at, static_cast<int32_t>(std::min<size_t>(5000, stream.size() - at)),
-                                   0, &error), 1);
+    ASSERT_EQ(player.PlaySound(port, &error), 1);
+    ASSERT_EQ(player.SetVolume(port, 0xffff, &error), 1);
+    std::atomic<bool> fed{false};
+    std::thread feed([&] {
+        for (const auto& f : frames) {
+            int32_t e = 0;
+            player.InputData(port, stream.data() + f.first, static_cast<int32_t>(f.second), 0, &e);
+            if (stream[f.first + 4] != 0xF0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));   // the camera's picture pace
+        }
+        fed = true;
+    });
+    // A second into the stream, past the device's start.
+    EXPECT_TRUE(testmedia::waitFor([&] { return player.GetPlayedFrames(port, 0) >= 25; }));
+    const std::vector<int16_t> heard = testsupport::listenNow(sound, 300);
+    feed.join();
+    ASSERT_TRUE(fed);
+    ASSERT_FALSE(heard.empty()) << "the player wrote no sound";
+    EXPECT_NEAR(testsupport::toneLevel(heard, 1000), 0.125, 0.025);
+    EXPECT_LT(testsupport::toneLevel(heard, 700), 0.01);
+    EXPECT_EQ(player.StopSound(port, &error), 1);
     ASSERT_EQ(player.StopRecord(port, &error), 1);
-    EXPECT_TRUE(testmedia::waitFor([&] { return player.GetPlayedFrames(port, 0) >= 10; }));
+    player.Stop(port, &error);
     player.CloseStream(port, &error);
     player.ReleasePort(port, &error);
     std::ifstream in(record, std::ios::binary);
     const std::vector<uint8_t> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ParsedFrames fed;
+    ParsedFrames input;
     qxstream2::stream_parse parser;
-    parser.SetListener(&fed, 0);
+    parser.SetListener(&input, 0);
     parser.Feed(recorded.data(), recorded.size());
-    EXPECT_EQ(fed.audioInfos.size(), p.audioInfos.size());
-    EXPECT_EQ(fed.audio, p.audio);
+    EXPECT_EQ(input.audioInfos.size(), p.audioInfos.size());
+    EXPECT_EQ(input.audio, p.audio);
 }
 
 std::string LongMount()

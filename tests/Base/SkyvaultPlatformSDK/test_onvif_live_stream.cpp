@@ -258,13 +258,13 @@ TEST_F(LiveStream, FramesAndAudioReachTheListenerWithTheirDescriptions)
             const int64_t step = int64_t(u32(a.desc, 24)) - int64_t(u32(p.desc, 24));
             EXPECT_NEAR(double(step), p.payload.size() / 8.0, 1.0);
         }
-        orvane_test::AppendMulaw(a.payload.data(), a.payload.size(), &samples);
+        testsupport::appendMulaw(a.payload.data(), a.payload.size(), &samples);
     }
     // Skip the first half second (the encoder's start).
     samples.erase(samples.begin(), samples.begin() + 4000);
-    const orvane_test::Tone tone = orvane_test::ToneOf(samples, 8000);
-    EXPECT_NEAR(tone.hz, 1000.0, 10.0);
-    EXPECT_GT(tone.rms, 1000.0);
+    // ffmpeg's sine is an eighth of full scale; nothing of it sits at a neighbouring tone.
+    EXPECT_NEAR(testsupport::toneLevel(samples, 1000, 8000), 0.125, 0.02);
+    EXPECT_LT(testsupport::toneLevel(samples, 700, 8000), 0.01);
 }
 
 // A replay hands on its sound the same way, under the replay's stream index 100 and with the
