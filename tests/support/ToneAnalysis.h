@@ -84,6 +84,22 @@ inline double toneLevel(const std::vector<int16_t>& s, double frequency, int rat
     return 2.0 * std::sqrt(std::max(power, 0.0)) / weights;
 }
 
+// G.711 mu-law bytes as 16-bit linear samples, appended: what a camera's sound carries before
+// any player decodes it.
+inline int16_t mulawToLinear(uint8_t u)
+{
+    u = static_cast<uint8_t>(~u);
+    const int sign = u & 0x80, exponent = (u >> 4) & 7, mantissa = u & 15;
+    const int magnitude = (((mantissa << 3) + 0x84) << exponent) - 0x84;
+    return static_cast<int16_t>(sign ? -magnitude : magnitude);
+}
+
+inline void appendMulaw(const uint8_t* data, size_t length, std::vector<int16_t>* samples)
+{
+    for (size_t i = 0; i < length; ++i)
+        samples->push_back(mulawToLinear(data[i]));
+}
+
 // Root mean square as a fraction of full scale.
 inline double rmsLevel(const std::vector<int16_t>& s)
 {

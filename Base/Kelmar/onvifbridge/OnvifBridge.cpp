@@ -70,11 +70,21 @@ void OnYkMessage(int32_t type, int32_t login, const int32_t* values, int32_t byt
         dispatcher->DispatchMessage(report.kind, login, report.flags, report.length);
 }
 
-void OnYkStream(int32_t, int32_t, const uint8_t* data, int32_t length, intptr_t user)
+void OnYkStream(int32_t, int32_t kind, const uint8_t* data, int32_t length, intptr_t user)
 {
     auto* entry = reinterpret_cast<kelmar::LiveEntry*>(user);
     StreamAnalyzeRegistry* registry = g_registry.load();
     if (!g_router.load() || !registry || !entry || length <= 0)
+        return;
+    if (kind == YK_STREAM_AUDIO) {
+        if (static_cast<size_t>(length) != sizeof(Yk_AudioFrame))
+            return;
+        Yk_AudioFrame frame;
+        std::memcpy(&frame, data, sizeof frame);
+        registry->FeedAudio(entry->hostHandle, frame);
+        return;
+    }
+    if (kind != YK_STREAM_VIDEO)
         return;
     registry->Feed(entry->hostHandle, data, static_cast<size_t>(length));
 }

@@ -163,8 +163,8 @@ bool stream_build::Build(const qxav_frame_info& frame)
     Put32(header + 8, frame.sequence);
     Put32(header + 12, total);
     Put32(header + 16, time_ ? PackTime(frame.seconds) : 0);
-    header[20] = uint8_t(frame.microseconds);
-    header[21] = uint8_t(frame.microseconds >> 8);
+    header[20] = uint8_t(frame.stampMs);
+    header[21] = uint8_t(frame.stampMs >> 8);
     header[22] = uint8_t(ext);
     uint8_t sum = 0;
     for (int i = 0; i < 23; ++i)
@@ -186,6 +186,65 @@ bool stream_build::Build(const qxav_frame_info& frame)
     out.lengths[out.pieceCount++] = 8;
     if (listener_)
         listener_->OnBuiltVideo(out, user_);
+    return true;
+}
+
+uint8_t AudioCodecCode(uint8_t codec)
+{
+    static const uint8_t codes[] = {14, 14, 7, 8, 17, 12, 13, 15, 16, 26, 10};
+    return codec < sizeof codes ? codes[codec] : 14;
+}
+
+uint8_t AudioRateCode(uint8_t rate)
+{
+    static const uint8_t codes[] = {2, 1, 2, 3, 4, 5, 6, 6, 7, 8, 9};
+    return rate < sizeof codes ? codes[rate] : 2;
+}
+
+bool stream_build::BuildAudio(const qxav_frame_info& frame)
+{
+    if (frame.pieceCount >= 6) {
+        KLOG(kelmar::LOG_FATAL, "audio encode data error\n");
+        return false;
+    }
+    uint8_t header[28] = {};
+    uint64_t payload = 0;
+    for (uint32_t i = 0; i < frame.pieceCount; ++i)
+        payload += frame.lengths[i];
+    const uint32_t total = static_cast<uint32_t>(sizeof header + payload + 8);
+    std::memcpy(header, qxav_ ? "QXAV" : "DHAV", 4);
+    header[4] = 0xF0;
+    header[6] = channel_;
+    Put32(header + 8, frame.sequence);
+    Put32(header + 12, total);
+    Put32(header + 16, time_ ? PackTime(frame.seconds) : 0);
+    header[20] = uint8_t(frame.stampMs);
+    header[21] = uint8_t(frame.stampMs >> 8);
+    header[22] = 4;
+    uint8_t sum = 0;
+    for (int i = 0; i < 23; ++i)
+        sum = uint8_t(sum + header[i]);
+    header[23] = sum;
+    header[24] = 0x83;
+    header[25] = frame.audioChannels == 1 ? 2 : 1;
+    header[26] = AudioCodecCode(frame.codec);
+    header[27] = AudioRateCode(frame.frameType);
+    uint8_t trailer[8];
+    std::memcpy(trailer, qxav_ ? "qxav" : "dhav", 4);
+    Put32(trailer + 4, total);
+
+    qxav_frame_info out = frame;
+    out.pieceCount = 0;
+    out.pieces[out.pieceCount] = header;
+    out.lengths[out.pieceCount++] = sizeof header;
+    for (uint32_t i = 0; i < frame.pieceCount; ++i) {
+        out.pieces[out.pieceCount] = frame.pieces[i];
+        out.lengths[out.pieceCount++] = frame.lengths[i];
+    }
+    out.pieces[out.pieceCount] = trailer;
+    out.lengths[out.pieceCount++] = 8;
+    if (listener_)
+        listener_->OnBuiltAudio(out, user_);
     return true;
 }
 
@@ -255,7 +314,7 @@ void stream_parse::Deliver(const uint8_t* frame, uint32_t total)
     const uint32_t ext = frame[22];
     qxav_frame_info info;
     info.sequence = Get32(frame + 8);
-    info.microseconds = Get16(frame + 20);
+    info.stampMs = Get16(frame + 20);
     if (time_)
         info.seconds = UnpackTime(Get32(frame + 16));
     const uint8_t* items = frame + 24;

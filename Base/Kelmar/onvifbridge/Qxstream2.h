@@ -18,7 +18,9 @@ struct qxav_frame_info {
     uint16_t height = 0;
     uint32_t sequence = 0;
     int64_t seconds = 0;      // since 1970, UTC
-    uint32_t microseconds = 0;
+    // The frame's media time in ms, one clock for pictures and sound; its low 16 bits are the
+    // header's time stamp (bytes 20-21), which the players keep the sound to the picture by.
+    uint32_t stampMs = 0;
     uint32_t pieceCount = 0;
     const uint8_t* pieces[8] = {};
     uint32_t lengths[8] = {};
@@ -43,6 +45,9 @@ uint32_t PackTime(int64_t seconds);
 int64_t UnpackTime(uint32_t word);
 // CRC-32 (IEEE 802.3), chained: pass the previous value (0 to start).
 uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t length);
+// The audio extension's codec and sample-rate codes of a codec and sample-rate number.
+uint8_t AudioCodecCode(uint8_t codec);
+uint8_t AudioRateCode(uint8_t rate);
 
 class stream_build {
 public:
@@ -56,6 +61,10 @@ public:
     }
     // false (and a log line) for more than five payload pieces.
     bool Build(const qxav_frame_info& frame);
+    // An audio frame: codec is the stream's audio codec number (10 G.711 mu-law, 1 A-law, 4
+    // G.726, 9 AAC), frameType its sample-rate number (2 8000 Hz, 4 16000 Hz, 8 32000 Hz),
+    // audioChannels 1 for stereo. The listener's audio slot gets header, payload and trailer.
+    bool BuildAudio(const qxav_frame_info& frame);
 
 private:
     build_listener* listener_ = nullptr;

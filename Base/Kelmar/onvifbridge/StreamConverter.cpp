@@ -26,6 +26,11 @@ int32_t CDorvData::OnVideoFrame(int32_t hostHandle, const uint8_t* data, int32_t
     return 1;
 }
 
+int32_t CDorvData::OnAudioFrame(int32_t hostHandle, const uint8_t* data, int32_t length)
+{
+    return OnVideoFrame(hostHandle, data, length);
+}
+
 void CDorvData::Bind(int32_t hostHandle, kelmar::LiveEntry* entry)
 {
     std::lock_guard<std::mutex> guard(lock_);
@@ -133,7 +138,7 @@ void CStreamAnalyze::InputH265(const uint8_t* data, size_t length)
     info.height = uint16_t(height_);
     info.sequence = sequence_++;
     info.seconds = static_cast<int64_t>(clockUs_ / 1000000);
-    info.microseconds = static_cast<uint32_t>(clockUs_);
+    info.stampMs = static_cast<uint32_t>(clockUs_ / 1000);
     info.pieceCount = 1;
     info.pieces[0] = data;
     info.lengths[0] = static_cast<uint32_t>(length);
@@ -250,7 +255,7 @@ void CStreamAnalyze::Emit(const uint8_t* data, size_t length, bool key)
     info.height = uint16_t(height_);
     info.sequence = sequence_++;
     info.seconds = static_cast<int64_t>(clockUs_ / 1000000);
-    info.microseconds = static_cast<uint32_t>(clockUs_);
+    info.stampMs = static_cast<uint32_t>(clockUs_ / 1000);
     info.pieceCount = 1;
     info.pieces[0] = data;
     info.lengths[0] = static_cast<uint32_t>(length);
@@ -264,6 +269,38 @@ void CStreamAnalyze::OnBuiltVideo(const qxstream2::qxav_frame_info& frame, intpt
         return;
     for (uint32_t i = 0; i < frame.pieceCount; ++i) {
         while (router_->OnVideoFrame(hostHandle_, frame.pieces[i], static_cast<int32_t>(frame.lengths[i])) == 0) {
+        }
+    }
+}
+
+void CStreamAnalyze::InputAudio(const Yk_AudioFrame& frame)
+{
+    if (!frame.data || frame.length == 0)
+        return;
+    if (!audioStarted_) {
+        audioStarted_ = true;
+        firstAudioMs_ = frame.timestamp;
+    }
+    // Unsigned difference: the camera's 32-bit clock may wrap.
+    const uint64_t clockUs = uint64_t(frame.timestamp - firstAudioMs_) * 1000u;
+    qxstream2::qxav_frame_info info;
+    info.codec = frame.codec;
+    info.frameType = frame.rate;
+    info.frameRate = frame.size;
+    info.audioChannels = frame.stereo;
+    info.sequence = audioSequence_++;
+    info.seconds = static_cast<int64_t>(clockUs / 1000000u);
+    info.stampMs = static_cast<uint32_t>(clockUs / 1000);
+    info.pieceCount = 1;
+    info.pieces[0] = frame.data;
+    info.lengths[0] = frame.length;
+    builder_.BuildAudio(info);
+}
+
+void CStreamAnalyze::OnBuiltAudio(const qxstream2::qxav_frame_info& frame, intptr_t)
+{
+    for (uint32_t i = 0; i < frame.pieceCount; ++i) {
+        while (router_->OnAudioFrame(hostHandle_, frame.pieces[i], static_cast<int32_t>(frame.lengths[i])) == 0) {
         }
     }
 }
@@ -297,6 +334,23 @@ size_t StreamAnalyzeRegistry::Feed(int32_t hostHandle, const uint8_t* data, size
         a->release();
     }
     return length;
+}
+
+void StreamAnalyzeRegistry::FeedAudio(int32_t hostHandle, const Yk_AudioFrame& frame)
+{
+    CStreamAnalyze* a = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        auto it = analyzers_.find(hostHandle);
+        if (it != analyzers_.end()) {
+            a = it->second;
+            a->add_ref();
+        }
+    }
+    if (a) {
+        a->InputAudio(frame);
+        a->release();
+    }
 }
 
 int32_t StreamAnalyzeRegistry::Remove(int32_t hostHandle)

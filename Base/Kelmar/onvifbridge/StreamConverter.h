@@ -7,6 +7,7 @@
 #include "Kx_IAddRefAble.h"
 #include "PlusCallBack.h"
 #include "Qxstream2.h"
+#include "Yk_SDK.h"
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,8 @@ public:
     explicit CDorvData(kelmar::PlusCallBack* dispatcher) : dispatcher_(dispatcher) {}
     // Always 1.
     int32_t OnVideoFrame(int32_t hostHandle, const uint8_t* data, int32_t length);
+    // One piece of an audio frame, delivered as the video pieces are; always 1.
+    int32_t OnAudioFrame(int32_t hostHandle, const uint8_t* data, int32_t length);
     // A null entry erases the binding.
     void Bind(int32_t hostHandle, kelmar::LiveEntry* entry);
 
@@ -39,7 +42,11 @@ public:
 
     // One delivery of the stream callback.
     void Input(const uint8_t* data, size_t length);
+    // One audio frame of the stream: wrapped at once, stamped on a clock that starts at the
+    // stream's first audio frame and follows the camera's audio time stamps.
+    void InputAudio(const Yk_AudioFrame& frame);
     void OnBuiltVideo(const qxstream2::qxav_frame_info& frame, intptr_t user) override;
+    void OnBuiltAudio(const qxstream2::qxav_frame_info& frame, intptr_t user) override;
     // Access units dropped for outgrowing the cap since the start.
     uint64_t DroppedFrames() const { return dropped_; }
     // Bytes the pending access unit holds.
@@ -80,6 +87,9 @@ private:
     uint32_t height_ = 0;
     bool h265_ = false;
     uint8_t codec_ = 0;
+    uint32_t audioSequence_ = 0;
+    bool audioStarted_ = false;
+    uint32_t firstAudioMs_ = 0;
 };
 
 class StreamAnalyzeRegistry {
@@ -89,6 +99,7 @@ public:
     // -1 when a converter for the handle exists (it stays), else 0.
     int32_t Create(int32_t hostHandle);
     size_t Feed(int32_t hostHandle, const uint8_t* data, size_t length);
+    void FeedAudio(int32_t hostHandle, const Yk_AudioFrame& frame);
     int32_t Remove(int32_t hostHandle);
     void Clear();
     bool Has(int32_t hostHandle);

@@ -132,29 +132,30 @@ bool parse_url(const char* text, url_parts& out)
     const char* p = s.c_str();
     const char* end_all = p + s.size();
 
-    auto refuse = [&](const char* what) {
-        log_printf("parse_url: %s too long in \"%s\"\n", what, url_for_log(s.c_str()).c_str());
+    auto refuse = [&](const char* what, size_t cap) {
+        log_printf("parse_url: %s too long (at most %u characters) in \"%s\"\n", what, static_cast<unsigned>(cap - 1),
+                   url_for_log(s.c_str()).c_str());
         std::memset(&out, 0, sizeof out);
         return false;
     };
 
     if (const char* sep = std::strstr(p, "://")) {
-        if (!copy_part(out.scheme, sizeof out.scheme, p, sep)) return refuse("scheme");
+        if (!copy_part(out.scheme, sizeof out.scheme, p, sep)) return refuse("scheme", sizeof out.scheme);
         p = sep + 3;
     }
     const char* slash = std::strchr(p, '/');
     const char* auth_end = slash ? slash : end_all;
-    if (slash && !copy_part(out.path, sizeof out.path, slash, end_all)) return refuse("path");
+    if (slash && !copy_part(out.path, sizeof out.path, slash, end_all)) return refuse("path", sizeof out.path);
 
     const char* host_begin = p;
     const char* at = static_cast<const char*>(std::memchr(p, '@', static_cast<size_t>(auth_end - p)));
     if (at) {
         const char* colon = static_cast<const char*>(std::memchr(p, ':', static_cast<size_t>(at - p)));
         if (!colon) {
-            if (!copy_part(out.user, sizeof out.user, p, at)) return refuse("user");
+            if (!copy_part(out.user, sizeof out.user, p, at)) return refuse("user", sizeof out.user);
         } else {
-            if (!copy_part(out.user, sizeof out.user, p, colon)) return refuse("user");
-            if (!copy_part(out.password, sizeof out.password, colon + 1, at)) return refuse("password");
+            if (!copy_part(out.user, sizeof out.user, p, colon)) return refuse("user", sizeof out.user);
+            if (!copy_part(out.password, sizeof out.password, colon + 1, at)) return refuse("password", sizeof out.password);
         }
         host_begin = at + 1;
     }
@@ -163,9 +164,9 @@ bool parse_url(const char* text, url_parts& out)
     for (const char* q = host_begin; q < auth_end; ++q)
         if (*q == ':') { ++colons; last_colon = q; }
     if (colons == 0 || colons == 5 || colons == 7) {
-        if (!copy_part(out.host, sizeof out.host, host_begin, auth_end)) return refuse("host");
+        if (!copy_part(out.host, sizeof out.host, host_begin, auth_end)) return refuse("host", sizeof out.host);
     } else {
-        if (!copy_part(out.host, sizeof out.host, host_begin, last_colon)) return refuse("host");
+        if (!copy_part(out.host, sizeof out.host, host_begin, last_colon)) return refuse("host", sizeof out.host);
         out.port = static_cast<int32_t>(std::strtol(last_colon + 1, nullptr, 10));
     }
     return true;
@@ -173,25 +174,24 @@ bool parse_url(const char* text, url_parts& out)
 
 void build_url(const url_parts& in, pstring& out)
 {
-    char buffer[256] = {0};
+    // Every field of the record is bounded, so the whole text always fits.
+    char buffer[sizeof in.scheme + 3 + sizeof in.user + 1 + sizeof in.password + 1 + sizeof in.host + 16 +
+                sizeof in.path] = {0};
     size_t len = 0;
-    auto put = [&](const char* part) {
-        const size_t n = std::strlen(part);
-        if (len >= 255) return;
-        const size_t take = n < 255 - len ? n : 255 - len;
-        std::memcpy(buffer + len, part, take);
-        len += take;
-        buffer[len] = '\0';
+    auto put = [&](const char* part, size_t cap) {
+        const size_t n = strnlen(part, cap);
+        std::memcpy(buffer + len, part, n);
+        len += n;
     };
-    if (in.scheme[0]) { put(in.scheme); put("://"); }
-    if (in.user[0]) { put(in.user); put(":"); put(in.password); put("@"); }
-    put(in.host);
+    if (in.scheme[0]) { put(in.scheme, sizeof in.scheme); put("://", 3); }
+    if (in.user[0]) { put(in.user, sizeof in.user); put(":", 1); put(in.password, sizeof in.password); put("@", 1); }
+    put(in.host, sizeof in.host);
     if (in.port) {
         char port[16];
         std::snprintf(port, sizeof port, ":%d", in.port);
-        put(port);
+        put(port, sizeof port);
     }
-    if (in.path[0]) put(in.path);
+    if (in.path[0]) put(in.path, sizeof in.path);
     out.assign(buffer, len);
 }
 

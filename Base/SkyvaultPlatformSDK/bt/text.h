@@ -25,18 +25,24 @@ bool is_plain_name(const char* text);
 // IPv4 text to the wire-order value (first number in the lowest byte).
 uint32_t ip_text_to_int(const char* text);
 
+// The longest path (with its query) a URL may carry. Cameras put long profile tokens and
+// signed queries into their stream addresses, so the bound sits well above what they send.
+constexpr size_t kUrlPathMax = 2048;
+
 struct url_parts {
     char scheme[16];
     char user[32];
     char password[32];
     char host[64];
     int32_t port;
-    char path[128];
+    char path[kUrlPathMax + 1];
 };
 
 // Parses a URL into its fixed record. A part longer than its field is refused (false, logged
-// without user information) rather than cut, so a long host can never become another host.
+// without user information) rather than cut, so a long host can never become another host
+// and a long path never loses its tail.
 bool parse_url(const char* text, url_parts& out);
+// The whole URL of a record; no part is cut.
 void build_url(const url_parts& in, pstring& out);
 // The URL with any user information removed, for logs.
 pstring url_for_log(const char* text);

@@ -321,7 +321,9 @@ void COnvifMedia::on_state_change(int32_t old_status, int32_t new_status, int32_
         if (error != 0 && facade && stream < 100)
             facade->stop_stream(channel_, stream);
         start_event_.signal();
-    } else if (old_status == 2 && facade && stream < 100) {
+    } else if (old_status == 2 && new_status != 1 && facade && stream < 100) {
+        // A playing stream that drops is stopped for good. One that goes back to connecting
+        // restarts by itself on its device's new profile, and stays.
         facade->stop_stream(channel_, stream);
     }
 }
@@ -357,7 +359,31 @@ void COnvifMedia::on_data(const uint8_t* data, uint32_t length)
         std::printf("media=%d, _flux.get_flux()=%dk\n", id_, static_cast<int>(rate / 1024));
     }
     if (callback)
-        callback(id_, 0, data, static_cast<int32_t>(length), user);
+        callback(id_, YK_STREAM_VIDEO, data, static_cast<int32_t>(length), user);
+}
+
+void COnvifMedia::on_audio(const onvif_sdk::frame_desc& frame)
+{
+    Yk_StreamCallback callback;
+    intptr_t user;
+    {
+        std::lock_guard<std::mutex> g(state_lock_);
+        flux_.add(frame.length[0]);
+        callback = stream_ < 100 ? live_callback_ : playback_callback_;
+        user = stream_ < 100 ? live_user_ : playback_user_;
+    }
+    if (!callback)
+        return;
+    Yk_AudioFrame audio{};
+    audio.codec = frame.codec;
+    audio.rate = frame.kind;
+    audio.size = frame.rate;
+    audio.stereo = frame.channels;
+    audio.sequence = frame.sequence;
+    audio.timestamp = frame.timestamp;
+    audio.length = frame.length[0];
+    audio.data = frame.data[0];
+    callback(id_, YK_STREAM_AUDIO, reinterpret_cast<const uint8_t*>(&audio), static_cast<int32_t>(sizeof audio), user);
 }
 
 // ---- device adapter ----
@@ -570,6 +596,15 @@ void IDeviceBase::dispatch_media_data(int32_t channel, int32_t stream_index, con
         m->on_data(data, length);
 }
 
+void IDeviceBase::dispatch_media_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc& frame)
+{
+    KxRef<COnvifMedia> m(stream_index == 100 ? find(playback_, playback_lock_, channel, false)
+                                             : find(live_, live_lock_, channel, false),
+                         false);
+    if (m && m->get_play_state(nullptr) == 1)
+        m->on_audio(frame);
+}
+
 // ---- routing ----
 
 COnvifListen* COnvifListen::instance()
@@ -616,6 +651,15 @@ void COnvifListen::on_data(int32_t channel, int32_t stream_index, const onvif_sd
     KxRef<IDeviceBase> device(device_of(user), false);
     if (!device || !frame)
         return;
-    for (int32_t i = 0; i < frame->count && i < onvif_sdk::frame_desc::kMaxPieces; ++i)
+    for (uint32_t i = 0; i < frame->count && i < static_cast<uint32_t>(onvif_sdk::frame_desc::kMaxPieces); ++i)
         device->dispatch_media_data(channel, stream_index, frame->data[i], frame->length[i]);
+}
+
+void COnvifListen::on_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc* frame, intptr_t,
+                            intptr_t user)
+{
+    KxRef<IDeviceBase> device(device_of(user), false);
+    if (!device || !frame || frame->count == 0)
+        return;
+    device->dispatch_media_audio(channel, stream_index, *frame);
 }

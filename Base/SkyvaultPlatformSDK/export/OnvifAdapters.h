@@ -94,6 +94,8 @@ public:
     int32_t get_play_state(int32_t* error);
     void on_state_change(int32_t old_status, int32_t new_status, int32_t error, intptr_t user);
     void on_data(const uint8_t* data, uint32_t length);
+    // One audio frame, handed on as a Yk_AudioFrame with kind YK_STREAM_AUDIO.
+    void on_audio(const onvif_sdk::frame_desc& frame);
 
 private:
     IDeviceBase* owner_;
@@ -147,6 +149,7 @@ public:
     void dispatch_playback_state(int32_t channel, int32_t old_status, int32_t new_status, int32_t error,
                                  intptr_t user);
     void dispatch_media_data(int32_t channel, int32_t stream_index, const uint8_t* data, uint32_t length);
+    void dispatch_media_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc& frame);
 
 private:
     COnvifMedia* find(std::map<int32_t, COnvifMedia*>& map, std::mutex& lock, int32_t channel, bool remove);
@@ -178,4 +181,6 @@ public:
                                   intptr_t user) override;
     void on_data(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc* frame, intptr_t stream_value,
                  intptr_t user) override;
+    void on_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc* frame, intptr_t stream_value,
+                  intptr_t user) override;
 };

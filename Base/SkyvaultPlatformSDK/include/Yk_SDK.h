@@ -32,8 +32,24 @@ typedef void (*Yk_StateCallback)(int32_t login, const char* host, int32_t port, 
 /* states: int32[128], bytes = 512 */
 typedef void (*Yk_MessageCallback)(int32_t type, int32_t login, const int32_t* states, int32_t bytes,
                                    const char* host, int32_t port, intptr_t user);
-/* One raw video frame; data valid only during the call. */
-typedef void (*Yk_StreamCallback)(int32_t play, int32_t zero, const uint8_t* data, int32_t length, intptr_t user);
+/* One raw frame; data valid only during the call. kind YK_STREAM_VIDEO: data is the video
+ * frame's bytes. kind YK_STREAM_AUDIO: data points to one Yk_AudioFrame and length is its size. */
+typedef void (*Yk_StreamCallback)(int32_t play, int32_t kind, const uint8_t* data, int32_t length, intptr_t user);
+
+#define YK_STREAM_VIDEO 0
+#define YK_STREAM_AUDIO 1
+
+/* One audio frame of a stream, as the camera sent it. */
+typedef struct Yk_AudioFrame {
+    uint8_t codec;        /* 10 G.711 mu-law, 1 G.711 A-law, 4 G.726, 9 AAC, 0 unknown */
+    uint8_t rate;         /* sample-rate code: 2 8000 Hz (and unknown rates), 4 16000 Hz, 8 32000 Hz */
+    uint8_t size;         /* sample-size code: 1 for 4- or 8-bit samples, else 2 */
+    uint8_t stereo;       /* 1 for two channels */
+    uint32_t sequence;    /* counts the stream's audio frames from 0 */
+    uint32_t timestamp;   /* ms, from the RTP clock */
+    uint32_t length;
+    const uint8_t* data;
+} Yk_AudioFrame;
 
 typedef struct Yk_SearchRecord {
     int32_t onvif;        /* 1 for an ONVIF device-service result */

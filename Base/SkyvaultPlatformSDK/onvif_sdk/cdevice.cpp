@@ -215,6 +215,8 @@ int32_t cdevice::get_abilities(uint64_t& mask) const
         auto it = snapshots_.find(0);
         if (it != snapshots_.end())
             it->second->add_abilities(mask);
+        if (stream_children_)
+            stream_children_->for_each_stream([&](clive_stream& s) { s.add_abilities(mask); });
     }
     return 0;
 }
@@ -445,6 +447,9 @@ void cdevice::login_job(cdevice* self)
             self->get_snapshot(channel);
         for (csnapshot* snapshot : self->snapshot_children(count))
             snapshot->on_login();
+        std::lock_guard<std::recursive_mutex> guard(self->lock_);
+        if (self->stream_children_)
+            self->stream_children_->for_each_stream([](clive_stream& s) { s.on_login(); });
     }
     {
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
@@ -487,6 +492,10 @@ void cdevice::keepalive_job(cdevice* self)
         self->alarm_->on_profiles_changed();
         for (csnapshot* snapshot : self->snapshot_children(self->channel_count()))
             snapshot->on_profiles_changed();
+        // Streams playing an old profile start again on the new one.
+        std::lock_guard<std::recursive_mutex> guard(self->lock_);
+        if (self->stream_children_)
+            self->stream_children_->for_each_stream([](clive_stream& s) { s.on_profiles_changed(); });
     }
 }
 

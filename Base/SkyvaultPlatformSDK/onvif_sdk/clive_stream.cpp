@@ -15,6 +15,35 @@ std::string profile_for(const cdevice& device, int32_t channel, int32_t stream)
     return device.profile_token(channel, stream);
 }
 
+uint8_t audio_codec_code(int32_t payload_type, uint8_t fallback)
+{
+    switch (payload_type) {
+    case 0: return 10;     // G.711 mu-law
+    case 8: return 1;      // G.711 A-law
+    case 2: return 4;      // G.726
+    case 1001: return 9;   // AAC
+    default: return fallback;
+    }
+}
+
+uint8_t audio_rate_code(uint32_t clock_rate)
+{
+    switch (clock_rate) {
+    case 16000: return 4;
+    case 32000: return 8;
+    default: return 2;     // 8000 Hz and anything unknown
+    }
+}
+
+uint8_t audio_size_code(uint32_t sample_bits) { return sample_bits == 4 || sample_bits == 8 ? 1 : 2; }
+
+uint8_t video_codec_code(int32_t payload_type)
+{
+    if (payload_type == 26) return 1;     // JPEG
+    if (payload_type == 1003) return 4;   // H.265
+    return 0;                             // H.264 and anything else
+}
+
 namespace {
 bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
 
@@ -81,16 +110,16 @@ int32_t clive_stream::start()
         state_.store(1);
         const int32_t device_status = device_.get_status();
         if (device_status != 1 && device_status != 2)
-            enter(0, device_.error());
+            enter(0, device_.error(), __LINE__);
         else if (uri_.empty())
             post_address_job();
         else
-            enter(2, -1);
+            enter(2, -1, __LINE__);
         report();
         return 0;
     }
-    token_ = profile_for(device_, channel_, stream_);
-    enter(1, 2);
+    reload_profile();
+    enter(1, 2, __LINE__);
     return 0;
 }
 
@@ -104,7 +133,7 @@ void clive_stream::stop()
         range_start_ = range_end_ = 0;
         uri_.clear();
     }
-    enter(0, 0);
+    enter(0, 0, __LINE__);
 }
 
 void clive_stream::set_range(int64_t start, int64_t end)
@@ -132,14 +161,45 @@ bool clive_stream::has_profile() const
 
 int32_t clive_stream::refresh()
 {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!wanted_.load() || health_.load() == 0)
+        return 1;
+    // The media service is asked on a worker: the caller (the export layer, the interface)
+    // never waits for the device's answer.
+    auto* task = new address_task;
+    task->generation = generation_;
+    task->init([](void* self, qrm_res::async_task* t) {
+                   static_cast<clive_stream*>(self)->run_key_frame_job(static_cast<address_task*>(t)->generation);
+               },
+               this, inner(), 0);
+    const bool posted = qrm_res::resource::instance()->post(task);
+    task->release();
+    return posted ? 0 : 1;
+}
+
+void clive_stream::run_key_frame_job(uint32_t generation)
+{
     std::string token;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (!wanted_.load() || health_.load() == 0)
-            return 1;
+        if (generation != generation_ || !wanted_.load() || health_.load() == 0)
+            return;
         token = token_;
     }
-    return device_.media_ops().SetSynchronizationPoint(token.c_str());
+    device_.media_ops().SetSynchronizationPoint(token.c_str());
+}
+
+void clive_stream::reload_profile()
+{
+    profile_info profile;
+    if (!device_.get_profile(channel_, stream_, profile)) {
+        token_.clear();
+        audio_fallback_.store(1);
+        return;
+    }
+    token_ = profile.profile_token;
+    const int32_t codec = profile.audio_encoder.codec;
+    audio_fallback_.store(codec == 4 || codec == 9 ? codec : 1);
 }
 
 bool clive_stream::can_start() const
@@ -147,10 +207,12 @@ bool clive_stream::can_start() const
     return wanted_.load() && device_.get_status() != 0 && device_.state() == 3 && channel_ < device_.channel_count();
 }
 
-void clive_stream::enter(int32_t state, int32_t code)
+void clive_stream::enter(int32_t state, int32_t code, int32_t site)
 {
-    if (code != -1)
+    if (code != -1) {
         last_code_ = code;
+        last_site_ = site;
+    }
     switch (state) {
     case 0:
         enter_idle(code);
@@ -174,7 +236,7 @@ void clive_stream::enter_idle(int32_t code)
     const std::string where = uri_.empty() ? device_.address() : std::string(bt::url_for_log(uri_.c_str()).c_str());
     bt::log_printf(previous == 3 ? "realplay disconnect:ip=%s err=%d line=%d\n"
                                  : "realplay connect failed:ip=%s err=%d line=%d\n",
-                   where.c_str(), last_code_, 0);
+                   where.c_str(), last_code_, last_site_);
     ++generation_;
     if (session_) {
         session_->set_listener(nullptr, 0, nullptr);
@@ -198,18 +260,18 @@ void clive_stream::enter_fetch()
     state_.store(1);
     const int32_t device_status = device_.get_status();
     if (device_status != 1 && device_status != 2) {
-        enter(0, device_.error());
+        enter(0, device_.error(), __LINE__);
         return;
     }
-    token_ = profile_for(device_, channel_, stream_);
+    reload_profile();
     if (token_.empty()) {
-        enter(0, device_status == 1 ? 2 : 11);
+        enter(0, device_status == 1 ? 2 : 11, __LINE__);
         return;
     }
     if (uri_.empty())
         post_address_job();
     else
-        enter(2, -1);
+        enter(2, -1, __LINE__);
 }
 
 void clive_stream::enter_connect()
@@ -233,6 +295,8 @@ void clive_stream::enter_connect()
 
 void clive_stream::report()
 {
+    if (quiet_)
+        return;
     const int32_t now = public_status(wanted_.load(), device_, state_.load(), health_.load());
     if (now == reported_status_)
         return;
@@ -274,7 +338,7 @@ void clive_stream::post_address_job()
                },
                this, inner(), 0);
     if (!qrm_res::resource::instance()->post(task))
-        enter(0, 13);
+        enter(0, 13, __LINE__);
     task->release();
 }
 
@@ -310,11 +374,11 @@ void clive_stream::run_address_job(uint32_t generation)
         if (rc == 0) {
             uri_ = uri;
             start_offset_ = offset < 0 ? 0 : offset;
-            enter(2, -1);
+            enter(2, -1, __LINE__);
             return;
         }
         failures = failure_count_.load();
-        enter(0, rc);
+        enter(0, rc, __LINE__);
     }
     tell_device(failures, rc);
 }
@@ -336,7 +400,7 @@ void clive_stream::on_device_state(bool online)
         return;   // a playback is not restarted when its device comes back
     if (wanted_.load() && state_.load() == 0) {
         failure_count_.store(0);
-        enter(1, 2);
+        enter(1, 2, __LINE__);
     }
 }
 
@@ -345,7 +409,7 @@ void clive_stream::on_device_logout()
     std::lock_guard<std::recursive_mutex> guard(lock_);
     uri_.clear();
     if (state_.load() != 0)
-        enter(0, device_.error());
+        enter(0, device_.error(), __LINE__);
 }
 
 void clive_stream::on_connect(int32_t result, intptr_t user_value)
@@ -367,7 +431,7 @@ void clive_stream::on_connect(int32_t result, intptr_t user_value)
             return;
         }
         failures = failure_count_.load();
-        enter(0, result);
+        enter(0, result, __LINE__);
     }
     tell_device(failures, result);
 }
@@ -382,7 +446,7 @@ void clive_stream::on_disconnect(int32_t code, intptr_t user_value)
             return;
         was_playing = state_.load() == 3;
         failures = failure_count_.load();
-        enter(0, code);
+        enter(0, code, __LINE__);
     }
     if (was_playing)
         tell_device(failures, code);
@@ -419,16 +483,71 @@ void clive_stream::on_video_frame(media::video_frame_info* info, const uint8_t* 
     if (announced)
         deliver_reports();
     frame_desc frame;
+    frame.codec = video_codec_code(info->payload_type);
+    frame.kind = info->non_key ? 1 : 0;
+    frame.width = static_cast<uint16_t>(info->width);
+    frame.height = static_cast<uint16_t>(info->height);
+    frame.sequence = video_sequence_.fetch_add(1);
+    frame.timestamp = info->timestamp;
     frame.count = 1;
     frame.data[0] = data;
     frame.length[0] = static_cast<uint32_t>(length);
-    frame.codec = info->payload_type == 1003 ? 4 : 0;
-    frame.key = info->non_key ? 0 : 1;
-    frame.width = info->width;
-    frame.height = info->height;
-    frame.timestamp = info->timestamp;
     if (owner_)
-        owner_->on_stream_frame(channel_, stream_, frame);
+        owner_->on_stream_frame(channel_, stream_, frame, is_playback() ? 0 : stream_value_.load());
+}
+
+void clive_stream::on_audio_frame(media::audio_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
+{
+    // Audio never moves the health: a stream plays once its pictures come.
+    if (!wanted_.load() || static_cast<uint32_t>(user_value) != generation_.load())
+        return;
+    frame_desc frame;
+    // A replay has no profile to fall back on.
+    frame.codec = audio_codec_code(info->payload_type, is_playback() ? 0 : static_cast<uint8_t>(audio_fallback_.load()));
+    frame.kind = audio_rate_code(info->clock_rate);
+    frame.rate = audio_size_code(info->sample_bits);
+    frame.channels = info->channels == 2 ? 1 : 0;
+    frame.width = static_cast<uint16_t>(info->g726_rate);
+    frame.sequence = audio_sequence_.fetch_add(1);
+    frame.timestamp = info->timestamp;
+    frame.count = 1;
+    frame.data[0] = data;
+    frame.length[0] = static_cast<uint32_t>(length);
+    if (owner_)
+        owner_->on_stream_audio(channel_, stream_, frame, is_playback() ? 0 : stream_value_.load());
+}
+
+void clive_stream::on_login()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (is_playback())
+        return;
+    reload_profile();
+    on_device_state(true);
+}
+
+void clive_stream::on_profiles_changed()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (is_playback())
+        return;
+    reload_profile();
+    uri_.clear();
+    if (!wanted_.load())
+        return;
+    // One report for the whole restart: the owner sees a playing stream go back to
+    // "connecting", not a failure followed by a new start.
+    quiet_ = true;
+    enter(0, 0, __LINE__);
+    enter(1, 2, __LINE__);
+    quiet_ = false;
+    report();
+}
+
+void clive_stream::add_abilities(uint64_t& mask) const
+{
+    if (!is_playback())
+        mask |= 1;
 }
 
 void clive_stream::health_watch()
@@ -441,7 +560,7 @@ void clive_stream::health_watch()
             return;
         const uint32_t silence = bt::get_tick() - session_->last_media();
         if (fast == 0 && (health_.load() == 2 || health_.load() == 3) && silence > kStallMs) {
-            enter(0, 4);
+            enter(0, 4, __LINE__);
             stopped_fast = true;
         } else if (health_.load() == 2 && silence > kStallMs) {
             health_.store(3);
@@ -453,7 +572,7 @@ void clive_stream::health_watch()
             report();
         }
         if (!stopped_fast && health_.load() == 3 && silence > kGiveUpMs)
-            enter(0, 1);
+            enter(0, 1, __LINE__);
     }
     if (stopped_fast)
         tell_device(0, 4);
@@ -470,7 +589,7 @@ void clive_stream::on_timer(int32_t id, intptr_t)
     case kRetryTimer: {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         if (state_.load() == 0 && can_start())
-            enter(1, -1);
+            enter(1, -1, __LINE__);
         break;
     }
     case kReportTimer: {

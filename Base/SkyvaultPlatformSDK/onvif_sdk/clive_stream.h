@@ -1,9 +1,10 @@
 #pragma once
 // One live stream of one channel of an ONVIF device: it asks the device for the stream address
 // of the channel's n-th media profile on a task-pool worker, opens an RTSP session on it and
-// hands every video frame to its owner. With stream number kPlayback it is the channel's
-// playback instead: the address comes from the Replay service for the wanted span, and PLAY
-// asks for the offset of the wanted start within the recording.
+// hands every video and audio frame to its owner; when the device's keep-alive finds new
+// profiles, a wanted live stream starts again on its new one. With stream number kPlayback
+// it is the channel's playback instead: the address comes from the Replay service for the
+// wanted span, and PLAY asks for the offset of the wanted start within the recording.
 //
 // Inner state (under the device's lock): 0 idle, 1 fetching the address, 2 connecting,
 // 3 playing; health 0 none, 1 connected and waiting for media, 2 media flowing, 3 stalled.
@@ -12,6 +13,7 @@
 // again by itself (at once for the first two failures, then every 10 s) and tells the device,
 // which goes offline when every stream it is asked for fails; a playback never retries.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -26,25 +28,55 @@ namespace onvif_sdk {
 class cdevice;
 class timer_relay;
 
-// The frame description handed to a device listener: the pieces of one frame, in order.
+// The description of one frame handed to a device listener, built on the stack for each
+// call. The fixed part is laid out as the listeners read it (little-endian); the data
+// pieces follow at the next pointer boundary, so on a 64-bit build they sit 4 bytes later
+// and the record is 136 bytes instead of 104.
 struct frame_desc {
-    static constexpr int kMaxPieces = 4;
-    int32_t count = 0;
+    static constexpr int kMaxPieces = 8;
+    uint8_t codec = 0;        // video: 1 JPEG, 0 H.264, 4 H.265; audio: see audio_codec_code; picture: 1
+    uint8_t kind = 0;         // video: 0 key frame, 1 other; audio: sample-rate code; picture: 3
+    uint8_t rate = 0;         // video: frame rate (packed frames); audio: sample-size code; picture: 1
+    uint8_t channels = 0;     // audio: 1 for two channels, else 0
+    uint16_t width = 0;       // video and picture: width; audio: the description's G.726 rate
+    uint16_t height = 0;
+    uint32_t sequence = 0;    // video or audio sequence number; a snapshot's attempt number
+    uint8_t unused_12[4] = {};
+    int64_t absolute_time = 0;
+    uint32_t timestamp = 0;   // ms, from the session; a picture's delivery tick
+    uint8_t unused_28[4] = {};
+    uint32_t count = 0;       // data pieces: 1 for raw frames and pictures
     const uint8_t* data[kMaxPieces] = {};
     uint32_t length[kMaxPieces] = {};
-    int32_t codec = 0;          // 0 H.264, 4 H.265 (rtsp payload name mapped)
-    int32_t key = 0;
-    uint32_t width = 0, height = 0;
-    uint32_t timestamp = 0;     // ms
-    uint32_t sequence = 0;      // a snapshot's attempt number
 };
+static_assert(offsetof(frame_desc, codec) == 0 && offsetof(frame_desc, kind) == 1 && offsetof(frame_desc, rate) == 2 &&
+                  offsetof(frame_desc, channels) == 3 && offsetof(frame_desc, width) == 4 &&
+                  offsetof(frame_desc, height) == 6 && offsetof(frame_desc, sequence) == 8 &&
+                  offsetof(frame_desc, absolute_time) == 16 && offsetof(frame_desc, timestamp) == 24 &&
+                  offsetof(frame_desc, count) == 32,
+              "frame_desc: fixed part");
+static_assert(offsetof(frame_desc, data) == (sizeof(void*) == 4 ? 36 : 40) &&
+                  offsetof(frame_desc, length) == offsetof(frame_desc, data) + 8 * sizeof(void*) &&
+                  sizeof(frame_desc) == (sizeof(void*) == 4 ? 104 : 136),
+              "frame_desc: data pieces");
+
+// The frame description's codes of an audio frame: the payload type (0 G.711 mu-law, 8
+// G.711 A-law, 2 G.726, the identifier 1001 AAC) or, for any other, the fallback code.
+uint8_t audio_codec_code(int32_t payload_type, uint8_t fallback);
+uint8_t audio_rate_code(uint32_t clock_rate);
+uint8_t audio_size_code(uint32_t sample_bits);
+// A video frame's codec code from the session's codec identifier.
+uint8_t video_codec_code(int32_t payload_type);
 
 class stream_owner {
 public:
     virtual ~stream_owner() = default;
     virtual void on_stream_state(int32_t channel, int32_t stream, int32_t old_status, int32_t new_status,
                                  int32_t error) = 0;
-    virtual void on_stream_frame(int32_t channel, int32_t stream, const frame_desc& frame) = 0;
+    // A raw video frame or a snapshot picture, with the stream value set for the stream.
+    virtual void on_stream_frame(int32_t channel, int32_t stream, const frame_desc& frame, int32_t stream_value) = 0;
+    // A raw audio frame.
+    virtual void on_stream_audio(int32_t, int32_t, const frame_desc&, int32_t) {}
 };
 
 // The media profile token of (channel, stream) by the device's channel table; empty when
@@ -82,8 +114,12 @@ public:
     int32_t error() const;
     bool wanted() const { return wanted_.load(); }
     bool has_profile() const;
-    // Asks the device for a key frame; 0 posted, 1 not wanted or not connected.
+    // Asks the device for a key frame on a task-pool worker; 0 posted, 1 not wanted or not
+    // connected (or the pool refused the job).
     int32_t refresh();
+    // The value handed to the listener with every frame (0 until set; a playback keeps 0).
+    void set_stream_value(int32_t value) { stream_value_.store(value); }
+    int32_t stream_value() const { return stream_value_.load(); }
 
     int32_t channel() const { return channel_; }
     int32_t stream() const { return stream_; }
@@ -92,22 +128,27 @@ public:
     int32_t state() const { return state_.load(); }
     int32_t failure_count() const { return failure_count_.load(); }
 
-    // Notices of the device (under the device's lock): it went online or offline, or its
-    // login was given up.
+    // Notices of the device (under the device's lock): it logged in, went online or offline,
+    // its login was given up, or its keep-alive found other profiles.
+    void on_login();
     void on_device_state(bool online);
     void on_device_logout();
+    void on_profiles_changed();
+    // A live stream adds the live-video bit (bit 0); a playback adds nothing.
+    void add_abilities(uint64_t& mask) const;
 
     void last_release() override { stop(); }
 
     void on_connect(int32_t result, intptr_t user_value) override;
     void on_disconnect(int32_t code, intptr_t user_value) override;
     void on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value) override;
-    void on_audio_frame(media::audio_frame_info*, const uint8_t*, size_t, intptr_t) override {}
+    void on_audio_frame(media::audio_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value) override;
     void on_timer(int32_t id, intptr_t user_value) override;
 
 private:
-    // Enters an inner state under the device's lock; code -1 keeps the last code.
-    void enter(int32_t state, int32_t code);
+    // Enters an inner state under the device's lock; code -1 keeps the last code. The site
+    // names the check that asked for it (its line), logged with the code.
+    void enter(int32_t state, int32_t code, int32_t site);
     void enter_idle(int32_t code);
     void enter_fetch();
     void enter_connect();
@@ -121,6 +162,11 @@ private:
     void run_address_job(uint32_t generation);
     void health_watch();
     void tell_device(int32_t failure_count, int32_t code);
+    void run_key_frame_job(uint32_t generation);
+    // The channel's profile for this stream index; the token is emptied when there is none.
+    void reload_profile();
+    // The profile's audio encoder code for payload types the table does not name.
+    uint8_t profile_audio_code() const;
 
     cdevice& device_;
     stream_owner* owner_;
@@ -133,9 +179,16 @@ private:
     std::atomic<int32_t> health_{0};
     std::atomic<int32_t> failure_count_{0};
     int32_t last_code_ = -1;
+    int32_t last_site_ = 0;
+    std::atomic<int32_t> stream_value_{0};
+    std::atomic<uint32_t> video_sequence_{0};
+    std::atomic<uint32_t> audio_sequence_{0};
+    std::atomic<int32_t> audio_fallback_{1};   // of the profile last loaded
+    // While set, the entries of a profile restart report once, at its end.
+    bool quiet_ = false;
     int32_t health_code_ = 0;
     int32_t reported_status_ = 0;
-    uint32_t generation_ = 0;       // each session and address job gets its own; stale results are dropped
+    std::atomic<uint32_t> generation_{0};   // each session and address job gets its own; stale results are dropped
     media::media_session* session_ = nullptr;
     std::string uri_;
     std::string token_;

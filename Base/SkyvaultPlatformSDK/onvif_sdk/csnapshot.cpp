@@ -316,17 +316,18 @@ void csnapshot::finish(int32_t code, int32_t site, bool deliver_picture)
         return;
     frame_desc frame;
     frame.codec = 1;
-    frame.key = 1;
+    frame.kind = 3;
+    frame.rate = 1;
     frame.timestamp = bt::get_tick();
     frame.sequence = attempt;
     if (good) {
-        frame.width = width;
-        frame.height = height;
+        frame.width = static_cast<uint16_t>(width);
+        frame.height = static_cast<uint16_t>(height);
         frame.count = 1;
         frame.data[0] = picture.data();
         frame.length[0] = static_cast<uint32_t>(picture.size());
     }
-    owner->on_stream_frame(channel_, kStream, frame);
+    owner->on_stream_frame(channel_, kStream, frame, stream_value_.load());
 }
 
 void csnapshot::report_status(int32_t old_status, int32_t new_status, int32_t error)

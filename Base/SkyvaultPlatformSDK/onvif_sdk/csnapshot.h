@@ -8,6 +8,7 @@
 //
 // Public surface for the facade: take, busy, supported, status. The device object drives
 // on_login, on_state, on_logout, on_profiles_changed, on_periodic and add_abilities.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -40,6 +41,8 @@ public:
     // 4 the device is not logged in, 11 no usable snapshot address, else 0 (a request while
     // an attempt runs is taken by that attempt).
     int32_t take();
+    // The value handed to the listener with every picture (0 until set).
+    void set_stream_value(int32_t value) { stream_value_.store(value); }
     bool busy() const;
     bool supported() const;
     // 2 while an attempt runs or after a delivered picture, 3 after a failed attempt, else 0.
@@ -67,6 +70,7 @@ public:
     static bool picture_size(const uint8_t* bytes, size_t length, uint32_t& width, uint32_t& height);
 
 private:
+    std::atomic<int32_t> stream_value_{0};
     class relay;
     enum : int32_t { idle = 0, connecting = 1, requested = 2 };
 

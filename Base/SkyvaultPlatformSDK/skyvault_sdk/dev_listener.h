@@ -16,9 +16,13 @@ public:
                                           int32_t error, intptr_t user) = 0;
     virtual void on_playback_state_change(int32_t channel, int32_t old_status, int32_t new_status, int32_t error,
                                           intptr_t user) = 0;
-    // stream index: 0..4 live, 2 snapshot, 100 playback.
+    // Raw video frames and snapshot pictures; stream index: 0..4 live, 2 snapshot, 100
+    // playback. The stream value is the one set for the channel (0 until then, and for a
+    // playback).
     virtual void on_data(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc* frame,
                          intptr_t stream_value, intptr_t user) = 0;
+    // Raw audio frames of live and playback streams, with the same arguments.
+    virtual void on_audio(int32_t, int32_t, const onvif_sdk::frame_desc*, intptr_t, intptr_t) {}
 };
 
 // The PTZ request of the export layer.

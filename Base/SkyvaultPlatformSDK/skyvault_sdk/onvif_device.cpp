@@ -141,6 +141,20 @@ int32_t onvif_device::refresh_stream(int32_t channel, int32_t stream)
     return s ? s->refresh() : 1;
 }
 
+int32_t onvif_device::set_stream_value(int32_t channel, int32_t value)
+{
+    if (channel < 0 || channel >= kChannels)
+        return 1;
+    for (int32_t stream = 0; stream < kStreams; ++stream) {
+        bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, true));
+        if (s)
+            s->set_stream_value(value);
+    }
+    if (onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel))
+        snapshot->set_stream_value(value);
+    return 0;
+}
+
 uint32_t onvif_device::get_channel_event_bits(int32_t channel)
 {
     if (channel < 0 || channel >= kChannels)
@@ -359,7 +373,8 @@ void onvif_device::for_each_stream(const std::function<void(onvif_sdk::clive_str
         if (s) visit(*s);
 }
 
-void onvif_device::on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame)
+void onvif_device::on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
+                                   int32_t stream_value)
 {
     dev_listener* listener;
     intptr_t user;
@@ -369,7 +384,21 @@ void onvif_device::on_stream_frame(int32_t channel, int32_t stream, const onvif_
         user = user_;
     }
     if (listener)
-        listener->on_data(channel, stream, &frame, 0, user);
+        listener->on_data(channel, stream, &frame, stream_value, user);
+}
+
+void onvif_device::on_stream_audio(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
+                                   int32_t stream_value)
+{
+    dev_listener* listener;
+    intptr_t user;
+    {
+        std::lock_guard<std::mutex> guard(listener_lock_);
+        listener = listener_;
+        user = user_;
+    }
+    if (listener)
+        listener->on_audio(channel, stream, &frame, stream_value, user);
 }
 
 }  // namespace skyvault_sdk

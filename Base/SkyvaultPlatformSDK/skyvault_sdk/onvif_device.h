@@ -53,6 +53,9 @@ public:
     void stop_stream(int32_t channel, int32_t stream);
     int32_t get_stream_status(int32_t channel, int32_t stream);
     int32_t refresh_stream(int32_t channel, int32_t stream);
+    // The value handed with every frame of the channel's five live streams and its snapshot
+    // (made when missing); 1 out of range.
+    int32_t set_stream_value(int32_t channel, int32_t value);
 
     // bit 0 video loss, bit 1 tamper, bit 2 motion.
     uint32_t get_channel_event_bits(int32_t channel);
@@ -98,7 +101,10 @@ public:
         return bt::ref_ptr<onvif_sdk::clive_stream>(live(channel, stream, false));
     }
     void for_each_stream(const std::function<void(onvif_sdk::clive_stream&)>& visit) override;
-    void on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame) override;
+    void on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
+                         int32_t stream_value) override;
+    void on_stream_audio(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
+                         int32_t stream_value) override;
 
 private:
     onvif_sdk::clive_stream* live(int32_t channel, int32_t stream, bool create);

@@ -41,10 +41,31 @@ struct Built : qxstream2::build_listener {
 struct Parsed : qxstream2::parse_listener {
     std::vector<qxav_frame_info> infos;
     std::vector<std::vector<uint8_t>> payloads;
+    std::vector<qxav_frame_info> audioInfos;
+    std::vector<std::vector<uint8_t>> audioPayloads;
     void OnParsedVideo(const qxav_frame_info& f, const uint8_t*, intptr_t) override
     {
         infos.push_back(f);
         payloads.emplace_back(f.pieces[0], f.pieces[0] + f.lengths[0]);
+    }
+    void OnParsedAudio(const qxav_frame_info& f, const uint8_t*, intptr_t) override
+    {
+        audioInfos.push_back(f);
+        audioPayloads.emplace_back(f.pieces[0], f.pieces[0] + f.lengths[0]);
+    }
+};
+
+struct BuiltAudio : qxstream2::build_listener {
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<uint32_t> pieceCounts;
+    void OnBuiltVideo(const qxav_frame_info&, intptr_t) override { ADD_FAILURE() << "audio built as video"; }
+    void OnBuiltAudio(const qxav_frame_info& f, intptr_t) override
+    {
+        std::vector<uint8_t> all;
+        for (uint32_t i = 0; i < f.pieceCount; ++i)
+            all.insert(all.end(), f.pieces[i], f.pieces[i] + f.lengths[i]);
+        frames.push_back(all);
+        pieceCounts.push_back(f.pieceCount);
     }
 };
 
@@ -114,6 +135,78 @@ TEST(Qxstream2, HeaderLayoutTable)
     six.pieceCount = 6;
     EXPECT_FALSE(b.Build(six));
     EXPECT_TRUE(built.frames.empty());
+}
+
+// An audio frame of n bytes: 28-byte header, kind 0xF0, the 0x83 block with the channel count,
+// codec code and sample-rate code, the payload as given, and the trailer; n + 36 in all.
+TEST(Qxstream2, AudioFramesAreWrappedWithTheAudioBlock)
+{
+    const struct {
+        uint8_t codec, rate, stereo;
+        uint8_t codecCode, rateCode, channels;
+    } rows[] = {
+        {10, 2, 0, 10, 2, 1},   // G.711 mu-law, 8000 Hz, mono
+        {1, 4, 1, 14, 4, 2},    // G.711 A-law, 16000 Hz, stereo
+        {4, 8, 0, 17, 7, 1},    // G.726, 32000 Hz
+        {9, 2, 0, 26, 2, 1},    // AAC
+        {200, 77, 0, 14, 2, 1}, // unknown numbers
+    };
+    const std::vector<uint8_t> payload = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(int(r.codec));
+        BuiltAudio built;
+        qxstream2::stream_build b;
+        b.SetListener(&built, 0);
+        b.SetOptions(true, 3, false, true);
+        qxav_frame_info f;
+        f.codec = r.codec;
+        f.frameType = r.rate;
+        f.audioChannels = r.stereo;
+        f.sequence = 0x01020304;
+        f.seconds = 1;
+        f.stampMs = 0x00012345;
+        f.pieceCount = 1;
+        f.pieces[0] = payload.data();
+        f.lengths[0] = static_cast<uint32_t>(payload.size());
+        ASSERT_TRUE(b.BuildAudio(f));
+        ASSERT_EQ(built.frames.size(), 1u);
+        EXPECT_EQ(built.pieceCounts[0], 3u);   // header, payload, trailer
+        const std::vector<uint8_t>& x = built.frames[0];
+        ASSERT_EQ(x.size(), payload.size() + 36);
+        EXPECT_EQ(std::string(x.begin(), x.begin() + 4), "QXAV");
+        EXPECT_EQ(x[4], 0xF0);
+        EXPECT_EQ(x[5], 0);
+        EXPECT_EQ(x[6], 3);
+        EXPECT_EQ(Word(x, 8), 0x01020304u);
+        EXPECT_EQ(Word(x, 12), payload.size() + 36);
+        EXPECT_EQ(Word(x, 16), qxstream2::PackTime(1));
+        EXPECT_EQ(x[20], 0x45);
+        EXPECT_EQ(x[21], 0x23);
+        EXPECT_EQ(x[22], 4);
+        uint8_t sum = 0;
+        for (int i = 0; i < 23; ++i) sum = uint8_t(sum + x[i]);
+        EXPECT_EQ(x[23], sum);
+        EXPECT_EQ(x[24], 0x83);
+        EXPECT_EQ(x[25], r.channels);
+        EXPECT_EQ(x[26], r.codecCode);
+        EXPECT_EQ(x[27], r.rateCode);
+        EXPECT_EQ(std::vector<uint8_t>(x.begin() + 28, x.end() - 8), payload);
+        EXPECT_EQ(std::string(x.end() - 8, x.end() - 4), "qxav");
+        EXPECT_EQ(Word(x, x.size() - 4), payload.size() + 36);
+
+        // The parser reads it back as audio with the payload whole.
+        Parsed parsed;
+        qxstream2::stream_parse p;
+        p.SetListener(&parsed, 0);
+        std::vector<uint8_t> stream = x;
+        stream.insert(stream.end(), x.begin(), x.end());   // a second frame closes the first
+        p.Feed(stream.data(), stream.size());
+        ASSERT_GE(parsed.audioInfos.size(), 1u);
+        EXPECT_TRUE(parsed.infos.empty());
+        EXPECT_EQ(parsed.audioPayloads[0], payload);
+        EXPECT_EQ(parsed.audioInfos[0].sequence, 0x01020304u);
+        EXPECT_EQ(parsed.audioInfos[0].audioChannels, r.stereo ? 1 : 0);
+    }
 }
 
 TEST(Qxstream2, ChecksumItemEqualsZlibCrcOverThePieces)
@@ -356,7 +449,7 @@ TEST_P(ConverterX264, In1080pRandomChunksBecomesQxavFramesThatDecodeToTheSource)
     ASSERT_GT(frames.size(), 5u);
     for (size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].sequence, i);
-        EXPECT_EQ(frames[i].microseconds, static_cast<uint32_t>(i * 40000) & 0xFFFF);
+        EXPECT_EQ(frames[i].stampMs, static_cast<uint32_t>(i * 40) & 0xFFFF);
     }
     EXPECT_EQ(frames[0].frameType, 0);
     EXPECT_EQ(frames[0].width, 1920);   // the compact size item 240 x 135
@@ -574,6 +667,49 @@ TEST_F(Converter, NothingBeforeTheFirstParameterSetNorAfterRemove)
     // After a stop, deliveries for the handle are dropped.
     registry->Remove(77);
     registry->Feed(77, p.data(), p.size());
+    EXPECT_TRUE(Host::Bytes().empty());
+}
+
+// Audio frames are wrapped as they come, before any picture: sequence from 0 and a clock
+// that starts at the first frame and follows the camera's stamps (in ms, its 32-bit clock
+// wrapping on the way); nothing reaches the host after Remove.
+TEST_F(Converter, AudioFramesAreWrappedAtOnceWithTheirOwnSequenceAndClock)
+{
+    const std::vector<uint8_t> samples(160, 0xFF);
+    const uint32_t stamps[] = {0xFFFFFFF0u, 0x00000004u, 0x00000018u};
+    for (uint32_t stamp : stamps) {
+        Yk_AudioFrame a{};
+        a.codec = 10;
+        a.rate = 2;
+        a.size = 2;
+        a.sequence = 999;   // the SDK's own count; the converter keeps its own from 0
+        a.timestamp = stamp;
+        a.length = static_cast<uint32_t>(samples.size());
+        a.data = samples.data();
+        registry->FeedAudio(77, a);
+    }
+    std::vector<uint8_t> stream = Host::Bytes();
+    ASSERT_EQ(stream.size(), 3 * (samples.size() + 36));
+    for (uint32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const size_t at = i * (samples.size() + 36);
+        const std::vector<uint8_t> f(stream.begin() + static_cast<long>(at),
+                                     stream.begin() + static_cast<long>(at + samples.size() + 36));
+        EXPECT_EQ(f[4], 0xF0);
+        EXPECT_EQ(Word(f, 8), i);
+        const uint32_t ms = stamps[i] - stamps[0];
+        EXPECT_EQ(f[20] | (f[21] << 8), ms & 0xFFFF);
+        EXPECT_EQ(f[26], 10);
+        EXPECT_EQ(f[27], 2);
+        EXPECT_EQ(std::vector<uint8_t>(f.begin() + 28, f.end() - 8), samples);
+    }
+    registry->Remove(77);
+    Host::Bytes().clear();
+    Yk_AudioFrame a{};
+    a.codec = 10;
+    a.length = static_cast<uint32_t>(samples.size());
+    a.data = samples.data();
+    registry->FeedAudio(77, a);
     EXPECT_TRUE(Host::Bytes().empty());
 }
 

@@ -7,6 +7,9 @@
 #include "KelmarPlugin.h"
 #include "Qxstream2.h"
 #include "TestClock.h"
+#include "plugin_host.h"
+#include "wait_for.h"
+#include "ToneAnalysis.h"
 #include "support/onvif_device_peer.h"
 #include "support/peer_process.h"
 
@@ -18,6 +21,9 @@
 #include <cstring>
 #include <set>
 #include <fstream>
+#include <atomic>
+#include <thread>
+#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -108,10 +114,17 @@ void OnAlarmData(int, int, const void*, int, void*) {}
 struct ParsedFrames : qxstream2::parse_listener {
     std::vector<qxstream2::qxav_frame_info> infos;
     std::vector<uint8_t> payloads;
+    std::vector<qxstream2::qxav_frame_info> audioInfos;
+    std::vector<uint8_t> audio;
     void OnParsedVideo(const qxstream2::qxav_frame_info& f, const uint8_t*, intptr_t) override
     {
         infos.push_back(f);
         payloads.insert(payloads.end(), f.pieces[0], f.pieces[0] + f.lengths[0]);
+    }
+    void OnParsedAudio(const qxstream2::qxav_frame_info& f, const uint8_t*, intptr_t) override
+    {
+        audioInfos.push_back(f);
+        audio.insert(audio.end(), f.pieces[0], f.pieces[0] + f.lengths[0]);
     }
 };
 
@@ -124,6 +137,10 @@ protected:
         ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 3 "
                                   "-c:v libx264 -g 10 -bf 0 -b:v 3M -minrate 3M -maxrate 3M -bufsize 200k "
                                   "-pix_fmt yuv420p " + sample).c_str()));
+        toneSample = dir->Path() + "/tone.mkv";
+        ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi "
+                                  "-i sine=frequency=1000:sample_rate=8000 -t 20 -c:v libx264 -preset ultrafast -g 25 "
+                                  "-bf 0 -pix_fmt yuv420p -c:a aac -b:a 64k " + toneSample).c_str()));
         alarmPort = FreePort();
         ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(alarmPort).c_str(), 1);
     }
@@ -160,6 +177,7 @@ protected:
 
     static std::unique_ptr<TempDir> dir;
     static std::string sample;
+    static std::string toneSample;
     static int alarmPort;
     IDatarelay* relay = nullptr;
     Received received;
@@ -167,6 +185,7 @@ protected:
 
 std::unique_ptr<TempDir> OnvifHostTest::dir;
 std::string OnvifHostTest::sample;
+std::string OnvifHostTest::toneSample;
 int OnvifHostTest::alarmPort = 0;
 
 TEST_F(OnvifHostTest, LiveFramesThroughTheHostDecodeToTheServedPictures)
@@ -222,6 +241,144 @@ TEST_F(OnvifHostTest, LiveFramesThroughTheHostDecodeToTheServedPictures)
 
     EXPECT_EQ(0, relay->LogoutDevice(login, &error));
 }
+
+struct ToneCase {
+    const char* name;
+    std::string mount;   // the stream address's path on the server
+};
+
+class OnvifHostTone : public OnvifHostTest, public ::testing::WithParamInterface<ToneCase> {};
+
+// A camera sending H.264 with a 1 kHz G.711 mu-law tone: the host gets qxav audio frames
+// (codec mu-law, 8 kHz, mono) between the pictures, numbered from 0, and their payload is the
+// tone. A stream address whose path is 200
+// characters long plays the same.
+TEST_P(OnvifHostTone, TheToneComesThroughTheSdkAndThePlugin)
+{
+    const ToneCase& c = GetParam();
+    peer_process server({"rtsp_server.py", "--video", toneSample, "--audio", "pcmu", "--mount", c.mount});
+    ASSERT_TRUE(server.ok());
+    onvif_device_peer camera(
+        {"--stream-base", "rtsp://127.0.0.1:" + std::to_string(server.port()) + c.mount + "?profile="});
+    ASSERT_TRUE(camera.ok());
+    const int login = Login(camera.port(), "secret");
+    ASSERT_GT(login, 0);
+    RealplayParam param;
+    std::memset(&param, 0, sizeof param);
+    int error = 0;
+    const int play = relay->StartRealPlay(login, param, &error);
+    ASSERT_GE(play, 1) << error;
+    auto parse = [&](ParsedFrames* p) {
+        qxstream2::stream_parse parser;
+        parser.SetListener(p, 0);
+        parser.Feed(received.live[play].data(), received.live[play].size());
+    };
+    // Three seconds of tone and the pictures beside it.
+    EXPECT_TRUE(received.recorder.WaitFor(
+        [&] {
+            ParsedFrames p;
+            parse(&p);
+            return p.audio.size() >= 24000 && p.infos.size() >= 25;
+        },
+        60000));
+    EXPECT_EQ(0, relay->StopRealpaly(play, &error));
+    ParsedFrames p;
+    {
+        std::lock_guard<std::mutex> guard(received.recorder.Mutex());
+        parse(&p);
+    }
+    ASSERT_GE(p.audioInfos.size(), 2u);
+    ASSERT_FALSE(p.infos.empty());
+    EXPECT_EQ(p.infos[0].frameType, 0);
+    for (size_t i = 0; i < p.audioInfos.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p.audioInfos[i].codec, 10) << "G.711 mu-law";
+        EXPECT_EQ(p.audioInfos[i].frameType, 2) << "8000 Hz";
+        EXPECT_EQ(p.audioInfos[i].audioChannels, 0) << "mono";
+        EXPECT_EQ(p.audioInfos[i].sequence, i);
+    }
+    std::vector<int16_t> samples;
+    testsupport::appendMulaw(p.audio.data(), p.audio.size(), &samples);
+    samples.erase(samples.begin(), samples.begin() + 4000);   // the encoder's start
+    // ffmpeg's sine is an eighth of full scale; nothing of it sits at a neighbouring tone.
+    EXPECT_NEAR(testsupport::toneLevel(samples, 1000, 8000), 0.125, 0.02);
+    EXPECT_LT(testsupport::toneLevel(samples, 700, 8000), 0.01);
+    EXPECT_EQ(0, relay->LogoutDevice(login, &error));
+
+    // The stream, sound and pictures together, into the player plug-in as the host feeds it,
+    // at the camera's pace: every audio frame reaches the player's input (its recording keeps
+    // the stream as fed), the pictures play, and the tone is heard at full volume.
+    std::vector<uint8_t> stream;
+    {
+        std::lock_guard<std::mutex> guard(received.recorder.Mutex());
+        stream = received.live[play];
+    }
+    std::vector<std::pair<size_t, size_t>> frames;   // offset and length of each qxav frame
+    for (size_t at = 0; at + 24 <= stream.size();) {
+        const size_t total = stream[at + 12] | (stream[at + 13] << 8) | (stream[at + 14] << 16) |
+                             (size_t(stream[at + 15]) << 24);
+        ASSERT_EQ(std::string(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at) + 4), "QXAV");
+        if (at + total > stream.size()) break;
+        frames.emplace_back(at, total);
+        at += total;
+    }
+    const std::string sound = dir->Path() + "/sound.raw";
+    testsupport::useDiskAudio(sound);
+    PlaySdk player;
+    ASSERT_EQ(player.load("qxplayer"), "");
+    int32_t port = -1;
+    ASSERT_EQ(player.GetFreePort(&port, &error), 1);
+    ASSERT_EQ(player.OpenStream(port, 1 << 20, 6, &error), 1);
+    const std::string record = dir->Path() + "/" + c.name + ".qxav";
+    ASSERT_EQ(player.StartRecord(port, record.c_str(), 0, &error), 1);
+    ASSERT_EQ(player.Play(port, 0, 0, &error), 1);
+    ASSERT_EQ(player.PlaySound(port, &error), 1);
+    ASSERT_EQ(player.SetVolume(port, 0xffff, &error), 1);
+    std::atomic<bool> fed{false};
+    std::thread feed([&] {
+        for (const auto& f : frames) {
+            int32_t e = 0;
+            player.InputData(port, stream.data() + f.first, static_cast<int32_t>(f.second), 0, &e);
+            if (stream[f.first + 4] != 0xF0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));   // the camera's picture pace
+        }
+        fed = true;
+    });
+    // A second into the stream, past the device's start.
+    EXPECT_TRUE(testmedia::waitFor([&] { return player.GetPlayedFrames(port, 0) >= 25; }));
+    const std::vector<int16_t> heard = testsupport::listenNow(sound, 300);
+    feed.join();
+    ASSERT_TRUE(fed);
+    ASSERT_FALSE(heard.empty()) << "the player wrote no sound";
+    EXPECT_NEAR(testsupport::toneLevel(heard, 1000), 0.125, 0.025);
+    EXPECT_LT(testsupport::toneLevel(heard, 700), 0.01);
+    EXPECT_EQ(player.StopSound(port, &error), 1);
+    ASSERT_EQ(player.StopRecord(port, &error), 1);
+    player.Stop(port, &error);
+    player.CloseStream(port, &error);
+    player.ReleasePort(port, &error);
+    std::ifstream in(record, std::ios::binary);
+    const std::vector<uint8_t> recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ParsedFrames input;
+    qxstream2::stream_parse parser;
+    parser.SetListener(&input, 0);
+    parser.Feed(recorded.data(), recorded.size());
+    EXPECT_EQ(input.audioInfos.size(), p.audioInfos.size());
+    EXPECT_EQ(input.audio, p.audio);
+}
+
+std::string LongMount()
+{
+    std::string mount = "/";
+    while (mount.size() < 200)
+        mount += "token-" + std::to_string(mount.size()) + "/";
+    mount.resize(199);
+    return mount + "x";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, OnvifHostTone,
+                         ::testing::Values(ToneCase{"short_path", "/stream"}, ToneCase{"path_of_200", LongMount()}),
+                         [](const ::testing::TestParamInfo<ToneCase>& i) { return std::string(i.param.name); });
 
 // The host's Uninit ends the plug-in, and with it every thread the SDK started: none is left
 // calling into the freed plug-in or using the network and TLS libraries while the process ends.

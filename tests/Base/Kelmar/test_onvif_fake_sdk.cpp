@@ -190,7 +190,7 @@ TEST_F(FakeSdkHost, X264In1080pChunksReachTheHostAsQxavFramesThatDecodeToTheSour
         ASSERT_EQ(p.infos.size() + 1, pictures);
         for (size_t i = 0; i < p.infos.size(); ++i) {
             EXPECT_EQ(p.infos[i].sequence, i);
-            EXPECT_EQ(p.infos[i].microseconds, static_cast<uint32_t>(i * 40000) & 0xFFFF);
+            EXPECT_EQ(p.infos[i].stampMs, static_cast<uint32_t>(i * 40) & 0xFFFF);
         }
         // The key frames carry the compact size item: 1920 / 8 and 1080 / 8.
         ASSERT_EQ(p.infos[0].frameType, 0);

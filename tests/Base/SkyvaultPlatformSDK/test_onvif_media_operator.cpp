@@ -3,6 +3,8 @@
 // addresses on the login host, and refused calls.
 #include <gtest/gtest.h>
 
+#include "bt/text.h"
+
 #include <string>
 
 #include "onvif_sdk/device_operator.h"
@@ -107,10 +109,10 @@ TEST(OnvifMediaOperator, StreamAndSnapshotAddressesTakeTheLoginHost)
 TEST(OnvifMediaOperator, AnAddressThatCannotTakeTheLoginHostIsRefused)
 {
     const std::string long_host = "rtsp://" + std::string(70, 'a') + ".example:554/stream";
-    const std::string long_path = "rtsp://10.9.8.7:554/" + std::string(200, 'p');
+    const std::string too_long_path = "rtsp://10.9.8.7:554/" + std::string(bt::kUrlPathMax, 'p');
     const struct { const char* name; std::string stream; std::string snapshot; } cases[] = {
         {"a long host", long_host, "http://" + std::string(70, 'a') + ".example/snap/%s.jpg"},
-        {"a long path", long_path, "http://10.9.8.7/" + std::string(200, 'p') + "/%s.jpg"},
+        {"a path past the bound", too_long_path, "http://10.9.8.7/" + std::string(bt::kUrlPathMax, 'p') + "/%s.jpg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +123,19 @@ TEST(OnvifMediaOperator, AnAddressThatCannotTakeTheLoginHostIsRefused)
         EXPECT_EQ(f.media.GetSnapshotUri("Profile_1", uri), result_failed);
         EXPECT_EQ(uri, "kept");
     }
+}
+
+// Cameras with long profile tokens send long paths: a 200-character path takes the login
+// host and is kept whole.
+TEST(OnvifMediaOperator, ALongPathTakesTheLoginHostAndStaysWhole)
+{
+    const std::string path = "/" + std::string(199, 'p');
+    media_fixture f({"--stream-base", "rtsp://10.9.8.7:554" + path, "--snapshot-uri", "http://10.9.8.7" + path + "/%s.jpg"});
+    std::string uri;
+    ASSERT_EQ(f.media.GetStreamUri("Profile_1", uri), result_ok);
+    EXPECT_EQ(uri, "rtsp://127.0.0.1:554" + path + "/Profile_1");
+    ASSERT_EQ(f.media.GetSnapshotUri("Profile_1", uri), result_ok);
+    EXPECT_EQ(uri, "http://127.0.0.1" + path + "/Profile_1.jpg");
 }
 
 TEST(OnvifMediaOperator, RefusedCallsLeaveTheOutputAlone)

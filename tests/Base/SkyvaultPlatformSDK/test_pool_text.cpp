@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <list>
+#include <string>
 #include <thread>
 
 #include "bt/byte_buffer.h"
@@ -201,6 +202,45 @@ TEST(Url, BuildGivesBackTheText)
     std::strcpy(bare.path, "/a");
     bt::build_url(bare, s);
     EXPECT_EQ(s, "10.1.1.1:80/a");
+}
+
+// Stream addresses of cameras with long profile tokens: the path is kept whole up to its
+// bound and built back whole; one character more is refused with the bound named.
+TEST(Url, LongPathsAreKeptWholeUpToTheirBound)
+{
+    struct row { size_t path_length; bool ok; };
+    const row rows[] = {{200, true}, {1024, true}, {bt::kUrlPathMax, true}, {bt::kUrlPathMax + 1, false}};
+    EXPECT_GE(bt::kUrlPathMax, 1024u);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path_length);
+        std::string path = "/";
+        for (size_t i = 1; i < r.path_length; ++i)
+            path += static_cast<char>('a' + i % 26);
+        const std::string text = "rtsp://admin:pw@192.168.1.64:554" + path;
+        bt::url_parts u;
+        testing::internal::CaptureStdout();
+        const bool ok = bt::parse_url(text.c_str(), u);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ok, r.ok);
+        if (r.ok) {
+            EXPECT_EQ(std::string(u.path), path);
+            EXPECT_STREQ(u.host, "192.168.1.64");
+            bt::pstring built;
+            bt::build_url(u, built);
+            EXPECT_EQ(std::string(built.c_str(), built.size()), text);
+        } else {
+            EXPECT_STREQ(u.path, "");
+            EXPECT_STREQ(u.host, "");
+            EXPECT_NE(log.find("path too long (at most " + std::to_string(bt::kUrlPathMax) + " characters)"),
+                      std::string::npos) << log;
+            EXPECT_EQ(log.find(":pw@"), std::string::npos);
+        }
+    }
+    // The host keeps its own, short bound whatever the path.
+    bt::url_parts u;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(bt::parse_url(("rtsp://" + std::string(64, 'h') + "/short").c_str(), u));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("host too long (at most 63 characters)"), std::string::npos);
 }
 
 TEST(TimeZone, Table)

@@ -111,6 +111,41 @@ struct frames_sink {
     }
 };
 
+// Video frames and audio frames of one stream, as a Yk caller sees them.
+struct av_sink {
+    struct audio {
+        Yk_AudioFrame frame;
+        std::vector<uint8_t> payload;
+    };
+    std::mutex m;
+    std::condition_variable cv;
+    size_t video = 0;
+    std::vector<audio> audios;
+    int bad = 0;   // deliveries of an unknown kind or a wrong audio record size
+    static void callback(int32_t, int32_t kind, const uint8_t* data, int32_t length, intptr_t user)
+    {
+        auto* self = reinterpret_cast<av_sink*>(user);
+        std::lock_guard<std::mutex> g(self->m);
+        if (kind == YK_STREAM_VIDEO && length > 0) {
+            ++self->video;
+        } else if (kind == YK_STREAM_AUDIO && length == static_cast<int32_t>(sizeof(Yk_AudioFrame))) {
+            audio a;
+            std::memcpy(&a.frame, data, sizeof a.frame);
+            a.payload.assign(a.frame.data, a.frame.data + a.frame.length);
+            if (self->audios.size() < 1000) self->audios.push_back(std::move(a));
+        } else {
+            ++self->bad;
+        }
+        self->cv.notify_all();
+    }
+    template <class P>
+    bool wait(P pred)
+    {
+        std::unique_lock<std::mutex> g(m);
+        return cv.wait_for(g, std::chrono::seconds(60), pred);
+    }
+};
+
 struct alarm_sink {
     struct message {
         int32_t type;
@@ -237,6 +272,58 @@ TEST_F(YkExports, LiveFramesDecodeToTheServedPicturesAndTheSdkStartsAgain)
     const int32_t again = login(camera, out);
     EXPECT_GT(again, 0);
     EXPECT_EQ(Yk_SDK_Logout(again), 0);
+}
+
+// A camera with G.711 sound: the stream callback gets its audio frames as Yk_AudioFrame records
+// beside the pictures. When the camera comes back from a reconfiguration under new profile
+// tokens, the keep-alive finds them and the stream goes on with the new profile: the stream
+// adapter keeps a stream that restarts by itself.
+TEST_F(YkExports, AudioFramesComeBesideThePicturesAndTheStreamFollowsANewProfile)
+{
+    const std::string file = media().path + "/tone.mkv";
+    ASSERT_EQ(std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=160x120:rate=25 -f lavfi "
+                           "-i sine=frequency=1000:sample_rate=8000 -t 60 -c:v libx264 -preset ultrafast -g 25 -bf 0 "
+                           "-pix_fmt yuv420p -c:a aac -b:a 64k " + file).c_str()), 0);
+    peer_process server({"rtsp_server.py", "--video", file, "--audio", "pcmu"});
+    ASSERT_TRUE(server.ok());
+    onvif_device_peer camera({"--stream-base", "rtsp://127.0.0.1:" + std::to_string(server.port()) + "/stream?profile="});
+    ASSERT_TRUE(camera.ok());
+    int32_t out[2] = {-1, -1};
+    const int32_t handle = login(camera, out);
+    ASSERT_GT(handle, 0);
+    av_sink sink;
+    const int32_t play = Yk_SDK_RealPlay(handle, 0, &av_sink::callback, reinterpret_cast<intptr_t>(&sink), 1);
+    ASSERT_GT(play, 0);
+    const std::string token = camera.wait_for("GetStreamUri").fields.at("ProfileToken");
+    ASSERT_TRUE(sink.wait([&] { return sink.video >= 25 && sink.audios.size() >= 10; }));
+    {
+        std::lock_guard<std::mutex> g(sink.m);
+        EXPECT_EQ(sink.bad, 0);
+        for (size_t i = 0; i < sink.audios.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Yk_AudioFrame& a = sink.audios[i].frame;
+            EXPECT_EQ(a.codec, 10);
+            EXPECT_EQ(a.rate, 2);
+            EXPECT_EQ(a.size, 2);
+            EXPECT_EQ(a.stereo, 0);
+            // Counted by the stream from its start; the adapter passes frames on once it plays.
+            EXPECT_EQ(a.sequence, sink.audios[0].frame.sequence + i);
+            EXPECT_EQ(a.length, sink.audios[i].payload.size());
+            if (i > 0)
+                EXPECT_NEAR(double(a.timestamp - sink.audios[i - 1].frame.timestamp),
+                            sink.audios[i - 1].payload.size() / 8.0, 1.0);
+        }
+    }
+    camera.command("retoken b");
+    EXPECT_EQ(camera.wait_for("GetStreamUri").fields.at("ProfileToken"), token + "b");
+    size_t video;
+    {
+        std::lock_guard<std::mutex> g(sink.m);
+        video = sink.video;
+    }
+    EXPECT_TRUE(sink.wait([&] { return sink.video >= video + 25; })) << "the stream did not go on";
+    EXPECT_EQ(Yk_SDK_StopRealPlay(play), 0);
+    EXPECT_EQ(Yk_SDK_Logout(handle), 0);
 }
 
 TEST_F(YkExports, ResultCodeTable)

@@ -401,7 +401,7 @@ class Device:
         h264 = ("<tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"
                 if enc == "H264" else "")
         mode = "<tt:BitrateMode>VBR</tt:BitrateMode>" if enc == "H264" else ""
-        return ('<trt:Profiles token="Profile_%d" fixed="true"><tt:Name>p%d</tt:Name>'
+        return ('<trt:Profiles token="Profile_%d%s" fixed="true"><tt:Name>p%d</tt:Name>'
                 '<tt:VideoSourceConfiguration token="VSC_%d"><tt:Name>vs</tt:Name><tt:UseCount>%d</tt:UseCount>'
                 '<tt:SourceToken>%s</tt:SourceToken><tt:Bounds x="0" y="0" width="1920" height="1080"/>'
                 '</tt:VideoSourceConfiguration>'
@@ -413,7 +413,7 @@ class Device:
                 '<tt:SessionTimeout>PT60S</tt:SessionTimeout>%s<vnd:Smart>on</vnd:Smart></tt:VideoEncoderConfiguration>'
                 '%s%s<tt:PTZConfiguration token="PTZConf_1"><tt:Name>ptz</tt:Name><tt:UseCount>1</tt:UseCount>'
                 '<tt:NodeToken>Node_1</tt:NodeToken></tt:PTZConfiguration>%s'
-                '</trt:Profiles>' % (i, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
+                '</trt:Profiles>' % (i, config.token_suffix, i, channel, config.profiles, source_token, i, i, enc, 1920 // i, 1080 // i,
                                       rate, 4096 // i, h264, i, mode, self._audio(), self._analytics(),
                                       self._audio_output()))
 
@@ -1065,6 +1065,9 @@ def commands():
                 failing.add(words[1])
             elif words[0] == "heal":
                 failing.discard(words[1])
+            elif words[0] == "retoken":
+                # The profiles come back under new tokens (a reconfigured camera).
+                config.token_suffix = words[1]
             elif words[0] == "password":
                 config.password = words[1]
         if words[0] in ("event", "element_event"):
@@ -1129,6 +1132,7 @@ def main():
     config = p.parse_args()
     osd_text[0] = config.osd_text
     config.bloat = (0, 0)
+    config.token_suffix = ""
     config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
                              for r in config.recordings.split(",") if r]
     config.recording_list = [(r.split(":")[0], int(r.split(":")[1]), int(r.split(":")[2]))
