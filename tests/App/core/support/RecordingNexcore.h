@@ -237,9 +237,11 @@ public:
         {
             QMutexLocker lock(&m_lock);
             if (m_soundScripted) {
-                *a = m_sound.holds;
-                *b = m_sound.kind;
-                *c = 0;
+                // Nexcore's layout: the kind of play first, the holding flag third (the
+                // second is a voice talk's).
+                *a = m_sound.holds ? m_sound.kind : 0;
+                *b = 0;
+                *c = m_sound.holds ? 1 : 0;
                 std::snprintf(devId, 16, "%d", m_sound.deviceId);
                 *channel = m_sound.channel;
                 *window = m_sound.window;
