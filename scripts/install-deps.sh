@@ -14,6 +14,8 @@ PACKAGES=(
   gsoap libgsoap-dev libjsoncpp-dev libssl-dev libcivetweb-dev
   libespeak-ng-dev libcurl4-openssl-dev libmicrohttpd-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  # the players' sound: decoded audio resampled to the one output device's format
+  libswresample-dev
   # scaling and colour conversion of pictures for the players' X11 windows
   libyuv-dev
   libcrypt-dev libsqlite3-dev

@@ -30,14 +30,46 @@ Codec codecOfCode(uint8_t code) {
     }
 }
 
-void deliver(const uint8_t* buf, size_t pos, size_t total, const FramedStreamParser::Sink& sink) {
+void deliverAudio(const uint8_t* buf, size_t pos, size_t total, const FramedStreamParser::AudioSink& sink) {
+    const uint8_t* f = buf + pos;
+    FramedAudioFrame a{};
+    a.stamp = le16(f + 20);
+    const size_t extEnd = 24 + static_cast<size_t>(f[22]);
+    for (size_t i = 24; i + 4 <= extEnd;) {
+        const uint8_t tag = f[i];
+        if (tag == 0x83) {
+            a.format.channels = f[i + 1] == 2 ? 2 : 1;
+            a.format.codec = audioCodecOfCode(f[i + 2]);
+            a.format.sampleRate = audioRateOfCode(f[i + 3]);
+            i += 4;
+        } else if (tag == 0x80 || tag == 0x81) {
+            i += 4;
+        } else if (tag == 0x82 || tag == 0x88) {
+            i += 8;
+        } else {
+            break;
+        }
+    }
+    if (a.format.sampleRate == 0) a.format.codec = AudioCodec::Unknown;
+    a.offset = pos + extEnd;
+    a.size = total - extEnd - 8;
+    sink(buf, a);
+}
+
+void deliver(const uint8_t* buf, size_t pos, size_t total, const FramedStreamParser::Sink& sink,
+             const FramedStreamParser::AudioSink& audio) {
     const uint8_t* f = buf + pos;
     const uint8_t kind = f[4];
-    if (kind != 0xFD && kind != 0xFC && kind != 0xFB) return;  // audio and other kinds
+    if (kind == 0xF0) {
+        if (audio) deliverAudio(buf, pos, total, audio);
+        return;
+    }
+    if (kind != 0xFD && kind != 0xFC && kind != 0xFB) return;  // other kinds
     FramedVideoFrame v{};
     v.key = kind == 0xFD;
     v.codec = Codec::Unknown;
     v.packedTime = le32(f + 16);
+    v.stamp = le16(f + 20);
     const size_t extLen = f[22];
     size_t i = 24;
     const size_t extEnd = 24 + extLen;
@@ -69,7 +101,22 @@ void deliver(const uint8_t* buf, size_t pos, size_t total, const FramedStreamPar
 
 }  // namespace
 
-size_t FramedStreamParser::parse(const uint8_t* buf, size_t length, const Sink& sink) {
+AudioCodec audioCodecOfCode(uint8_t code) {
+    switch (code) {
+    case 10: return AudioCodec::G711U;
+    case 14: return AudioCodec::G711A;
+    case 17: return AudioCodec::G726;
+    case 26: return AudioCodec::AAC;
+    default: return AudioCodec::Unknown;
+    }
+}
+
+int audioRateOfCode(uint8_t code) {
+    static const int kRates[] = {0, 4000, 8000, 11025, 16000, 20000, 22050, 32000, 44100, 48000};
+    return code < sizeof kRates / sizeof kRates[0] ? kRates[code] : 0;
+}
+
+size_t FramedStreamParser::parse(const uint8_t* buf, size_t length, const Sink& sink, const AudioSink& audio) {
     size_t pos = 0;
     while (length - pos >= 24) {
         const uint8_t* p = buf + pos;
@@ -87,21 +134,21 @@ size_t FramedStreamParser::parse(const uint8_t* buf, size_t length, const Sink& 
             continue;
         }
         if (length - pos < total) break;
-        deliver(buf, pos, total, sink);
+        deliver(buf, pos, total, sink, audio);
         pos += total;
     }
     return pos;
 }
 
-void FramedStreamParser::feed(const uint8_t* data, size_t length, const Sink& sink) {
+void FramedStreamParser::feed(const uint8_t* data, size_t length, const Sink& sink, const AudioSink& audio) {
     if (!data || length == 0) return;
     if (carry_.empty()) {
-        const size_t used = parse(data, length, sink);
+        const size_t used = parse(data, length, sink, audio);
         carry_.assign(data + used, data + length);
         return;
     }
     carry_.insert(carry_.end(), data, data + length);
-    const size_t used = parse(carry_.data(), carry_.size(), sink);
+    const size_t used = parse(carry_.data(), carry_.size(), sink, audio);
     carry_.erase(carry_.begin(), carry_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 

@@ -13,9 +13,11 @@ extern "C" {
 }
 
 #include "access_unit_splitter.h"
+#include "audio_decoder.h"
 #include "framed_stream_parser.h"
 #include "picture_files.h"
 #include "record_file.h"
+#include "sdl_audio.h"
 #include "video_decoder.h"
 #include "video_sink.h"
 #include "window_message.h"
@@ -37,7 +39,20 @@ struct DrawTarget {
 };
 }  // namespace
 
-Player::~Player() { shutdown(); }
+Player::Player(int port) : port_(port), audioSource_(orvane_audio_source_create()) {
+    orvane_audio_source_volume(audioSource_, volume_);
+    orvane_audio_source_pause(audioSource_, 1);
+}
+
+Player::~Player() {
+    shutdown();
+    orvane_audio_source_destroy(audioSource_);
+}
+
+void Player::updateSoundGateLocked() {
+    const bool running = mode_ != Mode::Closed && playing_ && !paused_ && !stepping_ && speed_ == 0;
+    orvane_audio_source_pause(audioSource_, running ? 0 : 1);
+}
 
 bool Player::fail(PlayError e) const {
     lastError_ = e;
@@ -56,6 +71,11 @@ void Player::shutdown() {
     stopWorker(lock);
     mode_ = Mode::Closed;
     file_.reset();
+    sound_ = soundShare_ = false;
+    orvane_audio_source_exclusive(audioSource_, 0);
+    orvane_audio_source_shared(audioSource_, 0);
+    orvane_audio_source_flush(audioSource_);
+    updateSoundGateLocked();
     lock.unlock();
     stopRecord();
 }
@@ -145,6 +165,12 @@ bool Player::closeStream() {
     playing_ = paused_ = stepping_ = false;
     pendingPictures_ = 0;
     streamHeader_.clear();
+    // The sound ends with its stream.
+    sound_ = soundShare_ = false;
+    orvane_audio_source_exclusive(audioSource_, 0);
+    orvane_audio_source_shared(audioSource_, 0);
+    orvane_audio_source_flush(audioSource_);
+    updateSoundGateLocked();
     return ok();
 }
 
@@ -176,6 +202,11 @@ bool Player::closeFile() {
     file_.reset();
     playing_ = paused_ = stepping_ = atEnd_ = false;
     pendingPictures_ = 0;
+    sound_ = soundShare_ = false;
+    orvane_audio_source_exclusive(audioSource_, 0);
+    orvane_audio_source_shared(audioSource_, 0);
+    orvane_audio_source_flush(audioSource_);
+    updateSoundGateLocked();
     return ok();
 }
 
@@ -189,6 +220,7 @@ bool Player::play(uintptr_t window) {
         pendingPictures_ = 0;
         window_ = window;
         regionsChanged_ = true;
+        updateSoundGateLocked();
         ok();
     }
     wake_.notify_all();
@@ -203,6 +235,8 @@ bool Player::stop() {
         pendingPictures_ = 0;
         window_ = 0;
         regionsChanged_ = true;
+        orvane_audio_source_flush(audioSource_);
+        updateSoundGateLocked();
         if (mode_ == Mode::File) {
             // The next play starts the file from its beginning.
             seekTarget_ = 0;
@@ -223,6 +257,7 @@ bool Player::pause(bool paused) {
             stepping_ = false;
             pendingPictures_ = 0;
         }
+        updateSoundGateLocked();
         ok();
     }
     wake_.notify_all();
@@ -234,6 +269,7 @@ bool Player::fast() {
     if (mode_ == Mode::Closed) return fail(kErrOrder);
     if (speed_ >= kMaxSpeedSteps) return fail(kErrParam);
     ++speed_;
+    updateSoundGateLocked();
     return ok();
 }
 
@@ -242,6 +278,7 @@ bool Player::slow() {
     if (mode_ == Mode::Closed) return fail(kErrOrder);
     if (speed_ <= -kMaxSpeedSteps) return fail(kErrParam);
     --speed_;
+    updateSoundGateLocked();
     return ok();
 }
 
@@ -251,6 +288,7 @@ bool Player::stepForward() {
         if (!playing_) return fail(kErrOrder);
         stepping_ = true;
         ++pendingPictures_;
+        updateSoundGateLocked();
         ok();
     }
     wake_.notify_all();
@@ -265,6 +303,7 @@ bool Player::stepBackward() {
         if (current_ == 0 || decoded_ == 0) return fail(kErrParam);
         stepping_ = true;
         seekLocked(current_ - 1);
+        updateSoundGateLocked();
         ok();
     }
     wake_.notify_all();
@@ -273,6 +312,7 @@ bool Player::stepBackward() {
 
 bool Player::seekLocked(uint32_t frame) {
     seekTarget_ = frame;
+    orvane_audio_source_flush(audioSource_);
     atEnd_ = false;
     // A paused or stepping player shows the picture it was moved to.
     if (paused_ || stepping_) pendingPictures_ = 1;
@@ -431,6 +471,7 @@ bool Player::resetSourceBuffer() {
     sourceBytes_ = 0;
     dropDemuxState_ = true;
     streamRefused_ = false;  // the caller starts the stream afresh
+    orvane_audio_source_flush(audioSource_);
     return ok();
 }
 
@@ -444,7 +485,8 @@ bool Player::resetBuffer(int type) {
         dropDemuxState_ = true;
         streamRefused_ = false;
     }
-    // Pictures are drawn as they leave the decoder and there is no audio: nothing else waits.
+    // Pictures are drawn as they leave the decoder: only sound waits in a buffer of its own.
+    if (type == kAudioSourceBuffer || type == kAudioRenderBuffer) orvane_audio_source_flush(audioSource_);
     return ok();
 }
 
@@ -467,20 +509,38 @@ bool Player::setDisplayBufferCount(uint32_t count) {
 
 bool Player::setSound(bool exclusive, bool on) {
     std::lock_guard<std::mutex> lock(mutex_);
-    (exclusive ? sound_ : soundShare_) = on;
+    if (exclusive) {
+        sound_ = on;
+        orvane_audio_source_exclusive(audioSource_, on ? 1 : 0);
+    } else {
+        soundShare_ = on;
+        orvane_audio_source_shared(audioSource_, on ? 1 : 0);
+    }
     return ok();
 }
 
 bool Player::soundOn(bool exclusive) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return exclusive ? sound_ : soundShare_;
+    // Exclusive sound taken over by a port of another library ends here too.
+    return exclusive ? sound_ && orvane_audio_source_has_exclusive(audioSource_) != 0 : soundShare_;
 }
 
 bool Player::setVolume(int volume) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (volume < 0 || volume > 0xffff) return fail(kErrParam);
     volume_ = volume;
+    orvane_audio_source_volume(audioSource_, volume);
     return ok();
+}
+
+uint32_t Player::audioFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return audioFrames_;
+}
+
+uint32_t Player::badAudioFrames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return badAudioFrames_;
 }
 
 int Player::volume() const {
@@ -625,6 +685,14 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     uint32_t outIndex = 0;
     int64_t skipUntil = -1;
     Clock::time_point due = Clock::now();
+    // Sound: the audio frames of framed streams and files. Their media times (and those of the
+    // pictures) keep the sound to the picture when both carry them.
+    AudioDecoder audioDecoder;
+    std::vector<int16_t> pcm;
+    StampClock stamps;
+    bool videoStamped = false;
+    bool audioStamped = false;
+    size_t nextAudio = 0;
 
     std::unique_lock<std::mutex> lock(mutex_);
     auto live = [&] { return generation_ == generation; };
@@ -635,6 +703,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     // from the next key picture on.
     using Threads = VideoDecoder::Threads;
     Threads threads = isFile ? Threads::Frames : openMode_ == 0 ? Threads::Slices : Threads::One;
+    if (isFile) videoStamped = audioStamped = file->stamped();
     bool backedUp = false;
     Codec codec = hints_.codec;
     annexB = std::make_unique<AccessUnitSplitter>(codec);
@@ -659,6 +728,25 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             sink->present(shown.get());
         }
     };
+    // Runs without the lock. Timed audio is decoded also while nobody listens, so that sound
+    // switched on is heard at once, not only once the decoder's lead over the picture passed.
+    auto playAudio = [&](const uint8_t* data, size_t size, const AudioFormat& format, int64_t ms) {
+        const bool timed = videoStamped && audioStamped;
+        {
+            std::lock_guard<std::mutex> l(mutex_);
+            if (!live() || (!timed && !soundWantedLocked())) return;
+        }
+        pcm.clear();
+        const bool decoded = audioDecoder.decode(format, data, size, &pcm);
+        {
+            std::lock_guard<std::mutex> l(mutex_);
+            if (decoded) ++audioFrames_;
+            else ++badAudioFrames_;
+        }
+        if (decoded && !pcm.empty())
+            orvane_audio_source_write(audioSource_, pcm.data(), pcm.size(), timed ? ms : kOrvaneAudioNoTime);
+    };
+
     auto dropUnusedSinks = [&](const std::vector<DrawTarget>& targets) {
         for (auto it = sinks.begin(); it != sinks.end();) {
             const bool used = std::any_of(targets.begin(), targets.end(),
@@ -699,8 +787,16 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             held.pop_front();
             ++decoded_;
             current_ = isFile ? h.index : decoded_ - 1;
-            if (isFile && h.index < file->frames().size()) currentTime_ = file->frames()[h.index].packedTime;
-            else if (!isFile) currentTime_ = static_cast<uint32_t>(h.pts);
+            int64_t pictureMs = 0;
+            if (isFile && h.index < file->frames().size()) {
+                currentTime_ = file->frames()[h.index].packedTime;
+                pictureMs = file->frames()[h.index].ms;
+            } else if (!isFile) {
+                currentTime_ = static_cast<uint32_t>(h.pts);
+                pictureMs = (h.pts >> 32) & 0x7fffffff;
+            }
+            if (videoStamped && audioStamped)
+                orvane_audio_source_clock(audioSource_, pictureMs, freeRunning && speed_ == 0 ? 1 : 0);
             lastPicture_ = h.picture;
             if (pendingPictures_ > 0) --pendingPictures_;
             PictureInfo info;
@@ -781,6 +877,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         if (dropDemuxState_) {
             dropDemuxState_ = false;
             framed.reset();
+            stamps.reset();
             annexB->reset();
             if (framing == Framing::Unknown) undecided.reset();
         }
@@ -800,6 +897,11 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             nextIndex = key;
             outIndex = key;
             skipUntil = target;
+            // Sound resumes with the picture it was moved to.
+            nextAudio = static_cast<size_t>(
+                std::lower_bound(file->audio().begin(), file->audio().end(), target,
+                                 [](const IndexedAudio& a, uint32_t frame) { return a.beforeFrame < frame; }) -
+                file->audio().begin());
             atEnd_ = false;
             drained = false;
             held.clear();
@@ -857,9 +959,19 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
                 undecided.reset();
             }
             if (framing == Framing::Qxav) {
-                framed.feed(chunk.data(), chunk.size(), [&](const uint8_t* buf, const FramedVideoFrame& f) {
-                    decodeUnit(buf + f.offset, f.size, f.codec, f.packedTime, f.key);
-                });
+                framed.feed(
+                    chunk.data(), chunk.size(),
+                    [&](const uint8_t* buf, const FramedVideoFrame& f) {
+                        // The tag carries the packed time word and, above it, the media time.
+                        const int64_t ms = stamps.next(f.stamp) & 0x7fffffff;
+                        if (f.stamp != 0) videoStamped = true;
+                        decodeUnit(buf + f.offset, f.size, f.codec, static_cast<int64_t>(f.packedTime) | (ms << 32), f.key);
+                    },
+                    [&](const uint8_t* buf, const FramedAudioFrame& a) {
+                        const int64_t ms = stamps.next(a.stamp) & 0x7fffffff;
+                        if (a.stamp != 0) audioStamped = true;
+                        playAudio(buf + a.offset, a.size, a.format, ms);
+                    });
             } else {
                 annexB->feed(chunk.data(), chunk.size(), [&](const uint8_t* data, size_t size, bool key, Codec c) {
                     decodeUnit(data, size, c, 0, key);
@@ -870,6 +982,13 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
         }
         if (atEnd_) {
             wake_.wait(lock);
+            continue;
+        }
+        if (nextAudio < file->audio().size() && file->audio()[nextAudio].beforeFrame <= nextIndex) {
+            const IndexedAudio a = file->audio()[nextAudio++];
+            lock.unlock();
+            playAudio(file->data() + a.offset, a.size, a.format, a.ms);
+            lock.lock();
             continue;
         }
         if (nextIndex >= file->frames().size()) {

@@ -46,7 +46,7 @@ public:
     using PortEvent = std::function<void()>;
     using DrawCallback = std::function<void(uintptr_t window)>;
 
-    explicit Player(int port) : port_(port) {}
+    explicit Player(int port);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -111,10 +111,16 @@ public:
     uint32_t sourceBufferRemain() const;
     bool setDisplayBufferCount(uint32_t count);
 
+    // Sound of the stream's audio frames through the process's one sound output. Exclusive
+    // sound belongs to one port of the process at a time: switching it on here takes it from
+    // any other port; shared sound mixes every port that has it.
     bool setSound(bool exclusive, bool on);
     bool soundOn(bool exclusive) const;
-    bool setVolume(int volume);
+    bool setVolume(int volume);  // 0..0xffff, 0xffff = the audio as decoded
     int volume() const;
+    // Audio frames decoded on the port so far, and those that would not decode.
+    uint32_t audioFrames() const;
+    uint32_t badAudioFrames() const;
 
     bool setColour(int region, const Colour& colour);
     bool colour(int region, Colour* out) const;
@@ -146,6 +152,9 @@ private:
     void stopWorker(std::unique_lock<std::mutex>& lock);
     void run(uint64_t generation, std::shared_ptr<RecordFile> file);
     bool seekLocked(uint32_t frame);
+    // The sound follows the picture: heard only while it plays at normal speed.
+    void updateSoundGateLocked();
+    bool soundWantedLocked() const { return sound_ || soundShare_; }
 
     const int port_;
     mutable std::mutex mutex_;
@@ -203,6 +212,9 @@ private:
     bool sound_ = false;
     bool soundShare_ = false;
     int volume_ = 0x7fff;
+    const int audioSource_;  // the port's source in the sound mixer
+    uint32_t audioFrames_ = 0;
+    uint32_t badAudioFrames_ = 0;
     uint32_t displayBuffers_ = 1;
     Region regions_[kMaxDisplayRegions];
 

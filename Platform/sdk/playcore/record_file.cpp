@@ -17,6 +17,8 @@ void RecordFile::close() {
     data_ = nullptr;
     mappedSize_ = 0;
     frames_.clear();
+    audio_.clear();
+    stamped_ = false;
     hints_ = StreamHints{};
 }
 
@@ -41,12 +43,17 @@ PlayError RecordFile::open(const std::string& path) {
     const uint8_t* body = data_ + begin;
     const size_t bodyLength = end - begin;
     switch (findFraming(body, bodyLength, true)) {
-    case Framing::Qxav:
+    case Framing::Qxav: {
+        StampClock stamps;
         FramedStreamParser::parse(body, bodyLength, [&](const uint8_t*, const FramedVideoFrame& f) {
             if (hints_.codec == Codec::Unknown && f.codec != Codec::Unknown) hints_.codec = f.codec;
             if (f.width > 0) hints_.width = f.width, hints_.height = f.height;
             if (f.frameRate > 0 && hints_.frameRate == 0) hints_.frameRate = f.frameRate;
-            frames_.push_back({begin + f.offset, f.size, f.key, f.packedTime});
+            if (f.stamp != 0) stamped_ = true;
+            frames_.push_back({begin + f.offset, f.size, f.key, f.packedTime, f.stamp, stamps.next(f.stamp)});
+        }, [&](const uint8_t*, const FramedAudioFrame& a) {
+            audio_.push_back({begin + a.offset, a.size, a.format, a.stamp, static_cast<uint32_t>(frames_.size()),
+                              stamps.next(a.stamp)});
         });
         if (hints_.codec == Codec::Unknown) {
             for (const IndexedFrame& f : frames_) {
@@ -55,9 +62,10 @@ PlayError RecordFile::open(const std::string& path) {
             }
         }
         break;
+    }
     case Framing::AnnexB: {
         AccessUnitScanner scanner(hints_.codec);
-        auto add = [&](const AccessUnitSpan& u) { frames_.push_back({begin + u.offset, u.size, u.key, 0}); };
+        auto add = [&](const AccessUnitSpan& u) { frames_.push_back({begin + u.offset, u.size, u.key, 0, 0, 0}); };
         scanner.scan(body, bodyLength, add);
         scanner.finish(bodyLength, add);
         if (hints_.codec == Codec::Unknown) hints_.codec = scanner.codec();

@@ -75,4 +75,26 @@ struct DateTime {
 };
 DateTime unpackTimeWord(uint32_t word);
 
+// Carries the 16-bit millisecond stamps of framed streams on past their wrap (every 65.5 s);
+// a step back of up to half the range counts as a step back, not as a wrap.
+class StampClock {
+public:
+    int64_t next(uint16_t stamp) {
+        if (!started_) {
+            started_ = true;
+            ms_ = stamp;
+        } else {
+            ms_ += static_cast<int16_t>(static_cast<uint16_t>(stamp - last_));
+        }
+        last_ = stamp;
+        return ms_;
+    }
+    void reset() { started_ = false; }
+
+private:
+    bool started_ = false;
+    uint16_t last_ = 0;
+    int64_t ms_ = 0;
+};
+
 }  // namespace playcore

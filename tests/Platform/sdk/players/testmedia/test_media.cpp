@@ -194,6 +194,67 @@ std::vector<uint8_t> framedStream(const Sample& sample, const char magic[4], uin
     return out;
 }
 
+std::vector<uint8_t> framedAudioFrame(const char magic[4], const uint8_t* payload, size_t size, uint8_t codecCode,
+                                      uint8_t rateCode, int channels, uint32_t sequence, uint16_t stamp) {
+    const size_t total = 28 + size + 8;
+    std::vector<uint8_t> f(28, 0);
+    std::memcpy(f.data(), magic, 4);
+    f[4] = 0xF0;
+    put32(f, 8, sequence);
+    put32(f, 12, static_cast<uint32_t>(total));
+    put16(f, 20, stamp);
+    f[22] = 4;
+    unsigned sum = 0;
+    for (int i = 0; i < 23; ++i) sum += f[i];
+    f[23] = static_cast<uint8_t>(sum);
+    f[24] = 0x83;
+    f[25] = static_cast<uint8_t>(channels == 2 ? 2 : 1);
+    f[26] = codecCode;
+    f[27] = rateCode;
+    f.insert(f.end(), payload, payload + size);
+    std::vector<uint8_t> trailer(8, 0);
+    for (int i = 0; i < 4; ++i) trailer[i] = static_cast<uint8_t>(std::tolower(magic[i]));
+    put32(trailer, 4, static_cast<uint32_t>(total));
+    f.insert(f.end(), trailer.begin(), trailer.end());
+    return f;
+}
+
+std::vector<uint8_t> makeTone(const std::string& dir, int frequency, double seconds, const std::string& format) {
+    const std::string path = dir + "/tone_" + std::to_string(frequency) + "." + format;
+    std::ostringstream cmd;
+    cmd << "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=" << frequency
+        << ":sample_rate=8000:duration=" << seconds << " -ac 1 -f " << format << " '" << path << "' </dev/null";
+    if (!run(cmd.str())) return {};
+    return readFile(path);
+}
+
+std::vector<std::vector<uint8_t>> framedUnitsWithAudio(const Sample& sample, const char magic[4],
+                                                       const std::vector<uint8_t>& audio, uint8_t codecCode) {
+    const std::vector<uint8_t> data = readFile(sample.path);
+    std::vector<std::vector<uint8_t>> units;
+    uint32_t seq = 0;
+    constexpr size_t kAudioPerPicture = 320;  // 40 ms at 8000 Hz
+    for (const Packet& p : probePackets(sample)) {
+        std::vector<uint8_t> unit;
+        const size_t at = seq * kAudioPerPicture;
+        if (at + kAudioPerPicture <= audio.size())
+            unit = framedAudioFrame(magic, audio.data() + at, kAudioPerPicture, codecCode, 2, 1, seq,
+                                    static_cast<uint16_t>(seq * 40));
+        const std::vector<uint8_t> f = framedFrame(magic, data.data() + p.offset, p.size, p.key, sample.codec,
+                                                   sample.width, sample.height, sample.frameRate, seq, 0);
+        unit.insert(unit.end(), f.begin(), f.end());
+        units.push_back(std::move(unit));
+        ++seq;
+    }
+    return units;
+}
+
+std::vector<uint8_t> joined(const std::vector<std::vector<uint8_t>>& units) {
+    std::vector<uint8_t> out;
+    for (const auto& u : units) out.insert(out.end(), u.begin(), u.end());
+    return out;
+}
+
 std::vector<uint8_t> endOfStream(VideoCodec codec) {
     if (codec == VideoCodec::H264) return {0, 0, 0, 1, 0x0B};
     return {0, 0, 0, 1, 0x4A, 0x01};

@@ -58,6 +58,20 @@ std::vector<uint8_t> framedFrame(const char magic[4], const uint8_t* payload, si
                                  uint32_t packedTime);
 // The whole sample as framed frames, one per access unit.
 std::vector<uint8_t> framedStream(const Sample& sample, const char magic[4], uint32_t packedTime = 0);
+// One "QXAV"/"DHAV" audio frame (kind 0xF0): a 28-byte header whose audio item (tag 0x83)
+// holds the channel count, the codec code (10 G.711 µ-law, 14 G.711 A-law, 17 G.726, 26 AAC)
+// and the rate code (2 = 8000 Hz, 4 = 16000 Hz, 7 = 32000 Hz), the payload, the trailer.
+std::vector<uint8_t> framedAudioFrame(const char magic[4], const uint8_t* payload, size_t size, uint8_t codecCode,
+                                      uint8_t rateCode, int channels, uint32_t sequence, uint16_t stamp);
+// A tone of ffmpeg's sine source, encoded raw by ffmpeg: format "mulaw" or "alaw" (8000 Hz
+// mono, one byte per sample); empty when ffmpeg cannot.
+std::vector<uint8_t> makeTone(const std::string& dir, int frequency, double seconds, const std::string& format = "mulaw");
+// The sample's pictures as framed frames, each picture led by the 40 ms of G.711 audio that
+// belongs to it (320 bytes of `audio`, while they last), both stamped with the picture's time
+// (40 ms per picture); one unit per picture, to be fed in turn.
+std::vector<std::vector<uint8_t>> framedUnitsWithAudio(const Sample& sample, const char magic[4],
+                                                       const std::vector<uint8_t>& audio, uint8_t codecCode = 10);
+std::vector<uint8_t> joined(const std::vector<std::vector<uint8_t>>& units);
 // The end-of-stream NAL unit of the codec: tells a live player the last picture is complete.
 std::vector<uint8_t> endOfStream(VideoCodec codec);
 uint32_t packTime(int year, int month, int day, int hour, int minute, int second);

@@ -1,0 +1,407 @@
+#include "sdl_audio.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+
+#include "sdl_display.h"
+
+#define ORVANE_SDL_AUDIO_EXPORT __attribute__((visibility("default")))
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = playcore::kAudioOutputRate;
+constexpr int kSamplesPerMs = kRate / 1000;
+// One device period: about 21 ms, short enough that sound follows a switch at once.
+constexpr Uint16 kPeriod = 1024;
+// Sound starts (and starts again after running dry) this long behind its picture's time, or
+// with this much queued when it carries no time: a buffer against the stream's jitter.
+constexpr int64_t kPlayoutDelayMs = 60;
+// Once it flows it plays on while it keeps within these bounds of its picture's time; further
+// off it is dropped (late) or held back (early) until it is in time again. The picture's
+// time jumps with every picture shown (late pictures included), the sound must not.
+constexpr int64_t kLateMs = 150;
+constexpr int64_t kEarlyMs = 120;
+// A picture's time is carried on by the wall clock between pictures, but not for ever: a
+// stalled picture stops its sound after this.
+constexpr int64_t kClockCarryMs = 1000;
+// How much a source may queue: untimed samples play as they come (a bounded delay, the oldest
+// dropped), timed ones may wait for their picture somewhat longer.
+constexpr size_t kUntimedQueue = 300 * kSamplesPerMs;
+constexpr size_t kTimedQueue = 3000 * kSamplesPerMs;
+
+struct Chunk {
+    std::vector<int16_t> samples;
+    size_t pos = 0;
+    int64_t ms = kOrvaneAudioNoTime;  // of samples[0]
+    size_t left() const { return samples.size() - pos; }
+    int64_t headMs() const { return ms + static_cast<int64_t>(pos) / kSamplesPerMs; }
+};
+
+struct Source {
+    std::deque<Chunk> queue;
+    size_t queued = 0;
+    bool shared = false;
+    bool paused = false;
+    int volume = 65535;
+    bool clockKnown = false;
+    bool running = false;
+    bool flowing = false;  // playing without a gap since it last started
+    int64_t clockMs = 0;
+    Clock::time_point clockAt;
+};
+
+class Mixer {
+public:
+    int create() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ended_) return 0;
+        int id = nextId_;
+        while (id == 0 || sources_.count(id) != 0) id = id >= 0x3fffffff ? 1 : id + 1;
+        nextId_ = id >= 0x3fffffff ? 1 : id + 1;
+        sources_[id];
+        if (!thread_.joinable()) thread_ = std::thread([this] { manage(); });
+        return id;
+    }
+
+    void destroy(int id) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            sources_.erase(id);
+            if (exclusive_ == id) exclusive_ = 0;
+        }
+        wake_.notify_all();
+    }
+
+    void write(int id, const int16_t* samples, size_t count, int64_t ms) {
+        if (!samples || count == 0) return;
+        bool opened = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = sources_.find(id);
+            if (it == sources_.end()) return;
+            Source& s = it->second;
+            if (!audibleLocked(id, s) && ms == kOrvaneAudioNoTime) {
+                // Untimed samples are not kept for a source nobody listens to: switched on later
+                // it starts with what comes then. Timed ones wait for their time (and are dropped
+                // once it passed), so that sound switched on is heard at once.
+                dropLocked(s);
+                return;
+            }
+            Chunk c;
+            c.samples.assign(samples, samples + count);
+            c.ms = ms;
+            s.queue.push_back(std::move(c));
+            s.queued += count;
+            const size_t cap = ms == kOrvaneAudioNoTime ? kUntimedQueue : kTimedQueue;
+            while (s.queued > cap && !s.queue.empty()) {
+                Chunk& oldest = s.queue.front();
+                const size_t drop = std::min(oldest.left(), s.queued - cap);
+                oldest.pos += drop;
+                s.queued -= drop;
+                if (oldest.left() == 0) s.queue.pop_front();
+            }
+            if (!fed_) opened = fed_ = true;
+        }
+        if (opened) wake_.notify_all();
+    }
+
+    void clock(int id, int64_t ms, bool running) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = sources_.find(id);
+        if (it == sources_.end()) return;
+        Source& s = it->second;
+        s.clockKnown = true;
+        s.clockMs = ms;
+        s.clockAt = Clock::now();
+        s.running = running;
+    }
+
+    template <typename F>
+    void change(int id, F&& f) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = sources_.find(id);
+        if (it != sources_.end()) f(id, it->second);
+    }
+
+    void setExclusive(int id, bool on) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (sources_.count(id) == 0) return;
+        if (on) {
+            if (exclusive_ != 0 && exclusive_ != id) {
+                auto previous = sources_.find(exclusive_);
+                if (previous != sources_.end() && !previous->second.shared) dropLocked(previous->second);
+            }
+            exclusive_ = id;
+        } else if (exclusive_ == id) {
+            exclusive_ = 0;
+            auto it = sources_.find(id);
+            if (!it->second.shared) dropLocked(it->second);
+        }
+    }
+
+    void setShared(int id, bool on) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = sources_.find(id);
+        if (it == sources_.end()) return;
+        it->second.shared = on;
+        if (!on && exclusive_ != id) dropLocked(it->second);
+    }
+
+    bool hasExclusive(int id) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return id != 0 && exclusive_ == id;
+    }
+
+    static void dropLocked(Source& s) {
+        s.queue.clear();
+        s.queued = 0;
+    }
+
+    bool audibleLocked(int id, const Source& s) const { return (id == exclusive_ || s.shared) && !s.paused; }
+
+    // Ends the device and the mixer's thread; later calls do nothing.
+    void end() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        sources_.clear();
+        exclusive_ = 0;
+    }
+
+private:
+    static void callback(void* self, Uint8* stream, int length) {
+        static_cast<Mixer*>(self)->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / 2);
+    }
+
+    void mix(int16_t* out, size_t n) {
+        mixBuffer_.assign(n, 0);
+        std::lock_guard<std::mutex> lock(mutex_);
+        const Clock::time_point now = Clock::now();
+        for (auto& entry : sources_) {
+            Source& s = entry.second;
+            if (!audibleLocked(entry.first, s)) {
+                s.flowing = false;
+                trimLate(s, now);
+                continue;
+            }
+            const int gain = s.volume;
+            render(s, now, n, [&](size_t at, const int16_t* samples, size_t count) {
+                for (size_t i = 0; i < count; ++i)
+                    mixBuffer_[at + i] += static_cast<int32_t>(samples[i]) * gain / 65535;
+            });
+        }
+        for (size_t i = 0; i < n; ++i)
+            out[i] = static_cast<int16_t>(std::clamp<int32_t>(mixBuffer_[i], -32768, 32767));
+    }
+
+    // Drops the timed samples whose time has passed (of a source not heard now).
+    static void trimLate(Source& s, Clock::time_point now) {
+        if (!s.clockKnown || !s.running) return;
+        const int64_t carried = std::chrono::duration_cast<std::chrono::milliseconds>(now - s.clockAt).count();
+        const int64_t due = s.clockMs + std::min(carried, kClockCarryMs);
+        while (!s.queue.empty()) {
+            Chunk& c = s.queue.front();
+            if (c.ms == kOrvaneAudioNoTime || c.headMs() + static_cast<int64_t>(c.left()) / kSamplesPerMs >= due - kLateMs)
+                return;
+            s.queued -= c.left();
+            s.queue.pop_front();
+        }
+    }
+
+    // Hands the samples of this period (at, samples, count) to emit; gaps stay silent.
+    template <typename Emit>
+    static void render(Source& s, Clock::time_point now, size_t n, Emit&& emit) {
+        size_t at = 0;
+        while (at < n) {
+            if (s.queue.empty()) {
+                s.flowing = false;  // ran dry: starts again behind its time
+                return;
+            }
+            Chunk& c = s.queue.front();
+            if (c.left() == 0) {
+                s.queue.pop_front();
+                continue;
+            }
+            if (c.ms != kOrvaneAudioNoTime) {
+                if (!s.clockKnown || !s.running) {
+                    s.flowing = false;
+                    return;  // held until its picture runs
+                }
+                const int64_t carried = std::chrono::duration_cast<std::chrono::milliseconds>(now - s.clockAt).count();
+                if (carried > kClockCarryMs) {
+                    s.flowing = false;
+                    return;
+                }
+                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kPlayoutDelayMs;
+                const int64_t lead = c.headMs() - due;
+                if (lead < -kLateMs) {
+                    // Late: what should have played already is dropped.
+                    const size_t drop = std::min(c.left(), static_cast<size_t>(-lead) * kSamplesPerMs);
+                    c.pos += drop;
+                    s.queued -= drop;
+                    s.flowing = false;
+                    continue;
+                }
+                if (lead > (s.flowing ? kEarlyMs : 0)) {
+                    // Early: silence until its time comes.
+                    s.flowing = false;
+                    at += std::min(n - at, static_cast<size_t>(std::max<int64_t>(lead, 1)) * kSamplesPerMs);
+                    continue;
+                }
+            } else if (!s.flowing && s.queued < static_cast<size_t>(kPlayoutDelayMs) * kSamplesPerMs) {
+                return;  // gathering its buffer
+            }
+            s.flowing = true;
+            const size_t take = std::min(n - at, c.left());
+            emit(at, c.samples.data() + c.pos, take);
+            c.pos += take;
+            s.queued -= take;
+            at += take;
+        }
+    }
+
+    bool wantDeviceLocked() const {
+        if (ended_) return false;
+        // Opened once sound is wanted and samples came; kept while any source exists, so that
+        // switching sound between ports never reopens it.
+        if (device_ != 0) return !sources_.empty();
+        return fed_ && !sources_.empty();
+    }
+
+    void manage() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        bool failed = false;
+        for (;;) {
+            wake_.wait(lock, [&] { return ended_ || wantDeviceLocked() != (device_ != 0 || failed); });
+            if (ended_ && device_ == 0) break;
+            if (wantDeviceLocked() && device_ == 0 && !failed) {
+                lock.unlock();
+                const SDL_AudioDeviceID device = openDevice();
+                lock.lock();
+                device_ = device;
+                failed = device == 0;
+                if (device != 0) SDL_PauseAudioDevice(device, 0);
+                continue;
+            }
+            if (!wantDeviceLocked()) {
+                failed = false;
+                fed_ = false;
+                const SDL_AudioDeviceID device = device_;
+                if (device != 0) {
+                    lock.unlock();
+                    closeDevice(device);  // waits for the callback, which takes the lock
+                    lock.lock();
+                    device_ = 0;
+                }
+                if (ended_) break;
+            }
+        }
+        lock.unlock();
+        SDL_TLSCleanup();
+    }
+
+    // SDL counts its subsystems without a lock of its own: starting and ending one takes the
+    // lock the players' video takes too. Opening the device itself needs no lock.
+    static bool startAudio() {
+        playcore::SdlDisplayLock sdl;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+        std::fprintf(stderr, "playcore: no sound output: %s\n", SDL_GetError());
+        return false;
+    }
+    static void endAudio() {
+        playcore::SdlDisplayLock sdl;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    SDL_AudioDeviceID openDevice() {
+        if (!startAudio()) return 0;
+        SDL_AudioSpec wanted;
+        std::memset(&wanted, 0, sizeof wanted);
+        wanted.freq = kRate;
+        wanted.format = AUDIO_S16LSB;
+        wanted.channels = 1;
+        wanted.samples = kPeriod;
+        wanted.callback = &Mixer::callback;
+        wanted.userdata = this;
+        // No changes allowed: SDL converts the mix into whatever the device takes.
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (device == 0) {
+            std::fprintf(stderr, "playcore: cannot open the sound output: %s\n", SDL_GetError());
+            endAudio();
+        }
+        return device;
+    }
+
+    static void closeDevice(SDL_AudioDeviceID device) {
+        SDL_CloseAudioDevice(device);
+        endAudio();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    std::map<int, Source> sources_;
+    int nextId_ = 1;
+    int exclusive_ = 0;
+    bool fed_ = false;
+    bool ended_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    std::vector<int32_t> mixBuffer_;  // the callback's, one period
+};
+
+// Kept for the life of the process (a port may still be freed from another library's static
+// end after this one's); its device and thread end with this library.
+Mixer* g_mixer = new Mixer;
+struct MixerEnd {
+    ~MixerEnd() { g_mixer->end(); }
+} g_mixerEnd;
+
+}  // namespace
+
+extern "C" {
+
+ORVANE_SDL_AUDIO_EXPORT int orvane_audio_source_create(void) { return g_mixer->create(); }
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_destroy(int source) { g_mixer->destroy(source); }
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_write(int source, const int16_t* samples, size_t count,
+                                                       int64_t mediaMs) {
+    g_mixer->write(source, samples, count, mediaMs);
+}
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_clock(int source, int64_t mediaMs, int running) {
+    g_mixer->clock(source, mediaMs, running != 0);
+}
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_pause(int source, int paused) {
+    g_mixer->change(source, [&](int, Source& s) { s.paused = paused != 0; });
+}
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_flush(int source) {
+    g_mixer->change(source, [](int, Source& s) {
+        Mixer::dropLocked(s);
+        s.clockKnown = false;
+        s.running = false;
+    });
+}
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_volume(int source, int volume) {
+    g_mixer->change(source, [&](int, Source& s) { s.volume = std::clamp(volume, 0, 65535); });
+}
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_exclusive(int source, int on) { g_mixer->setExclusive(source, on != 0); }
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_shared(int source, int on) {
+    g_mixer->setShared(source, on != 0);
+}
+ORVANE_SDL_AUDIO_EXPORT int orvane_audio_source_has_exclusive(int source) { return g_mixer->hasExclusive(source) ? 1 : 0; }
+
+}  // extern "C"

@@ -1,0 +1,46 @@
+#pragma once
+// The players' sound: one SDL output device for the whole process, fed by a mixer of sources
+// (one per player port, whatever player SDK the port belongs to). Like SDL's video it lives in
+// the shared library every player SDK stand-in loads, so a hik and a qx port share one device
+// and one exclusive-sound slot.
+//
+// Output format, fixed: 48000 Hz, one channel, signed 16-bit little-endian samples. With
+// SDL_AUDIODRIVER=disk the device writes exactly these samples to SDL_DISKAUDIOFILE.
+//
+// No call waits for the device: it is opened and closed on a thread of the mixer's own, and
+// the device's callback holds the mixer's lock only for the time it takes to mix one period.
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+// A new source, silent until sound is switched on for it; ids are never 0.
+int orvane_audio_source_create(void);
+// Ends the source: its queued samples are dropped and it is never heard again.
+void orvane_audio_source_destroy(int source);
+
+// Queues mono samples in the output format. mediaMs: the media time of the first sample in
+// milliseconds on the source's clock, or kOrvaneAudioNoTime when the stream tells none (the
+// samples then play as they come, with a bounded delay).
+void orvane_audio_source_write(int source, const int16_t* samples, size_t count, int64_t mediaMs);
+// The media time of the picture the source's port shows now, and whether its picture runs
+// (not paused, stopped or off normal speed): timed samples play against it, dropped when
+// they come too late and held back when they come too early.
+void orvane_audio_source_clock(int source, int64_t mediaMs, int running);
+void orvane_audio_source_pause(int source, int paused);
+// Drops what is queued and forgets the clock (a stop, a seek, a closed stream).
+void orvane_audio_source_flush(int source);
+// Gain 0..65535 (65535 = unchanged).
+void orvane_audio_source_volume(int source, int volume);
+// Exclusive sound: one source of the process at a time; switching it on for a source takes it
+// from whichever source had it. Shared sound: every source that has it is mixed in.
+void orvane_audio_source_exclusive(int source, int on);
+void orvane_audio_source_shared(int source, int on);
+int orvane_audio_source_has_exclusive(int source);
+}
+
+constexpr int64_t kOrvaneAudioNoTime = INT64_MIN;
+
+namespace playcore {
+constexpr int kAudioOutputRate = 48000;
+}  // namespace playcore

@@ -1,0 +1,425 @@
+// The player libraries' sound, heard through SDL's disk audio driver: the tone of the port
+// whose sound is on and no other, exclusive sound moving from port to port (also between
+// libraries), shared sound mixing ports, the level following the volume, silence after every
+// way of ending the sound, live audio kept to its pictures' time, streams without audio and
+// with bad audio frames showing every picture.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "RequireOrSkip.h"
+#include "ToneAnalysis.h"
+#include "dhplay.h"
+#include "hikplay.h"
+#include "player.h"
+#include "qxplay.h"
+#include "test_media.h"
+#include "wait_for.h"
+
+using testmedia::VideoCodec;
+using testmedia::waitFor;
+using testsupport::listenNow;
+using testsupport::rmsLevel;
+using testsupport::toneLevel;
+
+namespace {
+
+// ffmpeg's sine source has a peak of 1/8 of full scale.
+constexpr double kToneLevel = 0.125;
+constexpr double kHeard = 0.08;    // a tone played at full volume measures about kToneLevel
+constexpr double kAbsent = 0.008;  // what leaks from a neighbouring tone stays far below this
+constexpr int kListenMs = 300;
+constexpr int kPictures = 250;  // 10 s at 25 pictures per second
+
+struct Library {
+    const char* name;
+    const char* magic;
+    bool hikHeader;
+    std::function<int32_t(int32_t*)> getPort;
+    std::function<int32_t(int32_t)> freePort;
+    std::function<int32_t(int32_t, const char*)> openFile;
+    std::function<int32_t(int32_t)> closeFile;
+    std::function<int32_t(int32_t, uintptr_t)> play;
+    std::function<int32_t(int32_t)> stop;
+    std::function<int32_t(int32_t)> playSound;
+    std::function<int32_t()> stopSound;
+    std::function<int32_t(int32_t)> playSoundShare;
+    std::function<int32_t(int32_t)> stopSoundShare;
+    std::function<int32_t(int32_t, uint32_t)> setVolume;
+    std::function<uint32_t(int32_t)> getVolume;
+    std::function<uint32_t(int32_t)> playedFrames;
+};
+
+const Library kQx = {"qxplay", "QXAV", false, QXPLAY_GetFreePort, QXPLAY_ReleasePort, QXPLAY_OpenFile,
+                     QXPLAY_CloseFile, QXPLAY_Play, QXPLAY_Stop, QXPLAY_PlaySound, QXPLAY_StopSound,
+                     QXPLAY_PlaySoundShare, QXPLAY_StopSoundShare, QXPLAY_SetVolume, QXPLAY_GetVolume,
+                     QXPLAY_GetPlayedFrames};
+const Library kDh = {"dhplay", "DHAV", false, DHPLAY_GetFreePort, DHPLAY_ReleasePort, DHPLAY_OpenFile,
+                     DHPLAY_CloseFile, DHPLAY_Play, DHPLAY_Stop, DHPLAY_PlaySound, DHPLAY_StopSound,
+                     DHPLAY_PlaySoundShare, DHPLAY_StopSoundShare, DHPLAY_SetVolume, DHPLAY_GetVolume,
+                     DHPLAY_GetPlayedFrames};
+const Library kHik = {"hikplay", "QXAV", true, PlayM4_GetPort, PlayM4_FreePort, PlayM4_OpenFile, PlayM4_CloseFile,
+                      PlayM4_Play, PlayM4_Stop, PlayM4_PlaySound, PlayM4_StopSound, PlayM4_PlaySoundShare,
+                      PlayM4_StopSoundShare,
+                      [](int32_t p, uint32_t v) { return PlayM4_SetVolume(p, static_cast<uint16_t>(v)); },
+                      [](int32_t p) { return static_cast<uint32_t>(PlayM4_GetVolume(p)); }, PlayM4_GetPlayedFrames};
+const Library* const kLibraries[] = {&kQx, &kDh, &kHik};
+
+struct Media {
+    testmedia::TempDir dir;
+    testmedia::Sample sample;
+    std::map<int, std::vector<uint8_t>> tones;  // frequency -> µ-law
+    std::string soundFile;                     // where the disk driver writes
+
+    // A record file of the library's format whose pictures carry the tone.
+    std::string file(const Library& l, int frequency) {
+        const std::string path = dir.file(std::string(l.name) + "_" + std::to_string(frequency) + ".rec");
+        std::vector<uint8_t> bytes;
+        if (l.hikHeader) bytes = testmedia::hikHeader(VideoCodec::H264, sample.width, sample.height, 25);
+        const std::vector<uint8_t> body = frequency > 0
+                                              ? testmedia::joined(testmedia::framedUnitsWithAudio(sample, l.magic, tones[frequency]))
+                                              : testmedia::framedStream(sample, l.magic);
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        testmedia::writeFile(path, bytes);
+        return path;
+    }
+};
+Media* g_media = nullptr;
+
+// A port of a library playing a record file into a window of memory frames.
+class FilePort {
+public:
+    FilePort(const Library& l, const std::string& path, uintptr_t window) : l_(l) {
+        ok_ = l.getPort(&port_) && l.openFile(port_, path.c_str()) && l.setVolume(port_, 0xffff) && l.play(port_, window);
+    }
+    ~FilePort() {
+        if (port_ >= 0) l_.freePort(port_);
+    }
+    bool ok() const { return ok_; }
+    int32_t port() const { return port_; }
+    // Waits until the port shows pictures.
+    bool running() const {
+        return waitFor([&] { return l_.playedFrames(port_) >= 3; });
+    }
+    uint32_t presented() const { return l_.playedFrames(port_); }
+
+private:
+    const Library& l_;
+    int32_t port_ = -1;
+    bool ok_ = false;
+};
+
+class PlayerSound : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        unsetenv("DISPLAY");  // windows become memory frames
+        g_media = new Media;
+        g_media->soundFile = g_media->dir.file("sound.raw");
+        testsupport::useDiskAudio(g_media->soundFile);
+        g_media->sample = testmedia::makeSample(g_media->dir.path(), VideoCodec::H264, 160, 120, kPictures);
+        for (int f : {500, 700, 900}) g_media->tones[f] = testmedia::makeTone(g_media->dir.path(), f, 12.0);
+    }
+    static void TearDownTestSuite() {
+        delete g_media;
+        g_media = nullptr;
+    }
+
+protected:
+    void SetUp() override {
+        REQUIRE_OR_SKIP(!g_media->sample.path.empty() && !g_media->tones[500].empty(), "ffmpeg with libx264");
+    }
+    static std::vector<int16_t> hear() { return listenNow(g_media->soundFile, kListenMs); }
+};
+
+TEST_F(PlayerSound, OnlyThePortWithExclusiveSoundIsHeardAndTheSoundMovesWithIt) {
+    for (const Library* l : kLibraries) {
+        SCOPED_TRACE(l->name);
+        FilePort a(*l, g_media->file(*l, 500), 0x61001);
+        FilePort b(*l, g_media->file(*l, 700), 0x61002);
+        ASSERT_TRUE(a.ok() && b.ok());
+        ASSERT_TRUE(a.running() && b.running());
+
+        ASSERT_EQ(l->playSound(a.port()), 1);
+        std::vector<int16_t> s = hear();
+        ASSERT_FALSE(s.empty()) << "the sound output wrote nothing";
+        EXPECT_GT(toneLevel(s, 500), kHeard);
+        EXPECT_LT(toneLevel(s, 700), kAbsent);
+
+        // Exclusive sound on the other port takes it from the first.
+        ASSERT_EQ(l->playSound(b.port()), 1);
+        s = hear();
+        EXPECT_LT(toneLevel(s, 500), kAbsent);
+        EXPECT_GT(toneLevel(s, 700), kHeard);
+
+        ASSERT_EQ(l->stopSound(), 1);
+        s = hear();
+        EXPECT_LT(rmsLevel(s), kAbsent);
+    }
+}
+
+TEST_F(PlayerSound, ExclusiveSoundIsOneForTheWholeProcess) {
+    FilePort hik(kHik, g_media->file(kHik, 500), 0x62001);
+    FilePort qx(kQx, g_media->file(kQx, 700), 0x62002);
+    ASSERT_TRUE(hik.ok() && qx.ok() && hik.running() && qx.running());
+    ASSERT_EQ(PlayM4_PlaySound(hik.port()), 1);
+    std::vector<int16_t> s = hear();
+    EXPECT_GT(toneLevel(s, 500), kHeard);
+    EXPECT_LT(toneLevel(s, 700), kAbsent);
+    ASSERT_EQ(QXPLAY_PlaySound(qx.port()), 1);
+    s = hear();
+    EXPECT_LT(toneLevel(s, 500), kAbsent);
+    EXPECT_GT(toneLevel(s, 700), kHeard);
+    // The hik library's stop ends only its own ports' sound.
+    ASSERT_EQ(PlayM4_StopSound(), 1);
+    s = hear();
+    EXPECT_GT(toneLevel(s, 700), kHeard);
+}
+
+TEST_F(PlayerSound, SharedSoundMixesEveryPortThatHasIt) {
+    FilePort a(kQx, g_media->file(kQx, 500), 0x63001);
+    FilePort b(kDh, g_media->file(kDh, 700), 0x63002);
+    FilePort c(kHik, g_media->file(kHik, 900), 0x63003);
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok() && a.running() && b.running() && c.running());
+    ASSERT_EQ(QXPLAY_PlaySoundShare(a.port()), 1);
+    ASSERT_EQ(DHPLAY_PlaySoundShare(b.port()), 1);
+    std::vector<int16_t> s = hear();
+    EXPECT_NEAR(toneLevel(s, 500), kToneLevel, 0.03);
+    EXPECT_NEAR(toneLevel(s, 700), kToneLevel, 0.03);
+    EXPECT_LT(toneLevel(s, 900), kAbsent);
+    // Exclusive sound on a third port adds to the shared ones.
+    ASSERT_EQ(PlayM4_PlaySound(c.port()), 1);
+    s = hear();
+    EXPECT_GT(toneLevel(s, 500), kHeard);
+    EXPECT_GT(toneLevel(s, 700), kHeard);
+    EXPECT_GT(toneLevel(s, 900), kHeard);
+    ASSERT_EQ(QXPLAY_StopSoundShare(a.port()), 1);
+    s = hear();
+    EXPECT_LT(toneLevel(s, 500), kAbsent);
+    EXPECT_GT(toneLevel(s, 700), kHeard);
+}
+
+TEST_F(PlayerSound, TheLevelFollowsTheVolumeAndReadsBack) {
+    struct Case {
+        uint32_t volume;
+        double level;
+    };
+    const Case cases[] = {{0xffff, kToneLevel}, {0x8000, kToneLevel / 2}, {0x2000, kToneLevel / 8}, {0, 0.0}};
+    for (const Library* l : kLibraries) {
+        SCOPED_TRACE(l->name);
+        FilePort a(*l, g_media->file(*l, 500), 0x64001);
+        ASSERT_TRUE(a.ok() && a.running());
+        ASSERT_EQ(l->playSound(a.port()), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.volume);
+            ASSERT_EQ(l->setVolume(a.port(), c.volume), 1);
+            EXPECT_EQ(l->getVolume(a.port()), c.volume);
+            const double level = toneLevel(hear(), 500);
+            EXPECT_NEAR(level, c.level, 0.1 * kToneLevel / 8 + 0.08 * c.level);
+        }
+        l->stopSound();
+    }
+}
+
+TEST_F(PlayerSound, EveryEndOfTheSoundLeavesSilence) {
+    struct Case {
+        const char* name;
+        std::function<void(const Library&, FilePort&)> end;
+    };
+    const Case cases[] = {
+        {"stop", [](const Library& l, FilePort& p) { EXPECT_EQ(l.stop(p.port()), 1); }},
+        {"close file", [](const Library& l, FilePort& p) { EXPECT_EQ(l.closeFile(p.port()), 1); }},
+        {"pause", [](const Library& l, FilePort& p) {
+             EXPECT_EQ(l.name == std::string("hikplay") ? PlayM4_Pause(p.port(), 1)
+                       : l.name == std::string("qxplay") ? QXPLAY_Pause(p.port(), 1)
+                                                         : DHPLAY_Pause(p.port(), 1),
+                       1);
+         }},
+        {"stop shared sound", [](const Library& l, FilePort& p) { EXPECT_EQ(l.stopSoundShare(p.port()), 1); }},
+    };
+    for (const Library* l : kLibraries) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(l->name) + ": " + c.name);
+            // A second port keeps the output open (and writing) after the first one ends.
+            FilePort keep(*l, g_media->file(*l, 900), 0x65001);
+            FilePort a(*l, g_media->file(*l, 500), 0x65002);
+            ASSERT_TRUE(keep.ok() && a.ok() && keep.running() && a.running());
+            ASSERT_EQ(l->playSoundShare(a.port()), 1);
+            ASSERT_EQ(l->playSoundShare(keep.port()), 1);
+            ASSERT_EQ(l->setVolume(keep.port(), 0), 1);
+            ASSERT_GT(toneLevel(hear(), 500), kHeard);
+            c.end(*l, a);
+            EXPECT_LT(toneLevel(hear(), 500), kAbsent);
+        }
+    }
+}
+
+TEST_F(PlayerSound, FreeingThePortEndsItsSound) {
+    for (const Library* l : kLibraries) {
+        SCOPED_TRACE(l->name);
+        FilePort keep(*l, g_media->file(*l, 900), 0x66001);
+        ASSERT_TRUE(keep.ok() && keep.running());
+        ASSERT_EQ(l->playSoundShare(keep.port()), 1);
+        ASSERT_EQ(l->setVolume(keep.port(), 0), 1);
+        {
+            FilePort a(*l, g_media->file(*l, 500), 0x66002);
+            ASSERT_TRUE(a.ok() && a.running());
+            ASSERT_EQ(l->playSound(a.port()), 1);
+            ASSERT_GT(toneLevel(hear(), 500), kHeard);
+        }
+        EXPECT_LT(toneLevel(hear(), 500), kAbsent);
+    }
+}
+
+TEST_F(PlayerSound, AFileWithoutAudioShowsEveryPictureAndIsSilent) {
+    for (const Library* l : kLibraries) {
+        SCOPED_TRACE(l->name);
+        FilePort keep(*l, g_media->file(*l, 900), 0x67001);  // keeps the output writing
+        FilePort a(*l, g_media->file(*l, 0), 0x67002);
+        FilePort withAudio(*l, g_media->file(*l, 500), 0x67003);
+        ASSERT_TRUE(keep.ok() && a.ok() && withAudio.ok());
+        ASSERT_EQ(l->playSoundShare(keep.port()), 1);
+        ASSERT_EQ(l->setVolume(keep.port(), 0), 1);
+        ASSERT_EQ(l->playSoundShare(a.port()), 1);
+        ASSERT_TRUE(a.running());
+        EXPECT_LT(rmsLevel(hear()), kAbsent);
+        // Both show every picture of the file, with sound on or not.
+        ASSERT_EQ(l->playSoundShare(withAudio.port()), 1);
+        EXPECT_TRUE(waitFor([&] { return a.presented() == static_cast<uint32_t>(kPictures) && withAudio.presented() == static_cast<uint32_t>(kPictures); }))
+            << a.presented() << " and " << withAudio.presented() << " of " << kPictures;
+    }
+}
+
+// Live input fed at the stream's own pace by a thread of the test (the device's part).
+class LiveFeed {
+public:
+    LiveFeed(std::function<int32_t(const uint8_t*, uint32_t)> input, std::vector<std::vector<uint8_t>> units)
+        : thread_([this, input, units] {
+              for (const auto& u : units) {
+                  if (stop_) return;
+                  input(u.data(), static_cast<uint32_t>(u.size()));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+              }
+          }) {}
+    ~LiveFeed() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Audio frames stamped `shiftMs` away from their pictures' time.
+std::vector<std::vector<uint8_t>> shiftedUnits(int frequency, int shiftMs) {
+    std::vector<std::vector<uint8_t>> units =
+        testmedia::framedUnitsWithAudio(g_media->sample, "QXAV", g_media->tones[frequency]);
+    for (size_t i = 0; i < units.size(); ++i) {
+        std::vector<uint8_t>& u = units[i];
+        if (u.size() < 24 || u[4] != 0xF0) continue;
+        const uint16_t stamp = static_cast<uint16_t>(static_cast<int>(i) * 40 + shiftMs);
+        u[20] = static_cast<uint8_t>(stamp);
+        u[21] = static_cast<uint8_t>(stamp >> 8);
+        unsigned sum = 0;
+        for (int k = 0; k < 23; ++k) sum += u[k];
+        u[23] = static_cast<uint8_t>(sum);
+    }
+    return units;
+}
+
+TEST_F(PlayerSound, LiveAudioKeepsToItsPicturesTime) {
+    struct Case {
+        const char* name;
+        int shiftMs;
+        bool heard;
+    };
+    // In time it plays; a second behind its pictures it is dropped, never played late.
+    const Case cases[] = {{"in time", 0, true}, {"a second late", -1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilePort keep(kQx, g_media->file(kQx, 900), 0x68001);
+        ASSERT_TRUE(keep.ok() && keep.running());
+        ASSERT_EQ(QXPLAY_PlaySoundShare(keep.port()), 1);
+        ASSERT_EQ(QXPLAY_SetVolume(keep.port(), 0), 1);
+
+        int32_t port = -1;
+        const uintptr_t window = 0x68002;
+        ASSERT_EQ(QXPLAY_GetFreePort(&port), 1);
+        ASSERT_EQ(QXPLAY_OpenStream(port, nullptr, 0, 1 << 20), 1);
+        ASSERT_EQ(QXPLAY_SetVolume(port, 0xffff), 1);
+        ASSERT_EQ(QXPLAY_Play(port, window), 1);
+        ASSERT_EQ(QXPLAY_PlaySoundShare(port), 1);
+        {
+            LiveFeed feed([port](const uint8_t* d, uint32_t n) { return QXPLAY_InputData(port, d, n); },
+                          shiftedUnits(500, c.shiftMs));
+            ASSERT_TRUE(waitFor([&] { return QXPLAY_GetPlayedFrames(port) >= 25; }));
+            const std::vector<int16_t> s = hear();
+            if (c.heard)
+                EXPECT_GT(toneLevel(s, 500), kHeard);
+            else
+                EXPECT_LT(toneLevel(s, 500), kAbsent);
+        }
+        EXPECT_EQ(QXPLAY_CloseStream(port), 1);
+        EXPECT_EQ(QXPLAY_ReleasePort(port), 1);
+    }
+}
+
+TEST_F(PlayerSound, BadAudioFramesCostNoPicture) {
+    const std::vector<std::vector<uint8_t>> good = testmedia::framedUnitsWithAudio(g_media->sample, "QXAV", {});
+    const std::vector<uint8_t> noise(200, 0x5A);
+    struct Bad {
+        const char* name;
+        std::vector<uint8_t> frame;
+    };
+    const Bad bads[] = {
+        {"AAC that is none", testmedia::framedAudioFrame("QXAV", noise.data(), noise.size(), 26, 2, 1, 0, 40)},
+        {"ADTS header claiming more than there is",
+         [] {
+             std::vector<uint8_t> adts = {0xFF, 0xF1, 0x50, 0x80, 0xFF, 0xFF, 0xFC, 1, 2, 3};
+             return testmedia::framedAudioFrame("QXAV", adts.data(), adts.size(), 26, 4, 1, 0, 40);
+         }()},
+        {"unknown codec", testmedia::framedAudioFrame("QXAV", noise.data(), noise.size(), 99, 2, 1, 0, 40)},
+        {"unknown rate", testmedia::framedAudioFrame("QXAV", noise.data(), noise.size(), 10, 0, 1, 0, 40)},
+        {"empty G.711", testmedia::framedAudioFrame("QXAV", nullptr, 0, 10, 2, 1, 0, 40)},
+        {"G.726 of one byte", testmedia::framedAudioFrame("QXAV", noise.data(), 1, 17, 2, 1, 0, 40)},
+        {"stereo A-law of odd length", testmedia::framedAudioFrame("QXAV", noise.data(), 7, 14, 9, 2, 0, 40)},
+    };
+    for (const Bad& b : bads) {
+        SCOPED_TRACE(b.name);
+        auto player = std::make_shared<playcore::Player>(0);
+        ASSERT_TRUE(player->openStream(nullptr, 0, 4 << 20));
+        ASSERT_TRUE(player->setSound(false, true));
+        ASSERT_TRUE(player->play(0));
+        for (const auto& unit : good) {
+            std::vector<uint8_t> u = b.frame;
+            u.insert(u.end(), unit.begin(), unit.end());
+            ASSERT_TRUE(waitFor([&] { return player->inputData(u.data(), u.size()); }));
+        }
+        EXPECT_TRUE(waitFor([&] { return player->playedFrames() >= static_cast<uint32_t>(kPictures) - 1; }))
+            << player->playedFrames();
+        EXPECT_EQ(player->audioFrames() + player->badAudioFrames() > 0, true);
+        player->shutdown();
+    }
+    // A frame cut short swallows what follows up to the next frame it finds; the pictures after
+    // it play on.
+    auto player = std::make_shared<playcore::Player>(0);
+    ASSERT_TRUE(player->openStream(nullptr, 0, 4 << 20));
+    ASSERT_TRUE(player->setSound(true, true));
+    ASSERT_TRUE(player->play(0));
+    std::vector<uint8_t> cut = testmedia::framedAudioFrame("QXAV", noise.data(), noise.size(), 10, 2, 1, 0, 40);
+    cut.resize(cut.size() / 2);
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::vector<uint8_t> u = i == 10 ? cut : std::vector<uint8_t>();
+        u.insert(u.end(), good[i].begin(), good[i].end());
+        ASSERT_TRUE(waitFor([&] { return player->inputData(u.data(), u.size()); }));
+    }
+    EXPECT_TRUE(waitFor([&] { return player->playedFrames() >= static_cast<uint32_t>(kPictures) - 30; }))
+        << player->playedFrames();
+    player->shutdown();
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// What a test hears: the players' sound captured by SDL's disk audio driver, and the level of
+// single tones in it (Goertzel), so a test can tell whose tone plays and how loud.
+//
+// The players' output is fixed: 48000 Hz, one channel, signed 16-bit little-endian. Set
+// SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE=<file> before the first sound is switched on
+// (the device opens then); the file holds every sample played from then on, silence included,
+// written at the device's pace (about real time). A reopened device starts the file anew.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace testsupport {
+
+constexpr int kDiskAudioRate = 48000;
+constexpr size_t kDiskAudioBytesPerMs = kDiskAudioRate / 1000 * 2;
+
+// Points SDL's audio at a file instead of a sound card; call before any sound is opened.
+inline void useDiskAudio(const std::string& file)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+}
+
+inline size_t fileBytes(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+}
+
+// The samples of the file from a byte offset on (whole samples only).
+inline std::vector<int16_t> readS16(const std::string& path, size_t fromByte = 0, size_t maxBytes = SIZE_MAX)
+{
+    std::vector<int16_t> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    if (std::fseek(f, static_cast<long>(fromByte & ~size_t{1}), SEEK_SET) == 0) {
+        std::vector<uint8_t> bytes;
+        uint8_t buf[65536];
+        size_t got;
+        while (bytes.size() < maxBytes && (got = std::fread(buf, 1, sizeof buf, f)) > 0)
+            bytes.insert(bytes.end(), buf, buf + got);
+        if (bytes.size() > maxBytes)
+            bytes.resize(maxBytes);
+        out.resize(bytes.size() / 2);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    std::fclose(f);
+    return out;
+}
+
+// The amplitude of one frequency in the samples, as a fraction of full scale: a sine of peak
+// amplitude A * 32767 gives about A (Goertzel over the whole window, Hann-weighted so that a
+// neighbouring tone 100 Hz away leaks no more than a few per cent over 100 ms or more).
+inline double toneLevel(const std::vector<int16_t>& s, double frequency, int rate = kDiskAudioRate)
+{
+    if (s.size() < 2)
+        return 0.0;
+    const double pi = 3.14159265358979323846;
+    const double w = 2.0 * pi * frequency / rate;
+    const double coeff = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0, weights = 0;
+    const size_t n = s.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(n - 1));
+        weights += hann;
+        const double s0 = hann * s[i] / 32768.0 + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+    return 2.0 * std::sqrt(std::max(power, 0.0)) / weights;
+}
+
+// Root mean square as a fraction of full scale.
+inline double rmsLevel(const std::vector<int16_t>& s)
+{
+    if (s.empty())
+        return 0.0;
+    double sum = 0;
+    for (int16_t v : s)
+        sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(s.size())) / 32768.0;
+}
+
+// Waits (polling the file, as the device writes it) until `ms` of sound were written after the
+// byte offset `from`, and returns those samples; empty when the device wrote nothing in time.
+inline std::vector<int16_t> listen(const std::string& path, size_t from, int ms, int timeoutMs = 20000)
+{
+    const size_t want = static_cast<size_t>(ms) * kDiskAudioBytesPerMs;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (fileBytes(path) < from + want) {
+        if (std::chrono::steady_clock::now() > until)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return readS16(path, from, want);
+}
+
+// Listens from the end of what the device has written so far: once it is seen writing (a
+// device opened just now starts its file anew), `skipMs` to let a change reach the output,
+// then `ms` to analyse.
+inline std::vector<int16_t> listenNow(const std::string& path, int ms, int skipMs = 120, int timeoutMs = 20000)
+{
+    const size_t before = fileBytes(path);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t now;
+    while ((now = fileBytes(path)) == before) {
+        if (std::chrono::steady_clock::now() > until)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return listen(path, now + static_cast<size_t>(skipMs) * kDiskAudioBytesPerMs, ms, timeoutMs);
+}
+
+} // namespace testsupport
