@@ -6,9 +6,10 @@ the pace of a real sound card. The simulated devices give every channel a tone o
 (400 Hz + 100 Hz per channel number), so what is heard tells which channel plays. The file is
 read as it grows: each step waits for the samples that arrive after it, never for a time.
 
-The device format is the one the player library opens (signed 16-bit little-endian samples;
-rate and channel count below). A file that shrinks was opened again by a new device: reading
-starts over at its beginning.
+The device format is the one the player library opens and allows SDL no change of: signed
+16-bit little-endian mono samples at 48 kHz. The library opens its output once sound is wanted
+and closes it when no player is left, so a file that shrinks was opened again: reading starts
+over at its beginning.
 """
 import os
 import time
@@ -17,7 +18,7 @@ import numpy
 
 # The format the player library opens its output device in.
 RATE = 48000
-CHANNELS = 2
+CHANNELS = 1
 SAMPLE_BYTES = 2
 FRAME_BYTES = CHANNELS * SAMPLE_BYTES
 
