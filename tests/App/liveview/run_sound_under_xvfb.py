@@ -61,7 +61,9 @@ class SoundRun(pb.Checks, live.Checks):
     def wait_heard(self, channels, what):
         """Reads the sound as it comes until a block holds exactly the tones of `channels`,
         then three blocks more that must hold them alone too; returns the mean amplitude of
-        each channel's tone over those three."""
+        each channel's tone over those three. What was written before the call (before the
+        action that changes the sound) is passed over."""
+        self.capture.skip()
         limit = int(SETTLE / self.sc.BLOCK)
         seen = []
         for _ in range(limit):
@@ -86,6 +88,7 @@ class SoundRun(pb.Checks, live.Checks):
     def wait_level(self, channel, expected, what, tolerance=0.06):
         """Reads blocks until the channel's tone stands at `expected` amplitude (within the
         tolerance, relative) in three blocks in a row."""
+        self.capture.skip()
         limit = int(SETTLE / self.sc.BLOCK)
         run, last = 0, []
         for _ in range(limit):
@@ -105,6 +108,7 @@ class SoundRun(pb.Checks, live.Checks):
     def wait_silence(self, what):
         """Silence: blocks that hold no tone and next to no sound, or a file that stops
         growing (the output device closed) - whichever the player does."""
+        self.capture.skip()
         end = time.monotonic() + 30
         while time.monotonic() < end:
             before = self.capture.size()
@@ -158,7 +162,6 @@ class SoundRun(pb.Checks, live.Checks):
                      30, "channel %d playing in window %d" % (row + 1, row + 1))
         self.check("Monitor 1 plays channels 1-4 in windows 1-4")
 
-        self.capture.skip()
         self.open_slider(cells[1], "window2")
         self.press("End")
         full = self.wait_heard([2], "window 2's sound at 100")[2]
@@ -192,7 +195,6 @@ class SoundRun(pb.Checks, live.Checks):
         self.move_click(int(self.x_of(8.5)), pb.ROW_Y[1], double=True)
         w1 = pb.WINDOWS[1]
         wait_for(lambda: self.grab("playback").share_near(pb.SAMPLE, w1) > 0.5, 30, "window 1's recording")
-        self.capture.skip()
         self.open_slider(w1, "playback1")
         self.press("End")
         self.wait_heard([1], "the recording's sound")
