@@ -13,7 +13,9 @@ the written samples), in alternating rounds of the same run. The ratio of the su
 is printed beside the bound 1.05.
 
 Drift: with the sound on, for 60 s, each audio frame's play-out time against the display time
-of the video frame of the same stream time on the same player port. Those two times are only
+of the video frame of the same stream time on the same player port (an audio frame whose
+stream time no picture has is set against the latest picture up to 40 ms before it, carried
+on by the difference). Those two times are only
 known inside the player library; it writes them when ORVANE_PLAYCORE_AV_TRACE names a file, one
 line per event:
     A <port> <stream time ms> <CLOCK_MONOTONIC ns when the frame's first sample leaves the
@@ -75,10 +77,33 @@ def read_trace(path, since_ns):
     return audio, video
 
 
+def pair_drifts(audio, video, reach_ms=40):
+    """Audio minus video play-out (ms) for each audio frame: against the picture of the same
+    stream time, or, when no picture has exactly that time, against the latest picture at most
+    `reach_ms` before it, carried on by the stream-time difference."""
+    pictures = {}
+    for (port, stream), ns in video.items():
+        pictures.setdefault(port, []).append((stream, ns))
+    for port in pictures:
+        pictures[port].sort()
+    import bisect
+    drifts = []
+    for (port, stream), ns in audio.items():
+        shown = pictures.get(port)
+        if not shown:
+            continue
+        i = bisect.bisect_right(shown, (stream, float("inf"))) - 1
+        if i < 0 or stream - shown[i][0] > reach_ms:
+            continue
+        at = shown[i][1] + (stream - shown[i][0]) * 1e6
+        drifts.append((ns - at) / 1e6)
+    return drifts
+
+
 def drift_report(audio, video):
     """Prints the distribution of audio minus video play-out for the matched stream times;
     returns the p99 of the absolute drift in ms (None without pairs)."""
-    drifts = [(audio[k] - video[k]) / 1e6 for k in audio if k in video]
+    drifts = pair_drifts(audio, video)
     print("drift pairs: %d (audio frames %d, pictures %d)" % (len(drifts), len(audio), len(video)), flush=True)
     if not drifts:
         return None
