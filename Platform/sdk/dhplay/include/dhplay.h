@@ -113,7 +113,13 @@ DHPLAY_API uint32_t DHPLAY_GetSourceBufferRemain(int32_t nPort);
 DHPLAY_API int32_t DHPLAY_ResetSourceBuffer(int32_t nPort);
 DHPLAY_API int32_t DHPLAY_ResetBuffer(int32_t nPort, uint32_t nBufType);
 
-/* Sound: the requests are kept and reported; the streams carry no audio this library plays. */
+/* Sound: the audio frames of framed streams and record files (kind 0xF0 with the audio item:
+ * G.711 µ-law and A-law, G.726, AAC) play through the process's one sound output, kept to the
+ * time of the pictures when both carry media times. Exclusive sound (DHPLAY_PlaySound) belongs to one port
+ * of the process at a time, whichever library it belongs to, and moves to the port that asks
+ * for it; DHPLAY_StopSound ends it on every port of this library. Shared sound (DHPLAY_PlaySoundShare) mixes every port that
+ * has it. Sound is heard while the port plays at normal speed; stopping, closing or freeing the
+ * port ends it. Volume 0..0xFFFF (0xFFFF: the audio as decoded; 0x7FFF when the port is taken). */
 DHPLAY_API int32_t DHPLAY_PlaySound(int32_t nPort);
 DHPLAY_API int32_t DHPLAY_StopSound(void);
 DHPLAY_API int32_t DHPLAY_PlaySoundShare(int32_t nPort);
