@@ -105,6 +105,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* out, std
             if (comma == std::string::npos || !ParseInt(Trim(value.substr(0, comma)), &channel))
                 return bad("title = CHANNEL, TEXT");
             d.titles[static_cast<int32_t>(channel)] = Trim(value.substr(comma + 1));
+        } else if (key == "audio") {
+            if (value.empty())
+                return bad("audio = PATH");
+            d.audioPath = simsupport::ResolvePath(path, value);
         } else if (key == "stream") {
             const auto parts = SplitComma(value);
             if (parts.empty() || parts[0].empty() || parts.size() > 2 || (parts.size() == 2 && parts[1] != "h265"))

@@ -77,8 +77,20 @@ void StreamLoop(Stream* stream)
             continue;
         }
         const Frame& f = sample.frames[stream->nextFrame++];
-        BuildDhavFrame(&frame, sample.bytes.data() + f.offset, f.length, f.key, sample.h265, sequence++,
-                       std::time(nullptr));
+        const uint32_t picture = sequence++;
+        if (stream->audio && !stream->audio->empty()) {
+            // The picture's sound goes in front of it, both stamped with the picture's time.
+            const uint32_t packed = PackTime(std::time(nullptr));
+            frame = simsupport::AudioFrameForPicture(*stream->audio, "DHAV", "dhav", picture, picture, packed);
+            const size_t at = frame.size();
+            frame.resize(at + f.length + simsupport::kFrameOverhead);
+            frame.resize(at + simsupport::WriteFrame(frame.data() + at, "DHAV", "dhav", sample.bytes.data() + f.offset,
+                                                     f.length, f.key, sample.h265, picture, packed,
+                                                     static_cast<uint16_t>(picture * simsupport::kPictureMs)));
+        } else {
+            BuildDhavFrame(&frame, sample.bytes.data() + f.offset, f.length, f.key, sample.h265, picture,
+                           std::time(nullptr));
+        }
         const uint32_t done = static_cast<uint32_t>(f.offset + f.length);
         DHNET_DataFn live = stream->liveFn;
         const intptr_t liveUser = stream->liveUser;
@@ -137,6 +149,7 @@ std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, int32_t channel, bool
     stream->playback = playback;
     stream->online = device->online;
     stream->sample = device->sample;
+    stream->audio = simsupport::LoadAudioTrack(device->cfg.audioPath, channel);
     stream->intervalMs = device->cfg.frameIntervalMs;
     sdk.streams[stream->handle] = stream;
     return stream;

@@ -6,6 +6,7 @@
 #include "SimCallLog.h"
 #include "SimCallState.h"
 #include "SimEventThread.h"
+#include "SimAudio.h"
 #include "SimFrame.h"
 #include "SimG711.h"
 #include "SimLocalTime.h"
@@ -57,6 +58,7 @@ struct DeviceConfig {
     int32_t deviceType = 0;
     std::map<int32_t, std::string> titles;
     std::string streamPath;
+    std::string audioPath;  // the channels' sound track ("{channel}" = channel number); empty: none
     bool h265 = false;
     int32_t frameIntervalMs = 40;
     std::vector<Recording> recordings;
@@ -88,6 +90,7 @@ struct Stream {
     bool playback = false;
     std::shared_ptr<std::atomic<bool>> online;
     std::shared_ptr<const Sample> sample;
+    std::shared_ptr<const std::vector<uint8_t>> audio;  // the channel's sound track, or empty
     int32_t intervalMs = 40;
 
     std::mutex mutex;

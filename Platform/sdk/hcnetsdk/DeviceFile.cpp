@@ -88,6 +88,7 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             dev.schedule.push_back(entry);
         }
         else if (key == "stream") dev.streamPath = simsupport::ResolvePath(path, value);
+        else if (key == "audio") dev.audioPath = simsupport::ResolvePath(path, value);
         else if (key == "channel_name") dev.channelName = value;
         else if (key == "sub_stream") dev.subStreamPath = simsupport::ResolvePath(path, value);
         else if (key == "disk") {

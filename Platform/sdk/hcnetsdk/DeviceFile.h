@@ -6,6 +6,10 @@
 //   disk = capacity MB, free MB, state          (repeatable; state 0 ok, 1 unformatted, 2 error)
 //   stream = path of a raw H.264 (Annex B) file, relative to the device file's folder
 //   sub_stream = the same for the sub stream (optional; the main stream's sample when absent)
+//   audio = path of the channels' sound track: raw G.711 µ-law, 8000 Hz, mono ("{channel}" in it
+//           is the channel number the calls name); the device's streams then go out as "QXAV"
+//           frames behind the stream header, one audio frame before each picture, both stamped
+//           with the picture's media time
 //   channel_name = the stem of the channel names the device reports ("Camera" when absent:
 //               "Camera 01", "Camera 02", ...; UTF-8)
 //   frame_interval_ms = pause after each picture of a stream (default 40; 0 = no pause)
@@ -84,6 +88,7 @@ struct DeviceConfig {
     int32_t alarmOutputs = 0;
     std::vector<Disk> disks;
     std::string streamPath;
+    std::string audioPath;  // empty: the streams carry no sound
     std::string subStreamPath;
     std::string channelName = "Camera";
     int32_t frameIntervalMs = 40;

@@ -6,6 +6,7 @@
 #include "HcNetSdk.h"
 #include "SimCallLog.h"
 #include "SimCallState.h"
+#include "SimAudio.h"
 #include "SimEventThread.h"
 #include "TalkCodec.h"
 
@@ -61,6 +62,8 @@ struct Stream {
     bool playback = false;
     std::shared_ptr<const std::vector<uint8_t>> sample;
     std::shared_ptr<const std::vector<NalUnit>> nals;
+    // The channel's sound track; with one, every picture goes out framed behind its sound.
+    std::shared_ptr<const std::vector<uint8_t>> audio;
     int32_t intervalMs = 40;
 
     std::mutex mutex;

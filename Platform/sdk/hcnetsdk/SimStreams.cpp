@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace hcsim {
 
@@ -69,7 +70,7 @@ void PutLe32(uint8_t* p, uint32_t v)
 // One picture (with the parameter sets and other units before it) in a "QXAV" frame: a
 // 24-byte header with the time word at 16 and a header sum at 23, the codec item, the
 // units, an 8-byte trailer.
-std::vector<uint8_t> FramePicture(const std::vector<uint8_t>& units, bool key, uint32_t timeWord)
+std::vector<uint8_t> FramePicture(const std::vector<uint8_t>& units, bool key, uint32_t timeWord, uint16_t stamp = 0)
 {
     const size_t ext = 4;
     const size_t total = 24 + ext + units.size() + 8;
@@ -78,6 +79,8 @@ std::vector<uint8_t> FramePicture(const std::vector<uint8_t>& units, bool key, u
     f[4] = key ? 0xFD : 0xFC;
     PutLe32(f.data() + 12, static_cast<uint32_t>(total));
     PutLe32(f.data() + 16, timeWord);
+    f[20] = static_cast<uint8_t>(stamp);
+    f[21] = static_cast<uint8_t>(stamp >> 8);
     f[22] = static_cast<uint8_t>(ext);
     unsigned sum = 0;
     for (int i = 0; i < 23; ++i)
@@ -137,7 +140,8 @@ void StreamLoop(Stream* stream)
             continue;
         }
         const NalUnit nal = nals[stream->nextNal++];
-        if (stream->playback && stream->clockStart > 0) {
+        const bool sound = stream->audio && !stream->audio->empty();
+        if ((stream->playback && stream->clockStart > 0) || sound) {
             pendingUnits.insert(pendingUnits.end(), data.begin() + static_cast<std::ptrdiff_t>(nal.offset),
                                 data.begin() + static_cast<std::ptrdiff_t>(nal.offset + nal.length));
             if (!nal.picture) {
@@ -145,8 +149,20 @@ void StreamLoop(Stream* stream)
                 continue;
             }
             const int64_t elapsedMs = static_cast<int64_t>(stream->picturesSent) * stream->intervalMs;
-            const uint32_t word = PackTime(FromEpoch(stream->clockStart + elapsedMs / 1000));
-            const std::vector<uint8_t> frame = FramePicture(pendingUnits, pendingKey, word);
+            const uint32_t word =
+                stream->clockStart > 0 ? PackTime(FromEpoch(stream->clockStart + elapsedMs / 1000))
+                                       : PackTime(FromEpoch(static_cast<int64_t>(std::time(nullptr))));
+            const uint64_t picture = stream->picturesSent;
+            std::vector<uint8_t> frame;
+            uint16_t stamp = 0;
+            if (sound) {
+                // The picture's sound goes in front of it, both stamped with the picture's time.
+                frame = simsupport::AudioFrameForPicture(*stream->audio, "QXAV", "qxav", picture,
+                                                         static_cast<uint32_t>(picture), word);
+                stamp = static_cast<uint16_t>(picture * simsupport::kPictureMs);
+            }
+            const std::vector<uint8_t> video = FramePicture(pendingUnits, pendingKey, word, stamp);
+            frame.insert(frame.end(), video.begin(), video.end());
             pendingUnits.clear();
             pendingKey = false;
             ++stream->picturesSent;
@@ -217,6 +233,7 @@ int32_t StartLive(int32_t loginHandle, int32_t channel, bool sub, HCSDK_DataCall
         if (!device->ValidChannel(channel))
             return Fail(HCSDK_ERR_CHANNEL), -1;
         stream = NewStream(sdk, loginHandle, false, sub);
+        stream->audio = simsupport::LoadAudioTrack(device->cfg.audioPath, channel);
         stream->callback = fn;
         stream->user = user;
         sdk.Record("RealPlay login=" + std::to_string(loginHandle) + " channel=" + std::to_string(channel) +
@@ -251,6 +268,7 @@ int32_t StartPlayback(int32_t loginHandle, const Recording* byName, int32_t chan
             what = "channel=" + std::to_string(channel);
         }
         stream = NewStream(sdk, loginHandle, true);
+        stream->audio = simsupport::LoadAudioTrack(device->cfg.audioPath, byName ? byName->channel : channel);
         if (!byName && start) {
             stream->clockStart = ToEpoch(*start);
             const DeviceConfig& cfg = device->cfg;

@@ -72,6 +72,10 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             if (f.size() != 2 || !ToInt(f[0], 0, 31, &n))
                 return fail("channel_name = channel, text");
             dev.channelNames[static_cast<int32_t>(n)] = f[1].substr(0, 63);
+        } else if (key == "audio") {
+            if (value.empty())
+                return fail("audio = path");
+            dev.audioPath = ResolvePath(path, value);
         } else if (key == "stream") {
             const auto f = SplitFields(value, 3);
             if (f.size() != 3 || !ToInt(f[0], 0, 31, &n) || (f[1] != "main" && f[1] != "sub") || f[2].empty())

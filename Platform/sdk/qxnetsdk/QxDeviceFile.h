@@ -9,6 +9,9 @@
 //   stream = channel (from 0), main | sub, path of a raw H.264 or H.265 (Annex B) file; the
 //            codec is H.265 when the path ends in .h265 or .hevc. Relative to the file's folder.
 //   frame_interval_ms = pause after each picture of a stream (default 40; 0 = no pause)
+//   audio = path of the channels' sound track: raw G.711 µ-law, 8000 Hz, mono ("{channel}" in
+//           it is the channel number from 0); every stream then carries one audio frame per
+//           picture, both stamped with the picture's media time. Relative to the file's folder.
 //   recording = channel (from 0), type, start, end, size in bytes, drive, cluster
 //               (times "YYYY-MM-DD HH:MM:SS", local time)
 //   call_log = path of a file every control call is appended to, one line each
@@ -81,6 +84,7 @@ struct DeviceConfig {
     std::map<int32_t, std::string> channelNames;
     std::map<std::pair<int32_t, int32_t>, StreamSource> streams; // (channel, 0 main / 1 sub)
     int32_t frameIntervalMs = 40;
+    std::string audioPath;  // empty: the streams carry no sound
     std::vector<Recording> recordings;
     std::string callLog;
     std::vector<ScheduledAlarm> schedule;

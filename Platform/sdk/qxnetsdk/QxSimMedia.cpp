@@ -74,7 +74,11 @@ void StreamLoop(Stream* stream)
     size_t largest = 0;
     for (const Frame& f : sample.frames)
         largest = std::max(largest, f.length);
-    std::vector<uint8_t> frame(largest + kFrameOverhead);
+    static const std::vector<uint8_t> kNoSound;
+    const std::vector<uint8_t>& audio = stream->audio ? *stream->audio : kNoSound;
+    std::vector<uint8_t> frame(largest + kFrameOverhead + simsupport::kPictureMs * simsupport::kAudioBytesPerMs +
+                               simsupport::kAudioFrameOverhead);
+    uint32_t audioSequence = 0;
     int64_t packedSecond = -1;
     uint32_t packed = 0;
     while (!stream->stop) {
@@ -137,8 +141,20 @@ void StreamLoop(Stream* stream)
             packedSecond = seconds;
             packed = PackTime(seconds);
         }
-        const size_t frameLength = WriteFrame(frame.data(), sample.bytes.data() + source.offset, source.length,
-                                              source.key, sample.h265, stream->sequence++, packed);
+        // The picture's sound goes in front of it, both stamped with the picture's time.
+        const uint32_t picture = stream->sequence++;
+        size_t frameLength = 0;
+        uint16_t stamp = 0;
+        if (!audio.empty()) {
+            const std::vector<uint8_t> sound =
+                simsupport::AudioFrameForPicture(audio, "QXAV", "qxav", picture, audioSequence++, packed);
+            std::memcpy(frame.data(), sound.data(), sound.size());
+            frameLength = sound.size();
+            stamp = static_cast<uint16_t>(picture * simsupport::kPictureMs);
+        }
+        frameLength += simsupport::WriteFrame(frame.data() + frameLength, "QXAV", "qxav",
+                                              sample.bytes.data() + source.offset, source.length, source.key,
+                                              sample.h265, picture, packed, stamp);
         QXNET_RealDataFn dataFn = stream->dataFn;
         const intptr_t dataUser = stream->dataUser;
         QXNET_PositionFn posFn = stream->posFn;
@@ -178,6 +194,7 @@ std::shared_ptr<Stream> NewStream(Sdk& sdk, int32_t login, Stream::Kind kind, in
     stream->online = device.online;
     stream->channel = channel;
     stream->sample = device.SampleFor(channel, sub);
+    stream->audio = simsupport::LoadAudioTrack(device.cfg.audioPath, channel);
     if (!stream->sample)
         stream->sample = std::make_shared<const Sample>();
     stream->intervalMs = device.cfg.frameIntervalMs;

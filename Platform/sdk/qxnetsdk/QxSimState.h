@@ -9,6 +9,7 @@
 #include "SimAlarmSchedule.h"
 #include "SimCallState.h"
 #include "SimEventThread.h"
+#include "SimAudio.h"
 #include "SimFrame.h"
 #include "SimG711.h"
 #include "SimSample.h"
@@ -90,6 +91,8 @@ struct Stream {
     Kind kind = Kind::Live;
     std::shared_ptr<std::atomic<bool>> online;
     std::shared_ptr<const Sample> sample;
+    // The channel's sound track; empty when the device sends no sound.
+    std::shared_ptr<const std::vector<uint8_t>> audio;
     int32_t intervalMs = 40;
     int32_t channel = 0;
     int64_t startSeconds = 0; // time of the first picture (playback)

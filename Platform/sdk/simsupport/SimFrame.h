@@ -14,9 +14,10 @@ namespace simsupport {
 constexpr size_t kFrameOverhead = 24 + 4 + 8;
 
 // Writes the frame of a picture into f (room for length + kFrameOverhead); its length. magic:
-// the header's four letters, trailer: the trailer's.
+// the header's four letters, trailer: the trailer's. stamp: the picture's media time in
+// milliseconds (low 16 bits; 0 = none), written when the stream carries sound to keep to it.
 inline size_t WriteFrame(uint8_t* f, const char* magic, const char* trailer, const uint8_t* payload, size_t length,
-                         bool key, bool h265, uint32_t sequence, uint32_t packedTime)
+                         bool key, bool h265, uint32_t sequence, uint32_t packedTime, uint16_t stamp = 0)
 {
     const auto put32 = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
     const size_t extension = key ? 4 : 0; // the codec item of key pictures
@@ -27,7 +28,8 @@ inline size_t WriteFrame(uint8_t* f, const char* magic, const char* trailer, con
     put32(f + 8, sequence);
     put32(f + 12, static_cast<uint32_t>(total));
     put32(f + 16, packedTime);
-    f[20] = f[21] = 0;
+    f[20] = static_cast<uint8_t>(stamp);
+    f[21] = static_cast<uint8_t>(stamp >> 8);
     f[22] = static_cast<uint8_t>(extension);
     unsigned sum = 0;
     for (int i = 0; i < 23; ++i)

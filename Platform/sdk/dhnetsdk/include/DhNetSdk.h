@@ -12,6 +12,9 @@
  *   channels = N
  *   title = CHANNEL, TEXT  (repeatable) the channel titles the configuration text carries
  *   stream = PATH[, h265]  raw Annex B stream relative to the file's folder
+ *   audio = PATH           the channels' sound track: raw G.711 µ-law, 8000 Hz, mono ("{channel}"
+ *                          in it is the channel number from 0); streams then carry one audio
+ *                          frame per picture, both stamped with the picture's media time
  *   frame_interval_ms = pause after each picture (default 40)
  *   recording = CHANNEL, START, END, SIZE[, TYPE]   times "YYYY-MM-DD HH:MM:SS" (local)
  *   talk_formats = 2, 4    the encodings the device offers (2 A-law, 4 u-law)
