@@ -27,7 +27,7 @@ library that writes no trace gets a line that says so instead.
 
 Usage (a Release build; the register tool may come from any build):
   run_sound_bench.py --program BIN/Orvane --register BIN/liveview_register_devices
-                     [--rounds N] [--drift-seconds S] [--smoke]
+                     [--tones BUILD/samples] [--rounds N] [--drift-seconds S] [--smoke]
 --smoke: one short round and 5 s of drift, nothing judged (the ctest bench_smoke run).
 """
 import argparse
@@ -119,6 +119,10 @@ def drift_report(audio, video):
 
 
 class SoundBench(cpu.Bench):
+    def prepare_devices(self):
+        super().prepare_devices()
+        sound_capture.add_tracks(self.env["ORVANE_HCNETSDK_DEVICES"], self.tones)
+
     def sound_on(self, proc):
         """Window 1's sound: the bar's sound button, then the slider at 100; returns once its
         channel's tone is in the written samples."""
@@ -181,6 +185,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--register", required=True)
+    parser.add_argument("--tones", help="the simulated devices' sound tracks (default: samples/ of the build)")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--drift-seconds", type=int, default=60)
     parser.add_argument("--smoke", action="store_true", help="one short round, nothing judged")
@@ -193,6 +198,8 @@ def main():
     args.explore = False
     run = SoundBench(args)
     run.sample, run.perf_dir, run.stall_probe, run.ticks_at = "flat", None, None, {}
+    run.tones = os.path.abspath(args.tones) if args.tones else os.path.join(
+        os.path.dirname(os.path.dirname(os.path.abspath(args.program))), "samples")
     try:
         if args.smoke:
             return run.run_bench(1, 2, 5, judge=False)

@@ -50,9 +50,14 @@ class SoundRun(pb.Checks, live.Checks):
         self.audio = os.path.join(self.root, "sound.raw")
         self.env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.audio})
         self.capture = sound_capture.Capture(self.audio)
+        self.tones = os.path.abspath(args.tones)
 
     def check(self, name):
         print("CHECK %s: ok" % name, flush=True)
+
+    def prepare_devices(self):
+        super().prepare_devices()
+        self.sc.add_tracks(self.env["ORVANE_HCNETSDK_DEVICES"], self.tones)
 
     # --- what is heard -----------------------------------------------------------------
     def block(self):
@@ -207,7 +212,7 @@ class SoundRun(pb.Checks, live.Checks):
 
 
 def main():
-    args = shellrun.arguments("program", "register", "shots")
+    args = shellrun.arguments("program", "register", "tones", "shots")
     missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "tesseract"),
                                     modules=("numpy",))
     if missing is not None:

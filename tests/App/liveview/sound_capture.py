@@ -28,8 +28,23 @@ BLOCK = 0.1
 
 
 def tone_of(channel):
-    """The tone of a simulated device's channel (counted from 1), in Hz."""
+    """The tone of a simulated device's channel, in Hz: its track is named by the device's own
+    channel number, which is the program's channel number (counted from 1) for the devices
+    these runs set up (first analog channel 1)."""
     return 400.0 + 100.0 * channel
+
+
+def add_tracks(device_file, tones):
+    """Gives every device of a simulated device file the build's sound tracks (one tone per
+    channel): an `audio` line after each `[device]` line."""
+    line = "audio = %s\n" % os.path.join(tones, "tone_{channel}.ulaw")
+    with open(device_file, encoding="utf-8") as f:
+        lines = f.readlines()
+    with open(device_file, "w", encoding="utf-8") as f:
+        for text in lines:
+            f.write(text)
+            if text.strip() == "[device]":
+                f.write(line)
 
 
 class Capture:
