@@ -121,6 +121,10 @@ bool AudioDecoder::convert(AVFrame* frame, std::vector<int16_t>* out) {
 
 bool AudioDecoder::decode(const AudioFormat& format, const uint8_t* data, size_t size, std::vector<int16_t>* out) {
     if (!data || size == 0 || !out || size > (1u << 20)) return false;
+    // G.711 carries whole samples for every channel; a frame cut inside one is refused here,
+    // not inside the decoder.
+    const bool g711 = format.codec == AudioCodec::G711U || format.codec == AudioCodec::G711A;
+    if (g711 && size % static_cast<size_t>(std::clamp(format.channels, 1, 2)) != 0) return false;
     if (format != format_ || (!context_ && !failed_)) {
         if (!open(format, data, size)) return false;
     }

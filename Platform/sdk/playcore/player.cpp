@@ -732,9 +732,11 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     // switched on is heard at once, not only once the decoder's lead over the picture passed.
     auto playAudio = [&](const uint8_t* data, size_t size, const AudioFormat& format, int64_t ms) {
         const bool timed = videoStamped && audioStamped;
+        PictureCallback decodeCb;
         {
             std::lock_guard<std::mutex> l(mutex_);
-            if (!live() || (!timed && !soundWantedLocked())) return;
+            if (decodeKind_ != 1) decodeCb = decodeCb_;  // the caller asked for the sound too
+            if (!live() || (!timed && !soundWantedLocked() && !decodeCb)) return;
         }
         pcm.clear();
         const bool decoded = audioDecoder.decode(format, data, size, &pcm);
@@ -743,8 +745,15 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             if (decoded) ++audioFrames_;
             else ++badAudioFrames_;
         }
-        if (decoded && !pcm.empty())
-            orvane_audio_source_write(audioSource_, pcm.data(), pcm.size(), timed ? ms : kOrvaneAudioNoTime);
+        if (!decoded || pcm.empty()) return;
+        orvane_audio_source_write(audioSource_, pcm.data(), pcm.size(), timed ? ms : kOrvaneAudioNoTime);
+        if (decodeCb) {
+            PictureInfo info;
+            info.type = kFrameTypeAudio16;
+            info.stamp = static_cast<int>(ms);
+            info.frameRate = kAudioOutputRate;
+            decodeCb(reinterpret_cast<const uint8_t*>(pcm.data()), static_cast<int>(pcm.size() * sizeof(int16_t)), info);
+        }
     };
 
     auto dropUnusedSinks = [&](const std::vector<DrawTarget>& targets) {

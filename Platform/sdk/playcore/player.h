@@ -33,6 +33,7 @@ struct PictureInfo {
     int frameNum = 0;   // pictures decoded on the port so far, from 1
 };
 constexpr int kFrameTypeYv12 = 3;
+constexpr int kFrameTypeAudio16 = 101;  // decoded sound: 16-bit mono at kAudioOutputRate
 
 // Values of the buffer types that GetBufferValue and ResetBuffer take.
 enum BufferType { kVideoSourceBuffer = 1, kAudioSourceBuffer = 2, kVideoRenderBuffer = 3, kAudioRenderBuffer = 4 };

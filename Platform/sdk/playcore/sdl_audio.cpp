@@ -112,7 +112,8 @@ public:
                 s.queued -= drop;
                 if (oldest.left() == 0) s.queue.pop_front();
             }
-            if (!fed_) opened = fed_ = true;
+            // The device opens once someone listens to samples that came.
+            if (!fed_ && audibleLocked(id, s)) opened = fed_ = true;
         }
         if (opened) wake_.notify_all();
     }
@@ -212,7 +213,8 @@ private:
 
     // Drops the timed samples whose time has passed (of a source not heard now).
     static void trimLate(Source& s, Clock::time_point now) {
-        if (!s.clockKnown || !s.running) return;
+        // A paused port's picture stands still, whatever its clock said last.
+        if (!s.clockKnown || !s.running || s.paused) return;
         const int64_t carried = std::chrono::duration_cast<std::chrono::milliseconds>(now - s.clockAt).count();
         const int64_t due = s.clockMs + std::min(carried, kClockCarryMs);
         while (!s.queue.empty()) {

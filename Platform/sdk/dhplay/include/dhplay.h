@@ -37,6 +37,9 @@ typedef uintptr_t DHPLAY_HWND;
 
 /* Frame type of decoded pictures: YV12 (Y plane, then V, then U). */
 #define DHPLAY_T_YV12 3
+/* Decoded sound for the decode callback (SetDecCBStream 2 or 3): signed 16-bit mono samples at
+ * 48000 Hz, nStamp the media time in milliseconds, nWidth and nHeight 0, nFrameRate 48000. */
+#define DHPLAY_T_AUDIO16 101
 
 /* Stream open modes. */
 #define DHPLAY_STREAM_REALTIME 0

@@ -43,6 +43,9 @@ typedef uintptr_t PLAYM4_HWND;
 
 /* Frame types of decoded data: YV12 pictures (Y plane, then V, then U). */
 #define PLAYM4_T_YV12 3
+/* Decoded sound for the decode callback (SetDecCBStream 2 or 3): signed 16-bit mono samples at
+ * 48000 Hz, nStamp the media time in milliseconds, nWidth and nHeight 0, nFrameRate 48000. */
+#define PLAYM4_T_AUDIO16 101
 
 /* Stream open modes. */
 #define PLAYM4_STREAM_REALTIME 0 /* live: each picture as soon as it is decoded */

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "RequireOrSkip.h"
@@ -420,6 +422,59 @@ TEST_F(PlayerSound, BadAudioFramesCostNoPicture) {
     EXPECT_TRUE(waitFor([&] { return player->playedFrames() >= static_cast<uint32_t>(kPictures) - 30; }))
         << player->playedFrames();
     player->shutdown();
+}
+
+TEST_F(PlayerSound, TheDecodeCallbackGetsTheSoundItAsksFor) {
+    const std::vector<std::vector<uint8_t>> units =
+        testmedia::framedUnitsWithAudio(g_media->sample, "QXAV", g_media->tones[700]);
+    struct Case {
+        int kind;
+        bool pictures;
+        bool sound;
+    };
+    const Case cases[] = {{1, true, false}, {2, false, true}, {3, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        struct Seen {
+            std::mutex mutex;
+            int pictures = 0;
+            std::vector<int16_t> pcm;
+            int badTypes = 0;
+        } seen;
+        auto player = std::make_shared<playcore::Player>(0);
+        ASSERT_TRUE(player->setDecodeStreamKind(c.kind));
+        player->setDecodeCallback([&](const uint8_t* data, int size, const playcore::PictureInfo& info) {
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            if (info.type == playcore::kFrameTypeYv12) {
+                ++seen.pictures;
+            } else if (info.type == playcore::kFrameTypeAudio16 && info.frameRate == 48000 && info.width == 0) {
+                const auto* samples = reinterpret_cast<const int16_t*>(data);
+                seen.pcm.insert(seen.pcm.end(), samples, samples + size / 2);
+            } else {
+                ++seen.badTypes;
+            }
+        });
+        ASSERT_TRUE(player->openStream(nullptr, 0, 8 << 20));
+        ASSERT_TRUE(player->play(0));
+        for (const auto& u : units) ASSERT_TRUE(waitFor([&] { return player->inputData(u.data(), u.size()); }));
+        // The sound is decoded as it comes, whatever the output plays: 40 ms for every picture.
+        const size_t wantSamples = c.sound ? (units.size() - 1) * 40 * 48 : 0;
+        ASSERT_TRUE(waitFor([&] { return player->playedFrames() >= static_cast<uint32_t>(kPictures) - 1; }));
+        if (c.sound)
+            ASSERT_TRUE(waitFor([&] {
+                std::lock_guard<std::mutex> lock(seen.mutex);
+                return seen.pcm.size() >= wantSamples;
+            }));
+        player->shutdown();
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_EQ(seen.badTypes, 0);
+        EXPECT_EQ(seen.pictures > 0, c.pictures);
+        EXPECT_EQ(!seen.pcm.empty(), c.sound);
+        if (c.sound) {
+            EXPECT_LE(seen.pcm.size(), units.size() * 40 * 48);
+            EXPECT_NEAR(toneLevel(seen.pcm, 700), kToneLevel, 0.01);
+        }
+    }
 }
 
 }  // namespace
