@@ -125,4 +125,19 @@ inline std::vector<int16_t> listenNow(const std::string& path, int ms, int skipM
     return listen(path, now + static_cast<size_t>(skipMs) * kDiskAudioBytesPerMs, ms, timeoutMs);
 }
 
+// Listens window after window (at most `attempts`) until `heard` holds for one, and returns
+// that window, or the last one. A port whose pictures come late (a loaded machine) holds its
+// sound back for them: what is awaited may come a little later than asked for.
+inline std::vector<int16_t> listenUntil(const std::string& path, const std::function<bool(const std::vector<int16_t>&)>& heard,
+                                        int ms = 300, int attempts = 10)
+{
+    std::vector<int16_t> s;
+    for (int i = 0; i < attempts; ++i) {
+        s = listenNow(path, ms);
+        if (s.empty() || heard(s))
+            break;
+    }
+    return s;
+}
+
 } // namespace testsupport

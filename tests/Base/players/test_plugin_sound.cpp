@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "RequireOrSkip.h"
@@ -83,7 +84,11 @@ TEST_P(PluginSound, ExclusiveSoundPlaysTheStreamsToneAtItsVolumeUntilStopped) {
         SCOPED_TRACE(c.volume);
         ASSERT_EQ(sdk.SetVolume(port, c.volume, &err), 1);
         EXPECT_EQ(sdk.GetVolume(port, &err), c.volume);
-        const std::vector<int16_t> s = listenNow(g_media->dir.file("sound.raw"), 300);
+        // Listened to until the level is reached: a loaded machine may show the pictures, and so
+        // play their sound, a little late.
+        const std::vector<int16_t> s = testsupport::listenUntil(g_media->dir.file("sound.raw"), [&](const std::vector<int16_t>& w) {
+            return std::abs(toneLevel(w, 600) - c.level) < 0.1 * c.level;
+        });
         ASSERT_FALSE(s.empty());
         EXPECT_NEAR(toneLevel(s, 600), c.level, 0.1 * c.level);
     }

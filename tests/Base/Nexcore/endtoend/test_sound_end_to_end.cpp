@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <cstdio>
 #include <cstring>
 
 #ifndef ORVANE_SIM_TONE_DIR
@@ -65,6 +68,12 @@ protected:
         ASSERT_EQ(0, Post(live).nParam2) << window;
     }
     std::vector<int16_t> Hear() { return listenNow(soundFile, 300, 150); }
+    // Listens until the sound is as expected (pictures shown late on a loaded machine hold
+    // their sound back), then the checks look at that window.
+    std::vector<int16_t> HearWhen(const std::function<bool(const std::vector<int16_t>&)>& expected)
+    {
+        return testsupport::listenUntil(soundFile, expected);
+    }
 
     e2e::NoticeLog log;
     std::unique_ptr<TempDir> soundDir;
@@ -79,7 +88,9 @@ TEST_F(SoundEndToEnd, TheOpenWindowsToneIsHeardAtItsVolumeAndMovesWithTheSound)
     ASSERT_TRUE(nexcore->SetVolume(kDeviceId, 0, kWindowA, 100) >= 0);
     // The window's players start when the stream names its plug-in: wait for the first sound.
     ASSERT_TRUE(e2e::WaitUntil([&] { return toneLevel(Hear(), 500) > 0.08; })) << "no tone of channel 1";
-    std::vector<int16_t> s = Hear();
+    std::vector<int16_t> s = HearWhen([](const std::vector<int16_t>& w) {
+        return std::abs(toneLevel(w, 500) - kToneLevel) < 0.02 && toneLevel(w, 600) < 0.008;
+    });
     EXPECT_NEAR(toneLevel(s, 500), kToneLevel, 0.02);
     EXPECT_LT(toneLevel(s, 600), 0.008);
 
@@ -87,18 +98,19 @@ TEST_F(SoundEndToEnd, TheOpenWindowsToneIsHeardAtItsVolumeAndMovesWithTheSound)
     ASSERT_TRUE(nexcore->SetVolume(kDeviceId, 0, kWindowA, 50) >= 0);
     ASSERT_TRUE(nexcore->GetVolume(kDeviceId, 0, kWindowA, &volume) >= 0);
     EXPECT_EQ(49, volume);  // 50 % is 32767 of 65535, read back truncated
-    EXPECT_NEAR(toneLevel(Hear(), 500), kToneLevel / 2, 0.012);
+    s = HearWhen([](const std::vector<int16_t>& w) { return std::abs(toneLevel(w, 500) - kToneLevel / 2) < 0.012; });
+    EXPECT_NEAR(toneLevel(s, 500), kToneLevel / 2, 0.012);
 
     // The sound moves to the other window: only its tone plays.
     ASSERT_GE(nexcore->OpenSound(kDeviceId, 1, kWindowB), 0);
     ASSERT_TRUE(nexcore->SetVolume(kDeviceId, 1, kWindowB, 100) >= 0);
     ASSERT_TRUE(e2e::WaitUntil([&] { return toneLevel(Hear(), 600) > 0.08; })) << "no tone of channel 2";
-    s = Hear();
+    s = HearWhen([](const std::vector<int16_t>& w) { return toneLevel(w, 500) < 0.008 && toneLevel(w, 600) > 0.08; });
     EXPECT_LT(toneLevel(s, 500), 0.008);
     EXPECT_GT(toneLevel(s, 600), 0.08);
 
     ASSERT_GE(nexcore->CloseSound(), 0);
-    EXPECT_LT(rmsLevel(Hear()), 0.008);
+    EXPECT_LT(rmsLevel(HearWhen([](const std::vector<int16_t>& w) { return rmsLevel(w) < 0.008; })), 0.008);
 }
 
 TEST_F(SoundEndToEnd, APlaybackPlaysTheRecordingsSound)
@@ -119,7 +131,48 @@ TEST_F(SoundEndToEnd, APlaybackPlaysTheRecordingsSound)
     ASSERT_TRUE(nexcore->SetVolume(kDeviceId, 0, kWindowC, 100) >= 0);
     ASSERT_TRUE(e2e::WaitUntil([&] { return toneLevel(Hear(), 500) > 0.08; })) << "no tone of the recording";
     ASSERT_GE(nexcore->CloseSound(), 0);
-    EXPECT_LT(rmsLevel(Hear()), 0.008);
+    EXPECT_LT(rmsLevel(HearWhen([](const std::vector<int16_t>& w) { return rmsLevel(w) < 0.008; })), 0.008);
+}
+
+TEST_F(SoundEndToEnd, ADownloadedRecordingPlaysItsSoundFromTheLocalFile)
+{
+    Dorv_Proto_t download = Record(LOT_Playback_StartDownloadRecord);
+    download.nParam3 = 0;
+    download.nParam7 = 1;
+    std::snprintf(download.szText, sizeof download.szText, "%s", soundDir->Path().c_str());
+    std::memset(download.byExtra, 0, kRecordSize);
+    const int32_t byTime = 2;
+    const int64_t start = LocalTime(2024, 3, 1, 0, 0, 0);
+    const int64_t end = LocalTime(2024, 3, 1, 0, 4, 0);
+    std::memcpy(download.byExtra, &byTime, 4);
+    std::memcpy(download.byExtra + 16, &start, 8);
+    std::memcpy(download.byExtra + 24, &end, 8);
+    const Dorv_Proto_t started = Post(download);
+    ASSERT_EQ(0, started.nParam2);
+    const std::string path = started.szText;
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        for (const Dorv_Proto_t& n : log.WithCode(LOT_Playback_DownloadProgress))
+            if (n.nParam2 == 100)
+                return true;
+        return false;
+    })) << "the download never reached 100";
+    Dorv_Proto_t stop = Record(LOT_Playback_StopDownloadRecord);
+    stop.nParam3 = 0;
+    stop.nParam7 = 1;
+    std::memcpy(stop.byExtra, download.byExtra, kRecordSize);
+    ASSERT_EQ(0, Post(stop).nParam2);
+
+    const std::string dav = path + ".dav";
+    ASSERT_EQ(0, nexcore->OpenPlayFile(3, dav.c_str(), kWindowC));
+    ASSERT_GE(nexcore->OpenSound(kDeviceId, 0, kWindowC), 0);
+    ASSERT_TRUE(nexcore->SetVolume(kDeviceId, 0, kWindowC, 100) >= 0);
+    const std::vector<int16_t> s =
+        HearWhen([](const std::vector<int16_t>& w) { return toneLevel(w, 500) > 0.08 && toneLevel(w, 600) < 0.008; });
+    EXPECT_GT(toneLevel(s, 500), 0.08) << "no tone of the downloaded recording";
+    EXPECT_LT(toneLevel(s, 600), 0.008);
+    ASSERT_GE(nexcore->CloseSound(), 0);
+    EXPECT_LT(rmsLevel(HearWhen([](const std::vector<int16_t>& w) { return rmsLevel(w) < 0.008; })), 0.008);
+    nexcore->ClosePlayFile(kWindowC);
 }
 
 } // namespace

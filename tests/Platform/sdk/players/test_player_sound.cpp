@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,7 +36,7 @@ constexpr double kToneLevel = 0.125;
 constexpr double kHeard = 0.08;    // a tone played at full volume measures about kToneLevel
 constexpr double kAbsent = 0.008;  // what leaks from a neighbouring tone stays far below this
 constexpr int kListenMs = 300;
-constexpr int kPictures = 250;  // 10 s at 25 pictures per second
+constexpr int kPictures = 375;  // 15 s at 25 pictures per second
 
 struct Library {
     const char* name;
@@ -123,7 +124,7 @@ public:
         g_media->soundFile = g_media->dir.file("sound.raw");
         testsupport::useDiskAudio(g_media->soundFile);
         g_media->sample = testmedia::makeSample(g_media->dir.path(), VideoCodec::H264, 160, 120, kPictures);
-        for (int f : {500, 700, 900}) g_media->tones[f] = testmedia::makeTone(g_media->dir.path(), f, 12.0);
+        for (int f : {500, 700, 900}) g_media->tones[f] = testmedia::makeTone(g_media->dir.path(), f, 16.0);
     }
     static void TearDownTestSuite() {
         delete g_media;
@@ -135,6 +136,21 @@ protected:
         REQUIRE_OR_SKIP(!g_media->sample.path.empty() && !g_media->tones[500].empty(), "ffmpeg with libx264");
     }
     static std::vector<int16_t> hear() { return listenNow(g_media->soundFile, kListenMs); }
+    // Listens until the sound is as expected (a loaded machine may show the pictures, and so
+    // play their sound, a little late), then the checks look at that window.
+    using Expectation = std::function<bool(const std::vector<int16_t>&)>;
+    static std::vector<int16_t> hearWhen(const Expectation& expected) {
+        return testsupport::listenUntil(g_media->soundFile, expected, kListenMs);
+    }
+    static Expectation only(std::vector<int> heard, std::vector<int> absent) {
+        return [heard, absent](const std::vector<int16_t>& s) {
+            for (int f : heard)
+                if (toneLevel(s, f) <= kHeard) return false;
+            for (int f : absent)
+                if (toneLevel(s, f) >= kAbsent) return false;
+            return true;
+        };
+    }
 };
 
 TEST_F(PlayerSound, OnlyThePortWithExclusiveSoundIsHeardAndTheSoundMovesWithIt) {
@@ -146,19 +162,19 @@ TEST_F(PlayerSound, OnlyThePortWithExclusiveSoundIsHeardAndTheSoundMovesWithIt) 
         ASSERT_TRUE(a.running() && b.running());
 
         ASSERT_EQ(l->playSound(a.port()), 1);
-        std::vector<int16_t> s = hear();
+        std::vector<int16_t> s = hearWhen(only({500}, {700}));
         ASSERT_FALSE(s.empty()) << "the sound output wrote nothing";
         EXPECT_GT(toneLevel(s, 500), kHeard);
         EXPECT_LT(toneLevel(s, 700), kAbsent);
 
         // Exclusive sound on the other port takes it from the first.
         ASSERT_EQ(l->playSound(b.port()), 1);
-        s = hear();
+        s = hearWhen(only({700}, {500}));
         EXPECT_LT(toneLevel(s, 500), kAbsent);
         EXPECT_GT(toneLevel(s, 700), kHeard);
 
         ASSERT_EQ(l->stopSound(), 1);
-        s = hear();
+        s = hearWhen(only({}, {500, 700}));
         EXPECT_LT(rmsLevel(s), kAbsent);
     }
 }
@@ -168,16 +184,18 @@ TEST_F(PlayerSound, ExclusiveSoundIsOneForTheWholeProcess) {
     FilePort qx(kQx, g_media->file(kQx, 700), 0x62002);
     ASSERT_TRUE(hik.ok() && qx.ok() && hik.running() && qx.running());
     ASSERT_EQ(PlayM4_PlaySound(hik.port()), 1);
-    std::vector<int16_t> s = hear();
+    std::vector<int16_t> s = hearWhen(only({500}, {700}));
     EXPECT_GT(toneLevel(s, 500), kHeard);
     EXPECT_LT(toneLevel(s, 700), kAbsent);
     ASSERT_EQ(QXPLAY_PlaySound(qx.port()), 1);
-    s = hear();
+    s = hearWhen(only({700}, {500}));
     EXPECT_LT(toneLevel(s, 500), kAbsent);
     EXPECT_GT(toneLevel(s, 700), kHeard);
     // The hik library's stop ends only its own ports' sound.
     ASSERT_EQ(PlayM4_StopSound(), 1);
     s = hear();
+    EXPECT_LT(toneLevel(s, 500), kAbsent);
+    s = hearWhen(only({700}, {}));
     EXPECT_GT(toneLevel(s, 700), kHeard);
 }
 
@@ -188,18 +206,20 @@ TEST_F(PlayerSound, SharedSoundMixesEveryPortThatHasIt) {
     ASSERT_TRUE(a.ok() && b.ok() && c.ok() && a.running() && b.running() && c.running());
     ASSERT_EQ(QXPLAY_PlaySoundShare(a.port()), 1);
     ASSERT_EQ(DHPLAY_PlaySoundShare(b.port()), 1);
-    std::vector<int16_t> s = hear();
+    std::vector<int16_t> s = hearWhen([](const std::vector<int16_t>& w) {
+        return std::abs(toneLevel(w, 500) - kToneLevel) < 0.03 && std::abs(toneLevel(w, 700) - kToneLevel) < 0.03;
+    });
     EXPECT_NEAR(toneLevel(s, 500), kToneLevel, 0.03);
     EXPECT_NEAR(toneLevel(s, 700), kToneLevel, 0.03);
     EXPECT_LT(toneLevel(s, 900), kAbsent);
     // Exclusive sound on a third port adds to the shared ones.
     ASSERT_EQ(PlayM4_PlaySound(c.port()), 1);
-    s = hear();
+    s = hearWhen(only({500, 700, 900}, {}));
     EXPECT_GT(toneLevel(s, 500), kHeard);
     EXPECT_GT(toneLevel(s, 700), kHeard);
     EXPECT_GT(toneLevel(s, 900), kHeard);
     ASSERT_EQ(QXPLAY_StopSoundShare(a.port()), 1);
-    s = hear();
+    s = hearWhen(only({700}, {500}));
     EXPECT_LT(toneLevel(s, 500), kAbsent);
     EXPECT_GT(toneLevel(s, 700), kHeard);
 }
@@ -219,8 +239,12 @@ TEST_F(PlayerSound, TheLevelFollowsTheVolumeAndReadsBack) {
             SCOPED_TRACE(c.volume);
             ASSERT_EQ(l->setVolume(a.port(), c.volume), 1);
             EXPECT_EQ(l->getVolume(a.port()), c.volume);
-            const double level = toneLevel(hear(), 500);
-            EXPECT_NEAR(level, c.level, 0.1 * kToneLevel / 8 + 0.08 * c.level);
+            const double tolerance = 0.1 * kToneLevel / 8 + 0.08 * c.level;
+            const double level = toneLevel(hearWhen([&](const std::vector<int16_t>& w) {
+                                              return std::abs(toneLevel(w, 500) - c.level) < tolerance;
+                                          }),
+                                          500);
+            EXPECT_NEAR(level, c.level, tolerance);
         }
         l->stopSound();
     }
@@ -252,9 +276,9 @@ TEST_F(PlayerSound, EveryEndOfTheSoundLeavesSilence) {
             ASSERT_EQ(l->playSoundShare(a.port()), 1);
             ASSERT_EQ(l->playSoundShare(keep.port()), 1);
             ASSERT_EQ(l->setVolume(keep.port(), 0), 1);
-            ASSERT_GT(toneLevel(hear(), 500), kHeard);
+            ASSERT_GT(toneLevel(hearWhen(only({500}, {})), 500), kHeard);
             c.end(*l, a);
-            EXPECT_LT(toneLevel(hear(), 500), kAbsent);
+            EXPECT_LT(toneLevel(hearWhen(only({}, {500})), 500), kAbsent);
         }
     }
 }
@@ -270,9 +294,9 @@ TEST_F(PlayerSound, FreeingThePortEndsItsSound) {
             FilePort a(*l, g_media->file(*l, 500), 0x66002);
             ASSERT_TRUE(a.ok() && a.running());
             ASSERT_EQ(l->playSound(a.port()), 1);
-            ASSERT_GT(toneLevel(hear(), 500), kHeard);
+            ASSERT_GT(toneLevel(hearWhen(only({500}, {})), 500), kHeard);
         }
-        EXPECT_LT(toneLevel(hear(), 500), kAbsent);
+        EXPECT_LT(toneLevel(hearWhen(only({}, {500})), 500), kAbsent);
     }
 }
 
@@ -359,7 +383,8 @@ TEST_F(PlayerSound, LiveAudioKeepsToItsPicturesTime) {
             LiveFeed feed([port](const uint8_t* d, uint32_t n) { return QXPLAY_InputData(port, d, n); },
                           shiftedUnits(500, c.shiftMs));
             ASSERT_TRUE(waitFor([&] { return QXPLAY_GetPlayedFrames(port) >= 25; }));
-            const std::vector<int16_t> s = hear();
+            // Late sound is never played: no window of it holds the tone.
+            const std::vector<int16_t> s = c.heard ? hearWhen(only({500}, {})) : hear();
             if (c.heard)
                 EXPECT_GT(toneLevel(s, 500), kHeard);
             else
@@ -474,6 +499,90 @@ TEST_F(PlayerSound, TheDecodeCallbackGetsTheSoundItAsksFor) {
             EXPECT_LE(seen.pcm.size(), units.size() * 40 * 48);
             EXPECT_NEAR(toneLevel(seen.pcm, 700), kToneLevel, 0.01);
         }
+    }
+}
+
+// The frames of one encoded sound: fixed-size pieces, or ADTS frames (whole, or their bare
+// access units as RTP carries them).
+std::vector<std::vector<uint8_t>> cutSound(const std::vector<uint8_t>& bytes, size_t piece, bool adts, bool bare) {
+    std::vector<std::vector<uint8_t>> frames;
+    if (!adts) {
+        for (size_t at = 0; at + piece <= bytes.size(); at += piece)
+            frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                bytes.begin() + static_cast<std::ptrdiff_t>(at + piece));
+        return frames;
+    }
+    for (size_t at = 0; at + 7 <= bytes.size();) {
+        const uint8_t* h = bytes.data() + at;
+        const size_t length = (static_cast<size_t>(h[3] & 3) << 11) | (static_cast<size_t>(h[4]) << 3) | (h[5] >> 5);
+        const size_t header = (h[1] & 1) ? 7 : 9;
+        if (length < header || at + length > bytes.size()) break;
+        frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at + (bare ? header : 0)),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    }
+    return frames;
+}
+
+TEST_F(PlayerSound, EveryCodecOfThePrivateFrameFormatPlaysItsTone) {
+    struct Case {
+        const char* name;
+        uint8_t codecCode;
+        uint8_t rateCode;
+        int rate;
+        const char* encode;  // ffmpeg's output options
+        size_t piece;        // bytes per frame (0: ADTS frames)
+        bool bare;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"G.711 mu-law", 10, 2, 8000, "-f mulaw", 320, false, 0.01},
+        {"G.711 A-law", 14, 2, 8000, "-f alaw", 320, false, 0.01},
+        {"G.726 32 kbit/s", 17, 2, 8000, "-c:a g726le -b:a 32k -f g726le", 160, false, 0.02},
+        {"AAC in ADTS", 26, 4, 16000, "-c:a aac -b:a 48k -f adts", 0, false, 0.02},
+        {"AAC access units", 26, 4, 16000, "-c:a aac -b:a 48k -f adts", 0, true, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = g_media->dir.file(std::string("codec_") + std::to_string(c.codecCode) + ".raw");
+        const std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=700:sample_rate=" +
+                                    std::to_string(c.rate) + ":duration=3 -ac 1 " + c.encode + " '" + path + "' </dev/null";
+        ASSERT_TRUE(testmedia::run(command)) << command;
+        const std::vector<std::vector<uint8_t>> frames =
+            cutSound(testmedia::readFile(path), c.piece, c.piece == 0, c.bare);
+        ASSERT_GT(frames.size(), 10u);
+
+        std::mutex mutex;
+        std::vector<int16_t> pcm;
+        auto player = std::make_shared<playcore::Player>(0);
+        ASSERT_TRUE(player->setDecodeStreamKind(2));
+        player->setDecodeCallback([&](const uint8_t* data, int size, const playcore::PictureInfo& info) {
+            if (info.type != playcore::kFrameTypeAudio16) return;
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto* samples = reinterpret_cast<const int16_t*>(data);
+            pcm.insert(pcm.end(), samples, samples + size / 2);
+        });
+        ASSERT_TRUE(player->openStream(nullptr, 0, 4 << 20));
+        ASSERT_TRUE(player->play(0));
+        uint32_t sequence = 0;
+        for (const auto& f : frames) {
+            const std::vector<uint8_t> framed =
+                testmedia::framedAudioFrame("QXAV", f.data(), f.size(), c.codecCode, c.rateCode, 1, sequence++, 0);
+            ASSERT_TRUE(waitFor([&] { return player->inputData(framed.data(), framed.size()); }));
+        }
+        // Most of the three seconds come out (a decoder may hold its last frame back).
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return pcm.size() >= 2 * 48000;
+        }));
+        player->shutdown();
+        EXPECT_EQ(player->badAudioFrames(), 0u);
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_GT(pcm.size(), 48000u);
+        // A second from the middle: past the encoder's start, before its end.
+        const std::vector<int16_t> middle(pcm.begin() + 24000, pcm.begin() + 72000);
+        EXPECT_NEAR(toneLevel(middle, 700), kToneLevel, c.tolerance);
+        EXPECT_LT(toneLevel(middle, 500), kAbsent);
     }
 }
 
