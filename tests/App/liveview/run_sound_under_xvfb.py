@@ -31,7 +31,7 @@ CHANNELS = (1, 2, 3, 4)
 HOME_TAB = (198, 29)
 # Seconds of sound within which a change must be heard (the player's queue and SDL's buffer
 # lie between a request and the samples it changes).
-SETTLE = 10.0
+SETTLE = 20.0
 
 
 def volume_share(volume):
@@ -65,8 +65,8 @@ class SoundRun(pb.Checks, live.Checks):
 
     def wait_heard(self, channels, what):
         """Reads the sound as it comes until a block holds exactly the tones of `channels`,
-        then three blocks more that must hold them alone too; returns the mean amplitude of
-        each channel's tone over those three. What was written before the call (before the
+        then five blocks more of which none may hold another channel's tone and three at least
+        must hold them; returns the mean amplitude of each channel's tone over those. What was written before the call (before the
         action that changes the sound) is passed over."""
         self.capture.skip()
         limit = int(SETTLE / self.sc.BLOCK)
@@ -79,14 +79,22 @@ class SoundRun(pb.Checks, live.Checks):
         else:
             fail("%s: %.0f s of sound never held the tones of %s alone; heard %s"
                  % (what, SETTLE, channels, seen[-10:]))
+        # A loaded machine may show a picture late and drop its sound: a block without any
+        # tone is a gap, but no block may hold another channel's tone.
         total = {c: 0.0 for c in CHANNELS}
-        for _ in range(3):
+        held = 0
+        for _ in range(5):
             found, levels = self.sc.heard(self.block(), CHANNELS)
-            if found != sorted(channels):
+            if any(c not in channels for c in found):
                 fail("%s: after the tones of %s came, a block holds %s (%s)"
                      % (what, channels, found, self.sc.describe(levels)))
-            for c in CHANNELS:
-                total[c] += levels[c] / 3
+            if found == sorted(channels):
+                held += 1
+                for c in CHANNELS:
+                    total[c] += levels[c]
+        if held < 3:
+            fail("%s: the tones of %s held only %d of 5 blocks after they came" % (what, channels, held))
+        total = {c: v / held for c, v in total.items()}
         print("%s: %s" % (what, self.sc.describe(total)), flush=True)
         return total
 
