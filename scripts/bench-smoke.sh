@@ -14,4 +14,6 @@ ctest --test-dir "$build" --no-tests=error --output-on-failure --parallel "$(npr
     --register "$bin/liveview_register_devices"
 /usr/bin/python3 "$root/bench/liveview/run_ptz_press_bench.py" --program "$bin/Orvane" \
     --register "$bin/liveview_register_devices" --rounds 1
+/usr/bin/python3 "$root/bench/liveview/run_sound_bench.py" --program "$bin/Orvane" \
+    --register "$bin/liveview_register_devices" --tones "$build/samples" --rounds 1 --drift-seconds 10
 "$root/bench/liveview/run_grid_bench.sh" "$bin"

@@ -33,7 +33,7 @@ PACKAGES=(
   curl iproute2 unzip
   # locale sources: the ONVIF tests compile de_DE to prove texts ignore the decimal comma
   locales zlib1g-dev
-  python3 python3-aiosmtpd python3-pyftpdlib python3-gi python3-websockets
+  python3 python3-aiosmtpd python3-pyftpdlib python3-gi python3-websockets python3-numpy
   # reads the texts of screenshots in the running-program tests, English and Chinese ones
   tesseract-ocr tesseract-ocr-chi-sim
   gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base

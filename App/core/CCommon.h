@@ -367,6 +367,7 @@ private:
 
     int post(Dorv_Proto_t& record, int sync);
     bool deviceOnline(int deviceId);
+    bool soundTargetReady(int deviceId, intptr_t playHandle);
     void emitAndKeep(DEVICENOTICE* notice);
     void fileAlarmStart(const Dorv_Proto_t& record);
     void noteAlarmState(const Dorv_Proto_t& record);

@@ -23,9 +23,20 @@ int CCommon::CloseSound()
     return nexcore ? nexcore->CloseSound() : -1;
 }
 
+// A request that names no device but a player handle (a playback or a local file played in a
+// window of the playback page's grid) has no device to be on line: Nexcore finds the player
+// by the handle alone and refuses a handle it does not know.
+bool CCommon::soundTargetReady(int deviceId, intptr_t playHandle)
+{
+    if (deviceId == 0 && playHandle != 0) {
+        return nexcore != nullptr;
+    }
+    return deviceOnline(deviceId);
+}
+
 int CCommon::OpenSound(int deviceId, int channel, intptr_t playHandle)
 {
-    if (!deviceOnline(deviceId)) {
+    if (!soundTargetReady(deviceId, playHandle)) {
         return -1;
     }
     return nexcore->OpenSound(idText(deviceId).constData(), channel - 1, playHandle);
@@ -33,7 +44,7 @@ int CCommon::OpenSound(int deviceId, int channel, intptr_t playHandle)
 
 int CCommon::SetVolume(int deviceId, int channel, intptr_t playHandle, int volume)
 {
-    if (!deviceOnline(deviceId)) {
+    if (!soundTargetReady(deviceId, playHandle)) {
         return -1;
     }
     return nexcore->SetVolume(idText(deviceId).constData(), channel - 1, playHandle, volume);

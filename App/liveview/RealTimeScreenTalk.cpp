@@ -12,12 +12,15 @@ QString talkRunningText()
 }
 } // namespace
 
+// The client core reports the sound's play as Nexcore does: its kind first (1 live,
+// 2 playback, 3 local file), a running voice talk second, and third whether a play holds the
+// sound at all.
 bool RealTimeScreen::soundBelongsTo(const SingleScreen* w, int* volumeOut)
 {
     CCommon* common = CCommon::GetInstance();
-    int holds = 0, kind = 0, c = 0, device = 0, channel = 0, type = 0;
+    int kind = 0, voiceTalk = 0, holds = 0, device = 0, channel = 0, type = 0;
     intptr_t handle = 0;
-    if (common->GetSoundChannel(&holds, &kind, &c, &device, &channel, &handle, &type) < 0 || !holds)
+    if (common->GetSoundChannel(&kind, &voiceTalk, &holds, &device, &channel, &handle, &type) < 0 || !holds)
         return false;
     const PLAYDATA pd = w->getPlayData();
     bool mine = false;
@@ -145,9 +148,9 @@ void RealTimeScreen::sliderChangedSlot(int value)
         clearSoundOf(pd.deviceId, pd.wayNum, nullptr, false);
         return;
     }
-    int holds = 0, kind = 0, c = 0, device = 0, channel = 0, type = 0;
+    int kind = 0, voiceTalk = 0, holds = 0, device = 0, channel = 0, type = 0;
     intptr_t handle = 0;
-    const bool anySound = common->GetSoundChannel(&holds, &kind, &c, &device, &channel, &handle, &type) >= 0 && holds;
+    const bool anySound = common->GetSoundChannel(&kind, &voiceTalk, &holds, &device, &channel, &handle, &type) >= 0 && holds;
     if (!anySound) {
         common->OpenSound(pd.deviceId, pd.wayNum, pd.hwd);
     } else if (kind == 1) {
@@ -162,6 +165,17 @@ void RealTimeScreen::sliderChangedSlot(int value)
             common->CloseSound();
             common->OpenSound(pd.deviceId, pd.wayNum, pd.hwd);
             clearSoundOf(pd.deviceId, pd.wayNum, w, true);
+        }
+    } else if (handle != pd.hwd) {
+        // Another window's playback holds the sound: it moves here, or this window's slider
+        // would set the volume of a window that stays silent while the other plays on.
+        common->CloseSound();
+        common->OpenSound(pd.deviceId, pd.wayNum, pd.hwd);
+        for (SingleScreen* s : m_screenList) {
+            if (s != w && s->isPlaying() && s->getWndHandle() == handle) {
+                s->setSoundOn(false);
+                markIdle(s);
+            }
         }
     }
     m_singleCtrlBar->setSoundOn(true);

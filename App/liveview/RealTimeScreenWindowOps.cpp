@@ -160,9 +160,9 @@ void RealTimeScreen::closeWndWork(int index, bool keepRegistration)
 
     // The sound closes only when it is this window's (another window of the channel, or
     // another channel, may hold it).
-    int holds = 0, kind = 0, c = 0, soundDevice = 0, soundChannel = 0, soundType = 0;
+    int kind = 0, voiceTalk = 0, holds = 0, soundDevice = 0, soundChannel = 0, soundType = 0;
     intptr_t soundHandle = 0;
-    if (common->GetSoundChannel(&holds, &kind, &c, &soundDevice, &soundChannel, &soundHandle, &soundType) >= 0 && holds
+    if (common->GetSoundChannel(&kind, &voiceTalk, &holds, &soundDevice, &soundChannel, &soundHandle, &soundType) >= 0 && holds
         && soundHandle == pd.hwd)
         common->CloseSound();
 
@@ -231,10 +231,10 @@ void RealTimeScreen::stopCurVideoSlot()
         return;
     if (m_playbackMode) {
         m_singleCtrlBar->resetButtons();
-        int holds = 0, kind = 0, c = 0, dev = 0, ch = 0, type = 0;
+        int kind = 0, voiceTalk = 0, holds = 0, dev = 0, ch = 0, type = 0;
         intptr_t handle = 0;
         CCommon* common = CCommon::GetInstance();
-        if (common->GetSoundChannel(&holds, &kind, &c, &dev, &ch, &handle, &type) >= 0 && holds
+        if (common->GetSoundChannel(&kind, &voiceTalk, &holds, &dev, &ch, &handle, &type) >= 0 && holds
             && handle == w->getWndHandle())
             common->CloseSound();
         emit wasSelected(w->getIndex());

@@ -246,12 +246,12 @@ class Bench(live.Checks):
                      "%d ms" % beside if beside else "none over 12 ms",
                      steal_share(self.ticks_at[since], cpu_ticks())), flush=True)
 
-    def measure(self, proc, windows, what):
+    def measure(self, proc, windows, what, seconds=SECONDS):
         server = self.xvfb_pid()
         profiler = self.start_perf(proc, "%d" % windows)
         d0 = device_thread_seconds(proc.pid)
         c0, s0, t0, m0 = cpu_seconds(proc.pid), cpu_seconds(server), time.time(), cpu_ticks()
-        time.sleep(SECONDS)
+        time.sleep(seconds)
         c1, s1, t1, m1 = cpu_seconds(proc.pid), cpu_seconds(server), time.time(), cpu_ticks()
         d1 = device_thread_seconds(proc.pid)
         self.stop_perf(profiler)
@@ -268,7 +268,8 @@ class Bench(live.Checks):
               % (device_ms, len(d1)), flush=True)
         return ms
 
-    def bench(self):
+    def open_16(self):
+        """Logs in and plays D1's channels 1-16 in Monitor 1's 16 split; returns the program."""
         self.prepare_devices()
         proc = self.first_login()
         live.wait_for(lambda: self.log_has("Login Device OK 1 ") and self.log_has("Login Device OK 2 "), 240,
@@ -294,6 +295,10 @@ class Bench(live.Checks):
         time.sleep(3)
         self.stop_perf(profiler)
         self.phase("16 channels opening (double clicks until all play, +3 s)", opening)
+        return proc
+
+    def bench(self):
+        proc = self.open_16()
         playing = self.now()
         ms16 = self.measure(proc, 16, "16 windows")
         self.phase("16 windows playing", playing)

@@ -528,8 +528,10 @@ int Nexcore::GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, 
         int32_t playbackChannel = 0;
         char playbackDevice[64] = {};
         if (m_playback->GetSoundChannel(m_soundWindow, &kind, playbackDevice, &playbackChannel) == 0) {
-            set(a, 1);
-            set(c, kind);
+            // The first output names the kind of play (2 remote playback, 3 local file; 1 is
+            // live), the third that a play holds the sound.
+            set(a, kind);
+            set(c, 1);
             if (window)
                 *window = m_soundWindow;
             if (kind == 2) {

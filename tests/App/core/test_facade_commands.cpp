@@ -158,6 +158,44 @@ TEST_F(FacadeCommandTest, CommandsThatNeedAnOnlineDeviceRefuseOneNexcoreDoesNotK
     EXPECT_EQ(LiveScreenManager::getInstance()->playRecordCount(), 0) << "a refused live view records no window";
 }
 
+TEST_F(FacadeCommandTest, SoundByPlayerHandleAloneReachesNexcoreAndADeviceMustBeOnLine)
+{
+    recorder->setOnline(12, true);
+    struct Row
+    {
+        const char* what;
+        int deviceId;
+        int channel;
+        intptr_t handle;
+        bool reaches;
+        const char* volumeRequest;
+    };
+    // Nexcore's channel counts from 0; the device travels as decimal text.
+    const Row rows[] = {
+        {"a playback named by its window alone", 0, 0, 7001, true, "0/-1/7001/40"},
+        {"no device and no handle", 0, 0, 0, false, nullptr},
+        {"an on-line device's channel", 12, 3, 7002, true, "12/2/7002/40"},
+        {"an unknown device, even with a handle", 77, 1, 7003, false, nullptr},
+    };
+    for (const Row& row : rows) {
+        const QStringList opensBefore = recorder->openSoundDevices();
+        const QStringList volumesBefore = recorder->volumeRequests();
+        const int opened = common->OpenSound(row.deviceId, row.channel, row.handle);
+        const int set = common->SetVolume(row.deviceId, row.channel, row.handle, 40);
+        const QStringList opens = recorder->openSoundDevices().mid(opensBefore.size());
+        const QStringList volumes = recorder->volumeRequests().mid(volumesBefore.size());
+        if (row.reaches) {
+            EXPECT_EQ(opens, QStringList{QString::number(row.deviceId)}) << row.what;
+            EXPECT_EQ(volumes, QStringList{QString::fromLatin1(row.volumeRequest)}) << row.what;
+        } else {
+            EXPECT_EQ(opened, -1) << row.what;
+            EXPECT_EQ(set, -1) << row.what;
+            EXPECT_TRUE(opens.isEmpty()) << row.what;
+            EXPECT_TRUE(volumes.isEmpty()) << row.what;
+        }
+    }
+}
+
 TEST_F(FacadeCommandTest, LiveViewRecordsTheWindowAndStopForgetsItUnlessKept)
 {
     recorder->setOnline(5, true);

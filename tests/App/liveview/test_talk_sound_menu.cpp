@@ -65,6 +65,56 @@ TEST_F(TalkSoundMenu, RaisingTheVolumeMovesTheChannelsSoundToThisWindow)
     EXPECT_TRUE(grid->getSingleScreen(2)->isSoundOn()) << "and reopens for window 2";
 }
 
+TEST_F(TalkSoundMenu, RaisingTheVolumeOnAnotherChannelOrPlaybackMovesTheSoundThere)
+{
+    struct Row
+    {
+        const char* what;
+        int kind;  // of the play that holds the sound: 1 live, 2 playback
+    };
+    const Row rows[] = {{"live sound of window 1's channel", 1}, {"the playback sound of window 1", 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        makeGrid(4);
+        playIn(1, channel(9, 3));
+        playIn(2, channel(9, 4));
+        grid->getSingleScreen(1)->setSoundOn(true);
+        // Window 1 holds the sound (Nexcore's channel 2 from 0 is channel 3).
+        recorder->setSoundChannel(1, row.kind, 9, 2, grid->getSingleScreen(1)->getWndHandle());
+        grid->BindScreenCtrlBar(2);
+        grid->volumeCtrlSlot(true, 2);
+        const int closes = recorder->closeSoundCalls();
+        const int opens = recorder->openSoundDevices().size();
+        const int volumes = recorder->volumeRequests().size();
+        grid->volumeSlider()->setValue(40);
+        EXPECT_EQ(closes + 1, recorder->closeSoundCalls()) << "window 1's sound closes";
+        EXPECT_EQ(recorder->openSoundDevices().mid(opens), QStringList{QStringLiteral("9")}) << "window 2's opens";
+        const QString request = QStringLiteral("9/3/%1/40").arg(static_cast<qlonglong>(grid->getSingleScreen(2)->getWndHandle()));
+        EXPECT_EQ(recorder->volumeRequests().mid(volumes), QStringList{request}) << "at the slider's value";
+        EXPECT_FALSE(grid->getSingleScreen(1)->isSoundOn());
+        EXPECT_TRUE(grid->getSingleScreen(2)->isSoundOn());
+        EXPECT_TRUE(grid->singleCtrlBar()->isSoundOn());
+    }
+}
+
+TEST_F(TalkSoundMenu, TheSliderOpensAtTheVolumeOfTheSoundThisWindowHolds)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    playIn(2, channel(8, 1));
+    recorder->setSoundChannel(1, 1, 9, 2, grid->getSingleScreen(1)->getWndHandle());
+    // The other window's slider opens at 0: the sound is not its channel's.
+    grid->BindScreenCtrlBar(2);
+    grid->volumeCtrlSlot(true, 2);
+    EXPECT_EQ(0, grid->volumeSlider()->value());
+    EXPECT_FALSE(grid->singleCtrlBar()->isSoundOn());
+    grid->volumeCtrlSlot(true, 2);  // hidden again
+    // The window that holds it: the bar's sound button shows on when the bar comes to it.
+    grid->BindScreenCtrlBar(1);
+    grid->showBarSet(1);
+    EXPECT_TRUE(grid->singleCtrlBar()->isSoundOn());
+}
+
 TEST_F(TalkSoundMenu, MenuEntriesFollowTheWindow)
 {
     makeGrid(4);

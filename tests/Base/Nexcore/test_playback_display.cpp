@@ -119,7 +119,9 @@ TEST_F(PlaybackDisplay, SoundOfThePlaybackAndItsStop)
     char devId[64] = {};
     NexWindowHandle window = 0;
     ASSERT_EQ(nexcore->GetSoundChannel(&a, &b, &c, devId, &channel, &window, &streamType), 0);
-    EXPECT_EQ(c, 2);
+    EXPECT_EQ(a, 2) << "the sound's play is a remote playback";
+    EXPECT_EQ(b, 0) << "no voice talk";
+    EXPECT_EQ(c, 1) << "a play holds the sound";
     EXPECT_EQ(channel, 1);
     EXPECT_STREQ(devId, kDeviceId);
     EXPECT_EQ(Calls("OpenSound"), 1);

@@ -81,7 +81,9 @@ TEST_F(OpenFileTest, SoundFollowsTheFileOfTheWindow)
     char devId[64] = {};
     NexWindowHandle window = 0;
     ASSERT_EQ(nexcore->GetSoundChannel(&a, &b, &c, devId, &channel, &window, &streamType), 0);
-    EXPECT_EQ(c, 3) << "a local file holds the sound";
+    EXPECT_EQ(a, 3) << "the sound's play is a local file";
+    EXPECT_EQ(b, 0) << "no voice talk";
+    EXPECT_EQ(c, 1) << "a play holds the sound";
     EXPECT_EQ(window, kWindow);
     recplayer::SetVolumeLevel(32768);
     int volume = -1;

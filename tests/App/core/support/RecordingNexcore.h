@@ -182,7 +182,21 @@ public:
         return m_inner->CloseSound();
     }
     int closeSoundCalls() const { return m_closeSoundCalls; }
-    int SetVolume(const char* devId, int channel, NexWindowHandle window, int volume) override { return m_inner->SetVolume(devId, channel, window, volume); }
+    int SetVolume(const char* devId, int channel, NexWindowHandle window, int volume) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            m_volumeRequests << QStringLiteral("%1/%2/%3/%4").arg(QString::fromLatin1(devId ? devId : "")).arg(channel)
+                                    .arg(static_cast<qlonglong>(window)).arg(volume);
+        }
+        return m_inner->SetVolume(devId, channel, window, volume);
+    }
+    // The volume requests that reached Nexcore, each "device/channel/window/volume".
+    QStringList volumeRequests()
+    {
+        QMutexLocker lock(&m_lock);
+        return m_volumeRequests;
+    }
     int GetVolume(const char* devId, int channel, NexWindowHandle window, int* volume) override { return m_inner->GetVolume(devId, channel, window, volume); }
     int FastPlayback(NexWindowHandle window) override { return m_inner->FastPlayback(window); }
     int SlowPlayback(NexWindowHandle window) override { return m_inner->SlowPlayback(window); }
@@ -223,9 +237,11 @@ public:
         {
             QMutexLocker lock(&m_lock);
             if (m_soundScripted) {
-                *a = m_sound.holds;
-                *b = m_sound.kind;
-                *c = 0;
+                // Nexcore's layout: the kind of play first, the holding flag third (the
+                // second is a voice talk's).
+                *a = m_sound.holds ? m_sound.kind : 0;
+                *b = 0;
+                *c = m_sound.holds ? 1 : 0;
                 std::snprintf(devId, 16, "%d", m_sound.deviceId);
                 *channel = m_sound.channel;
                 *window = m_sound.window;
@@ -358,6 +374,7 @@ private:
     bool m_soundScripted = false;
     std::atomic<int> m_closeSoundCalls{0};
     QStringList m_openSoundDevices;
+    QStringList m_volumeRequests;
     std::atomic<int> m_filePlayed{-1};
     std::atomic<int> m_fileLength{-1};
     Sound m_sound;
