@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -76,8 +77,11 @@ void GuestEditWindow::buildForm()
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setFixedWidth(100);
     m_genderBox = new QComboBox(this);
-    m_genderBox->setFixedWidth(50);
     m_genderBox->addItems({tr("Male"), tr("Female")});
+    // 50 pixels were made for a narrower drop-down arrow than this style draws: "Male" was
+    // cut to "Mal". Its grid column is as wide as the number edit below it, so the box may
+    // grow to hold its longest item.
+    m_genderBox->setFixedWidth(std::max(50, m_genderBox->sizeHint().width()));
     m_orgButton = new QPushButton(tr("Please Select"), this);
     m_orgButton->setFixedWidth(100);
     m_credBox = new QComboBox(this);
