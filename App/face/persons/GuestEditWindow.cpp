@@ -94,7 +94,9 @@ void GuestEditWindow::buildForm()
     auto* form = new QGridLayout;
     form->setContentsMargins(70, 50, 67, 0);
     form->setVerticalSpacing(10);
-    form->setHorizontalSpacing(0);
+    // A few pixels between each label and its field: with none, "Cred:" and "Number:" ran
+    // into the boxes beside them; the form's margins leave room for three such gaps.
+    form->setHorizontalSpacing(4);
     form->addWidget(new QLabel(tr("Name:"), this), 0, 0);
     form->addWidget(m_nameEdit, 0, 1);
     form->addWidget(new QLabel(tr("Gender:"), this), 0, 2, Qt::AlignRight);
