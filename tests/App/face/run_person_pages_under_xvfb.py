@@ -505,13 +505,16 @@ class FaceRun(resource.ResourceRun):
         self.shot("probe.png", settle=False)
         x, y, w, h = region
         crop = os.path.join(self.root, "face-words.png")
-        subprocess.run(["convert", os.path.join(self.root, "probe.png"), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                        "+repage", "-colorspace", "Gray", "-resize", "200%", crop], check=True)
-        tsv = subprocess.run(["tesseract", crop, "-", "--psm", "11", "tsv"], capture_output=True, text=True).stdout
-        for line in tsv.splitlines()[1:]:
-            cells = line.split("\t")
-            if len(cells) >= 12 and cells[11].startswith(word):
-                return (x + int(cells[6]) // 2, y + int(cells[7]) // 2, int(cells[8]) // 2, int(cells[9]) // 2)
+        # As it is, then with the light grey frames of buttons and tables dropped (black and
+        # white at half grey): tesseract may take a small framed button for a picture.
+        for extra in ([], ["-threshold", "50%"]):
+            subprocess.run(["convert", os.path.join(self.root, "probe.png"), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                            "+repage", "-colorspace", "Gray", "-resize", "200%"] + extra + [crop], check=True)
+            tsv = subprocess.run(["tesseract", crop, "-", "--psm", "11", "tsv"], capture_output=True, text=True).stdout
+            for line in tsv.splitlines()[1:]:
+                cells = line.split("\t")
+                if len(cells) >= 12 and cells[11].startswith(word):
+                    return (x + int(cells[6]) // 2, y + int(cells[7]) // 2, int(cells[8]) // 2, int(cells[9]) // 2)
         fail("no word %r on the screen" % word)
 
     def export(self, proc, button, path, pager):

@@ -21,8 +21,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 sys.path.insert(0, os.path.join(HERE, "..", "resource"))
+sys.path.insert(0, os.path.join(HERE, "..", "event"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
+import screen_words  # noqa: E402
 from screenshot_regions import centred_text_match  # noqa: E402
 
 F5 = 16777268
@@ -158,8 +160,13 @@ class SetupRun(resource.ResourceRun):
         self.shot("s14_export_dialog.png")
         self.click(d, 230, 47)  # "Path:"
         self.tool("xdotool", "type", "--delay", "10", archive)
-        for y in (80, 102, 212, 234):  # devices, groups, User, System
-            self.click(d, 50, y)
+        # Each box by its label as read on the screen (the rows' pitch follows the font).
+        shot = self.screen("export_boxes.png")
+        for name in ("devices", "groups", "User", "System"):
+            box = screen_words.find(shot, name, (d["X"] + 30, d["Y"] + 40, 200, 230), self.root)
+            if box is None:
+                fail("the export dialog shows no box %r" % name)
+            self.click(d, 50, (box[1] + box[3]) // 2 - d["Y"])
         self.shot("s15_export_chosen.png")
         self.click(d, 342, 377)  # "Export"
         self.notice(type("P", (), {"pid": pid})(), "export successfully", "the export notice")

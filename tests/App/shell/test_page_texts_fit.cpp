@@ -5,7 +5,9 @@
 // boxes, built with the program's own widget font, in English and (with --chinese) in the
 // program's Chinese translation. A text fits when its width in the widget's font is at most
 // the room the widget's style leaves for it, or when the widget shows it elided and keeps the
-// whole text in its tool tip.
+// whole text in its tool tip. Beside the texts: the setup pages' ticked boxes show the tick
+// picture, the user and role dialogs are opaque to their edges, and the file chooser opened
+// from a dark page draws its labels dark on its light ground.
 #include "support/ShellTestSupport.h"
 
 #include "CCommon.h"
@@ -28,7 +30,11 @@
 #include "UserManagerTabWidget.h"
 #include "UserManagerWidget.h"
 #include "opLogMainWidget.h"
+#include "dialogs/FileChooser.h"
+#include "system/ExportConfigWidget.h"
+#include "system/ImportExportWidget.h"
 #include "system/SystemSetupTabWidget.h"
+#include "Theme.h"
 #include "tabwidget/TabWidget.h"
 #include "window/ResourceManege.h"
 
@@ -36,7 +42,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
 #include <QFontInfo>
+#include <QImage>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
@@ -55,6 +64,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -444,6 +454,113 @@ TEST_F(PageTextsFit, NoticeBoxesHoldTheirLines)
         EXPECT_TRUE(seen) << text.toStdString();
         EXPECT_TRUE(misfits.isEmpty()) << misfits.join(QStringLiteral("\n  ")).toStdString();
     }
+}
+
+// The colours of an image region: how many pixels are near white, how many are blue (more
+// blue than red by a wide margin).
+struct Inks
+{
+    int white = 0;
+    int blue = 0;
+};
+Inks inksIn(const QImage& image, const QRect& area)
+{
+    Inks inks;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 220 && c.green() > 220 && c.blue() > 220)
+                ++inks.white;
+            else if (c.blue() > c.red() + 80)
+                ++inks.blue;
+        }
+    }
+    return inks;
+}
+
+TEST_F(PageTextsFit, TickedSetupBoxesShowTheTickPicture)
+{
+    window->showBasicSetupDlg();
+    ImportExportWidget* page = nullptr;
+    for (QWidget* w : window->systemSetupPage()->findChildren<QWidget*>())
+        page = page ? page : qobject_cast<ImportExportWidget*>(w);
+    ASSERT_NE(page, nullptr);
+    ExportConfigWidget* dialog = page->dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setMode(ExportConfigWidget::ExportMode);
+    dialog->show();
+    settle();
+    QCheckBox* box = nullptr;
+    for (QCheckBox* b : dialog->findChildren<QCheckBox*>())
+        box = box ? box : (b->isVisible() ? b : nullptr);
+    ASSERT_NE(box, nullptr);
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+    box->setChecked(false);
+    const Inks clear = inksIn(box->grab().toImage(), indicator);
+    box->setChecked(true);
+    const Inks ticked = inksIn(box->grab().toImage(), indicator);
+    dialog->hide();
+    // Ticked: the blue picture with its white tick, not a square merely filled white.
+    EXPECT_GT(ticked.blue, indicator.width() * indicator.height() / 3);
+    EXPECT_GT(ticked.white, 5);
+    EXPECT_EQ(clear.blue, 0);
+    window->showHome();
+}
+
+TEST_F(PageTextsFit, UserAndRoleDialogsAreOpaqueToTheirEdges)
+{
+    window->showUserManageDlg();
+    UserManagerTabWidget* page = window->userManagePage();
+    ASSERT_NE(page, nullptr);
+    for (QDialog* dialog : {static_cast<QDialog*>(page->userPage()->dialog()),
+                            static_cast<QDialog*>(page->rolePage()->dialog())}) {
+        ASSERT_NE(dialog, nullptr);
+        // A see-through window shows its shadow as a black frame without a compositor.
+        EXPECT_FALSE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+        dialog->show();
+        settle();
+        const QImage image = dialog->grab().toImage();
+        dialog->hide();
+        for (const QPoint& p : {QPoint(0, 0), QPoint(2, image.height() / 2), QPoint(image.width() - 1, 0),
+                                QPoint(image.width() / 2, image.height() - 1)}) {
+            // Opaque: the shadow's soft pixels lie on the back colour, none shows through.
+            const QColor c = image.pixelColor(p);
+            const QColor back = Theme::instance()->backColor();
+            EXPECT_EQ(c.alpha(), 255) << p.x() << "," << p.y();
+            EXPECT_LE(c.red(), back.red()) << p.x() << "," << p.y();
+            EXPECT_GE(c.red() * 3, back.red() * 2 - 3) << p.x() << "," << p.y();
+        }
+    }
+    window->showHome();
+}
+
+TEST_F(PageTextsFit, AFileChooserFromADarkPageHasDarkLabels)
+{
+    // The export dialog's own sheet makes its labels white; the chooser opened from it keeps
+    // its texts dark on its light ground.
+    ImportExportWidget host;
+    ExportConfigWidget* parent = host.dialog();
+    ASSERT_NE(parent, nullptr);
+    QFileDialog chooser(parent, QStringLiteral("choose"), QStringLiteral("."));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    FileChooser::makeReadable(&chooser);
+    chooser.show();
+    settle();
+    int labels = 0;
+    for (QLabel* label : chooser.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        ++labels;
+        const QColor text = label->palette().color(label->foregroundRole());
+        const QColor ground = chooser.palette().color(QPalette::Window);
+        EXPECT_GT(std::abs(text.lightness() - ground.lightness()), 100)
+            << label->text().toStdString() << " is drawn in " << text.name().toStdString() << " on "
+            << ground.name().toStdString();
+    }
+    EXPECT_GE(labels, 2) << "\"Look in\" and \"File name\"";
+    chooser.hide();
 }
 
 } // namespace
