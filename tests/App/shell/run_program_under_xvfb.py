@@ -478,9 +478,10 @@ class Run:
         x, y, w, h = box
         crop = os.path.join(self.root, "number.png")
         negate = ["-negate"] if max(look(path, x, y, w, h).mean) < 128 else []
-        # Thresholded first: a lone thin "1" reads from black on white, not from its grey edges.
+        # Thresholded first: a lone thin "1" reads from black on white, not from its grey edges;
+        # a narrow "0" of the interface's face reads from its grey edges at 4 or 6 times.
         for scaling in (["-threshold", "50%", "-resize", "400%"], ["-threshold", "60%", "-resize", "400%"],
-                        ["-resize", "800%"]):
+                        ["-resize", "800%"], ["-resize", "400%"], ["-resize", "600%"]):
             subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-separate",
                             "-evaluate-sequence", "max", "-normalize"] + negate + scaling +
                            ["-bordercolor", "white", "-border", "20", crop], check=True)

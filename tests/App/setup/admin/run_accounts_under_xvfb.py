@@ -20,9 +20,11 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "shell"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "event"))
 import run_program_under_xvfb as harness  # noqa: E402
 from run_program_under_xvfb import fail, poll, wait_for  # noqa: E402
 from screenshot_regions import _pixels, centred_text_match, changed  # noqa: E402
+import screen_words  # noqa: E402
 
 NEW_USER = "oper"
 NEW_PASSWORD = "Op3r-pass"
@@ -131,6 +133,14 @@ class AccountsRun(harness.Run):
         white = sum(1 for p in pixels if min(p) >= 240)
         return blue >= 0.35 * len(pixels) and white >= 8
 
+    def tree_box(self, geometry, place, word):
+        """The place of the rights tree's box in the row that reads word: the column of place,
+        the row found on the screen (the rows' height follows the font)."""
+        region = (geometry["X"] + place[0], geometry["Y"] + place[1] - 40, 220, 120)
+        box = wait_for(lambda: screen_words.find(self.screen("tree.png"), word, region, self.root), 30,
+                       "the rights tree's row %r" % word)
+        return (place[0], (box[1] + box[3]) // 2 - geometry["Y"])
+
     def tick(self, geometry, place, what):
         """Clicks a check box of a dialog and waits until its tick has turned: shown where the
         box was empty under the pointer, gone where it was ticked."""
@@ -190,8 +200,8 @@ class AccountsRun(harness.Run):
         self.click(main, *ADD_BUTTON)
         role = self.dialog(pid, 535, 412, "the role dialog")
         self.type_at(role, ROLE_DIALOG["name"], "Viewers")
-        self.tick(role, ROLE_DIALOG["preview"], "the role's Preview box")
-        self.tick(role, ROLE_DIALOG["playback"], "the role's Playback box")
+        self.tick(role, self.tree_box(role, ROLE_DIALOG["preview"], "Preview"), "the role's Preview box")
+        self.tick(role, self.tree_box(role, ROLE_DIALOG["playback"], "Playback"), "the role's Playback box")
         self.type_at(role, ROLE_DIALOG["mark"], "day shift")
         self.shot_painted("32_role_dialog.png", role, "the role dialog")
         self.click(role, *ROLE_DIALOG["save"])
@@ -230,7 +240,7 @@ class AccountsRun(harness.Run):
         # The administrator takes Playback from himself: refused at once, by tile and key.
         self.click(main, *FIRST_ROW_MODIFY)
         user = self.dialog(pid, 520, 485, "the user dialog on the administrator")
-        self.tick(user, USER_DIALOG["playback"], "the administrator's Playback box")
+        self.tick(user, self.tree_box(user, USER_DIALOG["playback"], "Playback"), "the administrator's Playback box")
         self.click(user, *USER_DIALOG["save"])
         self.expect_notice(pid, "user modified successfully!", "the administrator's save")
         wait_for(lambda: not self.window_of_size(pid, 520, 485), 30, "the user dialog to close")
