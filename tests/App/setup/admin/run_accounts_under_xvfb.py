@@ -55,6 +55,7 @@ LOGIN_BUTTON = (248 + 168, 379 + 16)
 ROW_COLOURS = ("#2d3a50", "#3c4b64")  # the theme's content and label colours
 BACK_COLOUR = "#253143"
 TICK_BLUE = "#449aea"  # a ticked check box's fill
+TREE_BOX_LEFT_OF_TEXT = 13  # a rights tree box's middle, left of its text
 
 
 def hex_of(p):
@@ -134,12 +135,13 @@ class AccountsRun(harness.Run):
         return blue >= 0.35 * len(pixels) and white >= 8
 
     def tree_box(self, geometry, place, word):
-        """The place of the rights tree's box in the row that reads word: the column of place,
-        the row found on the screen (the rows' height follows the font)."""
-        region = (geometry["X"] + place[0], geometry["Y"] + place[1] - 40, 220, 120)
+        """The place of the rights tree's box in the row that reads word, near place: found on
+        the screen, 13 pixels left of the text's first letter (the tree's column and its rows'
+        height follow the font of the labels beside it)."""
+        region = (geometry["X"] + place[0] - 60, geometry["Y"] + place[1] - 40, 260, 120)
         box = wait_for(lambda: screen_words.find(self.screen("tree.png"), word, region, self.root), 30,
                        "the rights tree's row %r" % word)
-        return (place[0], (box[1] + box[3]) // 2 - geometry["Y"])
+        return (box[0] - TREE_BOX_LEFT_OF_TEXT - geometry["X"], (box[1] + box[3]) // 2 - geometry["Y"])
 
     def tick(self, geometry, place, what):
         """Clicks a check box of a dialog and waits until its tick has turned: shown where the
@@ -148,6 +150,7 @@ class AccountsRun(harness.Run):
         was = self.ticked(self.screen("before_click.png"), geometry, place)
         self.click(geometry, *place)
         if not poll(lambda: self.ticked(self.screen("after_click.png"), geometry, place) != was, 30):
+            self.grab("tick_failed.png")
             fail("%s: its tick did not turn %s" % (what, "off" if was else "on"))
 
     def choose_from_list(self, pid, geometry, place, keys, what):
