@@ -213,7 +213,9 @@ class AccountsRun(harness.Run):
         roles = self.shot_rows("33_roles.png", main, 3, "the role list")
         if self.sql("select id, right, mark from table_role where name='Viewers'") != "3|3|day shift":
             fail("the new role is stored as %r" % self.sql("select * from table_role where name='Viewers'"))
-        glyphs = centred_text_match(roles, main["X"] + 885 - 80, main["Y"] + TABLE_TOP + 40 + 4, 160, 32, ROLE_MARK)
+        # The table's 12-pixel face draws the characters at 12 pixels: the sizes tried begin below.
+        glyphs = centred_text_match(roles, main["X"] + 885 - 80, main["Y"] + TABLE_TOP + 40 + 4, 160, 32, ROLE_MARK,
+                                    sizes=range(10, 23))
         print("the role's Chinese remark: %.3f like its text" % glyphs, flush=True)
         if glyphs < 0.6:
             fail("the role's Chinese remark does not show its CJK text (%.3f)" % glyphs)
@@ -290,10 +292,13 @@ class AccountsRun(harness.Run):
             fail("the operation log shows %d lines for %d entries" % (lines, entries))
 
         # Export All through Qt's own file dialog.
+        # Its size follows the font: the new window of the process, its file name field in the
+        # middle of its width, 55 pixels above its bottom.
+        before = {w for w, _ in self.windows(pid)}
         self.click(main, *EXPORT_ALL)
-        chooser = self.dialog(pid, 630, 415, "the file dialog")
+        chooser = wait_for(lambda: [w for w in self.windows(pid) if w[0] not in before], 30, "the file dialog")[0][1]
         target = os.path.join(self.root, "operations")
-        self.type_at(chooser, (316, 360), target)
+        self.type_at(chooser, (chooser["WIDTH"] // 2, chooser["HEIGHT"] - 55), target)
         self.tool("xdotool", "key", "Return")
         self.expect_notice(pid, "Succeed to export!", "the export")
         sheet = target + ".xlsx"
