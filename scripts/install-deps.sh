@@ -22,7 +22,9 @@ PACKAGES=(
   # the player libraries talk to the host's X11 windows, pictures through shared memory
   # (also pulled in by libsdl2-dev)
   libx11-dev libxcb1-dev libxext-dev
-  fonts-wqy-microhei
+  # the interface's fonts: Liberation Sans has Arial's widths, which the pages' fixed sizes
+  # count on; WenQuanYi Micro Hei draws the Chinese characters
+  fonts-liberation2 fonts-wqy-microhei
   # the generator of the event history's initials table (uconv: Han-Latin transliteration)
   icu-devtools
   # tests and benchmarks

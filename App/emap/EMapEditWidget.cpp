@@ -1,5 +1,6 @@
 #include "EMapEditWidget.h"
 
+#include "dialogs/FileChooser.h"
 #include "EMapGraphicsView.h"
 #include "EMapPrompt.h"
 #include "EMapResources.h"
@@ -131,7 +132,7 @@ void EMapEditWidget::getMapInfo(MapDBInfo* out) const
 
 void EMapEditWidget::onSlotClickedChoose()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select a map"), QStringLiteral("."),
+    const QString path = ::FileChooser::openFileName(this, tr("Select a map"), QStringLiteral("."),
                                                       tr("Image Files(*.jpg *.bmp *.png)"));
     if (!path.isEmpty())
         m_pathEdit->setText(path);

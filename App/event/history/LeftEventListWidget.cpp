@@ -1,5 +1,6 @@
 #include "LeftEventListWidget.h"
 
+#include "dialogs/FileChooser.h"
 #include "AlarmExportJob.h"
 #include "AlarmSheetExport.h"
 #include "CCommon.h"
@@ -488,7 +489,7 @@ void LeftEventListWidget::onClickedExportThisPage()
     if (fileChooser()) {
         chosen = fileChooser()();
     } else {
-        chosen = QFileDialog::getSaveFileName(this, tr("Save File"),
+        chosen = ::FileChooser::saveFileName(this, tr("Save File"),
                                               QStringLiteral("./") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
                                               tr("Save Excel Files (*.xlsx)"));
     }

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -76,8 +77,11 @@ void GuestEditWindow::buildForm()
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setFixedWidth(100);
     m_genderBox = new QComboBox(this);
-    m_genderBox->setFixedWidth(50);
     m_genderBox->addItems({tr("Male"), tr("Female")});
+    // 50 pixels were made for a narrower drop-down arrow than this style draws: "Male" was
+    // cut to "Mal". Its grid column is as wide as the number edit below it, so the box may
+    // grow to hold its longest item.
+    m_genderBox->setFixedWidth(std::max(50, m_genderBox->sizeHint().width()));
     m_orgButton = new QPushButton(tr("Please Select"), this);
     m_orgButton->setFixedWidth(100);
     m_credBox = new QComboBox(this);
@@ -90,7 +94,9 @@ void GuestEditWindow::buildForm()
     auto* form = new QGridLayout;
     form->setContentsMargins(70, 50, 67, 0);
     form->setVerticalSpacing(10);
-    form->setHorizontalSpacing(0);
+    // A few pixels between each label and its field: with none, "Cred:" and "Number:" ran
+    // into the boxes beside them; the form's margins leave room for three such gaps.
+    form->setHorizontalSpacing(4);
     form->addWidget(new QLabel(tr("Name:"), this), 0, 0);
     form->addWidget(m_nameEdit, 0, 1);
     form->addWidget(new QLabel(tr("Gender:"), this), 0, 2, Qt::AlignRight);

@@ -1,5 +1,6 @@
 #include "VisitorLogingQueryWidget.h"
 
+#include "dialogs/FileChooser.h"
 #include "PassReason.h"
 #include "PersonText.h"
 #include "ProgramDir.h"
@@ -317,8 +318,8 @@ QString VisitorLogingQueryWidget::chooseFile()
                                   .filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     if (m_chooser)
         return m_chooser(suggested);
-    return QFileDialog::getSaveFileName(this, tr("Save File"), suggested, QStringLiteral("Save Excel Files (*.xlsx)"),
-                                        nullptr, QFileDialog::DontUseNativeDialog);
+    return ::FileChooser::saveFileName(this, tr("Save File"), suggested, QStringLiteral("Save Excel Files (*.xlsx)"),
+                                    QFileDialog::DontUseNativeDialog);
 }
 
 void VisitorLogingQueryWidget::exportRows(int count, const std::function<VisitSheetExport::Row(int)>& rowAt, bool all)

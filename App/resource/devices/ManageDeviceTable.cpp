@@ -21,9 +21,12 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 enum Column { ColIndex, ColIp, ColName, ColStyle, ColChannel, ColAlarm, ColPort, ColStatus, ColKind, ColOperate, ColCount };
-constexpr int kNameWidth = 80;
+// Room the cell's own margins take from the name column.
+constexpr int kNameMargin = 8;
 // The row's check mark, kept on its key item.
 constexpr int kCheckRole = Qt::UserRole + 1;
 
@@ -243,10 +246,7 @@ bool ManageDeviceTable::fillRowTexts(int row, const DeviceRecord& record)
     ip->setToolTip(record.ip);
     QTableWidgetItem* name = item(row, ColName);
     name->setToolTip(record.name);
-    const QFontMetrics metrics(font());
-    name->setText(metrics.horizontalAdvance(record.name) > kNameWidth
-                      ? metrics.elidedText(record.name, Qt::ElideRight, kNameWidth)
-                      : record.name);
+    showNameFitted(name);
     item(row, ColStyle)->setText(tr("encoder"));
     item(row, ColChannel)->setText(QString::number(record.videoInNum));
     item(row, ColAlarm)->setText(QString::number(record.alarmInNum));
@@ -554,6 +554,16 @@ void ManageDeviceTable::openCloudDevicePage(const QString& seqNum, int deviceId)
         resource::tell(tr("At most six cloud devices' web pages can be open at a time."));
 }
 
+void ManageDeviceTable::showNameFitted(QTableWidgetItem* name)
+{
+    // Elided to the column, not to a fixed 80 pixels: the column is a quarter of the table,
+    // and a fixed cut showed seven characters of a name in several hundred pixels of room.
+    const QString full = name->toolTip();
+    const int room = std::max(columnWidth(ColName) - kNameMargin, 0);
+    const QFontMetrics metrics(font());
+    name->setText(metrics.horizontalAdvance(full) > room ? metrics.elidedText(full, Qt::ElideRight, room) : full);
+}
+
 void ManageDeviceTable::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);
@@ -563,6 +573,10 @@ void ManageDeviceTable::resizeEvent(QResizeEvent* event)
     setColumnWidth(ColIndex, 90);
     setColumnWidth(ColIp, unit);
     setColumnWidth(ColName, (w - 90) / 4);
+    for (int row = 0; row < rowCount(); ++row) {
+        if (QTableWidgetItem* name = item(row, ColName))
+            showNameFitted(name);
+    }
     setColumnWidth(ColStyle, unit - 30);
     setColumnWidth(ColChannel, (w - 90) / 16);
     setColumnWidth(ColAlarm, unit);

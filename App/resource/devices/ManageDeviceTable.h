@@ -73,6 +73,8 @@ private:
     // Writes the record's texts into an existing row; false when the row must be rebuilt.
     bool fillRowTexts(int row, const DeviceRecord& record);
     void renumberFrom(int row);
+    // The name cell shows as much of the full name (its tool tip) as the column holds.
+    void showNameFitted(QTableWidgetItem* name);
     void updateHeaderState();
     void onHeaderClicked(int column);
     void setRowCheckData(int row, Qt::CheckState state);

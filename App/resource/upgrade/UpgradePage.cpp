@@ -1,5 +1,6 @@
 #include "UpgradePage.h"
 
+#include "dialogs/FileChooser.h"
 #include "CCommon.h"
 #include "DeviceNotice.h"
 #include "Theme.h"
@@ -100,8 +101,8 @@ void UpgradePage::setDeviceId(int deviceId)
 void UpgradePage::choosePathSlot()
 {
     const QString path = chooserHook() ? chooserHook()(this)
-                                       : QFileDialog::getOpenFileName(this, tr("Select a Upgrade file!"), QStringLiteral("."),
-                                                                      tr("Upgrade Files(*.bin)"), nullptr,
+                                       : ::FileChooser::openFileName(this, tr("Select a Upgrade file!"), QStringLiteral("."),
+                                                                      tr("Upgrade Files(*.bin)"),
                                                                       QFileDialog::DontUseNativeDialog);
     m_pathEdit->setText(path);
 }

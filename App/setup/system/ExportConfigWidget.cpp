@@ -1,5 +1,6 @@
 #include "ExportConfigWidget.h"
 
+#include "dialogs/FileChooser.h"
 #include "CCommon.h"
 #include "ProgramDir.h"
 #include "RestartRequest.h"
@@ -237,10 +238,10 @@ void ExportConfigWidget::onSlotChoosePathToSave()
     if (chooser()) {
         path = chooser()(this, save);
     } else if (save) {
-        path = QFileDialog::getSaveFileName(this, tr("Select the config file!"), QStringLiteral("."),
+        path = ::FileChooser::saveFileName(this, tr("Select the config file!"), QStringLiteral("."),
                                             tr("Config Files(*.cfg)"));
     } else {
-        path = QFileDialog::getOpenFileName(this, tr("Select the config file!"), QStringLiteral("."),
+        path = ::FileChooser::openFileName(this, tr("Select the config file!"), QStringLiteral("."),
                                             tr("Config Files(*.cfg)"));
     }
     if (path.isEmpty())

@@ -1,5 +1,6 @@
 #include "FileConfigWidget.h"
 
+#include "dialogs/FileChooser.h"
 #include "GlobalDataCenter.h"
 #include "ProgramDir.h"
 #include "RestartRequest.h"
@@ -121,7 +122,7 @@ void FileConfigWidget::onClickedFileDialog()
     if (row < 0)
         return;
     const QString folder = chooser() ? chooser()(this)
-                                     : QFileDialog::getExistingDirectory(this, tr("Select a directory"),
+                                     : ::FileChooser::existingDirectory(this, tr("Select a directory"),
                                                                          QStringLiteral("."), QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty())
         m_edits[row]->setText(folder);

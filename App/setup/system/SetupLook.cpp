@@ -14,11 +14,13 @@ QString labelStyle()
 {
     return QStringLiteral("QLabel{color:white;font-size:12px;background:transparent;}"
                           "QCheckBox,QRadioButton{color:white;font-size:12px;background:transparent;}"
-                          // The dark theme hides the style's own box: draw a white frame
-                          // that fills when ticked.
-                          "QCheckBox::indicator{width:12px;height:12px;border:1px solid white;background:transparent;}"
-                          "QCheckBox::indicator:checked{background-color:white;}"
-                          "QCheckBox::indicator:disabled{border:1px solid gray;}"
+                          // The dark theme hides the style's own box: the program's box
+                          // pictures, light frame when clear, a tick when ticked (a box merely
+                          // filled white read as empty).
+                          "QCheckBox::indicator{width:14px;height:14px;}"
+                          "QCheckBox::indicator:unchecked{image:url(:/common/checkbox);}"
+                          "QCheckBox::indicator:checked{image:url(:/common/checkbox_checked);}"
+                          "QCheckBox::indicator:indeterminate{image:url(:/common/checkbox_indeterm);}"
                           "QRadioButton::indicator{width:10px;height:10px;border:1px solid white;border-radius:6px;"
                           "background:transparent;}"
                           "QRadioButton::indicator:checked{background-color:white;}");

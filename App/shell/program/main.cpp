@@ -6,6 +6,7 @@
 #include "ProgramDir.h"
 #include "SqlLogDatabase.h"
 #include "dialogs/ZMessageBox.h"
+#include "hostservices/UiFont.h"
 #include "language/LanguageManage.h"
 #include "login/FirstRun.h"
 #include "login/LoginWindow.h"
@@ -105,6 +106,8 @@ int main(int argc, char* argv[])
         if (!backtraceError.isEmpty())
             qDebug().noquote() << QStringLiteral("加载libbacktrace.so失败！") << backtraceError;
 
+        // Before the first box or window: every fixed width of the pages counts on it.
+        UiFont::installApplicationFont();
         orvane::ensureCoreResources();
         Q_INIT_RESOURCE(shell);
         registerSignalMetaTypes();

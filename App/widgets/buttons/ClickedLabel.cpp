@@ -1,5 +1,6 @@
 #include "ClickedLabel.h"
 
+#include "dialogs/FileChooser.h"
 #include "PictureLoad.h"
 #include "dialogs/ZMessageBox.h"
 
@@ -60,7 +61,7 @@ void ClickedLabel::leaveEvent(QEvent* event)
 
 QString ClickedLabel::choosePicture()
 {
-    return QFileDialog::getOpenFileName(this, tr("Chose Picture"), QStringLiteral("/"),
+    return ::FileChooser::openFileName(this, tr("Chose Picture"), QStringLiteral("/"),
                                         QStringLiteral("JPG (*.jpg *.jpeg)"));
 }
 

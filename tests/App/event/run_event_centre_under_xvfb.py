@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 import run_program_under_xvfb as harness  # noqa: E402
 import run_alarm_path_under_xvfb as alarmpath  # noqa: E402
+import screen_words  # noqa: E402
 from screenshot_regions import centred_text_match  # noqa: E402
 
 SKIP = 77
@@ -164,7 +165,12 @@ class EventCentreRun(alarmpath.AlarmRun):
                          "the handling window's controls painted")
         harness.wait_for(lambda: self.db("db_alarm.db", "select count(*) from table_alarm where alarmtype=2") == "1", 60,
                          "the video-loss alarm row")
-        self.click(handling, *DISPOSED_RADIO)
+        # The "Disposed" choice by its text (the choices' rows follow the font).
+        disposed = harness.wait_for(lambda: screen_words.find(
+            self.grab("22_handling_window.png"), "Disposed",
+            (handling["X"] + DISPOSED_RADIO[0] - 40, handling["Y"] + DISPOSED_RADIO[1] - 60, 160, 120), self.root),
+            30, "the handling window's Disposed choice")
+        self.click(handling, DISPOSED_RADIO[0], (disposed[1] + disposed[3]) // 2 - handling["Y"])
         self.click(handling, *OK_BUTTON)
         row = harness.wait_for(
             lambda: self.db("db_alarm.db", "select dealresult, dealstate, deal_man, length(deal_time) from table_alarm "

@@ -213,7 +213,9 @@ class EventPlanRun(alarmpath.AlarmRun):
         self.press(right + 110, (top + bottom) // 2)
         harness.wait_for(lambda: self.visible_windows(proc.pid) - known, 20, "the level box's list")
         self.tool("xdotool", "key", "--delay", "100", "Down", "Down", "Down", "Return")
-        self.locate("49_level_alarm.png", "Alarm", (right, top - 10, 300, bottom - top + 20), "the level Alarm")
+        # One line of text: read as one (tesseract's sparse reading loses the word beside the
+        # badge).
+        self.locate("49_level_alarm.png", "Alarm", (right, top - 10, 300, bottom - top + 20), "the level Alarm", psm=7)
         # Level 4 shows its red badge in the box.
         if self.pixels_where(os.path.join(self.shots, "49_level_alarm.png"), (right, top - 10, 300, bottom - top + 20),
                              "r>0.8&&g<0.35&&b<0.35") < 20:

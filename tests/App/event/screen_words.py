@@ -6,10 +6,11 @@ import os
 import subprocess
 
 
-def words(shot, region, workdir, scale=3, light_on_dark=True, psm=11):
+def words(shot, region, workdir, scale=3, light_on_dark=True, psm=11, lang=None):
     """[(text, x, y, w, h)] in screen pixels of the words tesseract finds in region
     (x, y, w, h) of the screenshot. The program draws light text on a dark theme, so the
-    crop is negated first."""
+    crop is negated first. lang: tesseract's language data ("chi_sim"), its default when
+    None."""
     x0, y0, w, h = region
     crop = os.path.join(workdir, "words-crop.png")
     args = ["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x0, y0), "+repage", "-colorspace", "Gray"]
@@ -17,7 +18,9 @@ def words(shot, region, workdir, scale=3, light_on_dark=True, psm=11):
         args.append("-negate")
     args += ["-resize", "%d%%" % (scale * 100), crop]
     subprocess.run(args, check=True)
-    out = subprocess.run(["tesseract", crop, "-", "--psm", str(psm), "tsv"], capture_output=True, text=True).stdout
+    languages = ["-l", lang] if lang else []
+    out = subprocess.run(["tesseract", crop, "-", "--psm", str(psm)] + languages + ["tsv"], capture_output=True,
+                         text=True).stdout
     found = []
     for line in out.splitlines()[1:]:
         cols = line.split("\t")

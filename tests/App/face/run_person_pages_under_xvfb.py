@@ -246,10 +246,12 @@ class FaceRun(resource.ResourceRun):
         print("Export all: 120 rows of text, the five widths", flush=True)
         # Page 2 exported alone: 50 rows numbered 1 to 50.
         # The pager row: "Current page:", the page box, the jump button, "Total pages:", the count,
-        # then first, previous, next and last; "next" lies about 420 pixels right of "Current".
+        # then first, previous, next and last; "next" lies 380 to 420 pixels right of "Current"
+        # (the texts between take the font's widths). Tried from the left: first and previous
+        # leave page 1 as it is, and "next" comes before "last".
         cx, cy, cw, ch = self.word_box("Current", pager)
         page_box = (cx + cw + 20, cy - 8, 60, ch + 16)
-        for x in range(cx + 400, cx + 445, 8):
+        for x in range(cx + 340, cx + 445, 6):
             self.tool("xdotool", "mousemove", str(x), str(cy + ch // 2), "click", "1")
             if shell.poll(lambda: self.reads("2", *page_box), 2):
                 break
@@ -505,13 +507,16 @@ class FaceRun(resource.ResourceRun):
         self.shot("probe.png", settle=False)
         x, y, w, h = region
         crop = os.path.join(self.root, "face-words.png")
-        subprocess.run(["convert", os.path.join(self.root, "probe.png"), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                        "+repage", "-colorspace", "Gray", "-resize", "200%", crop], check=True)
-        tsv = subprocess.run(["tesseract", crop, "-", "--psm", "11", "tsv"], capture_output=True, text=True).stdout
-        for line in tsv.splitlines()[1:]:
-            cells = line.split("\t")
-            if len(cells) >= 12 and cells[11].startswith(word):
-                return (x + int(cells[6]) // 2, y + int(cells[7]) // 2, int(cells[8]) // 2, int(cells[9]) // 2)
+        # As it is, then with the light grey frames of buttons and tables dropped (black and
+        # white at half grey): tesseract may take a small framed button for a picture.
+        for extra in ([], ["-threshold", "50%"]):
+            subprocess.run(["convert", os.path.join(self.root, "probe.png"), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                            "+repage", "-colorspace", "Gray", "-resize", "200%"] + extra + [crop], check=True)
+            tsv = subprocess.run(["tesseract", crop, "-", "--psm", "11", "tsv"], capture_output=True, text=True).stdout
+            for line in tsv.splitlines()[1:]:
+                cells = line.split("\t")
+                if len(cells) >= 12 and cells[11].startswith(word):
+                    return (x + int(cells[6]) // 2, y + int(cells[7]) // 2, int(cells[8]) // 2, int(cells[9]) // 2)
         fail("no word %r on the screen" % word)
 
     def export(self, proc, button, path, pager):

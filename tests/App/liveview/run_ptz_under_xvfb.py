@@ -203,9 +203,10 @@ class PtzRun(liverun.Checks):
         self.tool("xdotool", "mousemove", "--sync", str(liverun.TREE_X), str(liverun.TREE_ROW0), "click", "3")
         popup = self.popup_after(self.pid, known, "the channel's menu on the tree")
         # The menu is a white box from the pointer, pushed left by the screen's right edge:
-        # follow its white from a point inside it to its edges.
+        # follow its white from a point inside it to its edges. The point lies in the menu's
+        # top margin, white across its whole width whatever the entries' texts are as long.
         white = (255, 255, 255)
-        mx, my = 1920 - 8, liverun.TREE_ROW0 + 6  # the screen is 1920 pixels wide
+        mx, my = 1920 - 8, liverun.TREE_ROW0 + 2  # the screen is 1920 pixels wide
         found = {}
 
         def painted():

@@ -75,6 +75,32 @@ TEST_F(DeviceTableTest, RowsFollowTheRegistryInIdOrderForTheirClassOnly)
     EXPECT_EQ(table.checkBoxOfRow(0)->innerCheckBox()->text(), "1");
 }
 
+TEST_F(DeviceTableTest, ANameShowsAsMuchAsItsColumnHoldsWithTheWholeNameInItsTip)
+{
+    const QString longName = QStringLiteral("Warehouse north gate entrance camera number 12 of building B");
+    addDevice(1, "Gate camera 7", "192.168.1.1", 8000);
+    addDevice(2, longName, "192.168.1.2", 8000);
+    ManageDeviceTable table;
+    table.setDeviceClass(1);
+    show(table);
+    const QFontMetrics metrics(table.font());
+    const int room = table.columnWidth(ColName) - 8;
+    ASSERT_GT(room, 200) << "a quarter of the table";
+    // A name that fits is shown whole, not cut at 80 pixels as before.
+    EXPECT_EQ(table.item(0, ColName)->text(), QStringLiteral("Gate camera 7"));
+    // A longer one is elided to the column, never beyond it, and kept whole in the tip.
+    const QString shown = table.item(1, ColName)->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(shown), room);
+    EXPECT_GT(metrics.horizontalAdvance(shown), 80);
+    EXPECT_EQ(table.item(1, ColName)->toolTip(), longName);
+    // A wider table shows more of it.
+    table.resize(1900, 600);
+    const QString wider = table.item(1, ColName)->text();
+    EXPECT_GT(wider.size(), shown.size());
+    EXPECT_LE(metrics.horizontalAdvance(wider), table.columnWidth(ColName) - 8);
+}
+
 TEST_F(DeviceTableTest, StatusTextsOfTheLoginStates)
 {
     const struct { int state; const char* text; } cases[] = {

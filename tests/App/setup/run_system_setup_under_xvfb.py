@@ -21,8 +21,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 sys.path.insert(0, os.path.join(HERE, "..", "resource"))
+sys.path.insert(0, os.path.join(HERE, "..", "event"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
+import screen_words  # noqa: E402
 from screenshot_regions import centred_text_match  # noqa: E402
 
 F5 = 16777268
@@ -37,7 +39,7 @@ TABS_ZH = ("\u57fa\u672c\u914d\u7f6e", "\u6587\u4ef6\u914d\u7f6e", "\u90ae\u7bb1
            "\u5feb\u6377\u952e", "\u5bfc\u5165/\u5bfc\u51fa", "\u6ce8\u518c\u914d\u7f6e")
 SAVE_ZH = "\u4fdd\u5b58"
 PAGE_BUTTONS_ZH = (((1284, 514), (1226, 514), SAVE_ZH), ((1216, 307), (1210, 307), SAVE_ZH),
-                   ((1165, 566), (1166, 566), SAVE_ZH), ((1232, 541), (1232, 541), SAVE_ZH),
+                   ((1175, 556), (1175, 557), SAVE_ZH), ((1232, 541), (1232, 541), SAVE_ZH),
                    ((902, 137), (902, 137), "\u5bfc\u5165"), ((1232, 269), (1232, 269), SAVE_ZH))
 
 
@@ -97,6 +99,16 @@ class SetupRun(resource.ResourceRun):
             fail("the OpenSystemConfig key did not open the system setup window: "
                  + self.text_in("probe.png", 330, 10, 160, 40))
         return main
+
+    def field_right(self, main, x, y):
+        """The right edge (main window x) of the white field at a point of the main window."""
+        shot = self.screen("field.png")
+        row = subprocess.run(["convert", shot, "-crop", "600x1+%d+%d" % (main["X"] + x, main["Y"] + y), "+repage",
+                              "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+        for i in range(600):
+            if min(row[3 * i:3 * i + 3]) < 200:
+                return x + i
+        fail("no end of the field at %d,%d" % (x, y))
 
     def notice_box(self, pid):
         """A message box of the process: narrower than the dialogs, not the archive dialog."""
@@ -158,8 +170,13 @@ class SetupRun(resource.ResourceRun):
         self.shot("s14_export_dialog.png")
         self.click(d, 230, 47)  # "Path:"
         self.tool("xdotool", "type", "--delay", "10", archive)
-        for y in (80, 102, 212, 234):  # devices, groups, User, System
-            self.click(d, 50, y)
+        # Each box by its label as read on the screen (the rows' pitch follows the font).
+        shot = self.screen("export_boxes.png")
+        for name in ("devices", "groups", "User", "System"):
+            box = screen_words.find(shot, name, (d["X"] + 30, d["Y"] + 40, 200, 230), self.root)
+            if box is None:
+                fail("the export dialog shows no box %r" % name)
+            self.click(d, 50, (box[1] + box[3]) // 2 - d["Y"])
         self.shot("s15_export_chosen.png")
         self.click(d, 342, 377)  # "Export"
         self.notice(type("P", (), {"pid": pid})(), "export successfully", "the export notice")
@@ -435,7 +452,9 @@ class SetupRun(resource.ResourceRun):
         wait_for(lambda: popup[0] not in [w for w, _ in self.windows(proc.pid)], 20, "the Intial Page list to close")
         self.click(main, 1044, 372)  # "AlarmPiCover:"
         self.tool("xdotool", "type", "--delay", "20", "30")
-        self.click(main, 1284, 513)  # "save"
+        # "save" (70 pixels wide) ends where that field ends: the form is centred, and its width
+        # follows its labels' font.
+        self.click(main, self.field_right(main, 1044, 372) - 35, 513)  # "save"
         self.notice(proc, "restart the program", "the restart question")
         pid = self.restarted_login(proc, "the program did not end for its restart", "the restarted program",
                                    "the login of the restarted program")

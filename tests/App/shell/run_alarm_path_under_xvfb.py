@@ -21,7 +21,6 @@ missing.
 import email
 import email.policy
 import os
-import re
 import signal
 import subprocess
 import sys
@@ -189,8 +188,7 @@ class AlarmRun(harness.Run):
         """The status bar's counters as they read in a screenshot: {"Total": n, "Alarm": n, ...}.
         The bar is the bottom strip of the main window, its counters at its left."""
         _, g = self.main_window(pid)
-        text = self.read_text(shot, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
-        return {name: int(value) for name, value in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
+        return self.read_counters(shot, (g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT))
 
     def speech_rms(self):
         if not os.path.exists(self.speech) or os.path.getsize(self.speech) < SAMPLE_RATE:

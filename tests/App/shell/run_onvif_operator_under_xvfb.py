@@ -161,10 +161,21 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
 
     def field_text(self, g, point):
         """The text of a form's input (black on white) around a point of it: the input's
-        inside, without its edges, on a white border for tesseract's single-line reading."""
+        inside from its left edge (found on the screen: where the white input meets the
+        blue-grey form, so a text that begins at the edge is read whole whatever the labels' widths put
+        it), without its edges, on a white border for tesseract's single-line reading."""
         path = self.grab("field.png")
         crop = os.path.join(self.root, "field-crop.png")
-        subprocess.run(["convert", path, "-crop", "150x22+%d+%d" % (g["X"] + point[0] - 95, g["Y"] + point[1] - 11),
+        x, y = g["X"] + point[0], g["Y"] + point[1]
+        row = subprocess.run(["convert", path, "-crop", "%dx1+%d+%d" % (200, x - 200, y), "+repage", "-depth", "8",
+                              "rgb:-"], capture_output=True, check=True).stdout
+        left = x - 95
+        for i in range(199, -1, -1):
+            r, _, b = row[3 * i:3 * i + 3]
+            if b > r + 20:  # the form's blue-grey ground (the text is grey, the input white)
+                left = x - 200 + i + 2
+                break
+        subprocess.run(["convert", path, "-crop", "150x22+%d+%d" % (left, y - 11),
                         "+repage", "-colorspace", "Gray", "-resize", "300%", "-bordercolor", "white", "-border", "20",
                         crop], check=True)
         return subprocess.run(["tesseract", crop, "-", "--psm", "7"], capture_output=True, text=True).stdout.strip()

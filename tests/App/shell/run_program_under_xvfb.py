@@ -478,9 +478,10 @@ class Run:
         x, y, w, h = box
         crop = os.path.join(self.root, "number.png")
         negate = ["-negate"] if max(look(path, x, y, w, h).mean) < 128 else []
-        # Thresholded first: a lone thin "1" reads from black on white, not from its grey edges.
+        # Thresholded first: a lone thin "1" reads from black on white, not from its grey edges;
+        # a narrow "0" of the interface's face reads from its grey edges at 4 or 6 times.
         for scaling in (["-threshold", "50%", "-resize", "400%"], ["-threshold", "60%", "-resize", "400%"],
-                        ["-resize", "800%"]):
+                        ["-resize", "800%"], ["-resize", "400%"], ["-resize", "600%"]):
             subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-separate",
                             "-evaluate-sequence", "max", "-normalize"] + negate + scaling +
                            ["-bordercolor", "white", "-border", "20", crop], check=True)
@@ -508,19 +509,40 @@ class Run:
                  % (what, seen.get("counts"), (total, online, total - online)))
         print("%s: the Overview counts %d devices, %d online" % (what, total, online), flush=True)
 
-    def read_text(self, name, x, y, w, h, scale=3, white_only=False):
+    def read_text(self, name, x, y, w, h, scale=3, white_only=False, threshold=None):
         """The text tesseract reads in a region of a screenshot taken by shot() (its name, or the
         path shot() returned). The program draws light text on a dark theme, so the crop is
         negated and enlarged first. white_only keeps only near-white pixels: white text drawn
-        over a picture reads apart from the picture."""
+        over a picture reads apart from the picture; threshold (a per cent of grey) cuts the
+        crop into black and white there instead."""
         crop = os.path.join(self.root, "ocr-crop.png")
         light = ["-threshold", "85%"] if white_only else []
+        if threshold:
+            light = ["-threshold", "%d%%" % threshold]
         subprocess.run(["convert", os.path.join(self.shots, name), "-crop", "%dx%d+%d+%d" % (w, h, x, y),
                         "+repage", "-colorspace", "Gray"] + light + ["-negate", "-resize", "%d%%" % (scale * 100),
                                                                        crop],
                        check=True)
         result = subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True)
         return result.stdout.strip()
+
+    def read_counters(self, name, box, names=("Total", "Alarm", "Important", "Normal", "Notice")):
+        """The status bar's counters in a region (x, y, w, h) of a screenshot: {"Total": n, ...}.
+        Read at the enlargements and thresholds in turn until every counter reads a number (a
+        thin digit of the interface's face may read as a sign at one of them); the last
+        reading when none does."""
+        found = {}
+        # Light text on the pills' grey-blue, cut at 65 % grey first: the pills' ground drops
+        # out and the thin digits stay whole.
+        for scale, threshold in ((3, 65), (2, 65), (4, 65), (3, None), (4, None), (3, 85), (2, None)):
+            text = self.read_text(name, *box, scale=scale, threshold=threshold)
+            found = {n: int(v) for n, v in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
+            if all(n in found for n in names):
+                return found
+        print("the status bar reads %r" % text, flush=True)
+        subprocess.run(["convert", os.path.join(self.shots, name), "-crop", "%dx%d+%d+%d" % (box[2], box[3], box[0], box[1]),
+                        "+repage", os.path.join(self.shots, "status_bar_unread.png")], check=False)
+        return found
 
     def check_home_tiles(self, main):
         """Each of the nine tiles and four tools shows its own drawn picture, at its full size;

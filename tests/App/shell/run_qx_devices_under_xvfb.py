@@ -13,7 +13,6 @@ and channel, and no password appears in any log. Exit code 77 (skipped) when Xvf
 ImageMagick, tesseract or the sqlite3 tool is missing.
 """
 import os
-import re
 import subprocess
 import sys
 
@@ -116,8 +115,7 @@ class QxDevicesRun(services.ServicesRun):
         """The status bar's counters as they read in a screenshot: {"Total": n, ...}."""
         path = self.shot(shot)  # the path this run's grab keeps it under
         _, g = self.main_window(pid)
-        text = self.read_text(path, g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT)
-        return {name: int(value) for name, value in re.findall(r"([A-Za-z]+):\s*(\d+)", text)}
+        return self.read_counters(path, (g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT))
 
     def sqlite_count(self, name, statement):
         path = os.path.join(self.work, name)

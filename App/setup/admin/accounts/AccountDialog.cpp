@@ -11,7 +11,8 @@ AccountDialog::AccountDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_shadow(QStringLiteral(":/background/shadow"))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque, with the shadow painted over the back colour: a see-through window shows its
+    // soft shadow pixels as a thick black frame where the X server runs no compositor.
     setModal(true);
     m_titleLabel = new QLabel(this);
     m_titleLabel->setAlignment(Qt::AlignCenter);
@@ -56,6 +57,8 @@ void AccountDialog::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const int w = width();
     const int h = height();
+    Theme* theme = Theme::instance();
+    painter.fillRect(rect(), theme->backColor());
     if (!m_shadow.isNull()) {
         // Corners and edges of the shadow picture, 5 pixels wide, stretched along the sides.
         const int pw = m_shadow.width();
@@ -69,7 +72,6 @@ void AccountDialog::paintEvent(QPaintEvent*)
         painter.drawPixmap(QRect(0, 5, 5, h - 10), m_shadow, QRect(0, 5, 5, ph - 10));
         painter.drawPixmap(QRect(w - 5, 5, 5, h - 10), m_shadow, QRect(pw - 5, 5, 5, ph - 10));
     }
-    Theme* theme = Theme::instance();
     painter.fillRect(QRect(5, 5, w - 10, h - 10), theme->backColor());
     painter.fillRect(QRect(5, 5, w - 10, 30), theme->labelBgColor());
 }

@@ -1,5 +1,6 @@
 #include "opLogListWidget.h"
 
+#include "dialogs/FileChooser.h"
 #include "LogItemLabel.h"
 #include "OpLogSheet.h"
 #include "OpLogTexts.h"
@@ -392,9 +393,9 @@ void opLogListWidget::onClickedExportThisPage()
     if (fileChooser()) {
         chosen = fileChooser()();
     } else {
-        chosen = QFileDialog::getSaveFileName(
+        chosen = ::FileChooser::saveFileName(
             this, tr("Save File"), QStringLiteral("./") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
-            tr("Save Excel Files (*.xlsx)"), nullptr, QFileDialog::DontUseNativeDialog);
+            tr("Save Excel Files (*.xlsx)"), QFileDialog::DontUseNativeDialog);
     }
     if (chosen.isEmpty())
         return;

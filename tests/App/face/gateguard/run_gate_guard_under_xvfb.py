@@ -31,10 +31,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(TESTS, "App", "shell"))
 sys.path.insert(0, os.path.join(TESTS, "App", "resource"))
+sys.path.insert(0, os.path.join(TESTS, "App", "event"))
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
 import run_substation_page_under_xvfb as substation  # noqa: E402
 from screenshot_regions import centred_text_match  # noqa: E402
+import screen_words  # noqa: E402
 
 TERMINAL = "127.0.42.20"
 # Distinct enough that finding it in a log can only mean the password was written there.
@@ -64,8 +66,11 @@ OFFLINE_REPORTED_WITHIN_S = SILENCE_S + 1 + KEEPALIVE_MS / 1000.0 + KEEPALIVE_AN
 OFFLINE_SHOWN_WITHIN_S = OFFLINE_REPORTED_WITHIN_S
 # The resource page's gate-guard mode switch: the point clicked and a corner of its box,
 # blue once it is ticked.
-GATE_MODE_BOX = (1244, 108)
-GATE_MODE_CORNER = (1241, 105)
+# The box stands this far left of its text's first letter (the row is laid out right of a
+# stretch, so where it stands follows the widths of the texts after it); the corner lies 3
+# pixels up and left of the point.
+GATE_MODE_ROW = (900, 96, 800, 24)
+GATE_MODE_BOX_LEFT_OF_TEXT = 14
 CHECKED_BLUE = (68, 154, 234)
 # The gate-guard form, its size and points inside it: the fields' column and each row's
 # middle, the status line's top, the buttons.
@@ -310,8 +315,17 @@ class GateGuardRun(resource.ResourceRun):
         self.click_until(main, 958, 790, lambda: self.page_tab_reads("Resource"), "the Resource Manage tile")
         self.shot("g00a_resource_manage.png")
         # The switch shows because the gate-guard manager exists.
-        self.wait_for_text("Gate Guard Mode", 1220, 96, 180, 24, 30, "the gate-guard mode switch")
-        self.click_until(main, *GATE_MODE_BOX, lambda: self.icon_is(GATE_MODE_CORNER, CHECKED_BLUE),
+        found = {}
+
+        def switch_read():
+            shot = self.shot("probe.png", settle=False)
+            found["box"] = screen_words.find(shot, "Gate Guard Mode", GATE_MODE_ROW, self.root)
+            return found["box"] is not None
+        shell.wait_for(switch_read, 30, "the gate-guard mode switch")
+        left, top, _, bottom = found["box"]
+        box = (left - GATE_MODE_BOX_LEFT_OF_TEXT, (top + bottom) // 2)
+        corner = (box[0] - 3, box[1] - 3)
+        self.click_until(main, *box, lambda: self.icon_is(corner, CHECKED_BLUE),
                          "the gate-guard mode switch")
         self.click(main, 334, 108)  # "Add Device"
         form = shell.poll(lambda: self.window_of_size(proc.pid, *FORM), 30)

@@ -20,9 +20,11 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "shell"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "event"))
 import run_program_under_xvfb as harness  # noqa: E402
 from run_program_under_xvfb import fail, poll, wait_for  # noqa: E402
 from screenshot_regions import _pixels, centred_text_match, changed  # noqa: E402
+import screen_words  # noqa: E402
 
 NEW_USER = "oper"
 NEW_PASSWORD = "Op3r-pass"
@@ -53,6 +55,7 @@ LOGIN_BUTTON = (248 + 168, 379 + 16)
 ROW_COLOURS = ("#2d3a50", "#3c4b64")  # the theme's content and label colours
 BACK_COLOUR = "#253143"
 TICK_BLUE = "#449aea"  # a ticked check box's fill
+TREE_BOX_LEFT_OF_TEXT = 13  # a rights tree box's middle, left of its text
 
 
 def hex_of(p):
@@ -131,6 +134,15 @@ class AccountsRun(harness.Run):
         white = sum(1 for p in pixels if min(p) >= 240)
         return blue >= 0.35 * len(pixels) and white >= 8
 
+    def tree_box(self, geometry, place, word):
+        """The place of the rights tree's box in the row that reads word, near place: found on
+        the screen, 13 pixels left of the text's first letter (the tree's column and its rows'
+        height follow the font of the labels beside it)."""
+        region = (geometry["X"] + place[0] - 60, geometry["Y"] + place[1] - 40, 260, 120)
+        box = wait_for(lambda: screen_words.find(self.screen("tree.png"), word, region, self.root), 30,
+                       "the rights tree's row %r" % word)
+        return (box[0] - TREE_BOX_LEFT_OF_TEXT - geometry["X"], (box[1] + box[3]) // 2 - geometry["Y"])
+
     def tick(self, geometry, place, what):
         """Clicks a check box of a dialog and waits until its tick has turned: shown where the
         box was empty under the pointer, gone where it was ticked."""
@@ -138,6 +150,7 @@ class AccountsRun(harness.Run):
         was = self.ticked(self.screen("before_click.png"), geometry, place)
         self.click(geometry, *place)
         if not poll(lambda: self.ticked(self.screen("after_click.png"), geometry, place) != was, 30):
+            self.grab("tick_failed.png")
             fail("%s: its tick did not turn %s" % (what, "off" if was else "on"))
 
     def choose_from_list(self, pid, geometry, place, keys, what):
@@ -190,8 +203,8 @@ class AccountsRun(harness.Run):
         self.click(main, *ADD_BUTTON)
         role = self.dialog(pid, 535, 412, "the role dialog")
         self.type_at(role, ROLE_DIALOG["name"], "Viewers")
-        self.tick(role, ROLE_DIALOG["preview"], "the role's Preview box")
-        self.tick(role, ROLE_DIALOG["playback"], "the role's Playback box")
+        self.tick(role, self.tree_box(role, ROLE_DIALOG["preview"], "Preview"), "the role's Preview box")
+        self.tick(role, self.tree_box(role, ROLE_DIALOG["playback"], "Playback"), "the role's Playback box")
         self.type_at(role, ROLE_DIALOG["mark"], "day shift")
         self.shot_painted("32_role_dialog.png", role, "the role dialog")
         self.click(role, *ROLE_DIALOG["save"])
@@ -200,7 +213,9 @@ class AccountsRun(harness.Run):
         roles = self.shot_rows("33_roles.png", main, 3, "the role list")
         if self.sql("select id, right, mark from table_role where name='Viewers'") != "3|3|day shift":
             fail("the new role is stored as %r" % self.sql("select * from table_role where name='Viewers'"))
-        glyphs = centred_text_match(roles, main["X"] + 885 - 80, main["Y"] + TABLE_TOP + 40 + 4, 160, 32, ROLE_MARK)
+        # The table's 12-pixel face draws the characters at 12 pixels: the sizes tried begin below.
+        glyphs = centred_text_match(roles, main["X"] + 885 - 80, main["Y"] + TABLE_TOP + 40 + 4, 160, 32, ROLE_MARK,
+                                    sizes=range(10, 23))
         print("the role's Chinese remark: %.3f like its text" % glyphs, flush=True)
         if glyphs < 0.6:
             fail("the role's Chinese remark does not show its CJK text (%.3f)" % glyphs)
@@ -230,7 +245,7 @@ class AccountsRun(harness.Run):
         # The administrator takes Playback from himself: refused at once, by tile and key.
         self.click(main, *FIRST_ROW_MODIFY)
         user = self.dialog(pid, 520, 485, "the user dialog on the administrator")
-        self.tick(user, USER_DIALOG["playback"], "the administrator's Playback box")
+        self.tick(user, self.tree_box(user, USER_DIALOG["playback"], "Playback"), "the administrator's Playback box")
         self.click(user, *USER_DIALOG["save"])
         self.expect_notice(pid, "user modified successfully!", "the administrator's save")
         wait_for(lambda: not self.window_of_size(pid, 520, 485), 30, "the user dialog to close")
@@ -277,10 +292,13 @@ class AccountsRun(harness.Run):
             fail("the operation log shows %d lines for %d entries" % (lines, entries))
 
         # Export All through Qt's own file dialog.
+        # Its size follows the font: the new window of the process, its file name field in the
+        # middle of its width, 55 pixels above its bottom.
+        before = {w for w, _ in self.windows(pid)}
         self.click(main, *EXPORT_ALL)
-        chooser = self.dialog(pid, 630, 415, "the file dialog")
+        chooser = wait_for(lambda: [w for w in self.windows(pid) if w[0] not in before], 30, "the file dialog")[0][1]
         target = os.path.join(self.root, "operations")
-        self.type_at(chooser, (316, 360), target)
+        self.type_at(chooser, (chooser["WIDTH"] // 2, chooser["HEIGHT"] - 55), target)
         self.tool("xdotool", "key", "Return")
         self.expect_notice(pid, "Succeed to export!", "the export")
         sheet = target + ".xlsx"
