@@ -106,6 +106,11 @@ int32_t StartLive(int32_t loginHandle, int32_t hostHandle, int32_t channel, SDK_
     const int64_t handle = ZerUV_Realplay(entry.info.deviceId, channel, type, &OnCloudLiveData,
                                           static_cast<uint64_t>(reinterpret_cast<uintptr_t>(live)));
     if (handle <= 0) {
+        {
+            std::lock_guard<std::mutex> lock(g_liveKeysMutex);
+            g_liveKeys.erase(hostHandle);
+        }
+        CloudStreams::Instance().End(key);
         dispatcher->RetireLive(hostHandle);
         return SDK_ERR_START_LIVE;
     }

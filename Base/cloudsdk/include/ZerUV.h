@@ -1,6 +1,6 @@
 /* cloudsdk: the cloud platform's devices (account login, device list, live and recorded
- * video as raw frames, records, PTZ, alarm outputs, alarms with their pictures, status and
- * talk) behind one flat C interface. One header for both sides: cloudsdk defines the
+ * video as raw frames with their sound, records, PTZ, alarm outputs, alarms with their
+ * pictures, status and talk) behind one flat C interface. One header for both sides: cloudsdk defines the
  * exports, clouddevice calls them.
  *
  * Threads: cloudsdk runs its platform on a thread of its own. The status, exception and
