@@ -1,6 +1,7 @@
 // Live view, playback by time, the record query, PTZ and talk, each through cloudsdk with
 // the device id of the login handle's table entry.
 #include "CloudDeviceTable.h"
+#include "CloudStreamWrap.h"
 #include "KelmarPlugin.h"
 #include "Logger.h"
 #include "PlusCallBack.h"
@@ -8,10 +9,14 @@
 
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
 
 using clouddevice::CloudDeviceEntry;
 using clouddevice::CloudDeviceTable;
+using clouddevice::CloudStreams;
+using clouddevice::CloudStreamWrap;
 using kelmar::PlusCallBack;
 
 namespace {
@@ -48,21 +53,39 @@ void TimeToTimeRecord(int64_t seconds, SDK_Time* out)
     out->second = local.tm_sec;
 }
 
+// Playback streams are kept under their low handle with this bit set, live views under their
+// entry's address (which user space keeps below it).
+constexpr uint64_t kPlaybackKey = uint64_t(1) << 63;
+
+// The live views' stream keys by host handle, for their stop.
+std::mutex g_liveKeysMutex;
+std::map<int32_t, uint64_t> g_liveKeys;
+
 void OnCloudLiveData(int32_t, const uint8_t* data, int32_t size, int32_t flag, uint64_t user)
 {
-    if (flag != 0 || !user)
+    if (!user)
         return;
-    if (PlusCallBack* dispatcher = PlusCallBack::Existing())
-        dispatcher->OnLiveData(reinterpret_cast<kelmar::LiveEntry*>(static_cast<uintptr_t>(user)), SDK_DATA_STREAM,
-                               data, size);
+    const std::shared_ptr<CloudStreamWrap> stream = CloudStreams::Instance().Find(user);
+    if (!stream)
+        return;
+    stream->Take(data, size, flag, [user](const uint8_t* bytes, int32_t length) {
+        if (PlusCallBack* dispatcher = PlusCallBack::Existing())
+            dispatcher->OnLiveData(reinterpret_cast<kelmar::LiveEntry*>(static_cast<uintptr_t>(user)),
+                                   SDK_DATA_STREAM, bytes, length);
+    });
 }
 
-void OnCloudPlaybackData(int32_t handle, const uint8_t* data, int32_t size, int32_t flag, uint64_t)
+// The user value is the playback's stream, which lives from before its start until after its
+// stop.
+void OnCloudPlaybackData(int32_t handle, const uint8_t* data, int32_t size, int32_t flag, uint64_t user)
 {
-    if (flag != 0)
+    auto* stream = reinterpret_cast<CloudStreamWrap*>(static_cast<uintptr_t>(user));
+    if (!stream)
         return;
-    if (PlusCallBack* dispatcher = PlusCallBack::Existing())
-        dispatcher->OnPlaybackData(handle, SDK_DATA_STREAM, data, size);
+    stream->Take(data, size, flag, [handle](const uint8_t* bytes, int32_t length) {
+        if (PlusCallBack* dispatcher = PlusCallBack::Existing())
+            dispatcher->OnPlaybackData(handle, SDK_DATA_STREAM, bytes, length);
+    });
 }
 
 int32_t StartLive(int32_t loginHandle, int32_t hostHandle, int32_t channel, SDK_LiveDataCallback plainFn,
@@ -74,9 +97,20 @@ int32_t StartLive(int32_t loginHandle, int32_t hostHandle, int32_t channel, SDK_
         return SDK_ERR_START_LIVE;
     PlusCallBack* dispatcher = PlusCallBack::Instance();
     kelmar::LiveEntry* live = dispatcher->AddLive(hostHandle, hostHandle, plainFn, streamFn, user);
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(live));
+    CloudStreams::Instance().Start(key);
+    {
+        std::lock_guard<std::mutex> lock(g_liveKeysMutex);
+        g_liveKeys[hostHandle] = key;
+    }
     const int64_t handle = ZerUV_Realplay(entry.info.deviceId, channel, type, &OnCloudLiveData,
                                           static_cast<uint64_t>(reinterpret_cast<uintptr_t>(live)));
     if (handle <= 0) {
+        {
+            std::lock_guard<std::mutex> lock(g_liveKeysMutex);
+            g_liveKeys.erase(hostHandle);
+        }
+        CloudStreams::Instance().End(key);
         dispatcher->RetireLive(hostHandle);
         return SDK_ERR_START_LIVE;
     }
@@ -100,6 +134,14 @@ SDK_EXPORT int32_t SDK_RealPlay(int32_t loginHandle, int32_t hostHandle, int32_t
 SDK_EXPORT int32_t SDK_StopRealPlay(int32_t realPlayHandle, int32_t hostHandle)
 {
     ZerUV_Stop(static_cast<int64_t>(realPlayHandle));
+    {
+        std::lock_guard<std::mutex> lock(g_liveKeysMutex);
+        const auto it = g_liveKeys.find(hostHandle);
+        if (it != g_liveKeys.end()) {
+            CloudStreams::Instance().End(it->second);
+            g_liveKeys.erase(it);
+        }
+    }
     if (PlusCallBack* dispatcher = PlusCallBack::Existing())
         dispatcher->RetireLive(hostHandle);
     return 0;
@@ -115,11 +157,14 @@ SDK_EXPORT int32_t SDK_PlayBackByTime_V30(int32_t hostHandle, int32_t loginHandl
         return -1;
     const int64_t begin = TimeRecordToTime(*start);
     const int64_t finish = TimeRecordToTime(*end);
+    // The host's user value goes with the playback's entry; cloudsdk's carries the stream.
+    auto stream = std::make_shared<CloudStreamWrap>();
     const int64_t handle = ZerUV_Playback(entry.info.deviceId, channel, 0, begin, finish, &OnCloudPlaybackData,
-                                          static_cast<uint64_t>(reinterpret_cast<uintptr_t>(user)));
+                                          static_cast<uint64_t>(reinterpret_cast<uintptr_t>(stream.get())));
     if (handle <= 0)
         return SDK_ERR_START_PLAYBACK;
     const int32_t low = static_cast<int32_t>(handle);
+    CloudStreams::Instance().Adopt(kPlaybackKey | static_cast<uint32_t>(low), std::move(stream));
     PlusCallBack* dispatcher = PlusCallBack::Instance();
     dispatcher->AddPlaybackData(hostHandle, low, nullptr, posFn, extra, nullptr, dataFn, user);
     kelmar::PlaybackRequest request;
@@ -161,6 +206,7 @@ SDK_EXPORT int32_t SDK_SeekPlayBack(int32_t, int32_t playbackHandle, int64_t pos
 SDK_EXPORT int32_t SDK_StopPlayBack(int32_t playbackHandle, int32_t)
 {
     ZerUV_Stop(static_cast<int64_t>(playbackHandle));
+    CloudStreams::Instance().End(kPlaybackKey | static_cast<uint32_t>(playbackHandle));
     // The playback's entry goes with it: a later playback may get the same low handle.
     if (PlusCallBack* dispatcher = PlusCallBack::Existing())
         dispatcher->RetirePlayback(playbackHandle);

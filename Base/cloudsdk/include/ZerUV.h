@@ -1,6 +1,6 @@
 /* cloudsdk: the cloud platform's devices (account login, device list, live and recorded
- * video as raw frames, records, PTZ, alarm outputs, alarms with their pictures, status and
- * talk) behind one flat C interface. One header for both sides: cloudsdk defines the
+ * video as raw frames with their sound, records, PTZ, alarm outputs, alarms with their
+ * pictures, status and talk) behind one flat C interface. One header for both sides: cloudsdk defines the
  * exports, clouddevice calls them.
  *
  * Threads: cloudsdk runs its platform on a thread of its own. The status, exception and
@@ -88,7 +88,21 @@ typedef void (*ZerUV_StatusCallback)(const char* deviceId, int32_t channel, int3
 typedef void (*ZerUV_ExceptionCallback)(int32_t code, int32_t handle, intptr_t user1, intptr_t user2);
 typedef void (*ZerUV_AlarmCallback)(const ZerUV_AlarmRecord* record, intptr_t user1, intptr_t user2);
 typedef void (*ZerUV_DeviceInfoCallback)(const ZerUV_DeviceInfo* info, intptr_t user1, intptr_t user2);
-/* flag 1: the frame is not video. */
+/* The data callback's flag: ZERUV_FRAME_VIDEO a picture (the raw encoded frame),
+ * ZERUV_FRAME_AUDIO sound (data: a ZerUV_AudioFrame, then the encoded sound; size counts
+ * both), any other value a frame that is neither. */
+#define ZERUV_FRAME_VIDEO 0
+#define ZERUV_FRAME_OTHER 1
+#define ZERUV_FRAME_AUDIO 2
+#define ZERUV_AUDIO_G711U 1
+#define ZERUV_AUDIO_G711A 2
+typedef struct ZerUV_AudioFrame {
+    int32_t codec;      /* ZERUV_AUDIO_ */
+    int32_t sampleRate; /* Hz */
+    int32_t channels;
+    int32_t reserved;
+    int64_t stampMs;    /* media time in milliseconds, on the clock of the stream's pictures */
+} ZerUV_AudioFrame;
 typedef void (*ZerUV_DataCallback)(int32_t handle, const uint8_t* data, int32_t size, int32_t flag, uint64_t user);
 
 ZERUV_API void* ZerUV_Init(ZerUV_StatusCallback callback, intptr_t user1, intptr_t user2);

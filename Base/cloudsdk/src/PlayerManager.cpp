@@ -3,6 +3,8 @@
 #include "CloudCallbacks.h"
 #include "CloudLog.h"
 
+#include <cstring>
+
 namespace cloudsdk {
 
 namespace {
@@ -29,10 +31,30 @@ void CLVPlayerStreamCallback::onStreamFrame(int, const LVStreamFrame& frame, voi
         player->Deliver(frame);
 }
 
-void CPlayer::Deliver(const LVStreamFrame& frame) const
+void CPlayer::Deliver(const LVStreamFrame& frame)
 {
-    if (m_callback)
-        m_callback(static_cast<int32_t>(m_handle.load()), frame.data, frame.size, frame.flagged != 0 ? 1 : 0, m_user);
+    if (!m_callback)
+        return;
+    const int32_t handle = static_cast<int32_t>(m_handle.load());
+    if (frame.flagged == LV_FRAME_AUDIO && frame.size > 0 && frame.data) {
+        ZerUV_AudioFrame head{};
+        head.codec = frame.codec == LV_CODEC_G711U ? ZERUV_AUDIO_G711U
+                     : frame.codec == LV_CODEC_G711A ? ZERUV_AUDIO_G711A
+                                                     : 0;
+        if (head.codec != 0) {
+            // The kit's sound is 8000 Hz, one channel; its record says so nowhere, the caller
+            // needs it told. Only this player's kit thread delivers, so the buffer is its own.
+            head.sampleRate = 8000;
+            head.channels = 1;
+            head.stampMs = frame.pts;
+            m_audio.resize(sizeof head + static_cast<size_t>(frame.size));
+            std::memcpy(m_audio.data(), &head, sizeof head);
+            std::memcpy(m_audio.data() + sizeof head, frame.data, static_cast<size_t>(frame.size));
+            m_callback(handle, m_audio.data(), static_cast<int32_t>(m_audio.size()), ZERUV_FRAME_AUDIO, m_user);
+            return;
+        }
+    }
+    m_callback(handle, frame.data, frame.size, frame.flagged != 0 ? ZERUV_FRAME_OTHER : ZERUV_FRAME_VIDEO, m_user);
 }
 
 CRealPlayer::~CRealPlayer()

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
 #include <list>
 #include <map>
 #include <memory>
@@ -39,7 +40,7 @@ public:
     void SetHandle(int64_t handle) { m_handle.store(handle); }
     int64_t Handle() const { return m_handle.load(); }
     Kind PlayerKind() const { return m_kind; }
-    void Deliver(const LVStreamFrame& frame) const;
+    void Deliver(const LVStreamFrame& frame);
 
 protected:
     void SetTarget(ZerUV_DataCallback callback, uint64_t user)
@@ -55,6 +56,7 @@ private:
     ZerUV_DataCallback m_callback = nullptr;
     uint64_t m_user = 0;
     std::atomic<int64_t> m_handle{-1};
+    std::vector<uint8_t> m_audio; // the sound frame handed on, behind its ZerUV_AudioFrame
 };
 
 class CRealPlayer final : public CPlayer {

@@ -7,7 +7,8 @@
 //                 gateway answers them: nodeType, deviceName, productName, categoryName,
 //                 iotId, status, ...]}]
 //   "properties": {iotId: {property: {"value": ...}}}
-//   "samples": {iotId: {"file": H.264 Annex B file, "fps": n}}, "default_sample": {...}
+//   "samples": {iotId: {"file": H.264 Annex B file, "fps": n, "audio": G.711 mu-law track
+//                at 8000 Hz, sent in 40 ms frames, one before each picture}}, "default_sample": {...}
 //   "flag_every": n              every n-th picture is followed by a flagged frame (0: none)
 //   "recordings": {iotId: [{"FileName", "BeginTime", "EndTime", "Size", "Type"}]}
 //   "alarm_state": {iotId: [{"Channel": n, "State": bool}]}

@@ -1,9 +1,11 @@
 // The live and recorded players in stream-only mode, and the live intercom. A player sends
 // its channel's H.264 sample as frames at the sample's rate on a thread of its own, over and
-// over, with a flagged frame after every n-th picture when the cloud file asks for them.
+// over, each picture behind its 40 ms of the channel's sound track when the cloud file names
+// one, with a flagged frame after every n-th picture when the cloud file asks for them.
 #include "KitCloud.h"
 #include "KitWorker.h"
 #include "LvKit.h"
+#include "SimAudio.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -25,6 +27,7 @@ struct Sample {
     std::vector<std::vector<uint8_t>> frames; // access units, start codes included
     std::vector<bool> key;
     int fps = 25;
+    std::vector<uint8_t> audio; // G.711 mu-law, 8000 Hz; empty: no sound
 };
 
 // Access units of an Annex B stream: a new unit begins at an access-unit delimiter, at a
@@ -98,9 +101,24 @@ std::shared_ptr<Sample> SampleFor(const std::string& iotId)
         if (slot->frames.empty()) {
             KitLog("sample " + path.toStdString() + " holds no H.264 picture");
             slot.reset();
+            return nullptr;
         }
     }
-    return slot;
+    const std::string audio = entry.value(QStringLiteral("audio")).toString().toStdString();
+    if (audio.empty())
+        return slot;
+    // The same pictures with this channel's sound track.
+    auto& withAudio = cache[path.toStdString() + "\n" + audio];
+    if (!withAudio) {
+        auto sample = std::make_shared<Sample>(*slot);
+        if (!simsupport::ReadFileBytes(audio, &sample->audio) ||
+            sample->audio.size() < simsupport::kPictureMs * simsupport::kAudioBytesPerMs) {
+            KitLog("sound track " + audio + " cannot be read");
+            sample->audio.clear();
+        }
+        withAudio = sample;
+    }
+    return withAudio;
 }
 
 // What both players share: the callbacks, the source and the sending thread.
@@ -207,9 +225,21 @@ private:
             next += interval;
             lock.unlock();
             const std::vector<uint8_t>& bytes = sample->frames[index];
+            const int64_t ms = sent * 1000 / sample->fps;
+            if (!sample->audio.empty()) {
+                const std::vector<uint8_t> chunk = simsupport::AudioChunkForPicture(sample->audio, index);
+                LVStreamFrame sound;
+                sound.flagged = LV_FRAME_AUDIO;
+                sound.codec = LV_CODEC_G711U;
+                sound.pts = sound.dts = sound.timestamp = ms;
+                sound.keyFrame = 1;
+                sound.size = static_cast<int32_t>(chunk.size());
+                sound.data = chunk.data();
+                m_streamCallback->onStreamFrame(0, sound, m_streamUser);
+            }
             LVStreamFrame frame;
-            frame.codec = 1;
-            frame.pts = frame.dts = frame.timestamp = sent * 1000 / sample->fps;
+            frame.codec = LV_CODEC_H264;
+            frame.pts = frame.dts = frame.timestamp = ms;
             frame.keyFrame = sample->key[index] ? 1 : 0;
             frame.size = static_cast<int32_t>(bytes.size());
             frame.data = bytes.data();
@@ -217,7 +247,7 @@ private:
             ++sent;
             if (flagEvery > 0 && sent % flagEvery == 0) {
                 LVStreamFrame flagged;
-                flagged.flagged = 1;
+                flagged.flagged = LV_FRAME_OTHER;
                 flagged.size = sizeof flaggedBytes;
                 flagged.data = flaggedBytes;
                 m_streamCallback->onStreamFrame(0, flagged, m_streamUser);

@@ -71,11 +71,9 @@ inline size_t WriteAudioFrame(uint8_t* f, const char* magic, const char* trailer
     return total;
 }
 
-// The audio frame that belongs to picture `picture` of a stream: the track's 40 ms from where
-// that picture's time falls in it (wrapping round). Empty when there is no track.
-inline std::vector<uint8_t> AudioFrameForPicture(const std::vector<uint8_t>& track, const char* magic,
-                                                 const char* trailer, uint64_t picture, uint32_t sequence,
-                                                 uint32_t packedTime)
+// The sound that belongs to picture `picture` of a stream: the track's 40 ms from where that
+// picture's time falls in it (wrapping round). Empty when there is no track.
+inline std::vector<uint8_t> AudioChunkForPicture(const std::vector<uint8_t>& track, uint64_t picture)
 {
     constexpr size_t kBytes = kPictureMs * kAudioBytesPerMs;
     if (track.size() < kBytes)
@@ -84,6 +82,18 @@ inline std::vector<uint8_t> AudioFrameForPicture(const std::vector<uint8_t>& tra
     size_t from = static_cast<size_t>((picture * kBytes) % track.size());
     for (size_t i = 0; i < kBytes; ++i, ++from)
         chunk[i] = track[from % track.size()];
+    return chunk;
+}
+
+// That sound as an audio frame of the family's stream format.
+inline std::vector<uint8_t> AudioFrameForPicture(const std::vector<uint8_t>& track, const char* magic,
+                                                 const char* trailer, uint64_t picture, uint32_t sequence,
+                                                 uint32_t packedTime)
+{
+    const std::vector<uint8_t> chunk = AudioChunkForPicture(track, picture);
+    if (chunk.empty())
+        return {};
+    const size_t kBytes = chunk.size();
     std::vector<uint8_t> frame(kBytes + kAudioFrameOverhead);
     WriteAudioFrame(frame.data(), magic, trailer, chunk.data(), kBytes, sequence, packedTime,
                     static_cast<uint16_t>(picture * kPictureMs));

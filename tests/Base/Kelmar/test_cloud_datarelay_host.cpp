@@ -1,26 +1,34 @@
 // clouddevice through the Datarelay host, over cloudsdk, the kit stand-in and the account
 // double: the account login, the cloud search, device logins and their handles, channels,
 // live frames, PTZ, playback seek, records, talk, the account-wide alarms with their
-// pictures and the automatic re-login with the kept account.
+// pictures, the automatic re-login with the kept account, and a channel's sound carried in
+// qxav frames into the player plug-in, heard through SDL's disk audio driver.
 #include "CloudFixture.h"
 #include "CloudTestBed.h"
 #include "DatarelayAlarmData.h"
 #include "IDatarelay.h"
 #include "KelmarPlugin.h"
 #include "LvKit.h"
+#include "RequireOrSkip.h"
+#include "ToneAnalysis.h"
+#include "plugin_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -46,10 +54,37 @@ struct DeviceEvent {
 };
 Collector<DeviceEvent> g_events;
 
+// Every live stream's bytes as the host received them, and the player port that is fed one
+// stream's bytes as they come, the way the host's player manager feeds it.
+struct LiveTap {
+    std::mutex mutex;
+    std::condition_variable grew;
+    std::map<int, std::vector<uint8_t>> bytes;
+    PlaySdk* player = nullptr;
+    int32_t port = -1;
+    int handle = 0;
+};
+LiveTap g_tap;
+
+void TapLive(const DatarelayStreamData& data)
+{
+    const auto* p = static_cast<const uint8_t*>(data.pData);
+    std::lock_guard<std::mutex> lock(g_tap.mutex);
+    std::vector<uint8_t>& kept = g_tap.bytes[data.nHandle];
+    kept.insert(kept.end(), p, p + data.nLength);
+    if (g_tap.player && data.nHandle == g_tap.handle) {
+        int32_t error = 0;
+        g_tap.player->InputData(g_tap.port, p, data.nLength, 0, &error);
+    }
+    g_tap.grew.notify_all();
+}
+
 void OnDeviceEvent(DatarelayDeviceEvent event, void*)
 {
     if (event.nKind == DATARELAY_EVENT_LIVE_STREAM && event.pData) {
         const auto* data = static_cast<const DatarelayStreamData*>(event.pData);
+        if (data->nSubKind == 2 && data->pData && data->nLength > 0)
+            TapLive(*data);
         if (data->nSubKind == 2)
             g_events.Add({event.nKind, data->nHandle,
                           QByteArray(static_cast<const char*>(data->pData), std::min(data->nLength, 8))});
@@ -316,6 +351,219 @@ TEST(CloudHost, AlarmsStayAccountWide)
     const auto events = g_events.Items();
     ASSERT_EQ(events[0].kind, DATARELAY_EVENT_ALARM);
     EXPECT_EQ(events[0].channel, 5); // 10006 on channel 5: the alarm input
+}
+
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+// The qxav frames of a stream, read at the format's offsets: kind at 4, total length at 12,
+// media-time stamp at 20, extension length at 22; the audio item (0x83, channels, codec
+// code, rate code) at 24; the payload behind header and extensions, the 8-byte trailer last.
+struct QxavFrame {
+    uint8_t kind;
+    uint16_t stamp;
+    std::vector<uint8_t> item;
+    std::vector<uint8_t> payload;
+};
+
+std::vector<QxavFrame> QxavFrames(const std::vector<uint8_t>& b)
+{
+    std::vector<QxavFrame> frames;
+    for (size_t at = 0; at + 32 <= b.size();) {
+        if (std::memcmp(b.data() + at, "QXAV", 4) != 0)
+            break;
+        const size_t total = Le32(b, at + 12);
+        const size_t ext = b[at + 22];
+        if (total < 32 + ext || at + total > b.size())
+            break;
+        QxavFrame f;
+        f.kind = b[at + 4];
+        f.stamp = static_cast<uint16_t>(b[at + 20] | (b[at + 21] << 8));
+        f.item.assign(b.begin() + static_cast<long>(at + 24), b.begin() + static_cast<long>(at + 24 + ext));
+        f.payload.assign(b.begin() + static_cast<long>(at + 24 + ext), b.begin() + static_cast<long>(at + total - 8));
+        EXPECT_EQ(0, std::memcmp(b.data() + at + total - 8, "qxav", 4));
+        EXPECT_EQ(Le32(b, at + total - 4), total);
+        frames.push_back(std::move(f));
+        at += total;
+    }
+    return frames;
+}
+
+int StartLive(int login, int32_t channel)
+{
+    RealplayParam param{};
+    int32_t stream = 0;
+    std::memcpy(param.data + 128, &channel, 4);
+    std::memcpy(param.data + 136, &stream, 4);
+    int error = 0;
+    return g_relay->StartRealPlay(login, param, &error);
+}
+
+std::vector<uint8_t> LiveBytes(int play, size_t atLeast)
+{
+    std::unique_lock<std::mutex> lock(g_tap.mutex);
+    g_tap.grew.wait_for(lock, std::chrono::seconds(30), [&] { return g_tap.bytes[play].size() >= atLeast; });
+    return g_tap.bytes[play];
+}
+
+} // namespace
+
+// A recorder channel that sends sound reaches the host as qxav frames from its first byte:
+// 40 ms of G.711 mu-law at 8000 Hz before each picture, stamped 40 ms apart, the pictures
+// whole behind their header; each channel's own tone. The camera, without sound, still sends
+// its raw pictures (the first test).
+TEST(CloudHost, ChannelSoundComesInQxavFrames)
+{
+    REQUIRE_OR_SKIP(QFile::exists(TonePath(1)), "the build's tones (ffmpeg at build time)");
+    const int nvr = Login("0020NVR00001");
+    ASSERT_GT(nvr, 0);
+    for (int32_t channel : {0, 1}) {
+        SCOPED_TRACE(channel);
+        const int play = StartLive(nvr, channel);
+        ASSERT_GT(play, 0);
+        const std::vector<uint8_t> bytes = LiveBytes(play, 40 * 1024);
+        int error = 0;
+        g_relay->StopRealpaly(play, &error);
+        const std::vector<QxavFrame> frames = QxavFrames(bytes);
+        ASSERT_GE(frames.size(), 30u);
+        std::vector<uint8_t> sound;
+        int pictures = 0;
+        int lastStamp = -1;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QxavFrame& f = frames[i];
+            if (f.kind == 0xF0) {
+                ASSERT_EQ(f.item, (std::vector<uint8_t>{0x83, 1, 10, 2})) << "mono G.711 mu-law at 8000 Hz";
+                EXPECT_EQ(f.payload.size(), 320u);
+                if (lastStamp >= 0)
+                    EXPECT_EQ(f.stamp, lastStamp + 40);
+                lastStamp = f.stamp;
+                sound.insert(sound.end(), f.payload.begin(), f.payload.end());
+                if (i + 1 < frames.size()) // the stream was cut off anywhere
+                    EXPECT_NE(frames[i + 1].kind, 0xF0) << "its picture follows";
+            } else {
+                EXPECT_TRUE(f.kind == 0xFD || f.kind == 0xFC) << int(f.kind);
+                ASSERT_GE(f.payload.size(), 5u);
+                EXPECT_EQ(0, std::memcmp(f.payload.data(), "\x00\x00\x00\x01\x09", 5)) << "the picture whole";
+                ++pictures;
+            }
+        }
+        EXPECT_EQ(frames[0].kind, 0xF0) << "the stream starts with its sound";
+        EXPECT_GE(pictures, 10);
+        std::vector<int16_t> samples;
+        testsupport::appendMulaw(sound.data(), sound.size(), &samples);
+        EXPECT_NEAR(testsupport::toneLevel(samples, ToneOf(channel), 8000), 0.125, 0.02);
+        EXPECT_LT(testsupport::toneLevel(samples, ToneOf(1 - channel), 8000), 0.01);
+    }
+    int error = 0;
+    EXPECT_EQ(g_relay->LogoutDevice(nvr, &error), 0);
+}
+
+namespace {
+Collector<std::vector<uint8_t>> g_playbackData;
+void OnPlaybackStream(int32_t kind, const void* record, void*)
+{
+    const auto* r = static_cast<const SDK_StreamRecord*>(record);
+    if (kind == SDK_STREAM_PLAYBACK && r->data && r->length > 0)
+        g_playbackData.Add(std::vector<uint8_t>(r->data, r->data + r->length));
+}
+} // namespace
+
+// A recording with sound plays back in qxav frames too, its sound before each picture.
+TEST(CloudHost, PlaybackSoundComesInQxavFrames)
+{
+    REQUIRE_OR_SKIP(QFile::exists(TonePath(0)), "the build's tones (ffmpeg at build time)");
+    auto sdkLogin = Export<SDK_Login_Fn>("SDK_Login");
+    auto playback = Export<SDK_PlayBackByTime_V30_Fn>("SDK_PlayBackByTime_V30");
+    auto stop = Export<SDK_StopPlayBack_Fn>("SDK_StopPlayBack");
+    ASSERT_TRUE(sdkLogin && playback && stop);
+    const int32_t nvr = sdkLogin(95, "0020NVR00001", 0, "", "", nullptr, 0);
+    ASSERT_GT(nvr, 0);
+    g_playbackData.Clear();
+    SDK_Time start{28, 2026, 1, 1, 8, 0, 0}, end{28, 2026, 1, 1, 9, 0, 0};
+    const int32_t back = playback(6, nvr, 0, 0, &start, &end, 0, nullptr, 0, &OnPlaybackStream, nullptr);
+    ASSERT_GT(back, 0);
+    ASSERT_TRUE(g_playbackData.Wait(40));
+    EXPECT_EQ(stop(back, 6), 0);
+    std::vector<uint8_t> bytes;
+    for (const auto& piece : g_playbackData.Items())
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+    const std::vector<QxavFrame> frames = QxavFrames(bytes);
+    ASSERT_GE(frames.size(), 30u);
+    size_t sounds = 0;
+    for (size_t i = 0; i + 1 < frames.size(); ++i)
+        if (frames[i].kind == 0xF0) {
+            ++sounds;
+            EXPECT_EQ(frames[i].item, (std::vector<uint8_t>{0x83, 1, 10, 2}));
+            EXPECT_NE(frames[i + 1].kind, 0xF0);
+        }
+    EXPECT_GE(sounds, 15u);
+}
+
+// The live channel's stream, fed as it comes into the player plug-in that the host picks for
+// qxav (qxplayer): its tone is heard with the sound on, at full volume and without the other
+// channel's, and silence follows once the sound is off.
+TEST(CloudHost, TheChannelsToneIsHeardThroughThePlayer)
+{
+    REQUIRE_OR_SKIP(QFile::exists(TonePath(1)), "the build's tones (ffmpeg at build time)");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string soundFile = dir.filePath("sound.raw").toStdString();
+    testsupport::useDiskAudio(soundFile);
+    PlaySdk player;
+    ASSERT_EQ(player.load("qxplayer"), "");
+    int32_t error = 0, port = -1;
+    ASSERT_EQ(player.GetFreePort(&port, &error), 1);
+    ASSERT_EQ(player.OpenStream(port, 1 << 20, 6, &error), 1);
+    ASSERT_EQ(player.Play(port, 0, 0, &error), 1);
+    ASSERT_EQ(player.PlaySound(port, &error), 1);
+    ASSERT_EQ(player.SetVolume(port, 0xffff, &error), 1);
+
+    const int nvr = Login("0020NVR00001");
+    ASSERT_GT(nvr, 0);
+    {
+        std::lock_guard<std::mutex> lock(g_tap.mutex);
+        g_tap.player = &player;
+        g_tap.port = port;
+        g_tap.handle = 0;
+    }
+    const int play = StartLive(nvr, 1);
+    ASSERT_GT(play, 0);
+    {
+        // The frames before the handle was known are dropped; the player finds its way in.
+        std::lock_guard<std::mutex> lock(g_tap.mutex);
+        g_tap.handle = play;
+    }
+    const int tone = ToneOf(1);
+    const int other = ToneOf(0);
+    // The port starts playing once the stream tells its kind: the first sound may take a while.
+    std::vector<int16_t> heard = testsupport::listenUntil(
+        soundFile,
+        [&](const std::vector<int16_t>& w) {
+            return std::abs(testsupport::toneLevel(w, tone) - 0.125) < 0.02 && testsupport::toneLevel(w, other) < 0.008;
+        },
+        300, 40);
+    ASSERT_FALSE(heard.empty()) << "the player wrote no sound";
+    EXPECT_NEAR(testsupport::toneLevel(heard, tone), 0.125, 0.02);
+    EXPECT_LT(testsupport::toneLevel(heard, other), 0.008);
+
+    ASSERT_EQ(player.StopSound(port, &error), 1);
+    heard = testsupport::listenUntil(soundFile, [](const std::vector<int16_t>& w) { return testsupport::rmsLevel(w) < 0.008; });
+    EXPECT_LT(testsupport::rmsLevel(heard), 0.008) << "the sound is off";
+
+    g_relay->StopRealpaly(play, &error);
+    {
+        std::lock_guard<std::mutex> lock(g_tap.mutex);
+        g_tap.player = nullptr;
+    }
+    player.Stop(port, &error);
+    player.CloseStream(port, &error);
+    player.ReleasePort(port, &error);
+    EXPECT_EQ(g_relay->LogoutDevice(nvr, &error), 0);
 }
 
 TEST(CloudHost, LostSessionLogsInAgainWithTheKeptAccount)

@@ -5,6 +5,8 @@
 #include "CloudFixture.h"
 #include "CloudTimeZones.h"
 #include "LvKit.h"
+#include "RequireOrSkip.h"
+#include "ToneAnalysis.h"
 #include "ZerUV.h"
 #include "WaitFor.h"
 
@@ -770,6 +772,91 @@ TEST_F(CloudSdk, PlayersDeliverFrames)
     const int64_t again = ZerUV_Realplay("0120NVR00002", 4, 1, &OnFrame, user);
     EXPECT_GT(again, playback);
     ZerUV_Stop(again);
+}
+
+namespace {
+struct WholeFrame {
+    int32_t flag;
+    QByteArray bytes;
+};
+Collector<WholeFrame> g_whole;
+void OnWholeFrame(int32_t, const uint8_t* data, int32_t size, int32_t flag, uint64_t)
+{
+    g_whole.Add({flag, QByteArray(reinterpret_cast<const char*>(data), size)});
+}
+int64_t Read64(const QByteArray& b, int at)
+{
+    int64_t v;
+    std::memcpy(&v, b.constData() + at, 8);
+    return v;
+}
+int32_t Read32(const QByteArray& b, int at)
+{
+    int32_t v;
+    std::memcpy(&v, b.constData() + at, 4);
+    return v;
+}
+} // namespace
+
+// A channel's sound comes as sound frames, each just before its picture: a 24-byte head
+// (codec 1 G.711 mu-law, 8000 Hz, one channel, the media time in ms) and 40 ms of the
+// channel's track; live and recorded alike. A stream without sound has no sound frame.
+TEST_F(CloudSdk, SoundFramesCarryTheirCodecAndMediaTime)
+{
+    QFile tone(TonePath(1));
+    REQUIRE_OR_SKIP(tone.open(QIODevice::ReadOnly) && tone.size() >= 320, "the build's tones (ffmpeg at build time)");
+    const QByteArray track = tone.readAll();
+    Login();
+    struct Case {
+        const char* what;
+        bool live;
+    };
+    for (const Case c : {Case{"live", true}, Case{"playback", false}}) {
+        SCOPED_TRACE(c.what);
+        g_whole.Clear();
+        const int64_t handle = c.live ? ZerUV_Realplay("0020NVR00001", 1, 0, &OnWholeFrame, 0)
+                                      : ZerUV_Playback("0020NVR00001", 1, 0, kRecordBase, kRecordBase + 60,
+                                                       &OnWholeFrame, 0);
+        ASSERT_GT(handle, 0);
+        ASSERT_TRUE(g_whole.Wait(40));
+        ZerUV_Stop(handle);
+        const std::vector<WholeFrame> frames = g_whole.Items();
+        std::vector<int64_t> stamps;
+        QByteArray sound;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const WholeFrame& f = frames[i];
+            if (f.flag != 2)
+                continue;
+            SCOPED_TRACE(i);
+            ASSERT_EQ(f.bytes.size(), 24 + 320);
+            EXPECT_EQ(Read32(f.bytes, 0), 1) << "G.711 mu-law";
+            EXPECT_EQ(Read32(f.bytes, 4), 8000);
+            EXPECT_EQ(Read32(f.bytes, 8), 1);
+            stamps.push_back(Read64(f.bytes, 16));
+            sound += f.bytes.mid(24);
+            EXPECT_TRUE((track + track).contains(f.bytes.mid(24))) << "40 ms of the channel's track";
+            if (i + 1 == frames.size())
+                continue; // the stream stopped before its picture
+            EXPECT_EQ(frames[i + 1].flag, 0) << "its picture follows";
+            EXPECT_TRUE(frames[i + 1].bytes.startsWith(QByteArray("\x00\x00\x00\x01\x09", 5)));
+        }
+        ASSERT_GE(stamps.size(), 15u);
+        for (size_t i = 1; i < stamps.size(); ++i)
+            EXPECT_EQ(stamps[i] - stamps[i - 1], 40) << i;
+        std::vector<int16_t> samples;
+        testsupport::appendMulaw(reinterpret_cast<const uint8_t*>(sound.constData()), static_cast<size_t>(sound.size()),
+                                 &samples);
+        EXPECT_NEAR(testsupport::toneLevel(samples, ToneOf(1), 8000), 0.125, 0.02);
+        EXPECT_LT(testsupport::toneLevel(samples, ToneOf(0), 8000), 0.01);
+    }
+
+    g_whole.Clear();
+    const int64_t camera = ZerUV_Realplay("0010CAM00001", 0, 0, &OnWholeFrame, 0);
+    ASSERT_GT(camera, 0);
+    ASSERT_TRUE(g_whole.Wait(20));
+    ZerUV_Stop(camera);
+    for (const WholeFrame& f : g_whole.Items())
+        EXPECT_NE(f.flag, 2) << "the camera sends no sound";
 }
 
 TEST_F(CloudSdk, NeverAnsweringCloudEndsEveryWait)

@@ -143,11 +143,15 @@ public:
 LVKIT_API IIotThingManager* getSharedIotTingManager();
 
 // ---- lvmedia -----------------------------------------------------------------------------
-// One stream frame as the players hand it over. flagged is non-zero for a frame that is not
-// video (the stand-in sends a few such frames between the pictures).
+// One stream frame as the players hand it over. flagged tells what the frame is: 0 a picture,
+// LV_FRAME_AUDIO sound, any other value neither (the stand-in sends a few such frames between
+// the pictures). The sound is 8000 Hz, one channel; a channel's sound frame comes just
+// before the picture whose media time (pts, timestamp) it carries.
+enum : int32_t { LV_FRAME_VIDEO = 0, LV_FRAME_OTHER = 1, LV_FRAME_AUDIO = 2 };
+enum : int32_t { LV_CODEC_H264 = 1, LV_CODEC_G711U = 2, LV_CODEC_G711A = 3 };
 struct LVStreamFrame {
     int32_t flagged = 0;
-    int32_t codec = 0; // 1: H.264
+    int32_t codec = 0; // LV_CODEC_
     int64_t pts = 0;   // milliseconds
     int64_t dts = 0;
     int32_t keyFrame = 0;

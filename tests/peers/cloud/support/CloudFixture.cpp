@@ -25,7 +25,17 @@ QJsonArray Recordings(int count, int64_t base)
     return list;
 }
 
+QJsonObject SampleWithTone(const CloudTestBed& bed, int channel)
+{
+    return QJsonObject{{"file", bed.samplePath()}, {"fps", 25}, {"audio", TonePath(channel)}};
+}
+
 } // namespace
+
+QString TonePath(int channel)
+{
+    return QStringLiteral(ORVANE_SIM_TONE_DIR "/tone_%1.ulaw").arg(channel);
+}
 
 QJsonObject MakeCloud(const CloudTestBed& bed)
 {
@@ -93,6 +103,7 @@ QJsonObject MakeCloud(const CloudTestBed& bed)
         {"accounts", accounts},
         {"properties", properties},
         {"default_sample", QJsonObject{{"file", bed.samplePath()}, {"fps", 25}}},
+        {"samples", QJsonObject{{"iot-nvr-ch1", SampleWithTone(bed, 0)}, {"iot-nvr-ch2", SampleWithTone(bed, 1)}}},
         {"flag_every", 5},
         {"recordings", QJsonObject{{"iot-nvr-ch1", Recordings(25, kRecordBase)},
                                    {"iot-nvr-ch2", Recordings(10, kRecordBase)}}},

@@ -21,7 +21,11 @@ namespace cloudtest {
 
 constexpr int64_t kRecordBase = 1767225600; // 2026-01-01 00:00:00 UTC
 
+// The recorder "0020NVR00001" sends sound on its channels 0 and 1 (iot-nvr-ch1, iot-nvr-ch2):
+// the build's tone of that channel, ToneOf(channel) Hz; every other stream is pictures only.
 QJsonObject MakeCloud(const CloudTestBed& bed);
+QString TonePath(int channel);
+constexpr int ToneOf(int channel) { return 400 + 100 * channel; }
 
 // Collects what a callback delivers; Wait returns false after a generous limit.
 template <typename T>
