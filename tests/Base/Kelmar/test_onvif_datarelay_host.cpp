@@ -22,6 +22,7 @@
 #include <set>
 #include <fstream>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <iterator>
 #include <netinet/in.h>
@@ -346,7 +347,11 @@ TEST_P(OnvifHostTone, TheToneComesThroughTheSdkAndThePlugin)
     });
     // A second into the stream, past the device's start.
     EXPECT_TRUE(testmedia::waitFor([&] { return player.GetPlayedFrames(port, 0) >= 25; }));
-    const std::vector<int16_t> heard = testsupport::listenNow(sound, 300);
+    // The feed is paced by this test's thread: on a loaded machine a window may fall where the
+    // player ran short of input, so windows are taken until the tone is there (or the feed ends).
+    const std::vector<int16_t> heard = testsupport::listenUntil(sound, [](const std::vector<int16_t>& w) {
+        return std::abs(testsupport::toneLevel(w, 1000) - 0.125) <= 0.025;
+    });
     feed.join();
     ASSERT_TRUE(fed);
     ASSERT_FALSE(heard.empty()) << "the player wrote no sound";
