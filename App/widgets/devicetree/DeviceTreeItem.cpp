@@ -30,19 +30,33 @@ QVariant DeviceTreeItem::data(int column, int role) const
 
 void DeviceTreeItem::setData(int column, int role, const QVariant& value)
 {
+    // A value set again unchanged tells the view nothing: every change notice makes the tree
+    // measure its rows and column anew, and a channel's state change sets the names and
+    // pictures of all the device's channels, so notices for unchanged values made a group of
+    // 64 windows opening hold the interface thread for seconds.
     if (column == 0) {
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
+            if (m_text == value.toString())
+                return;
             m_text = value.toString();
             break;
         case Qt::ToolTipRole:
+            if (m_toolTip == value.toString())
+                return;
             m_toolTip = value.toString();
             break;
-        case Qt::DecorationRole:
-            m_icon = value.value<QIcon>();
+        case Qt::DecorationRole: {
+            const QIcon icon = value.value<QIcon>();
+            if (icon.cacheKey() == m_icon.cacheKey())
+                return;
+            m_icon = icon;
             break;
+        }
         case Qt::TextAlignmentRole:
+            if (m_alignment == value.toInt())
+                return;
             m_alignment = value.toInt();
             break;
         case Qt::UserRole:

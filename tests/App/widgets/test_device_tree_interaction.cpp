@@ -374,6 +374,44 @@ TEST_F(DeviceTreeTest, DeviceOfflineAndOnlineReports)
     EXPECT_EQ(g->child(0)->icon(0).cacheKey(), groups.stateIcon(1, CHANNEL_STATE_ONLINE).cacheKey());
 }
 
+TEST_F(DeviceTreeTest, AChannelsStateChangeTellsTheViewOnlyOfTheNodesItChanged)
+{
+    // Every change notice makes the view measure its rows again: a state change of one
+    // channel of an on-line device with named channels (their names are set again each time)
+    // may tell the view only of the node whose picture changed, or opening many windows at
+    // once costs a measuring of the whole tree per channel per window.
+    svc::DeviceRecord& camera = registry.addDevice(1, "Cam", 3, 36, 0);
+    for (int channel = 1; channel <= 36; ++channel)
+        camera.setChannelName(channel, QStringLiteral("Camera %1").arg(channel, 2, 10, QLatin1Char('0')));
+    DeviceTree& t = makeTree(4);
+    registry.emitChannelState(1, -1, CHANNEL_STATE_ONLINE); // names and pictures as they stay
+    QTreeWidgetItem* device = local(0);
+    ASSERT_EQ(device->childCount(), 36);
+    ASSERT_EQ(device->child(4)->text(0), QStringLiteral("Camera 05"));
+
+    QSignalSpy changes(t.model(), &QAbstractItemModel::dataChanged);
+    registry.emitChannelState(1, 5, CHANNEL_STATE_TALK);
+    ASSERT_EQ(changes.count(), 1);
+    const QModelIndex changed = changes.at(0).at(0).value<QModelIndex>();
+    EXPECT_EQ(changed.row(), 4);
+    EXPECT_EQ(changed.data().toString(), QStringLiteral("Camera 05"));
+    EXPECT_EQ(device->child(4)->icon(0).cacheKey(), t.stateIcon(1, CHANNEL_STATE_TALK).cacheKey());
+
+    // The same state again changes nothing, and tells nothing.
+    changes.clear();
+    registry.emitChannelState(1, 5, CHANNEL_STATE_TALK);
+    EXPECT_EQ(changes.count(), 0);
+
+    // A new name reported by the device is still taken, and tooltip with it.
+    camera.setChannelName(7, QStringLiteral("Gate"));
+    changes.clear();
+    registry.emitChannelState(1, 5, CHANNEL_STATE_ONLINE);
+    EXPECT_EQ(device->child(6)->text(0), QStringLiteral("Gate"));
+    EXPECT_EQ(device->child(6)->toolTip(0), QStringLiteral("Gate"));
+    EXPECT_EQ(device->child(4)->icon(0).cacheKey(), t.stateIcon(1, CHANNEL_STATE_ONLINE).cacheKey());
+    EXPECT_EQ(changes.count(), 3); // channel 7's name and tooltip, channel 5's picture
+}
+
 TEST_F(DeviceTreeTest, PlayingIconFromEveryWindowOfTheChannel)
 {
     // The page answers by window index (not by group): the channel shows the strongest
