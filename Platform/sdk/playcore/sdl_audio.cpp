@@ -31,14 +31,23 @@ constexpr int kRate = playcore::kAudioOutputRate;
 constexpr int kSamplesPerMs = kRate / 1000;
 // One device period: about 21 ms, short enough that sound follows a switch at once.
 constexpr Uint16 kPeriod = 1024;
-// Sound starts (and starts again after running dry) this long behind its picture's time, or
-// with this much queued when it carries no time: a buffer against the stream's jitter.
+// Untimed sound starts (and starts again after running dry) with this much queued: a buffer
+// against the stream's jitter.
 constexpr int64_t kPlayoutDelayMs = 60;
-// Once it flows it plays on while it keeps within these bounds of its picture's time; further
-// off it is dropped (late) or held back (early) until it is in time again. The picture's
-// time jumps with every picture shown (late pictures included), the sound must not.
-constexpr int64_t kLateMs = 150;
-constexpr int64_t kEarlyMs = 120;
+// Timed sound plays this long behind its picture's time. Its frames come with their pictures,
+// before the picture's time reaches them, so this only has to cover one device period (the
+// callback asks for a period ahead) and a picture shown a little late.
+constexpr int64_t kTimedDelayMs = 40;
+// Once it flows it plays on while it keeps within these bounds of its due time; further off
+// it is dropped (late) or held back (early) right to its due time. The picture's time jumps
+// with every picture shown (late pictures included), so the bounds leave it some room; the
+// device's clock never runs quite at the pictures' pace, so they are kept narrow: the sound is
+// put back in time by a short drop or gap, it never drifts away from its picture.
+constexpr int64_t kLateMs = 40;
+constexpr int64_t kEarlyMs = 40;
+// A source not heard keeps the timed samples up to this far behind its picture's time, so
+// that switched on it is heard at once.
+constexpr int64_t kKeepLateMs = 150;
 // A picture's time is carried on by the wall clock between pictures, but not for ever: a
 // stalled picture stops its sound after this.
 constexpr int64_t kClockCarryMs = 1000;
@@ -200,10 +209,7 @@ public:
             it->second.tracePort = on ? port : -1;
             if (!on) return false;
             tracePath_ = path;
-            if (traceEvents_.capacity() < kTraceCapacity) {
-                traceEvents_.reserve(kTraceCapacity);
-                traceSpare_.reserve(kTraceCapacity);
-            }
+            if (traceEvents_.capacity() < kTraceCapacity) traceEvents_.reserve(kTraceCapacity);
         }
         wake_.notify_all();  // the thread now wakes to write
         return true;
@@ -279,7 +285,7 @@ private:
         const int64_t due = s.clockMs + std::min(carried, kClockCarryMs);
         while (!s.queue.empty()) {
             Chunk& c = s.queue.front();
-            if (c.ms == kOrvaneAudioNoTime || c.headMs() + static_cast<int64_t>(c.left()) / kSamplesPerMs >= due - kLateMs)
+            if (c.ms == kOrvaneAudioNoTime || c.headMs() + static_cast<int64_t>(c.left()) / kSamplesPerMs >= due - kKeepLateMs)
                 return;
             s.queued -= c.left();
             s.queue.pop_front();
@@ -319,9 +325,9 @@ private:
                     s.flowing = false;
                     return;
                 }
-                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kPlayoutDelayMs;
+                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kTimedDelayMs;
                 const int64_t lead = c.headMs() - due;
-                if (lead < -kLateMs) {
+                if (lead < (s.flowing ? -kLateMs : 0)) {
                     // Late: what should have played already is dropped.
                     const size_t drop = std::min(c.left(), static_cast<size_t>(-lead) * kSamplesPerMs);
                     c.pos += drop;
@@ -407,7 +413,9 @@ private:
     void writeTrace(std::unique_lock<std::mutex>& lock) {
         const uint64_t asked = traceFlushAsked_;
         if (!tracePath_.empty() || !traceEvents_.empty()) {
-            traceSpare_.swap(traceEvents_);  // both keep their reserved size: no allocation
+            // The spare is this thread's alone; swapped, the callback's buffer keeps its full size.
+            if (traceSpare_.capacity() < traceEvents_.capacity()) traceSpare_.reserve(traceEvents_.capacity());
+            traceSpare_.swap(traceEvents_);
             const std::string path = tracePath_;
             const uint64_t dropped = std::exchange(traceDropped_, 0);
             lock.unlock();
