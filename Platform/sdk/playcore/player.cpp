@@ -39,7 +39,8 @@ struct DrawTarget {
 };
 }  // namespace
 
-Player::Player(int port) : port_(port), audioSource_(orvane_audio_source_create()) {
+Player::Player(int port)
+    : port_(port), audioSource_(orvane_audio_source_create()), avTrace_(orvane_audio_source_trace(audioSource_, port) != 0) {
     orvane_audio_source_volume(audioSource_, volume_);
     orvane_audio_source_pause(audioSource_, 1);
 }
@@ -829,6 +830,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
             if (decodeCb) decodeCb(yv12.data(), static_cast<int>(yv12.size()), info);
             if (!targets.empty()) {
                 draw(h.picture, targets);
+                if (avTrace_ && videoStamped) orvane_audio_source_shown(audioSource_, pictureMs);
                 if (displayCb && window != 0) displayCb(yv12.data(), static_cast<int>(yv12.size()), info);
                 if (drawCb && window != 0) {
                     auto sink = sinks.find(window);

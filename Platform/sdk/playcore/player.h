@@ -214,6 +214,7 @@ private:
     bool soundShare_ = false;
     int volume_ = 0x7fff;
     const int audioSource_;  // the port's source in the sound mixer
+    const bool avTrace_;     // the port's play-out times are traced
     uint32_t audioFrames_ = 0;
     uint32_t badAudioFrames_ = 0;
     uint32_t displayBuffers_ = 1;

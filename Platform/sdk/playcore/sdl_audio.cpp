@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -25,14 +31,23 @@ constexpr int kRate = playcore::kAudioOutputRate;
 constexpr int kSamplesPerMs = kRate / 1000;
 // One device period: about 21 ms, short enough that sound follows a switch at once.
 constexpr Uint16 kPeriod = 1024;
-// Sound starts (and starts again after running dry) this long behind its picture's time, or
-// with this much queued when it carries no time: a buffer against the stream's jitter.
+// Untimed sound starts (and starts again after running dry) with this much queued: a buffer
+// against the stream's jitter.
 constexpr int64_t kPlayoutDelayMs = 60;
-// Once it flows it plays on while it keeps within these bounds of its picture's time; further
-// off it is dropped (late) or held back (early) until it is in time again. The picture's
-// time jumps with every picture shown (late pictures included), the sound must not.
-constexpr int64_t kLateMs = 150;
-constexpr int64_t kEarlyMs = 120;
+// Timed sound plays this long behind its picture's time. Its frames come with their pictures,
+// before the picture's time reaches them, so this only has to cover one device period (the
+// callback asks for a period ahead) and a picture shown a little late.
+constexpr int64_t kTimedDelayMs = 40;
+// Once it flows it plays on while it keeps within these bounds of its due time; further off
+// it is dropped (late) or held back (early) right to its due time. The picture's time jumps
+// with every picture shown (late pictures included), so the bounds leave it some room; the
+// device's clock never runs quite at the pictures' pace, so they are kept narrow: the sound is
+// put back in time by a short drop or gap, it never drifts away from its picture.
+constexpr int64_t kLateMs = 40;
+constexpr int64_t kEarlyMs = 40;
+// A source not heard keeps the timed samples up to this far behind its picture's time, so
+// that switched on it is heard at once.
+constexpr int64_t kKeepLateMs = 150;
 // A picture's time is carried on by the wall clock between pictures, but not for ever: a
 // stalled picture stops its sound after this.
 constexpr int64_t kClockCarryMs = 1000;
@@ -40,6 +55,24 @@ constexpr int64_t kClockCarryMs = 1000;
 // dropped), timed ones may wait for their picture somewhat longer.
 constexpr size_t kUntimedQueue = 300 * kSamplesPerMs;
 constexpr size_t kTimedQueue = 3000 * kSamplesPerMs;
+
+// The play-out trace: events wait in a buffer of fixed size (the device's callback allocates
+// nothing) until the mixer's thread writes them out, this often.
+constexpr size_t kTraceCapacity = 1 << 14;
+constexpr auto kTraceWriteEvery = std::chrono::milliseconds(100);
+
+int64_t monotonicNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct TraceEvent {
+    char kind;  // 'A' or 'V'
+    int port;
+    int64_t ms;
+    int64_t ns;
+};
 
 struct Chunk {
     std::vector<int16_t> samples;
@@ -60,6 +93,7 @@ struct Source {
     bool flowing = false;  // playing without a gap since it last started
     int64_t clockMs = 0;
     Clock::time_point clockAt;
+    int tracePort = -1;  // traced under this port number, untraced when negative
 };
 
 class Mixer {
@@ -165,6 +199,37 @@ public:
         return id != 0 && exclusive_ == id;
     }
 
+    bool trace(int id, int port) {
+        const char* path = std::getenv("ORVANE_PLAYCORE_AV_TRACE");
+        const bool on = path != nullptr && *path != '\0';
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = sources_.find(id);
+            if (it == sources_.end()) return false;
+            it->second.tracePort = on ? port : -1;
+            if (!on) return false;
+            tracePath_ = path;
+            if (traceEvents_.capacity() < kTraceCapacity) traceEvents_.reserve(kTraceCapacity);
+        }
+        wake_.notify_all();  // the thread now wakes to write
+        return true;
+    }
+
+    void shown(int id, int64_t ms) {
+        const int64_t ns = monotonicNs();
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = sources_.find(id);
+        if (it != sources_.end() && it->second.tracePort >= 0) traceLocked('V', it->second.tracePort, ms, ns);
+    }
+
+    void flushTrace() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!thread_.joinable() || ended_) return;
+        const uint64_t asked = ++traceFlushAsked_;
+        wake_.notify_all();
+        traceFlushed_.wait(lock, [&] { return traceFlushDone_ >= asked || ended_; });
+    }
+
     static void dropLocked(Source& s) {
         s.queue.clear();
         s.queued = 0;
@@ -194,6 +259,7 @@ private:
         mixBuffer_.assign(n, 0);
         std::lock_guard<std::mutex> lock(mutex_);
         const Clock::time_point now = Clock::now();
+        const int64_t periodNs = tracePath_.empty() ? 0 : monotonicNs();
         for (auto& entry : sources_) {
             Source& s = entry.second;
             if (!audibleLocked(entry.first, s)) {
@@ -202,7 +268,7 @@ private:
                 continue;
             }
             const int gain = s.volume;
-            render(s, now, n, [&](size_t at, const int16_t* samples, size_t count) {
+            render(s, now, n, periodNs, [&](size_t at, const int16_t* samples, size_t count) {
                 for (size_t i = 0; i < count; ++i)
                     mixBuffer_[at + i] += static_cast<int32_t>(samples[i]) * gain / 65535;
             });
@@ -219,7 +285,7 @@ private:
         const int64_t due = s.clockMs + std::min(carried, kClockCarryMs);
         while (!s.queue.empty()) {
             Chunk& c = s.queue.front();
-            if (c.ms == kOrvaneAudioNoTime || c.headMs() + static_cast<int64_t>(c.left()) / kSamplesPerMs >= due - kLateMs)
+            if (c.ms == kOrvaneAudioNoTime || c.headMs() + static_cast<int64_t>(c.left()) / kSamplesPerMs >= due - kKeepLateMs)
                 return;
             s.queued -= c.left();
             s.queue.pop_front();
@@ -227,8 +293,17 @@ private:
     }
 
     // Hands the samples of this period (at, samples, count) to emit; gaps stay silent.
+    // With the lock held; never blocks (the device's callback traces too).
+    void traceLocked(char kind, int port, int64_t ms, int64_t ns) {
+        if (traceEvents_.size() < traceEvents_.capacity())
+            traceEvents_.push_back({kind, port, ms, ns});
+        else
+            ++traceDropped_;
+    }
+
+    // The period's first sample leaves at periodNs (the time of the device's callback).
     template <typename Emit>
-    static void render(Source& s, Clock::time_point now, size_t n, Emit&& emit) {
+    void render(Source& s, Clock::time_point now, size_t n, int64_t periodNs, Emit&& emit) {
         size_t at = 0;
         while (at < n) {
             if (s.queue.empty()) {
@@ -250,9 +325,9 @@ private:
                     s.flowing = false;
                     return;
                 }
-                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kPlayoutDelayMs;
+                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kTimedDelayMs;
                 const int64_t lead = c.headMs() - due;
-                if (lead < -kLateMs) {
+                if (lead < (s.flowing ? -kLateMs : 0)) {
                     // Late: what should have played already is dropped.
                     const size_t drop = std::min(c.left(), static_cast<size_t>(-lead) * kSamplesPerMs);
                     c.pos += drop;
@@ -270,6 +345,8 @@ private:
                 return;  // gathering its buffer
             }
             s.flowing = true;
+            if (s.tracePort >= 0 && c.pos == 0 && c.ms != kOrvaneAudioNoTime)
+                traceLocked('A', s.tracePort, c.ms, periodNs + static_cast<int64_t>(at) * 1000000000 / kRate);
             const size_t take = std::min(n - at, c.left());
             emit(at, c.samples.data() + c.pos, take);
             c.pos += take;
@@ -290,7 +367,13 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         bool failed = false;
         for (;;) {
-            wake_.wait(lock, [&] { return ended_ || wantDeviceLocked() != (device_ != 0 || failed); });
+            auto due = [&] { return ended_ || wantDeviceLocked() != (device_ != 0 || failed); };
+            if (tracePath_.empty())
+                wake_.wait(lock, [&] { return due() || traceFlushAsked_ != traceFlushDone_; });
+            else
+                wake_.wait_for(lock, kTraceWriteEvery, [&] { return due() || traceFlushAsked_ != traceFlushDone_; });
+            writeTrace(lock);
+            if (!due()) continue;
             if (ended_ && device_ == 0) break;
             if (wantDeviceLocked() && device_ == 0 && !failed) {
                 lock.unlock();
@@ -314,8 +397,49 @@ private:
                 if (ended_) break;
             }
         }
+        writeTrace(lock);  // the device is closed: nothing is traced after this
         lock.unlock();
+        if (traceFile_ != nullptr) std::fclose(traceFile_);
+        traceFile_ = nullptr;
+        {
+            std::lock_guard<std::mutex> l(mutex_);
+            traceFlushDone_ = traceFlushAsked_;
+        }
+        traceFlushed_.notify_all();
         SDL_TLSCleanup();
+    }
+
+    // On the mixer's thread, with the lock held (let go while the file is written).
+    void writeTrace(std::unique_lock<std::mutex>& lock) {
+        const uint64_t asked = traceFlushAsked_;
+        if (!tracePath_.empty() || !traceEvents_.empty()) {
+            // The spare is this thread's alone; swapped, the callback's buffer keeps its full size.
+            if (traceSpare_.capacity() < traceEvents_.capacity()) traceSpare_.reserve(traceEvents_.capacity());
+            traceSpare_.swap(traceEvents_);
+            const std::string path = tracePath_;
+            const uint64_t dropped = std::exchange(traceDropped_, 0);
+            lock.unlock();
+            if (path != traceFilePath_) {
+                if (traceFile_ != nullptr) std::fclose(traceFile_);
+                traceFile_ = std::fopen(path.c_str(), "a");
+                traceFilePath_ = path;
+                if (traceFile_ == nullptr)
+                    std::fprintf(stderr, "playcore: cannot write the play-out trace %s: %s\n", path.c_str(),
+                                 std::strerror(errno));
+            }
+            if (traceFile_ != nullptr) {
+                for (const TraceEvent& e : traceSpare_)
+                    std::fprintf(traceFile_, "%c %d %" PRId64 " %" PRId64 "\n", e.kind, e.port, e.ms, e.ns);
+                if (dropped != 0) std::fprintf(traceFile_, "# dropped %" PRIu64 "\n", dropped);
+                std::fflush(traceFile_);
+            }
+            traceSpare_.clear();
+            lock.lock();
+        }
+        if (traceFlushDone_ < asked) {
+            traceFlushDone_ = asked;
+            traceFlushed_.notify_all();
+        }
     }
 
     // SDL counts its subsystems without a lock of its own: starting and ending one takes the
@@ -365,6 +489,17 @@ private:
     bool ended_ = false;
     SDL_AudioDeviceID device_ = 0;
     std::vector<int32_t> mixBuffer_;  // the callback's, one period
+    // The play-out trace: the file named when the last source was traced, the events not yet
+    // written (with the lock), and the thread's own file and buffer.
+    std::string tracePath_;
+    std::vector<TraceEvent> traceEvents_;
+    uint64_t traceDropped_ = 0;
+    uint64_t traceFlushAsked_ = 0;
+    uint64_t traceFlushDone_ = 0;
+    std::condition_variable traceFlushed_;
+    std::vector<TraceEvent> traceSpare_;
+    std::string traceFilePath_;
+    FILE* traceFile_ = nullptr;
 };
 
 // Kept for the life of the process (a port may still be freed from another library's static
@@ -405,5 +540,8 @@ ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_shared(int source, int on) {
     g_mixer->setShared(source, on != 0);
 }
 ORVANE_SDL_AUDIO_EXPORT int orvane_audio_source_has_exclusive(int source) { return g_mixer->hasExclusive(source) ? 1 : 0; }
+ORVANE_SDL_AUDIO_EXPORT int orvane_audio_source_trace(int source, int port) { return g_mixer->trace(source, port) ? 1 : 0; }
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_shown(int source, int64_t mediaMs) { g_mixer->shown(source, mediaMs); }
+ORVANE_SDL_AUDIO_EXPORT void orvane_audio_trace_flush(void) { g_mixer->flushTrace(); }
 
 }  // extern "C"

@@ -37,6 +37,19 @@ void orvane_audio_source_volume(int source, int volume);
 void orvane_audio_source_exclusive(int source, int on);
 void orvane_audio_source_shared(int source, int on);
 int orvane_audio_source_has_exclusive(int source);
+
+// The play-out trace, for measuring how far sound and picture drift apart: when the environment
+// variable ORVANE_PLAYCORE_AV_TRACE names a file at the time this is called, the source's events
+// are appended to that file under `port` and 1 is returned; otherwise 0, and nothing is traced.
+//   A <port> <media ms> <CLOCK_MONOTONIC ns>  a timed frame's first sample leaves the mixer
+//   V <port> <media ms> <CLOCK_MONOTONIC ns>  the port presented a picture of that media time
+// The times are the ones the source's writes and clock carry. The lines are written by the
+// mixer's own thread, a few times a second, never by the device's callback.
+int orvane_audio_source_trace(int source, int port);
+// Traces a picture of the source's port presented now (does nothing for an untraced source).
+void orvane_audio_source_shown(int source, int64_t mediaMs);
+// Returns once every event traced before the call is in the file.
+void orvane_audio_trace_flush(void);
 }
 
 constexpr int64_t kOrvaneAudioNoTime = INT64_MIN;

@@ -2,16 +2,22 @@
 // whose sound is on and no other, exclusive sound moving from port to port (also between
 // libraries), shared sound mixing ports, the level following the volume, silence after every
 // way of ending the sound, live audio kept to its pictures' time, streams without audio and
-// with bad audio frames showing every picture.
+// with bad audio frames showing every picture, the play-out trace of sound and pictures.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "RequireOrSkip.h"
@@ -20,6 +26,7 @@
 #include "hikplay.h"
 #include "player.h"
 #include "qxplay.h"
+#include "sdl_audio.h"
 #include "test_media.h"
 #include "wait_for.h"
 
@@ -583,6 +590,127 @@ TEST_F(PlayerSound, EveryCodecOfThePrivateFrameFormatPlaysItsTone) {
         const std::vector<int16_t> middle(pcm.begin() + 24000, pcm.begin() + 72000);
         EXPECT_NEAR(toneLevel(middle, 700), kToneLevel, c.tolerance);
         EXPECT_LT(toneLevel(middle, 500), kAbsent);
+    }
+}
+
+// The play-out trace as a reader of it sees the file: each line "A|V port media-ms ns".
+struct TraceEvent {
+    int64_t ms;
+    int64_t ns;
+};
+struct Trace {
+    std::vector<std::string> badLines;
+    std::map<int, std::vector<TraceEvent>> audio, video;  // by port, in the file's order
+};
+Trace readTrace(const std::string& path) {
+    Trace t;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("# ", 0) == 0) continue;  // a note of the writer's
+        std::istringstream fields(line);
+        std::string kind, rest;
+        long long port = -1, ms = -1, ns = -1;
+        if (!(fields >> kind >> port >> ms >> ns) || (fields >> rest) || (kind != "A" && kind != "V")) {
+            t.badLines.push_back(line);
+            continue;
+        }
+        (kind == "A" ? t.audio : t.video)[static_cast<int>(port)].push_back({ms, ns});
+    }
+    return t;
+}
+
+int64_t monotonicNowNs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+std::set<std::string> filesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(PlayerSound, ThePlayOutTraceTellsWhenEachFrameWasHeardAndItsPictureShown) {
+    const std::string tracePath = g_media->dir.file("av_trace.txt");
+    struct Case {
+        const char* name;
+        bool traced;
+    };
+    // Traced, then with the variable unset: that port adds nothing to any file.
+    const Case cases[] = {{"traced", true}, {"not traced", false}};
+    std::set<std::string> filesBefore;
+    uintmax_t tracedSize = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.traced)
+            ASSERT_EQ(setenv("ORVANE_PLAYCORE_AV_TRACE", tracePath.c_str(), 1), 0);
+        else
+            ASSERT_EQ(unsetenv("ORVANE_PLAYCORE_AV_TRACE"), 0);
+        const int64_t startNs = monotonicNowNs();
+        int32_t port = -1;
+        ASSERT_EQ(QXPLAY_GetFreePort(&port), 1);
+        ASSERT_EQ(QXPLAY_OpenStream(port, nullptr, 0, 1 << 20), 1);
+        ASSERT_EQ(QXPLAY_SetVolume(port, 0xffff), 1);
+        ASSERT_EQ(QXPLAY_Play(port, 0x69001), 1);
+        ASSERT_EQ(QXPLAY_PlaySoundShare(port), 1);
+        {
+            // Pictures and audio frames both stamped with the picture's time, 40 ms apart.
+            LiveFeed feed([port](const uint8_t* d, uint32_t n) { return QXPLAY_InputData(port, d, n); },
+                          testmedia::framedUnitsWithAudio(g_media->sample, "QXAV", g_media->tones[500]));
+            ASSERT_TRUE(waitFor([&] { return QXPLAY_GetPlayedFrames(port) >= 25; }));
+            EXPECT_GT(toneLevel(hearWhen(only({500}, {})), 500), kHeard);
+            if (c.traced) {
+                // Until a second of frames was heard and shown.
+                EXPECT_TRUE(waitFor([&] {
+                    orvane_audio_trace_flush();
+                    Trace t = readTrace(tracePath);
+                    return t.audio[port].size() >= 25 && t.video[port].size() >= 25;
+                }));
+            }
+        }
+        EXPECT_EQ(QXPLAY_CloseStream(port), 1);
+        EXPECT_EQ(QXPLAY_ReleasePort(port), 1);
+        orvane_audio_trace_flush();
+        const int64_t endNs = monotonicNowNs();
+
+        if (!c.traced) {
+            // Not a line more in the trace of before, no file of its own.
+            EXPECT_EQ(std::filesystem::file_size(tracePath), tracedSize);
+            EXPECT_EQ(filesIn(g_media->dir.path()), filesBefore);
+            continue;
+        }
+        tracedSize = std::filesystem::file_size(tracePath);
+        filesBefore = filesIn(g_media->dir.path());
+        Trace t = readTrace(tracePath);
+        EXPECT_TRUE(t.badLines.empty()) << t.badLines.front();
+        // Only the traced port, under the number the library gave it.
+        EXPECT_EQ(t.audio.size(), 1u);
+        EXPECT_EQ(t.video.size(), 1u);
+        const std::vector<TraceEvent>& audio = t.audio[port];
+        const std::vector<TraceEvent>& video = t.video[port];
+        ASSERT_GE(audio.size(), 25u);
+        ASSERT_GE(video.size(), 25u);
+        // Each kind in the order it happened, on CLOCK_MONOTONIC within the run, at the stream's
+        // 40 ms steps (an audio frame dropped late leaves a gap, never a step back).
+        for (const std::vector<TraceEvent>* events : {&audio, &video}) {
+            for (size_t i = 0; i < events->size(); ++i) {
+                const TraceEvent& e = (*events)[i];
+                EXPECT_GE(e.ns, startNs);
+                EXPECT_LE(e.ns, endNs + 100000000);  // the callback's period reaches a little ahead
+                EXPECT_EQ(e.ms % 40, 0) << e.ms;
+                if (i == 0) continue;
+                EXPECT_GT(e.ns, (*events)[i - 1].ns) << i;
+                EXPECT_GT(e.ms, (*events)[i - 1].ms) << i;
+            }
+        }
+        // The two sides name the same frames by the same times.
+        std::set<int64_t> shown;
+        for (const TraceEvent& e : video) shown.insert(e.ms);
+        size_t matched = 0;
+        for (const TraceEvent& e : audio) matched += shown.count(e.ms);
+        EXPECT_GE(matched, 20u) << audio.size() << " audio frames, " << video.size() << " pictures";
     }
 }
 
