@@ -697,10 +697,13 @@ class Checks(LiveRun):
         deadline = time.monotonic() + bound
 
         def none_loading():
+            # A reading of 64 windows takes seconds on a loaded machine: what counts is when its
+            # screenshot was taken, so a screen grabbed before the bound never fails the run.
+            seen["taken"] = time.monotonic()
             seen["windows"] = self.loading_windows(n)
             return not seen["windows"]
         while not none_loading():
-            if time.monotonic() > deadline:
+            if seen["taken"] > deadline:
                 fail("windows %s still show their loading notice over their pictures %s, %d s after the "
                      "pictures show (read: %s)" % (sorted(seen["windows"]), when, bound, seen["windows"]))
             time.sleep(0.5)
