@@ -31,23 +31,16 @@ constexpr int kRate = playcore::kAudioOutputRate;
 constexpr int kSamplesPerMs = kRate / 1000;
 // One device period: about 21 ms, short enough that sound follows a switch at once.
 constexpr Uint16 kPeriod = 1024;
-// Untimed sound starts (and starts again after running dry) with this much queued: a buffer
-// against the stream's jitter.
+// Sound starts (and starts again after running dry) this long behind its picture's time, or
+// with this much queued when it carries no time: a buffer against the stream's jitter.
 constexpr int64_t kPlayoutDelayMs = 60;
-// Timed sound plays this long behind its picture's time. Its frames come with their pictures,
-// before the picture's time reaches them, so this only has to cover one device period (the
-// callback asks for a period ahead) and a picture shown a little late.
-constexpr int64_t kTimedDelayMs = 40;
-// Once it flows it plays on while it keeps within these bounds of its due time; further off
-// it is dropped (late) or held back (early) right to its due time. The picture's time jumps
-// with every picture shown (late pictures included), so the bounds leave it some room; the
-// device's clock never runs quite at the pictures' pace, so they are kept narrow: the sound is
-// put back in time by a short drop or gap, it never drifts away from its picture.
-constexpr int64_t kLateMs = 40;
-constexpr int64_t kEarlyMs = 40;
-// A source not heard keeps the timed samples up to this far behind its picture's time, so
-// that switched on it is heard at once.
-constexpr int64_t kKeepLateMs = 150;
+// Once it flows it plays on while it keeps within these bounds of its picture's time; further
+// off it is dropped (late) or held back (early) until it is in time again. The picture's
+// time jumps with every picture shown (late pictures included), the sound must not; and a
+// loaded machine shows pictures and runs the device's callback late by tens of milliseconds,
+// which these bounds leave room for.
+constexpr int64_t kLateMs = 150;
+constexpr int64_t kEarlyMs = 120;
 // A picture's time is carried on by the wall clock between pictures, but not for ever: a
 // stalled picture stops its sound after this.
 constexpr int64_t kClockCarryMs = 1000;
@@ -285,7 +278,7 @@ private:
         const int64_t due = s.clockMs + std::min(carried, kClockCarryMs);
         while (!s.queue.empty()) {
             Chunk& c = s.queue.front();
-            if (c.ms == kOrvaneAudioNoTime || c.headMs() + static_cast<int64_t>(c.left()) / kSamplesPerMs >= due - kKeepLateMs)
+            if (c.ms == kOrvaneAudioNoTime || c.headMs() + static_cast<int64_t>(c.left()) / kSamplesPerMs >= due - kLateMs)
                 return;
             s.queued -= c.left();
             s.queue.pop_front();
@@ -325,9 +318,9 @@ private:
                     s.flowing = false;
                     return;
                 }
-                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kTimedDelayMs;
+                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kPlayoutDelayMs;
                 const int64_t lead = c.headMs() - due;
-                if (lead < (s.flowing ? -kLateMs : 0)) {
+                if (lead < -kLateMs) {
                     // Late: what should have played already is dropped.
                     const size_t drop = std::min(c.left(), static_cast<size_t>(-lead) * kSamplesPerMs);
                     c.pos += drop;
