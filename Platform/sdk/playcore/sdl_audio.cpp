@@ -31,9 +31,13 @@ constexpr int kRate = playcore::kAudioOutputRate;
 constexpr int kSamplesPerMs = kRate / 1000;
 // One device period: about 21 ms, short enough that sound follows a switch at once.
 constexpr Uint16 kPeriod = 1024;
-// Sound starts (and starts again after running dry) this long behind its picture's time, or
-// with this much queued when it carries no time: a buffer against the stream's jitter.
+// Untimed sound starts (and starts again after running dry) with this much queued: a buffer
+// against the stream's jitter.
 constexpr int64_t kPlayoutDelayMs = 60;
+// Timed sound plays this long behind its picture's time. Its frames come with their pictures,
+// before the picture's time reaches them, so this only has to cover one device period (the
+// callback asks for a period ahead) and a picture shown a little late.
+constexpr int64_t kTimedDelayMs = 40;
 // Once it flows it plays on while it keeps within these bounds of its picture's time; further
 // off it is dropped (late) or held back (early) until it is in time again. The picture's
 // time jumps with every picture shown (late pictures included), the sound must not; and a
@@ -41,6 +45,12 @@ constexpr int64_t kPlayoutDelayMs = 60;
 // which these bounds leave room for.
 constexpr int64_t kLateMs = 150;
 constexpr int64_t kEarlyMs = 120;
+// Within those bounds a sound that stays more than this off its time, for longer than
+// kDriftHoldMs, is put back on time by a drop or a gap: the device's clock never runs quite
+// at the pictures' pace, and left alone the sound would sit at the edge of the bounds. A
+// shorter excursion (a picture or a callback late on a loaded machine) is jitter, and kept.
+constexpr int64_t kDriftMs = 40;
+constexpr auto kDriftHold = std::chrono::milliseconds(500);
 // A picture's time is carried on by the wall clock between pictures, but not for ever: a
 // stalled picture stops its sound after this.
 constexpr int64_t kClockCarryMs = 1000;
@@ -84,6 +94,8 @@ struct Source {
     bool clockKnown = false;
     bool running = false;
     bool flowing = false;  // playing without a gap since it last started
+    int drift = 0;         // -1 late, 1 early beyond kDriftMs since driftSince, 0 on time
+    Clock::time_point driftSince;
     int64_t clockMs = 0;
     Clock::time_point clockAt;
     int tracePort = -1;  // traced under this port number, untraced when negative
@@ -318,19 +330,27 @@ private:
                     s.flowing = false;
                     return;
                 }
-                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kPlayoutDelayMs;
+                const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kTimedDelayMs;
                 const int64_t lead = c.headMs() - due;
-                if (lead < -kLateMs) {
+                const int drift = lead < -kDriftMs ? -1 : lead > kDriftMs ? 1 : 0;
+                if (drift == 0 || drift != s.drift) {
+                    s.drift = drift;
+                    s.driftSince = now;
+                }
+                const bool drifted = s.flowing && drift != 0 && now - s.driftSince >= kDriftHold;
+                if (lead < -kLateMs || (drifted && drift < 0)) {
                     // Late: what should have played already is dropped.
                     const size_t drop = std::min(c.left(), static_cast<size_t>(-lead) * kSamplesPerMs);
                     c.pos += drop;
                     s.queued -= drop;
                     s.flowing = false;
+                    s.drift = 0;
                     continue;
                 }
-                if (lead > (s.flowing ? kEarlyMs : 0)) {
+                if (lead > (s.flowing ? kEarlyMs : 0) || (drifted && drift > 0)) {
                     // Early: silence until its time comes.
                     s.flowing = false;
+                    s.drift = 0;
                     at += std::min(n - at, static_cast<size_t>(std::max<int64_t>(lead, 1)) * kSamplesPerMs);
                     continue;
                 }
