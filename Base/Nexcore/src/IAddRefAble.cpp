@@ -2,6 +2,16 @@
 
 #include "ThreadSignalStack.h"
 
+IAddRefAble::IAddRefAble()
+{
+    // Both run on the object's own thread, before its loop and after it.
+    connect(this, &QThread::started, [this] {
+        m_ended.store(false);
+        m_began.store(true);
+    });
+    connect(this, &QThread::finished, [this] { m_ended.store(true, std::memory_order_release); });
+}
+
 IAddRefAble::~IAddRefAble()
 {
     StopThread();
@@ -50,6 +60,6 @@ void IAddRefAble::StopThread()
     // itself and returns at once.
     if (QThread::currentThread() == this)
         return;
-    while (isRunning())
+    while (isRunning() || (m_began.load() && !m_ended.load(std::memory_order_acquire)))
         QThread::msleep(50);
 }

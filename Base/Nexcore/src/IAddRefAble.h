@@ -10,7 +10,7 @@
 
 class IAddRefAble : public QThread {
 public:
-    IAddRefAble() = default;
+    IAddRefAble();
     ~IAddRefAble() override;
 
     IAddRefAble(const IAddRefAble&) = delete;
@@ -35,6 +35,11 @@ protected:
     std::atomic<bool> m_stop{false};
 
 private:
+    // Set by the thread itself when it begins and when its loop has ended, so that the stop
+    // orders all the loop did before what comes after it (Qt's own bookkeeping of a running
+    // thread is not visible to the thread checkers).
+    std::atomic<bool> m_began{false};
+    std::atomic<bool> m_ended{false};
     mutable std::mutex m_countMutex;
     int m_count = 0;
 };
