@@ -68,6 +68,23 @@ void CountMiss()
     std::fflush(stdout);
 }
 
+// The frame's pieces between a header and the 8-byte trailer, as the listener is handed them.
+qxav_frame_info Wrapped(const qxav_frame_info& frame, const uint8_t* header, uint32_t headerLength,
+                        const uint8_t* trailer)
+{
+    qxav_frame_info out = frame;
+    out.pieceCount = 0;
+    out.pieces[out.pieceCount] = header;
+    out.lengths[out.pieceCount++] = headerLength;
+    for (uint32_t i = 0; i < frame.pieceCount; ++i) {
+        out.pieces[out.pieceCount] = frame.pieces[i];
+        out.lengths[out.pieceCount++] = frame.lengths[i];
+    }
+    out.pieces[out.pieceCount] = trailer;
+    out.lengths[out.pieceCount++] = 8;
+    return out;
+}
+
 } // namespace
 
 uint32_t PackTime(int64_t seconds)
@@ -174,16 +191,7 @@ bool stream_build::Build(const qxav_frame_info& frame)
     std::memcpy(trailer, qxav_ ? "qxav" : "dhav", 4);
     Put32(trailer + 4, total);
 
-    qxav_frame_info out = frame;
-    out.pieceCount = 0;
-    out.pieces[out.pieceCount] = header;
-    out.lengths[out.pieceCount++] = static_cast<uint32_t>(24 + ext);
-    for (uint32_t i = 0; i < frame.pieceCount; ++i) {
-        out.pieces[out.pieceCount] = frame.pieces[i];
-        out.lengths[out.pieceCount++] = frame.lengths[i];
-    }
-    out.pieces[out.pieceCount] = trailer;
-    out.lengths[out.pieceCount++] = 8;
+    const qxav_frame_info out = Wrapped(frame, header, static_cast<uint32_t>(24 + ext), trailer);
     if (listener_)
         listener_->OnBuiltVideo(out, user_);
     return true;
@@ -233,16 +241,7 @@ bool stream_build::BuildAudio(const qxav_frame_info& frame)
     std::memcpy(trailer, qxav_ ? "qxav" : "dhav", 4);
     Put32(trailer + 4, total);
 
-    qxav_frame_info out = frame;
-    out.pieceCount = 0;
-    out.pieces[out.pieceCount] = header;
-    out.lengths[out.pieceCount++] = sizeof header;
-    for (uint32_t i = 0; i < frame.pieceCount; ++i) {
-        out.pieces[out.pieceCount] = frame.pieces[i];
-        out.lengths[out.pieceCount++] = frame.lengths[i];
-    }
-    out.pieces[out.pieceCount] = trailer;
-    out.lengths[out.pieceCount++] = 8;
+    const qxav_frame_info out = Wrapped(frame, header, sizeof header, trailer);
     if (listener_)
         listener_->OnBuiltAudio(out, user_);
     return true;

@@ -318,17 +318,19 @@ int32_t StreamAnalyzeRegistry::Create(int32_t hostHandle)
     return 0;
 }
 
+CStreamAnalyze* StreamAnalyzeRegistry::Acquire(int32_t hostHandle)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = analyzers_.find(hostHandle);
+    if (it == analyzers_.end())
+        return nullptr;
+    it->second->add_ref();
+    return it->second;
+}
+
 size_t StreamAnalyzeRegistry::Feed(int32_t hostHandle, const uint8_t* data, size_t length)
 {
-    CStreamAnalyze* a = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        auto it = analyzers_.find(hostHandle);
-        if (it != analyzers_.end()) {
-            a = it->second;
-            a->add_ref();
-        }
-    }
+    CStreamAnalyze* a = Acquire(hostHandle);
     if (a) {
         a->Input(data, length);
         a->release();
@@ -338,15 +340,7 @@ size_t StreamAnalyzeRegistry::Feed(int32_t hostHandle, const uint8_t* data, size
 
 void StreamAnalyzeRegistry::FeedAudio(int32_t hostHandle, const Yk_AudioFrame& frame)
 {
-    CStreamAnalyze* a = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        auto it = analyzers_.find(hostHandle);
-        if (it != analyzers_.end()) {
-            a = it->second;
-            a->add_ref();
-        }
-    }
+    CStreamAnalyze* a = Acquire(hostHandle);
     if (a) {
         a->InputAudio(frame);
         a->release();

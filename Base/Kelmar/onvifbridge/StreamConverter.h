@@ -108,6 +108,8 @@ public:
     size_t PendingBytes(int32_t hostHandle);
 
 private:
+    // The analyzer of a host handle with a reference taken, or null; the caller releases it.
+    CStreamAnalyze* Acquire(int32_t hostHandle);
     CDorvData* router_;
     std::mutex lock_;
     std::map<int32_t, CStreamAnalyze*> analyzers_;
