@@ -324,15 +324,17 @@ int32_t onvif_device::ptz_control(int32_t channel, const ptz_param& param)
     return ptz->control(p);
 }
 
+dev_listener* onvif_device::current_listener(intptr_t* user)
+{
+    std::lock_guard<std::mutex> guard(listener_lock_);
+    *user = user_;
+    return listener_;
+}
+
 void onvif_device::on_login_state_change(int32_t old_status, int32_t new_status, int32_t error)
 {
-    dev_listener* listener;
-    intptr_t user;
-    {
-        std::lock_guard<std::mutex> guard(listener_lock_);
-        listener = listener_;
-        user = user_;
-    }
+    intptr_t user = 0;
+    dev_listener* const listener = current_listener(&user);
     if (listener)
         listener->on_login_state_change(old_status, new_status, error, user);
 }
@@ -350,13 +352,8 @@ void onvif_device::on_stream_state(int32_t channel, int32_t stream, int32_t old_
         }
         device_.set_playing_streams(playing);
     }
-    dev_listener* listener;
-    intptr_t user;
-    {
-        std::lock_guard<std::mutex> guard(listener_lock_);
-        listener = listener_;
-        user = user_;
-    }
+    intptr_t user = 0;
+    dev_listener* const listener = current_listener(&user);
     if (listener && stream == onvif_sdk::clive_stream::kPlayback)
         listener->on_playback_state_change(channel, old_status, new_status, error, user);
     else if (listener)
@@ -376,13 +373,8 @@ void onvif_device::for_each_stream(const std::function<void(onvif_sdk::clive_str
 void onvif_device::on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
                                    int32_t stream_value)
 {
-    dev_listener* listener;
-    intptr_t user;
-    {
-        std::lock_guard<std::mutex> guard(listener_lock_);
-        listener = listener_;
-        user = user_;
-    }
+    intptr_t user = 0;
+    dev_listener* const listener = current_listener(&user);
     if (listener)
         listener->on_data(channel, stream, &frame, stream_value, user);
 }
@@ -390,13 +382,8 @@ void onvif_device::on_stream_frame(int32_t channel, int32_t stream, const onvif_
 void onvif_device::on_stream_audio(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
                                    int32_t stream_value)
 {
-    dev_listener* listener;
-    intptr_t user;
-    {
-        std::lock_guard<std::mutex> guard(listener_lock_);
-        listener = listener_;
-        user = user_;
-    }
+    intptr_t user = 0;
+    dev_listener* const listener = current_listener(&user);
     if (listener)
         listener->on_audio(channel, stream, &frame, stream_value, user);
 }

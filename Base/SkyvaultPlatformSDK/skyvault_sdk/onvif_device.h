@@ -110,6 +110,8 @@ private:
     onvif_sdk::clive_stream* live(int32_t channel, int32_t stream, bool create);
 
     onvif_sdk::cdevice device_;
+    // The listener and its user value as set now (they are called outside the lock).
+    dev_listener* current_listener(intptr_t* user);
     std::mutex listener_lock_;
     dev_listener* listener_ = nullptr;
     intptr_t user_ = 0;
