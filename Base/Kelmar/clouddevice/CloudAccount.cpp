@@ -92,7 +92,8 @@ SDK_EXPORT int32_t SDK_Init(SDK_DisconnectCallback onDisconnect, intptr_t, void*
     PlusCallBack::Instance()->SetDisconnectCallback(onDisconnect, user);
     ZerUV_Init(&OnCloudStatus, 0, 0);
     ZerUV_SetExceptionCallback(&OnCloudException, 0, 0);
-    CloudAlarmQueue::Create();
+    if (!CloudAlarmQueue::Create())
+        return -1;
     return 0;
 }
 

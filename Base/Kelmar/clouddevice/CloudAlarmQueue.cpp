@@ -1,6 +1,7 @@
 #include "CloudAlarmQueue.h"
 
 #include "CloudDeviceTable.h"
+#include "Logger.h"
 #include "PlusCallBack.h"
 #include "ThreadSignalStack.h"
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <system_error>
 
 namespace clouddevice {
 
@@ -163,11 +165,19 @@ void CloudAlarmQueue::Offer(const ZerUV_AlarmRecord& record)
         g_queue->Push(record);
 }
 
-void CloudAlarmQueue::Create()
+bool CloudAlarmQueue::Create()
 {
     std::lock_guard<std::mutex> lock(g_queueMutex);
-    if (!g_queue)
+    if (g_queue)
+        return true;
+    try {
         g_queue = new CloudAlarmQueue();
+    } catch (const std::system_error& error) {
+        // Out of threads: no queue, and SDK_Init says so rather than throwing into the host.
+        KLOG(kelmar::LOG_FATAL, "alarm queue start failed: %s", error.what());
+        return false;
+    }
+    return true;
 }
 
 void CloudAlarmQueue::Destroy()

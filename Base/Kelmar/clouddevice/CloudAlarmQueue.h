@@ -22,7 +22,8 @@ public:
     // Appends to the queue of the loaded plug-in; dropped before SDK_Init and after
     // SDK_CleanUp.
     static void Offer(const ZerUV_AlarmRecord& record);
-    static void Create();
+    // False when its worker thread could not be started.
+    static bool Create();
     static void Destroy();
 
 private:

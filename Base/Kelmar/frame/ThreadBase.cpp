@@ -1,9 +1,11 @@
 #include "ThreadBase.h"
 
+#include "Logger.h"
 #include "ThreadSignalStack.h"
 
 #include <chrono>
 #include <cstdio>
+#include <system_error>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -32,7 +34,17 @@ bool ThreadBase::Start()
         running_ = true;
         stopRequested_ = false;
         (void)stackSize_; // std::thread takes the default stack, which is what 0 asks for
-        thread_ = std::thread(&ThreadBase::Procedure, this);
+        try {
+            thread_ = std::thread(&ThreadBase::Procedure, this);
+        } catch (const std::system_error& error) {
+            // No thread could be had (the process or user is out of threads). The object
+            // stays as it was, stopped, and the export that asked reports the failure: an
+            // exception must never cross the plug-in's C interface into the host.
+            running_ = false;
+            stopRequested_ = true;
+            KLOG(LOG_FATAL, "thread start failed: %s", error.what());
+            return false;
+        }
     }
     return true;
 }

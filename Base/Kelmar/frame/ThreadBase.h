@@ -20,6 +20,7 @@ public:
     ThreadBase(const ThreadBase&) = delete;
     ThreadBase& operator=(const ThreadBase&) = delete;
 
+    // False when no thread could be started; the object is then left stopped as before.
     virtual bool Start();
     virtual bool Stop();
     // A thread can not be killed safely from outside; this asks it to stop and waits.

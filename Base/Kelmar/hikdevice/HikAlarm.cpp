@@ -175,7 +175,8 @@ SDK_EXPORT int32_t SDK_SetMessageCallBack(SDK_MessageCallback fn, void* user)
     }
     PlusCallBack* dispatcher = PlusCallBack::Instance();
     dispatcher->SetMessageCallback(fn, user);
-    dispatcher->Start();
+    if (!dispatcher->Start())
+        return -1;
     return 0;
 }
 

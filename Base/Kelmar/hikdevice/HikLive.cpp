@@ -56,8 +56,12 @@ SDK_EXPORT int32_t SDK_Init(SDK_DisconnectCallback onDisconnect, intptr_t, void*
     if (!state.g722Decoder)
         state.g722Decoder = Sdk().NET_DVR_InitG722Decoder(16000);
     if (!state.poller) {
-        state.poller = new CPlayBackPosition();
-        state.poller->Start();
+        auto* poller = new CPlayBackPosition();
+        if (!poller->Start()) {
+            delete poller;
+            return -1;
+        }
+        state.poller = poller;
     }
     return 0;
 }

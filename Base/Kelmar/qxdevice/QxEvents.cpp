@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -366,19 +367,29 @@ size_t WaiterCount()
     return g_waiters.size();
 }
 
-void StartEventWorkers()
+bool StartEventWorkers()
 {
-    for (int g = 0; g < kGroupCount; ++g) {
-        if (g_workers[g].joinable())
-            continue;
-        g_queues[kGroupQueue[g]].Reset();
-        g_workers[g] = std::thread(WorkerLoop, static_cast<EventGroup>(g));
+    try {
+        for (int g = 0; g < kGroupCount; ++g) {
+            if (g_workers[g].joinable())
+                continue;
+            g_queues[kGroupQueue[g]].Reset();
+            g_workers[g] = std::thread(WorkerLoop, static_cast<EventGroup>(g));
+        }
+        std::lock_guard<std::mutex> guard(g_sweepMutex);
+        if (!g_sweeper.joinable()) {
+            g_sweepStop = false;
+            g_sweeper = std::thread(SweeperLoop);
+        }
+    } catch (const std::system_error& error) {
+        // Out of threads: the workers that did start are stopped again, so the plug-in is
+        // left as it was and SDK_Init reports the failure instead of letting the exception
+        // reach the host.
+        KLOG(kelmar::LOG_FATAL, "event worker start failed: %s", error.what());
+        StopEventWorkers();
+        return false;
     }
-    std::lock_guard<std::mutex> guard(g_sweepMutex);
-    if (!g_sweeper.joinable()) {
-        g_sweepStop = false;
-        g_sweeper = std::thread(SweeperLoop);
-    }
+    return true;
 }
 
 void StopEventWorkers()

@@ -102,7 +102,8 @@ SDK_EXPORT int32_t SDK_Init(SDK_DisconnectCallback onDisconnect, intptr_t value,
     if (!LoadApi())
         return SDK_ERR_STARTUP;
     Sdk().QXNET_SetAlarmInfoCallBack(0, OnQxAlarmInfo, 0);
-    StartEventWorkers();
+    if (!StartEventWorkers())
+        return -1;
     if (!Sdk().QXNET_Init(OnQxDisconnect, value)) {
         KLOG(LOG_FATAL, "QXNET_Init fail, error = %d", LastError());
         return SDK_ERR_STARTUP;

@@ -72,7 +72,8 @@ void DebugLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int32_t OnQxMessage(int32_t type, int32_t login, const void* buffer, int32_t length, intptr_t user);
 int32_t OnQxAlarmInfo(int32_t login, const void* record, intptr_t user);
 void OnQxEventPicture(int32_t login, const QXNET_EventPicture* picture, intptr_t user);
-void StartEventWorkers();
+// False when a worker thread could not be started; none is left running then.
+bool StartEventWorkers();
 void StopEventWorkers();
 // The waiter and pending-picture counts, for the sweeper's tests.
 size_t PendingPictureCount();

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace hcsim {
@@ -38,6 +39,7 @@ const char* ErrorText(uint32_t error)
     case HCSDK_ERR_HANDLE: return "invalid handle";
     case HCSDK_ERR_USER_LOCKED: return "user locked";
     case HCSDK_ERR_BIND: return "listener address can not be bound";
+    case HCSDK_ERR_RESOURCE: return "no thread could be started";
     default: return "unknown error";
     }
 }
@@ -173,8 +175,16 @@ HCSDK_API HCBOOL NET_DVR_Init(void)
         }
         sdk.initialised = true;
     }
-    sdk.events.Start();
-    StartDriver();
+    try {
+        sdk.events.Start();
+        StartDriver();
+    } catch (const std::system_error&) {
+        // A C SDK reports a start-up it could not make; it never throws into its caller.
+        sdk.events.Stop();
+        std::lock_guard<std::mutex> guard(sdk.mutex);
+        sdk.initialised = false;
+        return Fail(HCSDK_ERR_RESOURCE);
+    }
     Succeed();
     return 1;
 }

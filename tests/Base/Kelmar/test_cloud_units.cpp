@@ -1,5 +1,6 @@
 // clouddevice's tables without cloudsdk: the alarm translation (plain reports, intelligent
 // events and their picture), the login-handle counter and the alarm queue's order.
+#include "NoThreadsLeft.h"
 #include "CloudAlarmQueue.h"
 #include "CloudDeviceTable.h"
 #include "PlusCallBack.h"
@@ -107,6 +108,16 @@ protected:
         frame->AddLogin(login);
     }
 };
+
+// Without a thread for its worker the alarm queue is not made, and Create says so instead of
+// throwing into the host through SDK_Init.
+TEST(CloudQueueThreads, CreateFailsWhenNoWorkerCanBeStarted)
+{
+    KELMAR_SKIP_WITHOUT_THREAD_LIMITS();
+    const int created = kelmartest::RunWhereNoThreadStarts([] { return CloudAlarmQueue::Create() ? 1 : 0; });
+    ASSERT_NE(kelmartest::kNoThreadsNotArranged, created) << "the test needs root to take a user's thread limit";
+    EXPECT_EQ(0, created) << "1: reported made, 1000+N: ended by signal N";
+}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // hikdevice's channel numbering over the dispatcher's login records.
 #include "HikChannels.h"
 #include "Logger.h"
+#include "NoThreadsLeft.h"
 #include "PlusCallBack.h"
 #include "TestClock.h"
 #include "ThreadBase.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <sys/resource.h>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -76,6 +78,35 @@ TEST(ThreadBase, StepResultsPaceEndAndRestart)
 
 // The plug-in's worker thread has a signal stack of its own, where the host's crash handler can
 // still run after a stack overflow.
+// A thread that cannot be had is a failed start, not an exception out of the plug-in: the
+// object stays stopped, and once threads can be had again it starts as ever.
+TEST(ThreadBase, AStartWithNoThreadToBeHadFailsAndLeavesTheObjectStopped)
+{
+    KELMAR_SKIP_WITHOUT_THREAD_LIMITS();
+    const int result = kelmartest::RunWhereNoThreadStarts([] {
+        CountingThread worker(0);
+        if (worker.Start())
+            return 1;
+        if (worker.IsRunning() || !worker.StopRequested())
+            return 2;
+        if (!worker.Stop())
+            return 3;
+        // Lift the limit again (the soft one only, which any user may raise up to its hard one).
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_NPROC, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NPROC, &limit) != 0)
+            return 4;
+        if (!worker.Start() || !WaitUntil([&] { return worker.steps.load() > 0; }))
+            return 5;
+        worker.Stop();
+        return 0;
+    });
+    ASSERT_NE(kelmartest::kNoThreadsNotArranged, result) << "the test needs root to take a user's thread limit";
+    EXPECT_EQ(0, result) << "1: Start reported success, 2: left marked running, 3: Stop failed, "
+                            "5: no start once threads could be had again, 1000+N: ended by signal N";
+}
+
 TEST(ThreadBase, TheWorkerThreadHasItsOwnSignalStack)
 {
     class StackProbe : public ThreadBase {

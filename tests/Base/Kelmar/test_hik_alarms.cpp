@@ -1,8 +1,10 @@
 // Alarms, device records and exceptions through hikdevice, with alarm ends derived by the
 // plug-in's ageing against a clock the test drives.
+#include "NoThreadsLeft.h"
 #include "HikFixture.h"
 
 #include <atomic>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -347,6 +349,41 @@ TEST(HikListener, AFailedListenerKeepsAlarmsFromTheHost)
     ASSERT_EQ(0, api.SDK_SetMessageCallBack([](int32_t, int32_t, const void*, int32_t, int32_t, void*) {}, nullptr));
     sim.FailNext("NET_DVR_StopListen_V30", 44);
     EXPECT_EQ(SDK_ERR_CLEANUP_LISTENER, api.SDK_CleanUp());
+}
+
+// With no thread to be had, the exports that start one report the failure (-1) instead of
+// letting the thread library's exception end the host.
+TEST(HikThreads, ExportsThatStartAThreadFailWhenNoneCanBeHad)
+{
+    KELMAR_SKIP_WITHOUT_THREAD_LIMITS();
+    PluginApi api = LoadPlugin("libhikdevice.so");
+    LoadSim();
+    // Out of threads before anything ran, the vendor's start-up already fails, and so does ours.
+    const int cold = kelmartest::RunWhereNoThreadStarts([&] { return api.SDK_Init(nullptr, 0, nullptr) < 0 ? 0 : 1; });
+    ASSERT_NE(kelmartest::kNoThreadsNotArranged, cold) << "the test needs root to take a user's thread limit";
+    EXPECT_EQ(0, cold) << "SDK_Init with the vendor's threads missing (1000+N: ended by signal N)";
+
+    // The vendor up already (its threads made before the limit), only our own poller is
+    // missing: the start-up fails with -1 all the same.
+    void* vendor = ::dlopen((ProgramFolder() + "libhcnetsdk.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, vendor);
+    auto vendorInit = reinterpret_cast<HCBOOL (*)()>(::dlsym(vendor, "NET_DVR_Init"));
+    auto vendorCleanup = reinterpret_cast<HCBOOL (*)()>(::dlsym(vendor, "NET_DVR_Cleanup"));
+    ASSERT_TRUE(vendorInit && vendorCleanup);
+    ASSERT_TRUE(vendorInit());
+    const int init = kelmartest::RunWhereNoThreadStarts([&] { return api.SDK_Init(nullptr, 0, nullptr) == -1 ? 0 : 1; });
+    EXPECT_EQ(0, init) << "SDK_Init without its position poller (1000+N: ended by signal N)";
+    ASSERT_TRUE(vendorCleanup());
+    ::dlclose(vendor);
+
+    ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
+    const int hook = kelmartest::RunWhereNoThreadStarts([&] {
+        return api.SDK_SetMessageCallBack([](int32_t, int32_t, const void*, int32_t, int32_t, void*) {}, nullptr) == -1
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(0, hook) << "SDK_SetMessageCallBack without its dispatcher thread (1000+N: ended by signal N)";
+    EXPECT_EQ(0, api.SDK_CleanUp());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // qxdevice's exports called directly, as a host calls them, over the qx SDK stand-in: login
 // modes, the listener's address, the PTZ, log-type and node-error tables, the file id, the
 // decoder exports, and the safe forms of the configuration calls.
+#include "NoThreadsLeft.h"
 #include "KelmarFaceRecords.h"
 #include "QxTestBed.h"
 #include "TestClock.h"
@@ -1011,6 +1012,18 @@ recording = 0, 1, 2024-05-01 09:00:00, 2024-05-01 10:00:00, 5000, 0, 1300
     EXPECT_EQ(0, api.SDK_GetDiskInfo(handle, &disks));
     EXPECT_EQ(33, disks.count) << "no more disks than the record holds";
     ASSERT_EQ(0, sim.LoadDeviceFile((dir->Path() + "/devices.txt").c_str(), error, sizeof error));
+}
+
+// With no thread to be had, SDK_Init reports the failure (-1) instead of letting the thread
+// library's exception end the host, and leaves no event worker behind.
+TEST(QxThreads, InitFailsWhenNoEventWorkerCanBeStarted)
+{
+    KELMAR_SKIP_WITHOUT_THREAD_LIMITS();
+    PluginApi plugin = LoadPlugin("libqxdevice.so");
+    LoadQxSim();
+    const int init = kelmartest::RunWhereNoThreadStarts([&] { return plugin.SDK_Init(nullptr, 0, nullptr) == -1 ? 0 : 1; });
+    ASSERT_NE(kelmartest::kNoThreadsNotArranged, init) << "the test needs root to take a user's thread limit";
+    EXPECT_EQ(0, init) << "1000+N: ended by signal N";
 }
 
 } // namespace

@@ -62,6 +62,7 @@ enum {
     HCSDK_ERR_COMMAND = 12,        /* command not supported */
     HCSDK_ERR_PARAMETER = 17,
     HCSDK_ERR_NO_FILE = 19,        /* no such recording */
+    HCSDK_ERR_RESOURCE = 41,       /* no thread could be started */
     HCSDK_ERR_BUFFER_SMALL = 43,
     HCSDK_ERR_HANDLE = 44,         /* unknown handle */
     HCSDK_ERR_USER_LOCKED = 47,
