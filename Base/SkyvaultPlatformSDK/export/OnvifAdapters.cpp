@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "SkyvaultPlatformManage.h"
@@ -96,7 +97,11 @@ int32_t COnvifConn::login(const char* host, int32_t port, const char* user, cons
         std::lock_guard<std::mutex> g(thread_lock_);
         if (!thread_.joinable()) {
             thread_stop_ = false;
-            thread_ = std::thread([this] { run(); });
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                return YK_ERR_GENERIC; // no thread to be had: the login is reported failed
+            }
         }
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "bt/log.h"
 #include "bt/text.h"
@@ -228,7 +229,14 @@ void calarm::start()
             std::lock_guard<std::mutex> stop_guard(stop_lock_);
             stop_ = false;
         }
-        pull_thread_ = std::thread([this] { run_pull_loop(); });
+        try {
+            pull_thread_ = std::thread([this] { run_pull_loop(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the pull stays off (a later start tries again), and the
+            // exception never reaches the export that asked.
+            pull_running_ = false;
+            return;
+        }
         const int32_t renew_mode = parser_.load()->sync_mode();
         if (renew_mode == 2)
             relay_->set_keyed(timers(), sweep_timer, sweep_ms, sweep_ms);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <system_error>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,7 +68,11 @@ bool listen_notify::start(const listen_options& options)
         std::lock_guard<std::mutex> guard(wake_lock_);
         first_bind_done_ = false;
     }
-    thread_ = std::thread([this] { run(); });
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        return false; // no thread to be had: not listening, as for a port that cannot be bound
+    }
     std::unique_lock<std::mutex> guard(wake_lock_);
     wake_.wait(guard, [this] { return first_bind_done_; });
     return bound_port_.load() != 0;
