@@ -132,7 +132,7 @@ void SearchCondLeftWidget::popCalendar(int target, QDateTimeEdit* edit)
     if (!sender())
         return;
     m_nCalendarTarget = target;
-    m_calendar->moveToPoint(mapFromGlobal(QCursor::pos()));
+    m_calendar->moveToPoint(QCursor::pos()); // the pop-up is a window of its own: screen coordinates
     m_calendar->setDateTime(QDateTime::fromString(edit->text(), QLatin1String(kDateTimeFormat)));
     if (m_calendar->isHidden()) {
         m_calendar->show();

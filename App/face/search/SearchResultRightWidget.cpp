@@ -224,7 +224,7 @@ void SearchResultRightWidget::popCalendar(int target, QDateTimeEdit* edit)
     if (!from)
         return;
     const QDateTime value = QDateTime::fromString(edit->text(), QString::fromLatin1(kTimeFormat));
-    m_calendar->moveToPoint(mapFromGlobal(QCursor::pos()));
+    m_calendar->moveToPoint(QCursor::pos()); // the pop-up is a window of its own: screen coordinates
     m_calendar->setDateTime(value);
     if (!m_calendar->isVisible()) {
         m_calendar->show();

@@ -1,5 +1,7 @@
 // The history page: marked alarms pinned on top, paging by sections under an id bound,
 // spreadsheet export, saved searches and their initials filter.
+#include "timeinput/ZTimeEdit.h"
+#include "timeinput/DoubleHCalendarWidget.h"
 #include "support/EventTestSupport.h"
 #include "support/ShellTestSupport.h"
 
@@ -420,6 +422,27 @@ TEST_F(EventHistoryTest, TodaysSearchAndResetOfThePage)
     page.resetSearch();
     EXPECT_EQ(page.table()->pageText(), QStringLiteral("no records"));
     EXPECT_EQ(page.table()->table()->rowCount(), 0);
+}
+
+// The time pop-up is a window of its own, so it opens beside the time editor on the screen,
+// wherever the page is: 100 pixels right of the editor, then left of that point by its width
+// and 20, its top 150 above the panel's foot less its height.
+TEST_F(EventHistoryTest, TheTimePopUpOpensBesideItsEditorWhereverThePageIs)
+{
+    RightEventTypeWidget panel;
+    panel.resize(300, 700);
+    panel.move(400, 120);
+    panel.show();
+    ZTimeEdit* editor = panel.findChild<ZTimeEdit*>();
+    ASSERT_NE(editor, nullptr);
+    DoubleHCalendarWidget* popUp = panel.findChild<DoubleHCalendarWidget*>();
+    ASSERT_NE(popUp, nullptr);
+    emit editor->signalShowCalendar(0);
+    ASSERT_TRUE(popUp->isVisible());
+    const QPoint editorOnScreen = editor->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(popUp->pos(), QPoint(editorOnScreen.x() + 100 - popUp->width() - 20,
+                                   editorOnScreen.y() + panel.height() - popUp->height() - 150));
+    popUp->hide();
 }
 
 } // namespace

@@ -16,9 +16,12 @@
 #include "buttons/ClickedLabel.h"
 #include "buttons/LayoutPushButton.h"
 #include "buttons/MyPushButton.h"
+#include "calendar/HCalendarWidget.h"
+#include "picturebuttons/PushButton.h"
 #include "support/FaceFixture.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
@@ -149,6 +152,29 @@ TEST_F(FaceSearchTest, WhenTheSearchGoesOutAndWhenNot)
     const int before = searches();
     right->searchButton()->click();
     EXPECT_EQ(before, searches());
+}
+
+// The pop-up is a window of its own: it opens left of the mouse pointer on the screen,
+// wherever the page is.
+TEST_F(FaceSearchTest, TheCalendarOpensLeftOfThePointerWhereverThePageIs)
+{
+    FaceHistorySearch page;
+    page.resize(1200, 700);
+    page.move(260, 110);
+    page.show();
+    auto* results = page.findChild<SearchResultRightWidget*>();
+    ASSERT_NE(results, nullptr);
+    auto* calendar = results->findChild<HCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    const QList<PushButton*> buttons = results->findChildren<PushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GE(buttons.size(), 2);
+    const QPoint pointer(820, 380);
+    QCursor::setPos(pointer);
+    ASSERT_EQ(QCursor::pos(), pointer);
+    buttons[0]->click(); // the start time's calendar button
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->pos(), QPoint(pointer.x() - calendar->width() - 20, pointer.y()));
+    calendar->hide();
 }
 
 TEST_F(FaceSearchTest, TheConditionPanelsFillTheRecord)

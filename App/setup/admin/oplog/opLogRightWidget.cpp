@@ -157,7 +157,9 @@ void opLogRightWidget::onSlotPopCalendar(int field)
         m_calendarTarget = 1;
         preset = QDateTime(today, QTime(23, 59, 59));
     }
-    const QPoint at = mapToGlobal(m_timeEdit->pos());
+    // The editor sits in the content area: its place in the panel, on the screen, since the
+    // pop-up is a window of its own.
+    const QPoint at = mapToGlobal(m_timeEdit->mapTo(this, QPoint(0, 0)));
     m_calendar->moveToPoint(QPoint(at.x() + 100, at.y() - m_calendar->height() + height()));
     m_calendar->setDateTime(preset);
     if (!m_calendar->isVisible())

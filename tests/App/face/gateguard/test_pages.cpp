@@ -14,6 +14,8 @@
 #include "SearchCondLeftWidget.h"
 #include "buttons/CPicLabel.h"
 #include "calendar/HCalendarWidget.h"
+
+#include <QCursor>
 #include "buttons/LayoutPushButton.h"
 #include "buttons/MyPushButton.h"
 #include "picturebuttons/PushButton.h"
@@ -312,6 +314,24 @@ TEST_F(GateQuery, TheCalendarFollowsItsButtonsOnly)
     EXPECT_EQ(left->endEdit()->dateTime(), chosen);
     EXPECT_EQ(left->startEdit()->dateTime(), startBefore);
     EXPECT_NE(endBefore, chosen);
+}
+
+// The pop-up is a window of its own: it opens left of the mouse pointer on the screen,
+// wherever the page is.
+TEST_F(GateQuery, TheCalendarOpensLeftOfThePointerWhereverThePageIs)
+{
+    query->move(230, 140);
+    HCalendarWidget* calendar = left->findChild<HCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    const QList<PushButton*> buttons = left->findChildren<PushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 2);
+    const QPoint pointer(700, 420);
+    QCursor::setPos(pointer);
+    ASSERT_EQ(QCursor::pos(), pointer);
+    buttons[0]->click();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->pos(), QPoint(pointer.x() - calendar->width() - 20, pointer.y()));
+    calendar->hide();
 }
 
 TEST_F(GateQuery, TheConditionsAnswerWithTheirMessages)

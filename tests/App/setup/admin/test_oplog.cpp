@@ -1,5 +1,6 @@
 // The operation log list: paging under a search's id bound, the page box, the type texts,
 // the query plans of its statements and the spreadsheet export read back from the sheet XML.
+#include "timeinput/DoubleHCalendarWidget.h"
 #include "support/AdminTestSupport.h"
 #include "support/ShellTestSupport.h"
 
@@ -416,6 +417,27 @@ TEST_F(OpLogTest, DayViewShowsTodayOnly)
     page.clearLogList();
     EXPECT_EQ(page.listWidget()->table()->rowCount(), 0);
     EXPECT_EQ(page.listWidget()->pageLabel()->text(), "no records");
+}
+
+// The time pop-up is a window of its own, placed by the editor's place on the screen: 100
+// pixels right of it, then left of that point by its width and 20; its top the editor's less
+// its height plus the panel's height.
+TEST_F(OpLogTest, TheTimePopUpIsPlacedByItsEditorOnTheScreen)
+{
+    opLogRightWidget panel;
+    panel.resize(260, 600);
+    panel.move(500, 90);
+    panel.show();
+    ZTimeEdit* editor = panel.findChild<ZTimeEdit*>();
+    ASSERT_NE(editor, nullptr);
+    DoubleHCalendarWidget* popUp = panel.findChild<DoubleHCalendarWidget*>();
+    ASSERT_NE(popUp, nullptr);
+    emit editor->signalShowCalendar(1);
+    ASSERT_TRUE(popUp->isVisible());
+    const QPoint editorOnScreen = editor->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(popUp->pos(), QPoint(editorOnScreen.x() + 100 - popUp->width() - 20,
+                                   editorOnScreen.y() - popUp->height() + panel.height()));
+    popUp->hide();
 }
 
 } // namespace
