@@ -21,15 +21,6 @@ namespace vistaconf {
 
 namespace {
 
-using namespace encode;
-
-constexpr int kMainMask = kCaps + 4;
-constexpr int kCodecMask = kCaps + 8;
-constexpr int kExtraStreamMask = kCaps + 12;
-constexpr int kExtraMasks = kCaps + 16;
-constexpr int kFrameLimits = kCaps + 532;
-constexpr int kStrict = kCaps + 564;
-constexpr int kFormatSize = 24;
 // Frame-rate lists of a table channel come from the recorder's capability entries; a longer
 // list than this is no help to anybody choosing a rate.
 constexpr int kLongestRateList = 255;
@@ -38,18 +29,6 @@ const int kBitRates[] = {32,   48,   60,   96,   128,  160,  192,  224,  256,  3
                          768,  896,  1024, 1280, 1536, 1792, 2048, 3072, 4096, 5120, 6144, 7168, 8192, 12288};
 
 const char* const kEditStyle = "QLineEdit{ border:1px solid #dce4eb; background:white; }";
-
-uint16_t Read16(const uint8_t* at)
-{
-    uint16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-}
-
-void Write16(uint8_t* at, uint16_t value)
-{
-    std::memcpy(at, &value, 2);
-}
 
 // Selects the entry with this value; false (and no change) when none has it.
 bool SelectValue(QComboBox* box, int value)
@@ -64,7 +43,7 @@ bool SelectValue(QComboBox* box, int value)
 } // namespace
 
 EncodeDlg::EncodeDlg(QWidget* parent, int buttons, bool movable)
-    : IVSDlg(parent, buttons, movable), record_(static_cast<size_t>(kEncodeDataSize), 0)
+    : IVSDlg(parent, buttons, movable), record_(new EncodeData{})
 {
     auto* grid = new QGridLayout();
     grid->setContentsMargins(80, 40, 100, 0);
@@ -131,63 +110,56 @@ EncodeDlg::EncodeDlg(QWidget* parent, int buttons, bool movable)
 
 int EncodeDlg::channelCount() const
 {
-    return std::max(0, std::min(ReadInt32(record_.data(), kChannelCount), 32));
+    return std::max(0, std::min(record_->channelCount, 32));
 }
 
 int EncodeDlg::recordChannels() const
 {
-    return ReadInt32(record_.data(), kSplit + 4);
+    return record_->split[1];
 }
 
 bool EncodeDlg::isTableChannel(int c) const
 {
-    return ReadInt32(record_.data(), kTableFormat) != 0 && c >= recordChannels();
+    return record_->tableFormat != 0 && c >= recordChannels();
 }
 
 bool EncodeDlg::tableChannelEditable(int k) const
 {
     if (k < 0 || k >= 32)
         return false;
-    int64_t word;
-    std::memcpy(&word, record_.data() + kStateWords + 8 * k, 8);
+    const int64_t word = record_->stateWords[k];
     return word >= -1 && (word & 0x10) != 0 && (word & 0x10000) != 0;
 }
 
-uint8_t* EncodeDlg::format(int c, Column column, int extraStream)
+StreamFormat* EncodeDlg::format(int c, Column column, int extraStream)
 {
-    return record_.data() + kChannels + c * kChannelSize +
-           (column == MainColumn ? kMainFormat : kExtraFormat + kFormatSize * extraStream);
-}
-
-uint8_t* EncodeDlg::tableEntryBytes(Column column, int k)
-{
-    return record_.data() + kStreamTable[column] + offsetof(StreamEncodeTable, entries) + sizeof(StreamEncodeEntry) * k;
+    ChannelEncode& channelRecord = record_->channels[c];
+    return column == MainColumn ? &channelRecord.main : &channelRecord.extra[extraStream];
 }
 
 StreamEncodeEntry EncodeDlg::tableEntry(Column column, int k)
 {
-    return LoadBlock<StreamEncodeEntry>(tableEntryBytes(column, k));
+    return record_->streamTables[column].entries[k];
 }
 
 void EncodeDlg::storeTableEntry(Column column, int k, const StreamEncodeEntry& entry)
 {
-    StoreBlock(tableEntryBytes(column, k), entry);
+    record_->streamTables[column].entries[k] = entry;
 }
 
 int32_t EncodeDlg::tableLocked(Column column, int k) const
 {
-    return ReadInt32(record_.data(), kStreamTable[column] + offsetof(StreamEncodeTable, locked) + sizeof(int32_t) * k);
+    return record_->streamTables[column].locked[k];
 }
 
 StreamCapsChannel EncodeDlg::capsChannel(Column column, int k) const
 {
-    return LoadBlock<StreamCapsChannel>(record_.data() + kStreamCaps[column] + offsetof(StreamCapsTable, channels) +
-                                        sizeof(StreamCapsChannel) * k);
+    return record_->streamCaps[column].channels[k];
 }
 
 bool EncodeDlg::capsListMissing(Column column, int k) const
 {
-    return ReadInt32(record_.data(), kStreamCaps[column] + offsetof(StreamCapsTable, noList) + sizeof(int32_t) * k) != 0;
+    return record_->streamCaps[column].noList[k] != 0;
 }
 
 // ---- showing a record ----------------------------------------------------------------------
@@ -196,7 +168,7 @@ void EncodeDlg::set_config_data(const void* data, int size)
 {
     if (!data || size != kEncodeDataSize)
         return;
-    std::memcpy(record_.data(), data, static_cast<size_t>(size));
+    std::memcpy(record_.get(), data, static_cast<size_t>(size));
     emit showInfo(0);
 }
 
@@ -210,7 +182,7 @@ void EncodeDlg::ShowEncode(int)
 void EncodeDlg::fillClassicCodecs()
 {
     codec_->clear();
-    const uint32_t mask = static_cast<uint32_t>(ReadInt32(record_.data(), kCodecMask));
+    const uint32_t mask = record_->caps.codecs;
     for (int bit = 0; bit < 12; ++bit) {
         const QString name = classicCodecName(bit);
         if ((mask & (1u << bit)) && !name.isEmpty())
@@ -226,7 +198,7 @@ void EncodeDlg::fillChannelAndCodecLists()
         channel_->addItem(QString::number(c));
     fillClassicCodecs();
     selector_->clear();
-    const uint32_t streams = static_cast<uint32_t>(ReadInt32(record_.data(), kExtraStreamMask));
+    const uint32_t streams = record_->caps.extraStreams;
     if (streams & 2)
         selector_->addItem(tr("Minor Stream1"), 0);
     if (streams & 4)
@@ -268,7 +240,7 @@ void EncodeDlg::comboxChannelChanged(int nSel)
 
 bool EncodeDlg::enableExtraStream()
 {
-    const bool x = (static_cast<uint32_t>(ReadInt32(record_.data(), kExtraStreamMask)) & 2) != 0;
+    const bool x = (record_->caps.extraStreams & 2) != 0;
     for (QWidget* widget : std::initializer_list<QWidget*>{selector_, resolution_[ExtraColumn], fps_[ExtraColumn],
                                                           rateControl_[ExtraColumn], quality_[ExtraColumn],
                                                           audio_[ExtraColumn], bitRate_[ExtraColumn]})
@@ -284,13 +256,13 @@ void EncodeDlg::fillFrameRates(QComboBox* box, int maximum, int resolution)
 {
     const QSignalBlocker blocker(box);
     box->clear();
-    const int32_t standard = ReadInt32(record_.data(), kStandard);
+    const int32_t standard = record_->standard;
     if (standard != 0 && standard != 1)
         return;
     // A resolution index outside the table has no limit of its own.
     int limit = 0;
-    if (record_[kStrict] != 0 && resolution >= 0 && resolution < 32)
-        limit = record_[static_cast<size_t>(kFrameLimits + resolution)];
+    if (record_->caps.strict != 0 && resolution >= 0 && resolution < 32)
+        limit = record_->caps.frameRateLimits[resolution];
     for (int rate = 1; rate <= maximum; ++rate) {
         if (limit != 0 && rate > limit)
             break;
@@ -302,8 +274,8 @@ void EncodeDlg::fillMainStreamLists(int c)
 {
     EncodeLimits l = limits();
     int first = 0;
-    const uint8_t* group = l.findChannelGroup(c, &first);
-    const uint16_t mode = Read16(group + 6);
+    const ChannelGroup* group = l.findChannelGroup(c, &first);
+    const uint16_t mode = group->mode;
     int largest = 0, rate = 0;
     l.computeStreamLimits(c, EncodeLimits::Main, &largest, &rate);
 
@@ -311,9 +283,11 @@ void EncodeDlg::fillMainStreamLists(int c)
     {
         const QSignalBlocker blocker(box);
         box->clear();
-        uint32_t mask = static_cast<uint32_t>(ReadInt32(record_.data(), kMainMask));
+        uint32_t mask = record_->caps.mainResolutions;
         const bool input = l.hasInputSignalInfo();
-        const int signal = ReadInt32(record_.data(), static_cast<size_t>(kInput + 8 + 12 * c + 4));
+        const int signal = ReadInt32(record_->input, static_cast<size_t>(encode::kInputEntries +
+                                                                         encode::kInputEntrySize * c +
+                                                                         encode::kInputResolution));
         if (input) {
             auto drop = [&mask](int index) { mask &= ~(1u << index); };
             if (l.isDvr61Family()) {
@@ -334,8 +308,8 @@ void EncodeDlg::fillMainStreamLists(int c)
             }
         }
         // That model offers D1 on its first two channels only.
-        const bool d1OnFirstTwo = FieldText(record_.data() + kModel, 32) == "RA_VAR_6116";
-        const int32_t standard = ReadInt32(record_.data(), kStandard);
+        const bool d1OnFirstTwo = FieldText(reinterpret_cast<const uint8_t*>(record_->model), sizeof record_->model) == "RA_VAR_6116";
+        const int32_t standard = record_->standard;
         for (int r = 0; r < 32; ++r) {
             if (!(extra_ == false && mode == 1) && l.pixelCount(r) > l.pixelCount(largest))
                 continue;
@@ -348,7 +322,7 @@ void EncodeDlg::fillMainStreamLists(int c)
             box->addItem(resolutionName(r, standard, false), r);
         }
     }
-    fillFrameRates(fps_[MainColumn], l.mainFrameRateMaximum(c, rate), format(c, MainColumn)[4]);
+    fillFrameRates(fps_[MainColumn], l.mainFrameRateMaximum(c, rate), format(c, MainColumn)->resolution);
 }
 
 void EncodeDlg::fillExtraStreamLists(int c, int s)
@@ -362,18 +336,16 @@ void EncodeDlg::fillExtraStreamLists(int c, int s)
     {
         const QSignalBlocker blocker(box);
         box->clear();
-        const int mainResolution = format(c, MainColumn)[4];
-        const uint32_t mask = mainResolution < 32 ? static_cast<uint32_t>(ReadInt32(
-                                                        record_.data(), static_cast<size_t>(kExtraMasks + 4 * mainResolution)))
-                                                  : 0u;
-        const int32_t standard = ReadInt32(record_.data(), kStandard);
+        const int mainResolution = format(c, MainColumn)->resolution;
+        const uint32_t mask = mainResolution < 32 ? record_->caps.extraResolutions[mainResolution] : 0u;
+        const int32_t standard = record_->standard;
         for (int r = 0; r < 32; ++r)
             if (l.pixelCount(r) <= l.pixelCount(largest) && (mask & (1u << r)))
                 box->addItem(resolutionName(r, standard, true), r);
         if (box->count() > 0)
             box->setCurrentIndex(box->count() - 1);
     }
-    fillFrameRates(fps_[ExtraColumn], rate, format(c, ExtraColumn, s)[4]);
+    fillFrameRates(fps_[ExtraColumn], rate, format(c, ExtraColumn, s)->resolution);
 }
 
 void EncodeDlg::showMainStream(int c)
@@ -381,39 +353,39 @@ void EncodeDlg::showMainStream(int c)
     if (c < 0 || c >= channelCount())
         return;
     fillMainStreamLists(c);
-    uint8_t* main = format(c, MainColumn);
+    StreamFormat* main = format(c, MainColumn);
     // A table channel shown before may have left the main column disabled.
     for (QWidget* widget : std::initializer_list<QWidget*>{fps_[MainColumn], rateControl_[MainColumn],
                                                           bitRate_[MainColumn]})
         widget->setEnabled(true);
-    if (c >= ReadInt32(record_.data(), kAudioInputs)) {
+    if (c >= record_->audioInputs) {
         audio_[MainColumn]->hide();
     } else {
         audio_[MainColumn]->show();
-        audio_[MainColumn]->setChecked(main[8] != 0);
+        audio_[MainColumn]->setChecked(main->audioEnabled != 0);
     }
-    SelectValue(rateControl_[MainColumn], main[1]);
-    quality_[MainColumn]->setEnabled(main[1] != 0);
+    SelectValue(rateControl_[MainColumn], main->rateControl);
+    quality_[MainColumn]->setEnabled(main->rateControl != 0);
     {
         QComboBox* box = fps_[MainColumn];
         const QSignalBlocker blocker(box);
-        if (!SelectValue(box, main[2]) && box->count() > 0) {
+        if (!SelectValue(box, main->frameRate) && box->count() > 0) {
             box->setCurrentIndex(box->count() - 1);
-            main[2] = static_cast<uint8_t>(box->currentData().toInt());
+            main->frameRate = static_cast<uint8_t>(box->currentData().toInt());
         }
     }
     codec_->setEnabled(codec_->count() > 0);
     if (codec_->count() > 0)
-        SelectValue(codec_, main[3]);
+        SelectValue(codec_, main->codec);
     QComboBox* resolution = resolution_[MainColumn];
     resolution->setEnabled(resolution->count() > 0);
     if (resolution->count() > 0) {
         const QSignalBlocker blocker(resolution);
-        SelectValue(resolution, main[4]);
+        SelectValue(resolution, main->resolution);
     }
-    if (!SelectValue(quality_[MainColumn], main[5])) {
+    if (!SelectValue(quality_[MainColumn], main->quality)) {
         quality_[MainColumn]->setCurrentIndex(5);
-        main[5] = 6;
+        main->quality = 6;
     }
 }
 
@@ -422,33 +394,33 @@ void EncodeDlg::showExtraStream(int c, int s)
     if (c < 0 || c >= channelCount() || s > 2)
         return;
     fillExtraStreamLists(c, s);
-    uint8_t* extra = format(c, ExtraColumn, s);
-    if (c >= ReadInt32(record_.data(), kAudioInputs)) {
+    StreamFormat* extra = format(c, ExtraColumn, s);
+    if (c >= record_->audioInputs) {
         audio_[ExtraColumn]->hide();
     } else {
         audio_[ExtraColumn]->show();
-        audio_[ExtraColumn]->setChecked(format(c, ExtraColumn)[8] != 0);
+        audio_[ExtraColumn]->setChecked(format(c, ExtraColumn)->audioEnabled != 0);
     }
-    SelectValue(rateControl_[ExtraColumn], extra[1]);
-    comboxSubBitRateControlChanged(extra[1]);
+    SelectValue(rateControl_[ExtraColumn], extra->rateControl);
+    comboxSubBitRateControlChanged(extra->rateControl);
     {
         QComboBox* box = fps_[ExtraColumn];
         const QSignalBlocker blocker(box);
-        if (!SelectValue(box, extra[2]) && box->count() > 0) {
+        if (!SelectValue(box, extra->frameRate) && box->count() > 0) {
             box->setCurrentIndex(box->count() - 1);
-            extra[2] = static_cast<uint8_t>(box->currentData().toInt());
+            extra->frameRate = static_cast<uint8_t>(box->currentData().toInt());
         }
     }
     QComboBox* resolution = resolution_[ExtraColumn];
     resolution->setEnabled(resolution->count() > 0);
     if (resolution->count() > 0) {
         const QSignalBlocker blocker(resolution);
-        SelectValue(resolution, extra[4]);
+        SelectValue(resolution, extra->resolution);
     }
     QComboBox* quality = quality_[ExtraColumn];
-    if (!SelectValue(quality, extra[5])) {
+    if (!SelectValue(quality, extra->quality)) {
         quality->setCurrentIndex(quality->count() - 1);
-        extra[5] = static_cast<uint8_t>(quality->currentData().toInt());
+        extra->quality = static_cast<uint8_t>(quality->currentData().toInt());
     }
 }
 
@@ -478,14 +450,14 @@ void EncodeDlg::ShowBitRate(int c, Column column)
     qDebug() << "----EncodeDlg::ShowBitRate----" << c;
     if (c < 0 || c >= 32)
         return;
-    const uint8_t* stream = format(c, column);
+    const StreamFormat* stream = format(c, column);
     int64_t lowest = 0, highest = 0;
-    limits().bitRateRange(stream[4], stream[2], 2 * stream[2], &lowest, &highest);
+    limits().bitRateRange(stream->resolution, stream->frameRate, 2 * stream->frameRate, &lowest, &highest);
     if (column == MainColumn) {
-        const int64_t cap = stream[4] == 18 ? 12288 : 8192;
+        const int64_t cap = stream->resolution == 18 ? 12288 : 8192;
         highest = std::min(highest, cap);
     }
-    int64_t selected = Read16(stream + 6);
+    int64_t selected = stream->bitRate;
     selected = std::min(std::max(selected, lowest), highest);
     rebuildBitRates(column, lowest, highest, selected);
 }
@@ -637,23 +609,23 @@ void EncodeDlg::resolutionChanged(Column column, int nSel)
     if (c >= 32)
         return;
     const uint8_t value = static_cast<uint8_t>(resolution_[column]->itemData(nSel).toInt());
-    format(c, column)[4] = value;
+    format(c, column)->resolution = value;
     EncodeLimits l = limits();
     int first = 0;
-    const uint8_t* group = l.findChannelGroup(c, &first);
-    const uint16_t n = Read16(group + 4);
-    if (Read16(group + 6) == 1) {
+    const ChannelGroup* group = l.findChannelGroup(c, &first);
+    const uint16_t n = group->channels;
+    if (group->mode == 1) {
         const int last = std::min(first + n, 32);
         for (int k = first; k < last; ++k)
-            format(k, column)[4] = value;
+            format(k, column)->resolution = value;
         // An empty group has no share to lower the frame rates to.
         if (!extra_ && n > 0) {
-            const int32_t capacity = ReadInt32(group, 0);
+            const int32_t capacity = group->capacity;
             const uint64_t total = capacity < 0 ? 2147483647u : static_cast<uint32_t>(capacity);
             const uint64_t share = total / l.pixelCount(value) / n;
             for (int k = first; k < last; ++k)
-                if (format(k, column)[2] > share)
-                    format(k, column)[2] = static_cast<uint8_t>(share);
+                if (format(k, column)->frameRate > share)
+                    format(k, column)->frameRate = static_cast<uint8_t>(share);
         }
     }
     if (column == MainColumn || extra_)
@@ -707,7 +679,7 @@ void EncodeDlg::comboxFpsChanged(int nIndex)
     if (current_ < 0 || current_ >= 32 || fps_[MainColumn]->count() == 0 || isTableChannel(current_) || nIndex < 0 ||
         nIndex >= fps_[MainColumn]->count())
         return;
-    format(current_, MainColumn)[2] = static_cast<uint8_t>(fps_[MainColumn]->itemData(nIndex).toInt());
+    format(current_, MainColumn)->frameRate = static_cast<uint8_t>(fps_[MainColumn]->itemData(nIndex).toInt());
     ShowBitRate(current_, MainColumn);
 }
 
@@ -717,7 +689,7 @@ void EncodeDlg::comboxSubFpsChanged(int nIndex)
     if (current_ < 0 || current_ >= 32 || fps_[ExtraColumn]->count() == 0 || isTableChannel(current_) ||
         nIndex < 0 || nIndex >= fps_[ExtraColumn]->count())
         return;
-    format(current_, ExtraColumn)[2] = static_cast<uint8_t>(fps_[ExtraColumn]->itemData(nIndex).toInt());
+    format(current_, ExtraColumn)->frameRate = static_cast<uint8_t>(fps_[ExtraColumn]->itemData(nIndex).toInt());
     if (extra_)
         ShowBitRate(current_, ExtraColumn);
 }
@@ -736,7 +708,7 @@ void EncodeDlg::comboxBitRateChanged(int nIndex)
     if (isTableChannel(current_))
         editor->setText(k < 32 ? QString::number(tableEntry(MainColumn, k).bitRate) : QString());
     else
-        editor->setText(QString::number(Read16(format(current_, MainColumn) + 6)));
+        editor->setText(QString::number(format(current_, MainColumn)->bitRate));
     editor->setEnabled(true);
 }
 
@@ -754,7 +726,7 @@ void EncodeDlg::comboxSubBitRateChanged(int nIndex)
     if (isTableChannel(current_))
         editor->setText(k < 32 ? QString::number(tableEntry(ExtraColumn, k).bitRate) : QString());
     else
-        editor->setText(QString::number(Read16(format(current_, ExtraColumn) + 6)));
+        editor->setText(QString::number(format(current_, ExtraColumn)->bitRate));
     editor->setEnabled(true);
 }
 
@@ -780,17 +752,17 @@ bool EncodeDlg::chosenBitRate(Column column, int64_t* value) const
 
 void EncodeDlg::storeChannelStream(int c, Column column)
 {
-    uint8_t* stream = format(c, column);
+    StreamFormat* stream = format(c, column);
     if (rateControl_[column]->currentIndex() >= 0)
-        stream[1] = static_cast<uint8_t>(rateControl_[column]->currentIndex());
+        stream->rateControl = static_cast<uint8_t>(rateControl_[column]->currentIndex());
     if (column == MainColumn && codec_->currentIndex() >= 0)
-        stream[3] = static_cast<uint8_t>(codec_->currentData().toInt());
+        stream->codec = static_cast<uint8_t>(codec_->currentData().toInt());
     if (quality_[column]->currentIndex() >= 0)
-        stream[5] = static_cast<uint8_t>(quality_[column]->currentData().toInt());
+        stream->quality = static_cast<uint8_t>(quality_[column]->currentData().toInt());
     int64_t rate = 0;
     // A typed number beyond the 16-bit field is held at its ends rather than wrapped.
     if (chosenBitRate(column, &rate))
-        Write16(stream + 6, static_cast<uint16_t>(std::min<int64_t>(std::max<int64_t>(rate, 0), 65535)));
+        stream->bitRate = static_cast<uint16_t>(std::min<int64_t>(std::max<int64_t>(rate, 0), 65535));
 }
 
 void EncodeDlg::storeTableStreams(int c)
@@ -834,7 +806,7 @@ int EncodeDlg::get_config_data(void* data, int size)
                 storeChannelStream(current_, ExtraColumn);
         }
     }
-    std::memcpy(data, record_.data(), record_.size());
+    std::memcpy(data, record_.get(), sizeof(EncodeData));
     return 1;
 }
 

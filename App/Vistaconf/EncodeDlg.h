@@ -8,6 +8,7 @@
 #include "EncodeLimits.h"
 #include "IVSDlg.h"
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -86,17 +87,16 @@ private:
     int recordChannels() const;
     bool isTableChannel(int c) const;
     bool tableChannelEditable(int k) const;
-    uint8_t* format(int c, Column column, int extraStream = 0);
-    // Table channel k's entry in a column's stream table, copied out and back in.
+    StreamFormat* format(int c, Column column, int extraStream = 0);
+    // Table channel k's entry in a column's stream table.
     StreamEncodeEntry tableEntry(Column column, int k);
     void storeTableEntry(Column column, int k, const StreamEncodeEntry& entry);
-    uint8_t* tableEntryBytes(Column column, int k);
     int32_t tableLocked(Column column, int k) const;
     StreamCapsChannel capsChannel(Column column, int k) const;
     bool capsListMissing(Column column, int k) const;
-    EncodeLimits limits() { return EncodeLimits(record_.data(), extra_); }
+    EncodeLimits limits() { return EncodeLimits(record_.get(), extra_); }
 
-    std::vector<uint8_t> record_;
+    std::unique_ptr<EncodeData> record_; // the page's copy, 57 KiB
     int current_ = -1;
     bool extra_ = false;
     bool tableCodecsShown_ = false;

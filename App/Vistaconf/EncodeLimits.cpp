@@ -12,14 +12,6 @@ namespace vistaconf {
 
 namespace {
 
-using namespace encode;
-
-constexpr int kGroupCount = kCaps + 144;
-constexpr int kGroups = kCaps + 148;
-constexpr int kGroupSize = 12;
-constexpr int kMainMask = kCaps + 4;
-constexpr int kExtraMasks = kCaps + 16;
-constexpr int kStrict = kCaps + 564;
 constexpr int32_t kUnlimited = 2147483647;
 
 // Pixels per frame by resolution index (PAL, NTSC); indices 23 and above count 1.
@@ -39,21 +31,22 @@ bool Contains(const uint8_t* field, int size, const char* needle)
 
 } // namespace
 
-EncodeLimits::EncodeLimits(uint8_t* record, bool extraFlag) : record_(record), extraFlag_(extraFlag) {}
+EncodeLimits::EncodeLimits(EncodeData* record, bool extraFlag) : record_(record), extraFlag_(extraFlag) {}
 
 int32_t EncodeLimits::standard() const
 {
-    return ReadInt32(record_, kStandard);
+    return record_->standard;
 }
 
 bool EncodeLimits::strict() const
 {
-    return record_[kStrict] != 0;
+    return record_->caps.strict != 0;
 }
 
-uint8_t* EncodeLimits::format(int channel, Stream stream) const
+StreamFormat* EncodeLimits::format(int channel, Stream stream) const
 {
-    return record_ + kChannels + channel * kChannelSize + (stream == Main ? kMainFormat : kExtraFormat);
+    ChannelEncode& channelRecord = record_->channels[channel];
+    return stream == Main ? &channelRecord.main : &channelRecord.extra[0];
 }
 
 uint32_t EncodeLimits::pixelCount(int index) const
@@ -81,14 +74,13 @@ int EncodeLimits::clampFrameRate(int f) const
     return f;
 }
 
-uint8_t* EncodeLimits::findChannelGroup(int channel, int* firstChannel) const
+ChannelGroup* EncodeLimits::findChannelGroup(int channel, int* firstChannel) const
 {
-    const int count = std::min(ReadInt32(record_, kGroupCount), 32);
+    const int count = std::min<int32_t>(record_->caps.groupCount, 32);
     int start = 0;
     for (int i = 0; i < count; ++i) {
-        uint8_t* group = record_ + kGroups + i * kGroupSize;
-        uint16_t channels;
-        std::memcpy(&channels, group + 4, 2);
+        ChannelGroup* group = &record_->caps.groups[i];
+        const uint16_t channels = group->channels;
         if (channel >= start && channel < start + channels) {
             *firstChannel = start;
             return group;
@@ -96,30 +88,31 @@ uint8_t* EncodeLimits::findChannelGroup(int channel, int* firstChannel) const
         start += channels;
     }
     *firstChannel = 0;
-    return record_ + kGroups;
+    return &record_->caps.groups[0];
 }
 
 bool EncodeLimits::hasInputSignalInfo() const
 {
-    if (ReadInt32(record_, kAttrPresent) == 0)
+    if (record_->attrPresent == 0)
         return false;
-    return FieldText(record_ + kAttr + 36, 832 - 36) == "CHANNEL" &&
-           (static_cast<uint32_t>(ReadInt32(record_, kAttr + 548)) & 0x200u) != 0;
+    return FieldText(record_->attr + encode::kAttrKind, sizeof record_->attr - encode::kAttrKind) == "CHANNEL" &&
+           (static_cast<uint32_t>(ReadInt32(record_->attr, encode::kAttrFlags)) & 0x200u) != 0;
 }
 
 bool EncodeLimits::isDvr61Family() const
 {
-    if (Contains(record_ + kModel, 32, "QX_DVR_61"))
+    if (Contains(model(), sizeof record_->model, "QX_DVR_61"))
         return true;
-    return ReadInt32(record_, kAttrPresent) != 0 &&
-           (Contains(record_ + kAttr + 4, 32, "QX_TVR_61") || Contains(record_ + kAttr + 4, 32, "TVR"));
+    return record_->attrPresent != 0 &&
+           (Contains(record_->attr + encode::kAttrType, 32, "QX_TVR_61") ||
+            Contains(record_->attr + encode::kAttrType, 32, "TVR"));
 }
 
 bool EncodeLimits::isTvrModel() const
 {
-    if (Contains(record_ + kModel, 32, "TVR"))
+    if (Contains(model(), sizeof record_->model, "TVR"))
         return true;
-    return ReadInt32(record_, kAttrPresent) != 0 && Contains(record_ + kAttr + 4, 32, "TVR");
+    return record_->attrPresent != 0 && Contains(record_->attr + encode::kAttrType, 32, "TVR");
 }
 
 bool EncodeLimits::stepUpResolution(int* r, uint32_t mask) const
@@ -152,7 +145,8 @@ int EncodeLimits::inputSignal(int channel) const
 {
     if (channel < 0 || channel >= 32)
         return -1;
-    return ReadInt32(record_, kInput + 8 + 12 * channel + 4);
+    return ReadInt32(record_->input, static_cast<size_t>(encode::kInputEntries + encode::kInputEntrySize * channel +
+                                                         encode::kInputResolution));
 }
 
 void EncodeLimits::computeStreamLimits(int c, Stream stream, int* largestResolution, int* highestFrameRate)
@@ -160,40 +154,37 @@ void EncodeLimits::computeStreamLimits(int c, Stream stream, int* largestResolut
     if (c < 0 || c >= 32)
         return;
     int first = 0;
-    uint8_t* group = findChannelGroup(c, &first);
-    uint16_t n16;
-    std::memcpy(&n16, group + 4, 2);
-    uint16_t mode;
-    std::memcpy(&mode, group + 6, 2);
+    ChannelGroup* group = findChannelGroup(c, &first);
+    const uint16_t mode = group->mode;
     // Channels past the 32 of the record are not looked at.
-    const int count = std::min<int>(n16, 32 - first);
+    const int count = std::min<int>(group->channels, 32 - first);
     const int q = c - first;
-    if (ReadInt32(group, 0) < 0)
-        WriteInt32(group, 0, kUnlimited);
-    const int64_t capacity = ReadInt32(group, 0);
+    if (group->capacity < 0)
+        group->capacity = kUnlimited;
+    const int64_t capacity = group->capacity;
     int64_t remaining = capacity;
     int64_t usedMain = 0;
     int64_t usedExtra = 0;
     auto cost = [&](int k, Stream s) {
-        const uint8_t* f = format(k, s);
-        return int64_t{pixelCount(f[4])} * clampFrameRate(f[2]);
+        const StreamFormat* f = format(k, s);
+        return int64_t{pixelCount(f->resolution)} * clampFrameRate(f->frameRate);
     };
     auto capExtra = [&](int k) {
-        uint8_t* main = format(k, Main);
-        uint8_t* extra = format(k, Extra);
-        if (strict() && pixelCount(extra[4]) > pixelCount(main[4]))
-            extra[4] = main[4];
+        const StreamFormat* main = format(k, Main);
+        StreamFormat* extra = format(k, Extra);
+        if (strict() && pixelCount(extra->resolution) > pixelCount(main->resolution))
+            extra->resolution = main->resolution;
     };
     if (stream == Main) {
         for (int j = 0; j < count; ++j) {
             const int k = first + j;
             capExtra(k);
-            if (extraFlag_ && format(k, Extra)[0] == 1 && remaining > 0) {
+            if (extraFlag_ && format(k, Extra)->videoEnabled == 1 && remaining > 0) {
                 usedExtra += cost(k, Extra);
                 remaining -= cost(k, Extra);
             }
-            if (j != q && (!extraFlag_ || format(k, Main)[0] == 1) && remaining > 0) {
-                format(k, Main)[0] = 1;
+            if (j != q && (!extraFlag_ || format(k, Main)->videoEnabled == 1) && remaining > 0) {
+                format(k, Main)->videoEnabled = 1;
                 usedMain += cost(k, Main);
                 remaining -= cost(k, Main);
             }
@@ -201,29 +192,29 @@ void EncodeLimits::computeStreamLimits(int c, Stream stream, int* largestResolut
     } else {
         for (int j = 0; j < count; ++j) {
             const int k = first + j;
-            if (format(k, Main)[0] == 1 && remaining > 0) {
+            if (format(k, Main)->videoEnabled == 1 && remaining > 0) {
                 usedMain += cost(k, Main);
                 remaining -= cost(k, Main);
             }
             capExtra(k);
-            if (j != q && format(k, Extra)[0] == 1 && remaining > 0) {
+            if (j != q && format(k, Extra)->videoEnabled == 1 && remaining > 0) {
                 usedExtra += cost(k, Extra);
                 remaining -= cost(k, Extra);
             }
         }
     }
-    uint8_t* asked = format(c, stream);
-    const int64_t p = pixelCount(asked[4]);
+    StreamFormat* asked = format(c, stream);
+    const int64_t p = pixelCount(asked->resolution);
     if (remaining < p) {
-        *largestResolution = asked[4];
+        *largestResolution = asked->resolution;
         *highestFrameRate = 1;
         if (stream == Extra || extraFlag_)
-            asked[0] = 0;
+            asked->videoEnabled = 0;
         return;
     }
     const int a = static_cast<uint16_t>(remaining / p);
     const bool ntsc = standard() == 1;
-    const int mainResolution = format(c, Main)[4];
+    const int mainResolution = format(c, Main)->resolution;
     if (stream == Extra) {
         *highestFrameRate = std::min(a, ntsc ? 30 : (standard() == 0 ? 25 : a));
     } else if (!hasInputSignalInfo()) {
@@ -241,11 +232,11 @@ void EncodeLimits::computeStreamLimits(int c, Stream stream, int* largestResolut
             *highestFrameRate = ntsc && !family ? 30 : 25;
     }
 
-    const uint32_t mask = stream == Main ? static_cast<uint32_t>(ReadInt32(record_, kMainMask))
-                          : mainResolution < 32 ? static_cast<uint32_t>(ReadInt32(record_, kExtraMasks + 4 * mainResolution))
+    const uint32_t mask = stream == Main ? record_->caps.mainResolutions
+                          : mainResolution < 32 ? record_->caps.extraResolutions[mainResolution]
                                                 : 0u;
     auto stepWhile = [&](int64_t allowance) {
-        int r = asked[4];
+        int r = asked->resolution;
         int candidate = r;
         while (stepUpResolution(&candidate, mask)) {
             if (stream == Extra && strict() && pixelCount(candidate) > pixelCount(mainResolution))
@@ -260,20 +251,20 @@ void EncodeLimits::computeStreamLimits(int c, Stream stream, int* largestResolut
         const int64_t available = capacity - usedExtra;
         int64_t frames = 0;
         for (int j = 0; j < count; ++j) {
-            const uint8_t* f = format(first + j, stream);
-            if (extraFlag_ && f[0] != 1)
+            const StreamFormat* f = format(first + j, stream);
+            if (extraFlag_ && f->videoEnabled != 1)
                 continue;
-            frames += j == q ? 1 : clampFrameRate(f[2]);
+            frames += j == q ? 1 : clampFrameRate(f->frameRate);
         }
         frames = static_cast<uint16_t>(frames);
         if (frames == 0)
             frames = 1;
         const int64_t share = available / frames;
         const bool step = stream == Main ? share > 1 : available > 1;
-        *largestResolution = step ? stepWhile(share) : asked[4];
+        *largestResolution = step ? stepWhile(share) : asked->resolution;
     } else if (mode == 0) {
         const int64_t available = capacity - usedExtra - usedMain;
-        *largestResolution = available <= 0 ? asked[4] : stepWhile(available);
+        *largestResolution = available <= 0 ? asked->resolution : stepWhile(available);
     }
 }
 
@@ -282,7 +273,7 @@ int EncodeLimits::mainFrameRateMaximum(int channel, int f) const
     if (!hasInputSignalInfo())
         return f;
     const int i = inputSignal(channel);
-    const int m = channel >= 0 && channel < 32 ? format(channel, Main)[4] : -1;
+    const int m = channel >= 0 && channel < 32 ? format(channel, Main)->resolution : -1;
     const bool ntsc = standard() == 1;
     const bool family = isDvr61Family() || isTvrModel();
     int maximum;

@@ -56,9 +56,9 @@ HddManageDlg::HddManageDlg(QWidget* parent, int buttons, bool movable) : IVSDlg(
     connect(table_, SIGNAL(cellClicked(int, int)), this, SLOT(onClickedItem(int, int)));
 }
 
-int HddManageDlg::listCount(const uint8_t* list)
+int HddManageDlg::listCount(const DiskList& list)
 {
-    const int32_t count = ReadInt32(list, 0);
+    const int32_t count = list.count;
     if (count < 0)
         return 0;
     return count > kDiskListEntries ? kDiskListEntries : count;
@@ -78,14 +78,14 @@ int HddManageDlg::showDisks()
     for (auto* box : boxes_)
         box->setChecked(false);
     table_->setRowCount(0);
-    auto addList = [&](const uint8_t* list) {
+    auto addList = [&](const DiskList& list) {
         const int count = listCount(list);
         for (int i = 0; i < count; ++i) {
-            const uint8_t* entry = list + 4 + i * kDiskEntrySize;
-            const uint32_t total = static_cast<uint32_t>(ReadInt32(entry, 0));
-            const uint32_t free = static_cast<uint32_t>(ReadInt32(entry, 4));
-            const uint8_t state = entry[8];
-            const int number = entry[9];
+            const DiskEntry& entry = list.entries[i];
+            const uint32_t total = entry.totalMb;
+            const uint32_t free = entry.freeMb;
+            const uint8_t state = entry.state;
+            const int number = entry.number;
             QString stateText;
             switch (state) {
             case 0: stateText = tr("Sleep"); break;

@@ -31,7 +31,7 @@ private slots:
 private:
     int showDisks();
     void boxChanged(int operation, int state);
-    static int listCount(const uint8_t* list);
+    static int listCount(const DiskList& list);
 
     DiskData record_{};
     int selected_ = -1;

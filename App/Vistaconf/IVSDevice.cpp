@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace vistaconf {
 
@@ -282,17 +283,20 @@ int IVSDevice::set_net_config(const void* data)
     return finish(PageNet, data, size, ok);
 }
 
+// The recorder's blocks are read straight into the record's own.
+static_assert(QXNET_ENCODE_CAPS_SIZE == sizeof(EncodeCaps) && QXNET_STREAM_CAPS_SIZE == sizeof(StreamCapsTable) &&
+                  QXNET_STREAM_ENCODE_SIZE == sizeof(StreamEncodeTable),
+              "the recorder's encoding blocks");
+
 int IVSDevice::get_encode_config(void* out, int reload)
 {
-    using namespace encode;
     const int size = PageSize(PageEncode);
     if (!loggedIn(out))
         return finish(PageEncode, nullptr, size, false);
     if (fromCache(PageEncode, out, size, reload))
         return 1;
     const int32_t handle = handle_.load();
-    std::vector<uint8_t> record(static_cast<size_t>(size), 0);
-    uint8_t* bytes = record.data();
+    auto record = std::make_unique<EncodeData>();
     int32_t returned = 0;
 
     // Device attributes, and the input signals when the attributes say the channels report them.
@@ -300,8 +304,8 @@ int IVSDevice::get_encode_config(void* out, int reload)
     const bool attrOk = QXNET_GetDeviceAttr(handle, attr);
     bool inputOk = false;
     uint8_t input[QXNET_VIDEO_INPUT_SIZE] = {};
-    if (attrOk && FieldText(attr + 36, QXNET_TALK_ABILITY_SIZE - 36) == "CHANNEL" &&
-        (static_cast<uint32_t>(ReadInt32(attr, 548)) & 0x200u) != 0)
+    if (attrOk && FieldText(attr + encode::kAttrKind, QXNET_TALK_ABILITY_SIZE - encode::kAttrKind) == "CHANNEL" &&
+        (static_cast<uint32_t>(ReadInt32(attr, encode::kAttrFlags)) & 0x200u) != 0)
         inputOk = QXNET_GetVideoInputInfo(handle, input);
 
     // The channel split, and the model name (its result is not looked at).
@@ -321,39 +325,37 @@ int IVSDevice::get_encode_config(void* out, int reload)
     bool recordOk = true;
     bool ok = false;
     bool capsOk = false;
-    std::vector<uint8_t> caps(QXNET_ENCODE_CAPS_SIZE, 0);
-    std::vector<uint8_t> channels(32 * kChannelSize, 0);
+    EncodeCaps caps{};
+    ChannelEncode channels[32]{};
     if (!splitOk || recordChannels > 0) {
-        capsOk = QXNET_QueryState(handle, QXNET_STATE_ENCODE_CAPS, caps.data(), QXNET_ENCODE_CAPS_SIZE, &returned,
-                                  3000);
+        capsOk = QXNET_QueryState(handle, QXNET_STATE_ENCODE_CAPS, &caps, QXNET_ENCODE_CAPS_SIZE, &returned, 3000);
         if (!capsOk)
-            std::fill(caps.begin(), caps.end(), 0);
+            caps = EncodeCaps{};
         attempted = true;
-        recordOk = QXNET_GetConfig(handle, 3, -1, channels.data(), static_cast<int32_t>(channels.size()), &returned,
-                                   3000);
+        recordOk = QXNET_GetConfig(handle, 3, -1, channels, static_cast<int32_t>(sizeof channels), &returned, 3000);
         if (!recordOk)
-            std::fill(channels.begin(), channels.end(), 0);
+            std::memset(channels, 0, sizeof channels);
     }
     bool tablesOk = true;
     const bool tables = splitOk && tableChannels > 0;
     if (tables) {
         for (int stream = 0; stream < 2; ++stream) {
-            uint8_t* block = bytes + kStreamCaps[stream];
+            StreamCapsTable* block = &record->streamCaps[stream];
             if (!QXNET_GetChannelEncodeCaps(handle, block, stream))
-                std::memset(block, 0, QXNET_STREAM_CAPS_SIZE);
+                *block = StreamCapsTable{};
         }
         attempted = true;
         for (int stream = 0; stream < 2; ++stream) {
-            uint8_t* block = bytes + kStreamTable[stream];
+            StreamEncodeTable* block = &record->streamTables[stream];
             if (!QXNET_GetChannelEncode(handle, block, stream)) {
                 tablesOk = false;
-                std::memset(block, 0, QXNET_STREAM_ENCODE_SIZE);
+                *block = StreamEncodeTable{};
             }
         }
         for (int k = 0; k < tableChannels && k < 32; ++k) {
             uint8_t state[QXNET_CHANNEL_STATE_SIZE] = {};
             if (QXNET_QueryChannel(handle, state, recordChannels + k, 1))
-                std::memcpy(bytes + kStateWords + 8 * k, state + 16, 8);
+                std::memcpy(&record->stateWords[k], state + 16, sizeof record->stateWords[k]);
         }
     }
     ok = attempted && recordOk && tablesOk;
@@ -361,49 +363,49 @@ int IVSDevice::get_encode_config(void* out, int reload)
         return finish(PageEncode, nullptr, size, false);
 
     const bool recordFormat = !splitOk || tableChannels <= 0;
-    WriteInt32(bytes, kStandard, videoStandard_);
-    WriteInt32(bytes, kChannelCount, channels_);
-    WriteInt32(bytes, kAudioInputs, audioInputs_);
-    WriteInt32(bytes, kAttrPresent, attrOk ? 1 : 0);
+    record->standard = videoStandard_;
+    record->channelCount = channels_;
+    record->audioInputs = audioInputs_;
+    record->attrPresent = attrOk ? 1 : 0;
     if (attrOk)
-        std::memcpy(bytes + kAttr, attr, sizeof attr);
-    WriteInt32(bytes, kInputPresent, inputOk ? 1 : 0);
+        std::memcpy(record->attr, attr, sizeof record->attr);
+    record->inputPresent = inputOk ? 1 : 0;
     if (inputOk)
-        std::memcpy(bytes + kInput, input, sizeof input);
-    WriteInt32(bytes, kSplitPresent, splitOk ? 1 : 0);
-    std::memcpy(bytes + kSplit, split, sizeof split);
-    WriteInt32(bytes, kRecordFormat, recordFormat ? 1 : 0);
-    WriteInt32(bytes, kTableFormat, tables ? 1 : 0);
+        std::memcpy(record->input, input, sizeof record->input);
+    record->splitPresent = splitOk ? 1 : 0;
+    std::memcpy(record->split, split, sizeof record->split);
+    record->recordFormat = recordFormat ? 1 : 0;
+    record->tableFormat = tables ? 1 : 0;
     if (recordFormat || (tables && recordChannels > 0)) {
-        WriteInt32(bytes, kCapsPresent, capsOk ? 1 : 0);
-        std::memcpy(bytes + kCaps, caps.data(), caps.size());
-        std::memcpy(bytes + kChannels, channels.data(), channels.size());
+        record->capsPresent = capsOk ? 1 : 0;
+        record->caps = caps;
+        std::memcpy(record->channels, channels, sizeof record->channels);
     }
-    std::memcpy(bytes + kModel, model, sizeof model);
-    std::memcpy(out, bytes, record.size());
-    return finish(PageEncode, bytes, size, true);
+    std::memcpy(record->model, model, sizeof record->model);
+    std::memcpy(out, record.get(), sizeof(EncodeData));
+    return finish(PageEncode, record.get(), size, true);
 }
 
 int IVSDevice::set_encode_config(const void* data)
 {
-    using namespace encode;
     const int size = PageSize(PageEncode);
     if (!loggedIn(data))
         return finish(PageEncode, nullptr, size, false);
-    const auto* bytes = static_cast<const uint8_t*>(data);
+    // The caller's bytes need not be aligned for the record: a copy is read.
+    const auto record = std::make_unique<EncodeData>(LoadBlock<EncodeData>(data));
     const int32_t handle = handle_.load();
-    const int32_t channelsSize = 32 * kChannelSize;
+    const int32_t channelsSize = static_cast<int32_t>(sizeof record->channels);
     bool ok;
-    if (ReadInt32(bytes, kRecordFormat) != 0) {
-        ok = QXNET_SetConfig(handle, 3, -1, bytes + kChannels, channelsSize, 5000);
-    } else if (ReadInt32(bytes, kTableFormat) == 0) {
+    if (record->recordFormat != 0) {
+        ok = QXNET_SetConfig(handle, 3, -1, record->channels, channelsSize, 5000);
+    } else if (record->tableFormat == 0) {
         ok = false;
     } else {
-        ok = QXNET_SetChannelEncode(handle, bytes + kStreamTable[0], 0);
+        ok = QXNET_SetChannelEncode(handle, &record->streamTables[0], 0);
         if (ok)
-            ok = QXNET_SetChannelEncode(handle, bytes + kStreamTable[1], 1);
-        if (ok && ReadInt32(bytes, kSplit + 4) > 0)
-            ok = QXNET_SetConfig(handle, 3, -1, bytes + kChannels, channelsSize, 3000);
+            ok = QXNET_SetChannelEncode(handle, &record->streamTables[1], 1);
+        if (ok && record->split[1] > 0)
+            ok = QXNET_SetConfig(handle, 3, -1, record->channels, channelsSize, 3000);
     }
     return finish(PageEncode, data, size, ok);
 }
@@ -446,13 +448,13 @@ int IVSDevice::get_disk_config(void* out, int reload)
     std::memset(&record, 0, sizeof record);
     int32_t returned = 0;
     record.firstPresent =
-        QXNET_QueryState(handle, QXNET_STATE_DISK, record.firstList, sizeof record.firstList, &returned, 5000) ? 1 : 0;
+        QXNET_QueryState(handle, QXNET_STATE_DISK, &record.firstList, sizeof record.firstList, &returned, 5000) ? 1 : 0;
     if (!record.firstPresent)
-        std::memset(record.firstList, 0, sizeof record.firstList);
-    record.secondPresent = QXNET_QueryState(handle, QXNET_STATE_DISK_EXTRA, record.secondList,
+        std::memset(&record.firstList, 0, sizeof record.firstList);
+    record.secondPresent = QXNET_QueryState(handle, QXNET_STATE_DISK_EXTRA, &record.secondList,
                                             sizeof record.secondList, &returned, 5000) ? 1 : 0;
     if (!record.secondPresent)
-        std::memset(record.secondList, 0, sizeof record.secondList);
+        std::memset(&record.secondList, 0, sizeof record.secondList);
     if (!record.firstPresent && !record.secondPresent)
         return finish(PageDisk, nullptr, size, false);
     std::memcpy(out, &record, sizeof record);

@@ -79,11 +79,26 @@ struct RecordPlanData {
     uint8_t plan[37888];     // configuration command 5: 32 x ChannelRecordPlan
 };
 
+// One disk as a state query lists it.
+struct DiskEntry {
+    uint32_t totalMb;
+    uint32_t freeMb;
+    uint8_t state;           // 0 sleeping, 1 running, 2 error
+    uint8_t number;          // counted from 0
+    uint8_t kept[2];
+};
+
+// The disks of one state query: the first `count` entries (at most 256).
+struct DiskList {
+    int32_t count;
+    DiskEntry entries[256];
+};
+
 struct DiskData {
     int32_t firstPresent;
-    uint8_t firstList[3076];
+    DiskList firstList;
     int32_t secondPresent;
-    uint8_t secondList[3076];
+    DiskList secondList;
     int32_t target;          // 0 first list, 1 second list
     int32_t parameter;       // the operation block: parameter, disk index, operation
     int32_t diskIndex;
@@ -119,14 +134,20 @@ static_assert(sizeof(ChannelRecordPlan) == 1184, "ChannelRecordPlan");
 static_assert(offsetof(ChannelRecordPlan, days) == 4 && offsetof(ChannelRecordPlan, tail) == 1180 &&
                   sizeof(ChannelRecordPlan::days[0]) == 168,
               "ChannelRecordPlan fields");
+static_assert(sizeof(DiskEntry) == 12, "DiskEntry");
+static_assert(offsetof(DiskEntry, freeMb) == 4 && offsetof(DiskEntry, state) == 8 && offsetof(DiskEntry, number) == 9,
+              "DiskEntry fields");
+static_assert(sizeof(DiskList) == 3076 && offsetof(DiskList, entries) == 4, "DiskList");
 static_assert(sizeof(DiskData) == 6176, "DiskData");
+static_assert(offsetof(DiskData, firstList) == 4 && offsetof(DiskData, secondPresent) == 3080 &&
+                  offsetof(DiskData, secondList) == 3084,
+              "DiskData lists");
 static_assert(offsetof(DiskData, target) == 6160 && offsetof(DiskData, parameter) == 6164, "DiskData fields");
 
 // Blocks inside the records.
 constexpr int kNetCardOffset = 32;     // card n of the network record at 32 + n * 92
 constexpr int kNetCardSize = sizeof(NetCardEntry);
-constexpr int kDiskListEntries = 256;
-constexpr int kDiskEntrySize = 12;
+constexpr int kDiskListEntries = sizeof(DiskList::entries) / sizeof(DiskEntry);
 constexpr int kPlanChannelSize = sizeof(ChannelRecordPlan);
 constexpr int kPlanChannels = 32;
 constexpr int kPlanDaySize = sizeof(ChannelRecordPlan::days[0]);  // six sections

@@ -125,10 +125,10 @@ DiskData Disks(int first, int second)
     };
     record.firstPresent = first >= 0;
     if (first >= 0)
-        fill(record.firstList, first);
+        fill(reinterpret_cast<uint8_t*>(&record.firstList), first);
     record.secondPresent = second >= 0;
     if (second >= 0)
-        fill(record.secondList, second);
+        fill(reinterpret_cast<uint8_t*>(&record.secondList), second);
     return record;
 }
 
@@ -492,7 +492,7 @@ TEST(DiskPage, NegativeCountsShowNoRows)
     HddManageDlg page(nullptr, 5, false);
     DiskData record = Disks(1, 1);
     const int32_t negative = -5;
-    std::memcpy(record.firstList, &negative, 4);
+    std::memcpy(&record.firstList, &negative, 4);
     page.set_config_data(&record, sizeof record);
     EXPECT_EQ(page.table()->rowCount(), 1);
 }
@@ -631,26 +631,28 @@ TEST(MaintenancePage, EveryTextPassesThroughTranslation)
 // An encoding record of one group of four record channels, PAL, no input signals: 58,336
 // bytes, the video standard at 0, the capability block at 1268.
 struct EncodeRecord {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(58336, 0);
+    // The record the limits work on, and its bytes, which the fixture fills by their offsets.
+    EncodeData data{};
+    uint8_t* const bytes = reinterpret_cast<uint8_t*>(&data);
 
     EncodeRecord(int32_t capacity, uint16_t mode, uint16_t channels = 4)
     {
         put32(1268 + 144, 1);
         put32(1268 + 148, capacity);
-        std::memcpy(bytes.data() + 1268 + 152, &channels, 2);
-        std::memcpy(bytes.data() + 1268 + 154, &mode, 2);
+        std::memcpy(bytes + 1268 + 152, &channels, 2);
+        std::memcpy(bytes + 1268 + 154, &mode, 2);
         put32(1268 + 4, (1 << 3) | (1 << 0) | (1 << 17) | (1 << 18));
         for (int k = 0; k < 4; ++k) {
             setFormat(k, EncodeLimits::Main, 1, 25, 3);
             setFormat(k, EncodeLimits::Extra, 1, 25, 4);
         }
     }
-    void put32(int offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); }
+    void put32(int offset, int32_t value) { std::memcpy(bytes + offset, &value, 4); }
     uint8_t* format(int k, EncodeLimits::Stream s)
     {
         // 32 channel blocks of 384 bytes from 1932; the main stream's format at 36 in its
         // block, the first extra stream's at 108.
-        return bytes.data() + 1932 + k * 384 + (s == EncodeLimits::Main ? 36 : 108);
+        return bytes + 1932 + k * 384 + (s == EncodeLimits::Main ? 36 : 108);
     }
     void setFormat(int k, EncodeLimits::Stream s, uint8_t enabled, uint8_t fps, uint8_t resolution)
     {
@@ -661,7 +663,7 @@ struct EncodeRecord {
     int32_t capacity() const
     {
         int32_t value;
-        std::memcpy(&value, bytes.data() + 1268 + 148, 4);
+        std::memcpy(&value, bytes + 1268 + 148, 4);
         return value;
     }
 };
@@ -669,7 +671,7 @@ struct EncodeRecord {
 TEST(EncodeLimitsTable, BitRateRangesAndQuantisation)
 {
     EncodeRecord record(1000000, 0);
-    EncodeLimits limits(record.bytes.data(), false);
+    EncodeLimits limits(&record.data, false);
     const struct {
         int r, f, gop;
         int64_t lowest, highest;
@@ -693,7 +695,7 @@ TEST(EncodeLimitsTable, BitRateRangesAndQuantisation)
 TEST(EncodeLimitsTable, StepsUpOnlyWithinSixteenTimesThePixels)
 {
     EncodeRecord record(1000000, 0);
-    EncodeLimits limits(record.bytes.data(), false);
+    EncodeLimits limits(&record.data, false);
     const uint32_t small = (1u << 23) | (1u << 25) | (1u << 31) | (1u << 3);
     const struct {
         int from;
@@ -717,7 +719,7 @@ TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
         EncodeRecord record(0, 0);
         record.put32(1268 + 144, 0);
         for (bool x : {false, true}) {
-            EncodeLimits limits(record.bytes.data(), x);
+            EncodeLimits limits(&record.data, x);
             int resolution = 0, rate = 0;
             limits.computeStreamLimits(1, EncodeLimits::Main, &resolution, &rate);
             EXPECT_EQ(rate, 1);
@@ -728,7 +730,7 @@ TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
     {
         // A negative capacity is unlimited and is written back as such.
         EncodeRecord record(-1, 0);
-        EncodeLimits limits(record.bytes.data(), true);
+        EncodeLimits limits(&record.data, true);
         int resolution = 0, rate = 0;
         limits.computeStreamLimits(0, EncodeLimits::Main, &resolution, &rate);
         EXPECT_EQ(record.capacity(), 2147483647);
@@ -740,7 +742,7 @@ TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
         EncodeRecord record(20000000, 1);
         for (int k = 0; k < 4; ++k)
             record.format(k, EncodeLimits::Main)[0] = 0;
-        EncodeLimits limits(record.bytes.data(), false);
+        EncodeLimits limits(&record.data, false);
         int resolution = 0, rate = 0;
         limits.computeStreamLimits(0, EncodeLimits::Main, &resolution, &rate);
         for (int k = 1; k < 4; ++k)
@@ -752,7 +754,7 @@ TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
         // NTSC without input signals: main 25, extra up to 30.
         EncodeRecord record(-1, 0);
         record.put32(0, 1); // the video standard
-        EncodeLimits limits(record.bytes.data(), true);
+        EncodeLimits limits(&record.data, true);
         int resolution = 0, rate = 0;
         limits.computeStreamLimits(2, EncodeLimits::Main, &resolution, &rate);
         EXPECT_EQ(rate, 25);
@@ -767,7 +769,7 @@ TEST(EncodeLimitsTable, GroupsCapacitiesAndFrameRates)
         EncodeRecord record(-1, 0);
         record.put32(1268 + 16 + 4 * 3, -1);
         record.format(0, EncodeLimits::Main)[4] = 40;
-        EncodeLimits limits(record.bytes.data(), true);
+        EncodeLimits limits(&record.data, true);
         int resolution = 0, rate = 0;
         limits.computeStreamLimits(0, EncodeLimits::Extra, &resolution, &rate);
         EXPECT_EQ(resolution, 4);
