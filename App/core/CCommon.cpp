@@ -105,7 +105,7 @@ void keepNexcoreBlocks(PendingRecord& pending)
         }
         break;
     }
-    case LOT_Decode_Scene:
+    case LOT_Decode_QueryScene:
         if (r.nParam4 && r.nParam3 == 4) {
             pending.block = copyBlock(reinterpret_cast<const void*>(r.nParam4), kSceneBlockBytes);
             pending.blockSize = pending.block ? kSceneBlockBytes : 0;

@@ -497,7 +497,7 @@ int CCommon::RequestFaceDownload(int deviceId, const QString& pictureRef)
 int CCommon::FaceCompareRequest903(int a, intptr_t b)
 {
     Dorv_Proto_t r{};
-    r.nMsgId = LOT_FaceCompare_Request903;
+    r.nMsgId = LOT_FaceCompare_ChannelSetList;
     r.nParam2 = a;
     r.nParam3 = 1;
     r.nParam4 = b;
@@ -507,7 +507,7 @@ int CCommon::FaceCompareRequest903(int a, intptr_t b)
 int CCommon::FaceCompareRequest905(int a, intptr_t b, int c, int d)
 {
     Dorv_Proto_t r{};
-    r.nMsgId = LOT_FaceCompare_Request905;
+    r.nMsgId = LOT_FaceCompare_ChannelCompare;
     r.nParam2 = a;
     r.nParam3 = c;
     r.nParam4 = b;

@@ -72,7 +72,7 @@ void CCommon::QueryNVDecoderNodeState(intptr_t node, const QString& text, int ma
 {
     if (node == 0)
         return;
-    Dorv_Proto_t r = record(LOT_Decode_QueryNodeState, master);
+    Dorv_Proto_t r = record(LOT_Decode_QueryMonitorInfo, master);
     r.nParam4 = node;
     putText(r.szDevId, text);
     post(r, sync);
@@ -82,7 +82,7 @@ void CCommon::QueryNVDecoderNodeWindows(int value, intptr_t node, const QString&
 {
     if (node == 0)
         return;
-    Dorv_Proto_t r = record(LOT_Decode_QueryNodeWindows, master);
+    Dorv_Proto_t r = record(LOT_Decode_QueryVirtualMatrix, master);
     r.nParam2 = value;
     r.nParam4 = node;
     putText(r.szDevId, text);
@@ -91,7 +91,7 @@ void CCommon::QueryNVDecoderNodeWindows(int value, intptr_t node, const QString&
 
 void CCommon::DecoderSyncScene(int a, int b, int deviceId)
 {
-    Dorv_Proto_t r = record(LOT_Decode_Scene, 0);
+    Dorv_Proto_t r = record(LOT_Decode_QueryScene, 0);
     r.nParam2 = 3;
     r.nParam7 = a;
     r.nParam8 = b;
@@ -101,7 +101,7 @@ void CCommon::DecoderSyncScene(int a, int b, int deviceId)
 
 void CCommon::DecoderQueryScene(int a, int b, int deviceId)
 {
-    Dorv_Proto_t r = record(LOT_Decode_Scene, 0);
+    Dorv_Proto_t r = record(LOT_Decode_QueryScene, 0);
     r.nParam2 = 4;
     r.nParam7 = a;
     r.nParam8 = b;
@@ -159,7 +159,7 @@ void CCommon::DecoderSetScene(int a, int windowCount, int deviceId, bool nearest
 
 void CCommon::DecoderSetPolling(intptr_t value, int deviceId, int a, int b)
 {
-    Dorv_Proto_t r = record(LOT_Decode_Polling, 0);
+    Dorv_Proto_t r = record(LOT_Decode_PollingControl, 0);
     r.nParam2 = 5;
     r.nParam4 = value;
     r.nParam7 = a;
@@ -170,7 +170,7 @@ void CCommon::DecoderSetPolling(intptr_t value, int deviceId, int a, int b)
 
 void CCommon::DecoderStartPolling(intptr_t value, int deviceId)
 {
-    Dorv_Proto_t r = record(LOT_Decode_Polling, 0);
+    Dorv_Proto_t r = record(LOT_Decode_PollingControl, 0);
     r.nParam2 = 6;
     r.nParam4 = value;
     putDeviceId(r, deviceId);
@@ -179,7 +179,7 @@ void CCommon::DecoderStartPolling(intptr_t value, int deviceId)
 
 void CCommon::DecoderStopWindow(int a, int b, int deviceId)
 {
-    Dorv_Proto_t r = record(LOT_Decode_Polling, 0);
+    Dorv_Proto_t r = record(LOT_Decode_PollingControl, 0);
     r.nParam2 = 7;
     r.nParam7 = a;
     r.nParam8 = b;
@@ -211,7 +211,7 @@ void CCommon::DecoderWindowState(int window, const QString& text1, const QString
 {
     if (window <= 0)
         return;
-    Dorv_Proto_t r = record(LOT_Decode_WindowState, master);
+    Dorv_Proto_t r = record(LOT_Decode_SetWindowState, master);
     r.nParam7 = window;
     putText(r.szDevId, text2);
     putText(r.szText, text1);

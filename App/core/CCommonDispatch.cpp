@@ -302,8 +302,8 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nValue = static_cast<int32_t>(r.nParam8);
         freeNexcoreBlock(addressOf(r.nParam4));
         break;
-    case LOT_Playback_PlayFileEventA:
-    case LOT_Playback_PlayFileEventB:
+    case LOT_PlayFile_FileEnd:
+    case LOT_PlayFile_FileEvent:
         n->nSubId = r.nMsgId;
         n->nResult = status(r);
         n->nHandle = static_cast<intptr_t>(r.nParam7);
@@ -450,7 +450,7 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nHandle = static_cast<intptr_t>(r.nParam7);
         n->nValue = static_cast<int32_t>(r.nParam8);
         break;
-    case LOT_FaceCompare_Request903:
+    case LOT_FaceCompare_ChannelSetList:
         // The answer to a feature handed over for the compare list: the channel's own
         // result, the person id and the address of the block the request carried, so that
         // its owner frees it now.
@@ -459,7 +459,7 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nValue = r.nParam3;
         n->nHandle = static_cast<intptr_t>(r.nParam4);
         break;
-    case LOT_FaceCompare_Request905: {
+    case LOT_FaceCompare_ChannelCompare: {
         // The candidates: Nexcore's two arrays (person ids, similarities) are copied into
         // blocks the notice owns (pData, pItems, nCount entries each) and freed here; the
         // device is nValue and the request's feature block comes back in nHandle.
@@ -499,7 +499,7 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nHandle = static_cast<intptr_t>(r.nParam7);
         n->nValue = static_cast<int32_t>(r.nParam8);
         break;
-    case LOT_Decode_Scene:
+    case LOT_Decode_QueryScene:
         n->nResult = status(r);
         n->strDevId = device;
         n->nHandle = static_cast<intptr_t>(r.nParam3);
@@ -519,7 +519,7 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->strDevId = device;
         freeNexcoreBlock(addressOf(r.nParam4));
         break;
-    case LOT_Decode_Polling:
+    case LOT_Decode_PollingControl:
         n->nResult = status(r);
         n->strDevId = device;
         if (r.nParam3 == 5 || r.nParam3 == 6) {
@@ -542,15 +542,15 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->strInfo = RecordText::get(r.szText);
         break;
     case LOT_Decode_QueryNVDecoder:
-    case LOT_Decode_QueryNodeState:
-    case LOT_Decode_Request1009:
-    case LOT_Decode_QueryNodeWindows:
+    case LOT_Decode_QueryMonitorInfo:
+    case LOT_Decode_BlockCommand:
+    case LOT_Decode_QueryVirtualMatrix:
         n->nSubId = r.nMsgId;
         n->nResult = status(r);
         n->strDevId = device;
         n->pData = addressOf(r.nParam4);
         break;
-    case LOT_Decode_Request1007:
+    case LOT_Decode_TextCommand:
         n->nSubId = static_cast<int32_t>(r.nParam7);
         n->nResult = status(r);
         n->strDevId = device;
@@ -604,8 +604,8 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nHandle = static_cast<intptr_t>(r.nParam7);
         n->nValue = static_cast<int32_t>(r.nParam8);
         break;
-    case LOT_Decode_AlarmVideoSpaceFull:
-    case LOT_Decode_AlarmPictureSpaceFull:
+    case LOT_Alarm_VideoStoreFull:
+    case LOT_Alarm_PictureStoreFull:
         emitNotice = false;
         {
             QMutexLocker lock(&graceNoticeLock);
@@ -667,7 +667,7 @@ void CCommon::dispatchVirtualMatrix(DEVICENOTICE* n, const Dorv_Proto_t& r)
 
 void CCommon::dispatchStorageFull(int code)
 {
-    const QString what = code == LOT_Decode_AlarmVideoSpaceFull ? tr("Insufficient space to store alarm video.")
+    const QString what = code == LOT_Alarm_VideoStoreFull ? tr("Insufficient space to store alarm video.")
                                                                  : tr("Insufficient space to store alarm picture.");
     const QString text = what + QStringLiteral("\n") + tr("Please delete manually.") + QStringLiteral("\n") +
                          tr("The program will close automatically.");

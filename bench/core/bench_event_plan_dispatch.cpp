@@ -117,7 +117,7 @@ bool prepare()
 void freePosts()
 {
     for (const auto& p : g_recorder->posts()) {
-        if (p.record.nMsgId == LOT_Decode_SetSplit || p.record.nMsgId == LOT_Decode_Polling)
+        if (p.record.nMsgId == LOT_Decode_SetSplit || p.record.nMsgId == LOT_Decode_PollingControl)
             freeNexcoreBlock(reinterpret_cast<void*>(p.record.nParam4));
     }
     g_recorder->clearPosts();
@@ -140,7 +140,7 @@ void BM_EventPlanDispatch(benchmark::State& state)
         const auto posts = g_recorder->posts();
         bytes = 0;
         for (const auto& p : posts)
-            bytes += p.record.nMsgId == LOT_Decode_Polling ? 1267620 : p.record.nMsgId == LOT_Decode_SetSplit ? 132 : 0;
+            bytes += p.record.nMsgId == LOT_Decode_PollingControl ? 1267620 : p.record.nMsgId == LOT_Decode_SetSplit ? 132 : 0;
         if (posts.size() != 2 * kDecoders)
             state.SkipWithError("not every decoder got its commands");
         freePosts();

@@ -113,9 +113,9 @@ enum ProtoMsgId_t : int32_t {
     LOT_Playback_DownloadProgress = 512,         // N
     LOT_Playback_SetDisplayRegion = 514,
     LOT_Playback_SetZoomRect = 515,
-    LOT_Playback_PlayFileEventA = 516,           // N
+    LOT_PlayFile_FileEnd = 516,           // N
     LOT_Playback_CapturePlaybackPicture = 517,
-    LOT_Playback_PlayFileEventB = 518,           // N
+    LOT_PlayFile_FileEvent = 518,           // N
     LOT_Playback_SetChannelIvsShow = 519,
 
     LOT_PTZ_PtzDirectionControl = 601,
@@ -134,47 +134,47 @@ enum ProtoMsgId_t : int32_t {
     LOT_Alarm_DeviceAlarm = 801,                 // N
     LOT_Alarm_ControlAlarmOut = 802,
     LOT_Alarm_IntelligentAlarm = 804,            // N
-    LOT_Alarm_QueryAlarmState = 805,
-    LOT_Alarm_FaceRequest806 = 806,
-    LOT_Alarm_ReleaseAlarmRecords = 807,
-    LOT_Alarm_FaceRequest808 = 808,
+    LOT_Alarm_QueryHistoryAlarm = 805,
+    LOT_Alarm_QueryHistoryAlarmEx = 806,
+    LOT_Alarm_FreeHistoryAlarm = 807,
+    LOT_Alarm_ReleaseHistoryAlarm = 808,
     LOT_Alarm_StartAlarmVideo = 809,
     LOT_Alarm_StopAlarmVideo = 810,
     LOT_Alarm_FaceDownload = 811,                // R, and N
 
-    LOT_FaceCompare_Request901 = 901,
-    LOT_FaceCompare_Request902, LOT_FaceCompare_Request903, LOT_FaceCompare_Request904,
-    LOT_FaceCompare_Request905, LOT_FaceCompare_Request906, LOT_FaceCompare_Request907,
-    LOT_FaceCompare_Request908, LOT_FaceCompare_Request909, LOT_FaceCompare_Request910,
-    LOT_FaceCompare_Request911, LOT_FaceCompare_Request912, LOT_FaceCompare_Request913,
-    LOT_FaceCompare_Request914, LOT_FaceCompare_Request915, LOT_FaceCompare_Request916,
-    LOT_FaceCompare_Request917, LOT_FaceCompare_Request918, LOT_FaceCompare_Request919,
-    LOT_FaceCompare_Request920,
+    LOT_FaceCompare_NotSupported = 901,
+    LOT_FaceCompare_OpenChannel, LOT_FaceCompare_ChannelSetList, LOT_FaceCompare_ChannelSetParams,
+    LOT_FaceCompare_ChannelCompare, LOT_FaceCompare_SearchByPicture, LOT_FaceCompare_ChannelSearchPicture,
+    LOT_FaceCompare_LoginServer, LOT_FaceCompare_LogoutServer, LOT_FaceCompare_QueryServerList,
+    LOT_FaceCompare_QueryFaceLibs, LOT_FaceCompare_QueryServerListB, LOT_FaceCompare_QueryServerListC,
+    LOT_FaceCompare_AddCamera, LOT_FaceCompare_PutCamera, LOT_FaceCompare_RemoveCamera,
+    LOT_FaceCompare_ListCameras, LOT_FaceCompare_TextCommandA, LOT_FaceCompare_TextCommandB,
+    LOT_FaceCompare_QueryServerCounters,
     LOT_DataCenter_RelayEvent921 = 921,          // N
     LOT_DataCenter_RelayEvent922 = 922,          // N
     LOT_DataCenter_RelayEvent923 = 923,          // N
 
-    LOT_Decode_Scene = 1001,
+    LOT_Decode_QueryScene = 1001,
     LOT_Decode_SetSplit = 1002,
-    LOT_Decode_Polling = 1003,
+    LOT_Decode_PollingControl = 1003,
     LOT_Decode_EnableNVDecoderNode = 1004,
     LOT_Decode_ModifyNVDecoder = 1005,
     LOT_Decode_QueryNVDecoder = 1006,
-    LOT_Decode_Request1007 = 1007,
-    LOT_Decode_QueryNodeState = 1008,
-    LOT_Decode_Request1009 = 1009,
+    LOT_Decode_TextCommand = 1007,
+    LOT_Decode_QueryMonitorInfo = 1008,
+    LOT_Decode_BlockCommand = 1009,
     LOT_Decode_SetVirtualMatrix = 1010,
-    LOT_Decode_QueryNodeWindows = 1011,
+    LOT_Decode_QueryVirtualMatrix = 1011,
     LOT_Decode_WindowControl = 1012,
-    LOT_Decode_WindowState = 1013,
+    LOT_Decode_SetWindowState = 1013,
     LOT_Decode_PlayChannel = 1014,
     LOT_Decode_ClearWindows = 1015,
     LOT_Decode_SendScene = 1016,
     LOT_DataCenter_UpgradeDevice = 1017,
     LOT_DataCenter_CancelUpgradeDevice = 1018,
     LOT_DataCenter_UpgradeProgress = 1019,       // N
-    LOT_Decode_AlarmVideoSpaceFull = 1020,       // N
-    LOT_Decode_AlarmPictureSpaceFull = 1021      // N
+    LOT_Alarm_VideoStoreFull = 1020,       // N
+    LOT_Alarm_PictureStoreFull = 1021      // N
 };
 
 // Alarm-type codes (nParam2 of 801 and 804). The 75 codes in use lie in 0-5, 20-22 and

@@ -128,10 +128,10 @@ int CAlarmProcessor::handleMessage(ProtoRecord& record)
     case LOT_Alarm_ControlAlarmOut:
         TerminateTexts(record.proto, false);
         return HandleAlarmOut(record);
-    case LOT_Alarm_QueryAlarmState:
+    case LOT_Alarm_QueryHistoryAlarm:
         TerminateTexts(record.proto, false);
         return QueryAlarmRecords(record);
-    case LOT_Alarm_ReleaseAlarmRecords:
+    case LOT_Alarm_FreeHistoryAlarm:
         TerminateTexts(record.proto, false);
         return ReleaseAlarmRecords(record);
     case LOT_Alarm_FaceDownload:
@@ -453,7 +453,7 @@ void CAlarmProcessor::OnAlarmVideo(int handle, int flag, int channel, const char
         return;
     alarm->WriteAlarmVideoData(s.address.c_str(), s.port, flag, timeText, data, size);
     if (CStorageSpaceManage::Instance().VideoAreaFull())
-        SendStorageFull(LOT_Decode_AlarmVideoSpaceFull);
+        SendStorageFull(LOT_Alarm_VideoStoreFull);
 }
 
 // --- Intelligent alarm data ---------------------------------------------------------------
@@ -647,7 +647,7 @@ std::string CAlarmProcessor::WriteAlarmPicture(int32_t index, const char* captur
     if (root.empty())
         return std::string();
     if (CStorageSpaceManage::Instance().PictureAreaFull()) {
-        SendStorageFull(LOT_Decode_AlarmPictureSpaceFull);
+        SendStorageFull(LOT_Alarm_PictureStoreFull);
         return std::string();
     }
     if (!data || size < 1)

@@ -17,10 +17,10 @@ bool NeedsBlock(int32_t code)
     case LOT_Decode_SetSplit:
     case LOT_Decode_EnableNVDecoderNode:
     case LOT_Decode_QueryNVDecoder:
-    case LOT_Decode_QueryNodeState:
-    case LOT_Decode_Request1009:
+    case LOT_Decode_QueryMonitorInfo:
+    case LOT_Decode_BlockCommand:
     case LOT_Decode_SetVirtualMatrix:
-    case LOT_Decode_QueryNodeWindows:
+    case LOT_Decode_QueryVirtualMatrix:
     case LOT_Decode_PlayChannel:
     case LOT_Decode_ClearWindows:
         return true;
@@ -49,7 +49,7 @@ void CDecodeControl::FillEcho(const ProtoRecord& request, ProtoRecord& reply) co
     Dorv_Proto_t& r = reply.proto;
     CopyField(r.szDevId, q.szDevId, sizeof r.szDevId);
     switch (q.nMsgId) {
-    case LOT_Decode_Scene:
+    case LOT_Decode_QueryScene:
         r.nParam3 = q.nParam2;
         r.nParam7 = q.nParam7;
         r.nParam8 = q.nParam8;
@@ -58,7 +58,7 @@ void CDecodeControl::FillEcho(const ProtoRecord& request, ProtoRecord& reply) co
         r.nParam7 = q.nParam7;
         r.nParam4 = q.nParam4;
         break;
-    case LOT_Decode_Polling:
+    case LOT_Decode_PollingControl:
         r.nParam3 = q.nParam2;
         r.nParam7 = q.nParam7;
         r.nParam8 = q.nParam8;
@@ -66,18 +66,18 @@ void CDecodeControl::FillEcho(const ProtoRecord& request, ProtoRecord& reply) co
         break;
     case LOT_Decode_EnableNVDecoderNode:
     case LOT_Decode_QueryNVDecoder:
-    case LOT_Decode_QueryNodeState:
-    case LOT_Decode_Request1009:
+    case LOT_Decode_QueryMonitorInfo:
+    case LOT_Decode_BlockCommand:
     case LOT_Decode_SetVirtualMatrix:
-    case LOT_Decode_QueryNodeWindows:
+    case LOT_Decode_QueryVirtualMatrix:
         r.nParam4 = q.nParam4;
         break;
     case LOT_Decode_ModifyNVDecoder:
         r.nParam3 = q.nParam2;
         r.nParam4 = q.nParam4;
         break;
-    case LOT_Decode_Request1007:
-    case LOT_Decode_WindowState:
+    case LOT_Decode_TextCommand:
+    case LOT_Decode_SetWindowState:
         r.nParam7 = q.nParam7;
         CopyField(r.szText, q.szText, sizeof r.szText);
         break;
@@ -113,7 +113,7 @@ void CDecodeControl::FillEcho(const ProtoRecord& request, ProtoRecord& reply) co
 int CDecodeControl::handleMessage(ProtoRecord& record)
 {
     Dorv_Proto_t& p = record.proto;
-    if (p.nMsgId < LOT_Decode_Scene || p.nMsgId > LOT_Decode_SendScene)
+    if (p.nMsgId < LOT_Decode_QueryScene || p.nMsgId > LOT_Decode_SendScene)
         return -1;
     p.szDevId[sizeof p.szDevId - 1] = '\0';
     p.szText[sizeof p.szText - 1] = '\0';
@@ -135,7 +135,7 @@ int CDecodeControl::handleMessage(ProtoRecord& record)
         return fail(PROTO_ERR_NO_DEVICE);
     }
     auto& decoder = static_cast<CDecodeDevice&>(*device.get());
-    if (p.nMsgId == LOT_Decode_Scene)
+    if (p.nMsgId == LOT_Decode_QueryScene)
         return OnQueryScene(record, decoder);
 
     ProtoRecord reply;
@@ -150,80 +150,147 @@ int CDecodeControl::handleMessage(ProtoRecord& record)
 
 int CDecodeControl::Dispatch(ProtoRecord& request, CDecodeDevice& device, ProtoRecord& reply)
 {
-    Dorv_Proto_t& q = request.proto;
+    const Dorv_Proto_t& q = request.proto;
     Dorv_Proto_t& r = reply.proto;
     switch (q.nMsgId) {
     case LOT_Decode_SetSplit:
-        return device.SetSplit(static_cast<int>(q.nParam7), BlockOf(q.nParam4));
-    case LOT_Decode_Polling:
-        return device.PollingControl(q.nParam2, static_cast<int>(q.nParam7), q.nParam8, BlockOf(q.nParam4));
-    case LOT_Decode_EnableNVDecoderNode: {
-        int out = 0;
-        const int result = device.EnableNode(q.nParam4, q.nParam2, &out);
-        r.nParam3 = out;
-        return result;
-    }
-    case LOT_Decode_ModifyNVDecoder: {
-        // The one message that works on a copy of its text.
-        char text[256];
-        std::memcpy(text, q.szText, sizeof text);
-        const int result = device.ModifyNode(q.nParam2, q.nParam4, text);
-        text[sizeof text - 1] = '\0';
-        std::memcpy(r.szText, text, sizeof text);
-        return result;
-    }
+        return OnSetSplit(q, device, r);
+    case LOT_Decode_PollingControl:
+        return OnPollingControl(q, device, r);
+    case LOT_Decode_EnableNVDecoderNode:
+        return OnEnableNode(q, device, r);
+    case LOT_Decode_ModifyNVDecoder:
+        return OnModifyNode(q, device, r);
     case LOT_Decode_QueryNVDecoder:
-        return device.QueryNode(BlockOf(q.nParam4));
-    case LOT_Decode_Request1007: {
-        const int result = device.TextCommand(q.szText, static_cast<int>(q.nParam7));
-        std::memcpy(r.szText, q.szText, sizeof r.szText);
-        return result;
-    }
-    case LOT_Decode_QueryNodeState:
-        return device.QueryMonitorInfo(BlockOf(q.nParam4));
-    case LOT_Decode_Request1009:
-        return device.BlockCommand(BlockOf(q.nParam4));
+        return OnQueryNode(q, device, r);
+    case LOT_Decode_TextCommand:
+        return OnTextCommand(q, device, r);
+    case LOT_Decode_QueryMonitorInfo:
+        return OnQueryMonitorInfo(q, device, r);
+    case LOT_Decode_BlockCommand:
+        return OnBlockCommand(q, device, r);
     case LOT_Decode_SetVirtualMatrix:
-        return device.SetVirtualMatrix(q.nParam2, BlockOf(q.nParam4));
-    case LOT_Decode_QueryNodeWindows:
-        return device.QueryVirtualMatrix(q.nParam2, BlockOf(q.nParam4));
-    case LOT_Decode_WindowControl: {
-        int result;
-        if (q.nParam2 == 3) {
-            result = device.WindowCommand(q.nParam4, q.szText, q.nParam8);
-        } else {
-            int value = q.nParam8;
-            result = device.WindowControl(q.nParam4, q.szText, &value);
-            r.nParam8 = value;
-        }
-        std::memcpy(r.szText, q.szText, sizeof r.szText);
-        return result;
-    }
-    case LOT_Decode_WindowState: {
-        const int result = device.SetWindowState(q.szText, static_cast<int>(q.nParam7));
-        std::memcpy(r.szText, q.szText, sizeof r.szText);
-        return result;
-    }
-    case LOT_Decode_PlayChannel: {
-        const int result = device.PlayChannel(q.nParam2, static_cast<int>(q.nParam7), q.nParam4, q.szText);
-        std::memcpy(r.szText, q.szText, sizeof r.szText);
-        return result;
-    }
-    case LOT_Decode_ClearWindows: {
-        const int result = device.ClearWindows(q.nParam2, q.nParam4, q.szText);
-        std::memcpy(r.szText, q.szText, sizeof r.szText);
-        return result;
-    }
-    case LOT_Decode_SendScene: {
-        int value = static_cast<int>(q.nParam7);
-        const int result = device.SendScene(q.nParam2, &value, q.nParam4, q.szText, q.nParam8);
-        r.nParam7 = value;
-        std::memcpy(r.szText, q.szText, sizeof r.szText);
-        return result;
-    }
+        return OnSetVirtualMatrix(q, device, r);
+    case LOT_Decode_QueryVirtualMatrix:
+        return OnQueryVirtualMatrix(q, device, r);
+    case LOT_Decode_WindowControl:
+        return OnWindowControl(q, device, r);
+    case LOT_Decode_SetWindowState:
+        return OnSetWindowState(q, device, r);
+    case LOT_Decode_PlayChannel:
+        return OnPlayChannel(q, device, r);
+    case LOT_Decode_ClearWindows:
+        return OnClearWindows(q, device, r);
+    case LOT_Decode_SendScene:
+        return OnSendScene(q, device, r);
     default:
         return -1;
     }
+}
+
+int CDecodeControl::OnSetSplit(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t&)
+{
+    return device.SetSplit(static_cast<int>(q.nParam7), BlockOf(q.nParam4));
+}
+
+int CDecodeControl::OnPollingControl(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t&)
+{
+    return device.PollingControl(q.nParam2, static_cast<int>(q.nParam7), q.nParam8, BlockOf(q.nParam4));
+}
+
+int CDecodeControl::OnEnableNode(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r)
+{
+    int out = 0;
+    const int result = device.EnableNode(q.nParam4, q.nParam2, &out);
+    r.nParam3 = out;
+    return result;
+}
+
+int CDecodeControl::OnModifyNode(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r)
+{
+    // The one message that works on a copy of its text.
+    char text[256];
+    std::memcpy(text, q.szText, sizeof text);
+    const int result = device.ModifyNode(q.nParam2, q.nParam4, text);
+    text[sizeof text - 1] = '\0';
+    std::memcpy(r.szText, text, sizeof text);
+    return result;
+}
+
+int CDecodeControl::OnQueryNode(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t&)
+{
+    return device.QueryNode(BlockOf(q.nParam4));
+}
+
+int CDecodeControl::OnTextCommand(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r)
+{
+    const int result = device.TextCommand(q.szText, static_cast<int>(q.nParam7));
+    std::memcpy(r.szText, q.szText, sizeof r.szText);
+    return result;
+}
+
+int CDecodeControl::OnQueryMonitorInfo(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t&)
+{
+    return device.QueryMonitorInfo(BlockOf(q.nParam4));
+}
+
+int CDecodeControl::OnBlockCommand(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t&)
+{
+    return device.BlockCommand(BlockOf(q.nParam4));
+}
+
+int CDecodeControl::OnSetVirtualMatrix(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t&)
+{
+    return device.SetVirtualMatrix(q.nParam2, BlockOf(q.nParam4));
+}
+
+int CDecodeControl::OnQueryVirtualMatrix(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t&)
+{
+    return device.QueryVirtualMatrix(q.nParam2, BlockOf(q.nParam4));
+}
+
+int CDecodeControl::OnWindowControl(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r)
+{
+    int result;
+    if (q.nParam2 == 3) {
+        result = device.WindowCommand(q.nParam4, q.szText, q.nParam8);
+    } else {
+        int value = q.nParam8;
+        result = device.WindowControl(q.nParam4, q.szText, &value);
+        r.nParam8 = value;
+    }
+    std::memcpy(r.szText, q.szText, sizeof r.szText);
+    return result;
+}
+
+int CDecodeControl::OnSetWindowState(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r)
+{
+    const int result = device.SetWindowState(q.szText, static_cast<int>(q.nParam7));
+    std::memcpy(r.szText, q.szText, sizeof r.szText);
+    return result;
+}
+
+int CDecodeControl::OnPlayChannel(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r)
+{
+    const int result = device.PlayChannel(q.nParam2, static_cast<int>(q.nParam7), q.nParam4, q.szText);
+    std::memcpy(r.szText, q.szText, sizeof r.szText);
+    return result;
+}
+
+int CDecodeControl::OnClearWindows(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r)
+{
+    const int result = device.ClearWindows(q.nParam2, q.nParam4, q.szText);
+    std::memcpy(r.szText, q.szText, sizeof r.szText);
+    return result;
+}
+
+int CDecodeControl::OnSendScene(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r)
+{
+    int value = static_cast<int>(q.nParam7);
+    const int result = device.SendScene(q.nParam2, &value, q.nParam4, q.szText, q.nParam8);
+    r.nParam7 = value;
+    std::memcpy(r.szText, q.szText, sizeof r.szText);
+    return result;
 }
 
 int CDecodeControl::OnQueryScene(ProtoRecord& request, CDecodeDevice& device)

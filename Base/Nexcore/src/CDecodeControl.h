@@ -18,5 +18,22 @@ public:
 private:
     int OnQueryScene(ProtoRecord& request, CDecodeDevice& device);
     int Dispatch(ProtoRecord& request, CDecodeDevice& device, ProtoRecord& reply);
+    // One handler per message: the request's fields to the decoder, what it changed into the
+    // reply; the result is the decoder operation's.
+    int OnSetSplit(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnPollingControl(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnEnableNode(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnModifyNode(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnQueryNode(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnTextCommand(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnQueryMonitorInfo(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnBlockCommand(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnSetVirtualMatrix(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnQueryVirtualMatrix(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnWindowControl(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnSetWindowState(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnPlayChannel(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnClearWindows(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
+    int OnSendScene(const Dorv_Proto_t& q, CDecodeDevice& device, Dorv_Proto_t& r);
     void FillEcho(const ProtoRecord& request, ProtoRecord& reply) const;
 };

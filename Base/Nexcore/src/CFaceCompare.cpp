@@ -106,28 +106,28 @@ int CFaceCompare::Reply(ProtoRecord& reply, int32_t result)
 int CFaceCompare::handleMessage(ProtoRecord& record)
 {
     switch (record.proto.nMsgId) {
-    case LOT_Alarm_FaceRequest806: return OnHistory(record);
-    case LOT_Alarm_FaceRequest808: return OnReleaseHistory(record);
-    case LOT_FaceCompare_Request901: return OnNotSupported(record);
-    case LOT_FaceCompare_Request902: return OnOpenChannel(record);
-    case LOT_FaceCompare_Request903: return OnSetList(record);
-    case LOT_FaceCompare_Request904: return OnSetParams(record);
-    case LOT_FaceCompare_Request905: return OnCompare(record);
-    case LOT_FaceCompare_Request906: return OnSearchByPicture(record);
-    case LOT_FaceCompare_Request907: return OnChannelSearch(record);
-    case LOT_FaceCompare_Request908: return OnLogin(record);
-    case LOT_FaceCompare_Request909: return OnLogout(record);
-    case LOT_FaceCompare_Request910: return OnQueryList(record);
-    case LOT_FaceCompare_Request911:
-    case LOT_FaceCompare_Request912:
-    case LOT_FaceCompare_Request913: return OnQueryLists(record);
-    case LOT_FaceCompare_Request914: return OnAddCamera(record);
-    case LOT_FaceCompare_Request915: return OnPutCamera(record);
-    case LOT_FaceCompare_Request916: return OnRemoveCamera(record);
-    case LOT_FaceCompare_Request917: return OnListCameras(record);
-    case LOT_FaceCompare_Request918:
-    case LOT_FaceCompare_Request919: return OnTextCommand(record);
-    case LOT_FaceCompare_Request920: return OnCounters(record);
+    case LOT_Alarm_QueryHistoryAlarmEx: return OnHistory(record);
+    case LOT_Alarm_ReleaseHistoryAlarm: return OnReleaseHistory(record);
+    case LOT_FaceCompare_NotSupported: return OnNotSupported(record);
+    case LOT_FaceCompare_OpenChannel: return OnOpenChannel(record);
+    case LOT_FaceCompare_ChannelSetList: return OnSetList(record);
+    case LOT_FaceCompare_ChannelSetParams: return OnSetParams(record);
+    case LOT_FaceCompare_ChannelCompare: return OnCompare(record);
+    case LOT_FaceCompare_SearchByPicture: return OnSearchByPicture(record);
+    case LOT_FaceCompare_ChannelSearchPicture: return OnChannelSearch(record);
+    case LOT_FaceCompare_LoginServer: return OnLogin(record);
+    case LOT_FaceCompare_LogoutServer: return OnLogout(record);
+    case LOT_FaceCompare_QueryServerList: return OnQueryList(record);
+    case LOT_FaceCompare_QueryFaceLibs:
+    case LOT_FaceCompare_QueryServerListB:
+    case LOT_FaceCompare_QueryServerListC: return OnQueryLists(record);
+    case LOT_FaceCompare_AddCamera: return OnAddCamera(record);
+    case LOT_FaceCompare_PutCamera: return OnPutCamera(record);
+    case LOT_FaceCompare_RemoveCamera: return OnRemoveCamera(record);
+    case LOT_FaceCompare_ListCameras: return OnListCameras(record);
+    case LOT_FaceCompare_TextCommandA:
+    case LOT_FaceCompare_TextCommandB: return OnTextCommand(record);
+    case LOT_FaceCompare_QueryServerCounters: return OnCounters(record);
     default: return -1;
     }
 }
@@ -381,9 +381,9 @@ int CFaceCompare::OnQueryLists(ProtoRecord& request)
     int32_t count = q.nParam3;
     void* buffer = reinterpret_cast<void*>(q.nParam4);
     int r;
-    if (q.nMsgId == LOT_FaceCompare_Request911)
+    if (q.nMsgId == LOT_FaceCompare_QueryFaceLibs)
         r = login->QueryFaceLibs(id, q.nParam2, q.szDevId, buffer, &count);
-    else if (q.nMsgId == LOT_FaceCompare_Request912)
+    else if (q.nMsgId == LOT_FaceCompare_QueryServerListB)
         r = login->QueryListB(id, q.nParam2, q.szDevId, buffer, &count);
     else
         r = login->QueryListC(id, q.nParam2, q.szDevId, buffer, &count);
@@ -524,7 +524,7 @@ int CFaceCompare::OnTextCommand(ProtoRecord& request)
     CountedRef<CFaceServerUser> login(FindLogin(id));
     if (!login)
         return Reply(reply, PROTO_ERR_NO_DEVICE);
-    const int r = q.nMsgId == LOT_FaceCompare_Request918 ? login->TextCommandA(id, q.szDevId)
+    const int r = q.nMsgId == LOT_FaceCompare_TextCommandA ? login->TextCommandA(id, q.szDevId)
                                                          : login->TextCommandB(id, q.szDevId);
     return Reply(reply, r < 0 ? PROTO_ERR_FAILED : PROTO_OK);
 }

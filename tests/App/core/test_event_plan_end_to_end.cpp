@@ -80,7 +80,7 @@ TEST_F(EventPlanEndToEndTest, AlarmOnABoundChannelPutsItOnTheDecoder)
     decoderdouble::Reset();
     std::atomic<bool> pollingReplied{false};
     QObject::connect(common, &CCommon::signalDeviceNotice, common, [&](void* notice) {
-        if (static_cast<DEVICENOTICE*>(notice)->nMsgId == LOT_Decode_Polling)
+        if (static_cast<DEVICENOTICE*>(notice)->nMsgId == LOT_Decode_PollingControl)
             pollingReplied = true;
     }, Qt::DirectConnection);
 

@@ -104,7 +104,7 @@ protected:
             c.decoder = RecordText::get(p.record.szDevId, 256).toInt();
             if (c.code == LOT_Decode_SetSplit)
                 std::memcpy(&c.split, reinterpret_cast<const void*>(p.record.nParam4), 4);
-            if (c.code == LOT_Decode_Polling)
+            if (c.code == LOT_Decode_PollingControl)
                 c.list = QByteArray(reinterpret_cast<const char*>(p.record.nParam4),
                                     1267620);
             out.push_back(c);
@@ -116,7 +116,7 @@ protected:
         if (!recorder)
             return;
         for (const auto& p : recorder->posts()) {
-            if (p.record.nMsgId == LOT_Decode_SetSplit || p.record.nMsgId == LOT_Decode_Polling)
+            if (p.record.nMsgId == LOT_Decode_SetSplit || p.record.nMsgId == LOT_Decode_PollingControl)
                 freeNexcoreBlock(reinterpret_cast<void*>(p.record.nParam4));
         }
         recorder->clearPosts();
@@ -244,7 +244,7 @@ TEST_F(EventPlanTest, LinkageSendsOneSplitAndOneListPerDecoder)
     EXPECT_EQ(sent[0].code, LOT_Decode_SetSplit);
     EXPECT_EQ(sent[0].decoder, 7);
     EXPECT_EQ(sent[0].split, 2) << "four sources take the 4-window split";
-    EXPECT_EQ(sent[1].code, LOT_Decode_Polling);
+    EXPECT_EQ(sent[1].code, LOT_Decode_PollingControl);
     EXPECT_EQ(sent[1].decoder, 7);
     EXPECT_EQ(sent[2].decoder, 10);
     EXPECT_EQ(sent[2].split, 1);

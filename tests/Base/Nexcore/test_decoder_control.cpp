@@ -81,7 +81,7 @@ TEST_F(DecoderControl, EachMessageReachesItsOperationAndAnswers)
         {"split", LOT_Decode_SetSplit, [](Dorv_Proto_t& r) { r.nParam4 = Block(); r.nParam7 = 2; }, "SetSplit",
          Result(0), [](const decoderdouble::Operation& op) { EXPECT_EQ(op.values[0], 2); EXPECT_EQ(op.address, Block()); },
          [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam7, 2); EXPECT_EQ(r.nParam4, Block()); }},
-        {"polling", LOT_Decode_Polling,
+        {"polling", LOT_Decode_PollingControl,
          [](Dorv_Proto_t& r) { r.nParam2 = 7; r.nParam4 = 0; r.nParam7 = -1; r.nParam8 = -1; }, "Polling", Result(3),
          [](const decoderdouble::Operation& op) {
              EXPECT_EQ(op.values, (std::vector<int64_t>{7, -1, -1}));
@@ -98,21 +98,21 @@ TEST_F(DecoderControl, EachMessageReachesItsOperationAndAnswers)
         {"query node", LOT_Decode_QueryNVDecoder, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, "QueryNode", Result(0),
          [](const decoderdouble::Operation& op) { EXPECT_EQ(op.address, Block()); },
          [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
-        {"text", LOT_Decode_Request1007,
+        {"text", LOT_Decode_TextCommand,
          [](Dorv_Proto_t& r) { r.nParam7 = 9; SetText(r.szText, sizeof r.szText, "cmd"); }, "TextCommand",
          WithText(4, "answer"), [](const decoderdouble::Operation& op) { EXPECT_EQ(op.values[0], 9); },
          [](const Dorv_Proto_t& r) {
              EXPECT_EQ(r.nParam2, 4); EXPECT_EQ(r.nParam7, 9); EXPECT_STREQ(r.szText, "answer");
              EXPECT_STREQ(r.szDevId, kDecoderId);
          }},
-        {"monitor info", LOT_Decode_QueryNodeState, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, "QueryMonitorInfo",
+        {"monitor info", LOT_Decode_QueryMonitorInfo, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, "QueryMonitorInfo",
          Result(0), nullptr, [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
-        {"block command", LOT_Decode_Request1009, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, "BlockCommand",
+        {"block command", LOT_Decode_BlockCommand, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, "BlockCommand",
          Result(0), nullptr, [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
         {"set matrix", LOT_Decode_SetVirtualMatrix, [](Dorv_Proto_t& r) { r.nParam2 = 3; r.nParam4 = Block(); },
          "SetVirtualMatrix", Result(0), [](const decoderdouble::Operation& op) { EXPECT_EQ(op.values[0], 3); },
          [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
-        {"query matrix", LOT_Decode_QueryNodeWindows, [](Dorv_Proto_t& r) { r.nParam2 = 0; r.nParam4 = Block(); },
+        {"query matrix", LOT_Decode_QueryVirtualMatrix, [](Dorv_Proto_t& r) { r.nParam2 = 0; r.nParam4 = Block(); },
          "QueryVirtualMatrix", Result(0), nullptr, [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
         {"window control", LOT_Decode_WindowControl,
          [](Dorv_Proto_t& r) { r.nParam2 = 1; r.nParam4 = 12; r.nParam7 = 5; r.nParam8 = 6; }, "WindowControl",
@@ -122,7 +122,7 @@ TEST_F(DecoderControl, EachMessageReachesItsOperationAndAnswers)
          [](Dorv_Proto_t& r) { r.nParam2 = 3; r.nParam4 = 12; r.nParam8 = 6; }, "WindowCommand", WithValue(0, 99),
          [](const decoderdouble::Operation& op) { EXPECT_EQ(op.values, (std::vector<int64_t>{12, 6})); },
          [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam3, 3); EXPECT_EQ(r.nParam8, 6); }},
-        {"window state", LOT_Decode_WindowState,
+        {"window state", LOT_Decode_SetWindowState,
          [](Dorv_Proto_t& r) { r.nParam7 = 4; SetText(r.szText, sizeof r.szText, "w4"); }, "SetWindowState",
          WithText(0, "w4-on"), [](const decoderdouble::Operation& op) { EXPECT_EQ(op.text, "w4"); },
          [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam7, 4); EXPECT_STREQ(r.szText, "w4-on"); }},
@@ -164,7 +164,7 @@ TEST_F(DecoderControl, RefusalsComeBeforeAndAfterTheLookup)
     LoginOk("127.0.0.1", 8000, "42");  // an encoding device
     // An empty id, or a missing block where one is needed: refused before any lookup, with
     // the echoes the sender needs to free what it passed.
-    Dorv_Proto_t empty = Decoder(LOT_Decode_Polling, "");
+    Dorv_Proto_t empty = Decoder(LOT_Decode_PollingControl, "");
     empty.nParam2 = 5;
     empty.nParam4 = Block();
     Notice reply = Request(empty);
@@ -173,8 +173,8 @@ TEST_F(DecoderControl, RefusalsComeBeforeAndAfterTheLookup)
     EXPECT_EQ(reply.record.nParam3, 5);
 
     for (int32_t code : {LOT_Decode_SetSplit, LOT_Decode_EnableNVDecoderNode, LOT_Decode_QueryNVDecoder,
-                         LOT_Decode_QueryNodeState, LOT_Decode_Request1009, LOT_Decode_SetVirtualMatrix,
-                         LOT_Decode_QueryNodeWindows, LOT_Decode_PlayChannel, LOT_Decode_ClearWindows}) {
+                         LOT_Decode_QueryMonitorInfo, LOT_Decode_BlockCommand, LOT_Decode_SetVirtualMatrix,
+                         LOT_Decode_QueryVirtualMatrix, LOT_Decode_PlayChannel, LOT_Decode_ClearWindows}) {
         Dorv_Proto_t noBlock = Decoder(code, "4711");  // unknown id: the check comes first
         reply = Request(noBlock);
         EXPECT_EQ(reply.record.nParam2, PROTO_ERR_PARAM) << code;
@@ -206,7 +206,7 @@ TEST_F(DecoderControl, SceneQueryHandsOutABlockOfItsSubCommand)
     failed.block.assign(35208, 0xEE);
     decoderdouble::SetAnswer("QueryScene", failed);
     for (const Case& c : {Case{1, 1288}, Case{2, 24}, Case{3, 132}, Case{4, 35208}}) {
-        Dorv_Proto_t scene = Decoder(LOT_Decode_Scene);
+        Dorv_Proto_t scene = Decoder(LOT_Decode_QueryScene);
         scene.nParam2 = c.sub;
         scene.nParam7 = 1;
         scene.nParam8 = 17;
@@ -229,7 +229,7 @@ TEST_F(DecoderControl, SceneQueryHandsOutABlockOfItsSubCommand)
         EXPECT_EQ(word0, c.sub == 4 ? 17 : static_cast<int32_t>(0xEEEEEEEE)) << c.sub;
     }
     // A sub-command without a block: no call, no block, result -1.
-    Dorv_Proto_t other = Decoder(LOT_Decode_Scene);
+    Dorv_Proto_t other = Decoder(LOT_Decode_QueryScene);
     other.nParam2 = 7;
     const Notice reply = Request(other);
     EXPECT_EQ(reply.record.nParam2, -1);
@@ -249,16 +249,16 @@ TEST_F(DecoderControl, GuardsOfADecoderWithoutLogin)
         bool reaches;
     };
     const std::vector<Guard> guards = {
-        {LOT_Decode_Scene, [](Dorv_Proto_t& r) { r.nParam2 = 3; }, true},
+        {LOT_Decode_QueryScene, [](Dorv_Proto_t& r) { r.nParam2 = 3; }, true},
         {LOT_Decode_SetSplit, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, true},
-        {LOT_Decode_Polling, [](Dorv_Proto_t& r) { r.nParam2 = 7; }, true},
+        {LOT_Decode_PollingControl, [](Dorv_Proto_t& r) { r.nParam2 = 7; }, true},
         {LOT_Decode_EnableNVDecoderNode, [](Dorv_Proto_t& r) { r.nParam4 = 3; }, false},
         {LOT_Decode_ModifyNVDecoder, [](Dorv_Proto_t&) {}, false},
         {LOT_Decode_QueryNVDecoder, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, false},
-        {LOT_Decode_Request1007, [](Dorv_Proto_t&) {}, false},
-        {LOT_Decode_QueryNodeState, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, false},
+        {LOT_Decode_TextCommand, [](Dorv_Proto_t&) {}, false},
+        {LOT_Decode_QueryMonitorInfo, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, false},
         {LOT_Decode_WindowControl, [](Dorv_Proto_t&) {}, false},
-        {LOT_Decode_WindowState, [](Dorv_Proto_t&) {}, false},
+        {LOT_Decode_SetWindowState, [](Dorv_Proto_t&) {}, false},
         {LOT_Decode_PlayChannel, [](Dorv_Proto_t& r) { r.nParam4 = 1; }, false},
         {LOT_Decode_ClearWindows, [](Dorv_Proto_t& r) { r.nParam4 = 1; }, false},
         {LOT_Decode_SendScene, [](Dorv_Proto_t&) {}, false},
@@ -280,7 +280,7 @@ TEST_F(DecoderControl, GuardsOfADecoderWithoutLogin)
 
 TEST_F(DecoderControl, LongIdIsReadAsItsFirst255Characters)
 {
-    Dorv_Proto_t r = MakeRecord(LOT_Decode_Polling, NextTag());
+    Dorv_Proto_t r = MakeRecord(LOT_Decode_PollingControl, NextTag());
     std::memset(r.szDevId, '9', sizeof r.szDevId);
     const Notice reply = Request(r);
     EXPECT_EQ(reply.record.nParam2, PROTO_ERR_NO_DEVICE);

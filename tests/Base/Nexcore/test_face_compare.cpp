@@ -21,7 +21,7 @@ protected:
     // A face-server login; its id.
     int32_t LoginServer(const std::string& address = "10.3.3.3", int port = 7000)
     {
-        Dorv_Proto_t r = MakeRecord(LOT_FaceCompare_Request908, NextTag());
+        Dorv_Proto_t r = MakeRecord(LOT_FaceCompare_LoginServer, NextTag());
         SetText(r.szDevId, sizeof r.szDevId, address);
         SetText(r.szText, sizeof r.szText, "face");
         SetText(r.byExtra, sizeof r.byExtra, "facepw");
@@ -42,7 +42,7 @@ TEST_F(FaceCompare, ChannelMessages)
 {
     int32_t block[4] = {};
     // Without a 902 for channel 1, 903 and 905 refuse, still carrying the sender's block.
-    for (int32_t code : {LOT_FaceCompare_Request903, LOT_FaceCompare_Request905}) {
+    for (int32_t code : {LOT_FaceCompare_ChannelSetList, LOT_FaceCompare_ChannelCompare}) {
         Dorv_Proto_t r = MakeRecord(code, NextTag());
         r.nParam3 = 1;
         r.nParam4 = reinterpret_cast<intptr_t>(block);
@@ -51,24 +51,24 @@ TEST_F(FaceCompare, ChannelMessages)
         EXPECT_EQ(reply.record.nParam4, reinterpret_cast<intptr_t>(block)) << code;
     }
     for (int slots : {3, 2}) {
-        Dorv_Proto_t open = MakeRecord(LOT_FaceCompare_Request902, NextTag());
+        Dorv_Proto_t open = MakeRecord(LOT_FaceCompare_OpenChannel, NextTag());
         open.nParam2 = 1;
         open.nParam3 = slots;
         const Notice reply = Request(open);
         EXPECT_EQ(reply.record.nParam2, PROTO_OK);
         EXPECT_EQ(reply.record.nParam3, 1);
     }
-    Dorv_Proto_t setList = MakeRecord(LOT_FaceCompare_Request903, NextTag());
+    Dorv_Proto_t setList = MakeRecord(LOT_FaceCompare_ChannelSetList, NextTag());
     setList.nParam3 = 1;
     setList.nParam4 = reinterpret_cast<intptr_t>(block);
     EXPECT_EQ(Request(setList).record.nParam2, -1) << "the channel's own result";
 
     // Channel 5 with two slots; 905 names the channel and the result bound with one number.
-    Dorv_Proto_t open5 = MakeRecord(LOT_FaceCompare_Request902, NextTag());
+    Dorv_Proto_t open5 = MakeRecord(LOT_FaceCompare_OpenChannel, NextTag());
     open5.nParam2 = 5;
     open5.nParam3 = 2;
     EXPECT_EQ(Request(open5).record.nParam2, PROTO_OK);
-    Dorv_Proto_t compare = MakeRecord(LOT_FaceCompare_Request905, NextTag());
+    Dorv_Proto_t compare = MakeRecord(LOT_FaceCompare_ChannelCompare, NextTag());
     compare.nParam3 = 5;  // more than the channel's two slots
     compare.nParam4 = reinterpret_cast<intptr_t>(block);
     compare.nParam8 = 1;
@@ -84,7 +84,7 @@ TEST_F(FaceCompare, ChannelMessages)
 
     // 907 makes channel 4 and reuses it; the result buffer stays the library's.
     for (int i = 0; i < 2; ++i) {
-        Dorv_Proto_t search = MakeRecord(LOT_FaceCompare_Request907, NextTag());
+        Dorv_Proto_t search = MakeRecord(LOT_FaceCompare_ChannelSearchPicture, NextTag());
         search.nParam2 = 4;
         SetText(search.szDevId, sizeof search.szDevId, "/pics/a.jpg");
         const Notice reply = Request(search);
@@ -111,7 +111,7 @@ TEST_F(FaceCompare, LoginsAndTheirRequests)
     EXPECT_EQ(facedouble::Logins()[0].password, "facepw");
 
     // The reply does not echo the password.
-    Dorv_Proto_t login = MakeRecord(LOT_FaceCompare_Request908, NextTag());
+    Dorv_Proto_t login = MakeRecord(LOT_FaceCompare_LoginServer, NextTag());
     SetText(login.szDevId, sizeof login.szDevId, "10.3.3.3");
     SetText(login.byExtra, sizeof login.byExtra, "facepw");
     login.nParam2 = 7000;
@@ -122,7 +122,7 @@ TEST_F(FaceCompare, LoginsAndTheirRequests)
 
     // 917: capacity 0 fails; a larger capacity gets the cache.
     std::vector<unsigned char> cameras(kCameraBytes * 8);
-    Dorv_Proto_t list = ForLogin(LOT_FaceCompare_Request917, first);
+    Dorv_Proto_t list = ForLogin(LOT_FaceCompare_ListCameras, first);
     list.nParam4 = reinterpret_cast<intptr_t>(cameras.data());
     EXPECT_EQ(Request(list).record.nParam2, PROTO_ERR_FAILED);
     list.nParam1 = NextTag();
@@ -133,7 +133,7 @@ TEST_F(FaceCompare, LoginsAndTheirRequests)
     EXPECT_STREQ(reinterpret_cast<const char*>(cameras.data() + kCameraBytes), "cam-b");
 
     // 920: the second counter in nParam7, the login id in llValue1.
-    const Notice counters = Request(ForLogin(LOT_FaceCompare_Request920, first));
+    const Notice counters = Request(ForLogin(LOT_FaceCompare_QueryServerCounters, first));
     EXPECT_EQ(counters.record.nParam3, 4);
     EXPECT_EQ(counters.record.nParam7, 5);
     EXPECT_EQ(counters.record.nParam8, 6);
@@ -142,7 +142,7 @@ TEST_F(FaceCompare, LoginsAndTheirRequests)
     // 911: the count Datarelay gives, the kind echoed in nParam8.
     facedouble::SetLibraries({"vip", "staff", "visitors"}, {});
     std::vector<unsigned char> libs(268 * 4);
-    Dorv_Proto_t libraries = ForLogin(LOT_FaceCompare_Request911, first);
+    Dorv_Proto_t libraries = ForLogin(LOT_FaceCompare_QueryFaceLibs, first);
     libraries.nParam2 = 3;
     libraries.nParam3 = 4;
     libraries.nParam4 = reinterpret_cast<intptr_t>(libs.data());
@@ -151,14 +151,14 @@ TEST_F(FaceCompare, LoginsAndTheirRequests)
     EXPECT_EQ(libReply.record.nParam8, 3);
 
     // A request for a login nobody has.
-    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_Request918, 999)).record.nParam2, PROTO_ERR_NO_DEVICE);
+    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_TextCommandA, 999)).record.nParam2, PROTO_ERR_NO_DEVICE);
     // Logout ends the login even when the server refuses.
     facedouble::Fail("Logout", -3);
-    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_Request909, second)).record.nParam2, PROTO_ERR_FAILED);
-    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_Request918, second)).record.nParam2, PROTO_ERR_NO_DEVICE);
+    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_LogoutServer, second)).record.nParam2, PROTO_ERR_FAILED);
+    EXPECT_EQ(Request(ForLogin(LOT_FaceCompare_TextCommandA, second)).record.nParam2, PROTO_ERR_NO_DEVICE);
     // A refused login leaves nothing behind.
     facedouble::Fail("Login", -7);
-    Dorv_Proto_t refused = MakeRecord(LOT_FaceCompare_Request908, NextTag());
+    Dorv_Proto_t refused = MakeRecord(LOT_FaceCompare_LoginServer, NextTag());
     SetText(refused.szDevId, sizeof refused.szDevId, "10.3.3.4");
     refused.nParam2 = 7000;
     EXPECT_EQ(Request(refused).record.nParam2, PROTO_ERR_FAILED);
@@ -177,9 +177,9 @@ TEST_F(FaceCompare, ListRequestsCarryTheirKindAndText)
         int32_t count;  // what the scripted server answers for a room of 4
     };
     const Case cases[] = {
-        {LOT_FaceCompare_Request911, "QueryLibs", 3, "vip", 2},
-        {LOT_FaceCompare_Request912, "QueryListB", 7, "gate-east", 2},
-        {LOT_FaceCompare_Request913, "QueryListC", 0, "", 1},
+        {LOT_FaceCompare_QueryFaceLibs, "QueryLibs", 3, "vip", 2},
+        {LOT_FaceCompare_QueryServerListB, "QueryListB", 7, "gate-east", 2},
+        {LOT_FaceCompare_QueryServerListC, "QueryListC", 0, "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -206,7 +206,7 @@ TEST_F(FaceCompare, PictureSearchCountsHitsAboveTheThreshold)
     const int32_t id = LoginServer();
     unsigned char picture[100] = {1};
     auto search = [&](int threshold) {
-        Dorv_Proto_t r = MakeRecord(LOT_FaceCompare_Request906, NextTag());
+        Dorv_Proto_t r = MakeRecord(LOT_FaceCompare_SearchByPicture, NextTag());
         r.nParam2 = threshold;
         r.nParam4 = reinterpret_cast<intptr_t>(picture);
         r.nParam7 = sizeof picture;
@@ -232,7 +232,7 @@ TEST_F(FaceCompare, BoundCameraAlarmsAsTheLocalDevice)
     const int32_t id = LoginServer();
 
     std::vector<unsigned char> record = facedouble::CameraRecord({"", "10.0.0.9", 8000, 1, 0});
-    Dorv_Proto_t bind = ForLogin(LOT_FaceCompare_Request914, id);
+    Dorv_Proto_t bind = ForLogin(LOT_FaceCompare_AddCamera, id);
     bind.nParam2 = 1;
     bind.nParam4 = reinterpret_cast<intptr_t>(record.data());
     SetText(bind.szDevId, sizeof bind.szDevId, "cam-a");
@@ -248,7 +248,7 @@ TEST_F(FaceCompare, BoundCameraAlarmsAsTheLocalDevice)
               relaydouble::SessionOf("10.0.0.5", 8000)) << "the key names the login handle";
 
     // Unbinding a channel never bound fails; the bound one unbinds.
-    Dorv_Proto_t unbind = ForLogin(LOT_FaceCompare_Request916, id);
+    Dorv_Proto_t unbind = ForLogin(LOT_FaceCompare_RemoveCamera, id);
     unbind.nParam2 = 1;
     unbind.nParam3 = 8000;
     unbind.nParam8 = 3;
@@ -257,7 +257,7 @@ TEST_F(FaceCompare, BoundCameraAlarmsAsTheLocalDevice)
 
     // Mode 2 for a cached camera only binds.
     std::vector<unsigned char> cached = facedouble::CameraRecord({"", "10.0.0.5", 8000, 2, 0});
-    Dorv_Proto_t add = ForLogin(LOT_FaceCompare_Request914, id);
+    Dorv_Proto_t add = ForLogin(LOT_FaceCompare_AddCamera, id);
     add.nParam2 = 2;
     add.nParam4 = reinterpret_cast<intptr_t>(cached.data());
     SetText(add.szDevId, sizeof add.szDevId, "group");
@@ -304,7 +304,7 @@ TEST_F(FaceCompare, HistoryAlarms)
     facedouble::SetCameras({{"cam-a", "10.0.0.5", 8000, 3, 0}});
     const int32_t id = LoginServer();
     auto query = [&](int capacity) {
-        Dorv_Proto_t r = MakeRecord(LOT_Alarm_FaceRequest806, NextTag());
+        Dorv_Proto_t r = MakeRecord(LOT_Alarm_QueryHistoryAlarmEx, NextTag());
         r.nParam2 = (155 << 16) | 7;
         r.nParam3 = (capacity << 16) | 2;
         r.nParam7 = 100;
@@ -337,7 +337,7 @@ TEST_F(FaceCompare, HistoryAlarms)
     std::memcpy(&capacityAsked, calls.lastQuery.data() + 60, 4);
     EXPECT_EQ(capacityAsked, 4);
 
-    Dorv_Proto_t release = ForLogin(LOT_Alarm_FaceRequest808, id);
+    Dorv_Proto_t release = ForLogin(LOT_Alarm_ReleaseHistoryAlarm, id);
     release.nParam4 = found.record.nParam4;
     EXPECT_EQ(Request(release).record.nParam2, PROTO_OK);
 
@@ -346,14 +346,14 @@ TEST_F(FaceCompare, HistoryAlarms)
     relaydouble::SetQueryCountOverride(900);
     const Notice clamped = query(2);
     EXPECT_EQ(clamped.record.llValue2, 2);
-    Dorv_Proto_t releaseClamped = ForLogin(LOT_Alarm_FaceRequest808, id);
+    Dorv_Proto_t releaseClamped = ForLogin(LOT_Alarm_ReleaseHistoryAlarm, id);
     releaseClamped.nParam4 = clamped.record.nParam4;
     Request(releaseClamped);
     relaydouble::SetQueryCountOverride(-1);
 
     // After the logout nothing is freed for that login.
-    Request(ForLogin(LOT_FaceCompare_Request909, id));
-    Dorv_Proto_t late = ForLogin(LOT_Alarm_FaceRequest808, id);
+    Request(ForLogin(LOT_FaceCompare_LogoutServer, id));
+    Dorv_Proto_t late = ForLogin(LOT_Alarm_ReleaseHistoryAlarm, id);
     EXPECT_EQ(Request(late).record.nParam2, PROTO_ERR_NO_DEVICE);
 }
 

@@ -37,13 +37,13 @@ TEST_F(Routing, EachCodeIsAnsweredByTheProcessorThatKnowsIt)
         {604, false, 0},                                        // PTZ range, no handler
         {LOT_VoiceTalk_StartTalk, true, PROTO_ERR_PARAM},       // voice talk: no device id
         {LOT_Alarm_ControlAlarmOut, true, PROTO_ERR_NO_DEVICE},  // alarm output of no device
-        {LOT_Decode_Polling, true, PROTO_ERR_PARAM},            // decoder: no device id
-        {LOT_FaceCompare_Request901, true, PROTO_ERR_FAILED},   // face compare: not supported
+        {LOT_Decode_PollingControl, true, PROTO_ERR_PARAM},            // decoder: no device id
+        {LOT_FaceCompare_NotSupported, true, PROTO_ERR_FAILED},   // face compare: not supported
         {LOT_DataCenter_DeviceAction, true, PROTO_ERR_PARAM},   // data centre, in its own range
         {LOT_DataCenter_UpgradeDevice, true, PROTO_ERR_PARAM},  // decoder range, data centre acts
         {LOT_DataCenter_CancelUpgradeDevice, true, PROTO_ERR_PARAM},
-        {LOT_Alarm_FaceRequest806, true, PROTO_ERR_NO_DEVICE},  // alarm range, face compare acts
-        {LOT_Alarm_FaceRequest808, true, PROTO_ERR_NO_DEVICE},
+        {LOT_Alarm_QueryHistoryAlarmEx, true, PROTO_ERR_NO_DEVICE},  // alarm range, face compare acts
+        {LOT_Alarm_ReleaseHistoryAlarm, true, PROTO_ERR_NO_DEVICE},
     };
     for (const Case& c : cases) {
         const Dorv_Proto_t record = MakeRecord(c.code, NextTag());
@@ -59,13 +59,13 @@ TEST_F(Routing, EachCodeIsAnsweredByTheProcessorThatKnowsIt)
 
 TEST_F(Routing, FaceHistoryRequestsEchoTheirLoginFields)
 {
-    Dorv_Proto_t query = MakeRecord(LOT_Alarm_FaceRequest806, NextTag());
+    Dorv_Proto_t query = MakeRecord(LOT_Alarm_QueryHistoryAlarmEx, NextTag());
     query.llValue2 = 0x1234;
     const Notice queryReply = Request(query);
     EXPECT_EQ(queryReply.record.nParam2, PROTO_ERR_NO_DEVICE);
     EXPECT_EQ(queryReply.record.llValue1, 0x1234);
 
-    Dorv_Proto_t release = MakeRecord(LOT_Alarm_FaceRequest808, NextTag());
+    Dorv_Proto_t release = MakeRecord(LOT_Alarm_ReleaseHistoryAlarm, NextTag());
     release.nParam7 = 77;
     const Notice releaseReply = Request(release);
     EXPECT_EQ(releaseReply.record.nParam2, PROTO_ERR_NO_DEVICE);

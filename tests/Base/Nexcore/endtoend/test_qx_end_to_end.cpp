@@ -272,7 +272,7 @@ TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
     // 1001: the four state queries, each answered with a result block.
     const char* const queries[] = {"GetDecoderState", "GetDecChannelState 2", "GetDecPlayState 2", "GetDecTourState 2 0"};
     for (int sub = 1; sub <= 4; ++sub) {
-        Dorv_Proto_t scene = Decoder(LOT_Decode_Scene);
+        Dorv_Proto_t scene = Decoder(LOT_Decode_QueryScene);
         scene.nParam2 = sub;
         scene.nParam7 = 2;
         const Dorv_Proto_t reply = Post(scene);
@@ -296,7 +296,7 @@ TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
     std::memcpy(list.data() + 4 + 156, &port, 4);
     std::memcpy(list.data() + 4 + 12, &channel, 4);
     std::strcpy(reinterpret_cast<char*>(list.data() + 4 + 176), "qx-pass");
-    Dorv_Proto_t polling = Decoder(LOT_Decode_Polling);
+    Dorv_Proto_t polling = Decoder(LOT_Decode_PollingControl);
     polling.nParam2 = 6;
     polling.nParam7 = 3;
     polling.nParam4 = reinterpret_cast<intptr_t>(list.data());
@@ -304,7 +304,7 @@ TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
     EXPECT_NE(std::string::npos, sim.Log().find("SetDecPlayByList channel=3 count=1 source=127.0.0.1:37777/0"))
         << sim.Log();
     EXPECT_EQ(std::string::npos, sim.Log().find("qx-pass")) << "the source's password stays out of the log";
-    Dorv_Proto_t control = Decoder(LOT_Decode_Polling);
+    Dorv_Proto_t control = Decoder(LOT_Decode_PollingControl);
     control.nParam2 = 7;
     control.nParam7 = 3;
     control.nParam8 = 1;
@@ -357,7 +357,7 @@ face_group = Visitors
 )";
     char error[256] = {};
     ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", devices).c_str(), error, sizeof error));
-    Dorv_Proto_t login = Record(LOT_FaceCompare_Request908);
+    Dorv_Proto_t login = Record(LOT_FaceCompare_LoginServer);
     std::memset(login.szDevId, 0, sizeof login.szDevId);
     std::strcpy(login.szDevId, "127.0.0.9");
     login.nParam2 = 37777;
@@ -369,7 +369,7 @@ face_group = Visitors
     EXPECT_GE(id, 1);
     // Library records of 268 bytes, the name at 64: the room for 16 and not a byte more.
     std::vector<uint8_t> libs(16 * 268, 0);
-    Dorv_Proto_t list = Record(LOT_FaceCompare_Request911);
+    Dorv_Proto_t list = Record(LOT_FaceCompare_QueryFaceLibs);
     list.nParam2 = 0;
     list.nParam3 = 16;
     list.nParam4 = reinterpret_cast<intptr_t>(libs.data());
@@ -382,7 +382,7 @@ face_group = Visitors
     // 806: the server's history holds its face match, reported as a match (153).
     ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.9", 37777, 0, 1, 133, "door"));
     ASSERT_EQ(1, sim.Flush(5000));
-    Dorv_Proto_t history = Record(LOT_Alarm_FaceRequest806);
+    Dorv_Proto_t history = Record(LOT_Alarm_QueryHistoryAlarmEx);
     history.nParam2 = 153 << 16;
     history.nParam3 = 10 << 16;
     history.nParam7 = 0;
@@ -396,7 +396,7 @@ face_group = Visitors
     std::memcpy(&kind, reinterpret_cast<const uint8_t*>(found.nParam4) + 68, 4);
     EXPECT_EQ(153, kind);
     std::free(reinterpret_cast<void*>(found.nParam4));
-    Dorv_Proto_t logout = Record(LOT_FaceCompare_Request909);
+    Dorv_Proto_t logout = Record(LOT_FaceCompare_LogoutServer);
     logout.nParam7 = id;
     EXPECT_EQ(0, Post(logout).nParam2);
 }
