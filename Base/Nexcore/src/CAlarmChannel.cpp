@@ -1,6 +1,7 @@
 #include "CAlarmChannel.h"
 
 #include "AlarmTypeMap.h"
+#include "TransportQuery.h"
 #include "CMPlay.h"
 #include "IDatarelay.h"
 #include "Nexcore.h"
@@ -470,7 +471,7 @@ int32_t CAlarmChannel::AlarmVideoStateIn(NexWindowHandle window) const
 
 // --- History-alarm queries ------------------------------------------------------------------
 
-int CAlarmChannel::QueryHistoryAlarm(int32_t queryId, const RecordQuery* query, void* results, int32_t* sequence)
+int CAlarmChannel::QueryHistoryAlarm(int32_t queryId, const FaceHistoryQuery* query, void* results, int32_t* sequence)
 {
     if (!query || !results)
         return -1;
@@ -479,7 +480,7 @@ int CAlarmChannel::QueryHistoryAlarm(int32_t queryId, const RecordQuery* query, 
     if (!relay)
         return -1;
     int count = 0;
-    const int r = relay->QueryRecords(queryId, m_channelIndex, 2, *query, sequence, results, &count);
+    const int r = relay->QueryRecords(queryId, m_channelIndex, 2, AsTransportQuery(*query), sequence, results, &count);
     if (r < 0)
         return -1;
     return count < 0 ? 0 : count;

@@ -19,7 +19,7 @@
 
 class CMPlay;
 class Nexcore;
-struct RecordQuery;
+struct FaceHistoryQuery;
 
 class CAlarmChannel : public CChannel {
 public:
@@ -74,7 +74,7 @@ public:
     int32_t AlarmVideoStateIn(NexWindowHandle window) const;
 
     // History-alarm queries.
-    int QueryHistoryAlarm(int32_t queryId, const RecordQuery* query, void* results, int32_t* sequence);
+    int QueryHistoryAlarm(int32_t queryId, const FaceHistoryQuery* query, void* results, int32_t* sequence);
     void KeepQueryResult(int32_t key, unsigned char* block);
     int ReleaseQueryResult(int32_t key);
 

@@ -1,6 +1,7 @@
 #include "CAlarmProcessor.h"
 
 #include "CFaceCompare.h"
+#include "FaceRecords.h"
 
 #include "AlarmPathGuard.h"
 #include "AlarmTypeMap.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int32_t kRecordSize = 6512;
+constexpr int32_t kRecordSize = sizeof(FaceHistoryRecord);
 constexpr int32_t kRecordCapacity = 50;
 // A picture path must fit the notices that report it (szText of 811 is the smallest).
 constexpr std::size_t kMaxPicturePath = 255;
@@ -193,19 +194,14 @@ int CAlarmProcessor::QueryAlarmRecords(ProtoRecord& request)
     if (!alarm)
         return fail(PROTO_ERR_CREATE);
 
-    RecordQuery query{};
-    const int32_t value = p.nParam2 & 0xFFFF;
-    const int32_t code = wantedType == 153 ? 202 : wantedType == 155 ? 206 : 0;
-    const int64_t begin = static_cast<int32_t>(p.nParam7);
-    const int64_t end = p.nParam8;
-    std::memcpy(query.data, &value, 4);
-    if (code != 0)
-        std::memcpy(query.data + 4, &code, 4);
-    std::memcpy(query.data + 8, &begin, 8);
-    std::memcpy(query.data + 16, &end, 8);
-    CopyText(reinterpret_cast<char*>(query.data + 24), 32, p.szText, sizeof(p.szText));
+    FaceHistoryQuery query{};
+    query.valueA = p.nParam2 & 0xFFFF;
+    query.alarmKind = wantedType == 153 ? 202 : wantedType == 155 ? 206 : 0;
+    query.begin = static_cast<int32_t>(p.nParam7);
+    query.end = p.nParam8;
+    CopyText(query.text, sizeof query.text, p.szText, sizeof(p.szText));
     // The block holds 50 records; the device is told so, whatever the request said.
-    std::memcpy(query.data + 60, &kRecordCapacity, 4);
+    query.capacity = kRecordCapacity;
 
     std::unique_ptr<unsigned char[]> raw(new unsigned char[static_cast<std::size_t>(kRecordSize) * kRecordCapacity]());
     int n = alarm->QueryHistoryAlarm(device->LinkHandle(), &query, raw.get(), &serial);
@@ -218,16 +214,15 @@ int CAlarmProcessor::QueryAlarmRecords(ProtoRecord& request)
     std::memcpy(records, raw.get(), static_cast<std::size_t>(kRecordSize) * n);
     const std::string deviceId = device->DeviceId();
     for (int i = 0; i < n; ++i) {
-        unsigned char* r = records + static_cast<std::size_t>(kRecordSize) * i;
-        int32_t kind = 0;
-        std::memcpy(&kind, r + 68, 4);
-        if (kind == 202)
-            kind = 153;
-        else if (kind == 206)
-            kind = 155;
-        std::memcpy(r + 68, &kind, 4);
-        std::memset(r, 0, 64);
-        CopyText(reinterpret_cast<char*>(r), 64, deviceId.c_str());
+        unsigned char* at = records + static_cast<std::size_t>(kRecordSize) * i;
+        FaceHistoryRecord record = FaceRecords::LoadRecord<FaceHistoryRecord>(at);
+        if (record.alarmKind == 202)
+            record.alarmKind = 153;
+        else if (record.alarmKind == 206)
+            record.alarmKind = 155;
+        std::memset(record.cameraKey, 0, sizeof record.cameraKey);
+        CopyText(record.cameraKey, sizeof record.cameraKey, deviceId.c_str());
+        FaceRecords::StoreRecord(at, record);
     }
 
     ProtoRecord reply;

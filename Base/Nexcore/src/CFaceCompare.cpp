@@ -568,19 +568,14 @@ int CFaceCompare::OnHistory(ProtoRecord& request)
 
     const int32_t wantedType = (q.nParam2 >> 16) & 0xFFFF;
     const int32_t capacity = (q.nParam3 >> 16) & 0xFFFF;
-    RecordQuery query{};
-    const int32_t valueA = q.nParam2 & 0xFFFF;
-    const int32_t kind = wantedType == 153 ? 202 : wantedType == 155 ? 206 : 0;
-    const int64_t begin = static_cast<int32_t>(q.nParam7);
-    const int64_t end = q.nParam8;
-    const int32_t valueB = q.nParam3 & 0xFFFF;
-    std::memcpy(query.data, &valueA, 4);
-    std::memcpy(query.data + 4, &kind, 4);
-    std::memcpy(query.data + 8, &begin, 8);
-    std::memcpy(query.data + 16, &end, 8);
-    CopyText(reinterpret_cast<char*>(query.data + 24), 32, q.szText, sizeof q.szText);
-    std::memcpy(query.data + 56, &valueB, 4);
-    std::memcpy(query.data + 60, &capacity, 4);
+    FaceHistoryQuery query{};
+    query.valueA = q.nParam2 & 0xFFFF;
+    query.alarmKind = wantedType == 153 ? 202 : wantedType == 155 ? 206 : 0;
+    query.begin = static_cast<int32_t>(q.nParam7);
+    query.end = q.nParam8;
+    CopyText(query.text, sizeof query.text, q.szText, sizeof q.szText);
+    query.valueB = q.nParam3 & 0xFFFF;
+    query.capacity = capacity;
 
     const std::size_t bytes = kHistoryRecordBytes * static_cast<std::size_t>(capacity > 0 ? capacity : 1);
     auto* block = static_cast<unsigned char*>(std::calloc(1, bytes));
@@ -609,23 +604,24 @@ int CFaceCompare::OnHistory(ProtoRecord& request)
     std::free(block);
     qDebug() << "----CFaceCompare::QueryHistoryAlarmEx----copy" << capacity;
     for (int32_t i = 0; i < capacity; ++i) {
-        unsigned char* r = copy + kHistoryRecordBytes * static_cast<std::size_t>(i);
-        const int32_t alarmKind = Word(r, kHistoryKindAt);
-        if (alarmKind == 202)
-            SetWord(r, kHistoryKindAt, 153);
-        else if (alarmKind == 206)
-            SetWord(r, kHistoryKindAt, 155);
-        char key[65] = {};
-        CopyText(key, sizeof key, reinterpret_cast<const char*>(r), 64);
+        unsigned char* at = copy + kHistoryRecordBytes * static_cast<std::size_t>(i);
+        FaceHistoryRecord record = LoadRecord<FaceHistoryRecord>(at);
+        if (record.alarmKind == 202)
+            record.alarmKind = 153;
+        else if (record.alarmKind == 206)
+            record.alarmKind = 155;
+        char key[sizeof record.cameraKey + 1] = {};
+        CopyText(key, sizeof key, record.cameraKey, sizeof record.cameraKey);
         char address[kCameraAddressBytes] = {};
         int32_t port = 0, extra = 0, channel = 0;
         login->FindCamera(key, address, &port, &extra, &channel);
         CountedRef<CDevice> device(m_owner.DataCenter().FindDeviceByAddress(address, port));
         if (device) {
-            std::memset(r, 0, 64);
-            CopyText(reinterpret_cast<char*>(r), 64, device->DeviceId().c_str());
-            SetWord(r, kHistoryChannelAt, channel);
+            std::memset(record.cameraKey, 0, sizeof record.cameraKey);
+            CopyText(record.cameraKey, sizeof record.cameraKey, device->DeviceId().c_str());
+            record.channel = channel;
         }
+        StoreRecord(at, record);
     }
     qDebug() << "----CFaceCompare::QueryHistoryAlarmEx----write";
     login.reset();

@@ -1,6 +1,7 @@
 #include "CFaceServerUser.h"
 
 #include "Nexcore.h"
+#include "TransportQuery.h"
 #include "TextUtil.h"
 
 #include <cstdlib>
@@ -108,13 +109,13 @@ int CFaceServerUser::SearchByPicture(int loginId, const void* picture, int lengt
     return r < 0 ? -1 : hits;
 }
 
-int CFaceServerUser::QueryHistory(int loginId, const RecordQuery* query, void* records, int32_t* sequence)
+int CFaceServerUser::QueryHistory(int loginId, const FaceHistoryQuery* query, void* records, int32_t* sequence)
 {
     IDatarelay* relay = Relay();
     if (!query || !records || !relay)
         return -1;
     int count = 0;
-    const int r = relay->QueryRecords(loginId, 0, 2, *query, sequence, records, &count);
+    const int r = relay->QueryRecords(loginId, 0, 2, AsTransportQuery(*query), sequence, records, &count);
     if (r < 0)
         return -1;
     return count < 0 ? 0 : count;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Nexcore;
+struct FaceHistoryQuery;
 
 class CFaceServerUser : public IAddRefAble {
 public:
@@ -28,7 +29,7 @@ public:
     int Login(const char* address, int port, const char* user, const char* password);
     int Logout(int loginId);
     int SearchByPicture(int loginId, const void* picture, int length, void* results, int threshold);
-    int QueryHistory(int loginId, const RecordQuery* query, void* records, int32_t* sequence);
+    int QueryHistory(int loginId, const FaceHistoryQuery* query, void* records, int32_t* sequence);
     int FindCamera(const char* key, char* addressOut, int32_t* portOut, int32_t* extraOut, int32_t* channelOut);
     int AddCamera(int loginId, unsigned char* record, int mode, const char* text);
     int PutCamera(int loginId, unsigned char* record);

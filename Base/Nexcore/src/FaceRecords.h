@@ -5,39 +5,118 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-namespace FaceRecords {
+#pragma pack(push, 1)
+
+// A history-alarm query, handed to the transport by value.
+struct FaceHistoryQuery {
+    int32_t valueA;
+    int32_t alarmKind;       // 202 known faces, 206 unknown ones
+    int64_t begin;           // seconds since 1970
+    int64_t end;
+    char text[32];
+    int32_t valueB;
+    int32_t capacity;        // records the result block holds
+};
+
+// One history alarm as the transport fills it; the bytes not named here pass through.
+struct FaceHistoryRecord {
+    char cameraKey[64];      // the server's camera name, replaced by the local device's id
+    int32_t channel;
+    int32_t alarmKind;       // the server's 202 and 206, rewritten to 153 and 155
+    int64_t alarmTime;
+    unsigned char rest[6432];
+};
 
 // A face server's camera: its key, the address, port and channel of the camera's device.
-constexpr std::size_t kCameraBytes = 720;
-constexpr std::size_t kCameraKeyAt = 0;
-constexpr std::size_t kCameraKeyBytes = 128;
+struct FaceServerCamera {
+    char key[128];           // this library writes at most 64 bytes of it
+    char address[256];
+    int32_t port;
+    int32_t channel;
+    int32_t extra;           // handed back, not interpreted
+    unsigned char rest[324];
+};
+
+struct FaceLibraryEntry {
+    unsigned char head[64];
+    char name[64];
+    unsigned char rest[140];
+};
+
+// One hit of a picture search.
+struct FaceSearchHit {
+    unsigned char head[64];
+    int32_t similarity;
+    unsigned char kept[436];
+    char library[64];        // written by this library
+    unsigned char rest[512];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(FaceHistoryQuery) == 64 && offsetof(FaceHistoryQuery, begin) == 8 &&
+                  offsetof(FaceHistoryQuery, text) == 24 && offsetof(FaceHistoryQuery, valueB) == 56 &&
+                  offsetof(FaceHistoryQuery, capacity) == 60,
+              "FaceHistoryQuery");
+static_assert(sizeof(FaceHistoryRecord) == 6512 && offsetof(FaceHistoryRecord, channel) == 64 &&
+                  offsetof(FaceHistoryRecord, alarmKind) == 68 && offsetof(FaceHistoryRecord, alarmTime) == 72,
+              "FaceHistoryRecord");
+static_assert(sizeof(FaceServerCamera) == 720 && offsetof(FaceServerCamera, address) == 128 &&
+                  offsetof(FaceServerCamera, port) == 384 && offsetof(FaceServerCamera, channel) == 388 &&
+                  offsetof(FaceServerCamera, extra) == 392,
+              "FaceServerCamera");
+static_assert(sizeof(FaceLibraryEntry) == 268 && offsetof(FaceLibraryEntry, name) == 64, "FaceLibraryEntry");
+static_assert(sizeof(FaceSearchHit) == 1080 && offsetof(FaceSearchHit, similarity) == 64 &&
+                  offsetof(FaceSearchHit, library) == 504,
+              "FaceSearchHit");
+
+namespace FaceRecords {
+
+// The records' fields by offset, for the blocks that stay in the transport's bytes.
+constexpr std::size_t kCameraBytes = sizeof(FaceServerCamera);
+constexpr std::size_t kCameraKeyAt = offsetof(FaceServerCamera, key);
+constexpr std::size_t kCameraKeyBytes = sizeof(FaceServerCamera::key);
 constexpr std::size_t kCameraKeyWritten = 64;  // what this library writes into the key
-constexpr std::size_t kCameraAddressAt = 128;
-constexpr std::size_t kCameraAddressBytes = 256;
-constexpr std::size_t kCameraPortAt = 384;
-constexpr std::size_t kCameraChannelAt = 388;
-constexpr std::size_t kCameraExtraAt = 392;
+constexpr std::size_t kCameraAddressAt = offsetof(FaceServerCamera, address);
+constexpr std::size_t kCameraAddressBytes = sizeof(FaceServerCamera::address);
+constexpr std::size_t kCameraPortAt = offsetof(FaceServerCamera, port);
+constexpr std::size_t kCameraChannelAt = offsetof(FaceServerCamera, channel);
+constexpr std::size_t kCameraExtraAt = offsetof(FaceServerCamera, extra);
 constexpr int kCameraCacheCapacity = 64;
 
-constexpr std::size_t kLibraryBytes = 268;
-constexpr std::size_t kLibraryNameAt = 64;
+constexpr std::size_t kLibraryBytes = sizeof(FaceLibraryEntry);
+constexpr std::size_t kLibraryNameAt = offsetof(FaceLibraryEntry, name);
 constexpr int kLibraryListCapacity = 16;
 
-constexpr std::size_t kHitBytes = 1080;
-constexpr std::size_t kHitSimilarityAt = 64;
-constexpr std::size_t kHitLibraryAt = 504;
+constexpr std::size_t kHitBytes = sizeof(FaceSearchHit);
+constexpr std::size_t kHitSimilarityAt = offsetof(FaceSearchHit, similarity);
+constexpr std::size_t kHitLibraryAt = offsetof(FaceSearchHit, library);
 constexpr int kHitCapacity = 5;
 
 // History alarms of a face server.
-constexpr std::size_t kHistoryRecordBytes = 6512;
-constexpr std::size_t kHistoryChannelAt = 64;
-constexpr std::size_t kHistoryKindAt = 68;
+constexpr std::size_t kHistoryRecordBytes = sizeof(FaceHistoryRecord);
+
+// Copies one record out of the transport's bytes and back in: a block need not be aligned.
+template <class Record>
+Record LoadRecord(const unsigned char* at)
+{
+    Record record;
+    std::memcpy(&record, at, sizeof record);
+    return record;
+}
+
+template <class Record>
+void StoreRecord(unsigned char* at, const Record& record)
+{
+    std::memcpy(at, &record, sizeof record);
+}
 
 int32_t Word(const unsigned char* record, std::size_t at);
 void SetWord(unsigned char* record, std::size_t at, int32_t value);
