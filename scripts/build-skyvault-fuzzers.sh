@@ -15,6 +15,12 @@ mkdir -p "$OUT/obj" "$OUT/gsoap_obj"
 # once without instrumentation, as in the normal build.
 ONVIF="${ORVANE_ONVIF_DIR:-$ROOT/../shared/onvif}"
 [ -f "$ONVIF/SHA256SUMS" ] || ONVIF="$ROOT/../../shared/onvif"
+if [ ! -f "$ONVIF/SHA256SUMS" ]; then
+  # No copy beside the clone: fetched from its published sources and checked, as the build does.
+  ONVIF="$OUT/onvif_set"
+  cmake -DDEST="$ONVIF" -DBASE="${ORVANE_ONVIF_MIRROR:-https://raw.githubusercontent.com}" \
+    -P "$SDK/onvif_sdk/gsoap_gen/fetch_onvif_set.cmake"
+fi
 GEN="$OUT/onvif_gsoap"
 [ -f "$GEN/generated.stamp" ] || sh "$SDK/onvif_sdk/gsoap_gen/generate_client.sh" "$ONVIF" "$GEN"
 P=/usr/share/gsoap/plugin

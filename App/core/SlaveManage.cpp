@@ -167,11 +167,15 @@ void SlaveManage::removeSlaveUser(int userId)
 
 QByteArray SlaveManage::channelTable(const QList<SlaveChannelRecord>& channels)
 {
-    QByteArray table(kTableEntries * kEntryBytes, '\0');
+    // Each entry is built in a plain array and appended: written through QByteArray::data(),
+    // GCC 12's object-size tracking takes the offsets for ones into the array's 24-byte header
+    // and warns of overflows that cannot happen.
+    QByteArray table;
+    table.reserve(kTableEntries * kEntryBytes);
     CDevManager* registry = CDevManager::GetInstance();
     const int count = qMin(channels.size(), kTableEntries);
     for (int i = 0; i < count; ++i) {
-        char* entry = table.data() + i * kEntryBytes;
+        char entry[kEntryBytes] = {};
         int deviceId = 0, channel = 0, type = 0;
         CCommon::SplitChannelKey(channels[i].channelId, deviceId, channel, type);
         DeviceRecord device;
@@ -185,7 +189,9 @@ QByteArray SlaveManage::channelTable(const QList<SlaveChannelRecord>& channels)
         putWord(entry + 396, 1);
         putWord(entry + 400, 0);
         putWord(entry + 404, 1);
+        table.append(entry, kEntryBytes);
     }
+    table.append((kTableEntries - count) * kEntryBytes, '\0');
     return table;
 }
 

@@ -47,7 +47,7 @@ int recordTypeCode(int recordType)
 
 void fillByTimeDescriptor(RecordAttribute& record, int64_t start, int64_t stop)
 {
-    std::memset(&record, 0, sizeof record);
+    record = RecordAttribute{}; // every member zero, as the block the library expects
     record.kind = 2;
     record.value2 = 1;
     record.value3 = 1;

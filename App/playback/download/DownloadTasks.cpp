@@ -45,17 +45,20 @@ QString taskFilePath(const TaskDownInfo& task) { return downloadFolder() + QLati
 
 QByteArray descriptorFor(const TaskDownInfo& task)
 {
-    QByteArray block(616, '\0');
-    const int32_t byTime = 2, one = 1, size = 616;
+    // Built in a plain array: written through QByteArray::data(), GCC 12's object-size
+    // tracking takes the offsets for ones into the array's 24-byte header and warns of
+    // overflows that cannot happen.
+    char block[616] = {};
+    const int32_t byTime = 2, one = 1, size = sizeof block;
     const int64_t start = task.startTime.toSecsSinceEpoch();
     const int64_t stop = task.stopTime.toSecsSinceEpoch();
-    std::memcpy(block.data(), &byTime, 4);
-    std::memcpy(block.data() + 4, &one, 4);
-    std::memcpy(block.data() + 8, &one, 4);
-    std::memcpy(block.data() + 16, &start, 8);
-    std::memcpy(block.data() + 24, &stop, 8);
-    std::memcpy(block.data() + 96, &size, 4);
-    return block;
+    std::memcpy(block, &byTime, 4);
+    std::memcpy(block + 4, &one, 4);
+    std::memcpy(block + 8, &one, 4);
+    std::memcpy(block + 16, &start, 8);
+    std::memcpy(block + 24, &stop, 8);
+    std::memcpy(block + 96, &size, 4);
+    return QByteArray(block, sizeof block);
 }
 
 bool removeOwnedMediaFile(const QString& path)

@@ -8,6 +8,7 @@
 #include "picturebuttons/ZPressButton.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,10 @@
 #include <cstring>
 
 namespace {
+
+// The space between two rows, in which a row's message lies 2 pixels below it.
+constexpr int kRowSpacing = 30;
+constexpr int kMessageGap = 2;
 
 struct FieldInfo
 {
@@ -96,16 +101,15 @@ EmailConfigWidget::EmailConfigWidget(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 20, 30, 10);
-    layout->setSpacing(30);
+    layout->setSpacing(kRowSpacing);
     layout->setAlignment(Qt::AlignHCenter);
     for (int f = 0; f < FieldCount; ++f) {
         FieldState& s = m_fields[f];
         auto* rowWidget = new QWidget(this);
         rowWidget->setFixedWidth(500);
-        auto* column = new QVBoxLayout(rowWidget);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(2);
-        auto* row = new QHBoxLayout;
+        s.row = rowWidget;
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         s.marker = new QLabel(QStringLiteral("*"), rowWidget);
         s.marker->setStyleSheet(QStringLiteral("QLabel{color:red;}"));
@@ -128,12 +132,13 @@ EmailConfigWidget::EmailConfigWidget(QWidget* parent) : QWidget(parent)
             row->addSpacing(5);
             row->addWidget(unit);
         }
-        column->addLayout(row);
         if (kFields[f].message) {
-            s.message = new QLabel(QString(17, QLatin1Char(' ')) + tr(kFields[f].message), rowWidget);
+            // The message lies in the 30 pixels below its row, outside the layout, so that
+            // showing it moves neither the rows below nor the buttons.
+            s.message = new QLabel(QString(17, QLatin1Char(' ')) + tr(kFields[f].message), this);
             s.message->setStyleSheet(QStringLiteral("QLabel{color:red;}"));
             s.message->hide();
-            column->addWidget(s.message);
+            rowWidget->installEventFilter(this);
         }
         layout->addWidget(rowWidget);
     }
@@ -190,11 +195,34 @@ void EmailConfigWidget::check(int field, const QString& text)
         if (field == Port)
             s.message->setText(QString(17, QLatin1Char(' ')) +
                                tr(portOutOfRange(text) ? kPortRange : kFields[field].message));
+        placeMessage(field);
         s.message->setVisible(!ok);
+        s.message->raise();
     }
     if (ok)
         s.accepted = text;
     s.valid = ok;
+}
+
+bool EmailConfigWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        for (int f = 0; f < FieldCount; ++f) {
+            if (m_fields[f].row == watched)
+                placeMessage(f);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EmailConfigWidget::placeMessage(int field)
+{
+    const FieldState& s = m_fields[field];
+    if (!s.message)
+        return;
+    const QRect row = s.row->geometry();
+    s.message->setGeometry(row.x(), row.bottom() + 1 + kMessageGap, row.width(),
+                           qMin(s.message->sizeHint().height(), kRowSpacing - kMessageGap));
 }
 
 void EmailConfigWidget::onSlotMailboxHostChanged(const QString& t) { check(Host, t); }

@@ -50,10 +50,12 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct FieldState
     {
+        QWidget* row = nullptr;
         QLineEdit* edit = nullptr;
         QLabel* marker = nullptr;
         QLabel* message = nullptr;
@@ -61,6 +63,7 @@ private:
         bool valid = false;
     };
     void check(int field, const QString& text);
+    void placeMessage(int field);
 
     FieldState m_fields[FieldCount];
     QAction* m_showPassword = nullptr;

@@ -9,7 +9,15 @@ IrRegularButton::IrRegularButton(QWidget* parent)
     : QWidget(parent)
 {
     setMouseTracking(true);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // A child window is never blended over its parent on X11. A translucent background would
+    // only give the button's native window a 32-bit visual, into which the backing store of
+    // its top-level window (of the screen's depth) cannot be put: every paint an X error
+    // (BadMatch of the shared-memory image put) and nothing drawn. The mask alone gives a
+    // child its shape; only a button that is a window of its own is translucent.
+    if (parent)
+        setAttribute(Qt::WA_NoSystemBackground);
+    else
+        setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

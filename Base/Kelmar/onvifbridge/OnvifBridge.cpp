@@ -301,7 +301,7 @@ SDK_EXPORT int32_t SDK_GetNetDevInfo(SDK_NetDevInfo* list, int32_t* count, int32
         // is listed once.
         SDK_NetDevInfo d;
         std::memset(&d, 0, sizeof d);
-        std::snprintf(d.address, sizeof d.address, "%s", r.address);
+        std::memcpy(d.address, r.address, strnlen(r.address, sizeof d.address - 1)); // d is zeroed
         bool seen = false;
         for (const SDK_NetDevInfo& o : out)
             seen = seen || (o.port == r.port && std::strncmp(o.address, d.address, sizeof d.address) == 0);

@@ -17,9 +17,14 @@
 namespace net {
 namespace {
 
+// A fixed-width field takes what fits of the text and always ends with a NUL.
 void copy_text(char* field, size_t cap, const char* text)
 {
-    std::snprintf(field, cap, "%s", text != nullptr ? text : "");
+    if (cap == 0)
+        return;
+    const size_t n = text != nullptr ? strnlen(text, cap - 1) : 0;
+    std::memcpy(field, text != nullptr ? text : "", n);
+    field[n] = '\0';
 }
 
 // The adapter names as enum_ethernet_adapters writes them: 40-byte slots from offset 8.

@@ -70,7 +70,8 @@ std::string next_free_address(const std::string& address, const std::vector<std:
             o[2] = 0;
             if (++o[3] > 255) o[3] = 0;
         }
-        char text[16];
+        // Room for four octets of any int value: the parse does not bound the first two.
+        char text[4 * 12];
         std::snprintf(text, sizeof text, "%d.%d.%d.%d", o[0], o[1], o[2], o[3]);
         bool taken = false;
         for (const auto& u : used) taken |= u == text;

@@ -92,15 +92,12 @@ bool csnapshot::request_for(const std::string& uri, std::string& request, std::s
     host = parts.host;
     port = static_cast<uint16_t>(parts.port != 0 ? parts.port : 80);
     const char* path = parts.path[0] != '\0' ? parts.path : "/";
-    char text[512];
+    // Built as a string: a long snapshot path is sent whole, never cut in a fixed buffer.
+    std::string host_field = parts.host;
     if (parts.port != 0)
-        std::snprintf(text, sizeof text,
-                      "GET %s HTTP/1.1\r\nAccept: */*\r\nHost:%s:%d\r\nConnection: Keep-Alive\r\n\r\n", path,
-                      parts.host, parts.port);
-    else
-        std::snprintf(text, sizeof text, "GET %s HTTP/1.1\r\nAccept: */*\r\nHost:%s\r\nConnection: Keep-Alive\r\n\r\n",
-                      path, parts.host);
-    request = text;
+        host_field += ":" + std::to_string(parts.port);
+    request = std::string("GET ") + path + " HTTP/1.1\r\nAccept: */*\r\nHost:" + host_field +
+              "\r\nConnection: Keep-Alive\r\n\r\n";
     return true;
 }
 

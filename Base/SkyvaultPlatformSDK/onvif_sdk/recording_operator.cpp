@@ -38,7 +38,8 @@ std::string utc_text(int64_t seconds)
     const time_t t = static_cast<time_t>(seconds);
     struct tm parts {};
     gmtime_r(&t, &parts);
-    char text[32];
+    // Room for six fields of any int value (a year far out of range included), never cut.
+    char text[6 * 12 + 8];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;

@@ -480,7 +480,11 @@ class Checks(LiveRun):
             # with 64 windows playing): no drawing into a window that is gone.
             if "BadWindow" in text or "BadDrawable" in text:
                 fail("%s shows a drawing into a destroyed window" % os.path.basename(log))
-        self.check("no missing-picture warning and no drawing into a destroyed window in the run")
+            # The capture flash and every other overlay above the video draw without an X error.
+            if "XCB error" in text:
+                fail("%s shows an X error: %s" % (os.path.basename(log),
+                                                  next(l for l in text.splitlines() if "XCB error" in l)))
+        self.check("no missing-picture warning, no drawing into a destroyed window and no X error in the run")
         print("PASS", flush=True)
 
     def probe(self, path, *entries):

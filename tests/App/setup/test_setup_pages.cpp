@@ -405,6 +405,62 @@ TEST_F(SetupPagesTest, EmailFormLaysOutItsRowsAndButtonsAsSpaced)
     }
 }
 
+// A refused field shows its message in the space below its row: no row and no button moves
+// while it shows, and the message is whole, between its row and the next.
+TEST_F(SetupPagesTest, EmailMessagesLieBelowTheirRowsAndMoveNothing)
+{
+    EmailConfigWidget form;
+    form.resize(800, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto top = [&form](const QWidget* w) { return w->mapTo(&form, QPoint(0, 0)).y(); };
+    auto places = [&] {
+        QList<int> y;
+        for (int f = 0; f < EmailConfigWidget::FieldCount; ++f)
+            y << top(form.edit(f));
+        y << top(form.saveButton()) << top(form.cancelButton());
+        return y;
+    };
+    const QList<int> before = places();
+    int shown = 0;
+    for (int f = 0; f < EmailConfigWidget::FieldCount; ++f) {
+        if (form.message(f)) {
+            form.edit(f)->setText(QStringLiteral("x y"));
+            ++shown;
+        }
+    }
+    ASSERT_EQ(shown, 6);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), before);
+    for (int f = 0; f < EmailConfigWidget::FieldCount; ++f) {
+        const QLabel* message = form.message(f);
+        if (!message)
+            continue;
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(message->isVisible());
+        const QWidget* row = form.edit(f)->parentWidget();
+        const QRect rowRect(row->mapTo(&form, QPoint(0, 0)), row->size());
+        const QRect text(message->mapTo(&form, QPoint(0, 0)), message->size());
+        const QWidget* next = form.edit(f + 1)->parentWidget();
+        EXPECT_EQ(text.left(), rowRect.left());
+        EXPECT_GT(text.top(), rowRect.bottom());
+        EXPECT_LT(text.bottom(), top(next));
+        EXPECT_GE(text.height(), message->fontMetrics().height());
+        EXPECT_GE(text.width(), message->fontMetrics().horizontalAdvance(message->text()));
+    }
+    for (int f = 0; f < EmailConfigWidget::FieldCount; ++f)
+        form.edit(f)->clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), before);
+    for (int f = 0; f < EmailConfigWidget::FieldCount; ++f) {
+        if (form.message(f)) {
+            EXPECT_FALSE(form.message(f)->isVisible());
+        }
+    }
+}
+
 TEST_F(SetupPagesTest, EmailSaveStoresRowOneWithTheSealedPassword)
 {
     EmailConfigWidget form;

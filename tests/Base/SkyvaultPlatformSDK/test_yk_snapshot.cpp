@@ -337,6 +337,16 @@ TEST(YkSnapshotRequest, AddressesGiveTheRequestAndTheTarget)
     }
 }
 
+// A snapshot address far longer than the old 512-byte request buffer: the path goes out whole.
+TEST(YkSnapshotRequest, LongPathIsSentWhole)
+{
+    const std::string path = "/cgi-bin/snapshot.cgi?token=" + std::string(900, 'a') + "&channel=1";
+    std::string request, host;
+    uint16_t port = 0;
+    ASSERT_TRUE(onvif_sdk::csnapshot::request_for("http://10.1.2.3:8080" + path, request, host, port));
+    EXPECT_EQ(request, "GET " + path + " HTTP/1.1\r\nAccept: */*\r\nHost:10.1.2.3:8080\r\nConnection: Keep-Alive\r\n\r\n");
+}
+
 TEST(YkSnapshotRequest, PictureSizeComesFromAnyStartOfFrame)
 {
     // Start of image, one segment with the frame header, end of image.

@@ -6,17 +6,53 @@
 # once into one object library, at -O0 without debug information and without the sanitizer
 # instrumentation of the rest of the build (they are machine-written and instrumenting them
 # triples their compile time); our own code that calls them stays instrumented.
-set(ORVANE_ONVIF_DIR "${PROJECT_SOURCE_DIR}/../shared/onvif" CACHE PATH
-  "Folder of the ONVIF WSDL/XSD set (with SHA256SUMS and typemap.dat)")
-if(NOT EXISTS "${ORVANE_ONVIF_DIR}/SHA256SUMS" AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared/onvif/SHA256SUMS")
-  set(ORVANE_ONVIF_DIR "${PROJECT_SOURCE_DIR}/../../shared/onvif" CACHE PATH
-    "Folder of the ONVIF WSDL/XSD set (with SHA256SUMS and typemap.dat)" FORCE)
+#
+# The set is taken from the first place that has it: the folder named by ORVANE_ONVIF_DIR,
+# ../shared/onvif or ../../shared/onvif beside the source folder; a machine with none of them
+# fetches it from where it is published (fetch_onvif_set.cmake, each file checked against
+# onvif_set/SHA256SUMS) into the build folder, once.
+set(ORVANE_ONVIF_DIR "" CACHE PATH
+  "Folder of the ONVIF WSDL/XSD set (with SHA256SUMS and typemap.dat); empty: ../shared/onvif, \
+../../shared/onvif, else fetched into the build folder")
+set(ORVANE_ONVIF_MIRROR "https://raw.githubusercontent.com" CACHE STRING
+  "Where a missing ONVIF set is fetched from: <mirror>/<repository>/<commit>/<path>")
+function(_orvane_onvif_set_here folder out)
+  if(EXISTS "${folder}/SHA256SUMS" AND EXISTS "${folder}/typemap.dat" AND IS_DIRECTORY "${folder}/wsdl")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+set(_onvif_beside "${PROJECT_SOURCE_DIR}/../shared/onvif" "${PROJECT_SOURCE_DIR}/../../shared/onvif")
+# A build folder configured before the set could be fetched holds one of the two places.
+if(ORVANE_ONVIF_DIR IN_LIST _onvif_beside)
+  set(ORVANE_ONVIF_DIR "" CACHE PATH "" FORCE)
 endif()
-if(NOT EXISTS "${ORVANE_ONVIF_DIR}/SHA256SUMS" OR NOT EXISTS "${ORVANE_ONVIF_DIR}/typemap.dat"
-   OR NOT IS_DIRECTORY "${ORVANE_ONVIF_DIR}/wsdl")
-  message(FATAL_ERROR "The ONVIF WSDL/XSD set was not found at '${ORVANE_ONVIF_DIR}' "
-    "(it needs SHA256SUMS, typemap.dat, wsdl/ and external/). Point -DORVANE_ONVIF_DIR=<folder> at it.")
+if(ORVANE_ONVIF_DIR)
+  _orvane_onvif_set_here("${ORVANE_ONVIF_DIR}" _onvif_found)
+  if(NOT _onvif_found)
+    message(FATAL_ERROR "The ONVIF WSDL/XSD set was not found at '${ORVANE_ONVIF_DIR}' "
+      "(it needs SHA256SUMS, typemap.dat, wsdl/ and external/). Point -DORVANE_ONVIF_DIR=<folder> at it, "
+      "or leave it empty to fetch the set.")
+  endif()
+  set(_onvif_set "${ORVANE_ONVIF_DIR}")
+else()
+  set(_onvif_set "")
+  foreach(_folder IN LISTS _onvif_beside)
+    _orvane_onvif_set_here("${_folder}" _onvif_found)
+    if(_onvif_found)
+      get_filename_component(_onvif_set "${_folder}" ABSOLUTE)
+      break()
+    endif()
+  endforeach()
+  if(NOT _onvif_set)
+    include("${CMAKE_CURRENT_LIST_DIR}/fetch_onvif_set.cmake")
+    set(_onvif_set "${CMAKE_BINARY_DIR}/onvif_set")
+    orvane_fetch_onvif_set("${_onvif_set}" "${ORVANE_ONVIF_MIRROR}" /usr/share/gsoap/WS/typemap.dat)
+  endif()
 endif()
+# The set the client is generated from; the tests of the fetch make their mirror from it.
+set_property(GLOBAL PROPERTY ORVANE_ONVIF_SET_DIR "${_onvif_set}")
 find_program(ORVANE_WSDL2H wsdl2h)
 find_program(ORVANE_SOAPCPP2 soapcpp2)
 if(NOT ORVANE_WSDL2H OR NOT ORVANE_SOAPCPP2)
@@ -28,7 +64,7 @@ find_package(ZLIB REQUIRED)
 
 set(_gen_here "${CMAKE_CURRENT_LIST_DIR}")
 set(_gen_out "${CMAKE_CURRENT_BINARY_DIR}/onvif_gsoap")
-set(_gen_inputs "${ORVANE_ONVIF_DIR}/SHA256SUMS" "${ORVANE_ONVIF_DIR}/typemap.dat"
+set(_gen_inputs "${_onvif_set}/SHA256SUMS" "${_onvif_set}/typemap.dat"
   "${_gen_here}/generate_client.sh" "${_gen_here}/apply_type_differences.py")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_gen_inputs})
 set(_gen_key "")
@@ -41,8 +77,8 @@ if(EXISTS "${_gen_out}/key.txt" AND EXISTS "${_gen_out}/generated.stamp")
   file(READ "${_gen_out}/key.txt" _gen_stamp_key)
 endif()
 if(NOT _gen_stamp_key STREQUAL _gen_key)
-  message(STATUS "Generating the ONVIF gSOAP client from ${ORVANE_ONVIF_DIR}")
-  execute_process(COMMAND sh "${_gen_here}/generate_client.sh" "${ORVANE_ONVIF_DIR}" "${_gen_out}"
+  message(STATUS "Generating the ONVIF gSOAP client from ${_onvif_set}")
+  execute_process(COMMAND sh "${_gen_here}/generate_client.sh" "${_onvif_set}" "${_gen_out}"
     RESULT_VARIABLE _gen_rc ERROR_VARIABLE _gen_err)
   if(NOT _gen_rc EQUAL 0)
     message(FATAL_ERROR "Generating the ONVIF gSOAP client failed:\n${_gen_err}")
