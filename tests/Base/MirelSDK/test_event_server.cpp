@@ -418,8 +418,10 @@ TEST(EventServerClock, ARequestThatNeverEndsIsCutOffByItsDeadline)
     }
     // 10.2 s of the clock is the first look past 10 s.
     EXPECT_EQ(steps, 51);
-    EXPECT_EQ(listener.server->counts().cut, 1u);
-    EXPECT_EQ(read_to_end(s), "");
+    const bool cut = listener.server->counts().cut == 1;
+    EXPECT_TRUE(cut);
+    // Read only when cut: a listener that never cuts it would hold the read until its idle end.
+    if (cut) EXPECT_EQ(read_to_end(s), "");
     ::close(s);
     EXPECT_EQ(listener.recognitions.count(), 0u);
 }
