@@ -255,7 +255,8 @@ void expect_refused_and_nothing_left(void* h, const char* remote, const std::str
     const std::string local = root + "/local/picture.jpg";
     write_file(local, "previous picture");
     EXPECT_EQ(FTP_Download(h, remote, local.c_str()), 0);
-    EXPECT_EQ(read_file(local), "previous picture");
+    const std::string kept = read_file(local);
+    EXPECT_TRUE(kept == "previous picture") << "the local file now holds " << kept.size() << " bytes";
     EXPECT_EQ(names_in(root + "/local"), std::vector<std::string>{"picture.jpg"});
     ::unlink(local.c_str());
 }
