@@ -134,8 +134,12 @@ struct ServerCallbacks {
                 const long long needed = static_cast<long long>(r->body.size() + *size);
                 // A body without an announced length (chunked) is held as it comes.
                 if (!r->tooLarge && !r->refused && needed <= CEventHttpServer::kMaxBody && needed > r->reserved &&
-                    !server->hold(r, needed - r->reserved))
+                    !server->hold(r, needed - r->reserved)) {
+                    // What it held so far is dropped with it.
                     refuse = r->refused = true;
+                    server->counts_.held -= r->reserved;
+                    r->reserved = 0;
+                }
             }
             if (r->tooLarge || r->refused) {
                 // The library takes no answer in the middle of a body: the rest is read and
@@ -179,7 +183,7 @@ struct ServerCallbacks {
         if (server->stopping_) return MHD_NO;
         r->queued = true;
         if (r->watched) r->watched->whole = true;
-        // Suspended before the delivery thread can see it, so its resume always comes after.
+        // Suspended before a delivery thread can see it, so its resume always comes after.
         MHD_suspend_connection(c);
         server->complete_.push_back(r);
         lk.unlock();
