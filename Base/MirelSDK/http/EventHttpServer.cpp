@@ -12,13 +12,13 @@
 
 namespace mirel {
 
-using Clock = std::chrono::steady_clock;
+using Clock = CEventHttpServer::Clock;
 
 // One connection as the watchdog sees it: how old, how much came, whether its request is
 // whole (then it waits for its handler and is no longer judged).
 struct CEventHttpServer::Watched {
     int fd = -1;
-    Clock::time_point since = Clock::now();
+    Clock::time_point since;
     long long received = 0;
     bool whole = false;
     bool closed = false;  // shut down by the watchdog
@@ -32,6 +32,9 @@ struct CEventHttpServer::Request {
     std::string body;
     std::string source;
     bool tooLarge = false;
+    bool refused = false;      // past the cap on held bytes: answered 503
+    bool refusalSent = false;
+    long long reserved = 0;    // its share of the held bytes
     bool queued = false;
     bool answered = false;  // its handler has run; the answer below is ready
     bool dropped = false;   // the listener stops: closed without an answer
@@ -78,6 +81,7 @@ struct ServerCallbacks {
         std::lock_guard<std::mutex> lk(server->m_);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             auto* w = new CEventHttpServer::Watched;
+            w->since = server->now();
             const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
             w->fd = info ? info->connect_fd : -1;
             *socketContext = w;
@@ -103,17 +107,47 @@ struct ServerCallbacks {
             const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
             r->watched = info ? static_cast<CEventHttpServer::Watched*>(info->socket_context) : nullptr;
             const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-            if (length && std::strtoll(length, nullptr, 10) > CEventHttpServer::kMaxBody) r->tooLarge = true;
+            const long long announced = length ? std::strtoll(length, nullptr, 10) : 0;
+            if (announced > CEventHttpServer::kMaxBody) r->tooLarge = true;
             *context = r;
+            {
+                std::lock_guard<std::mutex> lk(server->m_);
+                ++server->counts_.heads;
+                // The announced length is held from now on, so what the senders still owe
+                // counts against the cap before it arrives.
+                if (!r->tooLarge && announced > 0 && !server->hold(r, announced)) r->refused = true;
+            }
             // Refused before its body is read; the connection closes after the answer.
-            return r->tooLarge ? send_answer(c, 413, "Request body too large") : MHD_YES;
+            if (r->tooLarge) return send_answer(c, 413, "Request body too large");
+            if (r->refused) {
+                r->refusalSent = true;
+                return send_answer(c, 503, "Too many pushes at once");
+            }
+            r->body.reserve(static_cast<size_t>(r->reserved));
+            return MHD_YES;
         }
         if (*size > 0) {
-            if (r->watched) {
+            bool refuse = false;
+            {
                 std::lock_guard<std::mutex> lk(server->m_);
-                r->watched->received += static_cast<long long>(*size);
+                if (r->watched) r->watched->received += static_cast<long long>(*size);
+                const long long needed = static_cast<long long>(r->body.size() + *size);
+                // A body without an announced length (chunked) is held as it comes.
+                if (!r->tooLarge && !r->refused && needed <= CEventHttpServer::kMaxBody && needed > r->reserved &&
+                    !server->hold(r, needed - r->reserved)) {
+                    // What it held so far is dropped with it.
+                    refuse = r->refused = true;
+                    server->counts_.held -= r->reserved;
+                    r->reserved = 0;
+                }
             }
-            if (r->tooLarge) {
+            if (r->tooLarge || r->refused) {
+                // The library takes no answer in the middle of a body: the rest is read and
+                // dropped, and the refusal goes once the request has ended.
+                if (refuse) {
+                    r->body.clear();
+                    r->body.shrink_to_fit();
+                }
                 *size = 0;
                 return MHD_YES;
             }
@@ -121,6 +155,7 @@ struct ServerCallbacks {
                 // A chunked body past the cap.
                 r->tooLarge = true;
                 r->body.clear();
+                r->body.shrink_to_fit();
                 *size = 0;
                 return send_answer(c, 413, "Request body too large");
             }
@@ -130,6 +165,11 @@ struct ServerCallbacks {
         }
         // The whole request is in (or it was answered already and MHD asks again).
         if (r->tooLarge) return MHD_YES;
+        if (r->refused) {
+            if (r->refusalSent) return MHD_YES;
+            r->refusalSent = true;
+            return send_answer(c, 503, "Too many pushes at once");
+        }
         const bool heartbeat = r->path == "/heartbeat";
         const bool attendance = r->path == "/attendance";
         if (!heartbeat && !attendance) return send_answer(c, 404, "Not found");
@@ -143,7 +183,7 @@ struct ServerCallbacks {
         if (server->stopping_) return MHD_NO;
         r->queued = true;
         if (r->watched) r->watched->whole = true;
-        // Suspended before the delivery thread can see it, so its resume always comes after.
+        // Suspended before a delivery thread can see it, so its resume always comes after.
         MHD_suspend_connection(c);
         server->complete_.push_back(r);
         lk.unlock();
@@ -151,16 +191,45 @@ struct ServerCallbacks {
         return MHD_YES;
     }
 
-    static void completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode)
+    static void completed(void* self, MHD_Connection*, void** context, MHD_RequestTerminationCode)
     {
-        delete static_cast<CEventHttpServer::Request*>(*context);
+        auto* server = static_cast<CEventHttpServer*>(self);
+        auto* r = static_cast<CEventHttpServer::Request*>(*context);
+        if (r) {
+            std::lock_guard<std::mutex> lk(server->m_);
+            server->counts_.held -= r->reserved;
+        }
+        delete r;
         *context = nullptr;
     }
 };
 
 CEventHttpServer::CEventHttpServer(std::string address, Handler heartbeat, Handler recognition)
-    : address_(std::move(address)), heartbeat_(std::move(heartbeat)), recognition_(std::move(recognition))
+    : CEventHttpServer(std::move(address), std::move(heartbeat), std::move(recognition), Options())
 {
+}
+
+CEventHttpServer::CEventHttpServer(std::string address, Handler heartbeat, Handler recognition, Options options)
+    : address_(std::move(address)),
+      heartbeat_(std::move(heartbeat)),
+      recognition_(std::move(recognition)),
+      options_(std::move(options))
+{
+}
+
+bool CEventHttpServer::hold(Request* r, long long bytes)
+{
+    // A large push may not take the part of the cap kept for small ones.
+    const bool small = r->reserved + bytes <= kSmallPush;
+    const long long limit = small ? options_.heldCap : options_.heldCap - options_.smallReserve;
+    if (counts_.held + bytes > limit) {
+        ++counts_.refused;
+        return false;
+    }
+    counts_.held += bytes;
+    r->reserved += bytes;
+    if (counts_.held > counts_.heldPeak) counts_.heldPeak = counts_.held;
+    return true;
 }
 
 CEventHttpServer::~CEventHttpServer() { stop(); }
@@ -199,7 +268,7 @@ bool CEventHttpServer::start()
         MHD_OPTION_LISTEN_BACKLOG_SIZE, 128u,
         MHD_OPTION_END);
     if (!daemon_) return false;
-    delivery_ = std::thread([this] { deliver(); });
+    for (unsigned i = 0; i < kDeliveryThreads; ++i) delivery_.emplace_back([this] { deliver(); });
     watchdog_ = std::thread([this] { watch(); });
     std::printf("Starting httpServer at address : %s\n", address_.c_str());
     std::fflush(stdout);
@@ -214,8 +283,11 @@ void CEventHttpServer::stop()
         stopping_ = true;
     }
     wake_.notify_all();
-    // The handler running now finishes; no other starts.
-    if (delivery_.joinable()) delivery_.join();
+    watchWake_.notify_all();
+    watched_.notify_all();
+    // The handlers running now finish; no other starts.
+    for (std::thread& t : delivery_) t.join();
+    delivery_.clear();
     if (watchdog_.joinable()) watchdog_.join();
     std::vector<MHD_Connection*> waiting;
     {
@@ -229,6 +301,7 @@ void CEventHttpServer::stop()
     for (MHD_Connection* c : waiting) MHD_resume_connection(c);
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    busy_.clear();
 }
 
 size_t CEventHttpServer::waiting()
@@ -237,14 +310,44 @@ size_t CEventHttpServer::waiting()
     return complete_.size();
 }
 
+CEventHttpServer::Counts CEventHttpServer::counts()
+{
+    std::lock_guard<std::mutex> lk(m_);
+    Counts c = counts_;
+    c.received = 0;
+    for (const auto& e : open_) c.received += e.second->received;
+    return c;
+}
+
+void CEventHttpServer::watchOnce()
+{
+    std::unique_lock<std::mutex> lk(m_);
+    if (!daemon_ || stopping_) return;
+    // No pass runs while this holds the lock, so the next one to end begins after it.
+    const unsigned long long before = passes_;
+    watchWake_.notify_all();
+    watched_.wait(lk, [&] { return stopping_ || passes_ > before; });
+}
+
+CEventHttpServer::Request* CEventHttpServer::takeReady()
+{
+    for (auto it = complete_.begin(); it != complete_.end(); ++it) {
+        Request* r = *it;
+        if (busy_.count(r->source)) continue;
+        complete_.erase(it);
+        busy_.insert(r->source);
+        return r;
+    }
+    return nullptr;
+}
+
 void CEventHttpServer::deliver()
 {
     std::unique_lock<std::mutex> lk(m_);
     for (;;) {
-        wake_.wait(lk, [this] { return stopping_ || !complete_.empty(); });
+        Request* r = nullptr;
+        wake_.wait(lk, [&] { return stopping_ || (r = takeReady()) != nullptr; });
         if (stopping_) return;
-        Request* r = complete_.front();
-        complete_.pop_front();
         lk.unlock();
         const bool heartbeat = r->path == "/heartbeat";
         const Handler& handler = heartbeat ? heartbeat_ : recognition_;
@@ -253,8 +356,11 @@ void CEventHttpServer::deliver()
         r->status = 200;
         r->answer = heartbeat ? "OK" : "{\"result\":1,\"success\":true}\n";
         r->answered = true;
+        busy_.erase(r->source);
         MHD_Connection* const c = r->connection;
         lk.unlock();
+        // The source's next push may go to any delivery thread now.
+        wake_.notify_all();
         MHD_resume_connection(c);
         lk.lock();
     }
@@ -264,7 +370,7 @@ void CEventHttpServer::watch()
 {
     std::unique_lock<std::mutex> lk(m_);
     while (!stopping_) {
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = this->now();
         for (auto& e : open_) {
             Watched* w = e.second;
             if (w->whole || w->closed || w->fd < 0) continue;
@@ -277,9 +383,12 @@ void CEventHttpServer::watch()
             if (late || slow) {
                 ::shutdown(w->fd, SHUT_RDWR);  // the server sees the end and closes it itself
                 w->closed = true;
+                ++counts_.cut;
             }
         }
-        wake_.wait_for(lk, std::chrono::milliseconds(100));
+        ++passes_;
+        watched_.notify_all();
+        watchWake_.wait_for(lk, std::chrono::milliseconds(100));
     }
 }
 

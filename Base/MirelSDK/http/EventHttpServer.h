@@ -5,9 +5,15 @@
 // Requests are read side by side on the server's own thread (libmicrohttpd), so a sender that
 // trickles its bytes holds no one else up: each request has a deadline for the whole of it, a
 // minimum rate once it has had a moment, and each source address a cap on its open
-// connections. Complete pushes go, in the order they were completed, to one delivery thread
-// that hands them to the owner's handlers one at a time; a push is answered once its handler
-// has returned. Stopping joins every thread of it.
+// connections. The bodies of all requests being read together are held within one cap, so
+// many senders at once cannot take the program's memory: a request's announced length is
+// reserved once its head is read, and one that would pass the cap is refused with 503.
+//
+// Complete pushes are handed to the owner's handlers by a few delivery threads: the pushes of
+// one source address (one terminal) one at a time and in the order they were completed, those
+// of different sources side by side, so one terminal whose handler is slow (a picture fetched
+// from a silent FTP server) holds up no other. A push is answered once its handler has
+// returned. Stopping joins every thread of it.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -15,8 +21,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -26,6 +34,7 @@ namespace mirel {
 class CEventHttpServer {
 public:
     using Handler = std::function<void(const std::string& body, const std::string& source)>;
+    using Clock = std::chrono::steady_clock;
 
     // The largest push body taken; a larger one is answered 413 and dropped.
     static constexpr long long kMaxBody = 4ll << 20;
@@ -36,8 +45,35 @@ public:
     static constexpr long long kMinBytesPerSecond = 1024;
     // Open connections one source address may hold; more are refused at once.
     static constexpr unsigned kConnectionsPerSource = 8;
+    // The bytes all requests being read may hold together.
+    static constexpr long long kHeldCap = 64ll << 20;
+    // A push up to this size is small (a heartbeat, a record without a picture); the last
+    // kSmallReserve bytes of the cap are kept for small pushes, so the terminals' heartbeats
+    // still get in while large pushes fill the rest.
+    static constexpr long long kSmallPush = 64ll << 10;
+    static constexpr long long kSmallReserve = 1ll << 20;
+    // Sources whose handlers may run at once.
+    static constexpr unsigned kDeliveryThreads = 16;
+
+    // What the tests set: a smaller cap, and a clock of their own for the deadlines.
+    struct Options {
+        long long heldCap = kHeldCap;
+        long long smallReserve = kSmallReserve;
+        std::function<Clock::time_point()> clock;  // empty: the steady clock
+    };
+
+    // The listener's own counts, for the tests.
+    struct Counts {
+        long long held = 0;      // bytes reserved or received by the requests being read
+        long long heldPeak = 0;  // the most held at any time
+        long long received = 0;  // body bytes received by the open connections
+        unsigned long long heads = 0;     // request heads read
+        unsigned long long refused = 0;   // requests refused with 503
+        unsigned long long cut = 0;       // connections cut off by the watchdog
+    };
 
     CEventHttpServer(std::string address, Handler heartbeat, Handler recognition);
+    CEventHttpServer(std::string address, Handler heartbeat, Handler recognition, Options options);
     ~CEventHttpServer();
     CEventHttpServer(const CEventHttpServer&) = delete;
     CEventHttpServer& operator=(const CEventHttpServer&) = delete;
@@ -48,6 +84,10 @@ public:
     const std::string& address() const { return address_; }
     // Complete pushes waiting for their turn at the handlers.
     size_t waiting();
+    Counts counts();
+    // Returns after one whole pass of the watchdog that began after the call (for tests that
+    // move their own clock).
+    void watchOnce();
 
     struct Request;
     struct Watched;
@@ -56,18 +96,31 @@ private:
     friend struct ServerCallbacks;
     void deliver();
     void watch();
+    Clock::time_point now() const { return options_.clock ? options_.clock() : Clock::now(); }
+    // The oldest complete push whose source no other delivery thread is serving, taken off
+    // the queue and its source marked busy; null when there is none. Caller holds m_.
+    Request* takeReady();
+    // Adds bytes to what a request holds, unless they would pass the cap (counted as a
+    // refusal). Caller holds m_.
+    bool hold(Request* r, long long bytes);
 
     std::string address_;
     Handler heartbeat_;
     Handler recognition_;
+    Options options_;
     MHD_Daemon* daemon_ = nullptr;
 
     std::mutex m_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;       // the delivery threads
+    std::condition_variable watchWake_;  // the watchdog
+    std::condition_variable watched_;    // a watchdog pass ended
     bool stopping_ = false;
+    unsigned long long passes_ = 0;
+    Counts counts_;
     std::deque<Request*> complete_;             // waiting for their handler, oldest first
+    std::set<std::string> busy_;                // sources whose push is at a handler now
     std::map<MHD_Connection*, Watched*> open_;  // every open connection, for the watchdog
-    std::thread delivery_;
+    std::vector<std::thread> delivery_;
     std::thread watchdog_;
 };
 

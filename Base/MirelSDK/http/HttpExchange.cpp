@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 #include <pthread.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -41,34 +43,94 @@ bool add_header(std::unique_ptr<curl_slist, ListDeleter>* list, const char* line
     return true;
 }
 
+// The longest one poll of the library waits before the wait is counted again; it returns
+// sooner when a connection moves.
+constexpr long long kPollSliceMs = 100;
+
+// A thread's own handles: the easy handle, reset for every exchange, and the multi handle
+// that runs it so the wait is counted here.
+struct ThreadHandles {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+};
+
+void free_handles(void* p)
+{
+    auto* h = static_cast<ThreadHandles*>(p);
+    if (h->multi) curl_multi_cleanup(h->multi);
+    if (h->easy) curl_easy_cleanup(h->easy);
+    delete h;
+}
+
+long long steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs the transfer until it ends or `waitMs` has passed on the clock (then out of time).
+CURLcode run_within(CURLM* m, CURL* c, long long waitMs, const WaitClock& clock)
+{
+    const auto now = [&] { return clock ? clock() : steady_ms(); };
+    const long long start = now();
+    if (curl_multi_add_handle(m, c) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode rc = CURLE_OPERATION_TIMEDOUT;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(m, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(m, &left))
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) rc = msg->data.result;
+            break;
+        }
+        const long long left = waitMs - (now() - start);
+        if (left <= 0) break;
+        if (curl_multi_poll(m, nullptr, 0, static_cast<int>(std::min(left, kPollSliceMs)), nullptr) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(m, c);
+    return rc;
+}
+
 }  // namespace
 
 int ExchangeErrorCode(int status) { return status == kHttpNoReply ? MRL_ERR_NO_REPLY : MRL_ERR_EXCHANGE; }
 
-int HttpRequest(const std::string& url, const std::string& body, std::string* reply, int waitMs)
+int HttpRequest(const std::string& url, const std::string& body, std::string* reply, int waitMs,
+                const WaitClock& clock)
 {
     reply->clear();
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (url.compare(0, 7, "http://") != 0) return kHttpNotStarted;
-    // One handle per thread, reset for every exchange: making a handle (and the machinery a
-    // transfer builds in it) anew for each command costs more than the command itself on
-    // loopback. No connection survives an exchange all the same (FORBID_REUSE). The handle is
-    // kept in thread-specific data, which stays usable to the very end of a thread (a logout
-    // run by the library's destruction at exit included) and is cleaned up when it ends.
+    // One pair of handles per thread, the easy one reset for every exchange: making a handle
+    // (and the machinery a transfer builds in it) anew for each command costs more than the
+    // command itself on loopback. No connection survives an exchange all the same
+    // (FORBID_REUSE). The handles are kept in thread-specific data, which stays usable to the
+    // very end of a thread (a logout run by the library's destruction at exit included) and
+    // is cleaned up when it ends.
     static pthread_key_t handles;
     static std::once_flag keyOnce;
-    std::call_once(keyOnce, [] { pthread_key_create(&handles, [](void* h) { curl_easy_cleanup(static_cast<CURL*>(h)); }); });
-    CURL* c = static_cast<CURL*>(pthread_getspecific(handles));
-    if (c) {
-        curl_easy_reset(c);
+    std::call_once(keyOnce, [] { pthread_key_create(&handles, free_handles); });
+    auto* mine = static_cast<ThreadHandles*>(pthread_getspecific(handles));
+    if (mine) {
+        curl_easy_reset(mine->easy);
     } else {
-        c = curl_easy_init();
-        if (!c || pthread_setspecific(handles, c) != 0) {
-            if (c) curl_easy_cleanup(c);
+        mine = new ThreadHandles;
+        mine->easy = curl_easy_init();
+        mine->multi = curl_multi_init();
+        if (!mine->easy || !mine->multi || pthread_setspecific(handles, mine) != 0) {
+            free_handles(mine);
             return kHttpNotStarted;
         }
     }
+    CURL* const c = mine->easy;
 
     // The request the terminals expect: Content-Length always (0 for a GET), the form type
     // only with a body, no "Expect: 100-continue" round trip, one connection per exchange.
@@ -80,14 +142,12 @@ int HttpRequest(const std::string& url, const std::string& body, std::string* re
         return kHttpNotStarted;
 
     Sink sink{reply};
-    const long wait = waitMs > 0 ? waitMs : 1;
+    const long long wait = waitMs > 0 ? waitMs : 1;
     bool set = curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK &&
                curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK &&
                curl_easy_setopt(c, CURLOPT_NOPROXY, "*") == CURLE_OK &&
                curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
                curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, wait) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, wait) == CURLE_OK &&
                curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes)) == CURLE_OK &&
                curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
                curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, take) == CURLE_OK &&
@@ -97,7 +157,7 @@ int HttpRequest(const std::string& url, const std::string& body, std::string* re
               curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK;
     if (!set) return kHttpNotStarted;
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = run_within(mine->multi, c, wait, clock);
     switch (rc) {
     case CURLE_OK:
         return kHttpReply;

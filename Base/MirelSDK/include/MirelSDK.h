@@ -9,7 +9,8 @@
  * Results: 1 for success and 0 for failure (a 0 handle for Mrl_Login); a failure stores a
  * code (MRL_ERR_*) for the calling thread, which Mrl_GetLastError reads and success never
  * clears. Callbacks run on the library's own threads; the records they receive are valid
- * only during the call. Texts are UTF-8 and zero-terminated; a value that does not fit a
+ * only during the call. The pushes of one terminal reach their callbacks one at a time and in
+ * their order, those of different terminals may arrive side by side. Texts are UTF-8 and zero-terminated; a value that does not fit a
  * fixed field with its terminator is skipped, not cut. */
 #include <stddef.h>
 #include <stdint.h>

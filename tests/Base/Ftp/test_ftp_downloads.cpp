@@ -90,6 +90,7 @@ protected:
         }
         write_file(root_ + "/anon/big.bin", random);
         write_file(root_ + "/anon/oversized.bin", random + "x");
+        write_file(root_ + "/anon/huge.bin", random + random + random + random + random + random + random + random);
         write_file(root_ + "/anon/trickle.bin", std::string(600, 't'));
     }
     static void TearDownTestSuite() { std::system(("rm -rf '" + root_ + "'").c_str()); }
@@ -254,7 +255,8 @@ void expect_refused_and_nothing_left(void* h, const char* remote, const std::str
     const std::string local = root + "/local/picture.jpg";
     write_file(local, "previous picture");
     EXPECT_EQ(FTP_Download(h, remote, local.c_str()), 0);
-    EXPECT_EQ(read_file(local), "previous picture");
+    const std::string kept = read_file(local);
+    EXPECT_TRUE(kept == "previous picture") << "the local file now holds " << kept.size() << " bytes";
     EXPECT_EQ(names_in(root + "/local"), std::vector<std::string>{"picture.jpg"});
     ::unlink(local.c_str());
 }
@@ -275,6 +277,47 @@ TEST_F(FtpDownloads, AFileLargerThanTheCapIsRefusedAndNothingIsLeft)
         EXPECT_EQ(sha256(local), sha256(root_ + "/anon/big.bin"));
         ::unlink(local.c_str());
         EXPECT_EQ(FTP_Close(h), 1);
+    }
+}
+
+// The cap holds where the server announces no size (it has no SIZE) or a false one: the
+// download is cut as the bytes pass the cap, not after the whole file. A 32 MiB file, cut at 4 MiB, leaves the
+// server's data connection long before its end (what it sent is the cap plus what the
+// sockets' buffers took); read to its end, it would be all of it.
+TEST_F(FtpDownloads, TheCapHoldsWhatTheServerAnnouncesOrNot)
+{
+    const long long huge = 32ll << 20;
+    for (const char* answer : {"none", "false"}) {
+        for (const char* mode : {"--passive", ""}) {
+            SCOPED_TRACE(std::string("SIZE ") + answer + (*mode ? ", passive" : ", active only"));
+            const std::string log = root_ + "/sent.log";
+            ::unlink(log.c_str());
+            std::vector<std::string> extra = {"--size-answer", answer, "--sent-log", log};
+            if (*mode) extra.push_back(mode);
+            auto server = start_server(0, extra);
+            ASSERT_TRUE(server->ok());
+            void* h = nullptr;
+            ASSERT_EQ(FTP_Open(&h, "127.0.0.1", "", "", server->port()), 1);
+            expect_refused_and_nothing_left(h, "oversized.bin", root_);
+            expect_refused_and_nothing_left(h, "huge.bin", root_);
+            if (std::string(answer) == "none") {
+                // Without an announced size a file of exactly the cap still comes whole, on
+                // the handle whose last two downloads were cut.
+                const std::string local = root_ + "/local/cap.bin";
+                EXPECT_EQ(FTP_Download(h, "big.bin", local.c_str()), 1);
+                EXPECT_EQ(sha256(local), sha256(root_ + "/anon/big.bin"));
+                ::unlink(local.c_str());
+            }
+            EXPECT_EQ(FTP_Close(h), 1);
+            // The server has closed both data connections once the next transfer began, or
+            // at the latest when its control connection ended.
+            server.reset();
+            std::vector<long long> sent;
+            std::ifstream in(log);
+            for (long long n; in >> n;) sent.push_back(n);
+            ASSERT_GE(sent.size(), 2u);
+            EXPECT_LT(sent[1], huge) << "the whole file was read";
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The push listener against raw senders on loopback: the answers, empty pushes, oversized
-// ones, and senders that trickle, stall or open too many connections while ordinary pushes
-// go on being answered and handed over.
+// ones, and senders that trickle, stall, open too many connections or together announce more
+// than the listener holds, while ordinary pushes go on being answered and handed over. The
+// deadlines are judged on a clock of the test's own, moved by the test, with the listener's
+// watchdog run once after each move.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,22 +11,43 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
+
 #include "../Ftp/support/loopback_tools.h"
 #include "http/EventHttpServer.h"
 #include "support/scripted_http_peer.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using mirel::CEventHttpServer;
+
+// The heap bytes the allocator counts as live now: the sanitizer's own count in the
+// sanitizer builds, glibc's (small blocks and mapped ones) in others.
+long long live_heap_bytes()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 mi = mallinfo2();
+    return static_cast<long long>(mi.uordblks + mi.hblkhd);
+#endif
+}
 using mirel_test::JoiningThread;
 
 struct Received {
@@ -200,27 +223,6 @@ TEST_F(EventServer, ATricklingSenderHoldsUpNoOtherPush)
     for (const auto& p : heartbeats_.pushes) EXPECT_NE(p.second, "127.0.0.62");
 }
 
-// A sender fast enough for the rate but never done is cut off by the deadline for the whole
-// request; nothing of it reaches a handler.
-TEST_F(EventServer, ARequestThatNeverEndsIsCutOffByItsDeadline)
-{
-    const int s = connect_from("127.0.0.63", port_);
-    ASSERT_GE(s, 0);
-    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(
-        s, "POST /attendance HTTP/1.1\r\nHost: a\r\nContent-Length: 4000000\r\n\r\n"));
-    const std::string part(4096, 'y');
-    size_t sent = 0;
-    for (;;) {
-        if (!mirel_test::ScriptedHttpPeer::write_all(s, part)) break;
-        sent += part.size();
-        pollfd p{s, POLLIN, 0};
-        if (::poll(&p, 1, 200) > 0) break;
-    }
-    EXPECT_EQ(read_to_end(s), "");
-    ::close(s);
-    EXPECT_LT(sent, 4000000u);
-    EXPECT_EQ(recognitions_.count(), 0u);
-}
 
 // One source address may hold only so many connections; other terminals are still served.
 TEST_F(EventServer, OneSourceCannotTakeEveryConnection)
@@ -308,6 +310,354 @@ TEST(EventServerOrder, PushesReachTheHandlersOneAtATimeInTheOrderTheyCame)
     std::lock_guard<std::mutex> lk(m);
     EXPECT_EQ(most, 1);
     EXPECT_EQ(order, (std::vector<std::string>{"first", "later1", "later2", "later3"}));
+}
+
+// The listener's deadlines read this clock, which moves only when the test moves it.
+struct TestClock {
+    const CEventHttpServer::Clock::time_point base = CEventHttpServer::Clock::now();
+    std::atomic<long long> ms{0};
+    CEventHttpServer::Options options()
+    {
+        CEventHttpServer::Options o;
+        o.clock = [this] { return base + std::chrono::milliseconds(ms.load()); };
+        return o;
+    }
+};
+
+// A listener on the test's clock whose handlers keep what they receive.
+struct ClockedServer {
+    explicit ClockedServer(CEventHttpServer::Options options = {}, bool ownClock = true)
+        : port(test_tools::free_port())
+    {
+        if (ownClock) options.clock = clock.options().clock;
+        server = std::make_unique<CEventHttpServer>(
+            "127.0.0.1:" + std::to_string(port),
+            [this](const std::string& body, const std::string& source) {
+                std::lock_guard<std::mutex> lk(heartbeats.m);
+                heartbeats.pushes.emplace_back(body, source);
+            },
+            [this](const std::string& body, const std::string& source) {
+                std::lock_guard<std::mutex> lk(recognitions.m);
+                recognitions.pushes.emplace_back(std::to_string(body.size()), source);
+            },
+            options);
+    }
+    // Moves the clock to `ms` after the start and lets the watchdog judge once.
+    void at(long long ms)
+    {
+        clock.ms = ms;
+        server->watchOnce();
+    }
+
+    TestClock clock;
+    int port;
+    Received heartbeats;
+    Received recognitions;  // the sizes of the bodies
+    std::unique_ptr<CEventHttpServer> server;
+};
+
+bool readable(int s)
+{
+    pollfd p{s, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// Past the grace a request must have come at 1024 bytes a second of its age: 5000 bytes are
+// enough until 4.88 s, not at 5 s. Inside the grace nothing is judged.
+TEST(EventServerClock, TheMinimumRateIsBytesPerSecondOfTheRequestsAge)
+{
+    struct Case {
+        long long ageMs;
+        bool cut;
+    } cases[] = {{1900, false}, {2500, false}, {4800, false}, {5000, true}, {9000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ageMs);
+        ClockedServer listener;
+        ASSERT_TRUE(listener.server->start());
+        const int s = connect_from("127.0.0.67", listener.port);
+        ASSERT_GE(s, 0);
+        ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(
+            s, "POST /attendance HTTP/1.1\r\nHost: a\r\nContent-Length: 20000\r\n\r\n" + std::string(5000, 'r')));
+        ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().received == 5000; }, 30000));
+        listener.at(c.ageMs);
+        EXPECT_EQ(listener.server->counts().cut, c.cut ? 1u : 0u);
+        if (c.cut) {
+            EXPECT_EQ(read_to_end(s), "");
+        } else {
+            // Still taken: the rest of the push makes it whole and it is answered.
+            EXPECT_FALSE(readable(s));
+            ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(s, std::string(15000, 'r')));
+            EXPECT_EQ(read_to_end(s).rfind("HTTP/1.1 200", 0), 0u);
+        }
+        ::close(s);
+        EXPECT_EQ(listener.recognitions.count(), c.cut ? 0u : 1u);
+    }
+}
+
+// A sender fast enough for the rate (4096 bytes every 200 ms of the clock) but never done is
+// cut off by the deadline for the whole request, on the first look after 10 s and not
+// before; nothing of it reaches a handler.
+TEST(EventServerClock, ARequestThatNeverEndsIsCutOffByItsDeadline)
+{
+    ClockedServer listener;
+    ASSERT_TRUE(listener.server->start());
+    const int s = connect_from("127.0.0.63", listener.port);
+    ASSERT_GE(s, 0);
+    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(
+        s, "POST /attendance HTTP/1.1\r\nHost: a\r\nContent-Length: 4000000\r\n\r\n"));
+    const std::string part(4096, 'y');
+    long long sent = 0;
+    int steps = 0;
+    // Ten more steps than the deadline needs, then the test gives up on it.
+    while (steps < 60 && listener.server->counts().cut == 0) {
+        if (!mirel_test::ScriptedHttpPeer::write_all(s, part)) break;
+        sent += static_cast<long long>(part.size());
+        ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().received == sent; }, 30000));
+        ++steps;
+        listener.at(steps * 200);
+    }
+    // 10.2 s of the clock is the first look past 10 s.
+    EXPECT_EQ(steps, 51);
+    const bool cut = listener.server->counts().cut == 1;
+    EXPECT_TRUE(cut);
+    // Read only when cut: a listener that never cuts it would hold the read until its idle end.
+    if (cut) EXPECT_EQ(read_to_end(s), "");
+    ::close(s);
+    EXPECT_EQ(listener.recognitions.count(), 0u);
+}
+
+// A push that is whole is no longer judged while it waits for its handler: pushes queued
+// behind a slow handler (a picture fetched by FTP) long past the deadline are all answered.
+TEST(EventServerClock, PushesWaitingForTheirHandlerAreNotCutOff)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    size_t entered = 0;
+    CEventHttpServer::Options options;
+    TestClock clock;
+    options.clock = clock.options().clock;
+    const int port = test_tools::free_port();
+    CEventHttpServer server("127.0.0.1:" + std::to_string(port),
+                            [&](const std::string&, const std::string&) {
+                                std::unique_lock<std::mutex> lk(m);
+                                ++entered;
+                                cv.notify_all();
+                                cv.wait(lk, [&] { return release; });
+                            },
+                            nullptr, options);
+    ASSERT_TRUE(server.start());
+    auto letGo = [&] {
+        std::lock_guard<std::mutex> lk(m);
+        release = true;
+        cv.notify_all();
+    };
+    std::vector<std::string> answers(4);
+    {
+        std::vector<JoiningThread> senders;
+        senders.emplace_back([&] { answers[0] = exchange("127.0.0.68", port, push_request("/heartbeat", "held")); });
+        bool ready = false;
+        {
+            std::unique_lock<std::mutex> lk(m);
+            ready = cv.wait_for(lk, std::chrono::seconds(30), [&] { return entered == 1; });
+        }
+        for (size_t i = 1; ready && i < answers.size(); ++i) {
+            senders.emplace_back([&, i] { answers[i] = exchange("127.0.0.68", port, push_request("/heartbeat", "q")); });
+            ready = test_tools::wait_until([&] { return server.waiting() == i; }, 30000);
+        }
+        if (ready) {
+            clock.ms = 2500;
+            server.watchOnce();
+            clock.ms = 60000;
+            server.watchOnce();
+        }
+        letGo();
+        ASSERT_TRUE(ready);
+    }
+    EXPECT_EQ(server.counts().cut, 0u);
+    for (const std::string& a : answers) EXPECT_EQ(a.rfind("HTTP/1.1 200", 0), 0u) << a;
+    EXPECT_EQ(entered, answers.size());
+}
+
+// One terminal whose handler is held (its picture on a silent FTP server) holds up no other
+// terminal: B's push reaches its handler while A's is still held, and A's pushes go on in
+// their order, one at a time, once A's handler returns.
+TEST(EventServerOrder, ASlowHandlerOfOneSourceHoldsUpNoOtherSource)
+{
+    const int port = test_tools::free_port();
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::map<std::string, int> inside;
+    int mostOfOne = 0;
+    std::vector<std::string> order;  // source:body
+    CEventHttpServer server("127.0.0.1:" + std::to_string(port), nullptr,
+                            [&](const std::string& body, const std::string& source) {
+                                std::unique_lock<std::mutex> lk(m);
+                                mostOfOne = std::max(mostOfOne, ++inside[source]);
+                                order.push_back(source + ":" + body);
+                                cv.notify_all();
+                                if (source == "127.0.0.69") cv.wait(lk, [&] { return release; });
+                                --inside[source];
+                            });
+    ASSERT_TRUE(server.start());
+    auto letGo = [&] {
+        std::lock_guard<std::mutex> lk(m);
+        release = true;
+        cv.notify_all();
+    };
+    std::vector<std::string> answers(4);
+    bool bWhileAHeld = false;
+    {
+        std::vector<JoiningThread> senders;
+        auto send = [&](size_t i, const char* from, const char* body) {
+            senders.emplace_back([&, i, from, body] { answers[i] = exchange(from, port, push_request("/attendance", body)); });
+        };
+        send(0, "127.0.0.69", "a1");
+        bool ready = false;
+        {
+            std::unique_lock<std::mutex> lk(m);
+            ready = cv.wait_for(lk, std::chrono::seconds(30), [&] { return !order.empty(); });
+        }
+        if (ready) {
+            send(1, "127.0.0.69", "a2");
+            ready = test_tools::wait_until([&] { return server.waiting() == 1; }, 30000);
+        }
+        if (ready) {
+            send(2, "127.0.0.69", "a3");
+            ready = test_tools::wait_until([&] { return server.waiting() == 2; }, 30000);
+        }
+        if (ready) {
+            send(3, "127.0.0.70", "b1");
+            std::unique_lock<std::mutex> lk(m);
+            bWhileAHeld = cv.wait_for(lk, std::chrono::seconds(30), [&] {
+                return std::find(order.begin(), order.end(), "127.0.0.70:b1") != order.end();
+            }) && !release;
+        }
+        letGo();
+        ASSERT_TRUE(ready);
+    }
+    EXPECT_TRUE(bWhileAHeld);
+    for (const std::string& a : answers) EXPECT_EQ(a.rfind("HTTP/1.1 200", 0), 0u) << a;
+    std::vector<std::string> ofA;
+    for (const std::string& o : order)
+        if (o.rfind("127.0.0.69:", 0) == 0) ofA.push_back(o.substr(11));
+    EXPECT_EQ(ofA, (std::vector<std::string>{"a1", "a2", "a3"}));
+    EXPECT_EQ(mostOfOne, 1);
+}
+
+// Twenty-four senders from three addresses each announce a 4 MiB push and send all of it but
+// its last byte, one after the other: the listener holds at most 64 MiB of them (less the
+// part kept for small pushes), refuses the rest with 503, still takes a terminal's
+// heartbeat, and reads the ones it took whole and hands them over.
+TEST(EventServerHeld, PushesPastTheCapOnHeldBytesAreRefusedAndTheTakenOnesReadWhole)
+{
+    ClockedServer listener;
+    ASSERT_TRUE(listener.server->start());
+    const long long push = 4ll << 20;
+    const std::string head =
+        "POST /attendance HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(push) + "\r\n\r\n";
+    const std::string body(static_cast<size_t>(push - 1), 'h');
+    const long long before = live_heap_bytes();
+    std::vector<int> taken;
+    size_t refused = 0;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        const int s = connect_from("127.0.0." + std::to_string(71 + i / 8), listener.port);
+        ASSERT_GE(s, 0);
+        ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(s, head));
+        ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().heads == static_cast<unsigned>(i + 1); }, 30000));
+        if (listener.server->counts().refused == refused) {
+            taken.push_back(s);
+            ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(s, body));
+            const long long owed = static_cast<long long>(taken.size()) * (push - 1);
+            ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().received == owed; }, 30000));
+        } else {
+            ++refused;
+            EXPECT_EQ(read_to_end(s).rfind("HTTP/1.1 503", 0), 0u);
+            ::close(s);
+        }
+    }
+    const CEventHttpServer::Counts held = listener.server->counts();
+    const long long grown = live_heap_bytes() - before;
+    // 15 pushes of 4 MiB fit in the 63 MiB large pushes may take.
+    EXPECT_EQ(taken.size(), 15u);
+    EXPECT_EQ(refused, 9u);
+    EXPECT_LE(held.heldPeak, CEventHttpServer::kHeldCap);
+    EXPECT_EQ(held.held, 15 * push);
+    // The held bodies and the library's buffers of the open connections (a few tens of KiB
+    // each) are all the listener has taken from the heap.
+    EXPECT_LE(grown, CEventHttpServer::kHeldCap + (4ll << 20)) << grown;
+    EXPECT_GE(grown, 15 * push) << grown;
+    EXPECT_EQ(exchange("127.0.0.74", listener.port, push_request("/heartbeat", "{\"deviceKey\":\"k\"}")).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(listener.heartbeats.count(), 1u);
+    for (int s : taken) ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(s, "h"));
+    for (int s : taken) {
+        EXPECT_EQ(read_to_end(s).rfind("HTTP/1.1 200", 0), 0u);
+        ::close(s);
+    }
+    ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().held == 0; }, 30000));
+    std::lock_guard<std::mutex> lk(listener.recognitions.m);
+    ASSERT_EQ(listener.recognitions.pushes.size(), 15u);
+    for (const auto& p : listener.recognitions.pushes) EXPECT_EQ(p.first, std::to_string(push));
+}
+
+std::string chunk(const std::string& bytes)
+{
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    return size + bytes + "\r\n";
+}
+
+// With a cap of 512 KiB (64 KiB kept for small pushes): a body without an announced length is
+// held as it arrives and refused with 503 once it would pass the cap; a small push still fits
+// in the part kept for it, and a push taken before is read whole.
+TEST(EventServerHeld, ABodyWithoutLengthIsHeldAsItArrives)
+{
+    CEventHttpServer::Options options;
+    options.heldCap = 512 << 10;
+    options.smallReserve = 64 << 10;
+    ClockedServer listener(options);
+    ASSERT_TRUE(listener.server->start());
+    const std::string chunked = "POST /attendance HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const int first = connect_from("127.0.0.75", listener.port);
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(first, chunked + chunk(std::string(300 << 10, 'a'))));
+    ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().held == (300 << 10); }, 30000));
+    // A small push with a length takes its place in the whole cap.
+    const int small = connect_from("127.0.0.76", listener.port);
+    ASSERT_GE(small, 0);
+    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(
+        small, "POST /attendance HTTP/1.1\r\nHost: a\r\nContent-Length: 60000\r\n\r\n"));
+    ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().held == (300 << 10) + 60000; }, 30000));
+    // 150 KiB more would pass the 448 KiB a large body may take.
+    const int second = connect_from("127.0.0.77", listener.port);
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(second, chunked + chunk(std::string(150 << 10, 'b'))));
+    // Refused as it passes the cap; what it still sends is dropped, and the answer comes at its end.
+    ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().refused == 1; }, 30000));
+    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(second, chunk(std::string(100 << 10, 'b')) + "0\r\n\r\n"));
+    const std::string refusal = read_to_end(second);
+    EXPECT_EQ(refusal.rfind("HTTP/1.1 503", 0), 0u) << refusal << " errno " << errno;
+    ::close(second);
+    const CEventHttpServer::Counts c = listener.server->counts();
+    EXPECT_EQ(c.refused, 1u);
+    EXPECT_LE(c.heldPeak, options.heldCap);
+    EXPECT_EQ(c.held, (300 << 10) + 60000);
+    // A heartbeat still gets in; then both taken pushes end and are answered.
+    EXPECT_EQ(exchange("127.0.0.78", listener.port, push_request("/heartbeat", "{}")).rfind("HTTP/1.1 200", 0), 0u);
+    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(first, chunk(std::string(100, 'a')) + "0\r\n\r\n"));
+    EXPECT_EQ(read_to_end(first).rfind("HTTP/1.1 200", 0), 0u);
+    ::close(first);
+    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(small, std::string(60000, 's')));
+    EXPECT_EQ(read_to_end(small).rfind("HTTP/1.1 200", 0), 0u);
+    ::close(small);
+    ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().held == 0; }, 30000));
+    EXPECT_EQ(listener.heartbeats.count(), 1u);
+    std::lock_guard<std::mutex> lk(listener.recognitions.m);
+    ASSERT_EQ(listener.recognitions.pushes.size(), 2u);
+    EXPECT_EQ(listener.recognitions.pushes[0].first, std::to_string((300 << 10) + 100));
+    EXPECT_EQ(listener.recognitions.pushes[1].first, "60000");
 }
 
 }  // namespace

@@ -155,22 +155,43 @@ TEST(HttpExchange, TerminalsNamedByHostNameAreReached)
     EXPECT_EQ(reply, "ok");
 }
 
-// A terminal that accepts and never answers costs the caller its wait, then "no reply".
+// A terminal that accepts and never answers costs the caller its wait, then "no reply". The
+// wait is counted on a clock of the test's own that moves 50 ms each time it is read: the
+// exchange ends on the first look past its 200 ms, never before. (Past 20 reads the clock
+// jumps an hour, so a wait counted in other units fails here at once, and the steady clock's
+// turn is left out.) Once more on the steady clock, which only has to end it.
 TEST(HttpExchange, ASilentTerminalEndsWithTheWait)
 {
-    int release[2];
-    ASSERT_EQ(pipe(release), 0);
-    {
-        ScriptedHttpPeer peer("127.0.0.1", [&](int, const std::string&) {
-            char b;
-            (void)!::read(release[0], &b, 1);
-        });
-        std::string reply;
-        EXPECT_EQ(HttpRequest(peer.url("/x"), "", &reply, 200), mirel::kHttpNoReply);
-        (void)!::write(release[1], "x", 1);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "the test's clock" : "the steady clock");
+        int release[2];
+        ASSERT_EQ(pipe(release), 0);
+        int reads = 0;
+        long long last = 0;
+        const mirel::WaitClock stepping = [&] {
+            ++reads;
+            last = reads > 20 ? 3600000 : 50ll * reads;
+            return last;
+        };
+        {
+            ScriptedHttpPeer peer("127.0.0.1", [&](int, const std::string&) {
+                char b;
+                (void)!::read(release[0], &b, 1);
+            });
+            std::string reply;
+            EXPECT_EQ(HttpRequest(peer.url("/x"), "", &reply, 200, own ? stepping : mirel::WaitClock()),
+                      mirel::kHttpNoReply);
+            (void)!::write(release[1], "x", 1);
+        }
+        ::close(release[0]);
+        ::close(release[1]);
+        if (own) {
+            // Read first at 50: the wait ends at the first reading of 250 or more.
+            EXPECT_EQ(last, 250);
+            EXPECT_EQ(reads, 5);
+            if (HasFailure()) return;
+        }
     }
-    ::close(release[0]);
-    ::close(release[1]);
 }
 
 }  // namespace

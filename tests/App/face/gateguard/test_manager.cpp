@@ -14,11 +14,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using gate_test::fileBytes;
@@ -79,6 +83,45 @@ bool accepts(const std::string& address, int port)
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
     return ok;
+}
+
+// A terminal's recognition push sent from `from` straight to the listener, as the terminal
+// sends it; returns the listener's answer (empty when none came within a minute).
+std::string pushRecord(const std::string& from, const std::string& listener, int port, const std::string& json)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &a.sin_addr);
+    timeval guard{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, listener.c_str(), &to.sin_addr);
+    std::string answer;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+        const std::string request = "POST /attendance HTTP/1.1\r\nHost: " + listener +
+                                    "\r\nContent-Type: application/json\r\nContent-Length: " +
+                                    std::to_string(json.size()) + "\r\n\r\n" + json;
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char b[1024];
+            ssize_t n;
+            while ((n = ::recv(fd, b, sizeof b, 0)) > 0)
+                answer.append(b, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return answer;
+}
+
+std::string recordJson(const std::string& key, const std::string& ip, const std::string& person, int64_t ms,
+                       const std::string& picturePath)
+{
+    return "{\"deviceKey\":\"" + key + "\",\"personId\":\"" + person + "\",\"time\":\"" + std::to_string(ms) +
+           "\",\"ip\":\"" + ip + "\",\"type\":\"face_2\",\"event\":3" +
+           (picturePath.empty() ? std::string() : ",\"path\":\"" + picturePath + "\"") + "}";
 }
 
 class PushedRecords : public GateGuardFixture
@@ -211,6 +254,79 @@ TEST_F(PushedRecords, WithoutStorePathTheAlarmComesWithoutPicture)
     EXPECT_TRUE(a.strPicPath.isEmpty());
     EXPECT_EQ(a.nType, 1);
     EXPECT_TRUE(filesUnder(programDir()).size() == 1) << "only config.ini";
+}
+
+// Terminal A's pictures lie on an FTP server that takes the connection and never greets:
+// A's first record is held in its picture fetch. Terminal B's record reaches the manager all
+// the same while A's fetch is provably still held (the silent server's connection open, not
+// a byte of it read), and A's records, the one queued behind the held one included, come in
+// their order once the fetch fails. The fetch keeps its own time limit; the test ends it
+// sooner by closing the connection.
+TEST_F(PushedRecords, OneTerminalsSilentFtpServerHoldsUpNoOtherTerminal)
+{
+    auto peerB = std::make_unique<mirel_test::FaceTerminalPeer>(
+        mirel_test::free_loopback_address(), std::vector<std::string>{"--device-key", "B0B0B0B0B0B0B0B0"});
+    ASSERT_TRUE(peerB->ok());
+    makeManager();
+    ASSERT_TRUE(m_manager->isSdkRunning());
+    ASSERT_EQ(m_manager->loginDevice(device(5)), 0);
+    DeviceRecord b = device(6);
+    b.ip = QString::fromStdString(peerB->address());
+    b.port = peerB->port();
+    ASSERT_EQ(m_manager->loginDevice(b), 0);
+    ASSERT_TRUE(m_manager->startListen(5));
+    ASSERT_TRUE(m_manager->startListen(6));
+
+    const int silent = bindPort(m_address, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    const std::string pictures = "ftp://" + m_address + ":" + std::to_string(ntohs(bound.sin_port)) + "/pics/";
+    const std::string keyA = m_peer->deviceKey();
+    auto alarmsOf = [&](int id) {
+        std::vector<std::string> persons;
+        for (const auto& a : m_alarms)
+            if (a.first == id)
+                persons.emplace_back(a.second.szPersonId);
+        return persons;
+    };
+
+    std::vector<std::string> answers(4);
+    std::vector<std::thread> senders;
+    auto send = [&](size_t i, const std::string& from, const std::string& json) {
+        senders.emplace_back([&, i, from, json] { answers[i] = pushRecord(from, m_address, m_listenPort, json); });
+    };
+    int held = -1;
+    bool heldWhileB = false;
+    send(0, m_address, recordJson(keyA, m_address, "pa1", 1700000001000, pictures + "a1.jpg"));
+    pollfd p{silent, POLLIN, 0};
+    if (::poll(&p, 1, 30000) == 1) {
+        held = ::accept(silent, nullptr, nullptr);
+        send(1, m_address, recordJson(keyA, m_address, "pa2", 1700000002000, pictures + "a2.jpg"));
+        send(2, peerB->address(), recordJson("B0B0B0B0B0B0B0B0", peerB->address(), "pb1", 1700000009000, ""));
+        const bool bCame = waitFor([&] { return !alarmsOf(6).empty(); });
+        char c;
+        const ssize_t n = ::recv(held, &c, 1, MSG_DONTWAIT | MSG_PEEK);
+        // Open and unread: the fetch still waits for the greeting.
+        heldWhileB = bCame && n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && alarmsOf(5).empty();
+    }
+    if (held >= 0)
+        ::close(held);
+    ::close(silent);
+    EXPECT_GE(held, 0) << "A's picture fetch never reached its FTP server";
+    EXPECT_TRUE(heldWhileB) << "B's record waited for A's picture";
+    EXPECT_TRUE(waitFor([&] { return alarmsOf(5).size() == 2; }));
+    send(3, m_address, recordJson(keyA, m_address, "pa3", 1700000003000, pictures + "a3.jpg"));
+    EXPECT_TRUE(waitFor([&] { return alarmsOf(5).size() == 3; }));
+    for (std::thread& t : senders)
+        t.join();
+    for (const std::string& a : answers)
+        EXPECT_EQ(a.rfind("HTTP/1.1 200", 0), 0u) << a;
+    EXPECT_EQ(alarmsOf(5), (std::vector<std::string>{"pa1", "pa2", "pa3"}));
+    EXPECT_EQ(alarmsOf(6), (std::vector<std::string>{"pb1"}));
+    for (const auto& a : m_alarms)
+        EXPECT_TRUE(a.second.strPicPath.isEmpty() || a.first == 6);
 }
 
 class Logins : public GateGuardFixture

@@ -4,7 +4,9 @@ one read-only account. Prints "PORT n" once it listens.
 
 By default it offers no passive mode, so a download works only over an active-mode data
 connection; --passive offers EPSV and PASV, --no-epsv PASV only. --rate slows every download
-to that many bytes a second. Two hostile modes:
+to that many bytes a second. --size-answer none refuses SIZE, --size-answer false answers it
+with 10 bytes whatever the file holds; --sent-log FILE appends, as each data connection
+closes, the bytes it sent. Two hostile modes:
   --pasv-names ADDR  the PASV answer names ADDR, where a decoy listens on the passive port and
                      would serve "INJECTED!"; a connection to it is written to --decoy-log.
   --stray-from ADDR  in active mode the data connection comes from ADDR and carries
@@ -82,8 +84,29 @@ def stray_handler(base, source):
     return Stray
 
 
+def refuse_size(self, path):
+    self.respond("502 SIZE is not offered here.")
+
+
+def false_size(self, path):
+    self.respond("213 10")
+
+
+def counting_dtp(base, log):
+    class Counting(base):
+        def close(self):
+            if not getattr(self, "counted", False):
+                self.counted = True
+                with open(log, "a") as f:
+                    f.write("%d\n" % self.tot_bytes_sent)
+            base.close(self)
+
+    return Counting
+
+
 def make_server(address, port, anon_home, user=None, password=None, user_home=None, rate=0, passive=False,
-                no_epsv=False, pasv_names=None, decoy_log="/dev/null", stray_from=None):
+                no_epsv=False, pasv_names=None, decoy_log="/dev/null", stray_from=None, size_answer=None,
+                sent_log=None):
     authorizer = DummyAuthorizer()
     if anon_home:
         authorizer.add_anonymous(anon_home, perm="elr")
@@ -94,6 +117,10 @@ def make_server(address, port, anon_home, user=None, password=None, user_home=No
         members.update({"ftp_PASV": refuse_passive, "ftp_EPSV": refuse_passive})
     elif no_epsv or pasv_names:
         members["ftp_EPSV"] = refuse_passive
+    if size_answer == "none":
+        members["ftp_SIZE"] = refuse_size
+    elif size_answer == "false":
+        members["ftp_SIZE"] = false_size
     handler = type("Handler", (FTPHandler,), members)
     if stray_from:
         handler = stray_handler(handler, stray_from)
@@ -107,6 +134,8 @@ def make_server(address, port, anon_home, user=None, password=None, user_home=No
         dtp = type("Dtp", (ThrottledDTPHandler,), {})
         dtp.write_limit = rate
         handler.dtp_handler = dtp
+    if sent_log:
+        handler.dtp_handler = counting_dtp(handler.dtp_handler, sent_log)
     return FTPServer((address, port), handler)
 
 
@@ -124,10 +153,12 @@ def main():
     ap.add_argument("--pasv-names")
     ap.add_argument("--decoy-log", default="/dev/null")
     ap.add_argument("--stray-from")
+    ap.add_argument("--size-answer", choices=["none", "false"])
+    ap.add_argument("--sent-log")
     a = ap.parse_args()
     logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
     server = make_server(a.address, a.port, a.anon_home, a.user, a.password, a.user_home, a.rate, a.passive,
-                         a.no_epsv, a.pasv_names, a.decoy_log, a.stray_from)
+                         a.no_epsv, a.pasv_names, a.decoy_log, a.stray_from, a.size_answer, a.sent_log)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
     server.serve_forever()
 
