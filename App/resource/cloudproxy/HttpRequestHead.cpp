@@ -36,6 +36,14 @@ HttpRequestHead HttpRequestHead::parse(const QByteArray& bytes)
     return head;
 }
 
+int HttpRequestHead::endOfHead(const QByteArray& bytes, int* searched)
+{
+    const int from = qMax(0, *searched - 3);
+    const int end = bytes.indexOf("\r\n\r\n", from);
+    *searched = bytes.size();
+    return end < 0 ? -1 : end + 4;
+}
+
 QByteArray HttpRequestHead::value(const QByteArray& lowerName) const
 {
     for (const auto& header : headers)

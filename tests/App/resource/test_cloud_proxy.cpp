@@ -33,6 +33,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "RequireOrSkip.h"
 
@@ -126,6 +127,29 @@ TEST(HttpRequestHead, HeaderNamesAnyCaseAndUpgradeAsAToken)
     EXPECT_TRUE(HttpRequestHead::parse("GET / HTTP/1.1\r\nContent-Length: x\r\n\r\n").malformed);
 }
 
+// The address a launch page sends the browser on to, read as a browser reads it (the meta
+// refresh); invalid when the page is missing or leads nowhere.
+QUrl addressInPage(const QUrl& page)
+{
+    QFile file(page.toLocalFile());
+    if (!page.isLocalFile() || !file.open(QIODevice::ReadOnly))
+        return QUrl();
+    const QByteArray text = file.readAll();
+    const QByteArray prefix = "http-equiv=\"refresh\" content=\"0; url=";
+    const int at = text.indexOf(prefix);
+    if (at < 0)
+        return QUrl();
+    const int from = at + prefix.size();
+    return QUrl::fromEncoded(text.mid(from, text.indexOf('"', from) - from));
+}
+
+// The permission bits of a file or folder; -1 when it is not there.
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
 // A browser connection made by hand, for what curl does not send.
 struct RawBrowser
 {
@@ -169,9 +193,14 @@ struct ServerUnderTest
     // The head lines the operator's own browser sends: the Host and the session's cookie.
     QByteArray host() const { return hostOnly() + cookie() + "\r\n"; }
     QByteArray hostOnly() const { return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n"; }
-    // A new one-time ticket, as the address handed to the browser carries it.
-    QByteArray ticket() { return QUrlQuery(server.pageUrl()).queryItemValue("orvane_proxy_key").toLatin1(); }
-    // The session's cookie, got as the browser gets it: from the answer to the address.
+    // A new one-time ticket, as the address handed to the browser carries it. It ends the
+    // session's cookie.
+    QByteArray ticket()
+    {
+        cookieCache.clear();
+        return QUrlQuery(server.pageUrl()).queryItemValue("orvane_proxy_key").toLatin1();
+    }
+    // The session's cookie, got as the browser gets it: from the answer to a new address.
     QByteArray cookieValue() const
     {
         if (cookieCache.isEmpty()) {
@@ -671,29 +700,14 @@ TEST_F(ProxyServerTest, RequestsWithoutTheSessionKeyAreRefusedAndKeepNothingAliv
     ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
     const QByteArray cookie = s.cookieValue();
     ASSERT_EQ(cookie.size(), 43) << "32 random bytes";
-    const QByteArray used = s.ticket();
-    const QByteArray ticket = s.ticket();  // the one still good; the one before is not
-    ASSERT_EQ(ticket.size(), 43);
-    ASSERT_NE(ticket, cookie);
     QTimer* clock = idleClock(s.server);
     ASSERT_NE(clock, nullptr);
     const QByteArray name = s.server.keyCookieName();
     QByteArray wrong = cookie;
     wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
     const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
-    const struct { const char* what; QByteArray request; } cases[] = {
-        {"no key", "GET /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
-        {"a wrong cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + wrong + "\r\n\r\n"},
-        {"a shorter cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + cookie.left(42) + "\r\n\r\n"},
-        {"the cookie under another port's name",
-         "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: orvane_proxy_1=" + cookie + "\r\n\r\n"},
-        {"the ticket as a cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + ticket + "\r\n\r\n"},
-        {"the cookie in the address", "GET /?orvane_proxy_key=" + cookie + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
-        {"a ticket replaced by a newer one", "GET /?orvane_proxy_key=" + used + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
-        {"a POST without the key", "POST /x HTTP/1.1\r\n" + s.hostOnly() + "Content-Length: 2\r\n\r\nab"},
-        {"the live-video upgrade without the key", "GET /?stream=main HTTP/1.1\r\n" + s.hostOnly() + upgrade + "\r\n"},
-    };
-    for (const auto& c : cases) {
+    struct Case { const char* what; QByteArray request; };
+    const auto refused = [&](const Case& c) {
         SCOPED_TRACE(c.what);
         clock->stop();
         RawBrowser browser(s.port);
@@ -702,7 +716,30 @@ TEST_F(ProxyServerTest, RequestsWithoutTheSessionKeyAreRefusedAndKeepNothingAliv
         EXPECT_EQ(browser.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
         EXPECT_TRUE(browser.received.contains("Open this device's page from the program's device list."));
         EXPECT_FALSE(clock->isActive()) << "a refused request does not keep the proxy alive";
-    }
+    };
+    // While the cookie is good, what only looks like it is refused.
+    const Case likeTheCookie[] = {
+        {"no key", "GET /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a wrong cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + wrong + "\r\n\r\n"},
+        {"a shorter cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + cookie.left(42) + "\r\n\r\n"},
+        {"the cookie under another port's name",
+         "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: orvane_proxy_1=" + cookie + "\r\n\r\n"},
+        {"the cookie in the address", "GET /?orvane_proxy_key=" + cookie + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a POST without the key", "POST /x HTTP/1.1\r\n" + s.hostOnly() + "Content-Length: 2\r\n\r\nab"},
+        {"the live-video upgrade without the key", "GET /?stream=main HTTP/1.1\r\n" + s.hostOnly() + upgrade + "\r\n"},
+    };
+    for (const Case& c : likeTheCookie)
+        refused(c);
+    const QByteArray used = s.ticket();
+    const QByteArray ticket = s.ticket();  // the one still good; the one before is not
+    ASSERT_EQ(ticket.size(), 43);
+    ASSERT_NE(ticket, cookie);
+    const Case likeTheTicket[] = {
+        {"the ticket as a cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + ticket + "\r\n\r\n"},
+        {"a ticket replaced by a newer one", "GET /?orvane_proxy_key=" + used + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+    };
+    for (const Case& c : likeTheTicket)
+        refused(c);
     EXPECT_TRUE(s.requests.empty()) << "nothing without the key reaches the device";
     Dorv_Proto_t start{};
     EXPECT_FALSE(findVideoStart(recorder, start)) << "no live video without the key";
@@ -739,9 +776,10 @@ TEST_F(ProxyServerTest, TheTicketInTheAddressBecomesACookieAndNeitherReachesTheD
     EXPECT_EQ(name, "orvane_proxy_" + QByteArray::number(s.port));
 
     // The first answer: the cookie, and the same target without the ticket; each address
-    // handed out gives the same session cookie.
+    // handed out gives a cookie of its own, and the one before stops working.
     QByteArray tickets;
     QByteArray cookie;
+    QByteArray earlierCookie;
     const QByteArray targets[][2] = {
         {"/?orvane_proxy_key=", "/"},
         {"/cgi-bin/a.cgi?x=1&orvane_proxy_key=", "/cgi-bin/a.cgi?x=1&y=2"},
@@ -762,10 +800,17 @@ TEST_F(ProxyServerTest, TheTicketInTheAddressBecomesACookieAndNeitherReachesTheD
         const QByteArray line = browser.received.mid(at + 2, browser.received.indexOf("\r\n", at + 2) - at - 2);
         EXPECT_TRUE(line.endsWith("; Path=/; HttpOnly; SameSite=Strict")) << line.constData();
         EXPECT_FALSE(line.contains(ticket));
-        if (cookie.isEmpty())
-            cookie = line;
-        EXPECT_EQ(line, cookie);
+        EXPECT_NE(line, cookie) << "a fresh cookie for every address";
+        earlierCookie = cookie;
+        cookie = line;
     }
+    // The first address's cookie, shown after the second address was used: refused.
+    const QByteArray ended = earlierCookie.mid(earlierCookie.indexOf('=') + 1, 43);
+    ASSERT_EQ(ended.size(), 43);
+    RawBrowser stale(s.port);
+    ASSERT_TRUE(stale.send("GET /a HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + ended + "\r\n\r\n"));
+    ASSERT_TRUE(waitFor([&] { return stale.closed; }));
+    EXPECT_EQ(stale.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
     EXPECT_TRUE(s.requests.empty()) << "the first answer is the proxy's own";
 
     // The browser opening a used address again, with its cookie: sent to the clean address.
@@ -884,7 +929,11 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     CCommonTestAccess::setSaasToken(*common, "tok-relay");
     LogCapture log;
 
-    const QUrl url = open("SN-PAGE", 5);
+    const QUrl page = open("SN-PAGE", 5);
+    ASSERT_TRUE(page.isLocalFile()) << page.toString().toStdString();
+    EXPECT_FALSE(page.toString().contains("orvane_proxy_key")) << "the opener is given no ticket";
+    EXPECT_EQ(modeOf(page.toLocalFile()), 0600);
+    const QUrl url = addressInPage(page);
     ASSERT_TRUE(url.isValid());
     EXPECT_EQ(url.host(), "127.0.0.1");
     const QString key = QUrlQuery(url).queryItemValue("orvane_proxy_key");
@@ -904,6 +953,7 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     Curl first;
     ASSERT_TRUE(first.run({"-L", "-c", jar, "-b", jar, url.toString()}));
     EXPECT_EQ(first.out, QByteArray("<html>device</html>"));
+    EXPECT_EQ(modeOf(page.toLocalFile()), -1) << "the page goes once its ticket is used";
     Curl viaProxy, straight;
     ASSERT_TRUE(viaProxy.run({"-b", jar, base + "/big"}));
     ASSERT_TRUE(straight.run({direct + "/big"}));
@@ -973,11 +1023,18 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     EXPECT_TRUE(QRegExp("[0-9]+").exactMatch(session.value("timeStamp").toString()));
     EXPECT_LT(raw.indexOf("\"method\""), raw.indexOf("\"type\""));
 
-    // Open again while connected: the same proxy at once, with a ticket of its own.
-    const QUrl reopened = open("SN-PAGE", 5);
+    // Open again while connected: the same proxy at once, with a ticket of its own; once it
+    // is opened, the first browser's cookie no longer works.
+    const QUrl reopened = addressInPage(open("SN-PAGE", 5));
     EXPECT_EQ(reopened.port(), url.port());
     EXPECT_EQ(reopened.path(), "/");
     EXPECT_NE(QUrlQuery(reopened).queryItemValue("orvane_proxy_key"), key);
+    Curl second;
+    ASSERT_TRUE(second.run({"-L", "-c", relay.dir.filePath("second.txt"), reopened.toString()}));
+    EXPECT_EQ(second.out, QByteArray("<html>device</html>"));
+    Curl oldCookie;
+    ASSERT_TRUE(oldCookie.run({"-o", "/dev/null", "-w", "%{http_code}", "-b", jar, base + "/big"}));
+    EXPECT_EQ(oldCookie.out, QByteArray("403"));
 
     const int port = url.port();
     closeAll();
@@ -1058,8 +1115,11 @@ TEST_F(CloudProxyTest, TheSettingButtonOfACloudRowOpensItsPageThroughTheProxy)
     ManageDeviceTable table;
     table.slotDeviceConfig(31);
     ASSERT_TRUE(waitFor([&] { return !openedUrls.empty(); }, 30000));
-    EXPECT_EQ(openedUrls.back().host(), "127.0.0.1");
-    EXPECT_EQ(openedUrls.back().scheme(), "http");
+    EXPECT_TRUE(openedUrls.back().isLocalFile());
+    EXPECT_FALSE(openedUrls.back().toString().contains("orvane_proxy_key"));
+    const QUrl address = addressInPage(openedUrls.back());
+    EXPECT_EQ(address.host(), "127.0.0.1");
+    EXPECT_EQ(address.scheme(), "http");
     EXPECT_TRUE(asked.empty()) << lastAsked().toStdString();
     const QJsonObject session =
         QJsonDocument::fromJson(relay.sessions().first().value("raw").toString().toUtf8()).object();
