@@ -266,8 +266,7 @@ void HttpProxyServer::handleRequest(int tag, Connection& connection)
 {
     QTcpSocket* socket = connection.socket;
     if (!connection.headRead) {
-        m_counts.searched += connection.pending.size() - qMax(0, connection.searched - 3);
-        const int end = HttpRequestHead::endOfHead(connection.pending, &connection.searched);
+        const int end = HttpRequestHead::endOfHead(connection.pending, &connection.searched, &m_counts.searched);
         if (end < 0 ? connection.pending.size() > kMaxHeadBytes : end > kMaxHeadBytes) {
             connection.forwarded = true;
             connection.pending.clear();
