@@ -115,13 +115,18 @@ void HttpProxyServer::dropLaunchPageIfDone()
         m_launchPage.remove();
 }
 
+bool HttpProxyServer::headUnread(const Connection& connection)
+{
+    return !connection.headRead && !connection.forwarded && connection.streamType < 0;
+}
+
 HttpProxyServer::HeadCounts HttpProxyServer::headCounts() const
 {
     HeadCounts counts = m_counts;
     counts.buffered = 0;
     counts.unread = 0;
     for (const Connection& connection : m_connections) {
-        if (connection.headRead || connection.forwarded || connection.streamType >= 0)
+        if (!headUnread(connection))
             continue;
         counts.buffered += connection.pending.size();
         ++counts.unread;
@@ -134,7 +139,7 @@ bool HttpProxyServer::dropOldestUnread()
     int oldest = 0;
     qint64 oldestSequence = 0;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
-        if (it->headRead || it->forwarded || it->streamType >= 0)
+        if (!headUnread(*it))
             continue;
         if (oldest == 0 || it->sequence < oldestSequence) {
             oldest = it.key();
@@ -155,7 +160,7 @@ void HttpProxyServer::watch()
     const qint64 now = m_clock();
     QList<int> late;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
-        if (!it->headRead && !it->forwarded && it->streamType < 0 && now - it->accepted >= kHeadDeadlineMs)
+        if (headUnread(*it) && now - it->accepted >= kHeadDeadlineMs)
             late << it.key();
     for (int tag : late) {
         auto it = m_connections.find(tag);
@@ -179,7 +184,7 @@ void HttpProxyServer::onNewConnection()
         // of connections that showed the cookie are theirs.
         int unread = 0;
         for (const Connection& c : m_connections)
-            unread += !c.headRead && !c.forwarded && c.streamType < 0;
+            unread += headUnread(c);
         if (unread >= kMaxUnreadHeads || m_connections.size() >= kMaxConnections) {
             if (!dropOldestUnread() && m_connections.size() >= kMaxConnections) {
                 socket->abort();

@@ -117,6 +117,8 @@ private:
     void handleRequest(int tag, Connection& connection);
     // The checks once the head is read: false when they answered the connection.
     bool handleHead(int tag, Connection& connection);
+    // A connection still reading its head (not answered, no live video).
+    static bool headUnread(const Connection& connection);
     // Closes the oldest connection whose head is not read yet; false when there is none.
     bool dropOldestUnread();
     void watch();
