@@ -169,9 +169,17 @@ void HttpProxyManager::onConnectSuc(const QString& deviceId)
     it->connected = true;
     if (!it->server)
         return;
-    // The key in the address is the operator's alone: the log gets the address without it.
+    // The key in the address is the operator's alone: the log gets the address without it,
+    // and the opener a page that only the operator's user can read.
     qDebug() << "url" << it->server->loggedUrl();
-    emit sigConnectDeviceSuc(it->server->pageUrl());
+    QString error;
+    const QUrl page = it->server->openPage(&error);
+    if (!page.isValid()) {
+        qWarning().noquote() << "the device's page cannot be opened:" << error;
+        emit sigConnectFail(error);
+        return;
+    }
+    emit sigConnectDeviceSuc(page);
 }
 
 void HttpProxyManager::onCloseSuc(const QString& deviceId)

@@ -34,6 +34,7 @@ public:
     QList<int> freePorts() const { return m_portPool; }
 
 signals:
+    // The file URL of the launch page that leads the browser to the device's proxy.
     void sigConnectDeviceSuc(QUrl url);
     void sigConnectFail(QString msg);
     // Live-video buffers on their way from a stream thread to the GUI thread.

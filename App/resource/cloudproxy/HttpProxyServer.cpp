@@ -9,6 +9,7 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -37,6 +38,16 @@ QHash<int, QPointer<HttpProxyServer>>& videoServers()
 }
 
 const char kTagProperty[] = "proxyConnectionTag";
+
+qint64 steadyMs()
+{
+    static QElapsedTimer* since = [] {
+        auto* timer = new QElapsedTimer;
+        timer->start();
+        return timer;
+    }();
+    return since->elapsed();
+}
 }  // namespace
 
 HttpProxyServer::HttpProxyServer(int deviceId, QObject* parent) : QObject(parent), m_localDeviceId(deviceId)
@@ -49,6 +60,11 @@ HttpProxyServer::HttpProxyServer(int deviceId, QObject* parent) : QObject(parent
         qDebug() << "m_checkAliveTimer time out";
         emit sigTimeout(m_deviceId);
     });
+    m_clock = &steadyMs;
+    m_watchTimer.setParent(this);
+    m_watchTimer.setObjectName(QStringLiteral("watchTimer"));
+    m_watchTimer.setInterval(kWatchMs);
+    connect(&m_watchTimer, &QTimer::timeout, this, &HttpProxyServer::watch);
 }
 
 HttpProxyServer::~HttpProxyServer()
@@ -74,14 +90,87 @@ bool HttpProxyServer::startListen(int port, const QString& seqNum)
     m_port = port;
     m_isListening = true;
     m_deviceId = seqNum;
-    m_sessionKey = std::make_unique<ProxySessionKey>(port);
+    m_sessionKey = std::make_unique<ProxySessionKey>(port, [this] { return m_clock(); });
     m_tcpServer.setMaxPendingConnections(kMaxConnections);
     connect(&m_tcpServer, &QTcpServer::newConnection, this, &HttpProxyServer::onNewConnection);
     m_checkAliveTimer.start();
+    m_watchTimer.start();
     return true;
 }
 
 QUrl HttpProxyServer::pageUrl() { return m_sessionKey ? m_sessionKey->pageUrl() : QUrl(); }
+
+QUrl HttpProxyServer::openPage(QString* error)
+{
+    if (!m_sessionKey) {
+        *error = QStringLiteral("the device's page proxy is not listening");
+        return QUrl();
+    }
+    return m_launchPage.write(m_sessionKey->pageUrl(), error);
+}
+
+void HttpProxyServer::dropLaunchPageIfDone()
+{
+    if (!m_launchPage.path().isEmpty() && !(m_sessionKey && m_sessionKey->ticketOutstanding()))
+        m_launchPage.remove();
+}
+
+bool HttpProxyServer::headUnread(const Connection& connection)
+{
+    return !connection.headRead && !connection.forwarded && connection.streamType < 0;
+}
+
+HttpProxyServer::HeadCounts HttpProxyServer::headCounts() const
+{
+    HeadCounts counts = m_counts;
+    counts.buffered = 0;
+    counts.unread = 0;
+    for (const Connection& connection : m_connections) {
+        if (!headUnread(connection))
+            continue;
+        counts.buffered += connection.pending.size();
+        ++counts.unread;
+    }
+    return counts;
+}
+
+bool HttpProxyServer::dropOldestUnread()
+{
+    int oldest = 0;
+    qint64 oldestSequence = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (!headUnread(*it))
+            continue;
+        if (oldest == 0 || it->sequence < oldestSequence) {
+            oldest = it.key();
+            oldestSequence = it->sequence;
+        }
+    }
+    if (oldest == 0)
+        return false;
+    const QPointer<QTcpSocket> socket = m_connections.value(oldest).socket;
+    forgetConnection(oldest);
+    if (socket)
+        socket->abort();
+    return true;
+}
+
+void HttpProxyServer::watch()
+{
+    const qint64 now = m_clock();
+    QList<int> late;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        if (headUnread(*it) && now - it->accepted >= kHeadDeadlineMs)
+            late << it.key();
+    for (int tag : late) {
+        auto it = m_connections.find(tag);
+        it->forwarded = true;
+        it->pending.clear();
+        if (it->socket)
+            refuse(it->socket, "408 Request Timeout");
+    }
+    dropLaunchPageIfDone();
+}
 
 QUrl HttpProxyServer::loggedUrl() const { return m_sessionKey ? m_sessionKey->loggedUrl() : QUrl(); }
 
@@ -91,15 +180,24 @@ void HttpProxyServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_tcpServer.nextPendingConnection()) {
         qDebug() << "HttpServer::onNewConnection" << "time" << QDateTime::currentMSecsSinceEpoch();
-        if (m_connections.size() >= kMaxConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+        // A head that never ends gives way to a new connection, never to nothing: the places
+        // of connections that showed the cookie are theirs.
+        int unread = 0;
+        for (const Connection& c : m_connections)
+            unread += headUnread(c);
+        if (unread >= kMaxUnreadHeads || m_connections.size() >= kMaxConnections) {
+            if (!dropOldestUnread() && m_connections.size() >= kMaxConnections) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
         }
         const int tag = nextPositive(g_nextTag);
         socket->setProperty(kTagProperty, tag);
         Connection connection;
         connection.socket = socket;
+        connection.accepted = m_clock();
+        connection.sequence = ++m_accepted;
         m_connections.insert(tag, connection);
         connect(socket, &QTcpSocket::readyRead, this, &HttpProxyServer::onTcpSocketReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, [this, tag] { forgetConnection(tag); });
@@ -150,6 +248,10 @@ void HttpProxyServer::onTcpSocketReadyRead()
         return;  // one request per connection: its answer closes it
     if (connection.pending.isEmpty() && (bytes.isEmpty() || bytes.at(0) < 'A' || bytes.at(0) > 'Z'))
         return;
+    if (!connection.headRead) {
+        m_counts.arrived += bytes.size();
+        ++m_counts.arrivals;
+    }
     connection.pending.append(bytes);
     handleRequest(tag, connection);
 }
@@ -168,72 +270,23 @@ void HttpProxyServer::refuse(QTcpSocket* socket, const char* status, const QByte
 void HttpProxyServer::handleRequest(int tag, Connection& connection)
 {
     QTcpSocket* socket = connection.socket;
-    if (connection.pending.size() > kMaxRequestBytes) {
-        connection.forwarded = true;
-        refuse(socket, "413 Payload Too Large");
-        return;
+    if (!connection.headRead) {
+        const int end = HttpRequestHead::endOfHead(connection.pending, &connection.searched, &m_counts.searched);
+        if (end < 0 ? connection.pending.size() > kMaxHeadBytes : end > kMaxHeadBytes) {
+            connection.forwarded = true;
+            connection.pending.clear();
+            refuse(socket, "431 Request Header Fields Too Large");
+            return;
+        }
+        if (end < 0)
+            return;
+        connection.head = HttpRequestHead::parse(connection.pending.left(end));
+        connection.headRead = true;
+        qDebug() << "httpRequest";
+        if (!handleHead(tag, connection))
+            return;
     }
-    const HttpRequestHead head = HttpRequestHead::parse(connection.pending);
-    if (!head.complete)
-        return;
-    qDebug() << "httpRequest";
-    if (head.malformed || head.method == "CONNECT" || !head.target.startsWith('/')) {
-        connection.forwarded = true;
-        refuse(socket, "400 Bad Request");
-        return;
-    }
-    const QByteArray portText = QByteArray::number(m_port);
-    const QByteArray host = head.value("host").toLower();
-    if (host != "127.0.0.1:" + portText && host != "localhost:" + portText) {
-        connection.forwarded = true;
-        refuse(socket, "403 Forbidden");
-        return;
-    }
-    const bool upgrade = head.isWebSocketUpgrade();
-    // A page of another site must not read the device's pages through us either, so a
-    // foreign Origin is refused whatever the method.
-    const QByteArray origin = head.value("origin").toLower();
-    if (!origin.isEmpty() && origin != "http://127.0.0.1:" + portText && origin != "http://localhost:" + portText) {
-        connection.forwarded = true;
-        refuse(socket, "403 Forbidden");
-        return;
-    }
-    // Any local user can reach this port; only the operator's browser holds the key. A request
-    // without it is not the operator's and does not keep the proxy alive either.
-    const ProxySessionKey::Shown shown = m_sessionKey ? m_sessionKey->check(head) : ProxySessionKey::Shown::No;
-    if (shown == ProxySessionKey::Shown::No) {
-        connection.forwarded = true;
-        refuse(socket, "403 Forbidden", "Open this device's page from the program's device list.\n");
-        return;
-    }
-    m_checkAliveTimer.start();
-    if (shown == ProxySessionKey::Shown::InAddress && !upgrade) {
-        connection.forwarded = true;
-        socket->write(m_sessionKey->redirectWithCookie(head));
-        socket->flush();
-        socket->disconnectFromHost();
-        return;
-    }
-    if (head.chunked) {
-        connection.forwarded = true;
-        refuse(socket, "411 Length Required");
-        return;
-    }
-    // headerBytes never exceeds the cap (checked above), so the subtraction cannot wrap, and a
-    // Content-Length near the largest number cannot overflow the sum past the check.
-    if (head.contentLength > kMaxRequestBytes - head.headerBytes) {
-        connection.forwarded = true;
-        refuse(socket, "413 Payload Too Large");
-        return;
-    }
-    if (upgrade) {
-        qDebug() << "HttpProxyServer::Upgrade: websocket" << tag;
-        const QByteArray request = connection.pending;
-        connection.pending.clear();
-        connection.forwarded = true;
-        startVideo(tag, connection, request);
-        return;
-    }
+    const HttpRequestHead& head = connection.head;
     if (connection.pending.size() < head.headerBytes + head.contentLength)
         return;  // the body is still on its way: only complete requests go to the device
     const QByteArray request =
@@ -242,6 +295,66 @@ void HttpProxyServer::handleRequest(int tag, Connection& connection)
     connection.forwarded = true;
     connection.requestId = nextPositive(g_nextRequestId);
     emit sigReceivedHttpRequest(request, connection.requestId, m_deviceId);
+}
+
+bool HttpProxyServer::handleHead(int tag, Connection& connection)
+{
+    QTcpSocket* socket = connection.socket;
+    const HttpRequestHead& head = connection.head;
+    // Every answer below but the body's wait ends the connection.
+    connection.forwarded = true;
+    if (head.malformed || head.method == "CONNECT" || !head.target.startsWith('/')) {
+        refuse(socket, "400 Bad Request");
+        return false;
+    }
+    const QByteArray portText = QByteArray::number(m_port);
+    const QByteArray host = head.value("host").toLower();
+    if (host != "127.0.0.1:" + portText && host != "localhost:" + portText) {
+        refuse(socket, "403 Forbidden");
+        return false;
+    }
+    const bool upgrade = head.isWebSocketUpgrade();
+    // A page of another site must not read the device's pages through us either, so a
+    // foreign Origin is refused whatever the method.
+    const QByteArray origin = head.value("origin").toLower();
+    if (!origin.isEmpty() && origin != "http://127.0.0.1:" + portText && origin != "http://localhost:" + portText) {
+        refuse(socket, "403 Forbidden");
+        return false;
+    }
+    // Any local user can reach this port; only the operator's browser holds the key. A request
+    // without it is not the operator's and does not keep the proxy alive either.
+    const ProxySessionKey::Shown shown = m_sessionKey ? m_sessionKey->check(head) : ProxySessionKey::Shown::No;
+    dropLaunchPageIfDone();
+    if (shown == ProxySessionKey::Shown::No) {
+        refuse(socket, "403 Forbidden", "Open this device's page from the program's device list.\n");
+        return false;
+    }
+    m_checkAliveTimer.start();
+    if (shown == ProxySessionKey::Shown::InAddress && !upgrade) {
+        socket->write(m_sessionKey->redirectWithCookie(head));
+        socket->flush();
+        socket->disconnectFromHost();
+        return false;
+    }
+    if (head.chunked) {
+        refuse(socket, "411 Length Required");
+        return false;
+    }
+    // headerBytes never exceeds the head's cap, so the subtraction cannot wrap, and a
+    // Content-Length near the largest number cannot overflow the sum past the check.
+    if (head.contentLength > kMaxRequestBytes - head.headerBytes) {
+        refuse(socket, "413 Payload Too Large");
+        return false;
+    }
+    if (upgrade) {
+        qDebug() << "HttpProxyServer::Upgrade: websocket" << tag;
+        const QByteArray request = connection.pending;
+        connection.pending.clear();
+        startVideo(tag, connection, request);
+        return false;
+    }
+    connection.forwarded = false;
+    return true;
 }
 
 void HttpProxyServer::startVideo(int tag, Connection& connection, const QByteArray& request)

@@ -9,7 +9,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "HttpRequestHead.h"
+#include "LaunchPage.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ProxySessionKey;
@@ -20,6 +24,14 @@ class QTcpSocket;
 // hands each complete browser request to the manager (which sends it through the cloud
 // channel) and writes the device's numbered answer pieces back. A WebSocket request for
 // live video is answered here and fed from the program's own live stream of the device.
+//
+// Any local user can reach the port. A request head is kept to kMaxHeadBytes (a longer one is
+// answered with 431) and must be whole within kHeadDeadlineMs; each arrival is searched for
+// the blank line only where it has not been searched yet. A head without the session's cookie
+// or a good ticket is refused as soon as it is read. Connections whose head has not been read
+// yet take at most kMaxUnreadHeads places, the oldest giving way to a new one, so heads that
+// never end cannot keep the operator's browser out: the other places stay for connections
+// that showed the cookie.
 class HttpProxyServer : public QObject
 {
     Q_OBJECT
@@ -28,6 +40,28 @@ public:
     static constexpr qint64 kMaxRequestBytes = 16 * 1024 * 1024;
     static constexpr qint64 kMaxUnsentVideoBytes = 8 * 1024 * 1024;
     static constexpr int kInactivityMs = 300000;
+    static constexpr int kMaxHeadBytes = 32 * 1024;
+    static constexpr qint64 kHeadDeadlineMs = 5000;
+    static constexpr int kMaxUnreadHeads = 16;
+    // How often deadlines and the ticket's time are looked at.
+    static constexpr int kWatchMs = 250;
+
+    // Milliseconds on a steady clock; tests hand in their own before startListen.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // What the heads not read yet hold, for tests: the bytes buffered now, and over the
+    // server's life the bytes that arrived in heads, the bytes searched for their blank line
+    // and the number of arrivals.
+    struct HeadCounts
+    {
+        qint64 buffered = 0;
+        qint64 arrived = 0;
+        qint64 searched = 0;
+        qint64 arrivals = 0;
+        int unread = 0;  // connections whose head has not been read yet
+    };
+    HeadCounts headCounts() const;
 
     explicit HttpProxyServer(int deviceId, QObject* parent = nullptr);
     ~HttpProxyServer() override;
@@ -35,9 +69,14 @@ public:
     bool startListen(int port, const QString& seqNum);
     int port() const { return m_port; }
     int localDeviceId() const { return m_localDeviceId; }
-    // The address handed to the browser, with a new one-time ticket in it; empty before a
-    // successful listen. loggedUrl() is the same address without the ticket, for the log.
+    // The address with a new one-time ticket in it; empty before a successful listen.
+    // loggedUrl() is the same address without the ticket, for the log.
     QUrl pageUrl();
+    // What the URL opener is given: a new ticket's address written into the launch page, and
+    // that page's file URL; invalid with *error set when the page cannot be written.
+    QUrl openPage(QString* error);
+    // The launch page's path while it is there.
+    QString launchPagePath() const { return m_launchPage.path(); }
     QUrl loggedUrl() const;
     // The name of the cookie that carries the key (one per port).
     QByteArray keyCookieName() const;
@@ -63,6 +102,11 @@ private:
     {
         QPointer<QTcpSocket> socket;
         QByteArray pending;
+        qint64 accepted = 0;   // on the server's clock
+        qint64 sequence = 0;   // order of acceptance
+        int searched = 0;      // bytes of pending searched for the head's end
+        bool headRead = false;
+        HttpRequestHead head;
         bool forwarded = false;
         qint32 requestId = 0;
         bool hasIndex = false;
@@ -71,6 +115,14 @@ private:
     };
 
     void handleRequest(int tag, Connection& connection);
+    // The checks once the head is read: false when they answered the connection.
+    bool handleHead(int tag, Connection& connection);
+    // A connection still reading its head (not answered, no live video).
+    static bool headUnread(const Connection& connection);
+    // Closes the oldest connection whose head is not read yet; false when there is none.
+    bool dropOldestUnread();
+    void watch();
+    void dropLaunchPageIfDone();
     void startVideo(int tag, Connection& connection, const QByteArray& request);
     void writeVideo(int tag, const QByteArray& data);
     void stopVideo(Connection& connection);
@@ -85,5 +137,10 @@ private:
     int m_localDeviceId = 0;
     QHash<int, Connection> m_connections;
     QTimer m_checkAliveTimer;
+    QTimer m_watchTimer;
+    Clock m_clock;
+    qint64 m_accepted = 0;
+    HeadCounts m_counts;
     std::unique_ptr<ProxySessionKey> m_sessionKey;
+    LaunchPage m_launchPage;
 };

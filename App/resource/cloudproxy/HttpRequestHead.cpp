@@ -36,6 +36,15 @@ HttpRequestHead HttpRequestHead::parse(const QByteArray& bytes)
     return head;
 }
 
+int HttpRequestHead::endOfHead(const QByteArray& bytes, int* searched, qint64* lookedAt)
+{
+    const int from = qMax(0, *searched - 3);
+    const int end = bytes.indexOf("\r\n\r\n", from);
+    *lookedAt += (end < 0 ? bytes.size() : end + 4) - from;
+    *searched = bytes.size();
+    return end < 0 ? -1 : end + 4;
+}
+
 QByteArray HttpRequestHead::value(const QByteArray& lowerName) const
 {
     for (const auto& header : headers)

@@ -17,6 +17,12 @@ struct HttpRequestHead
     QList<QPair<QByteArray, QByteArray>> headers;  // names lower-cased, values trimmed
 
     static HttpRequestHead parse(const QByteArray& bytes);
+    // Where the head in `bytes` ends (its size, blank line included), or -1 while it has not.
+    // The search starts where the last one stopped (*searched, 0 at first), less the three
+    // bytes a blank line may already have begun with, so every byte is looked at about once
+    // however slowly a head arrives; *searched is moved on and the bytes looked at are added
+    // to *lookedAt.
+    static int endOfHead(const QByteArray& bytes, int* searched, qint64* lookedAt);
     QByteArray value(const QByteArray& lowerName) const;
     bool hasToken(const QByteArray& lowerName, const QByteArray& lowerToken) const;
     bool isWebSocketUpgrade() const;

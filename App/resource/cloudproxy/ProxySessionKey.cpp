@@ -36,8 +36,8 @@ QList<QByteArray> cookiePairs(const QByteArray& value)
 }
 }  // namespace
 
-ProxySessionKey::ProxySessionKey(int port)
-    : m_port(port), m_cookie(randomKey()), m_cookieName("orvane_proxy_" + QByteArray::number(port))
+ProxySessionKey::ProxySessionKey(int port, Clock clock)
+    : m_port(port), m_clock(std::move(clock)), m_cookieName("orvane_proxy_" + QByteArray::number(port))
 {
 }
 
@@ -46,9 +46,16 @@ QByteArray ProxySessionKey::queryName() { return kQueryName; }
 QUrl ProxySessionKey::pageUrl()
 {
     m_ticket = randomKey();
+    m_ticketIssued = m_clock();
+    m_cookie.clear();
     return QUrl(QStringLiteral("http://127.0.0.1:%1/?%2=%3")
                     .arg(m_port)
                     .arg(QString::fromLatin1(kQueryName), QString::fromLatin1(m_ticket)));
+}
+
+bool ProxySessionKey::ticketOutstanding() const
+{
+    return !m_ticket.isEmpty() && m_clock() - m_ticketIssued < kTicketMs;
 }
 
 QUrl ProxySessionKey::loggedUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
@@ -96,8 +103,9 @@ ProxySessionKey::Shown ProxySessionKey::check(const HttpRequestHead& head)
         keyNamed = without != head.target;
         inAddress = found;
     }
-    if (keyNamed && same(inAddress, m_ticket)) {
+    if (keyNamed && ticketOutstanding() && same(inAddress, m_ticket)) {
         m_ticket.clear();
+        m_cookie = randomKey();
         return Shown::InAddress;
     }
     const QByteArray prefix = m_cookieName + '=';

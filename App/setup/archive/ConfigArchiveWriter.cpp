@@ -1,6 +1,7 @@
 #include "ConfigArchiveWriter.h"
 
 #include "ConfigArchiveFormat.h"
+#include "ExportRight.h"
 #include "SafeFiles.h"
 
 #include <minizip/zip.h>
@@ -114,6 +115,12 @@ bool addEntry(zipFile zip, const Source& source, QString* error)
 ExportOutcome writeArchive(const QString& archivePath, int parts, const QString& programDir)
 {
     ExportOutcome outcome;
+    // Checked here, not only at the dialog, so that no caller writes every operator's
+    // password hash for a user who may not manage users.
+    if (!mayMoveConfiguration(currentUserRights())) {
+        outcome.error = rightsRefusal();
+        return outcome;
+    }
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/orvane-export-XXXXXX"));
     if (!work.isValid()) {
         outcome.error = QStringLiteral("no private work folder");

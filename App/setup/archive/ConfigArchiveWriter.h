@@ -16,7 +16,8 @@ struct ExportOutcome
     QStringList entries; // entry names in archive order
 };
 
-// programDir: the folder of config.ini, the databases and mapimg/.
+// programDir: the folder of config.ini, the databases and mapimg/. A logged-in user without
+// the right to manage users gets no archive and the rights notice as the error.
 ExportOutcome writeArchive(const QString& archivePath, int parts, const QString& programDir);
 
 } // namespace ConfigArchive

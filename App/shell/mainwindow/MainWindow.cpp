@@ -39,6 +39,7 @@
 #include "window/ResourceManege.h"
 #include "history/EventDealwithMainWidget.h"
 #include "FacadeAlarmNotifier.h"
+#include "archive/ExportRight.h"
 #include "services/ProgramServices.h"
 
 #include <QApplication>
@@ -107,8 +108,17 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     SlaveManage::getInstance();
 }
 
+void MainWindow::setRightsSource(std::function<int()> source)
+{
+    m_rightsSource = source;
+    m_ownsArchiveRights = true;
+    ConfigArchive::setRightsSource(std::move(source));
+}
+
 MainWindow::~MainWindow()
 {
+    if (m_ownsArchiveRights)
+        ConfigArchive::setRightsSource({});
     // A signed-in cloud account is signed out before the core facade goes.
     if (m_title && m_title->loginWindow())
         m_title->loginWindow()->logoutCloudAccount();

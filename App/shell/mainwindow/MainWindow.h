@@ -94,8 +94,9 @@ public:
     HomeWidget* homeWidget() const { return m_home; }
     ResourceManege* resourceManage() const { return m_resourceManage; }
     QString rightsNotice() const { return m_rightsNotice; }
-    // The user's rights as the gate reads them (normally from the core facade).
-    void setRightsSource(std::function<int()> source) { m_rightsSource = std::move(source); }
+    // The user's rights as the gate reads them (normally from the core facade); the
+    // configuration archive's writer reads the same while the window is there.
+    void setRightsSource(std::function<int()> source);
 
 signals:
     void signalTranslateLanguage();
@@ -180,6 +181,7 @@ private:
     QMap<int, bool> m_detached;
     QString m_rightsNotice;
     std::function<int()> m_rightsSource;
+    bool m_ownsArchiveRights = false;  // the archive writer was handed the rights source above
     bool m_dragging = false;
     QPoint m_dragOffset;
     bool m_initialised = false;

@@ -1,5 +1,7 @@
 #include "PageRights.h"
 
+#include "archive/ExportRight.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -69,9 +71,9 @@ const char* PageRights::pageName(int code)
     return entry ? entry->name : "";
 }
 
+static_assert(PageRights::RightUserManage == ConfigArchive::kUserManageRight, "one bit for the right to manage users");
+
 bool PageRights::mayImportConfiguration(int userRights)
 {
-    // The rights tree stores at most the rights it offers, so an administrator is known by
-    // the right to manage users, never by all bits at once.
-    return (userRights & RightUserManage) != 0;
+    return ConfigArchive::mayMoveConfiguration(userRights);
 }

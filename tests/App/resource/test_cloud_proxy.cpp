@@ -11,15 +11,20 @@
 #include "cloudproxy/HttpProxyManager.h"
 #include "cloudproxy/HttpProxyServer.h"
 #include "cloudproxy/HttpRequestHead.h"
+#include "cloudproxy/ProxySessionKey.h"
 #include "cloudproxy/SAASWebSocket.h"
 #include "cloudproxy/SaasFrame.h"
+#include "common/DeviceWebPage.h"
 #include "devices/ManageDeviceTable.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -33,6 +38,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "RequireOrSkip.h"
 
@@ -126,6 +132,29 @@ TEST(HttpRequestHead, HeaderNamesAnyCaseAndUpgradeAsAToken)
     EXPECT_TRUE(HttpRequestHead::parse("GET / HTTP/1.1\r\nContent-Length: x\r\n\r\n").malformed);
 }
 
+// The address a launch page sends the browser on to, read as a browser reads it (the meta
+// refresh); invalid when the page is missing or leads nowhere.
+QUrl addressInPage(const QUrl& page)
+{
+    QFile file(page.toLocalFile());
+    if (!page.isLocalFile() || !file.open(QIODevice::ReadOnly))
+        return QUrl();
+    const QByteArray text = file.readAll();
+    const QByteArray prefix = "http-equiv=\"refresh\" content=\"0; url=";
+    const int at = text.indexOf(prefix);
+    if (at < 0)
+        return QUrl();
+    const int from = at + prefix.size();
+    return QUrl::fromEncoded(text.mid(from, text.indexOf('"', from) - from));
+}
+
+// The permission bits of a file or folder; -1 when it is not there.
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
 // A browser connection made by hand, for what curl does not send.
 struct RawBrowser
 {
@@ -169,9 +198,14 @@ struct ServerUnderTest
     // The head lines the operator's own browser sends: the Host and the session's cookie.
     QByteArray host() const { return hostOnly() + cookie() + "\r\n"; }
     QByteArray hostOnly() const { return "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n"; }
-    // A new one-time ticket, as the address handed to the browser carries it.
-    QByteArray ticket() { return QUrlQuery(server.pageUrl()).queryItemValue("orvane_proxy_key").toLatin1(); }
-    // The session's cookie, got as the browser gets it: from the answer to the address.
+    // A new one-time ticket, as the address handed to the browser carries it. It ends the
+    // session's cookie.
+    QByteArray ticket()
+    {
+        cookieCache.clear();
+        return QUrlQuery(server.pageUrl()).queryItemValue("orvane_proxy_key").toLatin1();
+    }
+    // The session's cookie, got as the browser gets it: from the answer to a new address.
     QByteArray cookieValue() const
     {
         if (cookieCache.isEmpty()) {
@@ -279,6 +313,11 @@ TEST_F(ProxyServerTest, RefusedRequestsByTable)
         {"POST /x HTTP/1.1\r\n" + s.host() + "Content-Length: 9223372036854775700\r\n\r\n",
          "HTTP/1.1 413 Payload Too Large"},
         {"POST /x HTTP/1.1\r\n" + s.host() + "Transfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 411 Length Required"},
+        // Heads past their cap, whole or without an end, even with the cookie.
+        {"GET / HTTP/1.1\r\n" + s.host() + "X-Long: " + QByteArray(HttpProxyServer::kMaxHeadBytes, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"GET / HTTP/1.1\r\n" + s.host() + "X-Long: " + QByteArray(HttpProxyServer::kMaxHeadBytes, 'a'),
+         "HTTP/1.1 431 Request Header Fields Too Large"},
     };
     for (const auto& c : cases) {
         RawBrowser browser(s.port);
@@ -296,6 +335,11 @@ TEST_F(ProxyServerTest, RefusedRequestsByTable)
     RawBrowser ownGet(s.port);
     ASSERT_TRUE(ownGet.send("GET / HTTP/1.1\r\n" + s.host() + "Origin: http://localhost:" + port + "\r\n\r\n"));
     EXPECT_TRUE(waitFor([&] { return s.requests.size() == 2; }));
+    // A head just below its cap passes.
+    const QByteArray head = "GET / HTTP/1.1\r\n" + s.host() + "X-Long: ";
+    RawBrowser longHead(s.port);
+    ASSERT_TRUE(longHead.send(head + QByteArray(HttpProxyServer::kMaxHeadBytes - head.size() - 4, 'a') + "\r\n\r\n"));
+    EXPECT_TRUE(waitFor([&] { return s.requests.size() == 3; }));
 }
 
 TEST_F(ProxyServerTest, AtMostThirtyTwoBrowserConnections)
@@ -671,29 +715,14 @@ TEST_F(ProxyServerTest, RequestsWithoutTheSessionKeyAreRefusedAndKeepNothingAliv
     ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
     const QByteArray cookie = s.cookieValue();
     ASSERT_EQ(cookie.size(), 43) << "32 random bytes";
-    const QByteArray used = s.ticket();
-    const QByteArray ticket = s.ticket();  // the one still good; the one before is not
-    ASSERT_EQ(ticket.size(), 43);
-    ASSERT_NE(ticket, cookie);
     QTimer* clock = idleClock(s.server);
     ASSERT_NE(clock, nullptr);
     const QByteArray name = s.server.keyCookieName();
     QByteArray wrong = cookie;
     wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
     const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
-    const struct { const char* what; QByteArray request; } cases[] = {
-        {"no key", "GET /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
-        {"a wrong cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + wrong + "\r\n\r\n"},
-        {"a shorter cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + cookie.left(42) + "\r\n\r\n"},
-        {"the cookie under another port's name",
-         "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: orvane_proxy_1=" + cookie + "\r\n\r\n"},
-        {"the ticket as a cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + ticket + "\r\n\r\n"},
-        {"the cookie in the address", "GET /?orvane_proxy_key=" + cookie + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
-        {"a ticket replaced by a newer one", "GET /?orvane_proxy_key=" + used + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
-        {"a POST without the key", "POST /x HTTP/1.1\r\n" + s.hostOnly() + "Content-Length: 2\r\n\r\nab"},
-        {"the live-video upgrade without the key", "GET /?stream=main HTTP/1.1\r\n" + s.hostOnly() + upgrade + "\r\n"},
-    };
-    for (const auto& c : cases) {
+    struct Case { const char* what; QByteArray request; };
+    const auto refused = [&](const Case& c) {
         SCOPED_TRACE(c.what);
         clock->stop();
         RawBrowser browser(s.port);
@@ -702,7 +731,30 @@ TEST_F(ProxyServerTest, RequestsWithoutTheSessionKeyAreRefusedAndKeepNothingAliv
         EXPECT_EQ(browser.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
         EXPECT_TRUE(browser.received.contains("Open this device's page from the program's device list."));
         EXPECT_FALSE(clock->isActive()) << "a refused request does not keep the proxy alive";
-    }
+    };
+    // While the cookie is good, what only looks like it is refused.
+    const Case likeTheCookie[] = {
+        {"no key", "GET /cgi-bin/admin/config.cgi HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a wrong cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + wrong + "\r\n\r\n"},
+        {"a shorter cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + cookie.left(42) + "\r\n\r\n"},
+        {"the cookie under another port's name",
+         "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: orvane_proxy_1=" + cookie + "\r\n\r\n"},
+        {"the cookie in the address", "GET /?orvane_proxy_key=" + cookie + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+        {"a POST without the key", "POST /x HTTP/1.1\r\n" + s.hostOnly() + "Content-Length: 2\r\n\r\nab"},
+        {"the live-video upgrade without the key", "GET /?stream=main HTTP/1.1\r\n" + s.hostOnly() + upgrade + "\r\n"},
+    };
+    for (const Case& c : likeTheCookie)
+        refused(c);
+    const QByteArray used = s.ticket();
+    const QByteArray ticket = s.ticket();  // the one still good; the one before is not
+    ASSERT_EQ(ticket.size(), 43);
+    ASSERT_NE(ticket, cookie);
+    const Case likeTheTicket[] = {
+        {"the ticket as a cookie", "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + ticket + "\r\n\r\n"},
+        {"a ticket replaced by a newer one", "GET /?orvane_proxy_key=" + used + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"},
+    };
+    for (const Case& c : likeTheTicket)
+        refused(c);
     EXPECT_TRUE(s.requests.empty()) << "nothing without the key reaches the device";
     Dorv_Proto_t start{};
     EXPECT_FALSE(findVideoStart(recorder, start)) << "no live video without the key";
@@ -739,9 +791,10 @@ TEST_F(ProxyServerTest, TheTicketInTheAddressBecomesACookieAndNeitherReachesTheD
     EXPECT_EQ(name, "orvane_proxy_" + QByteArray::number(s.port));
 
     // The first answer: the cookie, and the same target without the ticket; each address
-    // handed out gives the same session cookie.
+    // handed out gives a cookie of its own, and the one before stops working.
     QByteArray tickets;
     QByteArray cookie;
+    QByteArray earlierCookie;
     const QByteArray targets[][2] = {
         {"/?orvane_proxy_key=", "/"},
         {"/cgi-bin/a.cgi?x=1&orvane_proxy_key=", "/cgi-bin/a.cgi?x=1&y=2"},
@@ -762,10 +815,17 @@ TEST_F(ProxyServerTest, TheTicketInTheAddressBecomesACookieAndNeitherReachesTheD
         const QByteArray line = browser.received.mid(at + 2, browser.received.indexOf("\r\n", at + 2) - at - 2);
         EXPECT_TRUE(line.endsWith("; Path=/; HttpOnly; SameSite=Strict")) << line.constData();
         EXPECT_FALSE(line.contains(ticket));
-        if (cookie.isEmpty())
-            cookie = line;
-        EXPECT_EQ(line, cookie);
+        EXPECT_NE(line, cookie) << "a fresh cookie for every address";
+        earlierCookie = cookie;
+        cookie = line;
     }
+    // The first address's cookie, shown after the second address was used: refused.
+    const QByteArray ended = earlierCookie.mid(earlierCookie.indexOf('=') + 1, 43);
+    ASSERT_EQ(ended.size(), 43);
+    RawBrowser stale(s.port);
+    ASSERT_TRUE(stale.send("GET /a HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + ended + "\r\n\r\n"));
+    ASSERT_TRUE(waitFor([&] { return stale.closed; }));
+    EXPECT_EQ(stale.statusLine(), QByteArray("HTTP/1.1 403 Forbidden"));
     EXPECT_TRUE(s.requests.empty()) << "the first answer is the proxy's own";
 
     // The browser opening a used address again, with its cookie: sent to the clean address.
@@ -838,6 +898,313 @@ TEST_F(ProxyServerTest, AnotherUserOfTheMachineIsRefused)
     EXPECT_TRUE(s.requests.empty()) << "nothing of that user reaches the device";
 }
 
+// The value of the session cookie an answer sets; empty when it sets none.
+QByteArray setCookieValue(const QByteArray& answer, const QByteArray& name)
+{
+    const QByteArray prefix = "\r\nSet-Cookie: " + name + "=";
+    const int at = answer.indexOf(prefix);
+    if (at < 0)
+        return QByteArray();
+    const int from = at + prefix.size();
+    return answer.mid(from, answer.indexOf(';', from) - from);
+}
+
+// The status line of one request on a connection of its own, once the connection closed or
+// the answer's head is there.
+QByteArray statusOf(int port, const QByteArray& request, QByteArray* answer = nullptr)
+{
+    RawBrowser browser(port);
+    if (!browser.send(request) || !waitFor([&] { return browser.closed || browser.received.contains("\r\n\r\n"); }))
+        return QByteArray();
+    if (answer)
+        *answer = browser.received;
+    return browser.statusLine();
+}
+
+// Restores XDG_RUNTIME_DIR as it was.
+struct RuntimeFolderSetting
+{
+    const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray value = qgetenv("XDG_RUNTIME_DIR");
+    ~RuntimeFolderSetting()
+    {
+        if (had)
+            qputenv("XDG_RUNTIME_DIR", value);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+};
+
+TEST_F(ProxyServerTest, TheOpenerGetsAPrivatePageThatLeadsToTheTicketAndGoesOnceItIsUsed)
+{
+    RuntimeFolderSetting restore;
+    QTemporaryDir privateRuntime;
+    QTemporaryDir sharedRuntime;
+    ASSERT_TRUE(privateRuntime.isValid() && sharedRuntime.isValid());
+    ::chmod(QFile::encodeName(privateRuntime.path()).constData(), 0700);
+    ::chmod(QFile::encodeName(sharedRuntime.path()).constData(), 0755);
+    const QString own = QDir(ProgramDir::path()).filePath("run");
+    const struct { const char* what; bool set; QString runtime; QString folder; } cases[] = {
+        {"a runtime folder of this user alone", true, privateRuntime.path(), privateRuntime.path()},
+        {"no runtime folder", false, QString(), own},
+        {"a runtime folder others may enter", true, sharedRuntime.path(), own},
+        {"a runtime folder that is not there", true, privateRuntime.filePath("gone"), own},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.set)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        ServerUnderTest s;
+        ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+        QString error;
+        const QUrl first = s.server.openPage(&error);
+        ASSERT_TRUE(first.isLocalFile()) << error.toStdString();
+        EXPECT_EQ(QFileInfo(first.toLocalFile()).absolutePath(), c.folder);
+        EXPECT_EQ(modeOf(c.folder) & 077, 0) << "no one else may enter the page's folder";
+        EXPECT_EQ(modeOf(first.toLocalFile()), 0600);
+        EXPECT_FALSE(first.toEncoded().contains("orvane_proxy_key")) << "the opener's argument holds no ticket";
+        const QUrl firstAddress = addressInPage(first);
+        EXPECT_EQ(firstAddress.toString(), "http://127.0.0.1:" + QString::number(s.port) + "/?orvane_proxy_key=" +
+                                               QUrlQuery(firstAddress).queryItemValue("orvane_proxy_key"));
+        // A new page replaces the one before: its file goes, and so does its ticket.
+        const QUrl page = s.server.openPage(&error);
+        ASSERT_TRUE(page.isLocalFile()) << error.toStdString();
+        EXPECT_NE(page, first);
+        EXPECT_EQ(modeOf(first.toLocalFile()), -1);
+        EXPECT_EQ(s.server.launchPagePath(), page.toLocalFile());
+        const QByteArray ticket = QUrlQuery(addressInPage(page)).queryItemValue("orvane_proxy_key").toLatin1();
+        ASSERT_EQ(ticket.size(), 43);
+        EXPECT_EQ(statusOf(s.port, "GET " + firstAddress.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+                                       " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"),
+                  QByteArray("HTTP/1.1 403 Forbidden"));
+        EXPECT_EQ(modeOf(page.toLocalFile()), 0600) << "a refused ticket leaves the page";
+        EXPECT_EQ(statusOf(s.port, "GET /?orvane_proxy_key=" + ticket + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"),
+                  QByteArray("HTTP/1.1 303 See Other"));
+        EXPECT_EQ(modeOf(page.toLocalFile()), -1) << "the page goes once its ticket is used";
+        EXPECT_TRUE(s.server.launchPagePath().isEmpty());
+        // The last page goes with the server too.
+        const QUrl last = s.server.openPage(&error);
+        ASSERT_TRUE(last.isLocalFile());
+        s.server.~HttpProxyServer();
+        new (&s.server) HttpProxyServer(7);
+        EXPECT_EQ(modeOf(last.toLocalFile()), -1);
+    }
+}
+
+TEST_F(ProxyServerTest, ATicketIsGoodForSixtySecondsAndItsPageGoesWhenItExpires)
+{
+    qint64 now = 1000000;
+    ServerUnderTest s;
+    s.server.setClock([&] { return now; });
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    QString error;
+    const QUrl inTime = s.server.openPage(&error);
+    const QByteArray first = QUrlQuery(addressInPage(inTime)).queryItemValue("orvane_proxy_key").toLatin1();
+    now += ProxySessionKey::kTicketMs - 1;
+    EXPECT_EQ(statusOf(s.port, "GET /?orvane_proxy_key=" + first + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n"),
+              QByteArray("HTTP/1.1 303 See Other"))
+        << "a browser's cold start within the minute";
+
+    const QUrl late = s.server.openPage(&error);
+    const QByteArray second = QUrlQuery(addressInPage(late)).queryItemValue("orvane_proxy_key").toLatin1();
+    ASSERT_EQ(second.size(), 43);
+    now += ProxySessionKey::kTicketMs - 1;
+    // Two of the server's own watch ticks, the page still there.
+    QTimer* watch = s.server.findChild<QTimer*>("watchTimer");
+    ASSERT_NE(watch, nullptr);
+    QSignalSpy ticks(watch, &QTimer::timeout);
+    ASSERT_TRUE(waitFor([&] { return ticks.size() >= 2; }));
+    EXPECT_EQ(modeOf(late.toLocalFile()), 0600);
+    now += 1;
+    ASSERT_TRUE(waitFor([&] { return modeOf(late.toLocalFile()) == -1; })) << "the page goes when its ticket expires";
+    QByteArray answer;
+    EXPECT_EQ(statusOf(s.port, "GET /?orvane_proxy_key=" + second + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n", &answer),
+              QByteArray("HTTP/1.1 403 Forbidden"));
+    EXPECT_TRUE(answer.contains("Open this device's page from the program's device list."));
+    EXPECT_TRUE(s.requests.empty());
+}
+
+TEST_F(ProxyServerTest, ANewPageEndsTheOldCookieAndItsTicketMakesAFreshOne)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    const QByteArray name = s.server.keyCookieName();
+    const auto withCookie = [&](const QByteArray& value) {
+        return "GET /a HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=" + value + "\r\n\r\n";
+    };
+    const QByteArray old = s.cookieValue();
+    ASSERT_EQ(old.size(), 43);
+    RawBrowser before(s.port);
+    ASSERT_TRUE(before.send(withCookie(old)));
+    ASSERT_TRUE(waitFor([&] { return s.requests.size() == 1; })) << "the cookie works";
+
+    // A new page opened: the old cookie ends at once, before its ticket is used.
+    const QByteArray ticket = QUrlQuery(s.server.pageUrl()).queryItemValue("orvane_proxy_key").toLatin1();
+    EXPECT_EQ(statusOf(s.port, withCookie(old)), QByteArray("HTTP/1.1 403 Forbidden"));
+    QByteArray answer;
+    ASSERT_EQ(statusOf(s.port, "GET /?orvane_proxy_key=" + ticket + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n", &answer),
+              QByteArray("HTTP/1.1 303 See Other"));
+    const QByteArray fresh = setCookieValue(answer, name);
+    ASSERT_EQ(fresh.size(), 43);
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(statusOf(s.port, withCookie(old)), QByteArray("HTTP/1.1 403 Forbidden"));
+    RawBrowser after(s.port);
+    ASSERT_TRUE(after.send(withCookie(fresh)));
+    EXPECT_TRUE(waitFor([&] { return s.requests.size() == 2; })) << "the fresh cookie works";
+}
+
+TEST_F(ProxyServerTest, AnEmptyTicketOrCookieNeverMatches)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    const QByteArray name = s.server.keyCookieName();
+    const QByteArray empties[] = {
+        "GET /?orvane_proxy_key= HTTP/1.1\r\n" + s.hostOnly() + "\r\n",
+        "GET /?orvane_proxy_key HTTP/1.1\r\n" + s.hostOnly() + "\r\n",
+        "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=\r\n\r\n",
+        "GET / HTTP/1.1\r\n" + s.hostOnly() + "Cookie: a=1; " + name + "=; b=2\r\n\r\n",
+        "GET /?orvane_proxy_key= HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + name + "=\r\n\r\n",
+    };
+    const auto allRefused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const QByteArray& request : empties)
+            EXPECT_EQ(statusOf(s.port, request), QByteArray("HTTP/1.1 403 Forbidden")) << request.constData();
+    };
+    allRefused("before a ticket is issued (no cookie yet)");
+    ASSERT_EQ(s.cookieValue().size(), 43);
+    allRefused("once the ticket is used");
+    s.server.pageUrl();
+    allRefused("with a new ticket out (the cookie ended)");
+    EXPECT_TRUE(s.requests.empty());
+}
+
+// Another local user opens 32 connections with heads that never end: most send a line and
+// then trickle a byte at a time, the last four stream a mebibyte with no blank line. It
+// prints "ready" once all are open and their first bytes sent, and "closed N STATUS" for each
+// connection the server ends (STATUS the answer's status code, "-" when there was none).
+const char kNeverEndingHeads[] = R"(
+import select, socket, sys, time
+port, count, big = int(sys.argv[1]), 32, 4
+conns = []
+for i in range(count):
+    s = socket.create_connection(("127.0.0.1", port))
+    head = b"GET / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nX-Pad: " % port
+    if i >= count - big:
+        head += b"a" * (1 << 20)
+    else:
+        head += b"a" * 4096
+    s.setblocking(False)
+    conns.append([s, head, b"", True])
+def status(got):
+    line = got.split(b"\r\n", 1)[0].split(b" ")
+    return line[1].decode() if len(line) > 1 and got.startswith(b"HTTP/") else "-"
+said = False
+open_count = count
+while open_count:
+    for i, c in enumerate(conns):
+        s, pending, got, alive = c
+        if not alive:
+            continue
+        try:
+            data = s.recv(65536)
+            if data:
+                c[2] += data
+                continue
+            closed = True
+        except BlockingIOError:
+            closed = False
+        except OSError:
+            closed = True
+        if not closed:
+            try:
+                if pending:
+                    c[1] = pending[s.send(pending):]
+                else:
+                    s.send(b"a")
+            except BlockingIOError:
+                pass
+            except OSError:
+                closed = True
+        if closed:
+            c[3] = False
+            open_count -= 1
+            print("closed %d %s" % (i, status(c[2])), flush=True)
+    if not said and all(not c[1] or not c[3] for c in conns[:count - 4]):
+        said = True
+        print("ready", flush=True)
+    select.select([sys.stdin], [], [], 0.02)
+)";
+
+// Needs root to run the peer as another user (nobody).
+TEST_F(ProxyServerTest, NeverEndingHeadsOfAnotherUserNeitherHoldTheProxyNorItsMemory)
+{
+    REQUIRE_OR_SKIP(QProcess::execute("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "true"}) == 0,
+                    "setpriv (running the peer as another user)");
+    qint64 now = 1000000;
+    ServerUnderTest s;
+    s.server.setClock([&] { return now; });
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    QProcess peer;
+    peer.setProgram("setpriv");
+    peer.setArguments({"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/python3", "-c",
+                       kNeverEndingHeads, QString::number(s.port)});
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList lines;
+    QObject::connect(&peer, &QProcess::readyReadStandardOutput, [&] {
+        while (peer.canReadLine())
+            lines << QString::fromLatin1(peer.readLine()).trimmed();
+    });
+    peer.start();
+    const auto closedLines = [&] { return lines.filter(QRegularExpression("^closed ")); };
+    ASSERT_TRUE(waitFor([&] { return lines.contains("ready"); }, 60000)) << lines.join('|').toStdString();
+    // Every connection is either ended or held, as a head not read yet.
+    ASSERT_TRUE(waitFor([&] { return closedLines().size() + s.server.headCounts().unread == 32; }))
+        << closedLines().size() << " closed, " << s.server.headCounts().unread << " held";
+    HttpProxyServer::HeadCounts counts = s.server.headCounts();
+    EXPECT_LE(counts.unread, HttpProxyServer::kMaxUnreadHeads);
+    EXPECT_GT(counts.unread, 0) << "nothing is ended before its deadline but to make room";
+    // Memory: the server's own count of the bytes it holds for heads.
+    EXPECT_LE(counts.buffered, qint64(HttpProxyServer::kMaxUnreadHeads) * HttpProxyServer::kMaxHeadBytes);
+    for (int i = 28; i < 32; ++i)
+        EXPECT_EQ(lines.filter(QRegularExpression(QString("^closed %1 ").arg(i))).size(), 1)
+            << "the mebibyte heads end at their cap: " << i;
+
+    // The operator's browser opens the page meanwhile, and reads it with its cookie.
+    QByteArray answer;
+    const QByteArray ticket = s.ticket();
+    ASSERT_EQ(statusOf(s.port, "GET /?orvane_proxy_key=" + ticket + " HTTP/1.1\r\n" + s.hostOnly() + "\r\n", &answer),
+              QByteArray("HTTP/1.1 303 See Other"));
+    const QByteArray cookie = setCookieValue(answer, s.server.keyCookieName());
+    RawBrowser own(s.port);
+    ASSERT_TRUE(own.send("GET /a HTTP/1.1\r\n" + s.hostOnly() + "Cookie: " + s.server.keyCookieName() + "=" + cookie +
+                         "\r\n\r\n"));
+    ASSERT_TRUE(waitFor([&] { return s.requests.size() == 1; })) << "the operator's request reaches the device";
+    EXPECT_FALSE(own.closed) << "it waits for its answer in a place the heads cannot take";
+
+    // The heads' deadline passes on the server's clock: its own ticks end every one of them.
+    ASSERT_LT(closedLines().size(), 32);
+    now += HttpProxyServer::kHeadDeadlineMs;
+    ASSERT_TRUE(waitFor([&] { return closedLines().size() == 32; })) << lines.join('|').toStdString();
+    EXPECT_EQ(s.server.headCounts().unread, 0);
+    EXPECT_EQ(s.server.headCounts().buffered, 0);
+    EXPECT_TRUE(lines.filter(QRegularExpression("^closed \\d+ 408$")).size() > 0) << lines.join('|').toStdString();
+
+    // The interface thread: the work of every arrival is the search for the blank line, and
+    // each searched only the bytes that had just arrived (three more, where a blank line may
+    // have begun). This count holds whatever the machine's load; a clock on the thread would
+    // not. Searching all that a head held at every byte of a trickle is what stalled it.
+    counts = s.server.headCounts();
+    EXPECT_GT(counts.arrivals, 32);
+    EXPECT_LE(counts.searched, counts.arrived + 3 * counts.arrivals)
+        << counts.searched << " bytes searched for " << counts.arrived << " in " << counts.arrivals << " arrivals";
+    EXPECT_FALSE(own.closed);
+    peer.closeWriteChannel();
+    ASSERT_TRUE(waitFor([&] { return peer.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(peer.exitCode(), 0);
+}
+
 QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
 
 class CloudProxyTest : public ResourceFixture
@@ -884,7 +1251,11 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     CCommonTestAccess::setSaasToken(*common, "tok-relay");
     LogCapture log;
 
-    const QUrl url = open("SN-PAGE", 5);
+    const QUrl page = open("SN-PAGE", 5);
+    ASSERT_TRUE(page.isLocalFile()) << page.toString().toStdString();
+    EXPECT_FALSE(page.toString().contains("orvane_proxy_key")) << "the opener is given no ticket";
+    EXPECT_EQ(modeOf(page.toLocalFile()), 0600);
+    const QUrl url = addressInPage(page);
     ASSERT_TRUE(url.isValid());
     EXPECT_EQ(url.host(), "127.0.0.1");
     const QString key = QUrlQuery(url).queryItemValue("orvane_proxy_key");
@@ -904,6 +1275,7 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     Curl first;
     ASSERT_TRUE(first.run({"-L", "-c", jar, "-b", jar, url.toString()}));
     EXPECT_EQ(first.out, QByteArray("<html>device</html>"));
+    EXPECT_EQ(modeOf(page.toLocalFile()), -1) << "the page goes once its ticket is used";
     Curl viaProxy, straight;
     ASSERT_TRUE(viaProxy.run({"-b", jar, base + "/big"}));
     ASSERT_TRUE(straight.run({direct + "/big"}));
@@ -973,11 +1345,18 @@ TEST_F(CloudProxyTest, PagesFilesAndPostsPassTheRelayUnchanged)
     EXPECT_TRUE(QRegExp("[0-9]+").exactMatch(session.value("timeStamp").toString()));
     EXPECT_LT(raw.indexOf("\"method\""), raw.indexOf("\"type\""));
 
-    // Open again while connected: the same proxy at once, with a ticket of its own.
-    const QUrl reopened = open("SN-PAGE", 5);
+    // Open again while connected: the same proxy at once, with a ticket of its own; once it
+    // is opened, the first browser's cookie no longer works.
+    const QUrl reopened = addressInPage(open("SN-PAGE", 5));
     EXPECT_EQ(reopened.port(), url.port());
     EXPECT_EQ(reopened.path(), "/");
     EXPECT_NE(QUrlQuery(reopened).queryItemValue("orvane_proxy_key"), key);
+    Curl second;
+    ASSERT_TRUE(second.run({"-L", "-c", relay.dir.filePath("second.txt"), reopened.toString()}));
+    EXPECT_EQ(second.out, QByteArray("<html>device</html>"));
+    Curl oldCookie;
+    ASSERT_TRUE(oldCookie.run({"-o", "/dev/null", "-w", "%{http_code}", "-b", jar, base + "/big"}));
+    EXPECT_EQ(oldCookie.out, QByteArray("403"));
 
     const int port = url.port();
     closeAll();
@@ -1058,8 +1437,11 @@ TEST_F(CloudProxyTest, TheSettingButtonOfACloudRowOpensItsPageThroughTheProxy)
     ManageDeviceTable table;
     table.slotDeviceConfig(31);
     ASSERT_TRUE(waitFor([&] { return !openedUrls.empty(); }, 30000));
-    EXPECT_EQ(openedUrls.back().host(), "127.0.0.1");
-    EXPECT_EQ(openedUrls.back().scheme(), "http");
+    EXPECT_TRUE(openedUrls.back().isLocalFile());
+    EXPECT_FALSE(openedUrls.back().toString().contains("orvane_proxy_key"));
+    const QUrl address = addressInPage(openedUrls.back());
+    EXPECT_EQ(address.host(), "127.0.0.1");
+    EXPECT_EQ(address.scheme(), "http");
     EXPECT_TRUE(asked.empty()) << lastAsked().toStdString();
     const QJsonObject session =
         QJsonDocument::fromJson(relay.sessions().first().value("raw").toString().toUtf8()).object();
@@ -1104,6 +1486,122 @@ TEST_F(CloudProxyTest, TheSettingButtonShowsOnlyTheRefusalsTheOperatorCanActOn)
     table.slotDeviceConfig(32);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_FALSE(lastAsked().isEmpty());
+}
+
+// A local user watching every other process's arguments, as another user of the machine can: it
+// reads the pages they name (by path or file URL) when it may, takes every ticket out of
+// what it has, and tries each on the proxy. It prints "named N" (how often the page given as
+// its second argument is named), "read N" (pages it could read) and, for each try,
+// "tried STATUS".
+const char kArgumentWatcher[] = R"py(
+import os, re, sys, urllib.parse, urllib.request, urllib.error
+port, ours = sys.argv[1], sys.argv[2]
+texts, named, read = [], 0, 0
+for pid in os.listdir("/proc"):
+    if not pid.isdigit() or int(pid) == os.getpid():
+        continue
+    try:
+        with open("/proc/%s/cmdline" % pid, "rb") as f:
+            args = f.read().decode("latin-1").split("\0")
+    except OSError:
+        continue
+    for arg in args:
+        texts.append(arg)
+        path = urllib.parse.urlparse(arg).path if arg.startswith("file:") else arg
+        if "orvane-device-page" in path:
+            named += path == ours
+            try:
+                with open(path, encoding="latin-1") as f:
+                    texts.append(f.read())
+                    read += 1
+            except OSError:
+                pass
+print("named %d" % named)
+print("read %d" % read)
+keys = set()
+for text in texts:
+    keys.update(re.findall(r"orvane_proxy_key=([A-Za-z0-9_-]+)", text))
+for key in sorted(keys):
+    try:
+        urllib.request.urlopen("http://127.0.0.1:%s/?orvane_proxy_key=%s" % (port, key), timeout=30)
+        code = 200
+    except urllib.error.HTTPError as e:
+        code = e.code
+    except OSError:
+        code = 0
+    print("tried %d" % code, flush=True)
+)py";
+
+// Needs root to run the watcher as another user (nobody).
+TEST_F(CloudProxyTest, NoOtherUserTakesTheTicketFromTheOpenersArgumentsOrItsPage)
+{
+    REQUIRE_OR_SKIP(QProcess::execute("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "true"}) == 0,
+                    "setpriv (running the watcher as another user)");
+    RelayDouble relay;
+    ASSERT_TRUE(relay.start());
+    useRelay(relay);
+    CCommonTestAccess::setSaasToken(*common, "tok-watch");
+    addDevice(33, "cloud nvr", "0.0.0.0", 0, 2, 1);
+    // The opener as the desktop runs it: a process with the URL as its argument, alive while
+    // the watcher looks.
+    QProcess opener;
+    opener.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QUrl given;
+    resource::setUrlOpener([&](const QUrl& url) {
+        given = url;
+        opener.start("/bin/sh", {"-c", "read line", "xdg-open", url.toString()});
+        return opener.waitForStarted(30000);
+    });
+    ManageDeviceTable table;
+    table.slotDeviceConfig(33);
+    ASSERT_TRUE(waitFor([&] { return opener.state() == QProcess::Running; }, 30000));
+    const QUrl address = addressInPage(given);
+    ASSERT_TRUE(address.isValid()) << given.toString().toStdString();
+    const QByteArray ticket = QUrlQuery(address).queryItemValue("orvane_proxy_key").toLatin1();
+    ASSERT_EQ(ticket.size(), 43);
+
+    QProcess watcher;
+    watcher.setProgram("setpriv");
+    watcher.setArguments({"--reuid=nobody", "--regid=nogroup", "--clear-groups", "/usr/bin/python3", "-c",
+                          kArgumentWatcher, QString::number(address.port()), given.toLocalFile()});
+    watcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    watcher.start();
+    ASSERT_TRUE(waitFor([&] { return watcher.state() == QProcess::NotRunning; }, 90000));
+    EXPECT_EQ(watcher.exitCode(), 0);
+    const QStringList lines = QString::fromLatin1(watcher.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains("named 1")) << "it saw the page named in the opener's arguments: "
+                                          << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("read 0")) << "and could not read it";
+    EXPECT_TRUE(lines.filter(QRegularExpression("^tried (200|303)")).isEmpty())
+        << "nothing it found opened a page: " << lines.join('|').toStdString();
+
+    // The opener's arguments and environment hold neither ticket nor cookie, before and after
+    // the operator's browser used the ticket.
+    const QString jar = relay.dir.filePath("cookies.txt");
+    const auto openerShowsNoKey = [&](const QByteArray& secret) {
+        for (const char* part : {"cmdline", "environ"}) {
+            QFile file(QString("/proc/%1/%2").arg(opener.processId()).arg(part));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << part;
+            const QByteArray bytes = file.readAll();
+            EXPECT_FALSE(bytes.contains("orvane_proxy_key")) << part;
+            EXPECT_FALSE(bytes.contains(secret)) << part;
+        }
+    };
+    openerShowsNoKey(ticket);
+    Curl browser;
+    ASSERT_TRUE(browser.run({"-L", "-c", jar, address.toString()}));
+    EXPECT_EQ(browser.out, QByteArray("<html>device</html>")) << "the ticket is still the operator's";
+    QByteArray cookie;
+    QFile jarFile(jar);
+    ASSERT_TRUE(jarFile.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : jarFile.readAll().split('\n'))
+        if (line.contains("\torvane_proxy_"))
+            cookie = line.split('\t').last().trimmed();
+    ASSERT_EQ(cookie.size(), 43);
+    openerShowsNoKey(cookie);
+    opener.closeWriteChannel();
+    ASSERT_TRUE(waitFor([&] { return opener.state() == QProcess::NotRunning; }));
+    closeAll();
 }
 
 } // namespace

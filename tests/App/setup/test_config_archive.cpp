@@ -12,6 +12,7 @@
 #include "archive/ConfigArchiveStage.h"
 #include "archive/ConfigArchiveWriter.h"
 #include "archive/ConfigImport.h"
+#include "archive/ExportRight.h"
 #include "archive/ProgramDatabases.h"
 
 #include <QBuffer>
@@ -109,11 +110,14 @@ protected:
         makeProgramFiles(program);
         ConfigArchiveStage::setLimits(ConfigArchiveStage::Limits());
         ConfigImport::setFailureProbe({});
+        // An administrator is logged in unless a test says otherwise.
+        ConfigArchive::setRightsSource([] { return 16383; });
     }
     void TearDown() override
     {
         ConfigImport::setFailureProbe({});
         ConfigArchiveStage::setLimits(ConfigArchiveStage::Limits());
+        ConfigArchive::setRightsSource({});
     }
     QString archivePath(const QString& name) const { return root.filePath(name); }
 
@@ -168,6 +172,33 @@ TEST_F(ConfigArchiveTest, ExportLayoutsFollowTheCheckedParts)
     }
     // Nothing is left behind beside the archives or in the temporary folder.
     EXPECT_EQ(filesIn(tmp), QStringList());
+}
+
+// The archive holds every operator's password hash: whoever calls the writer, a user who may
+// not manage users gets no archive, no file and no copy left behind, and the rights notice.
+TEST_F(ConfigArchiveTest, OnlyAUserWhoMayManageUsersGetsAnArchive)
+{
+    const struct { const char* who; int rights; bool written; } cases[] = {
+        {"no rights", 0, false},
+        {"every right but managing users", 16383 & ~ConfigArchive::kUserManageRight, false},
+        {"managing users alone", ConfigArchive::kUserManageRight, true},
+        {"an administrator", 16383, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        ConfigArchive::setRightsSource([&] { return c.rights; });
+        const QString path = archivePath(QStringLiteral("rights%1.cfg").arg(n++));
+        const ExportOutcome outcome = writeArchive(path, User | System | Devices, program);
+        EXPECT_EQ(outcome.ok, c.written);
+        EXPECT_EQ(QFileInfo::exists(path), c.written);
+        if (!c.written) {
+            EXPECT_EQ(outcome.error, QStringLiteral("Has no enough right!"));
+            EXPECT_TRUE(outcome.entries.isEmpty());
+        }
+        EXPECT_TRUE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty())
+            << "nothing left in the temporary folder";
+    }
 }
 
 TEST_F(ConfigArchiveTest, AFailedExportLeavesNoArchive)

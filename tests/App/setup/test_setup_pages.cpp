@@ -21,6 +21,7 @@
 #include "system/BasicDeviceWidget.h"
 #include "system/EmailConfigPage.h"
 #include "system/EmailConfigWidget.h"
+#include "archive/ExportRight.h"
 #include "system/ExportConfigWidget.h"
 #include "system/FileConfigWidget.h"
 #include "system/RegisterWidget.h"
@@ -104,6 +105,13 @@ protected:
         });
         StoreDrives::setSource([] { return QStringList{QStringLiteral("/"), QStringLiteral("/data")}; });
         g_nexcore->clearPosts();
+        // An administrator is logged in unless a test says otherwise.
+        loginRights(16383);
+    }
+    static void loginRights(int rights)
+    {
+        CCommon* common = CCommon::GetInstance();
+        common->UpdateCurrentUserRights(common->GetCurrentUserName(), rights);
     }
     void TearDown() override
     {
@@ -113,6 +121,7 @@ protected:
         ExportConfigWidget::setChooser({});
         ExportConfigWidget::setImportGate({});
         ExportConfigWidget::setExportGate({});
+        loginRights(0);
     }
     static QString ini() { return GlobalDataCenter::settingsFile(); }
     static QByteArray iniBytes()
@@ -833,6 +842,35 @@ TEST_F(SetupPagesTest, TheArchiveDialogDrawsTheShadowBorderAroundItsBody)
     // Somewhere along each side the shadow is visible, and the body starts inside it.
     EXPECT_GT(image.pixelColor(2, 200).alpha(), 0);
     EXPECT_EQ(image.pixelColor(6, 200).alpha(), 255);
+}
+
+// A caller that skips the dialog's gate (none is set here) still gets no archive for a user
+// who may not manage users: the writer asks the logged-in user's right itself and the dialog
+// shows the rights notice.
+TEST_F(SetupPagesTest, TheArchiveWriterAsksTheRightItselfWhenTheDialogsGateIsSkipped)
+{
+    using namespace ConfigArchive;
+    const QString archive = QDir(folder->path()).filePath(QStringLiteral("no-right.cfg"));
+    ExportConfigWidget::setChooser([&](QWidget*, bool) { return archive; });
+    sqlite(QDir(folder->path()).filePath(QStringLiteral("db_log.db")),
+           QStringLiteral("CREATE TABLE IF NOT EXISTS table_user (id INTEGER PRIMARY KEY,name TEXT,right INTEGER);"));
+    const struct { const char* who; int rights; const char* prompt; } cases[] = {
+        {"every right but managing users", 16383 & ~kUserManageRight, "export failed!\nHas no enough right!"},
+        {"managing users", kUserManageRight, "export successfully!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        QFile::remove(archive);
+        prompts.clear();
+        loginRights(c.rights);
+        ExportConfigWidget dialog;
+        dialog.setMode(ExportConfigWidget::ExportMode);
+        dialog.onSlotChoosePathToSave();
+        dialog.box(User)->click();
+        dialog.onSlotExportConfigFunc();
+        EXPECT_EQ(prompts, QStringList{QString::fromLatin1(c.prompt)});
+        EXPECT_EQ(QFileInfo::exists(archive), c.rights == kUserManageRight);
+    }
 }
 
 TEST_F(SetupPagesTest, ImportAsksForTheRightFirst)

@@ -11,10 +11,12 @@ not the offline one) under its Chinese name in CJK glyphs, a double click plays 
 screenshots differ and show the sample's colour); an alarm input and an intelligent alarm with
 a picture, raised through the kit's FIFO for the channel subscribed by sqlite3, are stored in
 db_alarm.db (the alarm input as one, the picture byte for byte) and counted by the status bar.
-The setting button of the camera's row in the resource page's device table hands the URL of
-its local web-page proxy to the desktop's opener (a recording xdg-open first on PATH), and curl
-fetches the camera's pages through that URL byte for byte as the relay double serves them, over
-a relay session that carries the account service's token. No log holds "null pixmap". A wrong
+The setting button of the camera's row in the resource page's device table hands the desktop's
+opener (a recording xdg-open first on PATH) a private page (mode 0600, in a folder no one else
+may enter) that leads to its local web-page proxy; the opener's arguments and environment hold
+no ticket, the page goes once curl followed it, and curl fetches the camera's pages through the
+proxy byte for byte as the relay double serves them, over a relay session that carries the
+account service's token. Another user finds no ticket in any process's arguments. No log holds "null pixmap". A wrong
 kept password gives "Login failure!!" at the next start's automatic login (read by tesseract).
 A missing tool skips the run (exit 77), under CI it fails it.
 """
@@ -25,6 +27,7 @@ import re
 import subprocess
 import sys
 import time
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
@@ -161,8 +164,10 @@ class CloudRun(liverun.Checks):
         opener = os.path.join(d, "opener")
         os.makedirs(opener)
         self.opened = os.path.join(d, "opened-urls.txt")
+        self.opener_seen = os.path.join(d, "opener-arguments-and-environment.txt")
         with open(os.path.join(opener, "xdg-open"), "w") as f:
-            f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % self.opened)
+            f.write("#!/bin/sh\ntr '\\0' '\\n' < /proc/$$/cmdline > '%s'\nenv >> '%s'\n"
+                    "printf '%%s\\n' \"$1\" >> '%s'\n" % (self.opener_seen, self.opener_seen, self.opened))
         os.chmod(os.path.join(opener, "xdg-open"), 0o755)
         self.env["PATH"] = opener + os.pathsep + self.env.get("PATH", "")
 
@@ -343,18 +348,47 @@ class CloudRun(liverun.Checks):
         found = seen["found"]
         print("the setting button: %.1f off at %d, %d" % found, flush=True)
         self.move_click(found[1] + 8, found[2] + 8)
-        url = wait_for(lambda: self.read_file(self.opened).strip(), 60, "the page's URL at the desktop's opener")
-        print("opened: %r" % url, flush=True)
-        address = re.fullmatch(r"(http://127\.0\.0\.1:\d+)/\?orvane_proxy_key=[A-Za-z0-9_-]{43}", url)
+        opened = wait_for(lambda: self.read_file(self.opened).strip(), 60, "the page's URL at the desktop's opener")
+        print("opened: %r" % opened, flush=True)
+        if not opened.startswith("file:///") or "orvane_proxy_key" in opened:
+            fail("the opener got %r, not a local page without the session key" % opened)
+        page = urllib.parse.unquote(urllib.parse.urlparse(opened).path)
+        page_mode = os.stat(page).st_mode & 0o7777
+        folder_mode = os.stat(os.path.dirname(page)).st_mode & 0o7777
+        if page_mode != 0o600 or folder_mode & 0o077:
+            fail("the page %s has mode %o in a folder of mode %o" % (page, page_mode, folder_mode))
+        # The address the page leads to, read as a browser reads its refresh.
+        lead = re.search(r'http-equiv="refresh" content="0; url=([^"]+)"', self.read_file(page))
+        url = lead.group(1) if lead else ""
+        address = re.fullmatch(r"(http://127\.0\.0\.1:\d+)/\?orvane_proxy_key=([A-Za-z0-9_-]{43})", url)
         if not address:
-            fail("the opener got %r, not the local proxy's URL with its session key" % url)
-        root = address.group(1)
+            fail("the opener's page leads to %r, not the local proxy's URL with its session key" % url)
+        root, ticket = address.group(1), address.group(2)
+        self.check("the opener gets a private page (mode 0600) that leads to the local proxy with its ticket")
+        # Another user of this machine takes every process's arguments and finds no ticket.
+        # (Its own arguments name the ticket's query only in two pieces, and are passed over.)
+        watcher = ("import os\nkey = b'orvane_proxy' + b'_key=' + b'%s'\nfound = []\n"
+                   "for p in os.listdir('/proc'):\n    try:\n"
+                   "        if p.isdigit() and int(p) != os.getpid() and key in open('/proc/%%s/cmdline' %% p, 'rb').read():\n"
+                   "            found.append(p)\n"
+                   "    except OSError:\n        pass\nprint(len(found), *found)\n" % ticket[:8])
+        watched = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                  "/usr/bin/python3", "-c", watcher], capture_output=True, text=True)
+        if watched.returncode != 0 or watched.stdout.strip() != "0":
+            fail("another user found the ticket in a process's arguments (%r %r)" % (watched.stdout, watched.stderr))
         self.shot("cloud_web_page_opened")
         # The browser opens the address it was given and keeps the cookie of the first answer.
         jar = os.path.join(self.work, "proxy-cookies.txt")
         first = self.fetch(url, ["-L", "-c", jar, "-b", jar])
         if first != self.fetch("http://127.0.0.1:%d/" % self.device_port):
             fail("the address the opener got does not show the camera's page (%r)" % first[:80])
+        if os.path.exists(page):
+            fail("the page %s is still there after its ticket was used" % page)
+        cookie = [line.split("\t")[-1] for line in self.read_file(jar).splitlines() if "\torvane_proxy_" in line]
+        seen = self.read_file(self.opener_seen)
+        if not seen or not cookie or ticket in seen or cookie[0] in seen or "orvane_proxy_key" in seen:
+            fail("the opener's arguments and environment hold the ticket or the cookie (or were not recorded)")
+        self.check("the page goes once its ticket is used, and the opener saw neither ticket nor cookie")
         # Anyone else on this machine is refused with a word why: without the key, and with the
         # opened address read from the browser's command line, whose ticket the browser used.
         other = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
