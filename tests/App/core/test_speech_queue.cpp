@@ -329,9 +329,9 @@ TEST_F(SpeechQueueTest, AFailedMailIsNotRetried)
     queue->addOperation(mail("refused"));
     queue->addOperation(mail("refused too"));
     ASSERT_TRUE(waitFor([&] { return calls == 2 && queue->queuedCount() == 0; }, 10000));
-    QElapsedTimer more;
-    more.start();
-    waitFor([&] { return more.elapsed() > 300; }, 5000);
+    // Three more steps (counted), each of which would have tried a kept mail again.
+    const int pauses = queue->pausesBegun();
+    ASSERT_TRUE(waitFor([&] { return queue->pausesBegun() >= pauses + 3; }, 60000));
     EXPECT_EQ(calls, 2);
 }
 
