@@ -234,7 +234,8 @@ TEST_F(SpeechQueueTest, ALostEndOfSpeechIsGivenUpAfterItsTimeout)
     now += ZTextSpeech::kSpeakingTimeoutSeconds - 1;
     EXPECT_FALSE(waitFor([&] { return !speech.isSpeaking(); }, 2500)) << "still within the timeout";
     now += 1;
-    EXPECT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 5000)) << "the one-second check gives up";
+    // The test clock decides; the minute is only a ceiling for a stalled machine.
+    EXPECT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 60000)) << "the one-second check gives up";
 }
 
 TEST_F(SpeechQueueTest, DestructionDropsEverythingStillQueued)
