@@ -80,6 +80,12 @@ int OPDealWith::queuedCount()
     return m_queue.size();
 }
 
+int OPDealWith::pausesBegun()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pauses;
+}
+
 void OPDealWith::onSlotOpenTTS(QString text)
 {
     if (m_speech) {
@@ -107,6 +113,7 @@ void OPDealWith::runLoop()
         }
         // One step per interval, whether or not there was work.
         QMutexLocker lock(&m_mutex);
+        ++m_pauses;
         QDeadlineTimer deadline(m_stepMs);
         while (m_running && !deadline.hasExpired()) {
             m_stopWake.wait(&m_mutex, deadline);

@@ -31,6 +31,9 @@ public:
 
     ZTextSpeech* speech() const { return m_speech; }
     int queuedCount();
+    // How many pauses between steps the worker has begun. Read under the lock the pause
+    // waits with: once it shows a pause, the worker is inside it (or past it).
+    int pausesBegun();
 
     // The worker's step (1000 ms in the program); tests shorten it. Takes effect for an
     // instance created afterwards.
@@ -58,4 +61,5 @@ private:
     // Ends the worker's pause at once when the queue stops.
     QWaitCondition m_stopWake;
     int m_stepMs = 1000;
+    int m_pauses = 0;
 };

@@ -91,8 +91,10 @@ void ThreadBase::Procedure()
             std::fflush(stdout);
             break;
         }
-        if (result == 0)
+        if (result == 0) {
+            ++pauses_;
             SleepFor(5);
+        }
     }
     stopRequested_ = true;
     std::printf("thread exit: %d\n", threadId_.load());

@@ -30,6 +30,8 @@ public:
     bool IsRunning() const { return running_.load(); }
     bool StopRequested() const { return stopRequested_.load(); }
     int32_t ThreadId() const { return threadId_.load(); }
+    // How many 5 ms pauses the loop has taken after a step: the pace is counted, not timed.
+    int64_t Pauses() const { return pauses_.load(); }
 
 protected:
     // Waits up to ms milliseconds; returns early (false) once a stop has been asked for.
@@ -44,6 +46,7 @@ private:
     std::atomic<bool> stopRequested_{true};
     std::thread thread_;
     std::atomic<int32_t> threadId_{0};
+    std::atomic<int64_t> pauses_{0};
     std::mutex handleMutex_;
     std::mutex sleepMutex_;
     std::condition_variable sleepCv_;

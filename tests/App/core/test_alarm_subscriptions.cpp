@@ -276,6 +276,80 @@ TEST_F(AlarmSubscriptionTest, ASaveTakesTheAlarmsThatGoOnSinceTheirRefusedStart)
     EXPECT_TRUE(taken().isEmpty());
 }
 
+// Reports of device alarms as Nexcore hands them over, and what the filter passed on.
+void reportAlarm(int type, int channelIndex, const char* device, const char* time)
+{
+    Dorv_Proto_t r{};
+    r.nMsgId = 801;
+    r.nParam2 = type;
+    r.nParam3 = 1;
+    r.nParam7 = channelIndex;
+    RecordText::put(r.szDevId, device);
+    RecordText::put(r.szText, time);
+    CCommon::OnNexcoreNotice(&r, nullptr);
+}
+
+QStringList takenAlarms(CCommon* common)
+{
+    QList<DEVICENOTICE*> kept;
+    common->TakeAlarmNotices(kept);
+    QStringList seen;
+    for (DEVICENOTICE* n : kept) {
+        seen << QStringLiteral("%1/%2/%3 %4").arg(n->strDevId).arg(n->nChannel).arg(n->nSubId).arg(n->strTime);
+        n->Release();
+    }
+    return seen;
+}
+
+// A start the filter takes supersedes the refused start of the same alarm before it: a later
+// save must not hand the old start on as an alarm still going on.
+TEST_F(AlarmSubscriptionTest, AStartTheFilterTakesEndsTheRefusedStartBeforeIt)
+{
+    // Motion on channel 2 of device 4, armed on Tuesday from 10:15 to 10:30 only.
+    const int tuesday = 1;
+    store()->saveSubscription(1, channel(4, 2, 1, {item(3, true, armedOnly({{tuesday, 41}}))}));
+    reportAlarm(3, 1, "4", "2026-12-15 10:00:00");  // before the armed quarter-hour: refused
+    EXPECT_TRUE(takenAlarms(common).isEmpty());
+    EXPECT_EQ(common->RefusedAlarmCount(), 1);
+
+    reportAlarm(3, 1, "4", "2026-12-15 10:20:00");  // the same alarm starts again, armed now
+    EXPECT_EQ(takenAlarms(common), QStringList{QStringLiteral("4/2/3 2026-12-15 10:20:00")});
+    EXPECT_EQ(common->RefusedAlarmCount(), 0);
+
+    // Armed all week: the start of 10:00 is no alarm going on any more.
+    store()->saveSubscription(1, channel(4, 2, 1, {item(3, true)}));
+    EXPECT_TRUE(takenAlarms(common).isEmpty());
+}
+
+// The starts one save takes reach the alarm list in the order they happened, whatever their
+// device, channel and type.
+TEST_F(AlarmSubscriptionTest, ASaveHandsTheRefusedStartsOnOldestFirst)
+{
+    store();  // the filter is in place before the first alarm
+    // Each start comes before every start of a lower device, channel or type.
+    reportAlarm(3, 1, "5", "2026-12-15 10:00:00");
+    reportAlarm(3, 0, "5", "2026-12-15 10:00:01");
+    reportAlarm(3, 1, "4", "2026-12-15 10:00:02");
+    reportAlarm(2, 1, "4", "2026-12-15 10:00:03");
+    EXPECT_TRUE(takenAlarms(common).isEmpty()) << "nothing is subscribed yet";
+    EXPECT_EQ(common->RefusedAlarmCount(), 4);
+
+    QList<SubscriptionSave> saves;
+    for (const EventPlanChannelData& record : {channel(4, 2, 1, {item(2, true), item(3, true)}),
+                                               channel(5, 1, 1, {item(3, true)}), channel(5, 2, 1, {item(3, true)})}) {
+        SubscriptionSave save;
+        save.group = 1;
+        save.record = record;
+        saves.append(save);
+    }
+    store()->saveSubscriptions(saves, nullptr, {});
+    EXPECT_EQ(takenAlarms(common), (QStringList{QStringLiteral("5/2/3 2026-12-15 10:00:00"),
+                                                QStringLiteral("5/1/3 2026-12-15 10:00:01"),
+                                                QStringLiteral("4/2/3 2026-12-15 10:00:02"),
+                                                QStringLiteral("4/2/2 2026-12-15 10:00:03")}));
+    EXPECT_EQ(common->RefusedAlarmCount(), 0);
+}
+
 // ---- actions, links and the editor's copy ---------------------------------------------------
 
 TEST_F(AlarmSubscriptionTest, ActionsComeFromTheExactTypeOfTheLastGroup)

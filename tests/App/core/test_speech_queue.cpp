@@ -19,7 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -228,7 +234,8 @@ TEST_F(SpeechQueueTest, ALostEndOfSpeechIsGivenUpAfterItsTimeout)
     now += ZTextSpeech::kSpeakingTimeoutSeconds - 1;
     EXPECT_FALSE(waitFor([&] { return !speech.isSpeaking(); }, 2500)) << "still within the timeout";
     now += 1;
-    EXPECT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 5000)) << "the one-second check gives up";
+    // The test clock decides; the minute is only a ceiling for a stalled machine.
+    EXPECT_TRUE(waitFor([&] { return !speech.isSpeaking(); }, 60000)) << "the one-second check gives up";
 }
 
 TEST_F(SpeechQueueTest, DestructionDropsEverythingStillQueued)
@@ -242,17 +249,44 @@ TEST_F(SpeechQueueTest, DestructionDropsEverythingStillQueued)
     for (int i = 0; i < 10; ++i) {
         queue->addOperation(mail(QString::number(i)));
     }
-    // Several steps pass: the waiting announcement stays at the front and holds the rest.
-    QElapsedTimer steps;
-    steps.start();
-    waitFor([&] { return steps.elapsed() > 600; }, 5000);
+    // Several steps pass (counted, not timed): the waiting announcement stays at the front
+    // and holds the rest.
+    const int pauses = queue->pausesBegun();
+    ASSERT_TRUE(waitFor([&] { return queue->pausesBegun() >= pauses + 6; }, 60000));
     EXPECT_EQ(queue->queuedCount(), 11);
 
-    QElapsedTimer stop;
-    stop.start();
     OPDealWith::destroyInstance();
     EXPECT_TRUE(sentMails().empty());
-    EXPECT_LT(stop.elapsed(), 5000) << "the worker's pause ends when the queue stops";
+}
+
+// The stop wakes the worker from its pause between steps. The steps here are an hour apart:
+// a stop that waited for the pause to run out would take the hour, and the watch gives its
+// verdict long before that (a minute is only a ceiling for a stalled machine).
+TEST_F(SpeechQueueTest, TheStopEndsTheWorkersPauseAtOnce)
+{
+    OPDealWith::setStepIntervalMs(3600 * 1000);
+    // The worker looks at the empty queue as it starts, then pauses for the hour.
+    OPDealWith* queue = OPDealWith::getInstance();
+    ASSERT_TRUE(waitFor([&] { return queue->pausesBegun() == 1; }, 60000));
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stopped = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (!changed.wait_for(held, std::chrono::minutes(1), [&] { return stopped; })) {
+            // The main thread is stuck in the stop for the rest of the hour: no later verdict.
+            std::fprintf(stderr, "FAIL: the stop of the operation queue waits for the worker's pause\n");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    });
+    OPDealWith::destroyInstance();
+    {
+        std::lock_guard<std::mutex> held(lock);
+        stopped = true;
+    }
+    changed.notify_all();
+    watch.join();
 }
 
 TEST_F(SpeechQueueTest, MailGoesToTheSenderAsQueuedAndUnknownKindsAreDropped)
@@ -296,9 +330,9 @@ TEST_F(SpeechQueueTest, AFailedMailIsNotRetried)
     queue->addOperation(mail("refused"));
     queue->addOperation(mail("refused too"));
     ASSERT_TRUE(waitFor([&] { return calls == 2 && queue->queuedCount() == 0; }, 10000));
-    QElapsedTimer more;
-    more.start();
-    waitFor([&] { return more.elapsed() > 300; }, 5000);
+    // Three more steps (counted), each of which would have tried a kept mail again.
+    const int pauses = queue->pausesBegun();
+    ASSERT_TRUE(waitFor([&] { return queue->pausesBegun() >= pauses + 3; }, 60000));
     EXPECT_EQ(calls, 2);
 }
 

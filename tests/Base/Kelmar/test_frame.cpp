@@ -55,8 +55,10 @@ TEST(ThreadBase, StepResultsPaceEndAndRestart)
 {
     CountingThread fast(1);
     EXPECT_TRUE(fast.Start());
-    EXPECT_TRUE(WaitUntil([&] { return fast.steps.load() > 1000; })) << "a positive result steps at once";
+    // Counted, not timed: a thousand steps went by without a single pause.
+    EXPECT_TRUE(WaitUntil([&] { return fast.steps.load() > 1000; }));
     EXPECT_TRUE(fast.Stop());
+    EXPECT_EQ(fast.Pauses(), 0) << "a positive result steps at once";
     EXPECT_FALSE(fast.IsRunning());
     EXPECT_TRUE(fast.StopRequested());
 
@@ -65,6 +67,7 @@ TEST(ThreadBase, StepResultsPaceEndAndRestart)
     ending.Start();
     EXPECT_TRUE(WaitUntil([&] { return !ending.IsRunning(); }));
     EXPECT_EQ(3, ending.steps.load());
+    EXPECT_EQ(2, ending.Pauses()) << "a pause after each 0, none after the ending result";
     EXPECT_TRUE(ending.Stop()) << "stopping a thread that ended by itself returns at once";
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("exit because of return value!"));

@@ -279,11 +279,16 @@ TEST_F(HikConfigTest, DiskRecordingIoAndClockState)
     EXPECT_EQ(-1, api.SDK_ControlIOData(login, 2, 1)) << "the device has two outputs";
     EXPECT_EQ(-1, api.SDK_ControlIOData(login, -1, 1));
 
-    const int64_t wanted = static_cast<int64_t>(std::time(nullptr)) - 86400 * 3;
+    const int64_t setAt = static_cast<int64_t>(std::time(nullptr));
+    const int64_t wanted = setAt - 86400 * 3;
     ASSERT_EQ(0, api.SDK_SetDeviceTime(login, wanted));
     int64_t deviceTime = 0;
     ASSERT_EQ(0, api.SDK_GetDeviceTime(login, &deviceTime));
-    EXPECT_NEAR(static_cast<double>(wanted), static_cast<double>(deviceTime), 5.0);
+    const int64_t readAt = static_cast<int64_t>(std::time(nullptr));
+    // The device's clock went on from the time set for as long as the two requests took, and
+    // no longer (a second either way for whole seconds).
+    EXPECT_GE(deviceTime, wanted - 1);
+    EXPECT_LE(deviceTime, wanted + (readAt - setAt) + 1);
     EXPECT_EQ(SDK_ERR_GET_TIME, api.SDK_GetDeviceTime(4242, &deviceTime));
     EXPECT_EQ(SDK_ERR_SET_TIME, api.SDK_SetDeviceTime(4242, wanted));
 

@@ -214,10 +214,15 @@ TEST(OnvifDeviceOperator, TimeZoneTexts)
     for (const row& r : rows) {
         operator_fixture f({"--tz", r.tz, "--tz-seconds", "28800"});
         device_time t;
+        const int64_t asked = static_cast<int64_t>(time(nullptr));
         ASSERT_EQ(f.op.GetSystemDateAndTime(t), result_ok) << r.tz;
+        const int64_t answered = static_cast<int64_t>(time(nullptr));
         EXPECT_EQ(f.op.time_zone_offset(), r.offset) << r.tz;
         EXPECT_EQ(t.valid, 1);
-        EXPECT_NEAR(static_cast<double>(t.time - time(nullptr)), 28800.0, 5.0) << r.tz;
+        // The device read its clock while the request went on: its local time is that moment
+        // eight hours on (a second either way for whole seconds).
+        EXPECT_GE(static_cast<int64_t>(t.time) - 28800, asked - 1) << r.tz;
+        EXPECT_LE(static_cast<int64_t>(t.time) - 28800, answered + 1) << r.tz;
     }
 }
 

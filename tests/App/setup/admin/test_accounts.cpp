@@ -348,6 +348,48 @@ TEST_F(AccountsTest, NameFieldsTakeNoMoreThanTheirStoredBytes)
               QStringLiteral("31|") + typed);
 }
 
+// The remark is stored in 63 bytes, twice the name's room: the field holds exactly that.
+TEST_F(AccountsTest, TheRemarkFieldTakesItsOwnSixtyThreeBytes)
+{
+    UserAddWidget user;
+    user.setUserRecord(UserRecord());
+    QLineEdit* mark = user.markEdit();
+    struct Case
+    {
+        const char* why;
+        QString typed;
+        QString held;
+    };
+    const QString cjk = QString::fromUtf8("值班员甲乙丙丁戊己庚辛壬值班员甲乙丙丁戊己庚辛壬");  // 24 characters
+    const Case cases[] = {
+        {"63 one-byte characters, and not one more", QString(64, QLatin1Char('m')), QString(63, QLatin1Char('m'))},
+        {"21 three-byte characters fill the 63 bytes", cjk, cjk.left(21)},
+        {"a one-byte character after 20 three-byte ones", cjk.left(20) + QStringLiteral("abcd"),
+         cjk.left(20) + QStringLiteral("abc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        mark->clear();
+        mark->setFocus();
+        typeText(mark, c.typed);
+        EXPECT_EQ(mark->text(), c.held);
+        EXPECT_LE(mark->text().toUtf8().size(), 63);
+    }
+
+    // What the field holds is what is stored, whole.
+    mark->clear();
+    typeText(mark, cjk);
+    user.nameEdit()->setText(QStringLiteral("henry"));
+    user.roleCombo()->setCurrentIndex(user.roleCombo()->findText(QStringLiteral("ops")));
+    {
+        ModalCloser closer;
+        user.onClickedSaveUser();
+        EXPECT_TRUE(anyContains(closer.texts(), "user added successfully!"));
+    }
+    EXPECT_EQ(sqlite(QStringLiteral("select length(cast(mark as blob)), mark from table_user where name='henry';")).value(0),
+              QStringLiteral("63|") + cjk.left(21));
+}
+
 TEST_F(AccountsTest, ModifyingKeepsOrReplacesTheHash)
 {
     UserAddWidget dialog;

@@ -2,7 +2,8 @@
 // whose sound is on and no other, exclusive sound moving from port to port (also between
 // libraries), shared sound mixing ports, the level following the volume, silence after every
 // way of ending the sound, live audio kept to its pictures' time, streams without audio and
-// with bad audio frames showing every picture, the play-out trace of sound and pictures.
+// with bad audio frames showing every picture, sound only at normal speed, the play-out trace
+// of sound and pictures.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -287,6 +288,59 @@ TEST_F(PlayerSound, EveryEndOfTheSoundLeavesSilence) {
             c.end(*l, a);
             EXPECT_LT(toneLevel(hearWhen(only({}, {500})), 500), kAbsent);
         }
+    }
+}
+
+// A record file of the qx library whose frames carry no media time: its sound is untimed,
+// played as the file is read, with no picture clock to hold it back.
+std::string unstampedFile(int frequency) {
+    std::vector<uint8_t> bytes =
+        testmedia::joined(testmedia::framedUnitsWithAudio(g_media->sample, "QXAV", g_media->tones[frequency]));
+    for (size_t at = 0; at + 24 <= bytes.size();) {
+        uint8_t* h = bytes.data() + at;
+        const size_t total = h[12] | h[13] << 8 | h[14] << 16 | static_cast<size_t>(h[15]) << 24;
+        h[20] = h[21] = 0;
+        unsigned sum = 0;
+        for (int k = 0; k < 23; ++k) sum += h[k];
+        h[23] = static_cast<uint8_t>(sum);
+        at += total;
+    }
+    const std::string path = g_media->dir.file("qxplay_unstamped_" + std::to_string(frequency) + ".rec");
+    testmedia::writeFile(path, bytes);
+    return path;
+}
+
+// Sound plays only at normal speed: a picture running fast or slow is silent, and its sound
+// comes back when the speed is normal again. Timed sound has its pictures' clock too; untimed
+// sound has nothing but the port's running state.
+TEST_F(PlayerSound, SoundPlaysOnlyAtNormalSpeed) {
+    struct Case {
+        const char* name;
+        bool timed;
+        int32_t (*away)(int32_t);  // one step off normal speed
+        int32_t (*back)(int32_t);  // one step back
+    };
+    const Case cases[] = {{"timed, fast", true, QXPLAY_Fast, QXPLAY_Slow},
+                          {"timed, slow", true, QXPLAY_Slow, QXPLAY_Fast},
+                          {"untimed, fast", false, QXPLAY_Fast, QXPLAY_Slow},
+                          {"untimed, slow", false, QXPLAY_Slow, QXPLAY_Fast}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A second port keeps the output open (and writing) while the first one is silent.
+        FilePort keep(kQx, g_media->file(kQx, 900), 0x6a001);
+        FilePort a(kQx, c.timed ? g_media->file(kQx, 500) : unstampedFile(500), 0x6a002);
+        ASSERT_TRUE(keep.ok() && a.ok() && keep.running() && a.running());
+        ASSERT_EQ(QXPLAY_PlaySoundShare(keep.port()), 1);
+        ASSERT_EQ(QXPLAY_SetVolume(keep.port(), 0), 1);
+        ASSERT_EQ(QXPLAY_PlaySoundShare(a.port()), 1);
+        ASSERT_GT(toneLevel(hearWhen(only({500}, {})), 500), kHeard);
+        ASSERT_EQ(c.away(a.port()), 1);
+        // No sound at all (the other port is at volume 0), not merely no 500 Hz: the tone
+        // played off its speed is another tone, and may come in bursts with gaps.
+        EXPECT_LT(rmsLevel(hearWhen([](const std::vector<int16_t>& w) { return rmsLevel(w) < kAbsent; })), kAbsent);
+        for (int window = 0; window < 3; ++window) EXPECT_LT(rmsLevel(hear()), kAbsent) << "and stays so " << window;
+        ASSERT_EQ(c.back(a.port()), 1);
+        EXPECT_GT(toneLevel(hearWhen(only({500}, {})), 500), kHeard);
     }
 }
 

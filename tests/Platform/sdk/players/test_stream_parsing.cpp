@@ -249,6 +249,33 @@ TEST(FramedStreamParser, SkipsWhatIsNoFrameAndKeepsTheFramesAround) {
     });
 }
 
+// The audio item's rate code, through the whole table and past its end: a code read as its
+// neighbour plays the sound at the wrong speed.
+TEST(FramedStreamParser, TheAudioItemGivesTheSampleRateOfEveryCode) {
+    struct Case {
+        uint8_t code;
+        int rate;  // 0: unknown
+    };
+    const Case cases[] = {{0, 0},     {1, 4000},  {2, 8000},  {3, 11025}, {4, 16000},  {5, 20000},
+                          {6, 22050}, {7, 32000}, {8, 44100}, {9, 48000}, {10, 0}, {255, 0}};
+    const std::vector<uint8_t> payload = payloadOf(160, 0xD5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        const auto frame = testmedia::framedAudioFrame("QXAV", payload.data(), payload.size(), 10, c.code, 1, 1, 40);
+        std::vector<int> rates;
+        const size_t used = FramedStreamParser::parse(
+            frame.data(), frame.size(), [](const uint8_t*, const FramedVideoFrame&) {},
+            [&](const uint8_t*, const FramedAudioFrame& a) {
+                rates.push_back(a.format.sampleRate);
+                // A frame of an unknown rate names no codec to decode it with.
+                EXPECT_EQ(a.format.codec, c.rate ? AudioCodec::G711U : AudioCodec::Unknown);
+                EXPECT_EQ(a.size, payload.size());
+            });
+        EXPECT_EQ(used, frame.size());
+        EXPECT_EQ(rates, std::vector<int>{c.rate});
+    }
+}
+
 TEST(StreamFormat, AnUndecidedLiveStreamIsExaminedOnceAndGivenUpAtItsBound) {
     // Chunks of junk with neither a framed header nor a start code, as a broken source sends.
     const std::vector<uint8_t> junk(64 * 1024, 0x7E);
