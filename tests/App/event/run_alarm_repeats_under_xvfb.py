@@ -101,7 +101,9 @@ class AlarmRepeatsRun(eventplan.EventPlanRun):
     def expect_counted(self, pid, name, total, what):
         # The count may still be on its way: read until it is reached, then once more after
         # the device's next repeats (a repeat taken as a start would raise it further).
-        harness.wait_for(lambda: self.counted(pid, name, total), 60, "the status bar to count %s" % what)
+        if not harness.poll(lambda: self.counted(pid, name, total), 60):
+            harness.fail("%s: the status bar reads %r and %d alarms are stored, not %d (%s)" %
+                         (what, self.status_counters(pid, self.shot(name)), self.stored(), total, name))
         repeats = len(self.records())
         harness.wait_for(lambda: len(self.records()) >= repeats + 3, 30, "three more repeats of the device")
         again = self.status_counters(pid, self.shot(name))
