@@ -29,12 +29,11 @@ public:
     static int showMessage(const QString& text, int buttons = Ok, const QString& title = QString(),
                            int autoCloseMs = 0, QWidget* owner = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private slots:
     void onSlotTimeoutToCloseMeFunc();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
