@@ -116,7 +116,8 @@ bool ZMessageBox::guards(const QWidget* window) const
 {
     if (!window || window == this || !isVisible())
         return false;
-    // Menus, lists and tips of the box itself, and any window of the box, stay above it.
+    // Menus, lists and tips (they belong to the window under the mouse) and the box's own
+    // windows may stand above it.
     const Qt::WindowType type = window->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip)
         return false;
