@@ -17,9 +17,9 @@ void EventPrompt::setAnswerer(Answerer a)
     answerer() = std::move(a);
 }
 
-int EventPrompt::ask(const QString& text, int buttons)
+int EventPrompt::ask(const QString& text, int buttons, QWidget* owner)
 {
     if (answerer())
         return answerer()(text, buttons);
-    return ZMessageBox::showMessage(text, buttons);
+    return ZMessageBox::showMessage(text, buttons, QString(), 0, owner);
 }

@@ -219,7 +219,7 @@ void DealwithTabWidget::onSlotCloseAlarm()
 
 void DealwithTabWidget::onExitDealwith()
 {
-    if (EventPrompt::ask(tr("Make sure to close?"), ZMessageBox::Yes | ZMessageBox::No) == ZMessageBox::No)
+    if (EventPrompt::ask(tr("Make sure to close?"), ZMessageBox::Yes | ZMessageBox::No, this) == ZMessageBox::No)
         return;
     m_live->onClickedStop();
     m_linked->clearPushList();

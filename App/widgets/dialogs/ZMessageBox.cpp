@@ -4,12 +4,14 @@
 #include "picturebuttons/ZPressButton.h"
 #include "resources/CoreResources.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,7 +19,9 @@ ZMessageBox::ZMessageBox(QWidget* parent)
     : QDialog(parent)
 {
     orvane::ensureCoreResources();
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowCloseButtonHint);
+    // A dialog window of its owner (its transient for the window system), modal for the
+    // whole program.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setMinimumSize(270, 140);
 
@@ -69,28 +73,74 @@ void ZMessageBox::addButton(int code, const QString& text)
     });
 }
 
-int ZMessageBox::showMessage(const QString& text, int buttons, const QString& title, int autoCloseMs)
+int ZMessageBox::showMessage(const QString& text, int buttons, const QString& title, int autoCloseMs,
+                             QWidget* owner)
 {
-    ZMessageBox box;
-    box.m_titleLabel->setText(title.isEmpty() ? tr("Notice") : title);
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (owner)
+        owner = owner->window();
+    // On the heap: an owner that goes while the box is up takes the box with it.
+    QPointer<ZMessageBox> box = new ZMessageBox(owner);
+    box->m_titleLabel->setText(title.isEmpty() ? tr("Notice") : title);
     const QString pad = QStringLiteral("    ");
-    box.m_messageLabel->setText(pad + text + pad);
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box->m_messageLabel->setText(pad + text + pad);
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
     if (buttons & Ok)
-        box.addButton(Ok, tr("OK"));
+        box->addButton(Ok, tr("OK"));
     if (buttons & Yes)
-        box.addButton(Yes, tr("Yes"));
+        box->addButton(Yes, tr("Yes"));
     if (buttons & No)
-        box.addButton(No, tr("No"));
+        box->addButton(No, tr("No"));
     if (buttons & CheckBox)
-        box.m_checkBox->show();
+        box->m_checkBox->show();
     if (autoCloseMs > 0)
-        QTimer::singleShot(autoCloseMs, &box, &ZMessageBox::onSlotTimeoutToCloseMeFunc);
-    box.exec();
-    int result = box.m_resultCode;
-    if (box.m_checkBox->isChecked())
+        QTimer::singleShot(autoCloseMs, box.data(), &ZMessageBox::onSlotTimeoutToCloseMeFunc);
+    // The box holds the whole program while it is up, so no window may come above it: a
+    // window manager keeps a modal dialog above the windows it blocks, but without one (and
+    // whatever a window manager does) a window that is shown or raised, as the alarm windows
+    // are by every new alarm, would hide the box and leave the mouse with nowhere to go.
+    qApp->installEventFilter(box.data());
+    box->exec();
+    if (!box)
+        return Ok;
+    qApp->removeEventFilter(box.data());
+    int result = box->m_resultCode;
+    if (box->m_checkBox->isChecked())
         result += CheckBox;
+    delete box.data();
     return result;
+}
+
+bool ZMessageBox::guards(const QWidget* window) const
+{
+    if (!window || window == this || !isVisible())
+        return false;
+    // Menus, lists and tips (they belong to the window under the mouse) and the box's own
+    // windows may stand above it.
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip)
+        return false;
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (w == this)
+            return false;
+    // Only the box the operator must answer now: a box opened over this one guards this one.
+    return QApplication::activeModalWidget() == this;
+}
+
+bool ZMessageBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Show || event->type() == QEvent::ZOrderChange) && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && guards(widget)) {
+            // After the window's own show or raise has reached the window system.
+            QMetaObject::invokeMethod(this, [this] {
+                if (isVisible())
+                    raise();
+            }, Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ZMessageBox::onSlotTimeoutToCloseMeFunc()

@@ -22,15 +22,18 @@ public:
     };
 
     // Shows the box modally and returns the code of the button that closed it (Ok when it
-    // closed another way), plus CheckBox when the check box was ticked at that moment.
-    // An empty title shows "Notice"; autoCloseMs <= 0 never closes by itself.
+    // closed another way, its owner's end included), plus CheckBox when the check box was
+    // ticked at that moment. An empty title shows "Notice"; autoCloseMs <= 0 never closes by
+    // itself. owner: the window that asks (its parent, over which it opens); none: the
+    // active window.
     static int showMessage(const QString& text, int buttons = Ok, const QString& title = QString(),
-                           int autoCloseMs = 0);
+                           int autoCloseMs = 0, QWidget* owner = nullptr);
 
 private slots:
     void onSlotTimeoutToCloseMeFunc();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -39,6 +42,8 @@ protected:
 private:
     explicit ZMessageBox(QWidget* parent = nullptr);
     void addButton(int code, const QString& text);
+    // Whether a window that came up or was raised is one this box must stay above.
+    bool guards(const QWidget* window) const;
 
     int m_resultCode = Ok;
     QVBoxLayout* m_mainLayout = nullptr;

@@ -90,9 +90,31 @@ private:
         for (auto& alarm : active_) {
             if (alarm.next > now)
                 continue;
-            Raise(alarm);
-            alarm.next = now + std::chrono::milliseconds(alarm.repeatMs);
+            RaiseRecordOf(alarm, now);
         }
+    }
+
+    // A device reports a kind of alarm as the state of all its channels (or disks): one record
+    // sets every channel of the kind that is in alarm, so the record of one channel never
+    // reads as the end of another's alarm. Alarm inputs go one input to a record, by number.
+    static bool SameRecord(const ActiveAlarm& a, const ActiveAlarm& b)
+    {
+        return a.address == b.address && a.port == b.port && a.kind == b.kind &&
+               (a.kind != kAlarmInput || a.channel == b.channel);
+    }
+
+    // Raises the record that carries `alarm` and every alarm that shares it; all of them are
+    // repeated from now on.
+    void RaiseRecordOf(const ActiveAlarm& alarm, Clock::time_point now)
+    {
+        std::vector<int32_t> channels;
+        for (auto& other : active_) {
+            if (!SameRecord(other, alarm))
+                continue;
+            channels.push_back(other.channel);
+            other.next = now + std::chrono::milliseconds(other.repeatMs);
+        }
+        Raise(alarm, channels);
     }
 
     // The device a command names: its address, or "address:port".
@@ -243,13 +265,14 @@ private:
         std::string unusedAddress;
         if (FindDevice(address + ":" + std::to_string(port), &unusedAddress, &unusedPort, &repeatMs, &unused))
             alarm.repeatMs = repeatMs;
-        Raise(alarm);
-        alarm.next = now + std::chrono::milliseconds(alarm.repeatMs);
         active_.push_back(alarm);
+        RaiseRecordOf(alarm, now);
     }
 
-    // One alarm message as the device sends it; nothing while the device is off line.
-    static void Raise(const ActiveAlarm& alarm)
+    // One alarm message as the device sends it, with the channels (disks, or the one alarm
+    // input) it sets; nothing while the device is off line. The call log names the channels,
+    // so a test can count the device's repeats.
+    static void Raise(const ActiveAlarm& alarm, const std::vector<int32_t>& channels)
     {
         HCSDK_AlarmInfo info{};
         info.alarmType = alarm.kind;
@@ -260,18 +283,24 @@ private:
             if (index < 0 || !*sdk.devices[static_cast<size_t>(index)].online)
                 return;
             const Device& device = sdk.devices[static_cast<size_t>(index)];
-            switch (alarm.kind) {
-            case kAlarmInput: info.alarmInputNumber = static_cast<uint32_t>(alarm.channel - 1); break;
-            case kAlarmDiskFull:
-            case kAlarmUnformatted:
-            case kAlarmDiskError: info.disks[alarm.channel - 1] = 1; break;
-            default: {
-                const int32_t slot = device.ChannelIndex(alarm.channel);
-                if (slot >= 0 && slot < 64)
-                    info.channels[slot] = 1;
-                break;
+            std::string named;
+            for (const int32_t channel : channels) {
+                named += (named.empty() ? "" : ",") + std::to_string(channel);
+                switch (alarm.kind) {
+                case kAlarmInput: info.alarmInputNumber = static_cast<uint32_t>(channel - 1); break;
+                case kAlarmDiskFull:
+                case kAlarmUnformatted:
+                case kAlarmDiskError: info.disks[channel - 1] = 1; break;
+                default: {
+                    const int32_t slot = device.ChannelIndex(channel);
+                    if (slot >= 0 && slot < 64)
+                        info.channels[slot] = 1;
+                    break;
+                }
+                }
             }
-            }
+            sdk.Record("control raised alarm " + alarm.address + ":" + std::to_string(alarm.port) + " " +
+                       std::to_string(alarm.kind) + " " + named);
         }
         HCSIM_RaiseAlarm(alarm.address.c_str(), alarm.port, &info);
     }

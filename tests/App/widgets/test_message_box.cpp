@@ -138,6 +138,146 @@ TEST(ZMessageBox, DragMovesTheBox)
     EXPECT_EQ(after - before, QPoint(30, 20));
 }
 
+// Counts the times a widget is raised (each raise sends it a z-order change).
+class RaiseCounter : public QObject
+{
+public:
+    int raised = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++raised;
+        return false;
+    }
+};
+
+TEST(ZMessageBox, OpensAsADialogOfTheWindowThatAsksModalForTheWholeProgram)
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    auto* inside = new QWidget(&owner);
+    owner.show();
+    // A widget inside the window that asks gives the window as the owner.
+    for (QWidget* asking : {&owner, inside}) {
+        QWidget* parent = nullptr;
+        Qt::WindowType type = Qt::Widget;
+        Qt::WindowModality modality = Qt::NonModal;
+        coretest::onNextModal([&](QWidget* box) {
+            parent = box->parentWidget();
+            type = box->windowType();
+            modality = box->windowModality();
+            box->close();
+        });
+        ZMessageBox::showMessage("asked", ZMessageBox::Yes | ZMessageBox::No, QString(), 0, asking);
+        EXPECT_EQ(parent, &owner);
+        EXPECT_EQ(type, Qt::Dialog) << "a window of its own, not a widget inside its owner";
+        EXPECT_EQ(modality, Qt::ApplicationModal);
+    }
+}
+
+// Without a window manager nothing keeps a modal box above the windows it blocks: a window
+// that the program shows or raises while the box is up (an alarm window on every new alarm)
+// would cover it, and the mouse could reach nothing. The box raises itself again.
+TEST(ZMessageBox, RaisesItselfAgainOverAWindowShownOrRaisedWhileItIsUp)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QWidget* owner, QWidget* other, QWidget* box)> action;
+        bool raisedAgain;
+    } cases[] = {
+        {"its owner raised", [](QWidget* owner, QWidget*, QWidget*) { owner->raise(); }, true},
+        {"its owner shown again", [](QWidget* owner, QWidget*, QWidget*) {
+             owner->hide();
+             owner->show();
+         }, true},
+        {"another window shown", [](QWidget*, QWidget* other, QWidget*) { other->show(); }, true},
+        {"another window raised", [](QWidget*, QWidget* other, QWidget*) {
+             other->show();
+             QApplication::processEvents();
+             other->raise();
+         }, true},
+        {"a child widget of the owner raised", [](QWidget* owner, QWidget*, QWidget*) {
+             owner->findChild<QWidget*>()->raise();
+         }, false},
+        {"a pop-up of the box itself", [](QWidget*, QWidget*, QWidget* box) {
+             auto* list = new QWidget(box, Qt::Popup);
+             list->resize(50, 50);
+             list->show();
+             QApplication::processEvents();
+             list->close();
+         }, false},
+    };
+    for (const auto& c : cases) {
+        QWidget owner;
+        owner.resize(400, 300);
+        new QWidget(&owner);
+        new QWidget(&owner);
+        QWidget other;
+        other.resize(200, 200);
+        owner.show();
+        int raised = -1;
+        coretest::onNextModal([&](QWidget* box) {
+            RaiseCounter counter;
+            box->installEventFilter(&counter);
+            c.action(&owner, &other, box);
+            // The box raises itself once the window's own show or raise has gone through.
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            raised = counter.raised;
+            box->removeEventFilter(&counter);
+            box->close();
+        });
+        ZMessageBox::showMessage("held", ZMessageBox::Ok, QString(), 0, &owner);
+        EXPECT_EQ(raised > 0, c.raisedAgain) << c.name << ": raised " << raised << " times";
+    }
+}
+
+TEST(ZMessageBox, ABoxOpenedOverAnotherStaysAboveIt)
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    int outerRaised = -1, innerRaised = -1;
+    coretest::onNextModal([&](QWidget* outer) {
+        RaiseCounter outerCounter;
+        outer->installEventFilter(&outerCounter);
+        coretest::onNextModal([&](QWidget* inner) {
+            RaiseCounter innerCounter;
+            inner->installEventFilter(&innerCounter);
+            // The older box is raised: the box that waits for its answer goes over it again.
+            outer->raise();
+            owner.raise();
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            outerRaised = outerCounter.raised;
+            innerRaised = innerCounter.raised;
+            inner->removeEventFilter(&innerCounter);
+            inner->close();
+        });
+        ZMessageBox::showMessage("inner", ZMessageBox::Ok, QString(), 0, outer);
+        outer->removeEventFilter(&outerCounter);
+        outer->close();
+    });
+    ZMessageBox::showMessage("outer", ZMessageBox::Ok, QString(), 0, &owner);
+    // The older box never raises itself over the newer one: only the raise the test made.
+    EXPECT_EQ(outerRaised, 1);
+    EXPECT_GE(innerRaised, 1);
+}
+
+TEST(ZMessageBox, AnOwnerThatGoesWhileTheBoxIsUpTakesTheBoxWithIt)
+{
+    auto* owner = new QWidget;
+    owner->resize(400, 300);
+    owner->show();
+    coretest::onNextModal([&](QWidget*) { delete owner; });
+    EXPECT_EQ(ZMessageBox::showMessage("gone", ZMessageBox::Yes | ZMessageBox::No, QString(), 0, owner),
+              ZMessageBox::Ok);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)

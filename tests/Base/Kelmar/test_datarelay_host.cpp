@@ -400,6 +400,38 @@ TEST_F(DatarelayHostTest, RecordSearchAndPlayback)
     EXPECT_LT(relay->StartPlaybackByTime(handle, 0, 0, range, &sequence), 0);
 }
 
+// A flag-array source reports the state of the whole kind: two channels on together start
+// once each however often the record is repeated, a flag that drops ends its channel only,
+// and a new start after that end is a second start.
+TEST(AlarmTracker, TwoChannelsOfOneKindOnTogether)
+{
+    AlarmTracker tracker;
+    const uint8_t both[4] = {0, 1, 1, 0};
+    const uint8_t first[4] = {0, 1, 0, 0};
+    const uint8_t none[4] = {0, 0, 0, 0};
+    const struct {
+        const uint8_t* flags;
+        std::vector<std::pair<int32_t, int32_t>> changes; // channel, state
+    } steps[] = {
+        {both, {{1, 1}, {2, 1}}},
+        {both, {}},
+        {both, {}},
+        {first, {{2, 2}}},
+        {first, {}},
+        {both, {{2, 1}}},
+        {none, {{1, 2}, {2, 2}}},
+    };
+    int64_t now = 100;
+    for (const auto& step : steps) {
+        std::vector<std::pair<int32_t, int32_t>> seen;
+        for (const AlarmChange& change : tracker.Report(1, 3, step.flags, 4, now++)) {
+            EXPECT_EQ(3, change.subKind);
+            seen.emplace_back(change.channel, change.state);
+        }
+        EXPECT_EQ(step.changes, seen) << "report at " << now - 1;
+    }
+}
+
 TEST(AlarmTracker, StartOnlySourcesEndFiveSecondsAfterTheLastReport)
 {
     AlarmTracker tracker;

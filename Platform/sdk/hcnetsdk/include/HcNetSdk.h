@@ -21,7 +21,12 @@
  *                                       login, and the device is off line until "online"
  *     alarm DEV KIND CHANNEL start|end  an alarm goes on (sent at once and repeated every
  *                                       alarm_repeat_ms while on, as devices do) or off;
- *                                       CHANNEL and KIND may come in either order
+ *                                       CHANNEL and KIND may come in either order. As a
+ *                                       device does, one record of a kind sets every
+ *                                       channel (or disk) of the kind that is on; alarm
+ *                                       inputs go one input to a record. The call log
+ *                                       notes each record sent ("raised alarm
+ *                                       ADDRESS:PORT TYPE CHANNELS")
  *     event DEV TYPE CHANNEL PICTURE    an intelligent event of a vendor event type number
  *                                       with a picture file, pushed as a device record
  *                                       (HCSDK_EventRecord followed by the picture bytes)

@@ -125,6 +125,18 @@ protected:
     // Waits for a line of the call-log file that holds `text`; the file is how a test of the
     // running program follows the device, so it is read the same way here.
     // The file as it is now.
+    size_t LogCount(const std::string& text) const
+    {
+        std::ifstream in(callLog);
+        std::stringstream all;
+        all << in.rdbuf();
+        const std::string whole = all.str();
+        size_t n = 0;
+        for (auto at = whole.find(text); at != std::string::npos; at = whole.find(text, at + text.size()))
+            ++n;
+        return n;
+    }
+
     bool LogHoldsNow(const std::string& text) const
     {
         std::ifstream in(callLog);
@@ -133,10 +145,10 @@ protected:
         return all.str().find(text) != std::string::npos;
     }
 
-    bool LogHas(const std::string& text)
+    bool LogHas(const std::string& text, size_t times = 1)
     {
         for (int i = 0; i < 2000; ++i) {
-            if (LogHoldsNow(text))
+            if (LogCount(text) >= times)
                 return true;
             std::this_thread::yield();
             ::usleep(10000);
@@ -175,6 +187,109 @@ TEST_F(DriverTest, AlarmsRepeatWhileOnAndStopAtEnd)
     for (size_t i = before; i < g_inbox.messages.size(); ++i)
         EXPECT_FALSE(MotionOn(g_inbox.messages[i], 1)) << "motion repeated after its end";
 }
+
+// What one alarm record of the device says about each slot of a kind: 1 on, 0 off, -1 when
+// the message is no alarm record of that kind.
+int SlotState(const Message& m, uint32_t kind, size_t slot)
+{
+    if (m.command != HCSDK_COMM_ALARM || m.bytes.size() != sizeof(HCSDK_AlarmInfo))
+        return -1;
+    HCSDK_AlarmInfo info;
+    std::memcpy(&info, m.bytes.data(), sizeof info);
+    if (info.alarmType != kind)
+        return -1;
+    const bool disk = kind == 1 || kind == 4 || kind == 5;
+    return (disk ? info.disks[slot] : info.channels[slot]) == 1 ? 1 : 0;
+}
+
+size_t InboxSize()
+{
+    std::lock_guard<std::mutex> guard(g_inbox.mutex);
+    return g_inbox.messages.size();
+}
+
+// Waits until, among the records of `kind` after message `from`, one holds `a` as `aOn` and
+// `b` as `bOn`, and then for `count` records from that one on; every one of them must hold the
+// same. Records raised before the state changed may still come first.
+::testing::AssertionResult RecordsSettleOn(size_t from, uint32_t kind, size_t a, int aOn, size_t b, int bOn,
+                                           size_t count)
+{
+    std::unique_lock<std::mutex> lock(g_inbox.mutex);
+    size_t first = 0, seen = 0;
+    auto settled = [&] {
+        first = g_inbox.messages.size();
+        seen = 0;
+        for (size_t i = from; i < g_inbox.messages.size(); ++i) {
+            if (SlotState(g_inbox.messages[i], kind, a) < 0)
+                continue;
+            if (first == g_inbox.messages.size()) {
+                if (SlotState(g_inbox.messages[i], kind, a) != aOn || SlotState(g_inbox.messages[i], kind, b) != bOn)
+                    continue;
+                first = i;
+            }
+            ++seen;
+        }
+        return seen >= count;
+    };
+    if (!g_inbox.cv.wait_for(lock, std::chrono::seconds(20), settled))
+        return ::testing::AssertionFailure() << seen << " of " << count << " records of kind " << kind << " hold slot "
+                                             << a << " as " << aOn << " and slot " << b << " as " << bOn;
+    for (size_t i = first; i < g_inbox.messages.size(); ++i) {
+        const int sa = SlotState(g_inbox.messages[i], kind, a);
+        const int sb = SlotState(g_inbox.messages[i], kind, b);
+        if (sa >= 0 && (sa != aOn || sb != bOn))
+            return ::testing::AssertionFailure() << "record " << i << " of kind " << kind << " holds slot " << a
+                                                 << " as " << sa << " and slot " << b << " as " << sb << ", not "
+                                                 << aOn << " and " << bOn;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct TwoAlarmsCase {
+    const char* word;
+    uint32_t kind;
+};
+
+class TwoAlarmsOfOneKind : public DriverTest, public ::testing::WithParamInterface<TwoAlarmsCase> {
+};
+
+// Like a device, the simulated one reports every channel (or disk) of a kind that is in alarm
+// in one record, repeated while any of them is on: a record is the state of the whole kind,
+// so one that left out a channel still in alarm would end that channel's alarm.
+TEST_P(TwoAlarmsOfOneKind, EveryRecordCarriesBothWhileBothAreOn)
+{
+    const TwoAlarmsCase c = GetParam();
+    const std::string two = std::string("alarm 127.0.0.1 ") + c.word + " 2 ";
+    const std::string three = std::string("alarm 127.0.0.1 ") + c.word + " 3 ";
+    Send(two + "start");
+    Send(three + "start");
+    ASSERT_TRUE(LogHas("control " + three + "start"));
+    ASSERT_EQ(0, HCSIM_Flush(5000));
+    EXPECT_TRUE(RecordsSettleOn(InboxSize(), c.kind, 1, 1, 2, 1, 10));
+
+    // One ends: the records go on with the other alone.
+    Send(three + "end");
+    ASSERT_TRUE(LogHas("control " + three + "end"));
+    ASSERT_EQ(0, HCSIM_Flush(5000));
+    EXPECT_TRUE(RecordsSettleOn(InboxSize(), c.kind, 1, 1, 2, 0, 5));
+
+    // A new start of the same alarm is in the records again at once.
+    const size_t beforeRestart = InboxSize();
+    Send(three + "start");
+    ASSERT_TRUE(LogHas("control " + three + "start", 2));
+    EXPECT_TRUE(RecordsSettleOn(beforeRestart, c.kind, 1, 1, 2, 1, 5));
+    Send(two + "end");
+    Send(three + "end");
+    ASSERT_TRUE(LogHas("control " + three + "end", 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TwoAlarmsOfOneKind,
+                         ::testing::Values(TwoAlarmsCase{"motion", 3}, TwoAlarmsCase{"videoloss", 2},
+                                           TwoAlarmsCase{"tampering", 6}, TwoAlarmsCase{"diskfull", 1},
+                                           TwoAlarmsCase{"diskerror", 5}),
+                         [](const ::testing::TestParamInfo<TwoAlarmsCase>& info) {
+                             return std::string(info.param.word);
+                         });
 
 TEST_F(DriverTest, ScheduleRaisesTheAlarmOfTheDeviceFile)
 {
