@@ -5,6 +5,7 @@
 #include "MainWindowAccess.h"
 #include "ProgramDir.h"
 #include "SqlLogDatabase.h"
+#include "SingleScreen.h"
 #include "SqlPageCache.h"
 #include "dialogs/ZMessageBox.h"
 #include "hostservices/UiFont.h"
@@ -160,12 +161,14 @@ int main(int argc, char* argv[])
         QPointer<MainWindow> owned(mainWindow);
         // For the program runs only (nothing listens without ORVANE_TEST_PROBE): the heap's live
         // bytes, the records not yet dispatched and the notices still kept for late receivers,
-        // so that a run can read what the program holds once every notice has been released.
+        // so that a run can read what the program holds once every notice has been released;
+        // the live view's flux-watch ticks, so that it can count the watch's rounds.
         // It stops before the core goes.
         TestProbe probe;
         probe.add("live_heap_bytes", &LiveHeap::bytes);
         probe.add("sqlite_page_cache_bytes", &SqlPageCache::bytes);
         probe.add("pending_records", [] { return CCommon::PendingRecordCount(); });
+        probe.add("flux_ticks", &SingleScreen::fluxTicksTaken);
         probe.add("grace_notices", [owned]() -> int64_t { return owned ? CCommon::GetInstance()->GraceNoticeCount() : -1; });
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [owned, &probe] {
             probe.close();

@@ -23,7 +23,6 @@ import email
 import email.policy
 import os
 import signal
-import socket
 import statistics
 import subprocess
 import sys
@@ -98,7 +97,6 @@ class AlarmRun(harness.Run):
         self.speech = os.path.join(self.root, "speech.raw")
         self.clock_shift = os.path.join(self.root, "core-clock-shift")
         self.shifted = 0
-        self.probe_path = os.path.join(self.root, "probe")
         devices = os.path.join(self.root, "hik-devices.txt")
         with open(devices, "w") as f:
             f.write("[device]\naddress = 127.0.0.1\nport = %d\nuser = admin\npassword = %s\n"
@@ -110,7 +108,6 @@ class AlarmRun(harness.Run):
             "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:%d" % harness.free_port(),
             "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.speech, "SDL_DISKAUDIODELAY": "1",
             "ORVANE_CORE_CLOCK_SHIFT_FILE": self.clock_shift,
-            "ORVANE_TEST_PROBE": self.probe_path,
         })
         self.mail = MailSink()
 
@@ -140,24 +137,6 @@ class AlarmRun(harness.Run):
         finally:
             os.close(fd)
 
-    def probe(self):
-        """The figures the program answers at its test probe: {"live_heap_bytes": n, ...}."""
-        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
-            # The answer is made on the interface thread between its events.
-            s.settimeout(60)
-            s.connect(self.probe_path)
-            data = b""
-            while True:
-                chunk = s.recv(4096)
-                if not chunk:
-                    break
-                data += chunk
-        figures = {}
-        for line in data.decode().splitlines():
-            name, value = line.split()
-            figures[name] = int(value)
-        return figures
-
     def held_bytes(self, what):
         """The heap bytes the program holds once every record is dispatched and every notice
         released, less SQLite's page caches: each fills as its database grows, up to its
@@ -165,7 +144,7 @@ class AlarmRun(harness.Run):
         with them the program would need a warm-up of a dozen storms to reach its steady
         state."""
         def released():
-            figures = self.probe()
+            figures = self.program_figures()
             return figures["pending_records"] == 0 and figures["grace_notices"] == 0 and figures
         figures = harness.wait_for(released, 60, "the notices to be released " + what)
         return figures["live_heap_bytes"] - figures["sqlite_page_cache_bytes"]
@@ -189,7 +168,7 @@ class AlarmRun(harness.Run):
     def past_grace(self, proc):
         """Moves the core clock past the grace of every notice dispatched so far and waits
         for the program's log to say it has read the shift; the notice tick that releases
-        expired notices runs every 100 ms, well within the settling of resident memory."""
+        expired notices runs every 100 ms, and held_bytes waits until it has released them all."""
         self.shifted += GRACE_SECONDS
         with open(self.clock_shift + ".new", "w") as f:
             f.write("%d\n" % self.shifted)
