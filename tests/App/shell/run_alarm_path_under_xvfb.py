@@ -47,9 +47,10 @@ WARM_UP_STORMS = 2
 # resident size it does not move with the allocator's caching or with the machine's load, and
 # it is read at an event (the last notice released), not after a time. Something kept for every
 # alarm adds to every storm's step; a one-off growth (a table doubling) or release moves a
-# single step; so the judgement is on the median step per alarm. The steps measured under the
-# sanitizers move by a few kB a storm (-65 to +4 kB); a 256-byte record kept for every alarm
-# adds 256 kB to each.
+# single step; so the judgement is on the median step per alarm. Over 60 runs under the
+# sanitizers, six at a time, the steps moved by -65 to +6 kB a storm (and once a one-off release
+# of up to 2.5 MB), the median by -13 to -4 bytes an alarm; a 256-byte record kept for every
+# alarm makes it 251.
 MEASURED_STORMS = 5
 HELD_BYTES_PER_ALARM_BOUND = 32
 # How far the core clock is moved to take dispatched notices past the 30 s the program keeps
