@@ -48,7 +48,7 @@ WARM_UP_STORMS = 2
 # it is read at an event (the last notice released), not after a time. Something kept for every
 # alarm adds to every storm's step; a one-off growth (a table doubling) or release moves a
 # single step; so the judgement is on the median step per alarm. Over 60 runs under the
-# sanitizers, six at a time, the steps moved by -65 to +6 kB a storm (and once a one-off release
+# sanitizers, six at a time, the steps moved by -65 to +6 kB a storm (now and then a one-off release
 # of up to 2.5 MB), the median by -13 to -4 bytes an alarm; a 256-byte record kept for every
 # alarm makes it 251.
 MEASURED_STORMS = 5
