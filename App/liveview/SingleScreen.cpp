@@ -23,6 +23,8 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 
 int facadeFlux(intptr_t hwd, int deviceId, int channel, int* streamType, int* flux)
@@ -31,6 +33,8 @@ int facadeFlux(intptr_t hwd, int deviceId, int channel, int* streamType, int* fl
 }
 
 SingleScreen::FluxSource g_fluxSource = &facadeFlux;
+// Every window's ticks are taken on the interface thread; the counter is read from anywhere.
+std::atomic<int64_t> fluxTicksSoFar{0};
 
 } // namespace
 
@@ -507,9 +511,15 @@ void SingleScreen::interruptStream()
     m_noticeState = StreamInterrupt;
 }
 
+int64_t SingleScreen::fluxTicksTaken()
+{
+    return fluxTicksSoFar.load(std::memory_order_relaxed);
+}
+
 void SingleScreen::fluxTimeSlot()
 {
     ++m_fluxTicks;
+    fluxTicksSoFar.fetch_add(1, std::memory_order_relaxed);
     m_playData.hwd = getWndHandle();
     m_playData.winIndex = m_index;
     if (isPlaying()) {

@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QWidget>
 
+#include <cstdint>
+
 class IrRegularButton;
 class PlayVideoWidget;
 class QLabel;
@@ -114,6 +116,9 @@ public:
     // Where the flux watch asks how many bytes flow (the core facade unless a test sets it).
     using FluxSource = int (*)(intptr_t hwd, int deviceId, int channel, int* streamType, int* flux);
     static void setFluxSource(FluxSource source);
+    // The flux watch's ticks over every window since the start: the program's runs count the
+    // watch's rounds with it rather than seconds.
+    static int64_t fluxTicksTaken();
 
 public slots:
     void onSlotPauseScreenShot(bool on);

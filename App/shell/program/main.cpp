@@ -5,6 +5,8 @@
 #include "MainWindowAccess.h"
 #include "ProgramDir.h"
 #include "SqlLogDatabase.h"
+#include "SingleScreen.h"
+#include "SqlPageCache.h"
 #include "dialogs/ZMessageBox.h"
 #include "hostservices/UiFont.h"
 #include "language/LanguageManage.h"
@@ -22,6 +24,8 @@
 #include "startup/Restart.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupFiles.h"
+#include "startup/LiveHeap.h"
+#include "startup/TestProbe.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -155,7 +159,21 @@ int main(int argc, char* argv[])
         QObject::connect(mainWindow, &MainWindow::MainWidgetLogout, mainWindow,
                          [] { QCoreApplication::exit(Restart::kRestartCode); });
         QPointer<MainWindow> owned(mainWindow);
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [owned] { delete owned.data(); });
+        // For the program runs only (nothing listens without ORVANE_TEST_PROBE): the heap's live
+        // bytes, the records not yet dispatched and the notices still kept for late receivers,
+        // so that a run can read what the program holds once every notice has been released;
+        // the live view's flux-watch ticks, so that it can count the watch's rounds.
+        // It stops before the core goes.
+        TestProbe probe;
+        probe.add("live_heap_bytes", &LiveHeap::bytes);
+        probe.add("sqlite_page_cache_bytes", &SqlPageCache::bytes);
+        probe.add("pending_records", [] { return CCommon::PendingRecordCount(); });
+        probe.add("flux_ticks", &SingleScreen::fluxTicksTaken);
+        probe.add("grace_notices", [owned]() -> int64_t { return owned ? CCommon::GetInstance()->GraceNoticeCount() : -1; });
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [owned, &probe] {
+            probe.close();
+            delete owned.data();
+        });
 
         QPointer<LoginWindow> login(new LoginWindow);
         int loggedIn = login->loadLoginConfig();
@@ -186,11 +204,13 @@ int main(int argc, char* argv[])
             app.removeEventFilter(&keys);
             restart = exitCode == Restart::kRestartCode;
         } else {
+            probe.close();
             delete owned.data(); // the login was abandoned: take the core down all the same
         }
 
         // The old instance is torn down (main window, managers, the core facade and with
         // it every port) before the new one starts.
+        probe.close();
         delete owned.data();
         GlobalDataCenter::destroyInstance();
         guard.release();

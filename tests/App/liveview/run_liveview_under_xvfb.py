@@ -676,12 +676,12 @@ class Checks(LiveRun):
         self.check("the group drop gives an 8x8 split and exactly 64 sub-stream opens")
         self.check("Save Viewer rows read back with sqlite3 (%s; %s)" % (row, binds))
 
-    def loading_windows(self, n):
+    def loading_windows(self, n, img=None):
         """The windows of the n-split that show their notice in one screenshot: the notice is
         white text on the black of its label, centred over the window, and the samples hold no
         black; a window with black in its middle band is read by tesseract, and counts when it
         reads "Video Loading...". {window: text read}."""
-        img = self.grab("loading_notices")
+        img = img or self.grab("loading_notices")
         found = {}
         for i, (x0, y0, x1, y1) in enumerate(cells(n)):
             cy = (y0 + y1) // 2
@@ -693,23 +693,47 @@ class Checks(LiveRun):
                 found[i + 1] = " ".join(text.split())
         return found
 
-    def expect_no_loading_notice(self, proc, n, when, bound=10):
-        """Every window of the n-split shows its picture: none may keep its loading notice over
-        it. The flux watch takes a window's notice down at its first tick (a second) that sees
-        the stream flow; `bound` seconds after the pictures show, no notice may be left."""
-        seen = {}
-        deadline = time.monotonic() + bound
+    @staticmethod
+    def picture_windows(img, n):
+        """The windows of the n-split whose stream shows in a screenshot: a device's sample
+        colour fills the strip above the notice's band."""
+        shown = set()
+        for i, (x0, y0, x1, y1) in enumerate(cells(n)):
+            strip = (x0 + 4, y0 + 4, x1 - 4, (y0 + y1) // 2 - 16)
+            if img.share_near(D1_COLOUR, strip) + img.share_near(D2_COLOUR, strip) >= 0.3:
+                shown.add(i + 1)
+        return shown
 
-        def none_loading():
-            # A reading of 64 windows takes seconds on a loaded machine: what counts is when its
-            # screenshot was taken, so a screen grabbed before the bound never fails the run.
-            seen["taken"] = time.monotonic()
-            seen["windows"] = self.loading_windows(n)
-            return not seen["windows"]
-        while not none_loading():
-            if seen["taken"] > deadline:
-                fail("windows %s still show their loading notice over their pictures %s, %d s after the "
-                     "pictures show (read: %s)" % (sorted(seen["windows"]), when, bound, seen["windows"]))
+    def expect_no_loading_notice(self, proc, n, when, rounds=3):
+        """Every window of the n-split shows its picture: none may keep its loading notice over
+        it. The flux watch takes a window's notice down at its first tick (one a second, each
+        window's own) that sees the stream flow. A window seen with its picture in one
+        screenshot may no longer show its notice in a screenshot taken `rounds` rounds of the
+        watch later, counted in its ticks over every window (n a round; the program answers
+        with them at its test probe), not in seconds: a busy machine slows the watch and the
+        streams alike, and a window whose stream starts late is judged from its own start."""
+        flowing = {}  # window: the watch's ticks read after the screenshot that first showed its picture
+        seen = {}
+        end = time.monotonic() + 300  # a generous wait, for a watch that has stopped ticking
+        while True:
+            # The ticks are read before and after each screenshot, so that a window that shows
+            # its notice has kept it over at least the ticks between the two readings, however
+            # long a reading of 64 windows takes on a loaded machine.
+            before = self.program_figures()["flux_ticks"]
+            img = self.grab("loading_notices")
+            after = self.program_figures()["flux_ticks"]
+            for w in self.picture_windows(img, n):
+                flowing.setdefault(w, after)
+            seen = self.loading_windows(n, img)
+            print("flux-watch ticks %d to %d: %d windows show their pictures, %d their loading notice"
+                  % (before, after, len(flowing), len(seen)), flush=True)
+            if not seen:
+                break
+            late = {w: before - flowing[w] for w in seen if w in flowing and before - flowing[w] > n * rounds}
+            if late or time.monotonic() > end:
+                fail("windows %s still show their loading notice over their pictures %s, %s flux-watch ticks "
+                     "after their pictures showed (at most %d rounds of %d windows; read: %s)"
+                     % (sorted(late or seen), when, sorted(set(late.values())) or "never", rounds, n, seen))
             time.sleep(0.5)
         self.check("no window of the %d-split keeps its loading notice %s" % (n, when))
 

@@ -10,10 +10,11 @@ the sqlite3 tool), counts it (the status bar's counters, read from screenshots b
 go from 0 to 1 in "Total" and in the counter of the stored level), speaks it (the SDL disk
 audio driver writes the speech, sox finds it non-silent) and mails it (aiosmtpd receives it).
 Then the device
-raises storms of 1,000 alarms on two subscribed channels: once the last storm is stored and
-its grace time has passed (the core clock is moved past it through its shift file rather
-than waited out), the program's resident memory is back within a small bound of where the
-earlier storms left it (read from /proc), so no alarm notice stays behind.
+raises storms of 1,000 alarms on two subscribed channels: once each storm is stored and its
+grace time has passed (the core clock is moved past it through its shift file rather than
+waited out) and every notice is released, the program answers at its test probe with the
+heap bytes it holds; a storm may leave nothing behind (the median growth per alarm over the
+storms after the first ones stays within a few bytes).
 
 Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, sqlite3, sox or aiosmtpd is
 missing.
@@ -22,10 +23,10 @@ import email
 import email.policy
 import os
 import signal
+import statistics
 import subprocess
 import sys
 import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_program_under_xvfb as harness  # noqa: E402
@@ -34,20 +35,27 @@ DEVICE_ID = 7
 DEVICE_PORT = 8000
 DEVICE_PASSWORD = "dev-Pa55"
 SAMPLE_RATE = 22050  # espeak-ng's rate; the speech sink opens the audio device with it
-# Resident memory may move this much around a storm of 1,000 handled alarms once earlier
-# storms of the same size have sized the program's pools (under 1 MB measured under the
-# sanitizers, even over 10,000 alarms; one earlier storm leaves them a few MB short). It
-# bounds gross growth, such as a record kept for every alarm; a single notice is too small
-# to show here.
-RSS_BOUND_KB = 2 * 1024
 ALARMS = 1000
+# The first storms only bring the program to its steady state: the alarm list's rows, the
+# tables that grow by doubling and the allocator's own books reach the size a storm needs. Two
+# are enough once SQLite's page caches are left out of the reading (see held_bytes).
 WARM_UP_STORMS = 2
+# The memory judgement: what the program holds after each of these storms, once every notice is
+# released, read from the allocator's count of live heap bytes at the program's test probe. That
+# count is what the program holds, not what the allocator keeps for reuse (the sanitizer's
+# quarantine and caches, glibc's free lists) or the pages it has not handed back, so unlike the
+# resident size it does not move with the allocator's caching or with the machine's load, and
+# it is read at an event (the last notice released), not after a time. Something kept for every
+# alarm adds to every storm's step; a one-off growth (a table doubling) or release moves a
+# single step; so the judgement is on the median step per alarm. Over 60 runs under the
+# sanitizers, six at a time, the steps moved by -65 to +6 kB a storm (now and then a one-off release
+# of up to 2.5 MB), the median by -13 to -4 bytes an alarm; a 256-byte record kept for every
+# alarm makes it 251.
+MEASURED_STORMS = 5
+HELD_BYTES_PER_ALARM_BOUND = 32
 # How far the core clock is moved to take dispatched notices past the 30 s the program keeps
 # them for late receivers.
 GRACE_SECONDS = 35
-# Resident memory has stopped moving once it stays within this much for this long.
-RSS_STEADY_KB = 512
-RSS_STEADY_SECONDS = 5
 # The status bar's height (its background picture) and the counter each alarm level adds to.
 STATUS_BAR_HEIGHT = 40
 LEVEL_COUNTERS = {1: "Notice", 2: "Normal", 3: "Important", 4: "Alarm"}
@@ -101,11 +109,6 @@ class AlarmRun(harness.Run):
             "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:%d" % harness.free_port(),
             "SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.speech, "SDL_DISKAUDIODELAY": "1",
             "ORVANE_CORE_CLOCK_SHIFT_FILE": self.clock_shift,
-            # Freed memory is reused at once, so resident memory tells what is still held, and
-            # never handed back to the system, so a reading does not depend on when the
-            # allocator last did; the run's other sanitizer options (leaks checked at exit) stay.
-            "ASAN_OPTIONS": ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=1",
-                                                 "allocator_release_to_os_interval_ms=-1") if o),
         })
         self.mail = MailSink()
 
@@ -135,44 +138,38 @@ class AlarmRun(harness.Run):
         finally:
             os.close(fd)
 
-    def rss_kb(self, pid):
-        with open("/proc/%d/status" % pid) as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        return 0
-
-    def settled_rss(self, pid, what):
-        """Resident memory once it has stayed within RSS_STEADY_KB for RSS_STEADY_SECONDS."""
-        samples = []
-
-        def steady():
-            now = time.monotonic()
-            samples.append((now, self.rss_kb(pid)))
-            window = [kb for at, kb in samples if at >= now - RSS_STEADY_SECONDS]
-            if samples[0][0] <= now - RSS_STEADY_SECONDS and max(window) - min(window) < RSS_STEADY_KB:
-                return window[-1]
-            return None
-        return harness.wait_for(steady, 180, "resident memory to settle " + what)
+    def held_bytes(self, what):
+        """The heap bytes the program holds once every record is dispatched and every notice
+        released, less SQLite's page caches: each fills as its database grows, up to its
+        connection's cache size (about 12,000 alarms here, 170 bytes an alarm until then), so
+        with them the program would need a warm-up of a dozen storms to reach its steady
+        state."""
+        def released():
+            figures = self.program_figures()
+            return figures["pending_records"] == 0 and figures["grace_notices"] == 0 and figures
+        figures = harness.wait_for(released, 60, "the notices to be released " + what)
+        return figures["live_heap_bytes"] - figures["sqlite_page_cache_bytes"]
 
     def alarm_rows(self):
         return int(self.db("db_alarm.db", "select count(*) from table_alarm where dev=%d" % DEVICE_ID))
 
     def stored_alarms(self, expected):
-        """The alarm rows once they reach the expected count or stop growing for 3 s."""
-        seen = {"rows": -1, "since": 0.0}
+        """The alarm rows once they reach the expected count; a generous wait, so that a busy
+        machine only slows the storing, and the count when it never gets there."""
+        seen = {"rows": 0}
 
-        def settled():
-            rows, now = self.alarm_rows(), time.monotonic()
-            if rows != seen["rows"]:
-                seen["rows"], seen["since"] = rows, now
-            return (rows == expected or now - seen["since"] >= 3) and rows + 1
-        return harness.wait_for(settled, 120, "the alarm rows in db_alarm.db") - 1
+        def stored():
+            seen["rows"] = self.alarm_rows()
+            return seen["rows"] >= expected
+
+        if harness.poll(stored, 180) is None:
+            harness.fail("%d of %d alarm rows stored in db_alarm.db" % (seen["rows"], expected))
+        return seen["rows"]
 
     def past_grace(self, proc):
         """Moves the core clock past the grace of every notice dispatched so far and waits
         for the program's log to say it has read the shift; the notice tick that releases
-        expired notices runs every 100 ms, well within the settling of resident memory."""
+        expired notices runs every 100 ms, and held_bytes waits until it has released them all."""
         self.shifted += GRACE_SECONDS
         with open(self.clock_shift + ".new", "w") as f:
             f.write("%d\n" % self.shifted)
@@ -295,17 +292,19 @@ class AlarmRun(harness.Run):
             self.past_grace(proc)
             return stored
 
-        # The first storms bring the program's pools to the size alarms need; the next must
-        # find its memory there again.
         rows = 1
         for _ in range(WARM_UP_STORMS):
             rows = storm(ALARMS, rows)
-        before = self.settled_rss(proc.pid, "after the first alarms")
-        storm(ALARMS, rows)
-        after = self.settled_rss(proc.pid, "after %d alarms" % ALARMS)
-        print("resident memory %d kB before, %d kB after %d alarms" % (before, after, ALARMS), flush=True)
-        if after - before > RSS_BOUND_KB:
-            harness.fail("resident memory grew by %d kB over %d alarms" % (after - before, ALARMS))
+        held = [self.held_bytes("after the warm-up")]
+        for i in range(MEASURED_STORMS):
+            rows = storm(ALARMS, rows)
+            held.append(self.held_bytes("after storm %d" % (i + 1)))
+        steps = [b - a for a, b in zip(held, held[1:])]
+        per_alarm = statistics.median(steps) / ALARMS
+        print("heap held after each storm: %s bytes; steps %s; median %.1f bytes an alarm"
+              % (held, steps, per_alarm), flush=True)
+        if per_alarm > HELD_BYTES_PER_ALARM_BOUND:
+            harness.fail("the program holds %.1f bytes more for every alarm (storm steps %s bytes)" % (per_alarm, steps))
         if proc.poll() is not None:
             harness.fail("the program ended during the alarms")
         self.end(proc)

@@ -136,6 +136,9 @@ class Run:
             "XDG_CONFIG_HOME": os.path.join(self.root, "config"), "XDG_RUNTIME_DIR": runtime,
             "ORVANE_INSTANCE_KEY": self.key, "SDL_AUDIODRIVER": "dummy",
         })
+        # Where the program answers with figures for the run (see program_figures()).
+        self.probe_path = os.path.join(self.root, "probe")
+        self.env["ORVANE_TEST_PROBE"] = self.probe_path
         os.makedirs(self.shots, exist_ok=True)
         self.logs = []
         self.moving = []  # screen boxes (x, y, width, height) that play video: settle() leaves them out
@@ -146,6 +149,24 @@ class Run:
         ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
 
     # --- helpers -------------------------------------------------------------------
+    def program_figures(self):
+        """The figures the running program answers at its test probe, read on its interface
+        thread between two events: {"live_heap_bytes": n, "flux_ticks": n, ...}."""
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(60)
+            s.connect(self.probe_path)
+            data = b""
+            while True:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                data += chunk
+        figures = {}
+        for line in data.decode().splitlines():
+            name, value = line.split()
+            figures[name] = int(value)
+        return figures
+
     def start(self, tag, extra=None):
         if not self.display.alive():
             fail("the Xvfb server has gone (exit %s)" % self.display.proc.poll())

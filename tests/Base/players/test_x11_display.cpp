@@ -106,8 +106,9 @@ TEST(X11Display, ADecodedPictureShowsInARealWindowAtTheWindowsSize) {
     for (const Case c : {Case{320, 240}, Case{160, 120}, Case{80, 60}, Case{317, 237}, Case{480, 360}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const std::string done = dir.file("done" + std::to_string(c.width));
-        // The helper's X and SDL libraries keep allocations until exit; only its own work counts here.
-        const std::string command = "DISPLAY=" + screen.display() + " ASAN_OPTIONS=detect_leaks=0 '" +
+        // The helper's leaks are checked at its exit (a leak ends it with a non-zero status); what
+        // the SDL library keeps until exit is named in tests/lsan.supp.
+        const std::string command = "DISPLAY=" + screen.display() + " '" +
                                     programDirectory() + "/players_x11_show_picture' qxplayer '" + bars.path +
                                     "' 10 '" + done + "' " + std::to_string(c.width) + "x" + std::to_string(c.height);
         FILE* helper = popen(command.c_str(), "r");
@@ -252,7 +253,7 @@ TEST(X11Display, AWindowThatIsGoneOrNeverWasDoesNotTakeTheHostDown) {
         const std::string done = dir.file(std::string("done-") + mode);
         testmedia::writeFile(done, {});  // no waiting at the end
         std::string out;
-        const bool ok = testmedia::run("DISPLAY=" + screen.display() + " ASAN_OPTIONS=detect_leaks=0 '" +
+        const bool ok = testmedia::run("DISPLAY=" + screen.display() + " '" +
                                            programDirectory() + "/players_x11_show_picture' qxplayer '" + s.path +
                                            "' 10 '" + done + "' " + mode + " 2>&1",
                                        &out);

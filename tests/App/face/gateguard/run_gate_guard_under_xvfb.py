@@ -55,15 +55,19 @@ KEEPALIVE_MS = 500
 KEEPALIVE_ANSWER_WAIT_S = 3
 COMMAND_ANSWER_WAIT_S = 5
 # The library notes a terminal's last answer in whole seconds and, at the end of each
-# keep-alive round, reports the sessions silent for longer than the limit: a terminal that
-# stops answering is reported at most the limit, the second the clock rounds off and one
-# round (its rest and the wait for the unanswered poll) after its last answer; a margin
-# lets the report reach the program's log on a loaded machine.
-REPORT_MARGIN_S = 4
-OFFLINE_REPORTED_WITHIN_S = SILENCE_S + 1 + KEEPALIVE_MS / 1000.0 + KEEPALIVE_ANSWER_WAIT_S + REPORT_MARGIN_S
+# keep-alive round, reports the sessions silent for longer than the limit. A round that polls
+# a silent terminal lasts at least its rest and the wait for the unanswered poll (3.5 s, more on
+# a loaded machine, never less), so once the limit and the second the clock rounds off have
+# passed (4 s) the report comes at the end of the second unanswered round at the latest: the
+# judgement counts the terminal's unanswered polls, not seconds. The report reaches the
+# program's log and its tree through the interface thread (a queued slot): two rounds more
+# (7 s) are left for it there on a loaded machine.
+OFFLINE_REPORTED_WITHIN_POLLS = 2 + 2
 # On that report the tree changes at once: the logout, which first asks the terminal to stop
 # its pushes and so waits for a silent terminal's answer, runs on the manager's own thread.
-OFFLINE_SHOWN_WITHIN_S = OFFLINE_REPORTED_WITHIN_S
+OFFLINE_SHOWN_WITHIN_POLLS = OFFLINE_REPORTED_WITHIN_POLLS
+# A generous wait for the report, so that one that never comes fails with the polls it let by.
+OFFLINE_WAIT_S = 120
 # The resource page's gate-guard mode switch: the point clicked and a corner of its box,
 # blue once it is ticked.
 # The box stands this far left of its text's first letter (the row is laid out right of a
@@ -455,27 +459,36 @@ class GateGuardRun(resource.ResourceRun):
     def expect_offline_while_silent(self, icon):
         """The terminal stops answering but takes every request (its connections stay open):
         the program's keep-alive polls still reach it, its log reports the terminal offline
-        within the silence limit and a keep-alive round, and the tree shows it offline (its
+        within two unanswered keep-alive rounds, and the tree shows it offline (its
         icon grey) while the logout still waits for the switch-off's answer."""
         silent_from = len(self.terminal.entries())
         if not self.terminal.command("fault * silent").startswith("DONE"):
             fail("the terminal did not go silent")
-        silent_at = time.monotonic()
         log = self.logs[-1]
         ended = lambda: open(log, errors="replace").read().count("CGateGuardManager: session")  # noqa: E731
         ended_before = ended()
-        # Polled past the bounds, so that a late report fails with the time it took.
+
+        def unanswered_polls():
+            return sum(1 for e in self.terminal.entries()[silent_from:] if e["path"] == "/getDeviceKey")
         for what, bound, seen in (
-                ("the log reported", OFFLINE_REPORTED_WITHIN_S,
+                ("the log reported", OFFLINE_REPORTED_WITHIN_POLLS,
                  lambda: "Gate Device Offline" in open(log, errors="replace").read()),
-                ("the tree showed", OFFLINE_SHOWN_WITHIN_S, lambda: self.icon_is(icon, OFFLINE_GREY))):
-            found = shell.poll(seen, bound + 30 - (time.monotonic() - silent_at))
-            took = time.monotonic() - silent_at
-            print("%s the silent terminal offline after %.1f s (bound %.1f s)" % (what, took, bound), flush=True)
-            if not found or took > bound:
-                fail("%s the silent terminal offline %s, not within %.1f s (the silence limit of %d s, a keep-alive "
-                     "round of %d ms)" % (what, "after %.1f s" % took if found else "never", bound, SILENCE_S,
-                                          KEEPALIVE_MS))
+                ("the tree showed", OFFLINE_SHOWN_WITHIN_POLLS, lambda: self.icon_is(icon, OFFLINE_GREY))):
+            # The polls are counted before each look: when a look does not find the report yet,
+            # at least that many polls went unanswered before it, however slow the looks are.
+            end = time.monotonic() + OFFLINE_WAIT_S
+            while True:
+                polls = unanswered_polls()
+                if seen():
+                    break
+                if polls > bound or time.monotonic() > end:
+                    fail("%s the silent terminal offline %s after %d unanswered keep-alive polls (the silence "
+                         "limit of %d s, a keep-alive round of %d ms and %d s for the unanswered poll; at most "
+                         "%d polls)" % (what, "not yet" if polls > bound else "never", polls, SILENCE_S,
+                                        KEEPALIVE_MS, KEEPALIVE_ANSWER_WAIT_S, bound))
+                time.sleep(0.2)
+            print("%s the silent terminal offline within %d unanswered keep-alive polls (bound %d)"
+                  % (what, polls, bound), flush=True)
         self.shot("g04_offline.png")
         # The interface did not wait for the silent terminal: the session's logout, held by the
         # switch-off the terminal leaves unanswered, ends only after the tree changed.

@@ -209,7 +209,9 @@ class ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 def post(t, url, body, content_type, source):
     u = urllib.parse.urlsplit(url)
-    conn = http.client.HTTPConnection(u.hostname, u.port, timeout=10, source_address=(source, 0))
+    # A generous wait for the answer: the listener may answer a push only once its handler
+    # has taken it, and a busy machine only slows that.
+    conn = http.client.HTTPConnection(u.hostname, u.port, timeout=60, source_address=(source, 0))
     conn.request("POST", u.path or "/", body=body, headers={"Content-Type": content_type})
     r = conn.getresponse()
     text = r.read().decode("utf-8", "replace")

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+
+#include <cstdint>
+#include <functional>
+
+class QLocalServer;
+
+// A channel the program offers to its scripted runs only: when ORVANE_TEST_PROBE names a path,
+// a local socket listens there, and every connection is answered with one "name value" line for
+// each figure added, then closed. Without the variable nothing listens. The figures are read
+// on the interface thread, between its events, so a reading sees no half-made change.
+class TestProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestProbe(QObject* parent = nullptr);
+    ~TestProbe() override;
+
+    // Adds a figure to every answer.
+    void add(const QByteArray& name, std::function<int64_t()> read);
+    // Stops listening (before what the figures read is taken down).
+    void close();
+    bool listening() const;
+
+private:
+    void answer();
+    QLocalServer* m_server = nullptr;
+    QList<QPair<QByteArray, std::function<int64_t()>>> m_figures;
+};
