@@ -80,6 +80,10 @@ int ZMessageBox::showMessage(const QString& text, int buttons, const QString& ti
         owner = QApplication::activeWindow();
     if (owner)
         owner = owner->window();
+    // A window already closed (and perhaps about to be deleted) owns no box: the box would go
+    // with it before anybody saw it.
+    if (owner && !owner->isVisible())
+        owner = nullptr;
     // On the heap: an owner that goes while the box is up takes the box with it.
     QPointer<ZMessageBox> box = new ZMessageBox(owner);
     box->m_titleLabel->setText(title.isEmpty() ? tr("Notice") : title);
