@@ -53,13 +53,21 @@ constexpr int64_t kEarlyMs = 120;
 // the sound would sit at the edge of the bounds, or its queue run dry. Each frame plays at a
 // speed that would work off the average lead of the last kLeadAverageMs over kCorrectionSpanMs,
 // at most kMaxCorrection off: a clock's drift is a fraction of that, and a tone played that much
-// faster or slower keeps its pitch within a few hertz. A lead within kLeadToleranceMs is left
-// as it is: pictures shown a little late on a loaded machine move the picture's time by that
-// much, which is no drift. A drop or a gap instead would be heard as a click.
+// faster or slower keeps its pitch within a few hertz. Only a sound further off than
+// kFarLeadMs (a sound card that falls behind on a loaded machine) is played up to
+// kMaxCorrectionFar off. A lead within kLeadToleranceMs is left as it is: pictures shown a
+// little late on a loaded machine move the picture's time by that much, which is no drift.
+// Late sound counts only as far as the queue held more than it needed over the last
+// kQueueLowMs: samples that come late (a stream of long frames, each sent once it is whole)
+// are not caught up with by playing faster, the queue would only run dry. A drop or a gap
+// instead would be heard as a click.
 constexpr double kLeadAverageMs = 1000;
 constexpr double kCorrectionSpanMs = 2000;
 constexpr double kLeadToleranceMs = 10;
 constexpr double kMaxCorrection = 0.005;
+constexpr double kFarLeadMs = 40;
+constexpr double kMaxCorrectionFar = 0.05;
+constexpr int64_t kQueueLowMs = 1000;
 // Timed sound whose newest samples have been later than kLateMs, or earlier than the queue
 // holds, for this long (counted in samples played out) never plays on its own stamps: the
 // stream's sound and pictures run on clocks that do not meet. The source is then put back on
@@ -123,6 +131,11 @@ struct Source {
     bool leadKnown = false;
     double leadAverage = 0;
     double correctionRest = 0;
+    // The least the queue held over the last kQueueLowMs of play-out (queueLowMs), and over the
+    // current stretch so far.
+    int64_t queueLowMs = 0;
+    size_t queueLowSeen = SIZE_MAX;
+    int64_t queueLowLeft = kQueueLowMs * kSamplesPerMs;
     // Added to the stamps of the timed samples written: how far the source was put back on its
     // picture's clock. offClockSince: mixed_ when its newest samples went off the bounds, or -1.
     int64_t offsetMs = 0;
@@ -290,6 +303,8 @@ public:
         s.flowing = false;
         s.leadKnown = false;
         s.correctionRest = 0;
+        s.queueLowMs = 0;
+        s.queueLowSeen = SIZE_MAX;
         s.offsetMs = 0;
         s.offClockSince = -1;
         s.resampler->reset();
@@ -396,16 +411,19 @@ private:
     // time at the chunk's head): the samples more (slower) or fewer (faster) it becomes.
     static int correctionFor(Source& s, int64_t lead, size_t count) {
         const double ms = static_cast<double>(count) / kSamplesPerMs;
+        const double counted = lead < 0 ? -std::min<double>(static_cast<double>(-lead), static_cast<double>(s.queueLowMs))
+                                        : static_cast<double>(lead);
         if (!s.leadKnown) {
             s.leadKnown = true;
-            s.leadAverage = static_cast<double>(lead);
+            s.leadAverage = counted;
         } else {
-            s.leadAverage += (static_cast<double>(lead) - s.leadAverage) * std::min(1.0, ms / kLeadAverageMs);
+            s.leadAverage += (counted - s.leadAverage) * std::min(1.0, ms / kLeadAverageMs);
         }
         double beyond = 0;
         if (s.leadAverage > kLeadToleranceMs) beyond = s.leadAverage - kLeadToleranceMs;
         else if (s.leadAverage < -kLeadToleranceMs) beyond = s.leadAverage + kLeadToleranceMs;
-        const double ratio = std::clamp(beyond / kCorrectionSpanMs, -kMaxCorrection, kMaxCorrection);
+        const double most = std::abs(s.leadAverage) > kFarLeadMs ? kMaxCorrectionFar : kMaxCorrection;
+        const double ratio = std::clamp(beyond / kCorrectionSpanMs, -most, most);
         const double wanted = ratio * static_cast<double>(count) + s.correctionRest;
         const int delta = static_cast<int>(wanted);
         s.correctionRest = wanted - delta;
@@ -424,6 +442,7 @@ private:
     // The period's first sample leaves at periodNs (the time of the device's callback).
     template <typename Emit>
     void render(Source& s, Clock::time_point now, size_t n, int64_t periodNs, Emit&& emit) {
+        noteQueueLow(s, n);
         size_t at = 0;
         while (at < n) {
             if (s.queue.empty()) {
@@ -451,9 +470,13 @@ private:
                 }
                 const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kTimedDelayMs;
                 const int64_t lead = c.headMs() - due;
-                if (lead < (s.flowing ? -kLateMs : -static_cast<int64_t>(kLeadToleranceMs))) {
-                    // Late: what should have played already is dropped (a sound that starts
-                    // starts on its time).
+                // A sound that starts starts on its time when what is queued reaches that far;
+                // when all of it is late (its samples come late) it starts late, within the
+                // bounds, and is brought back to its time by playing faster.
+                const bool startsLate = !s.flowing && lead < -static_cast<int64_t>(kLeadToleranceMs) &&
+                                        static_cast<size_t>(-lead) * kSamplesPerMs < s.queued;
+                if (lead < -kLateMs || startsLate) {
+                    // Late: what should have played already is dropped.
                     const size_t drop = std::min(c.left(), static_cast<size_t>(-lead) * kSamplesPerMs);
                     c.pos += drop;
                     c.cut = true;
@@ -483,6 +506,16 @@ private:
             s.queued -= std::min(s.queued, take);
             at += take;
         }
+    }
+
+    // Keeps the least the queue held at the start of a period over each kQueueLowMs.
+    static void noteQueueLow(Source& s, size_t n) {
+        s.queueLowSeen = std::min(s.queueLowSeen, s.queued);
+        s.queueLowLeft -= static_cast<int64_t>(n);
+        if (s.queueLowLeft > 0) return;
+        s.queueLowMs = static_cast<int64_t>(s.queueLowSeen / kSamplesPerMs);
+        s.queueLowSeen = SIZE_MAX;
+        s.queueLowLeft = kQueueLowMs * kSamplesPerMs;
     }
 
     // The rest of a timed chunk, played at the speed its lead asks for; its stream samples
