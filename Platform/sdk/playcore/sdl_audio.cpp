@@ -65,7 +65,7 @@ constexpr double kLeadAverageMs = 1000;
 constexpr double kCorrectionSpanMs = 2000;
 constexpr double kLeadToleranceMs = 10;
 constexpr double kMaxCorrection = 0.005;
-constexpr double kFarLeadMs = 40;
+constexpr double kFarLeadMs = 25;
 constexpr double kMaxCorrectionFar = 0.05;
 constexpr int64_t kQueueLowMs = 1000;
 // Timed sound whose newest samples have been later than kLateMs, or earlier than the queue
