@@ -25,6 +25,12 @@ The distribution of (audio time - video time) over the pairs is printed (percent
 histogram of 10 ms bins) with its p99 of the absolute drift beside the bound 100 ms. A player
 library that writes no trace gets a line that says so instead.
 
+Gaps: over the same seconds, the runs of silence of 5 ms or more inside the tone in the written
+samples (each one heard as a click), printed per minute beside the bound of 1 a minute (the aim
+is none on a quiet machine, at most one a minute beside a parallel build), with the longest and
+the lines the player library wrote into the trace when it put a sound back on its picture's
+clock ("#" lines).
+
 Usage (a Release build; the register tool may come from any build):
   run_sound_bench.py --program BIN/Orvane --register BIN/liveview_register_devices
                      [--tones BUILD/samples] [--rounds N] [--drift-seconds S] [--smoke]
@@ -40,12 +46,15 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "App", "liveview"))
+import numpy  # noqa: E402
 import run_cpu_bench as cpu  # noqa: E402
 import sound_capture  # noqa: E402
 
 live = cpu.live
 COST_BOUND = 1.05
 DRIFT_BOUND_MS = 100.0
+GAPS_PER_MINUTE_BOUND = 1.0
+GAP_SECONDS = 0.005
 
 
 def percentile(values, share):
@@ -98,6 +107,40 @@ def pair_drifts(audio, video, reach_ms=40):
         at = shown[i][1] + (stream - shown[i][0]) * 1e6
         drifts.append((ns - at) / 1e6)
     return drifts
+
+
+def put_back_lines(path, since_ns):
+    """The trace's notes of a sound put back on its picture's clock after `since_ns`."""
+    lines = []
+    if not os.path.exists(path):
+        return lines
+    with open(path, errors="replace") as f:
+        for line in f:
+            if line.startswith("# ") and "put back" in line:
+                try:
+                    ns = int(line.split()[-2])
+                except (ValueError, IndexError):
+                    continue
+                if ns >= since_ns:
+                    lines.append(line.strip())
+    return lines
+
+
+def gap_report(samples, seconds, notes):
+    """Prints the gaps inside the tone (runs of silence of GAP_SECONDS or more) per minute;
+    returns the rate a minute."""
+    runs = sound_capture.silent_runs(samples, GAP_SECONDS)
+    per_minute = len(runs) * 60.0 / seconds if seconds > 0 else 0.0
+    longest = max((length for _, length in runs), default=0) * 1000.0 / sound_capture.RATE
+    print("gaps (silence of %.0f ms or more inside the tone): %d in %.0f s, %.2f a minute (bound %.0f), longest %.1f ms: %s"
+          % (GAP_SECONDS * 1000, len(runs), seconds, per_minute, GAPS_PER_MINUTE_BOUND, longest,
+             "within" if per_minute <= GAPS_PER_MINUTE_BOUND else "OVER"), flush=True)
+    for start, length in runs[:20]:
+        print("  at %8.3f s: %6.1f ms" % (start / sound_capture.RATE, length * 1000.0 / sound_capture.RATE), flush=True)
+    print("sound put back on its picture's clock: %d times" % len(notes), flush=True)
+    for note in notes[:10]:
+        print("  " + note, flush=True)
+    return per_minute
 
 
 def drift_report(audio, video):
@@ -164,8 +207,12 @@ class SoundBench(cpu.Bench):
               % (ratio, COST_BOUND, "within" if ratio <= COST_BOUND else "OVER"), flush=True)
 
         since = time.monotonic_ns()
-        time.sleep(drift_seconds)
+        # The samples of the same seconds, read as they are written.
+        self.capture.skip()
+        blocks = [self.capture.read(1.0, 30, live.fail) for _ in range(drift_seconds)]
+        samples = numpy.concatenate(blocks) if blocks else numpy.zeros(0)
         audio, video = read_trace(self.trace, since)
+        gaps = gap_report(samples, len(samples) / float(sound_capture.RATE), put_back_lines(self.trace, since))
         p99 = None
         if not audio and not video:
             print("no play-out trace: the player library wrote none to ORVANE_PLAYCORE_AV_TRACE", flush=True)
@@ -176,7 +223,8 @@ class SoundBench(cpu.Bench):
                       % (drift_seconds, p99, DRIFT_BOUND_MS, "within" if p99 <= DRIFT_BOUND_MS else "OVER"),
                       flush=True)
         self.end(proc)
-        if judge and (ratio > COST_BOUND or (p99 is not None and p99 > DRIFT_BOUND_MS)):
+        if judge and (ratio > COST_BOUND or (p99 is not None and p99 > DRIFT_BOUND_MS)
+                      or gaps > GAPS_PER_MINUTE_BOUND):
             return 1
         return 0
 

@@ -111,6 +111,43 @@ inline double rmsLevel(const std::vector<int16_t>& s)
     return std::sqrt(sum / static_cast<double>(s.size())) / 32768.0;
 }
 
+// A run of silence inside a sound: where it starts (sample index) and how many samples it lasts.
+struct SilentRun {
+    size_t at;
+    size_t length;
+};
+
+// The runs of silence of at least `minMs` between the first and the last sample louder than
+// `loud` (fraction of full scale): gaps inside a tone, each heard as a click. A sample within
+// `quiet` of zero counts as silent (a tone's zero crossings last a sample or two, far less
+// than a run).
+inline std::vector<SilentRun> silentRuns(const std::vector<int16_t>& s, double minMs, double loud = 0.02,
+                                         double quiet = 0.002, int rate = kDiskAudioRate)
+{
+    std::vector<SilentRun> runs;
+    const int loudLevel = static_cast<int>(loud * 32768), quietLevel = static_cast<int>(quiet * 32768);
+    size_t first = s.size(), last = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (std::abs(static_cast<int>(s[i])) > loudLevel) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    const size_t minLength = static_cast<size_t>(minMs * rate / 1000.0);
+    size_t runStart = 0, length = 0;
+    for (size_t i = first; i <= last && first < s.size(); ++i) {
+        if (std::abs(static_cast<int>(s[i])) <= quietLevel) {
+            if (length++ == 0)
+                runStart = i;
+            continue;
+        }
+        if (length >= minLength)
+            runs.push_back({runStart, length});
+        length = 0;
+    }
+    return runs;
+}
+
 // Waits (polling the file, as the device writes it) until `ms` of sound were written after the
 // byte offset `from`, and returns those samples; empty when the device wrote nothing in time.
 inline std::vector<int16_t> listen(const std::string& path, size_t from, int ms, int timeoutMs = 20000)

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include <SDL.h>
 
 #include "sdl_display.h"
+#include "speed_resampler.h"
 
 #define ORVANE_SDL_AUDIO_EXPORT __attribute__((visibility("default")))
 
@@ -42,22 +44,44 @@ constexpr int64_t kTimedDelayMs = 40;
 // off it is dropped (late) or held back (early) until it is in time again. The picture's
 // time jumps with every picture shown (late pictures included), the sound must not; and a
 // loaded machine shows pictures and runs the device's callback late by tens of milliseconds,
-// which these bounds leave room for.
+// which these bounds leave room for. A source that ran dry (its samples came late) plays on
+// at once when they come, within these bounds: waiting for its time there would be a click.
 constexpr int64_t kLateMs = 150;
 constexpr int64_t kEarlyMs = 120;
-// Within those bounds a sound that stays more than this off its time, for longer than
-// kDriftHoldMs, is put back on time by a drop or a gap: the device's clock never runs quite
-// at the pictures' pace, and left alone the sound would sit at the edge of the bounds. A
-// shorter excursion (a picture or a callback late on a loaded machine) is jitter, and kept.
-constexpr int64_t kDriftMs = 40;
-constexpr auto kDriftHold = std::chrono::milliseconds(500);
+// Within those bounds the sound is kept on its time by playing it a little faster (late) or
+// slower (early): the device's clock never runs quite at the pictures' pace, and left alone
+// the sound would sit at the edge of the bounds, or its queue run dry. Each frame plays at a
+// speed that would work off the average lead of the last kLeadAverageMs over kCorrectionSpanMs,
+// at most kMaxCorrection off: a clock's drift is a fraction of that, and a tone played that much
+// faster or slower keeps its pitch within a few hertz. Only a sound further off than
+// kFarLeadMs (a sound card that falls behind on a loaded machine) is played up to
+// kMaxCorrectionFar off. A lead within kLeadToleranceMs is left as it is: pictures shown a
+// little late on a loaded machine move the picture's time by that much, which is no drift.
+// Late sound counts only as far as the queue held more than it needed over the last
+// kQueueLowMs: samples that come late (a stream of long frames, each sent once it is whole)
+// are not caught up with by playing faster, the queue would only run dry. A drop or a gap
+// instead would be heard as a click.
+constexpr double kLeadAverageMs = 1000;
+constexpr double kCorrectionSpanMs = 2000;
+constexpr double kLeadToleranceMs = 10;
+constexpr double kMaxCorrection = 0.005;
+constexpr double kFarLeadMs = 25;
+constexpr double kMaxCorrectionFar = 0.05;
+constexpr int64_t kQueueLowMs = 1000;
+// Timed sound whose newest samples have been later than kLateMs, or earlier than the queue
+// holds, for this long (counted in samples played out) never plays on its own stamps: the
+// stream's sound and pictures run on clocks that do not meet. The source is then put back on
+// its picture's clock, its newest samples due with the picture shown now: lip sync is lost for
+// that moment, never the sound.
+constexpr int64_t kOffClockHoldMs = 1000;
 // A picture's time is carried on by the wall clock between pictures, but not for ever: a
 // stalled picture stops its sound after this.
 constexpr int64_t kClockCarryMs = 1000;
 // How much a source may queue: untimed samples play as they come (a bounded delay, the oldest
 // dropped), timed ones may wait for their picture somewhat longer.
 constexpr size_t kUntimedQueue = 300 * kSamplesPerMs;
-constexpr size_t kTimedQueue = 3000 * kSamplesPerMs;
+constexpr int64_t kTimedQueueMs = 3000;
+constexpr size_t kTimedQueue = kTimedQueueMs * kSamplesPerMs;
 
 // The play-out trace: events wait in a buffer of fixed size (the device's callback allocates
 // nothing) until the mixer's thread writes them out, this often.
@@ -71,7 +95,7 @@ int64_t monotonicNs() {
 }
 
 struct TraceEvent {
-    char kind;  // 'A' or 'V'
+    char kind;  // 'A', 'V' or '#' (ms: how far the sound was moved)
     int port;
     int64_t ms;
     int64_t ns;
@@ -81,8 +105,16 @@ struct Chunk {
     std::vector<int16_t> samples;
     size_t pos = 0;
     int64_t ms = kOrvaneAudioNoTime;  // of samples[0]
+    // The samples of the stream that `samples` stand for: more or fewer than there are once
+    // the chunk was played faster or slower.
+    size_t span = 0;
+    bool resampled = false;
+    bool cut = false;  // its first samples were dropped
     size_t left() const { return samples.size() - pos; }
-    int64_t headMs() const { return ms + static_cast<int64_t>(pos) / kSamplesPerMs; }
+    int64_t headMs() const {
+        const size_t streamPos = samples.empty() ? 0 : pos * span / samples.size();
+        return ms + static_cast<int64_t>(streamPos) / kSamplesPerMs;
+    }
 };
 
 struct Source {
@@ -94,8 +126,22 @@ struct Source {
     bool clockKnown = false;
     bool running = false;
     bool flowing = false;  // playing without a gap since it last started
-    int drift = 0;         // -1 late, 1 early beyond kDriftMs since driftSince, 0 on time
-    Clock::time_point driftSince;
+    // Timed sound: the average lead over its due time, and the part of a sample the speed
+    // correction owes the next frame.
+    bool leadKnown = false;
+    double leadAverage = 0;
+    double correctionRest = 0;
+    // The least the queue held over the last kQueueLowMs of play-out (queueLowMs), and over the
+    // current stretch so far.
+    int64_t queueLowMs = 0;
+    size_t queueLowSeen = SIZE_MAX;
+    int64_t queueLowLeft = kQueueLowMs * kSamplesPerMs;
+    // Added to the stamps of the timed samples written: how far the source was put back on its
+    // picture's clock. offClockSince: mixed_ when its newest samples went off the bounds, or -1.
+    int64_t offsetMs = 0;
+    int64_t offClockSince = -1;
+    std::unique_ptr<playcore::SpeedResampler> resampler = std::make_unique<playcore::SpeedResampler>();
+    std::vector<int16_t> spare;  // the resampler's output, swapped with a chunk's samples
     int64_t clockMs = 0;
     Clock::time_point clockAt;
     int tracePort = -1;  // traced under this port number, untraced when negative
@@ -138,9 +184,17 @@ public:
                 dropLocked(s);
                 return;
             }
+            if (ms != kOrvaneAudioNoTime) {
+                putBackOnClockIfOffLocked(s, ms + s.offsetMs, count);
+                ms += s.offsetMs;
+            }
             Chunk c;
+            // Room for the chunk played slower: its samples are swapped with the resampler's
+            // output, so the device's callback finds room and allocates nothing.
+            if (ms != kOrvaneAudioNoTime) c.samples.reserve(playcore::SpeedResampler::room(count, count / 16));
             c.samples.assign(samples, samples + count);
             c.ms = ms;
+            c.span = count;
             s.queue.push_back(std::move(c));
             s.queued += count;
             const size_t cap = ms == kOrvaneAudioNoTime ? kUntimedQueue : kTimedQueue;
@@ -240,6 +294,22 @@ public:
         s.queued = 0;
     }
 
+    // Forgets the clock and everything the source learnt of its stream (a stop, a seek, a
+    // closed stream).
+    static void flushLocked(Source& s) {
+        dropLocked(s);
+        s.clockKnown = false;
+        s.running = false;
+        s.flowing = false;
+        s.leadKnown = false;
+        s.correctionRest = 0;
+        s.queueLowMs = 0;
+        s.queueLowSeen = SIZE_MAX;
+        s.offsetMs = 0;
+        s.offClockSince = -1;
+        s.resampler->reset();
+    }
+
     bool audibleLocked(int id, const Source& s) const { return (id == exclusive_ || s.shared) && !s.paused; }
 
     // Ends the device and the mixer's thread; later calls do nothing.
@@ -263,12 +333,14 @@ private:
     void mix(int16_t* out, size_t n) {
         mixBuffer_.assign(n, 0);
         std::lock_guard<std::mutex> lock(mutex_);
+        mixed_ += static_cast<int64_t>(n);
         const Clock::time_point now = Clock::now();
         const int64_t periodNs = tracePath_.empty() ? 0 : monotonicNs();
         for (auto& entry : sources_) {
             Source& s = entry.second;
             if (!audibleLocked(entry.first, s)) {
                 s.flowing = false;
+                s.leadKnown = false;
                 trimLate(s, now);
                 continue;
             }
@@ -297,6 +369,67 @@ private:
         }
     }
 
+    // The due time of the source's timed sound now (kOrvaneAudioNoTime while its picture does
+    // not run): its picture's time carried on by the wall clock, kTimedDelayMs behind.
+    static int64_t dueLocked(const Source& s, Clock::time_point now) {
+        if (!s.clockKnown || !s.running || s.paused) return kOrvaneAudioNoTime;
+        const int64_t carried = std::chrono::duration_cast<std::chrono::milliseconds>(now - s.clockAt).count();
+        if (carried > kClockCarryMs) return kOrvaneAudioNoTime;
+        return s.clockMs + carried - kTimedDelayMs;
+    }
+
+    // With timed samples of stream time ms (the source's offset added) coming: once the newest
+    // have been off the bounds for kOffClockHoldMs of play-out, the source is put back on its
+    // picture's clock.
+    void putBackOnClockIfOffLocked(Source& s, int64_t ms, size_t count) {
+        const int64_t due = dueLocked(s, Clock::now());
+        if (due == kOrvaneAudioNoTime) return;
+        const int64_t endMs = ms + static_cast<int64_t>(count) / kSamplesPerMs;
+        const bool off = endMs < due - kLateMs || endMs - due > kTimedQueueMs;
+        if (!off) {
+            s.offClockSince = -1;
+            return;
+        }
+        if (s.offClockSince < 0) {
+            s.offClockSince = mixed_;
+            return;
+        }
+        if (mixed_ - s.offClockSince < kOffClockHoldMs * kSamplesPerMs) return;
+        // The newest samples are due with the picture shown now, as a stream's sound is that
+        // comes with its pictures; what is queued ran on the old stamps and goes.
+        const int64_t shift = due + kTimedDelayMs - ms;
+        s.offsetMs += shift;
+        dropLocked(s);
+        s.flowing = false;
+        s.leadKnown = false;
+        s.correctionRest = 0;
+        s.offClockSince = -1;
+        if (s.tracePort >= 0) traceLocked('#', s.tracePort, shift, monotonicNs());
+    }
+
+    // The speed of a timed chunk about to play, from the source's lead (ms ahead of its due
+    // time at the chunk's head): the samples more (slower) or fewer (faster) it becomes.
+    static int correctionFor(Source& s, int64_t lead, size_t count) {
+        const double ms = static_cast<double>(count) / kSamplesPerMs;
+        const double counted = lead < 0 ? -std::min<double>(static_cast<double>(-lead), static_cast<double>(s.queueLowMs))
+                                        : static_cast<double>(lead);
+        if (!s.leadKnown) {
+            s.leadKnown = true;
+            s.leadAverage = counted;
+        } else {
+            s.leadAverage += (counted - s.leadAverage) * std::min(1.0, ms / kLeadAverageMs);
+        }
+        double beyond = 0;
+        if (s.leadAverage > kLeadToleranceMs) beyond = s.leadAverage - kLeadToleranceMs;
+        else if (s.leadAverage < -kLeadToleranceMs) beyond = s.leadAverage + kLeadToleranceMs;
+        const double most = std::abs(s.leadAverage) > kFarLeadMs ? kMaxCorrectionFar : kMaxCorrection;
+        const double ratio = std::clamp(beyond / kCorrectionSpanMs, -most, most);
+        const double wanted = ratio * static_cast<double>(count) + s.correctionRest;
+        const int delta = static_cast<int>(wanted);
+        s.correctionRest = wanted - delta;
+        return delta;
+    }
+
     // Hands the samples of this period (at, samples, count) to emit; gaps stay silent.
     // With the lock held; never blocks (the device's callback traces too).
     void traceLocked(char kind, int port, int64_t ms, int64_t ns) {
@@ -309,10 +442,13 @@ private:
     // The period's first sample leaves at periodNs (the time of the device's callback).
     template <typename Emit>
     void render(Source& s, Clock::time_point now, size_t n, int64_t periodNs, Emit&& emit) {
+        noteQueueLow(s, n);
         size_t at = 0;
         while (at < n) {
             if (s.queue.empty()) {
-                s.flowing = false;  // ran dry: starts again behind its time
+                // Ran dry. Untimed sound gathers its buffer again; timed sound plays on at
+                // once when its samples come, within its bounds.
+                if (!s.leadKnown) s.flowing = false;
                 return;
             }
             Chunk& c = s.queue.front();
@@ -323,49 +459,80 @@ private:
             if (c.ms != kOrvaneAudioNoTime) {
                 if (!s.clockKnown || !s.running) {
                     s.flowing = false;
+                    s.leadKnown = false;
                     return;  // held until its picture runs
                 }
                 const int64_t carried = std::chrono::duration_cast<std::chrono::milliseconds>(now - s.clockAt).count();
                 if (carried > kClockCarryMs) {
                     s.flowing = false;
+                    s.leadKnown = false;
                     return;
                 }
                 const int64_t due = s.clockMs + carried + static_cast<int64_t>(at) / kSamplesPerMs - kTimedDelayMs;
                 const int64_t lead = c.headMs() - due;
-                const int drift = lead < -kDriftMs ? -1 : lead > kDriftMs ? 1 : 0;
-                if (drift == 0 || drift != s.drift) {
-                    s.drift = drift;
-                    s.driftSince = now;
-                }
-                const bool drifted = s.flowing && drift != 0 && now - s.driftSince >= kDriftHold;
-                if (lead < -kLateMs || (drifted && drift < 0)) {
+                // A sound that starts starts on its time when what is queued reaches that far;
+                // when all of it is late (its samples come late) it starts late, within the
+                // bounds, and is brought back to its time by playing faster.
+                const bool startsLate = !s.flowing && lead < -static_cast<int64_t>(kLeadToleranceMs) &&
+                                        static_cast<size_t>(-lead) * kSamplesPerMs < s.queued;
+                if (lead < -kLateMs || startsLate) {
                     // Late: what should have played already is dropped.
                     const size_t drop = std::min(c.left(), static_cast<size_t>(-lead) * kSamplesPerMs);
                     c.pos += drop;
-                    s.queued -= drop;
+                    c.cut = true;
+                    s.queued -= std::min(s.queued, drop);
                     s.flowing = false;
-                    s.drift = 0;
+                    s.leadKnown = false;
                     continue;
                 }
-                if (lead > (s.flowing ? kEarlyMs : 0) || (drifted && drift > 0)) {
+                if (lead > (s.flowing ? kEarlyMs : 0)) {
                     // Early: silence until its time comes.
                     s.flowing = false;
-                    s.drift = 0;
+                    s.leadKnown = false;
                     at += std::min(n - at, static_cast<size_t>(std::max<int64_t>(lead, 1)) * kSamplesPerMs);
                     continue;
                 }
+                if (!c.resampled) resampleLocked(s, c, lead);
+                if (c.left() == 0) continue;
             } else if (!s.flowing && s.queued < static_cast<size_t>(kPlayoutDelayMs) * kSamplesPerMs) {
                 return;  // gathering its buffer
             }
             s.flowing = true;
-            if (s.tracePort >= 0 && c.pos == 0 && c.ms != kOrvaneAudioNoTime)
+            if (s.tracePort >= 0 && c.pos == 0 && !c.cut && c.ms != kOrvaneAudioNoTime)
                 traceLocked('A', s.tracePort, c.ms, periodNs + static_cast<int64_t>(at) * 1000000000 / kRate);
             const size_t take = std::min(n - at, c.left());
             emit(at, c.samples.data() + c.pos, take);
             c.pos += take;
-            s.queued -= take;
+            s.queued -= std::min(s.queued, take);
             at += take;
         }
+    }
+
+    // Keeps the least the queue held at the start of a period over each kQueueLowMs.
+    static void noteQueueLow(Source& s, size_t n) {
+        s.queueLowSeen = std::min(s.queueLowSeen, s.queued);
+        s.queueLowLeft -= static_cast<int64_t>(n);
+        if (s.queueLowLeft > 0) return;
+        s.queueLowMs = static_cast<int64_t>(s.queueLowSeen / kSamplesPerMs);
+        s.queueLowSeen = SIZE_MAX;
+        s.queueLowLeft = kQueueLowMs * kSamplesPerMs;
+    }
+
+    // The rest of a timed chunk, played at the speed its lead asks for; its stream samples
+    // still count as what the queue holds until played.
+    static void resampleLocked(Source& s, Chunk& c, int64_t lead) {
+        const size_t count = c.left();
+        const size_t streamLeft = c.span - std::min(c.span, c.pos * c.span / std::max<size_t>(c.samples.size(), 1));
+        const int delta = correctionFor(s, lead, count);
+        const int64_t headMs = c.headMs();
+        s.resampler->convert(c.samples.data() + c.pos, count, delta, &s.spare);
+        c.samples.swap(s.spare);
+        // The queue counts output samples; the chunk now holds a different number of them.
+        s.queued = s.queued - std::min(s.queued, count) + c.samples.size();
+        c.pos = 0;
+        c.ms = headMs;
+        c.span = streamLeft;
+        c.resampled = true;
     }
 
     bool wantDeviceLocked() const {
@@ -442,7 +609,11 @@ private:
             }
             if (traceFile_ != nullptr) {
                 for (const TraceEvent& e : traceSpare_)
-                    std::fprintf(traceFile_, "%c %d %" PRId64 " %" PRId64 "\n", e.kind, e.port, e.ms, e.ns);
+                    if (e.kind == '#')
+                        std::fprintf(traceFile_, "# %d sound put back on its picture's clock: %+" PRId64 " ms at %" PRId64 " ns\n",
+                                     e.port, e.ms, e.ns);
+                    else
+                        std::fprintf(traceFile_, "%c %d %" PRId64 " %" PRId64 "\n", e.kind, e.port, e.ms, e.ns);
                 if (dropped != 0) std::fprintf(traceFile_, "# dropped %" PRIu64 "\n", dropped);
                 std::fflush(traceFile_);
             }
@@ -502,6 +673,7 @@ private:
     bool ended_ = false;
     SDL_AudioDeviceID device_ = 0;
     std::vector<int32_t> mixBuffer_;  // the callback's, one period
+    int64_t mixed_ = 0;               // samples played out since the mixer began
     // The play-out trace: the file named when the last source was traced, the events not yet
     // written (with the lock), and the thread's own file and buffer.
     std::string tracePath_;
@@ -539,11 +711,7 @@ ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_pause(int source, int paused) {
     g_mixer->change(source, [&](int, Source& s) { s.paused = paused != 0; });
 }
 ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_flush(int source) {
-    g_mixer->change(source, [](int, Source& s) {
-        Mixer::dropLocked(s);
-        s.clockKnown = false;
-        s.running = false;
-    });
+    g_mixer->change(source, [](int, Source& s) { Mixer::flushLocked(s); });
 }
 ORVANE_SDL_AUDIO_EXPORT void orvane_audio_source_volume(int source, int volume) {
     g_mixer->change(source, [&](int, Source& s) { s.volume = std::clamp(volume, 0, 65535); });

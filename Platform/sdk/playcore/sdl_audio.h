@@ -43,6 +43,9 @@ int orvane_audio_source_has_exclusive(int source);
 // are appended to that file under `port` and 1 is returned; otherwise 0, and nothing is traced.
 //   A <port> <media ms> <CLOCK_MONOTONIC ns>  a timed frame's first sample leaves the mixer
 //   V <port> <media ms> <CLOCK_MONOTONIC ns>  the port presented a picture of that media time
+//   # <port> sound put back on its picture's clock: <+/-ms> ms at <CLOCK_MONOTONIC ns>
+//       the source's timed sound stayed off its picture's time beyond the bounds (or the
+//       queue) and now plays that much later (+) or earlier (-) than its stamps say
 // The times are the ones the source's writes and clock carry. The lines are written by the
 // mixer's own thread, a few times a second, never by the device's callback.
 int orvane_audio_source_trace(int source, int port);

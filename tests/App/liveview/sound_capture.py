@@ -104,6 +104,22 @@ def tone_level(samples, frequency):
     return float(2.0 * abs(numpy.dot(samples, ref)) / n)
 
 
+def silent_runs(samples, min_seconds=0.005, loud=0.02, quiet=0.002):
+    """The runs of silence of at least `min_seconds` between the first and the last sample
+    louder than `loud` (in -1..1): gaps inside a tone, each heard as a click. A sample within
+    `quiet` of zero counts as silent (a tone's zero crossings last a sample or two). Returns
+    [(start index, length in samples)]."""
+    loud_at = numpy.flatnonzero(numpy.abs(samples) > loud)
+    if len(loud_at) == 0:
+        return []
+    inside = numpy.abs(samples[loud_at[0]:loud_at[-1] + 1]) <= quiet
+    # Edges of the silent stretches: +1 where one starts, -1 after it ends.
+    edges = numpy.diff(numpy.concatenate(([0], inside.astype(numpy.int8), [0])))
+    starts, ends = numpy.flatnonzero(edges == 1), numpy.flatnonzero(edges == -1)
+    shortest = int(min_seconds * RATE)
+    return [(int(loud_at[0] + a), int(b - a)) for a, b in zip(starts, ends) if b - a >= shortest]
+
+
 def channel_levels(samples, channels):
     """{channel: amplitude of its tone} for the given channel numbers."""
     return {c: tone_level(samples, tone_of(c)) for c in channels}

@@ -337,11 +337,16 @@ TEST_P(OnvifHostTone, TheToneComesThroughTheSdkAndThePlugin)
     ASSERT_EQ(player.SetVolume(port, 0xffff, &error), 1);
     std::atomic<bool> fed{false};
     std::thread feed([&] {
+        // The camera's picture pace on the steady clock, however long an input took (slept
+        // 40 ms after each, the stream ran slower than the sound card plays it).
+        auto due = std::chrono::steady_clock::now();
         for (const auto& f : frames) {
             int32_t e = 0;
             player.InputData(port, stream.data() + f.first, static_cast<int32_t>(f.second), 0, &e);
-            if (stream[f.first + 4] != 0xF0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(40));   // the camera's picture pace
+            if (stream[f.first + 4] != 0xF0) {
+                due += std::chrono::milliseconds(40);
+                std::this_thread::sleep_until(due);
+            }
         }
         fed = true;
     });

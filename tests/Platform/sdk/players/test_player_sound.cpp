@@ -380,15 +380,19 @@ TEST_F(PlayerSound, AFileWithoutAudioShowsEveryPictureAndIsSilent) {
     }
 }
 
-// Live input fed at the stream's own pace by a thread of the test (the device's part).
+// Live input fed at the stream's own pace by a thread of the test (the device's part): a unit
+// every 40 ms of the steady clock, however long the input took (a feed that slept 40 ms after
+// each input ran slower than its stream, and its sound slower than the sound card).
 class LiveFeed {
 public:
     LiveFeed(std::function<int32_t(const uint8_t*, uint32_t)> input, std::vector<std::vector<uint8_t>> units)
         : thread_([this, input, units] {
+              auto due = std::chrono::steady_clock::now();
               for (const auto& u : units) {
                   if (stop_) return;
                   input(u.data(), static_cast<uint32_t>(u.size()));
-                  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                  due += std::chrono::milliseconds(40);
+                  std::this_thread::sleep_until(due);
               }
           }) {}
     ~LiveFeed() {
@@ -424,8 +428,12 @@ TEST_F(PlayerSound, LiveAudioKeepsToItsPicturesTime) {
         int shiftMs;
         bool heard;
     };
-    // In time it plays; a second behind its pictures it is dropped, never played late.
+    // In time it plays. A second behind its pictures it is dropped, never played late, until
+    // it stayed that late for a second of play-out: then it is put back on its pictures' clock
+    // and heard (a window whose sound is on is never silent while its sound comes), which the
+    // play-out trace tells before any of its frames is heard.
     const Case cases[] = {{"in time", 0, true}, {"a second late", -1000, false}};
+    const std::string tracePath = g_media->dir.file("late_sound_trace.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FilePort keep(kQx, g_media->file(kQx, 900), 0x68001);
@@ -435,8 +443,12 @@ TEST_F(PlayerSound, LiveAudioKeepsToItsPicturesTime) {
 
         int32_t port = -1;
         const uintptr_t window = 0x68002;
+        if (!c.heard) {
+            ASSERT_EQ(setenv("ORVANE_PLAYCORE_AV_TRACE", tracePath.c_str(), 1), 0);
+        }
         ASSERT_EQ(QXPLAY_GetFreePort(&port), 1);
         ASSERT_EQ(QXPLAY_OpenStream(port, nullptr, 0, 1 << 20), 1);
+        ASSERT_EQ(unsetenv("ORVANE_PLAYCORE_AV_TRACE"), 0);
         ASSERT_EQ(QXPLAY_SetVolume(port, 0xffff), 1);
         ASSERT_EQ(QXPLAY_Play(port, window), 1);
         ASSERT_EQ(QXPLAY_PlaySoundShare(port), 1);
@@ -444,15 +456,38 @@ TEST_F(PlayerSound, LiveAudioKeepsToItsPicturesTime) {
             LiveFeed feed([port](const uint8_t* d, uint32_t n) { return QXPLAY_InputData(port, d, n); },
                           shiftedUnits(500, c.shiftMs));
             ASSERT_TRUE(waitFor([&] { return QXPLAY_GetPlayedFrames(port) >= 25; }));
-            // Late sound is never played: no window of it holds the tone.
-            const std::vector<int16_t> s = c.heard ? hearWhen(only({500}, {})) : hear();
-            if (c.heard)
-                EXPECT_GT(toneLevel(s, 500), kHeard);
-            else
-                EXPECT_LT(toneLevel(s, 500), kAbsent);
+            EXPECT_GT(toneLevel(hearWhen(only({500}, {})), 500), kHeard);
         }
         EXPECT_EQ(QXPLAY_CloseStream(port), 1);
         EXPECT_EQ(QXPLAY_ReleasePort(port), 1);
+        if (c.heard) continue;
+        orvane_audio_trace_flush();
+        // "# <port> sound put back on its picture's clock: <shift> ms at <ns> ns", then the
+        // frames heard ("A <port> <ms> <ns>"), none before it.
+        std::ifstream in(tracePath);
+        std::string line;
+        std::vector<std::pair<long long, long long>> putBack;  // shift, ns
+        std::vector<long long> heardNs;
+        const std::string port_ = std::to_string(port);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string kind, p;
+            fields >> kind >> p;
+            if (p != port_) continue;
+            if (kind == "#") {
+                long long shift = 0, ns = 0;
+                ASSERT_EQ(std::sscanf(line.c_str() + line.find("clock:"), "clock: %lld ms at %lld ns", &shift, &ns), 2) << line;
+                putBack.emplace_back(shift, ns);
+            } else if (kind == "A") {
+                long long ms = 0, ns = 0;
+                ASSERT_TRUE(fields >> ms >> ns) << line;
+                heardNs.push_back(ns);
+            }
+        }
+        ASSERT_EQ(putBack.size(), 1u);
+        EXPECT_NEAR(static_cast<double>(putBack[0].first), 1000.0, 100.0);
+        ASSERT_FALSE(heardNs.empty());
+        for (long long ns : heardNs) EXPECT_GT(ns, putBack[0].second);
     }
 }
 
