@@ -115,10 +115,13 @@ struct Truth {
         const double rate = track == 0 ? kVideoRate : kAudioRate;
         return runningNs0[track] / 1e6 + static_cast<int32_t>(rtp - rtp0[track]) * 1000.0 / rate;
     }
-    bool Read(peer_process& server)
+    // Reads the server's lines until both tracks' first packets are known; with `all`, then
+    // on until it is quiet, keeping the last of each (the server's running time starts again
+    // at every PLAY, and the last PLAY is this client's).
+    bool Read(peer_process& server, bool all = false)
     {
         std::string line;
-        while (!(have[0] && have[1]) && server.read_line_within(20000, &line)) {
+        while (server.read_line_within(have[0] && have[1] ? (all ? 1000 : 0) : 20000, &line)) {
             char track[16] = {};
             unsigned long long rtp = 0;
             long long ns = 0;
@@ -156,7 +159,9 @@ struct Chain {
     bool haveAudio = false;
     bool firstVideoKey = false;
     bool sawVideo = false;
+    uint32_t firstVideoRtp = 0;
     size_t audioFrames = 0;
+    size_t audioBytes = 0;
     int bad = 0;
 
     static Chain*& Current()
@@ -202,6 +207,7 @@ struct Chain {
             if (!c->sawVideo) {
                 c->sawVideo = true;
                 c->firstVideoKey = v.key != 0;
+                c->firstVideoRtp = v.rtp_time;
             }
             // A picture comes out when the next one begins: it is the one fed before.
             const uint32_t held = c->pendingRtp;
@@ -217,6 +223,7 @@ struct Chain {
             c->registry->FeedAudio(77, a);
             c->Cut(false, 0);
             ++c->audioFrames;
+            c->audioBytes += a.length;
         } else {
             ++c->bad;
         }
@@ -248,6 +255,7 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
                                      "--audio-delay-ms", std::to_string(c.audioDelayMs),
                                      "--video-rtp-offset", std::to_string(c.videoRtpOffset),
                                      "--audio-rtp-offset", std::to_string(c.audioRtpOffset)};
+    if (c.joinRunning) args.push_back("--camera-runs");
     peer_process server(args);
     ASSERT_TRUE(server.ok()) << "the live RTSP server did not start (a GStreamer element missing? see its message)";
     const std::string url = "rtsp://127.0.0.1:" + std::to_string(server.port()) + "/stream";
@@ -296,25 +304,19 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
     ASSERT_GT(login, 0);
     const int32_t play = Yk_SDK_RealPlay(login, 0, &Chain::OnYk, reinterpret_cast<intptr_t>(&chain), 1);
     ASSERT_GT(play, 0);
-    if (!c.joinRunning)
-        ASSERT_TRUE(truth.Read(server)) << "the server printed no timing";
 
-    // Until the stream's own clock (its sound, 8 samples a ms) has run past the reports and the
-    // judged stretch after them.
+    // Until the stream's own clock (its sound: 8 mu-law samples a ms) has run past the reports
+    // and the judged stretch after them.
     {
         std::unique_lock<std::mutex> g(chain.m);
         const bool ran = chain.cv.wait_for(g, std::chrono::seconds(60), [&] {
-            if (chain.stamped.empty()) return false;
-            int64_t lastAudio = INT64_MIN, firstAny = INT64_MAX;
-            for (const Stamped& s : chain.stamped) {
-                const int64_t t = static_cast<int64_t>(truth.Ms(s.track, s.rtp));
-                firstAny = std::min(firstAny, t);
-                if (s.track == 1) lastAudio = std::max(lastAudio, t);
-            }
-            return lastAudio != INT64_MIN && lastAudio - firstAny >= kReportsByMs + kJudgedMs;
+            return chain.audioBytes >= static_cast<size_t>(kReportsByMs + kJudgedMs + 500) * kAudioRate / 1000;
         });
         EXPECT_TRUE(ran) << chain.stamped.size() << " frames stamped";
     }
+    Truth played;
+    ASSERT_TRUE(played.Read(server, true)) << "the server printed no timing";
+    truth = played;
     EXPECT_EQ(Yk_SDK_StopRealPlay(play), 0);
     EXPECT_EQ(Yk_SDK_Logout(login), 0);
     EXPECT_EQ(Yk_SDK_Cleanup(), 0);
@@ -327,7 +329,9 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
         if (c.joinRunning) {
             // Joined a running stream: the first picture it got was no key frame (a picture
             // group is 25 pictures, and the stream ran before).
-            std::printf("[ case %s ] the first picture was %s\n", c.name, chain.firstVideoKey ? "a key frame" : "no key frame");
+            std::printf("[ case %s ] the first picture, %.0f ms into the stream, was %s\n", c.name,
+                        truth.Ms(0, chain.firstVideoRtp) - truth.Ms(0, truth.rtp0[0]),
+                        chain.firstVideoKey ? "a key frame" : "no key frame");
             RecordProperty("first_picture_was_key", chain.firstVideoKey ? 1 : 0);
         }
     }
@@ -337,6 +341,10 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
     // they are on one line. The pictures' median is the reference.
     int64_t firstInstant = INT64_MAX;
     for (const Stamped& s : stamped) firstInstant = std::min(firstInstant, static_cast<int64_t>(truth.Ms(s.track, s.rtp)));
+    double firstOf[2] = {1e18, 1e18};
+    for (const Stamped& s : stamped) firstOf[s.track] = std::min(firstOf[s.track], truth.Ms(s.track, s.rtp));
+    std::printf("[ case %s ] first sound at %.0f ms, first picture out at %.0f ms of the server's time\n", c.name,
+                firstOf[1], firstOf[0]);
     std::vector<int64_t> videoErr, audioErr;
     std::vector<std::pair<double, int64_t>> pictures;   // instant and stamp, in order
     for (const Stamped& s : stamped) {

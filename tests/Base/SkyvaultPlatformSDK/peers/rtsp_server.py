@@ -33,6 +33,8 @@ def main():
     p.add_argument("--audio-rtp-offset", type=int, default=-1)
     p.add_argument("--video-delay-ms", type=int, default=0, help="the pictures begin this much after the sound")
     p.add_argument("--audio-delay-ms", type=int, default=0, help="the sound begins this much after the pictures")
+    p.add_argument("--camera-runs", action="store_true",
+                   help="the pictures are encoded from the server's start on, whether a client plays or not")
     p.add_argument("--codec", default="h264", choices=["h264", "h265"])
     p.add_argument("--mtu", type=int, default=1400)
     p.add_argument("--config-interval", type=int, default=0)
@@ -58,6 +60,8 @@ def main():
                       file=sys.stderr, flush=True)
                 sys.exit(1)
         launch = live_launch(a)
+        if a.camera_runs:
+            start_camera(a)
     elif not a.video:
         p.error("--video or --live is needed")
     else:
@@ -90,15 +94,46 @@ class CameraFactory(GstRtspServer.RTSPMediaFactory):
         return "camera"
 
 
+CAMERA = {"pipeline": None, "sources": []}
+
+
+def start_camera(a):
+    # The encoder runs on its own: the server moves a shared pipeline back to its start at
+    # every PLAY (a flush), which would restart an encoder inside it at a key frame; a
+    # camera's encoder keeps its picture groups, and a client joins one in its middle.
+    pipeline = Gst.parse_launch(
+        "videotestsrc is-live=true pattern=ball ! video/x-raw,width=640,height=360,framerate=%d/1 ! "
+        "x264enc tune=zerolatency key-int-max=25 bitrate=1000 ! "
+        "video/x-h264,stream-format=byte-stream,alignment=au ! appsink name=out emit-signals=true sync=false" % a.fps)
+
+    def on_sample(sink):
+        sample = sink.emit("pull-sample")
+        for src in list(CAMERA["sources"]):
+            buf = sample.get_buffer().copy()
+            buf.pts = buf.dts = Gst.CLOCK_TIME_NONE
+            src.emit("push-buffer", buf)
+        return Gst.FlowReturn.OK
+
+    pipeline.get_by_name("out").connect("new-sample", on_sample)
+    pipeline.set_state(Gst.State.PLAYING)
+    CAMERA["pipeline"] = pipeline
+
+
 def live_launch(a):
     def offset(value):
         return "" if value < 0 else " timestamp-offset=%d" % value
     # A live source's buffers carry their running time plus the source's offset, and a live
     # source sends each when the clock reaches it: an offset makes the track begin that much
     # later, its times telling so.
-    video = ("videotestsrc is-live=true pattern=ball timestamp-offset=%d ! "
+    if a.camera_runs:
+        video = ("appsrc name=camera is-live=true do-timestamp=true format=time stream-type=seekable "
+                 "caps=video/x-h264,stream-format=byte-stream,alignment=au ! "
+                 "rtph264pay name=pay0 pt=96 config-interval=1%s" % offset(a.video_rtp_offset))
+    else:
+        video = None
+    video = video or ("videotestsrc is-live=true pattern=ball timestamp-offset=%d ! "
              "video/x-raw,width=640,height=360,framerate=%d/1 ! "
-             "x264enc tune=zerolatency key-int-max=25 bitrate=1000 ! "
+             "x264enc name=enc tune=zerolatency key-int-max=25 bitrate=1000 ! "
              "rtph264pay name=pay0 pt=96 config-interval=1%s" %
              (a.video_delay_ms * 1000000, a.fps, offset(a.video_rtp_offset)))
     audio = ("audiotestsrc is-live=true wave=sine freq=1000 timestamp-offset=%d ! "
@@ -107,8 +142,33 @@ def live_launch(a):
     return "( %s %s )" % (video, audio)
 
 
+def keep_picture_groups(pad, info):
+    # The server asks the encoder for a key frame when a client joins; a camera's encoder
+    # keeps its own picture groups, so a client joins in the middle of one.
+    event = info.get_event()
+    structure = event.get_structure() if event is not None else None
+    if structure is not None and structure.get_name() == "GstForceKeyUnit":
+        return Gst.PadProbeReturn.DROP
+    return Gst.PadProbeReturn.OK
+
+
+def restart_sync(pad, info, state):
+    # After a flush the running time starts again: the next packet's times are printed anew.
+    if info.get_event().type == Gst.EventType.FLUSH_STOP:
+        state["done"] = False
+    return Gst.PadProbeReturn.OK
+
+
 def print_sync(factory, media):
     element = media.get_element()
+    camera = element.get_by_name("camera")
+    if camera is not None:
+        # The server's seek at PLAY is taken and goes nowhere: the camera goes on where it is.
+        camera.connect("seek-data", lambda src, offset: True)
+        CAMERA["sources"].append(camera)
+    enc = element.get_by_name("enc")
+    if enc is not None:
+        enc.get_static_pad("src").add_probe(Gst.PadProbeType.EVENT_UPSTREAM, keep_picture_groups)
     for name, track in (("pay0", "video"), ("pay1", "audio")):
         pay = element.get_by_name(name)
         if pay is None:
@@ -134,6 +194,7 @@ def print_sync(factory, media):
             return Gst.PadProbeReturn.OK
 
         pad.add_probe(Gst.PadProbeType.BUFFER, probe)
+        pad.add_probe(Gst.PadProbeType.EVENT_FLUSH, restart_sync, state)
 
 
 def file_launch(a):
