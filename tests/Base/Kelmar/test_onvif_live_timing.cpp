@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <signal.h>
@@ -160,6 +161,7 @@ struct Chain {
     bool firstVideoKey = false;
     bool sawVideo = false;
     uint32_t firstVideoRtp = 0;
+    uint32_t firstAudioRtp = 0;
     size_t audioFrames = 0;
     size_t audioBytes = 0;
     int bad = 0;
@@ -220,6 +222,7 @@ struct Chain {
             Yk_AudioFrame a;
             std::memcpy(&a, data, sizeof a);
             c->lastRtp[1] = a.rtp_time;
+            if (c->audioFrames == 0) c->firstAudioRtp = a.rtp_time;
             c->registry->FeedAudio(77, a);
             c->Cut(false, 0);
             ++c->audioFrames;
@@ -255,7 +258,6 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
                                      "--audio-delay-ms", std::to_string(c.audioDelayMs),
                                      "--video-rtp-offset", std::to_string(c.videoRtpOffset),
                                      "--audio-rtp-offset", std::to_string(c.audioRtpOffset)};
-    if (c.joinRunning) args.push_back("--camera-runs");
     peer_process server(args);
     ASSERT_TRUE(server.ok()) << "the live RTSP server did not start (a GStreamer element missing? see its message)";
     const std::string url = "rtsp://127.0.0.1:" + std::to_string(server.port()) + "/stream";
@@ -296,9 +298,31 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
     chain.player = &player;
     chain.port = port;
     Chain::Current() = &chain;
+    // What a failed check leaves running is ended before the objects it uses go, so the next
+    // case starts clean: the SDK first (it calls into the chain), then the player port.
+    bool sdkRunning = false, portOpen = true;
+    struct AtExit {
+        std::function<void()> run;
+        ~AtExit() { run(); }
+    } atExit{[&] {
+        if (sdkRunning) Yk_SDK_Cleanup();
+        if (portOpen) {
+            int32_t e = 0;
+            player.StopSound(port, &e);
+            player.Stop(port, &e);
+            player.CloseStream(port, &e);
+            player.ReleasePort(port, &e);
+        }
+        router.Bind(77, nullptr);
+        registry.Remove(77);
+        Chain::Current() = nullptr;
+        kelmar::PlusCallBack::DestroyInstance();
+        std::remove(sound.c_str());
+    }};
 
     ASSERT_EQ(Yk_SDK_SetAlarmPort(FreePort()), 0);
     ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
+    sdkRunning = true;
     int32_t out[2] = {-1, -1};
     const int32_t login = Yk_SDK_Login("127.0.0.1", camera.port(), "admin", "secret", 1, out);
     ASSERT_GT(login, 0);
@@ -320,6 +344,7 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
     EXPECT_EQ(Yk_SDK_StopRealPlay(play), 0);
     EXPECT_EQ(Yk_SDK_Logout(login), 0);
     EXPECT_EQ(Yk_SDK_Cleanup(), 0);
+    sdkRunning = false;
 
     std::vector<Stamped> stamped;
     {
@@ -341,10 +366,15 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
     // they are on one line. The pictures' median is the reference.
     int64_t firstInstant = INT64_MAX;
     for (const Stamped& s : stamped) firstInstant = std::min(firstInstant, static_cast<int64_t>(truth.Ms(s.track, s.rtp)));
-    double firstOf[2] = {1e18, 1e18};
-    for (const Stamped& s : stamped) firstOf[s.track] = std::min(firstOf[s.track], truth.Ms(s.track, s.rtp));
-    std::printf("[ case %s ] first sound at %.0f ms, first picture out at %.0f ms of the server's time\n", c.name,
-                firstOf[1], firstOf[0]);
+    double firstOut = 1e18;
+    for (const Stamped& s : stamped)
+        if (s.track == 0) firstOut = std::min(firstOut, truth.Ms(0, s.rtp));
+    {
+        std::lock_guard<std::mutex> g(chain.m);
+        std::printf("[ case %s ] first sound at %.0f ms, first picture at %.0f ms, first picture out (a key frame) "
+                    "at %.0f ms of the server's time\n",
+                    c.name, truth.Ms(1, chain.firstAudioRtp), truth.Ms(0, chain.firstVideoRtp), firstOut);
+    }
     std::vector<int64_t> videoErr, audioErr;
     std::vector<std::pair<double, int64_t>> pictures;   // instant and stamp, in order
     for (const Stamped& s : stamped) {
@@ -396,13 +426,10 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
     EXPECT_LE(seconds, kToneWithinSeconds);
 
     EXPECT_EQ(player.StopSound(port, &error), 1);
-    player.Stop(port, &error);
-    player.CloseStream(port, &error);
-    player.ReleasePort(port, &error);
-    router.Bind(77, nullptr);
-    registry.Remove(77);
-    Chain::Current() = nullptr;
-    kelmar::PlusCallBack::DestroyInstance();
+    EXPECT_EQ(player.Stop(port, &error), 1);
+    EXPECT_EQ(player.CloseStream(port, &error), 1);
+    EXPECT_EQ(player.ReleasePort(port, &error), 1);
+    portOpen = false;
 }
 
 constexpr int64_t kNearWrapVideo = 4294967296ll - 3ll * kVideoRate;   // wraps 3 s in

@@ -4,9 +4,10 @@ Serves one media file at rtsp://127.0.0.1:PORT/stream with the packetisation the
 optionally behind Basic, Digest or both authentication schemes. Prints "PORT n" once listening.
 
 With --live it is a camera instead: one live pipeline (a moving ball, H.264, and a 1 kHz tone
-in G.711 mu-law at 8 kHz) shared by every client, which joins it wherever it is. The tracks'
+in G.711 mu-law at 8 kHz), running from the server's start, shared by every client, which joins
+it wherever it is (in the middle of a picture group). The tracks'
 RTP clocks start at --video-rtp-offset and --audio-rtp-offset, the pictures come at --fps, and
-either track may begin later than the other (--video-delay-ms, --audio-delay-ms). For each
+either track may begin later than the other for a client (--video-delay-ms, --audio-delay-ms). For each
 track the first packet's RTP time and the pipeline's running time of that packet are printed as
 "SYNC video|audio <rtp time> <running time ns>": a track's RTP time is its running time at its
 clock rate from there on, so a client can tell the instant of any packet.
@@ -33,8 +34,6 @@ def main():
     p.add_argument("--audio-rtp-offset", type=int, default=-1)
     p.add_argument("--video-delay-ms", type=int, default=0, help="the pictures begin this much after the sound")
     p.add_argument("--audio-delay-ms", type=int, default=0, help="the sound begins this much after the pictures")
-    p.add_argument("--camera-runs", action="store_true",
-                   help="the pictures are encoded from the server's start on, whether a client plays or not")
     p.add_argument("--codec", default="h264", choices=["h264", "h265"])
     p.add_argument("--mtu", type=int, default=1400)
     p.add_argument("--config-interval", type=int, default=0)
@@ -60,8 +59,7 @@ def main():
                       file=sys.stderr, flush=True)
                 sys.exit(1)
         launch = live_launch(a)
-        if a.camera_runs:
-            start_camera(a)
+        start_camera(a)
     elif not a.video:
         p.error("--video or --live is needed")
     else:
@@ -94,62 +92,58 @@ class CameraFactory(GstRtspServer.RTSPMediaFactory):
         return "camera"
 
 
-CAMERA = {"pipeline": None, "sources": []}
+CAMERA = {"pipeline": None, "clients": []}
 
 
 def start_camera(a):
-    # The encoder runs on its own: the server moves a shared pipeline back to its start at
-    # every PLAY (a flush), which would restart an encoder inside it at a key frame; a
-    # camera's encoder keeps its picture groups, and a client joins one in its middle.
+    # The camera's sources and encoders run on their own, from the server's start: the server
+    # moves a shared pipeline back to its start at every PLAY (a flush), which would restart an
+    # encoder inside it at a key frame; a camera keeps its picture groups, and a client joins
+    # one in its middle. What the camera makes reaches each media through its appsrc elements.
     pipeline = Gst.parse_launch(
         "videotestsrc is-live=true pattern=ball ! video/x-raw,width=640,height=360,framerate=%d/1 ! "
         "x264enc tune=zerolatency key-int-max=25 bitrate=1000 ! "
-        "video/x-h264,stream-format=byte-stream,alignment=au ! appsink name=out emit-signals=true sync=false" % a.fps)
+        "video/x-h264,stream-format=byte-stream,alignment=au ! appsink name=video emit-signals=true sync=false "
+        "audiotestsrc is-live=true wave=sine freq=1000 ! audio/x-raw,rate=8000,channels=1 ! mulawenc ! "
+        "appsink name=audio emit-signals=true sync=false" % a.fps)
+    delay_ns = {"video": a.video_delay_ms * 1000000, "audio": a.audio_delay_ms * 1000000}
 
-    def on_sample(sink):
+    def on_sample(sink, track):
         sample = sink.emit("pull-sample")
-        for src in list(CAMERA["sources"]):
+        # The camera's clock now (an encoder's times may carry an offset of their own).
+        now = CAMERA["pipeline"].get_clock().get_time()
+        other = "audio" if track == "video" else "video"
+        for client in list(CAMERA["clients"]):
+            # A track that begins later than the other waits for the other's first buffer and
+            # then for its delay, on the camera's own clock.
+            if client["first"][track] is None:
+                if delay_ns[track] > 0:
+                    start = client["first"][other]
+                    if start is None or now < start + delay_ns[track]:
+                        continue
+                client["first"][track] = now
             buf = sample.get_buffer().copy()
             buf.pts = buf.dts = Gst.CLOCK_TIME_NONE
-            src.emit("push-buffer", buf)
+            client[track].emit("push-buffer", buf)
         return Gst.FlowReturn.OK
 
-    pipeline.get_by_name("out").connect("new-sample", on_sample)
-    pipeline.set_state(Gst.State.PLAYING)
     CAMERA["pipeline"] = pipeline
+    pipeline.get_by_name("video").connect("new-sample", on_sample, "video")
+    pipeline.get_by_name("audio").connect("new-sample", on_sample, "audio")
+    pipeline.set_state(Gst.State.PLAYING)
 
 
 def live_launch(a):
     def offset(value):
         return "" if value < 0 else " timestamp-offset=%d" % value
-    # A live source's buffers carry their running time plus the source's offset, and a live
-    # source sends each when the clock reaches it: an offset makes the track begin that much
-    # later, its times telling so.
-    if a.camera_runs:
-        video = ("appsrc name=camera is-live=true do-timestamp=true format=time stream-type=seekable "
-                 "caps=video/x-h264,stream-format=byte-stream,alignment=au ! "
-                 "rtph264pay name=pay0 pt=96 config-interval=1%s" % offset(a.video_rtp_offset))
-    else:
-        video = None
-    video = video or ("videotestsrc is-live=true pattern=ball timestamp-offset=%d ! "
-             "video/x-raw,width=640,height=360,framerate=%d/1 ! "
-             "x264enc name=enc tune=zerolatency key-int-max=25 bitrate=1000 ! "
-             "rtph264pay name=pay0 pt=96 config-interval=1%s" %
-             (a.video_delay_ms * 1000000, a.fps, offset(a.video_rtp_offset)))
-    audio = ("audiotestsrc is-live=true wave=sine freq=1000 timestamp-offset=%d ! "
-             "audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0%s" %
-             (a.audio_delay_ms * 1000000, offset(a.audio_rtp_offset)))
+    # Each buffer is stamped with the media's running time as it comes (do-timestamp); the
+    # server's seek at PLAY is taken and goes nowhere (seekable, seek-data answered).
+    video = ("appsrc name=cam_video is-live=true do-timestamp=true format=time stream-type=seekable "
+             "caps=video/x-h264,stream-format=byte-stream,alignment=au ! "
+             "rtph264pay name=pay0 pt=96 config-interval=1%s" % offset(a.video_rtp_offset))
+    audio = ("appsrc name=cam_audio is-live=true do-timestamp=true format=time stream-type=seekable "
+             "caps=audio/x-mulaw,rate=8000,channels=1 ! rtppcmupay name=pay1 pt=0%s" % offset(a.audio_rtp_offset))
     return "( %s %s )" % (video, audio)
-
-
-def keep_picture_groups(pad, info):
-    # The server asks the encoder for a key frame when a client joins; a camera's encoder
-    # keeps its own picture groups, so a client joins in the middle of one.
-    event = info.get_event()
-    structure = event.get_structure() if event is not None else None
-    if structure is not None and structure.get_name() == "GstForceKeyUnit":
-        return Gst.PadProbeReturn.DROP
-    return Gst.PadProbeReturn.OK
 
 
 def restart_sync(pad, info, state):
@@ -161,14 +155,20 @@ def restart_sync(pad, info, state):
 
 def print_sync(factory, media):
     element = media.get_element()
-    camera = element.get_by_name("camera")
-    if camera is not None:
-        # The server's seek at PLAY is taken and goes nowhere: the camera goes on where it is.
-        camera.connect("seek-data", lambda src, offset: True)
-        CAMERA["sources"].append(camera)
-    enc = element.get_by_name("enc")
-    if enc is not None:
-        enc.get_static_pad("src").add_probe(Gst.PadProbeType.EVENT_UPSTREAM, keep_picture_groups)
+    video, audio = element.get_by_name("cam_video"), element.get_by_name("cam_audio")
+    if video is not None and audio is not None:
+        client = {"video": video, "audio": audio, "first": {"video": None, "audio": None}}
+
+        def replay(pad, info):
+            # The server's seek at PLAY starts the media anew: so does the later track's wait.
+            if info.get_event().type == Gst.EventType.FLUSH_STOP:
+                client["first"] = {"video": None, "audio": None}
+            return Gst.PadProbeReturn.OK
+
+        for src in (video, audio):
+            src.connect("seek-data", lambda src, offset: True)
+            src.get_static_pad("src").add_probe(Gst.PadProbeType.EVENT_FLUSH, replay)
+        CAMERA["clients"].append(client)
     for name, track in (("pay0", "video"), ("pay1", "audio")):
         pay = element.get_by_name(name)
         if pay is None:
