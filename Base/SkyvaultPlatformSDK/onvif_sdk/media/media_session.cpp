@@ -616,12 +616,6 @@ void media_session::on_sender_report(int track, uint64_t ntp, uint32_t rtp_time)
     timing_.on_sender_report(track, ntp, rtp_time);
 }
 
-int media_session::tie()
-{
-    bt::mutex_guard g(lock_);
-    return timing_.tie();
-}
-
 std::vector<media_session::rtp_info_entry> media_session::parse_rtp_info(const std::string& value)
 {
     // url=rtsp://host/path/trackID=1;seq=4711;rtptime=12345678,url=... (RFC 2326 12.33). A URL

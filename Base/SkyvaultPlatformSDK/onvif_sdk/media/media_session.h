@@ -86,8 +86,6 @@ public:
     // Whether an RTP-Info URL names the track of this URI and control (servers give the
     // whole URL, or the control alone).
     static bool names_track(const std::string& url, const std::string& track_uri, const std::string& control);
-    // What ties the stream's tracks together now (stream_timing::tie_t).
-    int tie();
 
 private:
     void connect_link();
