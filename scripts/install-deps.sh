@@ -38,7 +38,8 @@ PACKAGES=(
   python3 python3-aiosmtpd python3-pyftpdlib python3-gi python3-websockets python3-numpy
   # reads the texts of screenshots in the running-program tests, English and Chinese ones
   tesseract-ocr tesseract-ocr-chi-sim
-  gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
+  # the tests' RTSP server (its live camera reads RTP times through GstRtp; x264enc is in -ugly)
+  gstreamer1.0-rtsp gir1.2-gst-rtsp-server-1.0 gir1.2-gst-plugins-base-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-plugins-bad clang
 )

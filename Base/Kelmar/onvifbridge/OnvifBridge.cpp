@@ -84,6 +84,14 @@ void OnYkStream(int32_t, int32_t kind, const uint8_t* data, int32_t length, intp
         registry->FeedAudio(entry->hostHandle, frame);
         return;
     }
+    if (kind == YK_STREAM_VIDEO_FRAME) {
+        if (static_cast<size_t>(length) != sizeof(Yk_VideoFrame))
+            return;
+        Yk_VideoFrame frame;
+        std::memcpy(&frame, data, sizeof frame);
+        registry->FeedVideo(entry->hostHandle, frame);
+        return;
+    }
     if (kind != YK_STREAM_VIDEO)
         return;
     registry->Feed(entry->hostHandle, data, static_cast<size_t>(length));

@@ -137,12 +137,14 @@ void CStreamAnalyze::InputH265(const uint8_t* data, size_t length)
     info.width = uint16_t(width_);
     info.height = uint16_t(height_);
     info.sequence = sequence_++;
-    info.seconds = static_cast<int64_t>(clockUs_ / 1000000);
-    info.stampMs = static_cast<uint32_t>(clockUs_ / 1000);
+    pendingTimed_ = timedInput_;
+    pendingUs_ = inputUs_;
+    const uint64_t us = PictureClockUs();
+    info.seconds = static_cast<int64_t>(us / 1000000);
+    info.stampMs = static_cast<uint32_t>(us / 1000);
     info.pieceCount = 1;
     info.pieces[0] = data;
     info.lengths[0] = static_cast<uint32_t>(length);
-    clockUs_ += 1000000 / kFrameRate;
     builder_.Build(info);
 }
 
@@ -161,9 +163,44 @@ bool CStreamAnalyze::AppendPending(const uint8_t* data, size_t length, bool thre
         DropPending();
         return false;
     }
+    if (!pending_) {
+        // The access unit takes the time of the delivery it begins in.
+        pendingTimed_ = timedInput_;
+        pendingUs_ = inputUs_;
+    }
     AppendWithFourByteStart(frame_, data, length, threeByte);
     pending_ = true;
     return true;
+}
+
+uint64_t CStreamAnalyze::OnLine(int64_t ms)
+{
+    if (!haveOrigin_) {
+        haveOrigin_ = true;
+        originMs_ = ms - kLineLeadMs;
+    }
+    // Older than the origin by more than the lead: held at the line's start.
+    return ms > originMs_ ? static_cast<uint64_t>(ms - originMs_) : 0;
+}
+
+uint64_t CStreamAnalyze::PictureClockUs()
+{
+    if (pendingTimed_)
+        return pendingUs_;
+    // Without the stream's time: 40 ms a picture.
+    const uint64_t us = clockUs_;
+    clockUs_ += 1000000 / kFrameRate;
+    return us;
+}
+
+void CStreamAnalyze::InputVideo(const Yk_VideoFrame& frame)
+{
+    if (!frame.data || frame.length == 0)
+        return;
+    timedInput_ = true;
+    inputUs_ = OnLine(frame.timestamp) * 1000u;
+    Input(frame.data, frame.length);
+    timedInput_ = false;
 }
 
 void CStreamAnalyze::DropPending()
@@ -254,12 +291,12 @@ void CStreamAnalyze::Emit(const uint8_t* data, size_t length, bool key)
     info.width = uint16_t(width_);
     info.height = uint16_t(height_);
     info.sequence = sequence_++;
-    info.seconds = static_cast<int64_t>(clockUs_ / 1000000);
-    info.stampMs = static_cast<uint32_t>(clockUs_ / 1000);
+    const uint64_t us = PictureClockUs();
+    info.seconds = static_cast<int64_t>(us / 1000000);
+    info.stampMs = static_cast<uint32_t>(us / 1000);
     info.pieceCount = 1;
     info.pieces[0] = data;
     info.lengths[0] = static_cast<uint32_t>(length);
-    clockUs_ += 1000000 / kFrameRate;
     builder_.Build(info);
 }
 
@@ -277,12 +314,7 @@ void CStreamAnalyze::InputAudio(const Yk_AudioFrame& frame)
 {
     if (!frame.data || frame.length == 0)
         return;
-    if (!audioStarted_) {
-        audioStarted_ = true;
-        firstAudioMs_ = frame.timestamp;
-    }
-    // Unsigned difference: the camera's 32-bit clock may wrap.
-    const uint64_t clockUs = uint64_t(frame.timestamp - firstAudioMs_) * 1000u;
+    const uint64_t clockUs = OnLine(frame.timestamp) * 1000u;
     qxstream2::qxav_frame_info info;
     info.codec = frame.codec;
     info.frameType = frame.rate;
@@ -336,6 +368,15 @@ size_t StreamAnalyzeRegistry::Feed(int32_t hostHandle, const uint8_t* data, size
         a->release();
     }
     return length;
+}
+
+void StreamAnalyzeRegistry::FeedVideo(int32_t hostHandle, const Yk_VideoFrame& frame)
+{
+    CStreamAnalyze* a = Acquire(hostHandle);
+    if (a) {
+        a->InputVideo(frame);
+        a->release();
+    }
 }
 
 void StreamAnalyzeRegistry::FeedAudio(int32_t hostHandle, const Yk_AudioFrame& frame)

@@ -1,7 +1,12 @@
 // The ONVIF live path inside onvifbridge: per live stream a CStreamAnalyze gathers the raw
 // frames SkyvaultPlatformSDK delivers into access units, finds key frames and the picture size,
-// stamps a sequence number and a 40 ms clock and has the qxav builder wrap each frame; the
+// stamps a sequence number and the stream's time and has the qxav builder wrap each frame; the
 // router CDorvData hands the three pieces (header, payload, trailer) to the host's live entry.
+//
+// Pictures and sound of a stream are stamped on one line: the SDK gives both tracks' frames
+// in ms on the stream's own time line, and the converter counts both from one origin, the
+// stream's first frame less kLineLeadMs (so a frame of the other track a little older than the
+// first still has its place). A picture given without its time (bytes alone) advances 40 ms.
 #pragma once
 
 #include "Kx_IAddRefAble.h"
@@ -35,15 +40,20 @@ private:
 class CStreamAnalyze : public qxstream2::build_listener, public Kx_IAddRefAble {
 public:
     static constexpr uint32_t kFrameRate = 25;
+    // How far before the stream's first frame the line's 0 lies.
+    static constexpr int64_t kLineLeadMs = 1000;
     // The largest access unit gathered: the SDK's frame cap. A pending unit that would grow
     // past it is dropped and the converter waits for the next key frame (its SPS).
     static constexpr size_t kMaxPendingFrame = qxstream2::stream_parse::kMaxFrame;
     CStreamAnalyze(int32_t hostHandle, CDorvData* router);
 
-    // One delivery of the stream callback.
+    // One delivery of the stream callback: the bytes of pictures without their time.
     void Input(const uint8_t* data, size_t length);
-    // One audio frame of the stream: wrapped at once, stamped on a clock that starts at the
-    // stream's first audio frame and follows the camera's audio time stamps.
+    // One picture with its time on the stream's line: the access unit it begins is stamped
+    // with that time.
+    void InputVideo(const Yk_VideoFrame& frame);
+    // One audio frame of the stream: wrapped at once, stamped with its time on the line the
+    // pictures share.
     void InputAudio(const Yk_AudioFrame& frame);
     void OnBuiltVideo(const qxstream2::qxav_frame_info& frame, intptr_t user) override;
     void OnBuiltAudio(const qxstream2::qxav_frame_info& frame, intptr_t user) override;
@@ -67,6 +77,10 @@ private:
     bool AppendPending(const uint8_t* data, size_t length, bool threeByte);
     void DropPending();
     void ResetFrame();
+    // A stream time (ms) counted from the line's origin, which the first call sets.
+    uint64_t OnLine(int64_t ms);
+    // The stamp of the access unit being emitted, in microseconds.
+    uint64_t PictureClockUs();
     // H.265: each delivery is one whole frame, wrapped as it comes.
     void InputH265(const uint8_t* data, size_t length);
     static bool StartsWithH265ParameterSet(const uint8_t* data, size_t length);
@@ -88,8 +102,12 @@ private:
     bool h265_ = false;
     uint8_t codec_ = 0;
     uint32_t audioSequence_ = 0;
-    bool audioStarted_ = false;
-    uint32_t firstAudioMs_ = 0;
+    bool haveOrigin_ = false;
+    int64_t originMs_ = 0;
+    bool timedInput_ = false;   // the delivery being stepped came with its time
+    uint64_t inputUs_ = 0;      // that time, on the line
+    bool pendingTimed_ = false; // the pending access unit began in a timed delivery
+    uint64_t pendingUs_ = 0;    // and its time
 };
 
 class StreamAnalyzeRegistry {
@@ -99,6 +117,7 @@ public:
     // -1 when a converter for the handle exists (it stays), else 0.
     int32_t Create(int32_t hostHandle);
     size_t Feed(int32_t hostHandle, const uint8_t* data, size_t length);
+    void FeedVideo(int32_t hostHandle, const Yk_VideoFrame& frame);
     void FeedAudio(int32_t hostHandle, const Yk_AudioFrame& frame);
     int32_t Remove(int32_t hostHandle);
     void Clear();

@@ -333,18 +333,20 @@ void COnvifMedia::on_state_change(int32_t old_status, int32_t new_status, int32_
     }
 }
 
-void COnvifMedia::on_data(const uint8_t* data, uint32_t length)
+void COnvifMedia::on_data(const uint8_t* data, uint32_t length, const onvif_sdk::frame_desc& frame)
 {
     static std::mutex rate_lock;
     static bt::tick_interval rate_log(1000, true);
     Yk_StreamCallback callback;
     intptr_t user;
     bool log = false;
+    int32_t stream;
     {
         std::lock_guard<std::mutex> g(state_lock_);
         flux_.add(length);
         callback = stream_ < 100 ? live_callback_ : playback_callback_;
         user = stream_ < 100 ? live_user_ : playback_user_;
+        stream = stream_;
     }
     {
         std::lock_guard<std::mutex> g(rate_lock);
@@ -363,8 +365,22 @@ void COnvifMedia::on_data(const uint8_t* data, uint32_t length)
         }
         std::printf("media=%d, _flux.get_flux()=%dk\n", id_, static_cast<int>(rate / 1024));
     }
-    if (callback)
+    if (!callback)
+        return;
+    if (stream == skyvault_sdk::onvif_device::kSnapshotStream) {
         callback(id_, YK_STREAM_VIDEO, data, static_cast<int32_t>(length), user);
+        return;
+    }
+    // The picture's time goes with it: the caller puts pictures and sound on one line by it.
+    Yk_VideoFrame video{};
+    video.codec = frame.codec;
+    video.key = frame.kind == 0 ? 1 : 0;
+    video.sequence = frame.sequence;
+    video.timestamp = frame.timestamp;
+    video.rtp_time = frame.rtp_time;
+    video.length = length;
+    video.data = data;
+    callback(id_, YK_STREAM_VIDEO_FRAME, reinterpret_cast<const uint8_t*>(&video), static_cast<int32_t>(sizeof video), user);
 }
 
 void COnvifMedia::on_audio(const onvif_sdk::frame_desc& frame)
@@ -386,6 +402,7 @@ void COnvifMedia::on_audio(const onvif_sdk::frame_desc& frame)
     audio.stereo = frame.channels;
     audio.sequence = frame.sequence;
     audio.timestamp = frame.timestamp;
+    audio.rtp_time = frame.rtp_time;
     audio.length = frame.length[0];
     audio.data = frame.data[0];
     callback(id_, YK_STREAM_AUDIO, reinterpret_cast<const uint8_t*>(&audio), static_cast<int32_t>(sizeof audio), user);
@@ -592,13 +609,14 @@ void IDeviceBase::dispatch_playback_state(int32_t channel, int32_t o, int32_t n,
         m->on_state_change(o, n, e, user);
 }
 
-void IDeviceBase::dispatch_media_data(int32_t channel, int32_t stream_index, const uint8_t* data, uint32_t length)
+void IDeviceBase::dispatch_media_data(int32_t channel, int32_t stream_index, const uint8_t* data, uint32_t length,
+                                      const onvif_sdk::frame_desc& frame)
 {
     KxRef<COnvifMedia> m(stream_index == 100 ? find(playback_, playback_lock_, channel, false)
                                              : find(live_, live_lock_, channel, false),
                          false);
     if (m && m->get_play_state(nullptr) == 1)
-        m->on_data(data, length);
+        m->on_data(data, length, frame);
 }
 
 void IDeviceBase::dispatch_media_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc& frame)
@@ -657,7 +675,7 @@ void COnvifListen::on_data(int32_t channel, int32_t stream_index, const onvif_sd
     if (!device || !frame)
         return;
     for (uint32_t i = 0; i < frame->count && i < static_cast<uint32_t>(onvif_sdk::frame_desc::kMaxPieces); ++i)
-        device->dispatch_media_data(channel, stream_index, frame->data[i], frame->length[i]);
+        device->dispatch_media_data(channel, stream_index, frame->data[i], frame->length[i], *frame);
 }
 
 void COnvifListen::on_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc* frame, intptr_t,

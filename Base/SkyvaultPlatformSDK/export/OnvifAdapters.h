@@ -93,7 +93,9 @@ public:
     int32_t stop_playback();
     int32_t get_play_state(int32_t* error);
     void on_state_change(int32_t old_status, int32_t new_status, int32_t error, intptr_t user);
-    void on_data(const uint8_t* data, uint32_t length);
+    // One piece of a frame: a still picture's bytes go on as YK_STREAM_VIDEO, a stream's
+    // pictures as a Yk_VideoFrame with their time (YK_STREAM_VIDEO_FRAME).
+    void on_data(const uint8_t* data, uint32_t length, const onvif_sdk::frame_desc& frame);
     // One audio frame, handed on as a Yk_AudioFrame with kind YK_STREAM_AUDIO.
     void on_audio(const onvif_sdk::frame_desc& frame);
 
@@ -148,7 +150,8 @@ public:
     void dispatch_live_state(int32_t channel, int32_t old_status, int32_t new_status, int32_t error, intptr_t user);
     void dispatch_playback_state(int32_t channel, int32_t old_status, int32_t new_status, int32_t error,
                                  intptr_t user);
-    void dispatch_media_data(int32_t channel, int32_t stream_index, const uint8_t* data, uint32_t length);
+    void dispatch_media_data(int32_t channel, int32_t stream_index, const uint8_t* data, uint32_t length,
+                             const onvif_sdk::frame_desc& frame);
     void dispatch_media_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc& frame);
 
 private:

@@ -32,12 +32,30 @@ typedef void (*Yk_StateCallback)(int32_t login, const char* host, int32_t port, 
 /* states: int32[128], bytes = 512 */
 typedef void (*Yk_MessageCallback)(int32_t type, int32_t login, const int32_t* states, int32_t bytes,
                                    const char* host, int32_t port, intptr_t user);
-/* One raw frame; data valid only during the call. kind YK_STREAM_VIDEO: data is the video
- * frame's bytes. kind YK_STREAM_AUDIO: data points to one Yk_AudioFrame and length is its size. */
+/* One raw frame; data valid only during the call. kind YK_STREAM_VIDEO: data is the bytes of
+ * a still picture (stream number 2). kind YK_STREAM_VIDEO_FRAME: data points to one
+ * Yk_VideoFrame (a live or replayed picture with its time) and length is its size. kind
+ * YK_STREAM_AUDIO: data points to one Yk_AudioFrame and length is its size. */
 typedef void (*Yk_StreamCallback)(int32_t play, int32_t kind, const uint8_t* data, int32_t length, intptr_t user);
 
 #define YK_STREAM_VIDEO 0
 #define YK_STREAM_AUDIO 1
+#define YK_STREAM_VIDEO_FRAME 2
+
+/* One picture of a stream, as the camera sent it. Its time and its sound's are on one time
+ * line: the stream's own (RTCP sender reports, else the PLAY answer's RTP-Info, else the two
+ * tracks' first RTP times taken as one instant), in ms, carried past the RTP clock's wrap.
+ * The line's 0 is the stream's first frame; the other track's frames may lie before it. */
+typedef struct Yk_VideoFrame {
+    uint8_t codec;        /* 0 H.264, 4 H.265, 1 JPEG */
+    uint8_t key;          /* 1 for a key picture, when the SDK knows it */
+    uint8_t reserved[2];
+    uint32_t sequence;    /* counts the stream's pictures from 0 */
+    int64_t timestamp;    /* ms on the stream's time line */
+    uint32_t rtp_time;    /* the RTP time as it came */
+    uint32_t length;
+    const uint8_t* data;
+} Yk_VideoFrame;
 
 /* One audio frame of a stream, as the camera sent it. */
 typedef struct Yk_AudioFrame {
@@ -46,7 +64,8 @@ typedef struct Yk_AudioFrame {
     uint8_t size;         /* sample-size code: 1 for 4- or 8-bit samples, else 2 */
     uint8_t stereo;       /* 1 for two channels */
     uint32_t sequence;    /* counts the stream's audio frames from 0 */
-    uint32_t timestamp;   /* ms, from the RTP clock */
+    uint32_t rtp_time;    /* the RTP time as it came */
+    int64_t timestamp;    /* ms on the stream's time line, shared with its pictures */
     uint32_t length;
     const uint8_t* data;
 } Yk_AudioFrame;

@@ -489,6 +489,7 @@ void clive_stream::on_video_frame(media::video_frame_info* info, const uint8_t* 
     frame.height = static_cast<uint16_t>(info->height);
     frame.sequence = video_sequence_.fetch_add(1);
     frame.timestamp = info->timestamp;
+    frame.rtp_time = info->rtp_time;
     frame.count = 1;
     frame.data[0] = data;
     frame.length[0] = static_cast<uint32_t>(length);
@@ -510,6 +511,7 @@ void clive_stream::on_audio_frame(media::audio_frame_info* info, const uint8_t* 
     frame.width = static_cast<uint16_t>(info->g726_rate);
     frame.sequence = audio_sequence_.fetch_add(1);
     frame.timestamp = info->timestamp;
+    frame.rtp_time = info->rtp_time;
     frame.count = 1;
     frame.data[0] = data;
     frame.length[0] = static_cast<uint32_t>(length);

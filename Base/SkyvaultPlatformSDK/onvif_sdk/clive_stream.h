@@ -41,10 +41,11 @@ struct frame_desc {
     uint16_t width = 0;       // video and picture: width; audio: the description's G.726 rate
     uint16_t height = 0;
     uint32_t sequence = 0;    // video or audio sequence number; a snapshot's attempt number
-    uint8_t unused_12[4] = {};
+    uint32_t rtp_time = 0;    // the frame's RTP time as it came (0 for a picture)
     int64_t absolute_time = 0;
-    uint32_t timestamp = 0;   // ms, from the session; a picture's delivery tick
-    uint8_t unused_28[4] = {};
+    // ms on the stream's time line, from the session (its low word at 24, where a 32-bit
+    // stamp was; 64 bits so a stream's time is never cut); a picture's delivery tick
+    int64_t timestamp = 0;
     uint32_t count = 0;       // data pieces: 1 for raw frames and pictures
     const uint8_t* data[kMaxPieces] = {};
     uint32_t length[kMaxPieces] = {};

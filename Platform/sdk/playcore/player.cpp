@@ -690,7 +690,7 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
     // pictures) keep the sound to the picture when both carry them.
     AudioDecoder audioDecoder;
     std::vector<int16_t> pcm;
-    StampClock stamps;
+    TrackStamps stamps;  // each track unwrapped by its own clock, both on the source's line
     bool videoStamped = false;
     bool audioStamped = false;
     size_t nextAudio = 0;
@@ -974,12 +974,12 @@ void Player::run(uint64_t generation, std::shared_ptr<RecordFile> file) {
                     chunk.data(), chunk.size(),
                     [&](const uint8_t* buf, const FramedVideoFrame& f) {
                         // The tag carries the packed time word and, above it, the media time.
-                        const int64_t ms = stamps.next(f.stamp) & 0x7fffffff;
+                        const int64_t ms = stamps.video(f.stamp) & 0x7fffffff;
                         if (f.stamp != 0) videoStamped = true;
                         decodeUnit(buf + f.offset, f.size, f.codec, static_cast<int64_t>(f.packedTime) | (ms << 32), f.key);
                     },
                     [&](const uint8_t* buf, const FramedAudioFrame& a) {
-                        const int64_t ms = stamps.next(a.stamp) & 0x7fffffff;
+                        const int64_t ms = stamps.audio(a.stamp) & 0x7fffffff;
                         if (a.stamp != 0) audioStamped = true;
                         playAudio(buf + a.offset, a.size, a.format, ms);
                     });

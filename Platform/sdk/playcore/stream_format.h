@@ -89,12 +89,45 @@ public:
         last_ = stamp;
         return ms_;
     }
+    // The same, for a clock that starts beside another: its first stamp is taken as the one
+    // nearest that clock's time, so two tracks' stamps of one line unwrap onto one line.
+    int64_t next(uint16_t stamp, int64_t near) {
+        if (!started_) {
+            started_ = true;
+            ms_ = near + static_cast<int16_t>(static_cast<uint16_t>(stamp - static_cast<uint16_t>(near)));
+            last_ = stamp;
+            return ms_;
+        }
+        return next(stamp);
+    }
+    bool started() const { return started_; }
+    int64_t ms() const { return ms_; }
     void reset() { started_ = false; }
 
 private:
     bool started_ = false;
     uint16_t last_ = 0;
     int64_t ms_ = 0;
+};
+
+// The stamps of a framed stream's pictures and sound, each track carried on past the wrap by
+// its own clock: a step of one track never moves the other's. The source stamps both on one
+// line, so the track that starts second starts beside the first.
+class TrackStamps {
+public:
+    int64_t video(uint16_t stamp) { return next(video_, audio_, stamp); }
+    int64_t audio(uint16_t stamp) { return next(audio_, video_, stamp); }
+    void reset() {
+        video_.reset();
+        audio_.reset();
+    }
+
+private:
+    static int64_t next(StampClock& own, const StampClock& other, uint16_t stamp) {
+        return other.started() ? own.next(stamp, other.ms()) : own.next(stamp);
+    }
+    StampClock video_;
+    StampClock audio_;
 };
 
 }  // namespace playcore

@@ -671,13 +671,14 @@ TEST_F(Converter, NothingBeforeTheFirstParameterSetNorAfterRemove)
 }
 
 // Audio frames are wrapped as they come, before any picture: sequence from 0 and a clock
-// that starts at the first frame and follows the camera's stamps (in ms, its 32-bit clock
-// wrapping on the way); nothing reaches the host after Remove.
+// that starts at the first frame (the line's lead after the origin) and follows the stream's
+// stamps (in ms, 64-bit: past where a 32-bit clock would wrap); nothing reaches the host after
+// Remove.
 TEST_F(Converter, AudioFramesAreWrappedAtOnceWithTheirOwnSequenceAndClock)
 {
     const std::vector<uint8_t> samples(160, 0xFF);
-    const uint32_t stamps[] = {0xFFFFFFF0u, 0x00000004u, 0x00000018u};
-    for (uint32_t stamp : stamps) {
+    const int64_t stamps[] = {0xFFFFFFF0ll, 0x100000004ll, 0x100000018ll};
+    for (int64_t stamp : stamps) {
         Yk_AudioFrame a{};
         a.codec = 10;
         a.rate = 2;
@@ -697,7 +698,7 @@ TEST_F(Converter, AudioFramesAreWrappedAtOnceWithTheirOwnSequenceAndClock)
                                      stream.begin() + static_cast<long>(at + samples.size() + 36));
         EXPECT_EQ(f[4], 0xF0);
         EXPECT_EQ(Word(f, 8), i);
-        const uint32_t ms = stamps[i] - stamps[0];
+        const int64_t ms = stamps[i] - stamps[0] + onvifbridge::CStreamAnalyze::kLineLeadMs;
         EXPECT_EQ(f[20] | (f[21] << 8), ms & 0xFFFF);
         EXPECT_EQ(f[26], 10);
         EXPECT_EQ(f[27], 2);
@@ -712,6 +713,75 @@ TEST_F(Converter, AudioFramesAreWrappedAtOnceWithTheirOwnSequenceAndClock)
     registry->FeedAudio(77, a);
     EXPECT_TRUE(Host::Bytes().empty());
 }
+
+// Pictures given with their time (as the SDK gives a live stream's) are stamped with it, not
+// 40 ms apart: a camera at 15 or 30 pictures a second keeps its pace. Its sound, which here
+// begins 300 ms before the first picture, is counted from the same origin, so a picture and
+// the sound of its instant carry one stamp.
+class ConverterTimed : public Converter, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConverterTimed, PicturesCarryTheStreamsTimeOnTheLineTheirSoundShares)
+{
+    const int fps = GetParam();
+    const std::string src = dir.path + "/timed.h264";
+    ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x240:rate=" + std::to_string(fps) +
+                              " -t 2 -c:v libx264 -preset ultrafast -g 10 -bf 0 -pix_fmt yuv420p -f h264 " + src).c_str()));
+    const std::vector<uint8_t> stream = ReadFile(src);
+    const int64_t firstPicture = 0x123456789ll;   // the stream's ms, past 32 bits
+    auto pictureTime = [&](int64_t n) { return firstPicture + n * 1000 / fps; };
+    const int64_t firstSound = firstPicture - 300;
+    const int64_t origin = firstSound - onvifbridge::CStreamAnalyze::kLineLeadMs;
+    const std::vector<uint8_t> samples(160, 0xFF);
+    int64_t nextSound = firstSound;
+    auto soundUpTo = [&](int64_t ms) {
+        for (; nextSound <= ms; nextSound += 20) {
+            Yk_AudioFrame a{};
+            a.codec = 10;
+            a.rate = 2;
+            a.timestamp = nextSound;
+            a.length = static_cast<uint32_t>(samples.size());
+            a.data = samples.data();
+            registry->FeedAudio(77, a);
+        }
+    };
+    // One unit per delivery, each with its picture's time: a slice that opens a picture counts
+    // it; parameter sets belong to the picture that follows.
+    const std::vector<size_t> starts = StartCodes(stream);
+    int64_t pictures = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t to = i + 1 < starts.size() ? starts[i + 1] : stream.size();
+        const size_t h = stream[starts[i] + 2] == 1 ? starts[i] + 3 : starts[i] + 4;
+        const uint8_t type = stream[h] & 0x1F;
+        int64_t n = pictures;
+        if (type >= 1 && type <= 5 && (stream[h + 1] & 0x80))
+            ++pictures;
+        soundUpTo(pictureTime(n));
+        Yk_VideoFrame v{};
+        v.timestamp = pictureTime(n);
+        v.length = static_cast<uint32_t>(to - starts[i]);
+        v.data = stream.data() + starts[i];
+        registry->FeedVideo(77, v);
+    }
+    Parsed parsed;
+    qxstream2::stream_parse p;
+    p.SetListener(&parsed, 0);
+    p.Feed(Host::Bytes().data(), Host::Bytes().size());
+    ASSERT_EQ(parsed.infos.size() + 1, static_cast<size_t>(pictures));   // the last one is held
+    for (size_t i = 0; i < parsed.infos.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int64_t onLine = pictureTime(static_cast<int64_t>(i)) - origin;
+        EXPECT_EQ(parsed.infos[i].stampMs, static_cast<uint32_t>(onLine) & 0xFFFF);
+        EXPECT_EQ(parsed.infos[i].seconds % 60, (onLine / 1000) % 60);
+    }
+    ASSERT_FALSE(parsed.audioInfos.empty());
+    EXPECT_EQ(parsed.audioInfos[0].stampMs, static_cast<uint32_t>(firstSound - origin));
+    // The sound of a picture's instant has the picture's stamp.
+    for (size_t k = 0; k < parsed.audioInfos.size(); ++k)
+        EXPECT_EQ(parsed.audioInfos[k].stampMs, static_cast<uint32_t>(firstSound + 20 * int64_t(k) - origin) & 0xFFFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, ConverterTimed, ::testing::Values(15, 25, 30),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "fps"; });
 
 TEST_F(Converter, H265FramesAreWrappedAsCodecFourWithTheirSize)
 {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "onvif_sdk/media/codec_readers.h"
@@ -269,7 +270,12 @@ struct collect : rtsp_parse_listener {
     }
     void on_audio_data(audio_frame_info&, const uint8_t*, size_t) override {}
     void on_video_drop(video_frame_info&) override { ++drops; }
-    void on_sender_report() override { ++reports; }
+    std::vector<std::tuple<int, uint64_t, uint32_t>> report_times;  // track, NTP, RTP
+    void on_sender_report(int track, uint64_t ntp, uint32_t rtp_time) override
+    {
+        ++reports;
+        report_times.emplace_back(track, ntp, rtp_time);
+    }
 };
 
 std::vector<uint8_t> rtp(uint16_t seq, uint32_t ts, bool marker, const std::vector<uint8_t>& payload, int channel = 0,
@@ -335,9 +341,15 @@ TEST(RtspParse, ExtensionResponsesGarbageAndRtcpBounds)
     // A 6-byte RTCP frame: skipped by its own length, the next frame still parsed.
     const std::vector<uint8_t> short_rtcp = {'$', 1, 0, 2, 0x81, 0xC8};
     stream.insert(stream.end(), short_rtcp.begin(), short_rtcp.end());
-    std::vector<uint8_t> sr = {'$', 1, 0, 28, 0x80, 200};
+    // Sender reports of the video and of the audio: their NTP and RTP times are read.
+    std::vector<uint8_t> sr = {'$', 1, 0, 28, 0x80, 200, 0, 6, 1, 2, 3, 4,
+                               0x83, 0xAA, 0x7E, 0x80, 0x80, 0x00, 0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xF0};
     sr.resize(32, 0);
     stream.insert(stream.end(), sr.begin(), sr.end());
+    std::vector<uint8_t> audio_sr = sr;
+    audio_sr[1] = 3;
+    audio_sr[23] = 0x07;
+    stream.insert(stream.end(), audio_sr.begin(), audio_sr.end());
     const auto g = rtp(2, 20, true, {0x41, 0x22});
     stream.insert(stream.end(), g.begin(), g.end());
     for (size_t chunk : {size_t(1), size_t(3), stream.size()}) {
@@ -349,7 +361,10 @@ TEST(RtspParse, ExtensionResponsesGarbageAndRtcpBounds)
         ASSERT_EQ(cc.frames.size(), 2u);
         EXPECT_EQ(cc.frames[0], (std::vector<uint8_t>{0, 0, 0, 1, 0x65, 0x11}));  // payload 28 bytes after "$"
         EXPECT_EQ(cc.frames[1], (std::vector<uint8_t>{0, 0, 0, 1, 0x41, 0x22}));
-        EXPECT_EQ(cc.reports, 1);
+        EXPECT_EQ(cc.reports, 2);
+        EXPECT_EQ(cc.report_times,
+                  (std::vector<std::tuple<int, uint64_t, uint32_t>>{{0, 0x83AA7E8080000001ull, 0xFFFFFFF0u},
+                                                                    {1, 0x83AA7E8080000001ull, 0xFFFFFF07u}}));
     }
 }
 

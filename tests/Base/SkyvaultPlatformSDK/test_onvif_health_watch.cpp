@@ -82,7 +82,7 @@ struct recorder : skyvault_sdk::dev_listener {
     int32_t replay_status = 0;
     std::vector<report> reports;
     int frames[5] = {};
-    std::set<uint32_t> stamps;   // every picture's time stamp, live and replay
+    std::set<uint32_t> stamps;   // every picture's RTP time stamp, live and replay
     void on_login_state_change(int32_t, int32_t n, int32_t e, intptr_t) override
     {
         std::lock_guard<std::mutex> g(m);
@@ -109,7 +109,7 @@ struct recorder : skyvault_sdk::dev_listener {
     {
         std::lock_guard<std::mutex> g(m);
         if (stream >= 0 && stream < 5) ++frames[stream];
-        stamps.insert(frame->timestamp);
+        stamps.insert(frame->rtp_time);
         cv.notify_all();
     }
     template <class P>
@@ -264,10 +264,9 @@ protected:
         proxy.write_line(text.empty() ? "pause" : "pause " + text);
         std::istringstream named(lines.wait_for("PAUSED", before + 1).substr(6));
         for (std::string word; named >> word;) {
-            // URI=TS, the RTP time stamp on the 90 kHz video clock; the session counts in ms.
-            const uint64_t rtp = std::stoull(word.substr(word.rfind('=') + 1));
-            const uint32_t ms = static_cast<uint32_t>(rtp * 1000 / 90000);
-            ASSERT_TRUE(seen_.wait([&] { return seen_.stamps.count(ms) > 0; })) << "never got " << word;
+            // URI=TS, the RTP time stamp, which each frame's description carries as it came.
+            const uint32_t rtp = static_cast<uint32_t>(std::stoull(word.substr(word.rfind('=') + 1)));
+            ASSERT_TRUE(seen_.wait([&] { return seen_.stamps.count(rtp) > 0; })) << "never got " << word;
         }
     }
 

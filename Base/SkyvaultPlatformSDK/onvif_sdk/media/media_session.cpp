@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <openssl/evp.h>
 #include <random>
@@ -343,6 +344,8 @@ void media_session::on_rtsp_response(httpp::response_header& h, const char* body
                 if (description_.video_payload == 1003) parser_.set_h265(true);
                 parser_.set_parameter_sets(description_.sets, description_.set_count);
             }
+            timing_.reset();
+            timing_.set_rates(description_.video_clock, description_.audio_control.empty() ? 0 : description_.audio_rate);
             const bt::pstring content_base = h.get_field("Content-Base");
             base_ = content_base.empty() ? uri_ : std::string(content_base.c_str());
             state_ = kSetupVideo;
@@ -381,8 +384,10 @@ void media_session::on_rtsp_response(httpp::response_header& h, const char* body
         enter_play();
         return;
     case kPlay:
-        if (h.status == 200)
+        if (h.status == 200) {
+            read_rtp_info(h);
             enter_playing();
+        }
         else
             to_idle(1, 340);
         return;
@@ -440,6 +445,7 @@ void media_session::to_idle(int32_t code, int site)
     }
     parser_.request_reset();
     description_ = sdp_info{};
+    timing_.reset();
     cseq_ = 0;
     session_id_.clear();
     public_.clear();
@@ -539,7 +545,7 @@ void media_session::on_video_data(video_frame_info& info, const uint8_t* data, s
     intptr_t user;
     {
         bt::mutex_guard g(lock_);
-        if (description_.video_clock) info.timestamp = static_cast<uint32_t>(uint64_t(info.timestamp) * 1000u / description_.video_clock);
+        if (description_.video_clock) info.timestamp = timing_.frame_ms(stream_timing::kVideo, info.rtp_time);
         info.frame_rate = description_.video_frame_rate;
         if (info.payload_type >= 96 && info.payload_type <= 126) info.payload_type = description_.video_payload;
         l = listener_.listener();
@@ -555,7 +561,7 @@ void media_session::on_video_packet(video_frame_info& info, qxav_packer& packer)
     intptr_t user;
     {
         bt::mutex_guard g(lock_);
-        if (description_.video_clock) info.timestamp = static_cast<uint32_t>(uint64_t(info.timestamp) * 1000u / description_.video_clock);
+        if (description_.video_clock) info.timestamp = timing_.frame_ms(stream_timing::kVideo, info.rtp_time);
         info.frame_rate = description_.video_frame_rate;
         if (info.payload_type >= 96 && info.payload_type <= 126) info.payload_type = description_.video_payload;
         l = listener_.listener();
@@ -571,7 +577,11 @@ void media_session::on_audio_data(audio_frame_info& info, const uint8_t* data, s
     intptr_t user;
     {
         bt::mutex_guard g(lock_);
-        if (description_.audio_rate) info.timestamp = static_cast<uint32_t>(uint64_t(info.timestamp) * 1000u / description_.audio_rate);
+        // Only a track the description set up is timed; its frames are put on the stream's line.
+        if (timing_.timed(stream_timing::kAudio))
+            info.timestamp = timing_.frame_ms(stream_timing::kAudio, info.rtp_time);
+        else if (description_.audio_rate)
+            info.timestamp = static_cast<int64_t>(uint64_t(info.rtp_time) * 1000u / description_.audio_rate);
         if (info.payload_type >= 96 && info.payload_type <= 126) info.payload_type = description_.audio_payload;
         info.clock_rate = description_.audio_rate;
         info.sample_bits = description_.audio_sample_bits;
@@ -590,14 +600,89 @@ void media_session::on_video_drop(video_frame_info& info)
     intptr_t user;
     {
         bt::mutex_guard g(lock_);
-        // The same millisecond time as delivered frames carry.
-        if (description_.video_clock) info.timestamp = static_cast<uint32_t>(uint64_t(info.timestamp) * 1000u / description_.video_clock);
+        // The same millisecond time as delivered frames carry (and its RTP time carried on).
+        if (description_.video_clock) info.timestamp = timing_.frame_ms(stream_timing::kVideo, info.rtp_time);
         if (info.payload_type >= 96 && info.payload_type <= 126) info.payload_type = description_.video_payload;
         last_activity_ = last_media_ = bt::get_tick();
         l = listener_.listener();
         user = listener_.user_value();
     }
     if (l) l->on_video_drop(&info, user);
+}
+
+void media_session::on_sender_report(int track, uint64_t ntp, uint32_t rtp_time)
+{
+    bt::mutex_guard g(lock_);
+    timing_.on_sender_report(track, ntp, rtp_time);
+}
+
+std::vector<media_session::rtp_info_entry> media_session::parse_rtp_info(const std::string& value)
+{
+    // url=rtsp://host/path/trackID=1;seq=4711;rtptime=12345678,url=... (RFC 2326 12.33). A URL
+    // holds no ";" and no ",", so the entries and their parameters split at those.
+    std::vector<rtp_info_entry> out;
+    size_t at = 0;
+    while (at <= value.size()) {
+        size_t comma = value.find(',', at);
+        if (comma == std::string::npos) comma = value.size();
+        const std::string entry = value.substr(at, comma - at);
+        rtp_info_entry e;
+        bool named = false;
+        size_t p = 0;
+        while (p <= entry.size()) {
+            size_t semi = entry.find(';', p);
+            if (semi == std::string::npos) semi = entry.size();
+            const std::string param = trim(entry.substr(p, semi - p));
+            const size_t eq = param.find('=');
+            if (eq != std::string::npos) {
+                const std::string name = lower(trim(param.substr(0, eq)));
+                const std::string v = trim(param.substr(eq + 1));
+                if (name == "url") {
+                    e.url = v;
+                    named = true;
+                } else if (name == "rtptime" && !v.empty()) {
+                    char* end = nullptr;
+                    const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+                    if (end && *end == '\0' && n <= 0xFFFFFFFFull) {
+                        e.has_rtptime = true;
+                        e.rtptime = static_cast<uint32_t>(n);
+                    }
+                }
+            }
+            p = semi + 1;
+        }
+        if (named) out.push_back(e);
+        at = comma + 1;
+    }
+    return out;
+}
+
+bool media_session::names_track(const std::string& url, const std::string& track_uri, const std::string& control)
+{
+    if (url.empty()) return false;
+    if (url == track_uri) return true;
+    std::string c = control;
+    while (!c.empty() && (c[0] == '/' || c[0] == '\\')) c.erase(0, 1);
+    if (c.empty()) return false;
+    if (url == c || url == "/" + c) return true;
+    // A server that gives the whole URL of a relative control: the URL ends with it.
+    return url.size() > c.size() && url.compare(url.size() - c.size(), c.size(), c) == 0 &&
+           url[url.size() - c.size() - 1] == '/';
+}
+
+void media_session::read_rtp_info(const httpp::response_header& h)
+{
+    const std::string value = h.get_field("RTP-Info").c_str();
+    if (value.empty()) return;
+    const std::string video = track_uri(base_, description_.video_control);
+    const std::string audio = description_.audio_control.empty() ? std::string() : track_uri(base_, description_.audio_control);
+    for (const rtp_info_entry& e : parse_rtp_info(value)) {
+        if (!e.has_rtptime) continue;
+        if (names_track(e.url, video, description_.video_control))
+            timing_.on_rtp_info(stream_timing::kVideo, e.rtptime);
+        else if (!audio.empty() && names_track(e.url, audio, description_.audio_control))
+            timing_.on_rtp_info(stream_timing::kAudio, e.rtptime);
+    }
 }
 
 }  // namespace media

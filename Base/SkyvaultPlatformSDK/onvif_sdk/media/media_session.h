@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bt/delay_release.h"
 #include "bt/locks.h"
@@ -16,6 +17,7 @@
 #include "net/comm_link.h"
 #include "onvif_sdk/media/rtsp_parse.h"
 #include "onvif_sdk/media/sdp.h"
+#include "onvif_sdk/media/stream_timing.h"
 
 namespace onvif_sdk {
 namespace media {
@@ -65,6 +67,7 @@ public:
     void on_audio_data(audio_frame_info& info, const uint8_t* data, size_t length) override;
     void on_video_drop(video_frame_info& info) override;
     void on_video_packet(video_frame_info& info, qxav_packer& packer) override;
+    void on_sender_report(int track, uint64_t ntp, uint32_t rtp_time) override;
     // Packing of video frames (off unless the device object switches it on).
     void set_pack(bool on) { parser_.set_pack(on); }
 
@@ -72,6 +75,17 @@ public:
     static void build_receiver_report(uint8_t out[64], uint8_t rtcp_channel, uint32_t own_ssrc, const receiver_stats& s);
     // Joins a track control to the base URL.
     static std::string track_uri(const std::string& base, const std::string& control);
+    // One entry of a PLAY answer's RTP-Info: the track's URL and its RTP time at the play
+    // range's start, when given.
+    struct rtp_info_entry {
+        std::string url;
+        bool has_rtptime = false;
+        uint32_t rtptime = 0;
+    };
+    static std::vector<rtp_info_entry> parse_rtp_info(const std::string& value);
+    // Whether an RTP-Info URL names the track of this URI and control (servers give the
+    // whole URL, or the control alone).
+    static bool names_track(const std::string& url, const std::string& track_uri, const std::string& control);
 
 private:
     void connect_link();
@@ -83,6 +97,7 @@ private:
     void enter_playing();
     void to_idle(int32_t code, int site);
     void send_receiver_report();
+    void read_rtp_info(const httpp::response_header& h);
 
     bt::callback_target<media_listener> listener_;
     bt::mutex lock_;
@@ -99,6 +114,7 @@ private:
     net::comm_link* link_ = nullptr;
     rtsp_parse parser_;
     sdp_info description_;
+    stream_timing timing_;  // the tracks' times on one line; under the lock
     std::string session_id_;
     uint32_t cseq_ = 2;
     std::set<std::string> public_;

@@ -267,7 +267,13 @@ void rtsp_parse::on_frame(int channel, const uint8_t* frame, size_t length)
             error(555);
             return;
         }
-        if ((frame[0] >> 6) == 2 && frame[1] == 200 && listener_) listener_->on_sender_report();
+        // A sender report opens its compound packet: its NTP and RTP times tie the track to
+        // the other (the length check above leaves room for its 20 fixed bytes).
+        if ((frame[0] >> 6) == 2 && frame[1] == 200 && listener_) {
+            const bool audio = channel == channels_[3] || (channel == 3 && channels_[1] != 3);
+            const uint64_t ntp = (uint64_t(be32(frame + 8)) << 32) | be32(frame + 12);
+            listener_->on_sender_report(audio ? 1 : 0, ntp, be32(frame + 16));
+        }
         return;
     }
     if (length + 4 >= 8192) error(586);
@@ -309,7 +315,7 @@ void rtsp_parse::on_rtp(int channel, const uint8_t* pkt, size_t length)
     if (pt <= 23 || (pt >= 96 && pt <= 126 && audio_channel)) {
         audio_frame_info info;
         info.payload_type = pt;
-        info.timestamp = be32(pkt + 4);
+        info.timestamp = info.rtp_time = be32(pkt + 4);
         if (listener_) listener_->on_audio_data(info, payload, n);
         return;
     }
@@ -522,7 +528,7 @@ void rtsp_parse::deliver_aggregate(const uint8_t* p, size_t n, int type, uint32_
         std::vector<uint8_t> frame;
         video_frame_info info;
         info.payload_type = payload_type_;
-        info.timestamp = ts;
+        info.timestamp = info.rtp_time = ts;
         if (ut == 5) {
             for (uint32_t i = 0; i < stored_count_; ++i) {
                 frame.insert(frame.end(), kStartCode, kStartCode + 4);
@@ -553,7 +559,7 @@ void rtsp_parse::flush()
         video_frame_info info;
         info.payload_type = payload_type_;
         info.non_key = non_key_ ? 1 : 0;
-        info.timestamp = frame_ts_;
+        info.timestamp = info.rtp_time = frame_ts_;
         if (listener_) listener_->on_video_drop(info);
     }
     frame_reset();
@@ -578,7 +584,7 @@ void rtsp_parse::deliver()
     video_frame_info info;
     info.payload_type = payload_type_;
     info.non_key = non_key_ ? 1 : 0;
-    info.timestamp = frame_ts_;
+    info.timestamp = info.rtp_time = frame_ts_;
     if (!non_key_) {
         uint32_t w = 0, h = 0, res = 0;
         const int r = h265_ ? h265_size_from_frame(d, len, w, h) : video_size_from_frame(d, len, w, h, res);

@@ -21,13 +21,16 @@ struct video_frame_info {
     int32_t non_key = 1;
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t timestamp = 0;
+    // The RTP time as the parser read it; the session turns it into ms on the stream's line.
+    int64_t timestamp = 0;
     uint32_t frame_rate = 0;
+    uint32_t rtp_time = 0;  // the RTP time as it came, kept for tracing
 };
 
 struct audio_frame_info {
     int32_t payload_type = 0;
-    uint32_t timestamp = 0;
+    int64_t timestamp = 0;  // as for video
+    uint32_t rtp_time = 0;
     uint32_t clock_rate = 0;
     uint32_t sample_bits = 0;
     uint32_t channels = 0;
@@ -44,7 +47,9 @@ public:
     // With packing on: the frame sits in the packer; the listener completes it with
     // finish_video and owns the packet it gets.
     virtual void on_video_packet(video_frame_info&, qxav_packer&) {}
-    virtual void on_sender_report() {}
+    // An RTCP sender report: the NTP time (seconds above, fraction below) of an RTP time of
+    // the video (track 0) or the audio (track 1).
+    virtual void on_sender_report(int /*track*/, uint64_t /*ntp*/, uint32_t /*rtp_time*/) {}
 };
 
 // Values of the last sampled video packet, for receiver reports.

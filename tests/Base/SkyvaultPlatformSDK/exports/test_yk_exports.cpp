@@ -96,12 +96,20 @@ struct frames_sink {
     std::mutex m;
     std::condition_variable cv;
     std::vector<std::vector<uint8_t>> frames;
-    static void callback(int32_t, int32_t zero, const uint8_t* data, int32_t length, intptr_t user)
+    std::vector<int64_t> times;   // each picture's time on the stream's line
+    int bad = 0;                  // deliveries that are not a picture record
+    static void callback(int32_t, int32_t kind, const uint8_t* data, int32_t length, intptr_t user)
     {
         auto* self = reinterpret_cast<frames_sink*>(user);
         std::lock_guard<std::mutex> g(self->m);
-        if (zero == 0 && length > 0)
-            self->frames.emplace_back(data, data + length);
+        if (kind == YK_STREAM_VIDEO_FRAME && length == static_cast<int32_t>(sizeof(Yk_VideoFrame))) {
+            Yk_VideoFrame v;
+            std::memcpy(&v, data, sizeof v);
+            self->frames.emplace_back(v.data, v.data + v.length);
+            self->times.push_back(v.timestamp);
+        } else {
+            ++self->bad;
+        }
         self->cv.notify_all();
     }
     bool wait_count(size_t n)
@@ -126,7 +134,7 @@ struct av_sink {
     {
         auto* self = reinterpret_cast<av_sink*>(user);
         std::lock_guard<std::mutex> g(self->m);
-        if (kind == YK_STREAM_VIDEO && length > 0) {
+        if (kind == YK_STREAM_VIDEO_FRAME && length == static_cast<int32_t>(sizeof(Yk_VideoFrame))) {
             ++self->video;
         } else if (kind == YK_STREAM_AUDIO && length == static_cast<int32_t>(sizeof(Yk_AudioFrame))) {
             audio a;
@@ -257,6 +265,14 @@ TEST_F(YkExports, LiveFramesDecodeToTheServedPicturesAndTheSdkStartsAgain)
         std::ofstream f(got, std::ios::binary);
         for (size_t i = 0; i < expected.size(); ++i)
             f.write(reinterpret_cast<const char*>(sink.frames[i].data()), sink.frames[i].size());
+    }
+    {
+        // The file's pictures are 40 ms apart, and so are their times.
+        std::lock_guard<std::mutex> g(sink.m);
+        EXPECT_EQ(sink.bad, 0);
+        ASSERT_GE(sink.times.size(), expected.size());
+        for (size_t i = 1; i < expected.size(); ++i)
+            EXPECT_NEAR(double(sink.times[i] - sink.times[i - 1]), 40.0, 1.0) << i;
     }
     std::vector<std::string> decoded = framemd5(got);
     ASSERT_GE(decoded.size(), expected.size());

@@ -421,3 +421,67 @@ TEST(StreamFormat, RecognisesStartsHeadersAndTrailers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A framed stream's pictures and sound, stamped on one line in 16 bits: each track is carried
+// past the wrap by its own clock, and the track that starts second starts beside the first,
+// whether it starts just before or just after a wrap, or far behind a track that jumped.
+struct TrackStampCase {
+    const char* name;
+    int64_t videoFrom, audioFrom;  // each track's first time on the line
+    int64_t runMs;
+};
+
+class TrackStampsTest : public ::testing::TestWithParam<TrackStampCase> {};
+
+TEST_P(TrackStampsTest, BothTracksUnwrapOntoTheLineTheyWereStampedOn) {
+    const TrackStampCase& c = GetParam();
+    TrackStamps stamps;
+    int64_t v = c.videoFrom, a = c.audioFrom;
+    int64_t videoBase = 0, audioBase = 0;
+    bool videoSeen = false, audioSeen = false;
+    // Interleaved by time: pictures every 33 ms, sound every 20 ms.
+    while (v < c.videoFrom + c.runMs || a < c.audioFrom + c.runMs) {
+        if (v <= a) {
+            const int64_t got = stamps.video(static_cast<uint16_t>(v));
+            if (!videoSeen) {
+                videoSeen = true;
+                videoBase = got - v;
+            }
+            ASSERT_EQ(got - v, videoBase) << "picture at " << v;
+            v += 33;
+        } else {
+            const int64_t got = stamps.audio(static_cast<uint16_t>(a));
+            if (!audioSeen) {
+                audioSeen = true;
+                audioBase = got - a;
+            }
+            ASSERT_EQ(got - a, audioBase) << "sound at " << a;
+            a += 20;
+        }
+    }
+    // One line: a picture and the sound of its instant unwrap to one time.
+    EXPECT_EQ(videoBase, audioBase);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, TrackStampsTest,
+                         ::testing::Values(TrackStampCase{"together", 1000, 1000, 200000},
+                                           TrackStampCase{"sound_first_across_a_wrap", 65400, 65000, 140000},
+                                           TrackStampCase{"pictures_first_across_a_wrap", 65000, 65500, 140000},
+                                           TrackStampCase{"sound_800ms_late", 1000, 1800, 100000},
+                                           TrackStampCase{"pictures_800ms_late", 1800, 1000, 100000}),
+                         [](const ::testing::TestParamInfo<TrackStampCase>& i) { return std::string(i.param.name); });
+
+// A step of one track (a camera's sound clock put back by its reports) never moves the other.
+TEST(TrackStamps, AJumpOfOneTrackLeavesTheOtherAlone) {
+    TrackStamps stamps;
+    EXPECT_EQ(stamps.video(1000), 1000);
+    EXPECT_EQ(stamps.audio(1010), 1010);
+    EXPECT_EQ(stamps.audio(static_cast<uint16_t>(1030 + 30000)), 31030);
+    EXPECT_EQ(stamps.video(1040), 1040);
+    EXPECT_EQ(stamps.audio(static_cast<uint16_t>(1050)), 1050);
+    EXPECT_EQ(stamps.video(1080), 1080);
+}
+
+}  // namespace

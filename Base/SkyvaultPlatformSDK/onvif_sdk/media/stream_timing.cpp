@@ -1,0 +1,137 @@
+#include "onvif_sdk/media/stream_timing.h"
+
+namespace onvif_sdk {
+namespace media {
+
+namespace {
+
+// Rounds towards minus infinity, so a frame just before the line's 0 is at -1 ms, not 0.
+int64_t floor_div(int64_t a, int64_t b)
+{
+    const int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int64_t ticks_to_us(int64_t ticks, uint32_t rate)
+{
+    return static_cast<int64_t>(static_cast<__int128>(ticks) * 1000000 / rate);
+}
+
+}  // namespace
+
+void stream_timing::reset()
+{
+    *this = stream_timing{};
+}
+
+void stream_timing::set_rates(uint32_t video_rate, uint32_t audio_rate)
+{
+    tracks_[kVideo].rate = video_rate;
+    tracks_[kAudio].rate = audio_rate;
+}
+
+int64_t stream_timing::unwrap(track_state& t, uint32_t rtp_time, bool update)
+{
+    if (!t.started) {
+        if (!update) return rtp_time;
+        t.started = true;
+        t.last = rtp_time;
+        t.position = rtp_time;
+        return t.position;
+    }
+    const int64_t at = t.position + static_cast<int32_t>(rtp_time - t.last);
+    if (update) {
+        t.last = rtp_time;
+        t.position = at;
+    }
+    return at;
+}
+
+void stream_timing::on_rtp_info(int track, uint32_t rtp_time)
+{
+    if (!timed(track)) return;
+    track_state& t = tracks_[track];
+    // Before the track's first packet: its unwrapping starts here, so a wrap between the two
+    // is carried.
+    t.info = unwrap(t, rtp_time, !t.started);
+    t.have_info = true;
+    const tie_t tie = best_tie();
+    if (tie != tie_) {
+        tie_ = tie;
+        if (started_) retie();
+    }
+}
+
+void stream_timing::on_sender_report(int track, uint64_t ntp, uint32_t rtp_time)
+{
+    if (!timed(track)) return;
+    track_state& t = tracks_[track];
+    t.report_rtp = unwrap(t, rtp_time, !t.started);
+    const int64_t seconds = static_cast<int64_t>(ntp >> 32);
+    const int64_t fraction_us = static_cast<int64_t>(((ntp & 0xFFFFFFFFu) * 1000000u) >> 32);
+    t.report_us = seconds * 1000000 + fraction_us;
+    t.have_report = true;
+    tie_ = best_tie();
+    // Every report may move its track on the line (a clock that drifts, a new tie).
+    if (started_ && tie_ == kTieReports) retie();
+}
+
+stream_timing::tie_t stream_timing::best_tie() const
+{
+    bool reports = true, infos = true, any = false;
+    for (const track_state& t : tracks_) {
+        if (!t.rate) continue;
+        any = true;
+        reports = reports && t.have_report;
+        infos = infos && t.have_info;
+    }
+    if (!any) return kTieFirst;
+    if (reports) return kTieReports;
+    if (infos) return kTieRtpInfo;
+    return kTieFirst;
+}
+
+int64_t stream_timing::instant_us(int track, int64_t rtp) const
+{
+    const track_state& t = tracks_[track];
+    switch (tie_) {
+    case kTieReports:
+        return t.report_us + ticks_to_us(rtp - t.report_rtp, t.rate);
+    case kTieRtpInfo:
+        return ticks_to_us(rtp - t.info, t.rate);
+    case kTieFirst:
+    default:
+        return ticks_to_us(rtp - t.first, t.rate);
+    }
+}
+
+void stream_timing::retie()
+{
+    origin_us_ = instant_us(leader_, leader_rtp_) - leader_ms_ * 1000;
+}
+
+int64_t stream_timing::frame_ms(int track, uint32_t rtp_time)
+{
+    if (!timed(track)) return rtp_time;
+    track_state& t = tracks_[track];
+    const int64_t rtp = unwrap(t, rtp_time, true);
+    if (!t.have_first) {
+        t.have_first = true;
+        t.first = rtp;
+    }
+    if (!started_) {
+        started_ = true;
+        leader_ = track;
+        tie_ = best_tie();
+        origin_us_ = instant_us(track, rtp);
+    }
+    const int64_t ms = floor_div(instant_us(track, rtp) - origin_us_, 1000);
+    if (track == leader_) {
+        leader_rtp_ = rtp;
+        leader_ms_ = ms;
+    }
+    return ms;
+}
+
+}  // namespace media
+}  // namespace onvif_sdk

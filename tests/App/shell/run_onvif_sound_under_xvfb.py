@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""A live ONVIF camera's sound in the running program, under a private Xvfb display, from a
+fresh program folder.
+
+Peers on loopback: the Python ONVIF camera of the SDK's tests and the GStreamer RTSP server in
+its live mode as the camera's stream: one pipeline shared by its clients (a moving ball in
+H.264, a 1 kHz tone in G.711 mu-law at 8 kHz), behind Digest authentication, whose tracks' RTP
+clocks start at random values and which a client joins in the middle of a picture group. The
+program runs with SDL's disk audio driver: what it plays lands in a file read as it grows.
+The operator adds the camera through "Add Device" (manufacturer "ONVIF"); after a restart the
+Monitor page plays its channel in window 1 (the ball moves); window 1's sound button and its
+slider at the top give the camera's tone within 2 s of the device's samples from then on, and
+it stays. The program ends by its Exit command: status 0, no sanitizer report, no camera
+password in a log. Exit code 77 (skipped) when a tool is missing; under CI a failure naming it,
+and a missing GStreamer element fails with its name (the server says it).
+"""
+import os
+import subprocess
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "liveview"))
+import run_program_under_xvfb as base  # noqa: E402
+import run_onvif_operator_under_xvfb as op  # noqa: E402
+
+live = op.live
+TONE = 1000.0
+# Seconds of the device's samples within which the tone must be heard once the sound is on.
+TONE_WITHIN = 2.0
+TONE_LEAST = 0.2   # its amplitude, of full scale (the test source plays it at 0.8)
+
+
+class OnvifSoundRun(op.OnvifOperatorRun):
+    def __init__(self, args):
+        super().__init__(args)
+        import sound_capture
+        self.sc = sound_capture
+        self.audio = os.path.join(self.root, "sound.raw")
+        self.env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.audio})
+        self.capture = sound_capture.Capture(self.audio)
+
+    def start_peers(self):
+        self.server = subprocess.Popen(["/usr/bin/python3", "-u", os.path.join(op.onvif.PEERS, "rtsp_server.py"),
+                                        "--live", "--auth", "digest", "--user", "admin",
+                                        "--password", op.CAMERA_PASSWORD],
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.server.stdout.readline()
+        if not line.startswith("PORT "):
+            base.fail("the live RTSP server did not start (its message above names what is missing)")
+        self.rtsp_port = int(line.split()[1])
+        # The server's lines are read all the time (a full pipe would stall it).
+        threading.Thread(target=lambda: [None for _ in self.server.stdout], daemon=True).start()
+        self.start_camera(op.CAMERA_PASSWORD, ["--stream-base", "rtsp://127.0.0.1:%d/stream?profile=" % self.rtsp_port])
+        self.alarm_port = base.free_port()
+        self.env.update({"ORVANE_ONVIFBRIDGE_ALARM_PORT": str(self.alarm_port),
+                         "ORVANE_SKYVAULT_LISTEN_ADDRESS": "127.0.0.1"})
+
+    # --- window 1 -------------------------------------------------------------------------
+    def play_window1(self):
+        self.move_click(*live.TILE_REALTIME)
+        base.wait_for(lambda: self.snap("monitor").box_of(live.FRAME, live.GRID), 30, "the framed window 1")
+        self.move_click(*live.TREE_LOCAL)
+        self.move_click(*live.TREE_GROUP)
+        self.check_tree("online")
+        self.move_click(live.TREE_X, live.TREE_ROW0, double=True)
+        self.check_tree("playing")
+        rect = live.cells(4)[0]
+        area = live.inner(rect, 20)
+        # The ball moves: two pictures a moment apart differ inside the window.
+        first = self.snap("window1_a")
+        base.wait_for(lambda: self.snap("window1_b").differs(first, area) > 0, 60, "the camera's ball moving in window 1")
+        print("CHECK window 1 plays the live camera (the ball moves)", flush=True)
+        return rect
+
+    def open_sound(self, rect):
+        """The sound button of the window's bar shows its volume slider; a click on the groove
+        gives it the keyboard; End puts it at the top."""
+        x1, y1 = rect[2], rect[3]
+        band = (rect[0] + 8, y1 - 22, x1 - 120, y1 - 6)
+        before = self.snap("band")
+        self.pointer_to(x1 - 100, y1 - 8)
+        if not base.poll(lambda: self.snap("bar").differs(before, band) > 0, 10):
+            self.pointer_to(x1 - 90, y1 - 9)
+            base.wait_for(lambda: self.snap("bar").differs(before, band) > 0, 20, "window 1's control bar")
+        slider = (x1 - 30, y1 - 24 + 5 - 80, x1 - 10, y1 - 24 + 5)
+        before = self.snap("noslider")
+        self.move_click(x1 - 10 - 11 - 1, y1 - 12)
+        base.wait_for(lambda: self.snap("slider").differs(before, slider) > 0, 20, "window 1's volume slider")
+        self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
+        self.capture.skip()
+        self.tool("xdotool", "key", "End")
+
+    def hear_tone(self):
+        """Blocks of the device's samples from the sound's switch on: the tone within
+        TONE_WITHIN seconds of them, then in most of the next blocks."""
+        blocks = int(TONE_WITHIN / self.sc.BLOCK)
+        levels = []
+        for n in range(blocks):
+            level = self.sc.tone_level(self.capture.read(self.sc.BLOCK, 30, base.fail), TONE)
+            levels.append(round(level, 3))
+            if level >= TONE_LEAST:
+                break
+        else:
+            base.fail("no 1 kHz tone in the first %.1f s of sound after window 1's sound went on: %s"
+                      % (TONE_WITHIN, levels))
+        at = (n + 1) * self.sc.BLOCK
+        held = sum(1 for _ in range(10)
+                   if self.sc.tone_level(self.capture.read(self.sc.BLOCK, 30, base.fail), TONE) >= TONE_LEAST)
+        if held < 8:
+            base.fail("the tone came after %.1f s of sound but held only %d of the next 10 blocks" % (at, held))
+        print("CHECK the camera's tone heard %.1f s into the sound of window 1 (within %.1f s), then %d of 10 blocks"
+              % (at, TONE_WITHIN, held), flush=True)
+
+    def run(self):
+        self.start_peers()
+        proc = self.first_login()
+        self.proc = proc
+        self.add_camera(proc)
+        self.end(proc)
+
+        self.set_config("system", "initialpage", 1)
+        proc = self.login_again("monitor", "the login after the restart")
+        base.wait_for(lambda: "Login Device OK %d " % self.device in self.read(self.logs[-1]), 120,
+                      "the stored camera's login after the restart")
+        rect = self.play_window1()
+        self.open_sound(rect)
+        self.hear_tone()
+        self.end(proc)
+        self.expect_no_sanitizer_reports()
+        for log in self.logs:
+            if op.CAMERA_PASSWORD in self.read(log):
+                base.fail("the camera password in " + os.path.basename(log))
+        print("PASS", flush=True)
+
+
+def main():
+    args = base.arguments("program", "theme", "shots")
+    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "ffmpeg"),
+                                modules=("numpy",))
+    if missing is not None:
+        return missing
+    run = OnvifSoundRun(args)
+
+    def evidence():
+        run.snap("failure")
+        print("---- camera\n" + "\n".join(list(getattr(run, "camera_lines", []))[-60:]), flush=True)
+    return base.run_to_end(run, run.run, evidence)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
