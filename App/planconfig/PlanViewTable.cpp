@@ -134,7 +134,8 @@ void PlanViewTable::clearTable()
     for (SpinBox* cell : m_cells)
         cell->deleteLater();
     m_cells.clear();
-    setRowCount(0);
+    // The rows themselves stay, emptied: with a window count of 0 the next setWndNum builds
+    // every row again and sets the row count to its own.
     m_wndNum = 0;
     m_bindings.clear();
     std::fill(std::begin(m_playTimes), std::end(m_playTimes), kDefaultSeconds);

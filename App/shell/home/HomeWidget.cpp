@@ -153,7 +153,9 @@ ContentWidget::ContentWidget(QWidget* parent) : QWidget(parent)
     for (int c = 0; c < 9; ++c)
         businessGrid->setColumnStretch(c, stretches[c]);
     auto* tileGrid = new QGridLayout(m_tileArea);
-    tileGrid->addWidget(businessBox, 0, 0, 1, 10);
+    // A row span of 0 reaches down to the grid's last row: the box lies behind the App Config
+    // rows, whose widgets are added after it and so stay on top of it and take their clicks.
+    tileGrid->addWidget(businessBox, 0, 0, 0, 10);
     tileGrid->addLayout(separatorBox, 1, 0, 1, 9, Qt::AlignLeft | Qt::AlignVCenter);
     auto* appConfigRow = new QHBoxLayout;
     appConfigRow->setContentsMargins(5, 0, 0, 0);

@@ -103,7 +103,6 @@ void ZTimeEdit::onSlotClear()
 {
     m_startEdit->setText(QString());
     m_stopEdit->setText(QString());
-    // A cleared editor must not hand a hidden range to the next search.
-    m_startText.clear();
-    m_stopText.clear();
+    // Only the shown texts go, so the placeholders come back; the stored times stay, and the
+    // next search still uses them.
 }

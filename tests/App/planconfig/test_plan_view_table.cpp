@@ -68,6 +68,36 @@ TEST_F(PlanViewTableTest, RowsFollowTheWindowCountAndKeepStoredIntervals)
     EXPECT_EQ(99, times().value(0));
 }
 
+TEST_F(PlanViewTableTest, ClearingEmptiesTheRowsAndTheNextWindowCountRebuildsThem)
+{
+    PlanViewTable& t = *tableWidget;
+    t.setWndNum(9);
+    t.intervalCell(7)->setValue(40);
+    ASSERT_EQ(40, times().value(7));
+
+    t.clearTable();
+    EXPECT_EQ(9, t.rowCount()) << "the rows stay, emptied, until the next window count";
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(nullptr, t.item(r, c)) << r << "," << c;
+        EXPECT_EQ(nullptr, t.cellWidget(r, 2)) << r;
+        EXPECT_EQ(nullptr, t.intervalCell(r)) << r;
+    }
+    EXPECT_EQ(QList<int>({20, 20, 20, 20, 20, 20, 20, 20, 20}), times()) << "every stored time is back at 20";
+
+    t.setWndNum(4);
+    ASSERT_EQ(4, t.rowCount());
+    for (int r = 0; r < 4; ++r) {
+        ASSERT_NE(nullptr, t.item(r, 0)) << r;
+        EXPECT_EQ(QStringLiteral("window%1").arg(r + 1), t.item(r, 0)->text());
+        ASSERT_NE(nullptr, t.intervalCell(r)) << r;
+        EXPECT_EQ(20, t.intervalCell(r)->value());
+        EXPECT_EQ(t.intervalCell(r), t.cellWidget(r, 2));
+    }
+    EXPECT_EQ(nullptr, t.intervalCell(4));
+    EXPECT_EQ(QList<int>({20, 20, 20, 20}), times());
+}
+
 TEST_F(PlanViewTableTest, BoundNamesShowTheLatestFirstAndAppendAtTheEnd)
 {
     PlanViewTable& t = *tableWidget;

@@ -295,6 +295,21 @@ TEST_F(PlaybackFixture, DayPagingStaysInsideTheSearchAndShowsMidnightRecordsOnBo
     EXPECT_EQ(page->searchDay().date(), D.addDays(-1));
 }
 
+TEST_F(PlaybackFixture, RepliesAreShownOverTheRangeSentNotWhatThePanelShowsLater)
+{
+    search({{1, 1}}, secs(D.addDays(-1), QTime(0, 0)), secs(D, QTime(23, 59, 59)));
+    // Before the replies the operator picks other days and no channel on the panel.
+    page->devicePanel()->timeEdit()->setStartTime(QDateTime(D.addDays(10), QTime(0, 0)));
+    page->devicePanel()->timeEdit()->setStopTime(QDateTime(D.addDays(10), QTime(23, 59, 59)));
+    notices().clear();
+    reply(1, 1, {{secs(D, QTime(8, 0)), secs(D, QTime(9, 30))}});
+    closingReply(1, 1);
+    EXPECT_EQ(line()->currentDay(), D) << "the first day of the search sent that has a record";
+    EXPECT_EQ(line()->rows()->bars()->segments(1).size(), 1);
+    EXPECT_FALSE(grid()->getSingleScreen(1)->isNoticeVisible()) << "the window has its record";
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(PlaybackFixture, SearchSplitsTheGridAndAsksForTheSubStreamBeyondTheThreshold)
 {
     struct Case { int channels; int gridBefore; int gridAfter; int stream; };

@@ -1,11 +1,13 @@
 // The home page: counts, tiles and tools, and what the main window does with them.
 #include "support/ShellTestSupport.h"
 
+#include "CDevManager.h"
 #include "SearchDeviceCount.h"
 #include "home/HomeWidget.h"
 #include "home/SkinButtons.h"
 #include "mainwindow/PageRights.h"
 
+#include <QGridLayout>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -115,6 +117,65 @@ TEST_F(HomePage, TilesEmitTheirSignalsAndPagesThatDoNotExistAreDisabled)
     content->tool(2)->setEnabled(true);
     mouse(content->tool(2), QEvent::MouseButtonPress, {2, 2});
     EXPECT_EQ(version.count(), 1);
+}
+
+TEST_F(HomePage, TheBusinessBoxReachesTheLastRowBehindTheAppConfigTiles)
+{
+    HomeWidget home;
+    home.resize(1400, 900);
+    home.show();
+    QCoreApplication::processEvents();
+    ContentWidget* content = home.content();
+    QWidget* businessBox = content->tile(0)->parentWidget();
+    QWidget* tileArea = businessBox->parentWidget();
+    auto* grid = qobject_cast<QGridLayout*>(tileArea->layout());
+    ASSERT_NE(grid, nullptr);
+    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(businessBox), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(rowSpan, 5) << "a row span of 0 reaches down to the last row";
+    EXPECT_EQ(columnSpan, 10);
+    // The box lies under the App Config rows; their tiles still take the mouse.
+    for (int i = 4; i < ContentWidget::kTileCount; ++i) {
+        SkinButtonWidget* tile = content->tile(i);
+        ASSERT_TRUE(businessBox->geometry().intersects(tile->geometry())) << i;
+        QWidget* hit = tileArea->childAt(tile->geometry().center());
+        EXPECT_TRUE(hit == tile || tile->isAncestorOf(hit)) << i;
+    }
+}
+
+TEST_F(HomePage, TheCountsComeWithoutAnotherPageAskingForThem)
+{
+    SearchDeviceCount::setCycleMs(50);
+    CDevManager* registry = CDevManager::GetInstance();
+    for (int id : {71, 72}) {
+        DeviceRecord d;
+        d.deviceId = id;
+        d.name = QStringLiteral("Home %1").arg(id);
+        registry->AddDevice(d, true);
+    }
+    {
+        HomeWidget home;
+        ContentWidget* content = home.content();
+        // Devices registered before the page was made are counted at once.
+        EXPECT_TRUE(shelltest::waitFor([&] { return content->countText(0) == QLatin1String("2"); }))
+            << content->countText(0).toStdString();
+        EXPECT_EQ(content->countText(1), QStringLiteral("0"));
+        EXPECT_EQ(content->countText(2), QStringLiteral("2"));
+        // A device added later is counted without the device page being open.
+        DeviceRecord d;
+        d.deviceId = 73;
+        d.name = QStringLiteral("Home 73");
+        registry->AddDevice(d, true);
+        EXPECT_TRUE(shelltest::waitFor([&] { return content->countText(0) == QLatin1String("3"); }))
+            << content->countText(0).toStdString();
+        EXPECT_EQ(content->countText(2), QStringLiteral("3"));
+    }
+    SearchDeviceCount::destroyInstance();
+    SearchDeviceCount::setCycleMs(2000);
+    CDevManager::DestroyInstance();
 }
 
 } // namespace

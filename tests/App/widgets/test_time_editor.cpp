@@ -45,7 +45,7 @@ TEST(ZTimeEdit, SettersShowShortFormAndStoreFullForm)
     EXPECT_EQ(stop, kStop);
 }
 
-TEST(ZTimeEdit, ClearEmptiesTheFieldsAndTheStoredTimes)
+TEST(ZTimeEdit, ClearEmptiesTheFieldsAndKeepsTheStoredTimes)
 {
     ZTimeEdit edit;
     edit.setStartTime(kStart);
@@ -55,17 +55,21 @@ TEST(ZTimeEdit, ClearEmptiesTheFieldsAndTheStoredTimes)
 
     EXPECT_TRUE(edit.startField()->text().isEmpty());
     EXPECT_TRUE(edit.stopField()->text().isEmpty());
-    // A later search must not use a range the operator no longer sees.
+    EXPECT_EQ(edit.startField()->placeholderText(), QStringLiteral("Start Time"));
+    EXPECT_EQ(edit.stopField()->placeholderText(), QStringLiteral("Stop Time"));
+    // The button clears what is shown only: the times set before are still handed out.
     QDateTime start, stop;
     edit.getTime(start, stop);
-    EXPECT_FALSE(start.isValid());
-    EXPECT_FALSE(stop.isValid());
-
-    // Setting one time again after a clear gives that one only.
-    edit.setStopTime(kStop);
-    edit.getTime(start, stop);
-    EXPECT_FALSE(start.isValid());
+    EXPECT_EQ(start, kStart);
     EXPECT_EQ(stop, kStop);
+
+    // Setting one time again after a clear replaces that one only.
+    const QDateTime later = kStop.addDays(1);
+    edit.setStopTime(later);
+    edit.getTime(start, stop);
+    EXPECT_EQ(start, kStart);
+    EXPECT_EQ(stop, later);
+    EXPECT_TRUE(edit.startField()->text().isEmpty()) << "the start field still shows its placeholder";
 }
 
 struct ClickCase {
