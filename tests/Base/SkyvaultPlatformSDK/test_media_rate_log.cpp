@@ -31,14 +31,14 @@ TEST(MediaRateLog, PrintsTheStreamsRateNotTheBytesSinceItLastPrinted)
     // it takes every print of those seconds.
     for (int step = 0; step < 12; ++step) {
         clock.advance_ms(250);
-        first->on_data(block.data(), static_cast<uint32_t>(block.size()));
-        second->on_data(block.data(), static_cast<uint32_t>(block.size()));
+        first->on_data(block.data(), static_cast<uint32_t>(block.size()), onvif_sdk::frame_desc{});
+        second->on_data(block.data(), static_cast<uint32_t>(block.size()), onvif_sdk::frame_desc{});
     }
     // Then only the second one: its first print still shows 400 KiB/s, not the 1,400 KiB
     // it received since the start.
     for (int step = 0; step < 4; ++step) {
         clock.advance_ms(250);
-        second->on_data(block.data(), static_cast<uint32_t>(block.size()));
+        second->on_data(block.data(), static_cast<uint32_t>(block.size()), onvif_sdk::frame_desc{});
     }
     std::fflush(stdout);
     const std::string out = testing::internal::GetCapturedStdout();
