@@ -49,6 +49,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "App", "liveview"))
 import numpy  # noqa: E402
 import run_cpu_bench as cpu  # noqa: E402
 import sound_capture  # noqa: E402
+from sound_controls import SoundControls  # noqa: E402
 
 live = cpu.live
 COST_BOUND = 1.05
@@ -161,7 +162,7 @@ def drift_report(audio, video):
     return percentile([abs(d) for d in drifts], 0.99)
 
 
-class SoundBench(cpu.Bench):
+class SoundBench(SoundControls, cpu.Bench):
     def prepare_devices(self):
         super().prepare_devices()
         sound_capture.add_tracks(self.env["ORVANE_HCNETSDK_DEVICES"], self.tones)
@@ -169,13 +170,7 @@ class SoundBench(cpu.Bench):
     def sound_on(self, proc):
         """Window 1's sound: the bar's sound button, then the slider at 100; returns once its
         channel's tone is in the written samples."""
-        rect = live.cells(16)[0]
-        x1, y1 = rect[2], rect[3]
-        self.pointer_to(x1 - 100, y1 - 8)
-        time.sleep(1.0)
-        self.move_click(x1 - 10 - 11 - 1, y1 - 12)
-        time.sleep(0.5)
-        self.move_click(x1 - 20, y1 - 24 + 5 - 60)
+        self.open_slider(live.cells(16)[0], "window 1")
         self.press("End")
         self.capture.skip()
         for _ in range(200):

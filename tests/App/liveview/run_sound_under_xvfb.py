@@ -26,6 +26,7 @@ live = pb.liverun
 shellrun = pb.shellrun
 fail, poll, wait_for = shellrun.fail, shellrun.poll, shellrun.wait_for
 sys.path.insert(0, HERE)
+from sound_controls import SoundControls  # noqa: E402
 
 CHANNELS = (1, 2, 3, 4)
 HOME_TAB = (198, 29)
@@ -42,7 +43,7 @@ def volume_share(volume):
     return int(numpy.float32(volume) / numpy.float32(100.0) * numpy.float32(65535.0)) / 65535.0
 
 
-class SoundRun(pb.Checks, live.Checks):
+class SoundRun(SoundControls, pb.Checks, live.Checks):
     def __init__(self, args):
         super().__init__(args)
         import sound_capture
@@ -134,33 +135,6 @@ class SoundRun(pb.Checks, live.Checks):
         fail("%s: the sound did not fall silent" % what)
 
     # --- the places on the screen ----------------------------------------------------------
-    def show_bar(self, rect, what):
-        """Rests the pointer on the bottom band of the window until its control bar covers it."""
-        x1, y1 = rect[2], rect[3]
-        band = (rect[0] + 8, y1 - 22, x1 - 120, y1 - 6)
-        before = self.grab("band_" + what)
-        shown = lambda: self.grab("bar_" + what).differs(before, band) > 0  # noqa: E731
-        self.pointer_to(x1 - 100, y1 - 8)
-        if not poll(shown, 10):
-            self.pointer_to(x1 - 90, y1 - 9)
-            wait_for(shown, 20, "%s's control bar under the pointer" % what)
-
-    def slider_at(self, rect):
-        """The volume slider's rectangle over a window: 20 x 80, its left 30 pixels in from the
-        window's right edge, its bottom 5 pixels into the bar (24 high) at the window's foot."""
-        x1, y1 = rect[2], rect[3]
-        return (x1 - 30, y1 - 24 + 5 - 80, x1 - 10, y1 - 24 + 5)
-
-    def open_slider(self, rect, what):
-        """The sound button of the window's bar shows the slider; a click on its groove gives it
-        the keyboard (and a page step of 10)."""
-        self.show_bar(rect, what)
-        slider = self.slider_at(rect)
-        before = self.grab("noslider_" + what)
-        self.move_click(rect[2] - 10 - 11 - 1, rect[3] - 12)
-        wait_for(lambda: self.grab("slider_" + what).differs(before, slider) > 0, 20, "%s's volume slider" % what)
-        self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
-
     def run_sound(self):
         self.prepare_devices()
         proc = self.first_login()

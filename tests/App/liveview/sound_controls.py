@@ -1,0 +1,44 @@
+"""The sound controls of a live-view window's control bar, worked as a person would: the pointer
+rests on the window's foot until the bar is seen, the bar's sound button is clicked until the
+volume slider is seen, then the slider's groove is clicked. Each step waits for what it shows on
+the screen, so a loaded machine only makes it slower.
+
+Mixed into a run of the live-view harness (its grab, pointer_to and move_click)."""
+import importlib.util
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location(
+    "shellrun_for_sound_controls", os.path.join(HERE, "..", "shell", "run_program_under_xvfb.py"))
+_shellrun = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_shellrun)
+poll, wait_for = _shellrun.poll, _shellrun.wait_for
+
+
+class SoundControls:
+    def show_bar(self, rect, what):
+        """Rests the pointer on the bottom band of the window until its control bar covers it."""
+        x1, y1 = rect[2], rect[3]
+        band = (rect[0] + 8, y1 - 22, x1 - 120, y1 - 6)
+        before = self.grab("band_" + what)
+        shown = lambda: self.grab("bar_" + what).differs(before, band) > 0  # noqa: E731
+        self.pointer_to(x1 - 100, y1 - 8)
+        if not poll(shown, 10):
+            self.pointer_to(x1 - 90, y1 - 9)
+            wait_for(shown, 20, "%s's control bar under the pointer" % what)
+
+    def slider_at(self, rect):
+        """The volume slider's rectangle over a window: 20 x 80, its left 30 pixels in from the
+        window's right edge, its bottom 5 pixels into the bar (24 high) at the window's foot."""
+        x1, y1 = rect[2], rect[3]
+        return (x1 - 30, y1 - 24 + 5 - 80, x1 - 10, y1 - 24 + 5)
+
+    def open_slider(self, rect, what):
+        """The sound button of the window's bar shows the slider; a click on its groove gives it
+        the keyboard (and a page step of 10)."""
+        self.show_bar(rect, what)
+        slider = self.slider_at(rect)
+        before = self.grab("noslider_" + what)
+        self.move_click(rect[2] - 10 - 11 - 1, rect[3] - 12)
+        wait_for(lambda: self.grab("slider_" + what).differs(before, slider) > 0, 20, "%s's volume slider" % what)
+        self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
