@@ -22,7 +22,7 @@
 namespace net {
 
 namespace {
-std::mutex g_table_m;
+std::mutex adapter_table_lock;
 adapter_record adapter_table[kMaxAdapters];
 int g_count = 0;
 
@@ -79,7 +79,7 @@ int interface_for(const char* connection)
 {
     // The protocol names its two connections "eth0" (the second adapter) and anything else
     // (the first).
-    std::lock_guard<std::mutex> l(g_table_m);
+    std::lock_guard<std::mutex> l(adapter_table_lock);
     const int index = connection && std::strcmp(connection, "eth0") == 0 ? 1 : 0;
     if (index >= g_count) return 0;
     return static_cast<int>(if_nametoindex(adapter_table[index].description));
@@ -130,7 +130,7 @@ int netlink_address(int type, const char* address, int ifindex)
 
 int enum_ethernet_adapters(char* names, size_t names_size)
 {
-    std::lock_guard<std::mutex> l(g_table_m);
+    std::lock_guard<std::mutex> l(adapter_table_lock);
     std::memset(adapter_table, 0, sizeof adapter_table);
     g_count = 0;
     ifaddrs* list = nullptr;
@@ -155,7 +155,7 @@ int enum_ethernet_adapters(char* names, size_t names_size)
 
 int get_adapter_ip_mask(const char* name, char ip[32], char mask[32])
 {
-    std::lock_guard<std::mutex> l(g_table_m);
+    std::lock_guard<std::mutex> l(adapter_table_lock);
     for (int i = 0; i < g_count; ++i)
         if (std::strcmp(adapter_table[i].name, name ? name : "") == 0) {
             copy_text(ip, 32, adapter_table[i].address);
@@ -167,7 +167,7 @@ int get_adapter_ip_mask(const char* name, char ip[32], char mask[32])
 
 bool adapter_at(int index, adapter_record& out)
 {
-    std::lock_guard<std::mutex> l(g_table_m);
+    std::lock_guard<std::mutex> l(adapter_table_lock);
     if (index < 0 || index >= g_count) return false;
     out = adapter_table[index];
     return true;
