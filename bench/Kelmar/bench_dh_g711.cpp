@@ -28,7 +28,7 @@ void BM_DhAlaw(benchmark::State& state)
     const std::vector<int16_t> pcm = Pcm();
     uint8_t frame[dh::kTalkBuffer];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dh::EncodeTalkFrame(true, pcm.data(), pcm.size(), frame));
+        benchmark::DoNotOptimize(dh::EncodeTalkAudio(true, pcm.data(), pcm.size(), frame));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pcm.size()));

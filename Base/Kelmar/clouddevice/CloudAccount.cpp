@@ -40,12 +40,12 @@ void OnCloudStatus(const char* deviceId, int32_t, int32_t status, intptr_t, intp
     if (status == 3) {
         CloudDeviceEntry entry;
         const bool wasOnline = table.FindById(id, &entry) && entry.info.status == 1;
-        table.SetStatus(id, 3);
+        table.SetDeviceStatus(id, 3);
         if (wasOnline)
             if (PlusCallBack* dispatcher = PlusCallBack::Existing())
                 dispatcher->OnDisconnect(entry.loginHandle);
     } else if (status == 1) {
-        table.SetStatus(id, 1);
+        table.SetDeviceStatus(id, 1);
     }
 }
 
@@ -101,7 +101,7 @@ SDK_EXPORT int32_t SDK_CleanUp(void)
 {
     std::lock_guard<std::mutex> lock(g_pluginLock);
     PlusCallBack::DestroyInstance();
-    CloudDeviceTable::Instance().Clear();
+    CloudDeviceTable::Instance().ClearDeviceTable();
     ZerUV_Cleanup();
     CloudAlarmQueue::Destroy();
     return 0;
@@ -119,7 +119,7 @@ SDK_EXPORT int32_t SDK_LoginCloudFY(const char* account, const char* password)
 
 SDK_EXPORT int32_t SDK_LogoutCloudFY(void)
 {
-    CloudDeviceTable::Instance().Clear();
+    CloudDeviceTable::Instance().ClearDeviceTable();
     return ZerUV_Logout() == 0 ? 0 : -1;
 }
 
@@ -136,7 +136,7 @@ SDK_EXPORT int32_t SDK_GetNetDevInfo(SDK_NetDevInfo* list, int32_t* count, int32
     ZerUV_SearchDevice(&OnCloudDeviceFound, 0, 0);
     if (waitMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-    table.Clear();
+    table.ClearDeviceTable();
     int32_t written = 0;
     for (const ZerUV_DeviceInfo& info : table.TakeFound()) {
         table.Store(info);
@@ -170,7 +170,7 @@ SDK_EXPORT int32_t SDK_Login(int32_t hostId, const char* address, int32_t port, 
     if (entry.loginHandle > 0)
         return entry.loginHandle;
     const int32_t handle = table.NextLoginHandle();
-    table.SetLogin(address, handle, hostId);
+    table.SetDeviceLogin(address, handle, hostId);
     if (info) {
         info->size = 60;
         // Counts beyond a byte are clamped, not cut to their low byte.
@@ -190,7 +190,7 @@ SDK_EXPORT int32_t SDK_Login(int32_t hostId, const char* address, int32_t port, 
 
 SDK_EXPORT int32_t SDK_Logout(int32_t loginHandle)
 {
-    CloudDeviceTable::Instance().ClearLogin(loginHandle);
+    CloudDeviceTable::Instance().ClearDeviceLogin(loginHandle);
     return 0;
 }
 

@@ -15,7 +15,7 @@ CloudDeviceTable& CloudDeviceTable::Instance()
     return table;
 }
 
-void CloudDeviceTable::Clear()
+void CloudDeviceTable::ClearDeviceTable()
 {
     std::lock_guard<std::mutex> lock(m_tableLock);
     m_table.clear();
@@ -53,7 +53,7 @@ bool CloudDeviceTable::FindByLoginHandle(int32_t loginHandle, CloudDeviceEntry* 
     return false;
 }
 
-void CloudDeviceTable::SetLogin(const std::string& id, int32_t loginHandle, int32_t hostId)
+void CloudDeviceTable::SetDeviceLogin(const std::string& id, int32_t loginHandle, int32_t hostId)
 {
     std::lock_guard<std::mutex> lock(m_tableLock);
     auto it = m_table.find(id);
@@ -63,7 +63,7 @@ void CloudDeviceTable::SetLogin(const std::string& id, int32_t loginHandle, int3
     }
 }
 
-void CloudDeviceTable::ClearLogin(int32_t loginHandle)
+void CloudDeviceTable::ClearDeviceLogin(int32_t loginHandle)
 {
     std::lock_guard<std::mutex> lock(m_tableLock);
     for (auto& entry : m_table)
@@ -71,7 +71,7 @@ void CloudDeviceTable::ClearLogin(int32_t loginHandle)
             entry.second.loginHandle = 0;
 }
 
-void CloudDeviceTable::SetStatus(const std::string& id, int32_t status)
+void CloudDeviceTable::SetDeviceStatus(const std::string& id, int32_t status)
 {
     std::lock_guard<std::mutex> lock(m_tableLock);
     auto it = m_table.find(id);

@@ -22,13 +22,13 @@ class CloudDeviceTable {
 public:
     static CloudDeviceTable& Instance();
 
-    void Clear();
+    void ClearDeviceTable();
     void Store(const ZerUV_DeviceInfo& info); // replaces an entry of the same id
     bool FindById(const std::string& id, CloudDeviceEntry* out);
     bool FindByLoginHandle(int32_t loginHandle, CloudDeviceEntry* out);
-    void SetLogin(const std::string& id, int32_t loginHandle, int32_t hostId);
-    void ClearLogin(int32_t loginHandle);
-    void SetStatus(const std::string& id, int32_t status);
+    void SetDeviceLogin(const std::string& id, int32_t loginHandle, int32_t hostId);
+    void ClearDeviceLogin(int32_t loginHandle);
+    void SetDeviceStatus(const std::string& id, int32_t status);
     // -1 when the id is not in the table, 0 when the device is not logged in.
     int32_t LoginHandleOfDevice(const std::string& id);
 

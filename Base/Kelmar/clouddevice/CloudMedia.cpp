@@ -253,18 +253,27 @@ SDK_EXPORT int32_t SDK_QueryRecordFile(int32_t loginHandle, int32_t channel, int
     return 0;
 }
 
+namespace {
+// The host's PTZ command as the kit's ActionType; -1 for a command outside the table.
+int32_t MapPtzCommand(int32_t command)
+{
+    static const int32_t kActionTypes[] = {-1, 2, 3, 0, 1, 4, 6, 5, 7, 9, 8, 10, 11, 12, 13, 14};
+    return command < 1 || command > 15 ? -1 : kActionTypes[command];
+}
+} // namespace
+
 SDK_EXPORT int32_t SDK_PtzControl(int32_t loginHandle, int32_t channel, int32_t command, uint8_t stop, int32_t,
                                   int32_t speedOrPreset, intptr_t)
 {
-    static const int32_t kActionTypes[] = {-1, 2, 3, 0, 1, 4, 6, 5, 7, 9, 8, 10, 11, 12, 13, 14};
-    if (command < 1 || command > 15) {
+    const int32_t actionType = MapPtzCommand(command);
+    if (actionType < 0) {
         KLOG(kelmar::LOG_ERROR, "SDK_PtzControl,fail to adapt ptz cmd: %d", command);
         return SDK_ERR_INVALID_ARGUMENT;
     }
     CloudDeviceEntry entry;
     if (!DeviceOf(loginHandle, &entry))
         return SDK_ERR_PTZ;
-    return ZerUV_PtzControl(entry.info.deviceId, channel, kActionTypes[command], speedOrPreset, stop) == 0
+    return ZerUV_PtzControl(entry.info.deviceId, channel, actionType, speedOrPreset, stop) == 0
                ? 0
                : SDK_ERR_PTZ;
 }

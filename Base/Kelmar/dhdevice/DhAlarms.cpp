@@ -15,7 +15,7 @@ using kelmar::PlusCallBack;
 namespace dh {
 namespace {
 
-constexpr uint32_t kEventTypeAll = 1;
+constexpr uint32_t EVENT_IVS_ALL = 1;
 constexpr int32_t kStateProtocolVersion = 8;
 // Longest flag array a message may carry: one byte per channel of the largest device.
 constexpr uint32_t kFlagsMost = kelmar::kAlarmChannels;
@@ -197,7 +197,7 @@ SDK_EXPORT int32_t SDK_StartListen(int32_t loginHandle)
     kelmar::LoginInfo info;
     if (PlusCallBack::Instance()->GetLoginInfo(loginHandle, &info) == 0) {
         for (int32_t channel = 0; channel < info.analogCount; ++channel) {
-            const int32_t analyser = Sdk().DHNET_RealLoadPicture(loginHandle, channel, kEventTypeAll, 1, OnDhIvsEvent,
+            const int32_t analyser = Sdk().DHNET_RealLoadPicture(loginHandle, channel, EVENT_IVS_ALL, 1, OnDhIvsEvent,
                                                                  loginHandle, nullptr);
             std::printf("RealLoadPicture login %d channel %d result %d\n", loginHandle, channel, analyser);
         }

@@ -82,7 +82,7 @@ uint8_t EncodeUlaw(int16_t sample)
     return T().ulaw[Index(sample)];
 }
 
-size_t EncodeTalkFrame(bool alaw, const int16_t* samples, size_t count, uint8_t* frame)
+size_t EncodeTalkAudio(bool alaw, const int16_t* samples, size_t count, uint8_t* frame)
 {
     if (count > kTalkMostSamples)
         count = kTalkMostSamples;

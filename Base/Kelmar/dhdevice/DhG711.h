@@ -14,6 +14,6 @@ enum { kTalkFrameHeader = 8, kTalkBuffer = 2048, kTalkMostSamples = kTalkBuffer 
 // Encodes `samples` 16-bit samples (at most kTalkMostSamples) into `frame` behind the frame
 // header (00 00 01 F0, tag 526 A-law / 522 u-law, 16-bit sample count); returns the frame's
 // length.
-size_t EncodeTalkFrame(bool alaw, const int16_t* samples, size_t count, uint8_t* frame);
+size_t EncodeTalkAudio(bool alaw, const int16_t* samples, size_t count, uint8_t* frame);
 
 } // namespace dh

@@ -81,7 +81,7 @@ SDK_EXPORT int32_t SDK_CleanUp(void)
         Sdk().DHNET_StopListenServer(listener);
     {
         std::lock_guard<kelmar::PluginLock> guard(state.pluginLock);
-        state.registerTable.clear();
+        state.DhRegisterTable.clear();
     }
     // The vendor's threads end first, so none reaches a dispatcher being deleted.
     if (ApiLoaded())
@@ -148,8 +148,8 @@ SDK_EXPORT int32_t SDK_Login(int32_t hostId, const char* address, int32_t port, 
             std::snprintf(serial, sizeof serial, "%s", address);
         State& state = Global();
         std::lock_guard<kelmar::PluginLock> guard(state.pluginLock);
-        auto it = state.registerTable.find(serial);
-        if (it != state.registerTable.end()) {
+        auto it = state.DhRegisterTable.find(serial);
+        if (it != state.DhRegisterTable.end()) {
             CopyCut(in + 4, 63, it->second.address);
             const int32_t registeredPort = it->second.port;
             std::memcpy(in + 68, &registeredPort, 4);

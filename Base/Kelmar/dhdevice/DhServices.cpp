@@ -93,13 +93,13 @@ void OnDhSearchResult(int32_t, const void* result, void*)
     std::snprintf(reinterpret_cast<char*>(info.extra), 32, "%s", Field(r.data() + 240, 32).c_str());
     State& state = Global();
     std::lock_guard<std::mutex> guard(state.searchLock);
-    for (const SDK_NetDevInfo& known : state.searchList)
+    for (const SDK_NetDevInfo& known : state.DhSearchList)
         if (std::strcmp(known.address, info.address) == 0 && known.port == info.port &&
             std::strcmp(known.text1, info.text1) == 0 && std::strcmp(known.text2, info.text2) == 0 &&
             std::strcmp(known.text3, info.text3) == 0 &&
             std::strncmp(reinterpret_cast<const char*>(known.extra), reinterpret_cast<const char*>(info.extra), 32) == 0)
             return;
-    state.searchList.push_back(info);
+    state.DhSearchList.push_back(info);
 }
 
 int32_t OnDhRegister(int32_t, const char* address, uint16_t port, int32_t command, const char* serial, uint32_t,
@@ -118,16 +118,16 @@ int32_t OnDhRegister(int32_t, const char* address, uint16_t port, int32_t comman
         bool fresh = false;
         {
             std::lock_guard<kelmar::PluginLock> guard(state.pluginLock);
-            auto it = state.registerTable.find(serial);
-            if (it != state.registerTable.end() && std::strcmp(it->second.address, record.address) != 0) {
+            auto it = state.DhRegisterTable.find(serial);
+            if (it != state.DhRegisterTable.end() && std::strcmp(it->second.address, record.address) != 0) {
                 // The serial belongs to the device that registered it until that one leaves:
                 // a second address never receives the credentials of a mode-2 login.
                 KLOG(LOG_ERROR, "registration of %s from %s refused: held by %s", serial, record.address,
                      it->second.address);
                 return -1;
             }
-            fresh = it == state.registerTable.end();
-            state.registerTable[serial] = record;
+            fresh = it == state.DhRegisterTable.end();
+            state.DhRegisterTable[serial] = record;
         }
         if (fresh)
             DispatchRegister(record);
@@ -135,10 +135,10 @@ int32_t OnDhRegister(int32_t, const char* address, uint16_t port, int32_t comman
         bool erased = false;
         {
             std::lock_guard<kelmar::PluginLock> guard(state.pluginLock);
-            auto it = state.registerTable.find(serial);
+            auto it = state.DhRegisterTable.find(serial);
             // Only the holder may end its registration.
-            if (it != state.registerTable.end() && std::strcmp(it->second.address, record.address) == 0) {
-                state.registerTable.erase(it);
+            if (it != state.DhRegisterTable.end() && std::strcmp(it->second.address, record.address) == 0) {
+                state.DhRegisterTable.erase(it);
                 erased = true;
             }
         }
@@ -168,7 +168,7 @@ SDK_EXPORT int32_t SDK_GetNetDevInfo(SDK_NetDevInfo* list, int32_t* count, int32
     State& state = Global();
     {
         std::lock_guard<std::mutex> guard(state.searchLock);
-        state.searchList.clear();
+        state.DhSearchList.clear();
     }
     std::vector<int32_t> searches;
     for (const std::string& address : LocalAddresses()) {
@@ -188,9 +188,9 @@ SDK_EXPORT int32_t SDK_GetNetDevInfo(SDK_NetDevInfo* list, int32_t* count, int32
     for (int32_t handle : searches)
         Sdk().DHNET_StopSearchDevices(handle);
     std::lock_guard<std::mutex> guard(state.searchLock);
-    const int32_t n = std::min(*count, static_cast<int32_t>(state.searchList.size()));
+    const int32_t n = std::min(*count, static_cast<int32_t>(state.DhSearchList.size()));
     for (int32_t i = 0; i < n; ++i)
-        list[i] = state.searchList[static_cast<size_t>(i)];
+        list[i] = state.DhSearchList[static_cast<size_t>(i)];
     *count = n;
     return 0;
 }

@@ -16,7 +16,7 @@ namespace dh {
 
 struct State {
     kelmar::PluginLock pluginLock; // the registration table
-    std::map<std::string, SDK_RegisterDeviceInfo> registerTable;
+    std::map<std::string, SDK_RegisterDeviceInfo> DhRegisterTable;
     std::atomic<int32_t> listenHandle{0};
 
     std::mutex callbacks; // the fields below
@@ -31,7 +31,7 @@ struct State {
     int32_t sequence = 100;
 
     std::mutex searchLock;
-    std::vector<SDK_NetDevInfo> searchList;
+    std::vector<SDK_NetDevInfo> DhSearchList;
 };
 
 State& Global();

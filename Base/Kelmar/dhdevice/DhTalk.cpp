@@ -103,7 +103,7 @@ SDK_EXPORT int32_t SDK_SendTalkData(int32_t talkHandle, const uint8_t* data, int
         int32_t total = 0;
         for (size_t at = 0; at < samples; at += kTalkMostSamples) {
             const size_t n = std::min<size_t>(kTalkMostSamples, samples - at);
-            const size_t frameLength = EncodeTalkFrame(encoding == 2, pcm.data() + at, n, entry.buffer.get());
+            const size_t frameLength = EncodeTalkAudio(encoding == 2, pcm.data() + at, n, entry.buffer.get());
             const int32_t sent = Sdk().DHNET_TalkSendData(talkHandle, entry.buffer.get(), static_cast<uint32_t>(frameLength));
             if (sent <= 0) {
                 result = SDK_ERR_SEND_TALK;

@@ -30,9 +30,9 @@ bool ThreadBase::Start()
 {
     std::lock_guard<std::mutex> guard(handleMutex_);
     JoinFinished();
-    if (stopRequested_.load() && !running_.load()) {
+    if (stopRequested.load() && !running_.load()) {
         running_ = true;
-        stopRequested_ = false;
+        stopRequested = false;
         (void)stackSize_; // std::thread takes the default stack, which is what 0 asks for
         try {
             thread_ = std::thread(&ThreadBase::Procedure, this);
@@ -41,7 +41,7 @@ bool ThreadBase::Start()
             // stays as it was, stopped, and the export that asked reports the failure: an
             // exception must never cross the plug-in's C interface into the host.
             running_ = false;
-            stopRequested_ = true;
+            stopRequested = true;
             KLOG(LOG_FATAL, "thread start failed: %s", error.what());
             return false;
         }
@@ -55,7 +55,7 @@ bool ThreadBase::Stop()
     if (running_.load()) {
         {
             std::lock_guard<std::mutex> sleepGuard(sleepMutex_);
-            stopRequested_ = true;
+            stopRequested = true;
         }
         sleepCv_.notify_all();
     }
@@ -77,14 +77,14 @@ bool ThreadBase::SleepFor(int ms)
 {
     std::unique_lock<std::mutex> lock(sleepMutex_);
     return !sleepCv_.wait_for(lock, std::chrono::milliseconds(ms),
-                              [this] { return stopRequested_.load(); });
+                              [this] { return stopRequested.load(); });
 }
 
 void ThreadBase::Procedure()
 {
     orvane::EnsureThreadSignalStack();
     threadId_ = static_cast<int32_t>(::syscall(SYS_gettid));
-    while (!stopRequested_.load()) {
+    while (!stopRequested.load()) {
         const int32_t result = Run();
         if (result < 0) {
             std::printf("thread=%d exit because of return value!\n", threadId_.load());
@@ -96,7 +96,7 @@ void ThreadBase::Procedure()
             SleepFor(5);
         }
     }
-    stopRequested_ = true;
+    stopRequested = true;
     std::printf("thread exit: %d\n", threadId_.load());
     std::fflush(stdout);
     running_ = false;

@@ -28,7 +28,7 @@ public:
     virtual int32_t Run() = 0;
 
     bool IsRunning() const { return running_.load(); }
-    bool StopRequested() const { return stopRequested_.load(); }
+    bool StopRequested() const { return stopRequested.load(); }
     int32_t ThreadId() const { return threadId_.load(); }
     // How many 5 ms pauses the loop has taken after a step: the pace is counted, not timed.
     int64_t Pauses() const { return pauses_.load(); }
@@ -43,7 +43,7 @@ private:
 
     uint32_t stackSize_;
     std::atomic<bool> running_{false};
-    std::atomic<bool> stopRequested_{true};
+    std::atomic<bool> stopRequested{true};
     std::thread thread_;
     std::atomic<int32_t> threadId_{0};
     std::atomic<int64_t> pauses_{0};

@@ -33,7 +33,7 @@ struct PictureSlot {
     std::vector<uint8_t> bytes;
 };
 
-struct Summary {
+struct QxEventSummary {
     uint32_t sequence = 0;
     uint32_t packedTime = 0;
     uint16_t code = 0;
@@ -46,11 +46,11 @@ struct Summary {
 struct QueueItem {
     int32_t login = 0;
     intptr_t user = 0;
-    std::unique_ptr<Summary> summary;
+    std::unique_ptr<QxEventSummary> summary;
     std::unique_ptr<uint8_t[]> face; // kFaceCompareSize bytes, or null
 };
 
-struct PendingPicture {
+struct QxPendingPicture {
     int32_t login;
     int32_t channel;
     std::string name;
@@ -58,7 +58,7 @@ struct PendingPicture {
     int64_t arrival;
 };
 
-struct Waiter {
+struct QxPictureWaiter {
     int32_t login;
     int32_t channel;
     std::string name;
@@ -68,7 +68,7 @@ struct Waiter {
     int64_t time;
 };
 
-class Queue {
+class QxEventQueue {
 public:
     void Push(QueueItem item)
     {
@@ -108,15 +108,15 @@ private:
     bool stop_ = false;
 };
 
-Queue g_queues[kQueueCount];
+QxEventQueue g_queues[kQueueCount];
 std::thread g_workers[kGroupCount];
 int g_groupCounters[kGroupCount] = {};
 std::mutex g_counterMutex;
 
 std::mutex g_pendingMutex;
-std::list<PendingPicture> g_pending;
+std::list<QxPendingPicture> g_pending;
 std::mutex g_waitMutex;
-std::list<Waiter> g_waiters;
+std::list<QxPictureWaiter> g_waiters;
 
 std::thread g_sweeper;
 std::mutex g_sweepMutex;
@@ -191,7 +191,7 @@ void SendPicture(int32_t login, int32_t channel, uint32_t sequence, const char* 
     fn(SDK_IMSG_PICTURE, hostId, &picture, static_cast<int32_t>(sizeof picture), nullptr);
 }
 
-void FillItem(SDK_IntelliEventItem& item, int32_t code, const Summary& s, const char* timeText)
+void FillItem(SDK_IntelliEventItem& item, int32_t code, const QxEventSummary& s, const char* timeText)
 {
     item.majorCode = code;
     item.minorCode = code;
@@ -204,7 +204,7 @@ void FillItem(SDK_IntelliEventItem& item, int32_t code, const Summary& s, const 
 // Sends the event's pictures after its text (steps of the join rule).
 void SendEventPictures(const QueueItem& item, const char* timeText, bool withJoin, bool allSteps)
 {
-    const Summary& s = *item.summary;
+    const QxEventSummary& s = *item.summary;
     bool sent = false;
     for (const PictureSlot& slot : s.slots)
         if (slot.channel == s.channel && slot.pictureClass == 0 && !slot.bytes.empty()) {
@@ -216,7 +216,7 @@ void SendEventPictures(const QueueItem& item, const char* timeText, bool withJoi
     bool haveName = false;
     {
         std::lock_guard<std::mutex> guard(g_waitMutex);
-        for (Waiter& w : g_waiters)
+        for (QxPictureWaiter& w : g_waiters)
             if (w.login == item.login && w.channel == s.channel && w.sequence == s.sequence) {
                 w.state = 1;
                 w.time = kelmar::NowSeconds();
@@ -228,7 +228,7 @@ void SendEventPictures(const QueueItem& item, const char* timeText, bool withJoi
     if (!sent && withJoin && haveName) {
         const int64_t now = kelmar::NowSeconds();
         std::lock_guard<std::mutex> guard(g_pendingMutex);
-        for (const PendingPicture& p : g_pending)
+        for (const QxPendingPicture& p : g_pending)
             if (p.login == item.login && p.channel == s.channel && p.name == name && now - p.arrival <= kJoinSeconds) {
                 SendPicture(item.login, s.channel, s.sequence, timeText, 0, 0, p.bytes);
                 break;
@@ -250,7 +250,7 @@ void SendEventPictures(const QueueItem& item, const char* timeText, bool withJoi
 
 void Format(EventGroup group, const QueueItem& item)
 {
-    const Summary& s = *item.summary;
+    const QxEventSummary& s = *item.summary;
     char timeText[64];
     if (!FormatTime(s.packedTime, timeText, sizeof timeText)) {
         return;
@@ -319,7 +319,7 @@ void Format(EventGroup group, const QueueItem& item)
 
 void WorkerLoop(EventGroup group)
 {
-    Queue& queue = g_queues[kGroupQueue[group]];
+    QxEventQueue& queue = g_queues[kGroupQueue[group]];
     std::vector<QueueItem> items;
     while (queue.TakeAll(&items)) {
         for (const QueueItem& item : items)
@@ -328,7 +328,7 @@ void WorkerLoop(EventGroup group)
     }
 }
 
-void SweeperLoop()
+void QxPictureSweeper()
 {
     std::unique_lock<std::mutex> lock(g_sweepMutex);
     while (!g_sweepStop) {
@@ -347,12 +347,12 @@ void SweepExpired(int64_t now)
 {
     {
         std::lock_guard<std::mutex> guard(g_pendingMutex);
-        g_pending.remove_if([now](const PendingPicture& p) { return now - p.arrival > kJoinSeconds; });
+        g_pending.remove_if([now](const QxPendingPicture& p) { return now - p.arrival > kJoinSeconds; });
     }
     // Every expired waiter goes, processed or not: an event that never reached its worker's
     // formatter must not keep its waiter for ever.
     std::lock_guard<std::mutex> guard(g_waitMutex);
-    g_waiters.remove_if([now](const Waiter& w) { return now - w.time > kJoinSeconds; });
+    g_waiters.remove_if([now](const QxPictureWaiter& w) { return now - w.time > kJoinSeconds; });
 }
 
 size_t PendingPictureCount()
@@ -379,7 +379,7 @@ bool StartEventWorkers()
         std::lock_guard<std::mutex> guard(g_sweepMutex);
         if (!g_sweeper.joinable()) {
             g_sweepStop = false;
-            g_sweeper = std::thread(SweeperLoop);
+            g_sweeper = std::thread(QxPictureSweeper);
         }
     } catch (const std::system_error& error) {
         // Out of threads: the workers that did start are stopped again, so the plug-in is
@@ -459,12 +459,12 @@ int32_t OnQxAlarmInfo(int32_t login, const void* record, intptr_t user)
         return 0;
     const uint8_t eventChannel = static_cast<uint8_t>(channel & 0xFF);
     const std::string name = EventName(r);
-    auto summary = std::make_unique<Summary>();
+    auto summary = std::make_unique<QxEventSummary>();
     bool joined = false;
     {
         const int64_t now = kelmar::NowSeconds();
         std::lock_guard<std::mutex> guard(g_pendingMutex);
-        for (const PendingPicture& p : g_pending)
+        for (const QxPendingPicture& p : g_pending)
             if (p.login == login && p.channel == eventChannel && p.name == name && now - p.arrival <= kJoinSeconds) {
                 summary->slots[0] = PictureSlot{0, eventChannel, p.bytes};
                 joined = true;
@@ -486,7 +486,7 @@ int32_t OnQxAlarmInfo(int32_t login, const void* record, intptr_t user)
         char timeText[64];
         FormatTime(summary->packedTime, timeText, sizeof timeText);
         std::lock_guard<std::mutex> guard(g_waitMutex);
-        g_waiters.push_back(Waiter{login, eventChannel, name, timeText, summary->sequence, 0, kelmar::NowSeconds()});
+        g_waiters.push_back(QxPictureWaiter{login, eventChannel, name, timeText, summary->sequence, 0, kelmar::NowSeconds()});
     }
     item.summary = std::move(summary);
     {
@@ -509,7 +509,7 @@ void OnQxEventPicture(int32_t login, const QXNET_EventPicture* picture, intptr_t
         bytes.assign(picture->data, picture->data + picture->length);
     {
         std::lock_guard<std::mutex> guard(g_waitMutex);
-        for (const Waiter& w : g_waiters)
+        for (const QxPictureWaiter& w : g_waiters)
             if (w.login == login && w.channel == picture->channel && w.name == name && w.state == 1) {
                 const int32_t type = picture->type == 1 ? 2 : picture->type == 2 ? 1 : 0;
                 SendPicture(login, w.channel, w.sequence, w.timeText.c_str(), 0, type, bytes);
@@ -517,7 +517,7 @@ void OnQxEventPicture(int32_t login, const QXNET_EventPicture* picture, intptr_t
             }
     }
     std::lock_guard<std::mutex> guard(g_pendingMutex);
-    g_pending.push_back(PendingPicture{login, picture->channel, name, std::move(bytes), kelmar::NowSeconds()});
+    g_pending.push_back(QxPendingPicture{login, picture->channel, name, std::move(bytes), kelmar::NowSeconds()});
 }
 
 } // namespace qx

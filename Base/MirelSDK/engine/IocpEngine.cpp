@@ -79,7 +79,7 @@ bool arm_locked(PerHandleData* r)
     if (events == EPOLLONESHOT) return true;
     epoll_event ev{};
     ev.events = events;
-    ev.data.u64 = static_cast<uint64_t>(static_cast<uint32_t>(r->connId));
+    ev.data.u64 = static_cast<uint64_t>(static_cast<uint32_t>(r->m_connId));
     return epoll_ctl(e.epfd, EPOLL_CTL_MOD, r->socket, &ev) == 0;
 }
 
@@ -117,12 +117,12 @@ void handle_read(PerHandleData* r)
     IOCPListener* l = r->listener.load();
     if (n > 0) {
         int result = -1;
-        if (l) result = l->onIORead(r->tag, r->connId, io->pointer, static_cast<int>(n), nullptr, 1);
+        if (l) result = l->onIORead(r->tag, r->m_connId, io->pointer, static_cast<int>(n), nullptr, 1);
         if (!l || result < 0) SetPostState(r, opType_recv, false);
         return;
     }
     // The peer closed, or the connection failed.
-    if (l && r->closeTick.load() == 0) l->onIODisconnect(r->tag, r->connId, 0);
+    if (l && r->closeTick.load() == 0) l->onIODisconnect(r->tag, r->m_connId, 0);
     SetPostState(r, opType_recv, false);
 }
 
@@ -152,13 +152,13 @@ void handle_write(PerHandleData* r)
         // The peer is gone.
         SetPostState(r, opType_send, false);
         IOCPListener* l = r->listener.load();
-        if (l && r->closeTick.load() == 0) l->onIODisconnect(r->tag, r->connId, 0);
+        if (l && r->closeTick.load() == 0) l->onIODisconnect(r->tag, r->m_connId, 0);
         return;
     }
     const int sendId = io->sendId;
     SetPostState(r, opType_send, false);
     IOCPListener* l = r->listener.load();
-    if (l) l->onIOWrite(r->tag, r->connId, sendId, 1);
+    if (l) l->onIOWrite(r->tag, r->m_connId, sendId, 1);
 }
 
 // A posted connect ended: its socket is connected, or failed. Any failure reaches the listener,
@@ -177,7 +177,7 @@ void handle_connect(PerHandleData* r)
     }
     if (!SetPostState(r, opType_connect, false)) return;
     IOCPListener* l = r->listener.load();
-    if (l) l->onIOConnect(r->tag, r->connId, err == 0 ? 1 : 0);
+    if (l) l->onIOConnect(r->tag, r->m_connId, err == 0 ? 1 : 0);
 }
 
 void worker_loop()
@@ -264,8 +264,8 @@ void abort_posted(PerHandleData* r)
         IOCPListener* l = r->listener.load();
         int result = -1;
         if (io && ++io->abortCount == 1 && l) {
-            result = op == opType_recv ? l->onIORead(r->tag, r->connId, io->pointer, 0, nullptr, 0)
-                                       : l->onIOWrite(r->tag, r->connId, io->sendId, 0);
+            result = op == opType_recv ? l->onIORead(r->tag, r->m_connId, io->pointer, 0, nullptr, 0)
+                                       : l->onIOWrite(r->tag, r->m_connId, io->sendId, 0);
         }
         (void)result;
         SetPostState(r, op, false);
@@ -412,10 +412,10 @@ int AssociateWithIOCP(PerHandleData* r)
     if (e.epfd < 0) return -1;
     epoll_event ev{};
     ev.events = EPOLLONESHOT;  // armed by the posts
-    ev.data.u64 = static_cast<uint64_t>(static_cast<uint32_t>(r->connId));
+    ev.data.u64 = static_cast<uint64_t>(static_cast<uint32_t>(r->m_connId));
     if (epoll_ctl(e.epfd, EPOLL_CTL_ADD, r->socket, &ev) != 0) return -1;
     std::lock_guard<std::mutex> lk(e.tables);
-    e.active[r->connId] = r;
+    e.active[r->m_connId] = r;
     return 0;
 }
 
@@ -432,7 +432,7 @@ int PostRecvToIOCP(PerHandleData* r)
 {
     char line[256];
     const char* history = r && r->recvPosted->load() ? "even post recv first" : "never post recv";
-    const int id = r ? r->connId : 0;
+    const int id = r ? r->m_connId : 0;
     if (!r) {
         std::snprintf(line, sizeof line, "PostRecvToIOCP >>> getHandleData() == NULL error (101): %s, connect id :%d\n",
                       history, id);
@@ -457,7 +457,7 @@ int PostRecvToIOCP(PerHandleData* r)
         return -21;
     }
     r->posted[opType_recv] = true;
-    if (io->operationMode != 1) {
+    if (io->m_operationMode != 1) {
         r->posted[opType_recv] = false;
         lk.unlock();
         std::snprintf(line, sizeof line, "PostRecvToIOCP >>> pPerIoRecv->m_operationMode error (104): %s, connect id :%d\n",
@@ -493,12 +493,12 @@ int PostSendToIOCP(PerHandleData* r)
     if (!Running() || r->socket < 0 || !io) {
         std::snprintf(line, sizeof line, "%s >>> %s error (102), connect id :%d\n", name,
                       !Running() ? "engine stopped" : (r->socket < 0 ? "m_socket == INVALID_SOCKET" : "no I/O record"),
-                      r->connId);
+                      r->m_connId);
         log_line(line);
         return -1;
     }
-    if (io->operationMode != 1) {
-        std::snprintf(line, sizeof line, "%s >>> m_operationMode error (104), connect id :%d\n", name, r->connId);
+    if (io->m_operationMode != 1) {
+        std::snprintf(line, sizeof line, "%s >>> m_operationMode error (104), connect id :%d\n", name, r->m_connId);
         log_line(line);
         return -1;
     }
@@ -514,7 +514,7 @@ int PostConnectToIOCP(PerHandleData* r, const sockaddr_in& remote)
     if (!r || !Running() || r->socket < 0) return -1;
     auto io = std::make_unique<PerIoData>();
     io->operation = opType_connect;
-    io->operationMode = 1;
+    io->m_operationMode = 1;
     std::lock_guard<std::mutex> lk(r->postLock);
     if (r->posted[opType_connect]) return -21;
     r->posted[opType_connect] = true;
@@ -555,11 +555,11 @@ int RemoveHandleData(PerHandleData* r, int connId, bool retire)
 {
     Engine& e = engine();
     if (!r) return 0;
-    if (r->connId != connId) {
+    if (r->m_connId != connId) {
         char line[256];
         std::snprintf(line, sizeof line,
                       "[qxnetsdk]Socket Error, this = %" PRIxPTR ", pHandleData->m_connId = %d, lConnID = %d.\n",
-                      reinterpret_cast<uintptr_t>(r->owner), r->connId, connId);
+                      reinterpret_cast<uintptr_t>(r->owner), r->m_connId, connId);
         log_line(line);
         return 0;
     }

@@ -43,7 +43,7 @@ protected:
 
 struct PerIoData {
     int operation = 0;
-    int operationMode = 1;  // stream connections only
+    int m_operationMode = 1;  // stream connections only
     Kx_OS::CRefPtr<CAutoBuffer> buffer;
     unsigned char* pointer = nullptr;  // bytes still to transfer
     int32_t length = 0;
@@ -56,7 +56,7 @@ struct PerIoData {
 struct PerHandleData {
     std::atomic<int> socket{-1};
     int tag = 0;
-    int connId = 0;
+    int m_connId = 0;
     std::atomic<IOCPListener*> listener{nullptr};
     std::unique_ptr<PerIoData> recv;
     std::unique_ptr<PerIoData> send;

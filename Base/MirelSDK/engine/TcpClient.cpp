@@ -61,10 +61,17 @@ bool TPTCPClient::SetState(int s)
     return true;
 }
 
-PerHandleData* TPTCPClient::Record() const
+PerHandleData* TPTCPClient::getHandleData() const
 {
     std::lock_guard<std::mutex> lk(recordLock_);
     return record_;
+}
+
+void TPTCPClient::ReleaseHandleData()
+{
+    std::lock_guard<std::mutex> lk(recordLock_);
+    delete record_;
+    record_ = nullptr;
 }
 
 int TPTCPClient::Register()
@@ -72,7 +79,7 @@ int TPTCPClient::Register()
     auto* r = new PerHandleData;
     r->socket = socket_.load();
     r->tag = tag_;
-    r->connId = connId_;
+    r->m_connId = connId_;
     r->listener = this;
     r->owner = this;
     // Only this connection posts on its records, so the flag is never read after it is gone.
@@ -94,7 +101,7 @@ int TPTCPClient::Register()
 
 void TPTCPClient::CloseSocket(bool immediate)
 {
-    PerHandleData* r = Record();
+    PerHandleData* r = getHandleData();
     if (r) {
         // No callback reaches this connection once its record has no listener; the callback
         // lock waits for one under way.
@@ -220,7 +227,7 @@ int TPTCPClient::ConnectAsync(const std::string& address, int port)
         ::close(fd);
         return err;
     }
-    PerHandleData* r = Record();
+    PerHandleData* r = getHandleData();
     err = AssociateWithIOCP(r);
     if (err == 0) {
         err = PostConnectToIOCP(r, remote_);
@@ -258,7 +265,7 @@ int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
     if (err == 0) {
         if (!ConnectWithTimeout(timeoutMs / 1000, (timeoutMs % 1000) * 1000L)) err = -20;
     }
-    PerHandleData* r = Record();
+    PerHandleData* r = getHandleData();
     if (err == 0) err = AssociateWithIOCP(r);
     if (err == 0) {
         SetState(kConnected);
@@ -274,11 +281,7 @@ int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
     m_bDisCallBack = false;
     socket_ = -1;
     ::close(fd);
-    if (r) {
-        std::lock_guard<std::mutex> lk(recordLock_);
-        delete record_;
-        record_ = nullptr;
-    }
+    if (r) ReleaseHandleData();
     {
         std::lock_guard<std::mutex> lk(stateLock_);
         state_ = kFailed;
@@ -293,7 +296,7 @@ int TPTCPClient::Send(int sendId, Kx_OS::CRefPtr<CAutoBuffer> buffer)
     if (queue_.size() > kSendQueueLimit && sendId != -1) return -3;
     if (!buffer) return -1;
     if (sendIdle_) {
-        PerHandleData* r = Record();
+        PerHandleData* r = getHandleData();
         if (!r) return -4;
         auto io = std::make_unique<PerIoData>();
         io->operation = opType_send;
@@ -316,7 +319,7 @@ int TPTCPClient::Send(int sendId, Kx_OS::CRefPtr<CAutoBuffer> buffer)
 
 int TPTCPClient::onIOWrite(int tag, int connId, int sendId, int ok)
 {
-    PerHandleData* r = Record();
+    PerHandleData* r = getHandleData();
     if (IsConnected() && r) {
         std::lock_guard<std::recursive_mutex> lk(sendLock_);
         if (ok) {
@@ -346,7 +349,7 @@ int TPTCPClient::onIOWrite(int tag, int connId, int sendId, int ok)
 
 int TPTCPClient::onIORead(int tag, int connId, unsigned char* data, int length, const sockaddr_in*, int ok)
 {
-    PerHandleData* r = Record();
+    PerHandleData* r = getHandleData();
     if (!IsConnected()) {
         if (r) SetPostState(r, opType_recv, false);
         return 0;
@@ -405,7 +408,7 @@ int TPTCPClient::onIOConnect(int tag, int connId, int ok)
     ITPListener* l = listener_.load();
     if (l) l->onConnect(tag, connId, address_.c_str(), ntohs(remote_.sin_port), ok);
     if (!ok) Close();
-    PerHandleData* r = Record();
+    PerHandleData* r = getHandleData();
     if (!r) return -1;
     SetPostState(r, opType_recv, false);
     if (!IsConnected()) return 0;
@@ -418,7 +421,7 @@ int TPTCPClient::Close()
     m_bDisCallBack = false;
     if (SetState(kClosing)) {
         if (inlineClose_) {
-            PerHandleData* r = Record();
+            PerHandleData* r = getHandleData();
             CloseSocket(false);
             if (r) RemoveHandleData(r, connId_, true);
             {
@@ -445,7 +448,7 @@ int TPTCPClient::Close()
 
 void TPTCPClient::FinishClose()
 {
-    PerHandleData* r = Record();
+    PerHandleData* r = getHandleData();
     if (r) {
         Kx_OS::CReadWriteMutexLock cb(r->callbackLock);
         CloseSocket(false);

@@ -91,7 +91,9 @@ private:
     bool BeginAttempt();
     int Register();
     void CloseSocket(bool immediate);
-    PerHandleData* Record() const;
+    PerHandleData* getHandleData() const;
+    // Deletes the connection's record (with its two PerIoData) and clears the pointer.
+    void ReleaseHandleData();
 
     std::atomic<ITPListener*> listener_;
     const int tag_;

@@ -137,7 +137,7 @@ public:
             old->add_ref();
             global_delay_release(old);
         }
-        for (delay_dec_refer* q : delay_lists_) {
+        for (delay_dec_refer* q : delay_lists) {
             old->add_ref();
             q->add(old);
         }
@@ -146,8 +146,8 @@ public:
     void clear() { set(nullptr, 0, nullptr); }
     void add_delay_list(delay_dec_refer* q)
     {
-        for (auto* e : delay_lists_) if (e == q) return;
-        delay_lists_.push_back(q);
+        for (auto* e : delay_lists) if (e == q) return;
+        delay_lists.push_back(q);
     }
     void set_deferred(bool on) { deferred_ = on; }
 
@@ -160,7 +160,7 @@ private:
     intptr_t user_value_ = 0;
     refer* keep_alive_ = nullptr;
     bool deferred_ = true;
-    std::vector<delay_dec_refer*> delay_lists_;
+    std::vector<delay_dec_refer*> delay_lists;
 };
 
 }  // namespace bt

@@ -28,40 +28,40 @@ bool weak_spin_lock::try_lock()
 
 void weak_lock::my_mutex::lock()
 {
-    w_->owner_in_.store(1, std::memory_order_seq_cst);
-    while (w_->other_in_.load(std::memory_order_seq_cst) == 1) {
-        w_->owner_in_.store(0, std::memory_order_seq_cst);
+    w_->owner_in.store(1, std::memory_order_seq_cst);
+    while (w_->other_in.load(std::memory_order_seq_cst) == 1) {
+        w_->owner_in.store(0, std::memory_order_seq_cst);
         w_->m_.lock();  // wait for the other side to finish
         w_->m_.unlock();
-        w_->owner_in_.store(1, std::memory_order_seq_cst);
+        w_->owner_in.store(1, std::memory_order_seq_cst);
     }
 }
 
 bool weak_lock::my_mutex::try_lock()
 {
-    w_->owner_in_.store(1, std::memory_order_seq_cst);
-    if (w_->other_in_.load(std::memory_order_seq_cst) == 1) {
-        w_->owner_in_.store(0, std::memory_order_seq_cst);
+    w_->owner_in.store(1, std::memory_order_seq_cst);
+    if (w_->other_in.load(std::memory_order_seq_cst) == 1) {
+        w_->owner_in.store(0, std::memory_order_seq_cst);
         return false;
     }
     return true;
 }
 
-void weak_lock::my_mutex::unlock() { w_->owner_in_.store(0, std::memory_order_release); }
+void weak_lock::my_mutex::unlock() { w_->owner_in.store(0, std::memory_order_release); }
 
 void weak_lock::other_mutex::lock()
 {
     w_->m_.lock();
-    w_->other_in_.store(1, std::memory_order_seq_cst);
-    while (w_->owner_in_.load(std::memory_order_seq_cst) == 1) std::this_thread::yield();
+    w_->other_in.store(1, std::memory_order_seq_cst);
+    while (w_->owner_in.load(std::memory_order_seq_cst) == 1) std::this_thread::yield();
 }
 
 bool weak_lock::other_mutex::try_lock()
 {
     if (!w_->m_.try_lock()) return false;
-    w_->other_in_.store(1, std::memory_order_seq_cst);
-    if (w_->owner_in_.load(std::memory_order_seq_cst) == 1) {
-        w_->other_in_.store(0, std::memory_order_seq_cst);
+    w_->other_in.store(1, std::memory_order_seq_cst);
+    if (w_->owner_in.load(std::memory_order_seq_cst) == 1) {
+        w_->other_in.store(0, std::memory_order_seq_cst);
         w_->m_.unlock();
         return false;
     }
@@ -70,7 +70,7 @@ bool weak_lock::other_mutex::try_lock()
 
 void weak_lock::other_mutex::unlock()
 {
-    w_->other_in_.store(0, std::memory_order_seq_cst);
+    w_->other_in.store(0, std::memory_order_seq_cst);
     w_->m_.unlock();
 }
 

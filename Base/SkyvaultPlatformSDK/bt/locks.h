@@ -101,8 +101,8 @@ public:
     other_mutex& other() { return other_; }
 
 private:
-    std::atomic<int32_t> owner_in_{0};
-    std::atomic<int32_t> other_in_{0};
+    std::atomic<int32_t> owner_in{0};
+    std::atomic<int32_t> other_in{0};
     mutex m_;
     my_mutex mine_{this};
     other_mutex other_{this};

@@ -6,17 +6,17 @@
 namespace bt {
 
 namespace {
-std::atomic<log_sink*> g_sink{nullptr};
+std::atomic<log_sink*> log_target{nullptr};
 }
 
-void set_log_sink(log_sink* sink) { g_sink.store(sink); }
+void set_log_sink(log_sink* sink) { log_target.store(sink); }
 
 void log_vprintf(const char* format, va_list args)
 {
     char buffer[2048];
     std::vsnprintf(buffer, sizeof buffer, format, args);
     std::fputs(buffer, stdout);
-    if (log_sink* s = g_sink.load()) s->line(buffer);
+    if (log_sink* s = log_target.load()) s->line(buffer);
 }
 
 void log_printf(const char* format, ...)

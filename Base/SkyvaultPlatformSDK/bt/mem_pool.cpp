@@ -148,7 +148,7 @@ bool nolock_mem_pool::take(block_chain& out)
         out = list.back();
         list.pop_back();
         chains.store(list.size());
-        if (counted) main_count_ -= out.count;
+        if (counted) main_count -= out.count;
         return true;
     };
     if (side_chains_.load() > 2 && side_m_.try_lock()) {
@@ -175,7 +175,7 @@ bool nolock_mem_pool::take(block_chain& out)
 void nolock_mem_pool::give(block_chain& c)
 {
     if (!c.count) return;
-    if (slab_count_ == 1 && main_count_.load() + c.count > cap_) {
+    if (slab_count_ == 1 && main_count.load() + c.count > cap_) {
         free_chain_to_system(c);
         return;
     }
@@ -189,7 +189,7 @@ void nolock_mem_pool::give(block_chain& c)
     if (main_m_.try_lock()) {
         main_.push_back(c);
         main_chains_.store(main_.size());
-        main_count_ += c.count;
+        main_count += c.count;
         main_m_.unlock();
         c = block_chain{};
         return;

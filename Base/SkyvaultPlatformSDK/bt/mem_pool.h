@@ -68,7 +68,7 @@ private:
     std::vector<block_chain> main_, side_;
     // Looked at without the locks to choose a list; changed only under them.
     std::atomic<size_t> main_chains_{0}, side_chains_{0};
-    std::atomic<size_t> main_count_{0};
+    std::atomic<size_t> main_count{0};
     mutex slabs_m_;
     std::vector<void*> slabs_;  // multi-block slabs, freed when the pool itself goes
 };

@@ -195,7 +195,7 @@ void build_url(const url_parts& in, pstring& out)
     out.assign(buffer, len);
 }
 
-int32_t get_local_utc_offset_hours() { return compute_utc_offset() / 3600; }
+int32_t get_local_utc_offset() { return compute_utc_offset() / 3600; }
 
 bool parse_time_zone(const char* text, int64_t& seconds)
 {

@@ -47,7 +47,7 @@ void build_url(const url_parts& in, pstring& out);
 // The URL with any user information removed, for logs.
 pstring url_for_log(const char* text);
 
-int32_t get_local_utc_offset_hours();
+int32_t get_local_utc_offset();
 // Seconds east of UTC from a device's time-zone text; false (seconds = 1) when none found.
 bool parse_time_zone(const char* text, int64_t& seconds);
 

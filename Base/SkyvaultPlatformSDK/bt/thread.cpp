@@ -88,13 +88,13 @@ struct thread_local_ptr::slot {
 thread_local_ptr::thread_local_ptr(tlp_listener* owner, intptr_t owner_value)
     : owner_(owner), owner_value_(owner_value)
 {
-    if (pthread_key_create(&key_, &thread_local_ptr::on_thread_exit) != 0)
+    if (pthread_key_create(&tls_index, &thread_local_ptr::on_thread_exit) != 0)
         throw std::runtime_error("thread_local_ptr");
 }
 
 thread_local_ptr::~thread_local_ptr()
 {
-    pthread_key_delete(key_);
+    pthread_key_delete(tls_index);
     mutex_guard guard(m_);
     for (auto& e : values_) delete e.second;
     values_.clear();
@@ -102,17 +102,17 @@ thread_local_ptr::~thread_local_ptr()
 
 void* thread_local_ptr::get() const
 {
-    auto* s = static_cast<slot*>(pthread_getspecific(key_));
+    auto* s = static_cast<slot*>(pthread_getspecific(tls_index));
     return s ? s->value : nullptr;
 }
 
 void thread_local_ptr::set(void* value)
 {
-    auto* s = static_cast<slot*>(pthread_getspecific(key_));
+    auto* s = static_cast<slot*>(pthread_getspecific(tls_index));
     mutex_guard guard(m_);
     if (!s) {
         s = new slot{this, current_thread_id(), nullptr};
-        pthread_setspecific(key_, s);
+        pthread_setspecific(tls_index, s);
     }
     s->value = value;
     values_[s->tid] = s;

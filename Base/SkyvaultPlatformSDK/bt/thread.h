@@ -105,7 +105,7 @@ private:
     static void on_thread_exit(void* record);
     void thread_exit(slot* s);
 
-    pthread_key_t key_;
+    pthread_key_t tls_index;
     tlp_listener* owner_;
     intptr_t owner_value_;
     mutable mutex m_;

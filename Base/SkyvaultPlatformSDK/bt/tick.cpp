@@ -36,7 +36,7 @@ int32_t utc_offset()
     return g_utc_offset.load();
 }
 
-global_resource::global_resource() : tick_(system_tick()), tick_thread_(this, 0) { tick_thread_.start(); }
+global_resource::global_resource() : tick_(system_tick()), tick_thread(this, 0) { tick_thread.start(); }
 
 global_resource::~global_resource()
 {
@@ -45,7 +45,7 @@ global_resource::~global_resource()
         stopping_ = true;
     }
     wait_cv_.notify_all();
-    tick_thread_.stop();
+    tick_thread.stop();
     singleton<global_delay_del_obj>::destroy();
 }
 
@@ -53,7 +53,7 @@ void global_resource::run(intptr_t)
 {
     tick_interval offset_check(1000, true);
     std::unique_lock<std::mutex> lock(wait_m_);
-    while (tick_thread_.running() && !stopping_) {
+    while (tick_thread.running() && !stopping_) {
         tick_.store(system_tick(), std::memory_order_relaxed);
         if (offset_check.expired()) {
             g_utc_offset.store(compute_utc_offset());
@@ -91,29 +91,29 @@ bool tick_interval::expired_at(uint32_t now)
 
 flux::flux(uint32_t window_ms) : window_(window_ms ? window_ms : 1)
 {
-    window_start_ = get_tick();
-    last_data_ = window_start_;
+    window_start = get_tick();
+    last_data = window_start;
 }
 
 void flux::add(uint64_t bytes)
 {
     const uint32_t now = get_tick();
-    window_bytes_ += bytes;
-    last_data_ = now;
-    const uint32_t elapsed = now - window_start_;
+    window_bytes += bytes;
+    last_data = now;
+    const uint32_t elapsed = now - window_start;
     if (elapsed >= window_) {
-        rate_ = window_bytes_ * 1000u / elapsed;
-        window_start_ = now;
-        window_bytes_ = 0;
+        rate_ = window_bytes * 1000u / elapsed;
+        window_start = now;
+        window_bytes = 0;
     }
 }
 
 uint64_t flux::get_flux() const
 {
     const uint32_t now = get_tick();
-    if (now - last_data_ >= window_) return 0;
-    const uint32_t rest = window_start_ + window_ - last_data_;
-    return (rate_ * rest + window_bytes_ * 1000u) / window_;
+    if (now - last_data >= window_) return 0;
+    const uint32_t rest = window_start + window_ - last_data;
+    return (rate_ * rest + window_bytes * 1000u) / window_;
 }
 
 }  // namespace bt

@@ -24,7 +24,7 @@ public:
 
 private:
     std::atomic<uint32_t> tick_;
-    thread tick_thread_;
+    thread tick_thread;
     std::mutex wait_m_;
     std::condition_variable wait_cv_;
     bool stopping_ = false;
@@ -59,9 +59,9 @@ public:
 
 private:
     uint64_t rate_ = 0;
-    uint32_t window_start_;
-    uint64_t window_bytes_ = 0;
-    uint32_t last_data_;
+    uint32_t window_start;
+    uint64_t window_bytes = 0;
+    uint32_t last_data;
     uint32_t window_;
 };
 

@@ -22,7 +22,14 @@ public:
     virtual void on_timer(int32_t id, intptr_t user_value) = 0;
 };
 
-class complex_timer : public heartbeat_body {
+// The schedule's side of the timer service: called for each entry whose due time has come.
+class timer_kernal_parent {
+public:
+    virtual ~timer_kernal_parent() = default;
+    virtual void on_expire(uint64_t now, uint64_t due, int32_t index) = 0;
+};
+
+class complex_timer : public heartbeat_body, public timer_kernal_parent {
 public:
     complex_timer();
     ~complex_timer() override;
@@ -65,7 +72,7 @@ private:
     int32_t take_slot();
     void free_slot(int32_t index);
     void unschedule(int32_t index);
-    void on_expire(uint64_t now, uint64_t due, int32_t index);
+    void on_expire(uint64_t now, uint64_t due, int32_t index) override;
 
     dyna_lock lock_;
     uint32_t throttle_ms_ = 10;

@@ -22,8 +22,8 @@
 namespace net {
 
 namespace {
-std::mutex g_table_m;
-adapter_record g_table[kMaxAdapters];
+std::mutex adapter_table_lock;
+adapter_record adapter_table[kMaxAdapters];
 int g_count = 0;
 
 void copy_text(char* field, size_t cap, const char* text)
@@ -62,14 +62,27 @@ std::string default_gateway(const char* ifname)
     return {};
 }
 
+// The interface's IPv4 address, mask and default gateway into the record; a value the system
+// does not give leaves its field as it was. False when there was no socket to ask for the
+// address and mask through (the gateway is read all the same).
+bool read_tcpip_params(adapter_record& r, int fd)
+{
+    if (fd >= 0) {
+        ioctl_addr(fd, r.description, SIOCGIFADDR, r.address, sizeof r.address);
+        ioctl_addr(fd, r.description, SIOCGIFNETMASK, r.mask, sizeof r.mask);
+    }
+    copy_text(r.gateway, sizeof r.gateway, default_gateway(r.description).c_str());
+    return fd >= 0;
+}
+
 int interface_for(const char* connection)
 {
     // The protocol names its two connections "eth0" (the second adapter) and anything else
     // (the first).
-    std::lock_guard<std::mutex> l(g_table_m);
+    std::lock_guard<std::mutex> l(adapter_table_lock);
     const int index = connection && std::strcmp(connection, "eth0") == 0 ? 1 : 0;
     if (index >= g_count) return 0;
-    return static_cast<int>(if_nametoindex(g_table[index].description));
+    return static_cast<int>(if_nametoindex(adapter_table[index].description));
 }
 
 int netlink_address(int type, const char* address, int ifindex)
@@ -117,8 +130,8 @@ int netlink_address(int type, const char* address, int ifindex)
 
 int enum_ethernet_adapters(char* names, size_t names_size)
 {
-    std::lock_guard<std::mutex> l(g_table_m);
-    std::memset(g_table, 0, sizeof g_table);
+    std::lock_guard<std::mutex> l(adapter_table_lock);
+    std::memset(adapter_table, 0, sizeof adapter_table);
     g_count = 0;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return 0;
@@ -127,14 +140,10 @@ int enum_ethernet_adapters(char* names, size_t names_size)
         if (!i->ifa_addr || i->ifa_addr->sa_family != AF_PACKET || (i->ifa_flags & IFF_LOOPBACK)) continue;
         const auto* ll = reinterpret_cast<const sockaddr_ll*>(i->ifa_addr);
         if (ll->sll_hatype != ARPHRD_ETHER) continue;
-        adapter_record& r = g_table[g_count];
+        adapter_record& r = adapter_table[g_count];
         std::snprintf(r.name, sizeof r.name, "ethernet%d", g_count);
         copy_text(r.description, sizeof r.description, i->ifa_name);
-        if (fd >= 0) {
-            ioctl_addr(fd, i->ifa_name, SIOCGIFADDR, r.address, sizeof r.address);
-            ioctl_addr(fd, i->ifa_name, SIOCGIFNETMASK, r.mask, sizeof r.mask);
-        }
-        copy_text(r.gateway, sizeof r.gateway, default_gateway(i->ifa_name).c_str());
+        read_tcpip_params(r, fd);
         const size_t slot = 8 + size_t(g_count) * 40;
         if (names && slot + 32 <= names_size) copy_text(names + slot, 32, r.name);
         ++g_count;
@@ -146,11 +155,11 @@ int enum_ethernet_adapters(char* names, size_t names_size)
 
 int get_adapter_ip_mask(const char* name, char ip[32], char mask[32])
 {
-    std::lock_guard<std::mutex> l(g_table_m);
+    std::lock_guard<std::mutex> l(adapter_table_lock);
     for (int i = 0; i < g_count; ++i)
-        if (std::strcmp(g_table[i].name, name ? name : "") == 0) {
-            copy_text(ip, 32, g_table[i].address);
-            copy_text(mask, 32, g_table[i].mask);
+        if (std::strcmp(adapter_table[i].name, name ? name : "") == 0) {
+            copy_text(ip, 32, adapter_table[i].address);
+            copy_text(mask, 32, adapter_table[i].mask);
             break;
         }
     return 0;
@@ -158,9 +167,9 @@ int get_adapter_ip_mask(const char* name, char ip[32], char mask[32])
 
 bool adapter_at(int index, adapter_record& out)
 {
-    std::lock_guard<std::mutex> l(g_table_m);
+    std::lock_guard<std::mutex> l(adapter_table_lock);
     if (index < 0 || index >= g_count) return false;
-    out = g_table[index];
+    out = adapter_table[index];
     return true;
 }
 

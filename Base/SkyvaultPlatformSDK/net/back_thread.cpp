@@ -14,7 +14,7 @@ comm_back_thread::~comm_back_thread()
 {
     released_.flush();
     bt::mutex_guard g(queue_m_);
-    for (item& it : queue_) it.link->release();
+    for (async_notify& it : queue_) it.link->release();
     queue_.clear();
 }
 
@@ -59,13 +59,13 @@ void comm_back_thread::on_notify(comm_link* link, notice n, intptr_t)
 void comm_back_thread::post(comm_link* link, notice n)
 {
     link->add_ref();
-    push(item{n.kind, n.value, link, 0});
+    push(async_notify{n.kind, n.value, link, 0});
 }
 
-void comm_back_thread::push(const item& it)
+void comm_back_thread::push(const async_notify& it)
 {
     bt::mutex_guard g(queue_m_);
-    item copy = it;
+    async_notify copy = it;
     copy.sequence = sequence_.fetch_add(1);
     queue_.push_back(copy);
 }
@@ -81,7 +81,7 @@ int comm_back_thread::run_once(intptr_t)
     released_.run(0);
     int delivered = 0;
     for (;;) {
-        item batch[kBatch];
+        async_notify batch[kBatch];
         int n = 0;
         {
             bt::mutex_guard g(queue_m_);
@@ -100,7 +100,7 @@ int comm_back_thread::run_once(intptr_t)
     }
 }
 
-void comm_back_thread::dealwith(item& it)
+void comm_back_thread::dealwith(async_notify& it)
 {
     comm_link* link = it.link;
     link_parasitic* p = nullptr;

@@ -60,21 +60,21 @@ public:
     size_t queued();
 
 private:
-    struct item {
+    struct async_notify {
         int32_t kind;
         int32_t value;
         comm_link* link;  // holds one reference
         uint32_t sequence;
     };
-    void dealwith(item& it);
-    void push(const item& it);
+    void dealwith(async_notify& it);
+    void push(const async_notify& it);
 
     // One locked deque in place of a ring per producing thread with a shared sequence
     // counter: it keeps the one global order and never refuses an item, which is all the
     // listeners rely on. The SDK runs a single socket worker, so the lock is not contended
     // the way the per-producer rings were built to avoid.
     bt::mutex queue_m_;
-    std::deque<item> queue_;
+    std::deque<async_notify> queue_;
     std::atomic<uint32_t> sequence_{0};
     bt::delay_dec_refer released_{2000};
 };

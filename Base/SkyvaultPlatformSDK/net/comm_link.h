@@ -41,9 +41,9 @@ public:
 using listener_target = bt::callback_target<comm_listener>;
 
 // A link's send and receive queue of data units (many writers, one reader): one locked deque,
-// in order and without bound. It stands in for a ring with a spin-locked reader and an overflow
+// in order and without bound. It takes the place of a ring with a spin-locked reader and an overflow
 // list; with the one socket worker the reader is nearly always the only party at the lock.
-class unit_queue {
+class ring_queue {
 public:
     void push(comm_data** units, int count)
     {
@@ -164,11 +164,11 @@ private:
         int transf = 0;   // bytes the last send call took
     } send_ol_;
     std::atomic<int> send_queue_len_{0};
-    unit_queue send_queue_;
+    ring_queue send_queue_;
     std::atomic<bool> notify_send_{false};
     comm_data_block* free_block_ = nullptr;
     std::atomic<bool> pause_recv_{false};
-    unit_queue recv_deque_;
+    ring_queue recv_deque_;
     std::atomic<uint32_t> notify_recv_times_{0};
     std::atomic<uint32_t> recv_times_{0};
     std::atomic<bool> notified_accept_{false};

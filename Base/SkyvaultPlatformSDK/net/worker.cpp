@@ -141,11 +141,11 @@ void select_thread::remove(int fd, comm_link* link)
 
 void select_thread::apply_commands()
 {
-    std::vector<command> todo;
+    std::vector<select_command> todo;
     if (!commands_m_.try_lock()) return;  // busy: next cycle
     todo.swap(commands_);
     commands_m_.unlock();
-    for (const command& c : todo) {
+    for (const select_command& c : todo) {
         if (c.op == 1) {
             auto it = links_.find(c.fd);
             if (it != links_.end()) {

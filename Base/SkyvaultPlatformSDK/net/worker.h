@@ -53,12 +53,12 @@ public:
     size_t mapped();
 
 private:
-    struct command { int op; int fd; comm_link* link; };
+    struct select_command { int op; int fd; comm_link* link; };
     void apply_commands();
 
     bt::mutex dispatch_;
     bt::mutex commands_m_;
-    std::vector<command> commands_;
+    std::vector<select_command> commands_;
     std::map<int, comm_link*> links_;
     std::atomic<uint32_t> wait_ms_{5};
     std::atomic<uint32_t> pause_ms_{5};

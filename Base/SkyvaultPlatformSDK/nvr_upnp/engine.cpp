@@ -44,7 +44,7 @@ sys::~sys()
 void sys::add_adapter(const std::string& name, const std::string& mac, const std::string& slave, net::comm_link* link)
 {
     bt::mutex_guard g(lock_);
-    adapters_.push_back(adapter{name.substr(0, 15), mac.substr(0, 31), slave.substr(0, 15), link});
+    adapters_.push_back(upnp_adapter{name.substr(0, 15), mac.substr(0, 31), slave.substr(0, 15), link});
     if (link) {
         link->add_ref();  // the engine's own reference, dropped when it goes
         back_.attach_link(link, false, this, 0, nullptr);
@@ -133,8 +133,8 @@ void sys::resolve_mac(const std::string& mac, getip_listener* listener, intptr_t
     bt::mutex_guard g(lock_);
     resolving_ = true;
     const uint32_t now = bt::get_tick();
-    requests_.push_back(request{mac.substr(0, 31), listener, user_value, now, {}});
-    camera& c = cameras_[mac];
+    requests_.push_back(upnp_request{mac.substr(0, 31), listener, user_value, now, {}});
+    upnp_camera& c = cameras_[mac];
     c.mac = mac.substr(0, 31);
     c.last_resolution = now;
     c.slaves.clear();
@@ -202,7 +202,7 @@ void sys::handle_datagram(net::comm_link* link, const uint8_t* data, size_t leng
 
 void sys::record_nvr(const std::string& mac, const Json::Value& m)
 {
-    peer& p = peers_[mac];
+    upnp_peer& p = peers_[mac];
     p.mac = mac;
     p.eth.clear();
     for (const auto& e : m["Eth"]) {
@@ -229,7 +229,7 @@ void sys::record_nvr(const std::string& mac, const Json::Value& m)
 void sys::record_camera(const std::string& mac, const Json::Value& m)
 {
     bt::mutex_guard g(lock_);
-    camera& c = cameras_[mac];
+    upnp_camera& c = cameras_[mac];
     c.mac = mac;
     c.last_message = bt::get_tick();
     c.eth_macs.clear();
@@ -244,7 +244,7 @@ void sys::record_camera(const std::string& mac, const Json::Value& m)
 void sys::on_add_slave_ip(const std::string& mac, bool success, const std::string& address)
 {
     bt::log_printf("_on_recv_add_slave_ip %u %s %s\n", bt::get_tick(), mac.c_str(), address.c_str());
-    std::vector<request> done;
+    std::vector<upnp_request> done;
     {
         bt::mutex_guard g(lock_);
         for (auto it = requests_.begin(); it != requests_.end();) {
@@ -261,7 +261,7 @@ void sys::on_add_slave_ip(const std::string& mac, bool success, const std::strin
         if (r.listener) r.listener->on_getip(r.mac, r.answer, r.user_value);
 }
 
-void sys::move_adapter(adapter& a)
+void sys::move_adapter(upnp_adapter& a)
 {
     bt::log_printf("NetDelSlaveIp %s\n", a.slave.c_str());
     net::NetDelSlaveIp(a.slave.c_str());
@@ -321,7 +321,7 @@ void sys::drop_stale_slaves()
 
 void sys::expire_requests()
 {
-    std::vector<request> old;
+    std::vector<upnp_request> old;
     {
         bt::mutex_guard g(lock_);
         const uint32_t now = bt::get_tick();

@@ -59,24 +59,24 @@ public:
     bt::complex_timer& timer() { return timer_; }
 
 private:
-    struct adapter {
+    struct upnp_adapter {
         std::string name, mac, slave;
         net::comm_link* link;
     };
-    struct camera {
+    struct upnp_camera {
         std::string mac, address;
         std::vector<std::pair<std::string, std::string>> slaves;
         std::vector<std::string> eth_macs;
         uint32_t last_resolution = 0, last_message = 0;
     };
-    struct peer {
+    struct upnp_peer {
         std::string mac;
         std::vector<std::pair<std::string, std::string>> eth;
         std::vector<std::string> add_device;
         bool add_device_full = false, upnp_open = false;
         uint32_t last_seen = 0;
     };
-    struct request {
+    struct upnp_request {
         std::string mac;
         getip_listener* listener;
         intptr_t user_value;
@@ -93,7 +93,7 @@ private:
     void record_camera(const std::string& mac, const Json::Value& message);
     void on_add_slave_ip(const std::string& mac, bool success, const std::string& address);
     bool resolve_conflicts();
-    void move_adapter(adapter& a);
+    void move_adapter(upnp_adapter& a);
     void drop_stale_slaves();
     void expire_requests();
 
@@ -103,10 +103,10 @@ private:
     bt::mutex lock_;
     bool resolving_ = false;
     bool attached_ = false;
-    std::vector<adapter> adapters_;
-    std::map<std::string, camera> cameras_;
-    std::map<std::string, peer> peers_;
-    std::vector<request> requests_;
+    std::vector<upnp_adapter> adapters_;
+    std::map<std::string, upnp_camera> cameras_;
+    std::map<std::string, upnp_peer> peers_;
+    std::vector<upnp_request> requests_;
     uint32_t last_search_ = 0;
     bt::thread thread_;
     uint32_t dest_address_;

@@ -12,7 +12,7 @@
 
 namespace qrm_res {
 
-resource::resource() : resource_thread_(this, 0), workers_(this, 1) {}
+resource::resource() : resource_thread(this, 0), workers_(this, 1) {}
 
 resource::~resource()
 {
@@ -27,7 +27,7 @@ resource* resource::instance() { return bt::singleton<resource>::instance(); }
 
 bool resource::start()
 {
-    if (!resource_thread_.start()) return false;
+    if (!resource_thread.start()) return false;
     worker_count_ = 10;
     workers_.resize(worker_count_);
     stopping_ = false;
@@ -52,7 +52,7 @@ void resource::stop()
         std::lock_guard<std::mutex> l(idle_m_);
     }
     idle_cv_.notify_all();
-    resource_thread_.stop();
+    resource_thread.stop();
     {
         bt::mutex_guard g(net::link_lock());
         while (back_thread_.run_once() == 0) {}
@@ -161,11 +161,11 @@ void resource::run_worker()
 void resource::run_resource()
 {
     bt::log_printf("skyvaultdvrsdk resource thread %u\n", bt::current_thread_id());
-    while (resource_thread_.running()) {
+    while (resource_thread.running()) {
         if (back_thread_.run_once() == 0) continue;  // more to deliver: no pause
         {
             std::unique_lock<std::mutex> l(idle_m_);
-            idle_cv_.wait_for(l, std::chrono::milliseconds(10), [this] { return !resource_thread_.running(); });
+            idle_cv_.wait_for(l, std::chrono::milliseconds(10), [this] { return !resource_thread.running(); });
         }
         timer_.run();
     }

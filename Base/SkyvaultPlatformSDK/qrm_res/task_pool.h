@@ -73,7 +73,7 @@ public:
     size_t low_size();
     int busy() const { return busy_.load(); }
     size_t worker_count() const { return worker_count_; }
-    bool started() const { return resource_thread_.running(); }
+    bool started() const { return resource_thread.running(); }
 
     void run(intptr_t argument) override;
 
@@ -83,7 +83,7 @@ private:
     async_task* take();
     bool busy_report_due();
 
-    bt::thread resource_thread_;
+    bt::thread resource_thread;
     bt::complex_timer timer_;
     std::atomic<bool> stopping_{false};
     bt::multi_thread workers_;

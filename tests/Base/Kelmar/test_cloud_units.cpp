@@ -96,12 +96,12 @@ protected:
         frame->SetMessageCallback(&OnMessage, nullptr);
         frame->SetIntelligentCallbacks(&OnText, &OnPicture);
         CloudDeviceTable& table = CloudDeviceTable::Instance();
-        table.Clear();
+        table.ClearDeviceTable();
         ZerUV_DeviceInfo info{};
         std::strcpy(info.deviceId, "0020NVR00001");
         info.status = 1;
         table.Store(info);
-        table.SetLogin("0020NVR00001", 100777, 42);
+        table.SetDeviceLogin("0020NVR00001", 100777, 42);
         kelmar::LoginInfo login;
         login.hostId = 42;
         login.loginHandle = 100777;
@@ -144,7 +144,7 @@ TEST_F(CloudUnits, PlainAlarmsSetOneFlagOfTheArray)
     TranslateCloudAlarm(Alarm("0020NVR00001", -1, 10006));
     TranslateCloudAlarm(Alarm("0020NVR00001", 0, 11007));
     TranslateCloudAlarm(Alarm("0099NOBODY00", 0, 10006));
-    CloudDeviceTable::Instance().ClearLogin(100777);
+    CloudDeviceTable::Instance().ClearDeviceLogin(100777);
     TranslateCloudAlarm(Alarm("0020NVR00001", 0, 10006));
     EXPECT_TRUE(TakeReports().empty());
 }

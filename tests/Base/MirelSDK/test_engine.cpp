@@ -381,7 +381,7 @@ iocp::PerHandleData* make_record(int fd, iocp::IOCPListener* l, Kx_OS::CRefPtr<C
 {
     auto* r = new iocp::PerHandleData;
     r->socket = fd;
-    r->connId = iocp::NextConnId();
+    r->m_connId = iocp::NextConnId();
     r->listener = l;
     *keep = Kx_OS::CRefPtr<CAutoBuffer>(CAutoBuffer::CreateAutoBuffer(1024, nullptr, false));
     r->recv.reset(new iocp::PerIoData);
@@ -399,7 +399,7 @@ TEST_F(EngineTest, AClosedRecordAbortsItsReceiveOnce)
     Recorder rec;
     Kx_OS::CRefPtr<CAutoBuffer> keep;
     iocp::PerHandleData* r = make_record(sv[0], &rec, &keep);
-    const int id = r->connId;
+    const int id = r->m_connId;
     ASSERT_EQ(iocp::AssociateWithIOCP(r), 0);
     EXPECT_EQ(iocp::PostRecvToIOCP(r), 0);
     EXPECT_EQ(iocp::PostRecvToIOCP(r), -21);
@@ -439,7 +439,7 @@ TEST_F(EngineTest, AFailedReceivePostTracesWhyAndWhetherOneWasEverPosted)
     iocp::PerHandleData* noRecv = record(sv[0]);
     noRecv->recv.reset();
     iocp::PerHandleData* wrongMode = record(sv[0]);
-    wrongMode->recv->operationMode = 2;
+    wrongMode->recv->m_operationMode = 2;
     int other[2];  // a socket the epoll set has never seen
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other), 0);
     iocp::PerHandleData* notInSet = record(other[0]);
@@ -461,14 +461,14 @@ TEST_F(EngineTest, AFailedReceivePostTracesWhyAndWhetherOneWasEverPosted)
     EXPECT_TRUE(connectionPosted.load());
     const std::vector<Case> cases = {
         {nullptr, -1, line("getHandleData() == NULL error (101)", never, 0)},
-        {noSocket, -1, line("m_socket == INVALID_SOCKET error (102)", never, noSocket->connId)},
-        {noRecv, -1, line("pPerIoRecv == NULL error (102)", never, noRecv->connId)},
-        {posted, -21, line("SetPostState(opType_recv, true) == false error (103)", even, posted->connId)},
-        {wrongMode, -1, line("pPerIoRecv->m_operationMode error (104)", never, wrongMode->connId)},
+        {noSocket, -1, line("m_socket == INVALID_SOCKET error (102)", never, noSocket->m_connId)},
+        {noRecv, -1, line("pPerIoRecv == NULL error (102)", never, noRecv->m_connId)},
+        {posted, -21, line("SetPostState(opType_recv, true) == false error (103)", even, posted->m_connId)},
+        {wrongMode, -1, line("pPerIoRecv->m_operationMode error (104)", never, wrongMode->m_connId)},
         {notInSet, -6,
          "PostRecvToIOCP >>> pPerIoRecv->m_operationMode error (105): never post recv, connect id :" +
-             std::to_string(notInSet->connId) + ", WSAGetLastError: " + std::to_string(ENOENT) + "\n"},
-        {laterAttempt, -1, line("m_socket == INVALID_SOCKET error (102)", even, laterAttempt->connId)},
+             std::to_string(notInSet->m_connId) + ", WSAGetLastError: " + std::to_string(ENOENT) + "\n"},
+        {laterAttempt, -1, line("m_socket == INVALID_SOCKET error (102)", even, laterAttempt->m_connId)},
     };
     for (const Case& c : cases) EXPECT_EQ(iocp::PostRecvToIOCP(c.record), c.result) << c.text;
     std::string err = testing::internal::GetCapturedStderr();
@@ -483,17 +483,17 @@ TEST_F(EngineTest, AFailedReceivePostTracesWhyAndWhetherOneWasEverPosted)
     // A removal that names another connection's id names the connection too.
     posted->owner = &rec;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(iocp::RemoveHandleData(posted, posted->connId + 1000, true), 0);
+    EXPECT_EQ(iocp::RemoveHandleData(posted, posted->m_connId + 1000, true), 0);
     err = testing::internal::GetCapturedStderr();
     char self[32];
     std::snprintf(self, sizeof self, "%" PRIxPTR, reinterpret_cast<uintptr_t>(&rec));
     EXPECT_NE(err.find("[qxnetsdk]Socket Error, this = " + std::string(self) +
-                       ", pHandleData->m_connId = " + std::to_string(posted->connId) +
-                       ", lConnID = " + std::to_string(posted->connId + 1000) + ".\n"),
+                       ", pHandleData->m_connId = " + std::to_string(posted->m_connId) +
+                       ", lConnID = " + std::to_string(posted->m_connId + 1000) + ".\n"),
               std::string::npos)
         << err;
     EXPECT_EQ(iocp::ActiveCount(), 1u);
-    EXPECT_EQ(iocp::RemoveHandleData(posted, posted->connId, true), 0);
+    EXPECT_EQ(iocp::RemoveHandleData(posted, posted->m_connId, true), 0);
 
     // With the engine stopped there is no epoll set to post on.
     iocp::PerHandleData* afterStop = record(sv[0]);
@@ -501,7 +501,7 @@ TEST_F(EngineTest, AFailedReceivePostTracesWhyAndWhetherOneWasEverPosted)
     testing::internal::CaptureStderr();
     EXPECT_EQ(iocp::PostRecvToIOCP(afterStop), -1);
     err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(line("g_hCompletionPort == NULL error (102)", never, afterStop->connId)), std::string::npos)
+    EXPECT_NE(err.find(line("g_hCompletionPort == NULL error (102)", never, afterStop->m_connId)), std::string::npos)
         << err;
     ASSERT_EQ(iocp::StartIOCP(), 0);
     for (int fd : {sv[0], sv[1], other[0], other[1]}) ::close(fd);
@@ -529,7 +529,7 @@ TEST_F(EngineTest, APeerCloseIsReportedOnce)
         return !r->posted[iocp::opType_recv];
     }));
     EXPECT_EQ(rec.disconnects.load(), 1);
-    iocp::RemoveHandleData(r, r->connId, true);
+    iocp::RemoveHandleData(r, r->m_connId, true);
     ::close(sv[0]);
 }
 

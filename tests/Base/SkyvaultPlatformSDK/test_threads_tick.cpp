@@ -227,7 +227,7 @@ TEST(UtcOffset, ReadOnSeveralThreadsAtOnceAndFollowsTheZone)
     ::tzset();
     const int32_t offset = bt::compute_utc_offset();
     std::thread other([offset] {
-        for (int i = 0; i < 100; ++i) EXPECT_EQ(bt::get_local_utc_offset_hours(), offset / 3600);
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(bt::get_local_utc_offset(), offset / 3600);
     });
     for (int i = 0; i < 100; ++i) EXPECT_EQ(bt::compute_utc_offset(), offset);
     other.join();
@@ -235,7 +235,7 @@ TEST(UtcOffset, ReadOnSeveralThreadsAtOnceAndFollowsTheZone)
     ::setenv("TZ", "<+0530>-5:30", 1);
     ::tzset();
     EXPECT_EQ(bt::compute_utc_offset(), 5 * 3600 + 30 * 60);
-    EXPECT_EQ(bt::get_local_utc_offset_hours(), 5);
+    EXPECT_EQ(bt::get_local_utc_offset(), 5);
     if (before)
         ::setenv("TZ", saved.c_str(), 1);
     else
