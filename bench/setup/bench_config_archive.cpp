@@ -110,7 +110,7 @@ void BM_ConfigArchive(benchmark::State& state)
         const double importTime = seconds(
             [&] {
                 ConfigArchiveStage stage;
-                if (stage.extract(archive) != ConfigArchiveStage::Result::Ok)
+                if (stage.extractDir(archive) != ConfigArchiveStage::Result::Ok)
                     return false;
                 ConfigImport::Plan plan;
                 QString error;

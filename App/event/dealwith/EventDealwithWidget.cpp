@@ -50,7 +50,7 @@ void setElided(QLabel* label, const QString& text)
 }
 
 // Breaks text into lines no wider than width pixels.
-QString breakLines(const QFontMetrics& fm, const QString& text, int width)
+QString splitTextByWidth(const QFontMetrics& fm, const QString& text, int width)
 {
     QString out;
     QString line;
@@ -175,7 +175,7 @@ void EventDealwithWidget::setEventInfo(const EventDBInfo* r)
     const QString opinion = QString::fromUtf8(r->dealview);
     m_opinion->setPlainText(opinion);
     const QFontMetrics fm(m_opinionLabel->font());
-    m_opinionLabel->setText(fm.horizontalAdvance(opinion) >= 131 ? breakLines(fm, opinion, 130) : opinion);
+    m_opinionLabel->setText(fm.horizontalAdvance(opinion) >= 131 ? splitTextByWidth(fm, opinion, 130) : opinion);
     if (r->dealresult == 1001 || r->dealresult == 1002) {
         m_resultLabel->setText(r->dealresult == 1001 ? tr("Disposed") : tr("Ignored"));
         m_pages->setCurrentIndex(1);

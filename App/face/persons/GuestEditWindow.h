@@ -53,7 +53,7 @@ public:
     ZMenu* orgMenu() const { return m_orgMenu; }
     QLabel* photoLabel() const { return m_photoLabel; }
     bool isCapturing() const { return m_capturing; }
-    bool isFeatureReady() const { return m_featureReady; }
+    bool featureReady() const { return m_featureReady; }
     const PersonRecord& person() const { return *m_person; }
     // The organisation chosen in the menu (title and code as the menu reports them).
     void chooseOrg(const QString& title, const QString& code);

@@ -34,7 +34,7 @@ public:
     // The automatic path acts only while this is non-zero. Nothing in the program sets it:
     // the settings give no switch for it, so registration stays inert there.
     void setRegistrationEnabled(int enabled) { m_enabled = enabled; }
-    bool isAwaitingReply() const { return m_awaitingReply; }
+    bool awaitingReply() const { return m_awaitingReply; }
     // How long an output stays on and how long a match may go unanswered.
     void setTimings(int releaseMs, int replyTimeoutMs);
 

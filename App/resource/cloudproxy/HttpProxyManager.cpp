@@ -54,7 +54,7 @@ HttpProxyManager::HttpProxyManager()
     const int count = settings.value(QStringLiteral("cloudproxy/portcount"), kDefaultPortCount).toInt();
     for (int port = first; port < first + count && port > 0 && port <= 65535; ++port)
         m_portPool.append(port);
-    connect(this, &HttpProxyManager::sigVideoData, this, &HttpProxyServer::deliverVideo);
+    connect(this, &HttpProxyManager::sigVideoDataCallBack, this, &HttpProxyServer::onVideoDataCallBack);
     if (QCoreApplication* application = QCoreApplication::instance()) {
         // The entries stop the facade's live streams: they go while the facade is there.
         connect(application, &QCoreApplication::aboutToQuit, this, &HttpProxyManager::shutdown);

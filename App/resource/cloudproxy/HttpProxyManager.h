@@ -38,7 +38,7 @@ signals:
     void sigConnectDeviceSuc(QUrl url);
     void sigConnectFail(QString msg);
     // Live-video buffers on their way from a stream thread to the GUI thread.
-    void sigVideoData(int connectionTag, QByteArray data);
+    void sigVideoDataCallBack(int connectionTag, QByteArray data);
 
 public slots:
     void onConnectSuc(const QString& deviceId);

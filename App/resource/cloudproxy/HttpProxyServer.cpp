@@ -397,11 +397,11 @@ void HttpProxyServer::videoDataCallBack(intptr_t connectionTag, const void* data
 {
     if (!data || len < 0)
         return;
-    emit HttpProxyManager::getInstance()->sigVideoData(static_cast<int>(connectionTag),
-                                                         QByteArray(static_cast<const char*>(data), len));
+    emit HttpProxyManager::getInstance()->sigVideoDataCallBack(static_cast<int>(connectionTag),
+                                                                 QByteArray(static_cast<const char*>(data), len));
 }
 
-void HttpProxyServer::deliverVideo(int connectionTag, const QByteArray& data)
+void HttpProxyServer::onVideoDataCallBack(int connectionTag, const QByteArray& data)
 {
     const QPointer<HttpProxyServer> server = videoServers().value(connectionTag);
     if (server)

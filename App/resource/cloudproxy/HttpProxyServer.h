@@ -87,7 +87,7 @@ public:
     // stream thread, copies the buffer and hands it to the GUI thread.
     static void videoDataCallBack(intptr_t connectionTag, const void* data, int len);
     // On the GUI thread: writes one video buffer to the browser connection of the tag.
-    static void deliverVideo(int connectionTag, const QByteArray& data);
+    static void onVideoDataCallBack(int connectionTag, const QByteArray& data);
 
 signals:
     void sigReceivedHttpRequest(QByteArray httpRequest, qint32 requestId, QString deviceId);

@@ -65,16 +65,19 @@ void SAASWebSocket::onConnected()
 {
     qDebug() << "SAASWebSocket::onConnected";
     qDebug() << "m_deviceId" << m_deviceId;
-    sendSaasFrame(SaasFrame::kRegisterId, SaasFrame::Open,
-                  SaasFrame::sessionJson(m_deviceId, m_token, QDateTime::currentMSecsSinceEpoch()));
+    sendSaasFrame(SaasFrame::kRegisterId, SaasFrame::Open, buildSessionJson());
 }
 
 void SAASWebSocket::closeConnect()
 {
     qDebug() << "SAASWebSocket::closeConnect";
-    sendSaasFrame(SaasFrame::kCloseId, SaasFrame::Close,
-                  SaasFrame::sessionJson(m_deviceId, m_token, QDateTime::currentMSecsSinceEpoch()));
+    sendSaasFrame(SaasFrame::kCloseId, SaasFrame::Close, buildSessionJson());
     m_closeTimer.start();
+}
+
+QByteArray SAASWebSocket::buildSessionJson() const
+{
+    return SaasFrame::sessionJson(m_deviceId, m_token, QDateTime::currentMSecsSinceEpoch());
 }
 
 void SAASWebSocket::sendHttpRequest(const QByteArray& data, qint32 requestId)

@@ -42,6 +42,8 @@ signals:
 private:
     void onTextMessage(const QString& text);
     void onDisconnected();
+    // The session object of the open and close frames, stamped with the time now.
+    QByteArray buildSessionJson() const;
     void sendSaasFrame(quint32 id, quint32 kind, const QByteArray& payload);
 
     QWebSocket m_websocket;

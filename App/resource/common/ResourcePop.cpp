@@ -46,8 +46,10 @@ void ResourcePop::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_dragging = true;
-        m_windowAtPress = pos();
-        m_mouseAtPress = event->globalPos();
+        m_dragWindowX = x();
+        m_dragWindowY = y();
+        m_dragMouseX = event->globalPos().x();
+        m_dragMouseY = event->globalPos().y();
     }
     ShadowPop::mousePressEvent(event);
 }
@@ -55,7 +57,8 @@ void ResourcePop::mousePressEvent(QMouseEvent* event)
 void ResourcePop::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(m_windowAtPress + event->globalPos() - m_mouseAtPress);
+        move(m_dragWindowX + event->globalPos().x() - m_dragMouseX,
+             m_dragWindowY + event->globalPos().y() - m_dragMouseY);
     ShadowPop::mouseMoveEvent(event);
 }
 

@@ -2,8 +2,6 @@
 
 #include "frames/ShadowPop.h"
 
-#include <QPoint>
-
 // The popups of the resource pages: a ShadowPop painted in the theme's colours (a title
 // strip over the body, a thin frame), moved by a left-button drag anywhere on it and
 // centred over the main window when shown.
@@ -25,6 +23,9 @@ protected:
 
 private:
     bool m_dragging = false;
-    QPoint m_windowAtPress;
-    QPoint m_mouseAtPress;
+    // Where the window and the cursor (global) were when the drag began.
+    int m_dragWindowX = 0;
+    int m_dragWindowY = 0;
+    int m_dragMouseX = 0;
+    int m_dragMouseY = 0;
 };

@@ -252,17 +252,22 @@ void AddGateGuard::slotSaveAndContinue() { startOperation(3); }
 void AddGateGuard::slotReceiveDeviceNotice(void* p)
 {
     auto* notice = static_cast<DEVICENOTICE*>(p);
-    if (!notice || m_pending == 0)
+    if (!notice)
         return;
     notice->AddRef();
-    const bool counts = (notice->nMsgId == 401 || notice->nMsgId == 402) &&
-                        (notice->strDevId == QString::number(m_record.deviceId) ||
-                         notice->strDevId == QString::number(kTrialDeviceId));
-    const int result = notice->nResult;
-    const QString text = notice->strText;
+    handleNotice(*notice);
     notice->Release();
+}
+
+void AddGateGuard::handleNotice(const DEVICENOTICE& notice)
+{
+    if (m_pending == 0)
+        return;
+    const bool counts = (notice.nMsgId == 401 || notice.nMsgId == 402) &&
+                        (notice.strDevId == QString::number(m_record.deviceId) ||
+                         notice.strDevId == QString::number(kTrialDeviceId));
     if (counts)
-        finish(true, result, text);
+        finish(true, notice.nResult, notice.strText);
 }
 
 void AddGateGuard::finish(bool byNotice, int result, const QString& text)

@@ -4,6 +4,7 @@
 #include "common/ResourcePop.h"
 
 class BusyWidget;
+class DEVICENOTICE;
 class MyPushButton;
 class QComboBox;
 class QLabel;
@@ -46,6 +47,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A login (401) or modify (402) reply of the device being added ends the pending step.
+    void handleNotice(const DEVICENOTICE& notice);
     void resetForm();
     void setFieldsEnabled(bool enabled);
     void showStatus(const QString& text);

@@ -2,7 +2,10 @@
 
 #include "common/ResourcePop.h"
 
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class ZPressButton;
 
 // "Login Information": the user name and password with which found devices are added.
@@ -30,4 +33,10 @@ private:
     ZPressButton* m_cancelButton = nullptr;
     QLineEdit* m_userEdit = nullptr;
     QLineEdit* m_passEdit = nullptr;
+    QLabel* m_userMark = nullptr;
+    QLabel* m_passMark = nullptr;
+    QHBoxLayout* m_userRow = nullptr;
+    QHBoxLayout* m_passRow = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
+    QVBoxLayout* m_mainLayout = nullptr;
 };

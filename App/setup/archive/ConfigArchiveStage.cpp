@@ -89,7 +89,7 @@ QString ConfigArchiveStage::filePath(const QString& name) const
     return m_dir ? m_dir->filePath(name) : QString();
 }
 
-ConfigArchiveStage::Result ConfigArchiveStage::extract(const QString& archivePath, QString* detail)
+ConfigArchiveStage::Result ConfigArchiveStage::extractDir(const QString& archivePath, QString* detail)
 {
     clear();
     QString why;

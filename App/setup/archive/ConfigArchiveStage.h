@@ -33,7 +33,7 @@ public:
 
     // Drops what an earlier archive left and takes this one apart. detail says why an
     // archive was refused (for the log).
-    Result extract(const QString& archivePath, QString* detail = nullptr);
+    Result extractDir(const QString& archivePath, QString* detail = nullptr);
     // Removes the folder and everything in it.
     void clear();
 

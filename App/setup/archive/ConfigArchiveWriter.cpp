@@ -110,6 +110,42 @@ bool addEntry(zipFile zip, const Source& source, QString* error)
     return ok;
 }
 
+// Writes the sources, in their order, into a new archive at archivePath. The archive is
+// complete before it takes its name: when a source cannot be read or the archive cannot
+// be written, nothing is left there and entries stays empty.
+bool compressFiles(const QString& archivePath, const QList<Source>& sources, QStringList* entries, QString* error)
+{
+    const QString temp = SafeFiles::createTempBeside(archivePath);
+    if (temp.isEmpty()) {
+        *error = QStringLiteral("%1 cannot be written").arg(archivePath);
+        return false;
+    }
+    bool ok = true;
+    zipFile zip = zipOpen64(QFile::encodeName(temp).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        *error = QStringLiteral("%1 cannot be written").arg(archivePath);
+        ok = false;
+    }
+    for (int i = 0; ok && i < sources.size(); ++i) {
+        ok = addEntry(zip, sources.at(i), error);
+        if (ok)
+            entries->append(sources.at(i).entry);
+    }
+    if (zip && zipClose(zip, nullptr) != ZIP_OK && ok) {
+        *error = QStringLiteral("%1 cannot be written").arg(archivePath);
+        ok = false;
+    }
+    if (ok && !SafeFiles::syncAndRename(temp, archivePath)) {
+        *error = QStringLiteral("%1 cannot be written").arg(archivePath);
+        ok = false;
+    }
+    if (!ok) {
+        SafeFiles::removeFile(temp);
+        entries->clear();
+    }
+    return ok;
+}
+
 } // namespace
 
 ExportOutcome writeArchive(const QString& archivePath, int parts, const QString& programDir)
@@ -162,36 +198,8 @@ ExportOutcome writeArchive(const QString& archivePath, int parts, const QString&
         }
     }
 
-    // The archive is complete before it takes its name.
-    const QString temp = SafeFiles::createTempBeside(archivePath);
-    if (temp.isEmpty()) {
-        outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);
+    if (!compressFiles(archivePath, sources, &outcome.entries, &outcome.error))
         return outcome;
-    }
-    bool ok = true;
-    zipFile zip = zipOpen64(QFile::encodeName(temp).constData(), APPEND_STATUS_CREATE);
-    if (!zip) {
-        outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);
-        ok = false;
-    }
-    for (int i = 0; ok && i < sources.size(); ++i) {
-        ok = addEntry(zip, sources.at(i), &outcome.error);
-        if (ok)
-            outcome.entries.append(sources.at(i).entry);
-    }
-    if (zip && zipClose(zip, nullptr) != ZIP_OK && ok) {
-        outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);
-        ok = false;
-    }
-    if (ok && !SafeFiles::syncAndRename(temp, archivePath)) {
-        outcome.error = QStringLiteral("%1 cannot be written").arg(archivePath);
-        ok = false;
-    }
-    if (!ok) {
-        SafeFiles::removeFile(temp);
-        outcome.entries.clear();
-        return outcome;
-    }
     outcome.ok = true;
     return outcome;
 }

@@ -254,7 +254,7 @@ void ExportConfigWidget::onSlotChoosePathToSave()
     }
     QString detail;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ConfigArchiveStage::Result result = m_stage->extract(path, &detail);
+    const ConfigArchiveStage::Result result = m_stage->extractDir(path, &detail);
     QApplication::restoreOverrideCursor();
     if (result == ConfigArchiveStage::Result::OldVersion) {
         SetupPrompt::notice(tr("This version don't support old version config file!"));

@@ -288,7 +288,7 @@ TEST_F(ConfigArchiveTest, HostileArchivesChangeNothing)
         ASSERT_EQ(pythonArchive(path, c.entries).trimmed(), QStringLiteral("ok"));
         {
             ConfigArchiveStage stage;
-            EXPECT_EQ(stage.extract(path), c.extract);
+            EXPECT_EQ(stage.extractDir(path), c.extract);
             if (stage.isReady()) {
                 ConfigImport::Plan plan;
                 QString error;
@@ -320,9 +320,9 @@ TEST_F(ConfigArchiveTest, AnArchiveWithoutMarkerImportsTheTickedPartsOnly)
     const QString bare = archivePath(QStringLiteral("bare.cfg"));
     ASSERT_FALSE(pythonArchive(bare, {{"db_log.db", log, "file"}}).isNull());
     ConfigArchiveStage stage;
-    ASSERT_EQ(stage.extract(withMarker), ConfigArchiveStage::Result::Ok);
+    ASSERT_EQ(stage.extractDir(withMarker), ConfigArchiveStage::Result::Ok);
     EXPECT_TRUE(stage.hasMarker());
-    ASSERT_EQ(stage.extract(bare), ConfigArchiveStage::Result::Ok);
+    ASSERT_EQ(stage.extractDir(bare), ConfigArchiveStage::Result::Ok);
     EXPECT_FALSE(stage.hasMarker());
     EXPECT_EQ(stage.pictures(), QStringList());
     EXPECT_EQ(stage.files(), QStringList{QStringLiteral("db_log.db")});
@@ -400,7 +400,7 @@ TEST_F(ConfigArchiveTest, AFailureAtAnyReplaceStepPutsEveryFileBack)
                 continue;
             SCOPED_TRACE((target + QStringLiteral(" step ") + QString::number(step)).toStdString());
             ConfigArchiveStage stage;
-            ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+            ASSERT_EQ(stage.extractDir(path), ConfigArchiveStage::Result::Ok);
             ConfigImport::Plan plan;
             QString error;
             ASSERT_TRUE(ConfigImport::prepare(stage, Devices | User | System, program, &plan, &error));
@@ -414,7 +414,7 @@ TEST_F(ConfigArchiveTest, AFailureAtAnyReplaceStepPutsEveryFileBack)
     EXPECT_EQ(failures, 13);
     // And once all targets were in place.
     ConfigArchiveStage stage;
-    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ASSERT_EQ(stage.extractDir(path), ConfigArchiveStage::Result::Ok);
     ConfigImport::Plan plan;
     QString error;
     ASSERT_TRUE(ConfigImport::prepare(stage, Devices | User | System, program, &plan, &error));
@@ -474,7 +474,7 @@ TEST_F(ConfigArchiveTest, AFailedImportRemovesTheFilesItAdded)
         ASSERT_FALSE(before.contains(QStringLiteral("db_emap.db")));
 
         ConfigArchiveStage stage;
-        ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+        ASSERT_EQ(stage.extractDir(path), ConfigArchiveStage::Result::Ok);
         ConfigImport::Plan plan;
         QString error;
         ASSERT_TRUE(ConfigImport::prepare(stage, Emap | System, program, &plan, &error)) << error.toStdString();
@@ -522,7 +522,7 @@ TEST_F(ConfigArchiveTest, TheMapFolderTravelsWholeAndOnlyPicturesComeIn)
     QDir().mkpath(other);
     makeProgramFiles(other);
     ConfigArchiveStage stage;
-    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ASSERT_EQ(stage.extractDir(path), ConfigArchiveStage::Result::Ok);
     ConfigImport::Plan plan;
     QString error;
     ASSERT_TRUE(ConfigImport::prepare(stage, Devices | Groups | Emap, other, &plan, &error)) << error.toStdString();
@@ -541,7 +541,7 @@ TEST_F(ConfigArchiveTest, TheMapFolderTravelsWholeAndOnlyPicturesComeIn)
                      .isNull());
     const auto before = hashTree(program);
     ConfigArchiveStage oddStage;
-    ASSERT_EQ(oddStage.extract(odd), ConfigArchiveStage::Result::Ok);
+    ASSERT_EQ(oddStage.extractDir(odd), ConfigArchiveStage::Result::Ok);
     ASSERT_TRUE(ConfigImport::prepare(oddStage, Devices | Groups | Emap, program, &plan, &error));
     EXPECT_TRUE(plan.files.isEmpty());
     ASSERT_TRUE(ConfigImport::apply(plan, program, &error)) << error.toStdString();
@@ -561,7 +561,7 @@ TEST_F(ConfigArchiveTest, AnImportReplacesThePartsInItsOwnOrder)
     const QString path = archivePath(QStringLiteral("all.cfg"));
     ASSERT_TRUE(writeArchive(path, parts, program).ok);
     ConfigArchiveStage stage;
-    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ASSERT_EQ(stage.extractDir(path), ConfigArchiveStage::Result::Ok);
     ConfigImport::Plan plan;
     QString error;
     ASSERT_TRUE(ConfigImport::prepare(stage, parts, program, &plan, &error)) << error.toStdString();
@@ -603,7 +603,7 @@ TEST_F(ConfigArchiveTest, ForeignSecretsAreCountedAndForeignFoldersDropped)
     const QString path = archivePath(QStringLiteral("foreign.cfg"));
     ASSERT_TRUE(writeArchive(path, Devices | Groups | System, other).ok);
     ConfigArchiveStage stage;
-    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ASSERT_EQ(stage.extractDir(path), ConfigArchiveStage::Result::Ok);
     EXPECT_EQ(stage.flags(), Devices | Groups | System);
     ConfigImport::Plan plan;
     QString error;
@@ -629,7 +629,7 @@ TEST_F(ConfigArchiveTest, NamesWithoutTheUtf8FlagReadAsGb18030)
                                false)
                      .isNull());
     ConfigArchiveStage stage;
-    ASSERT_EQ(stage.extract(path), ConfigArchiveStage::Result::Ok);
+    ASSERT_EQ(stage.extractDir(path), ConfigArchiveStage::Result::Ok);
     EXPECT_EQ(stage.pictures(), QStringList{name});
     const QFileInfo staged(stage.filePath(name));
     EXPECT_TRUE(staged.isFile());

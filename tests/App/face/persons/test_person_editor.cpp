@@ -132,9 +132,9 @@ TEST_F(PersonEditor, BlacklistSaveStoresRowAndPhotoAndFreesTheFeatureOnTheReply)
     // Another alarm type changes nothing.
     EXPECT_TRUE(capture(editor, 153).isEmpty());
     EXPECT_TRUE(editor.isCapturing());
-    EXPECT_FALSE(editor.isFeatureReady());
+    EXPECT_FALSE(editor.featureReady());
     EXPECT_TRUE(capture(editor).contains(QStringLiteral("Recognition Successfull!")));
-    EXPECT_TRUE(editor.isFeatureReady());
+    EXPECT_TRUE(editor.featureReady());
     EXPECT_TRUE(editor.takePicButton()->isEnabled());
     fill(editor, QStringLiteral("O'Brien <b>"), QStringLiteral("X-1"), QStringLiteral("=SUM(A1)"));
     {
@@ -171,7 +171,7 @@ TEST_F(PersonEditor, BlacklistSaveStoresRowAndPhotoAndFreesTheFeatureOnTheReply)
     }
     EXPECT_EQ(editor.person().org, -1);
     EXPECT_EQ(editor.orgButton()->text(), QStringLiteral("Black Person"));
-    EXPECT_FALSE(editor.isFeatureReady());
+    EXPECT_FALSE(editor.featureReady());
     EXPECT_TRUE(editor.nameEdit()->text().isEmpty());
 }
 
@@ -202,7 +202,7 @@ TEST_F(PersonEditor, AFeatureLongerThanFourThousandNinetySixWordsIsRefused)
     const int callsBefore = world->nexcore()->featureCalls();
     GuestEditWindow editor;
     EXPECT_TRUE(capture(editor).contains(QStringLiteral("The face feature is too long!")));
-    EXPECT_FALSE(editor.isFeatureReady());
+    EXPECT_FALSE(editor.featureReady());
     EXPECT_TRUE(editor.isCapturing());
     EXPECT_EQ(world->nexcore()->featureCalls(), callsBefore);
 }
@@ -212,7 +212,7 @@ TEST_F(PersonEditor, WithTheProgramsFeatureServiceNoCaptureCompletes)
     world->nexcore()->scriptFeature(0, 0, 0);
     GuestEditWindow editor;
     capture(editor);
-    EXPECT_FALSE(editor.isFeatureReady());
+    EXPECT_FALSE(editor.featureReady());
     EXPECT_TRUE(editor.isCapturing());
 }
 
@@ -226,7 +226,7 @@ TEST_F(PersonEditor, CapturePicturesOutsideTheStoreRootAreNotRead)
     editor.dispatchMessage(n);
     n->Release();
     EXPECT_TRUE(boxes.saw(QStringLiteral("picture load fail!")));
-    EXPECT_FALSE(editor.isFeatureReady());
+    EXPECT_FALSE(editor.featureReady());
 }
 
 TEST_F(PersonEditor, OrganisationMenuFollowsTheTreeAndReportsTheChosenCode)
@@ -270,7 +270,7 @@ TEST_F(PersonEditor, TheEditorLeavesTheMessageCentreWhenDestroyed)
     centre->dispatchAlarmMessage(n);
     n->Release();
     EXPECT_TRUE(boxes.saw(QStringLiteral("Recognition Successfull!")));
-    EXPECT_TRUE(other.isFeatureReady());
+    EXPECT_TRUE(other.featureReady());
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST_F(VisitorRegistration, ACaptureIsShownMatchedOnceAndTheBlockFreedOnTheReply
 {
     addPerson(1, 2, "Ann");
     captureOnce();
-    EXPECT_TRUE(page->isAwaitingReply());
+    EXPECT_TRUE(page->awaitingReply());
     EXPECT_EQ(page->captureList()->entries().size(), 1);
     EXPECT_TRUE(page->capturePane()->infoLabel()->text().contains(QStringLiteral("Go out")));
     auto matches = postsOf(world->nexcore(), 905);
@@ -203,7 +203,7 @@ TEST_F(VisitorRegistration, ACaptureIsShownMatchedOnceAndTheBlockFreedOnTheReply
     // The reply echoes the block: it is freed, the decision made, the next capture may ask.
     reply({{1, 85}}, 7, static_cast<intptr_t>(matches[0].nParam4));
     EXPECT_EQ(page->featureRequests()->pendingCount(), 0);
-    EXPECT_FALSE(page->isAwaitingReply());
+    EXPECT_FALSE(page->awaitingReply());
     EXPECT_EQ(result(), QStringLiteral("Audit through, please release!"));
     captureOnce();
     EXPECT_EQ(postsOf(world->nexcore(), 905).size(), 2u);
@@ -236,7 +236,7 @@ TEST_F(VisitorRegistration, NexcoresReplyReachesThePageWithCopiesTheNoticeOwns)
     CCommon::GetInstance()->DispatchNotice();
     EXPECT_EQ(shownName(), QStringLiteral("Cy"));
     EXPECT_EQ(page->featureRequests()->pendingCount(), 0);
-    EXPECT_FALSE(page->isAwaitingReply());
+    EXPECT_FALSE(page->awaitingReply());
     ASSERT_TRUE(shelltest::waitFor([] { return outputs().size() == 2; }));
     EXPECT_EQ(outputs()[0], std::make_pair(1, QStringLiteral("42")));
 }
@@ -245,8 +245,8 @@ TEST_F(VisitorRegistration, AnUnansweredMatchStopsWaitingAfterItsTimeout)
 {
     page->setTimings(30, 40);
     captureOnce();
-    ASSERT_TRUE(page->isAwaitingReply());
-    EXPECT_TRUE(shelltest::waitFor([&] { return !page->isAwaitingReply(); }));
+    ASSERT_TRUE(page->awaitingReply());
+    EXPECT_TRUE(shelltest::waitFor([&] { return !page->awaitingReply(); }));
     captureOnce();
     EXPECT_EQ(postsOf(world->nexcore(), 905).size(), 2u);
 }
@@ -255,7 +255,7 @@ TEST_F(VisitorRegistration, AFailedPostFreesTheBlockAndDoesNotWait)
 {
     world->nexcore()->failPosts(true);
     captureOnce();
-    EXPECT_FALSE(page->isAwaitingReply());
+    EXPECT_FALSE(page->awaitingReply());
     EXPECT_EQ(page->featureRequests()->pendingCount(), 0);
 }
 
