@@ -346,6 +346,15 @@ void MainWindow::wireSignals()
         connect(devices, &CDevManager::signalDeviceChange, this, &MainWindow::deviceChangeSlot);
 }
 
+void MainWindow::dockAllPages()
+{
+    for (auto it = m_detached.cbegin(); it != m_detached.cend(); ++it) {
+        QWidget* page = it.value() ? m_pages.value(it.key()) : nullptr;
+        if (page)
+            page->setWindowFlags(Qt::SubWindow);
+    }
+}
+
 void MainWindow::changeLanguage(int)
 {
     emit signalTranslateLanguage();
@@ -653,6 +662,7 @@ void MainWindow::closeApp()
             page->closeAllVideo();
     }
     stopPlaybackWindows();
+    dockAllPages();
     close();
     QCoreApplication::exit(0);
 }
@@ -665,6 +675,7 @@ void MainWindow::logout()
         return;
     LoginConfig::markLoggedOut(LoginConfig::defaultPath());
     writeOpLog(OpLogUserLogout, tr("user %1 succeed to logout system!").arg(CCommon::GetInstance()->GetCurrentUserName()));
+    dockAllPages();
     hide();
     emit MainWidgetLogout();
 }
@@ -673,6 +684,7 @@ void MainWindow::onAppReboot()
 {
     if (!mayEndRunWithEventPlan())
         return;
+    dockAllPages();
     hide();
     emit MainWidgetLogout();
 }

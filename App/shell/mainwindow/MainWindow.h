@@ -170,6 +170,9 @@ protected:
 private:
     // The title bar's and the home page's requests to the window's slots.
     void wireSignals();
+    // Every page in a window of its own becomes a child window again, so that none stays on
+    // screen while a run ends.
+    void dockAllPages();
     void addPage(int code, QWidget* page, bool closable);
     void showPage(int code);
     void closePage(int code);
