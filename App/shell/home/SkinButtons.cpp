@@ -20,7 +20,7 @@ QFont tileFont(int pixelSize, int weight)
 
 SkinButtonWidget::SkinButtonWidget(QWidget* parent) : QWidget(parent)
 {
-    m_picButton = new PushButton;
+    picButton = new PushButton;
     m_titleLabel = new QLabel;
     m_titleLabel->setFont(tileFont(12, QFont::Normal));
     m_titleLabel->setStyleSheet(QStringLiteral("color:white;transparent"));
@@ -31,13 +31,13 @@ SkinButtonWidget::SkinButtonWidget(QWidget* parent) : QWidget(parent)
     frameBox->setAlignment(Qt::AlignCenter);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(m_picButton);
+    row->addWidget(picButton);
     row->addStretch();
     frameBox->addLayout(row);
     frameBox->addWidget(m_titleLabel);
-    m_mainLayout = new QHBoxLayout(this);
-    m_mainLayout->addWidget(m_frame);
-    connect(m_picButton, &PushButton::clicked, this, &SkinButtonWidget::clicked);
+    mainLayout = new QHBoxLayout(this);
+    mainLayout->addWidget(m_frame);
+    connect(picButton, &PushButton::clicked, this, &SkinButtonWidget::clicked);
 }
 
 SkinButtonWidget::~SkinButtonWidget() = default; // children of the frame and the tile
@@ -45,7 +45,7 @@ SkinButtonWidget::~SkinButtonWidget() = default; // children of the frame and th
 void SkinButtonWidget::setPicName(const QString& name)
 {
     m_picName = name;
-    m_picButton->setPicName(name);
+    picButton->setPicName(name);
 }
 
 void SkinButtonWidget::setTitle(const QString& title)
@@ -84,8 +84,8 @@ void SkinButtonWidget::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
-        m_pressX = event->pos().x();
-        m_pressY = event->pos().y();
+        pressX = event->pos().x();
+        pressY = event->pos().y();
         m_pressed = true;
     }
 }
@@ -96,28 +96,28 @@ void SkinButtonWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_pressed)
         return;
     m_pressed = false;
-    if (event->pos().x() == m_pressX && event->pos().y() == m_pressY)
+    if (event->pos().x() == pressX && event->pos().y() == pressY)
         emit clicked();
 }
 
 SkinToolButton::SkinToolButton(QWidget* parent) : QWidget(parent)
 {
-    m_picButton = new PushButton(this);
+    picButton = new PushButton(this);
     m_textLabel = new QLabel(this);
     m_textLabel->setFont(tileFont(12, QFont::Normal));
     m_textLabel->setStyleSheet(QStringLiteral("color:#ffffff"));
-    m_toolLayout = new QHBoxLayout(this);
-    m_toolLayout->addWidget(m_picButton, 0, Qt::AlignHCenter);
-    m_toolLayout->addWidget(m_textLabel, 0, Qt::AlignHCenter);
-    m_toolLayout->setSpacing(20);
-    m_toolLayout->setContentsMargins(0, 0, 0, 0);
-    connect(m_picButton, &PushButton::clicked, this, &SkinToolButton::clicked, Qt::QueuedConnection);
+    toolLayout = new QHBoxLayout(this);
+    toolLayout->addWidget(picButton, 0, Qt::AlignHCenter);
+    toolLayout->addWidget(m_textLabel, 0, Qt::AlignHCenter);
+    toolLayout->setSpacing(20);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    connect(picButton, &PushButton::clicked, this, &SkinToolButton::clicked, Qt::QueuedConnection);
 }
 
 void SkinToolButton::setPicName(const QString& name)
 {
     m_picName = name;
-    m_picButton->setPicName(name);
+    picButton->setPicName(name);
 }
 
 void SkinToolButton::setText(const QString& text)

@@ -34,12 +34,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    PushButton* m_picButton = nullptr;
+    PushButton* picButton = nullptr;
     QLabel* m_titleLabel = nullptr;
     bool m_pressed = false;
-    int m_pressX = 0;
-    int m_pressY = 0;
-    QHBoxLayout* m_mainLayout = nullptr;
+    int pressX = 0;
+    int pressY = 0;
+    QHBoxLayout* mainLayout = nullptr;
     QWidget* m_frame = nullptr;
     QString m_picName;
     QString m_title;
@@ -68,9 +68,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    PushButton* m_picButton = nullptr;
+    PushButton* picButton = nullptr;
     QLabel* m_textLabel = nullptr;
-    QHBoxLayout* m_toolLayout = nullptr;
+    QHBoxLayout* toolLayout = nullptr;
     QString m_picName;
     QString m_text;
 };

@@ -111,14 +111,14 @@ bool SystemInfoLinux::parseReceivedBytes(const QByteArray& text, std::uint64_t* 
 
 void SystemInfoLinux::takeCpuBaseline()
 {
-    m_cpuBaseline = parseStat(readFile("stat"));
+    cpuBaseline = parseStat(readFile("stat"));
 }
 
 double SystemInfoLinux::cpuLoadPercent()
 {
-    const CpuTimes first = m_cpuBaseline;
+    const CpuTimes first = cpuBaseline;
     const CpuTimes second = parseStat(readFile("stat"));
-    m_cpuBaseline = second;
+    cpuBaseline = second;
     if (!first.valid || !second.valid || second.total <= first.total || second.idle < first.idle)
         return 0.0;
     const double total = static_cast<double>(second.total - first.total);
@@ -140,12 +140,12 @@ double SystemInfoLinux::receivedKilobytes()
     std::uint64_t sum = 0;
     if (!parseReceivedBytes(readFile("net/dev"), &sum))
         return 0.0;
-    std::uint64_t result = 0;
     // The first sample, and a sum below the previous one (an interface went away or its
     // counter was reset), yield 0 and start again from the new sum.
-    if (m_haveNetBaseline && sum >= m_lastInBytes)
-        result = (sum - m_lastInBytes) >> 10;
-    m_lastInBytes = sum;
+    inKilobytes = 0;
+    if (m_haveNetBaseline && sum >= lastInOctets)
+        inKilobytes = (sum - lastInOctets) >> 10;
+    lastInOctets = sum;
     m_haveNetBaseline = true;
-    return static_cast<double>(result);
+    return static_cast<double>(inKilobytes);
 }

@@ -49,7 +49,8 @@ private:
     QByteArray readFile(const char* name) const;
 
     QString m_root;
-    CpuTimes m_cpuBaseline;
-    std::uint64_t m_lastInBytes = 0;
+    CpuTimes cpuBaseline;
+    std::uint64_t lastInOctets = 0; // received bytes at the previous sample
+    std::uint64_t inKilobytes = 0;  // the latest sample
     bool m_haveNetBaseline = false;
 };

@@ -10,31 +10,31 @@
 SysInfoWidget::SysInfoWidget(QWidget* parent, int startDelayMs, int intervalMs, SysInfo* sampler)
     : QWidget(parent), m_sampler(sampler)
 {
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(intervalMs);
-    m_loadBar = new QProgressBar(this);
-    m_loadBar->setRange(0, 100);
-    m_loadBar->setOrientation(Qt::Horizontal);
-    m_loadBar->setFixedHeight(12);
-    m_loadBar->setValue(0);
-    m_loadBar->setTextVisible(false);
-    m_valueLabel = new QLabel(this);
-    m_valueLabel->setFixedSize(25, 30);
-    m_valueLabel->setContentsMargins(0, 0, 0, 0);
-    m_valueLabel->setStyleSheet(QStringLiteral("color:#ffffff"));
+    refreshTimer = new QTimer(this);
+    refreshTimer->setInterval(intervalMs);
+    loadBar = new QProgressBar(this);
+    loadBar->setRange(0, 100);
+    loadBar->setOrientation(Qt::Horizontal);
+    loadBar->setFixedHeight(12);
+    loadBar->setValue(0);
+    loadBar->setTextVisible(false);
+    valueLabel = new QLabel(this);
+    valueLabel->setFixedSize(25, 30);
+    valueLabel->setContentsMargins(0, 0, 0, 0);
+    valueLabel->setStyleSheet(QStringLiteral("color:#ffffff"));
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_loadBar);
+    layout->addWidget(loadBar);
     layout->addSpacing(2);
-    layout->addWidget(m_valueLabel);
+    layout->addWidget(valueLabel);
     layout->setContentsMargins(1, 0, 1, 0);
-    connect(m_refreshTimer, &QTimer::timeout, this, &SysInfoWidget::updateSeries);
-    QTimer::singleShot(startDelayMs, m_refreshTimer, QOverload<>::of(&QTimer::start));
+    connect(refreshTimer, &QTimer::timeout, this, &SysInfoWidget::updateSeries);
+    QTimer::singleShot(startDelayMs, refreshTimer, QOverload<>::of(&QTimer::start));
 }
 
 SysInfoWidget::~SysInfoWidget()
 {
-    if (m_refreshTimer->isActive())
-        m_refreshTimer->stop();
+    if (refreshTimer->isActive())
+        refreshTimer->stop();
 }
 
 SysInfo& SysInfoWidget::sampler() const
@@ -45,27 +45,27 @@ SysInfo& SysInfoWidget::sampler() const
 void SysInfoWidget::setBarStyles(const QString& normal, const QString& alert)
 {
     m_normalStyle = normal;
-    m_alertStyle = alert;
+    alertStyle = alert;
     if (normal != m_currentStyle) {
         m_currentStyle = normal;
-        m_loadBar->setStyleSheet(normal);
+        loadBar->setStyleSheet(normal);
     }
 }
 
 void SysInfoWidget::applyLoadStyle(double shown)
 {
-    const QString& pick = shown > 90.0 ? m_alertStyle : m_normalStyle;
+    const QString& pick = shown > 90.0 ? alertStyle : m_normalStyle;
     if (pick != m_currentStyle) {
         m_currentStyle = pick;
-        m_loadBar->setStyleSheet(pick);
+        loadBar->setStyleSheet(pick);
     }
 }
 
 void SysInfoWidget::showSample(double sample)
 {
     const double shown = sample > 10.0 ? sample : 10.0;
-    m_loadBar->setValue(static_cast<int>(shown));
-    m_valueLabel->setText(QStringLiteral("%1%").arg(m_loadBar->value()));
+    loadBar->setValue(static_cast<int>(shown));
+    valueLabel->setText(QStringLiteral("%1%").arg(loadBar->value()));
     applyLoadStyle(shown);
 }
 

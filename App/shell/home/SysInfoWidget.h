@@ -22,8 +22,8 @@ public:
     // One refresh with a given sample (the bar's own sample in updateSeries).
     void showSample(double sample);
 
-    QProgressBar* bar() const { return m_loadBar; }
-    QLabel* label() const { return m_valueLabel; }
+    QProgressBar* bar() const { return loadBar; }
+    QLabel* label() const { return valueLabel; }
     QString currentStyle() const { return m_currentStyle; }
 
 protected slots:
@@ -33,11 +33,11 @@ protected:
     SysInfo& sampler() const;
 
 private:
-    QTimer* m_refreshTimer = nullptr;
-    QProgressBar* m_loadBar = nullptr;
-    QLabel* m_valueLabel = nullptr;
+    QTimer* refreshTimer = nullptr;
+    QProgressBar* loadBar = nullptr;
+    QLabel* valueLabel = nullptr;
     QString m_normalStyle;
-    QString m_alertStyle;
+    QString alertStyle;
     QString m_currentStyle;
     SysInfo* m_sampler = nullptr;
 };

@@ -95,9 +95,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     // Every video playing dialog (downloads, saved records) carries the event centre's
     // live and alarm-record players as its pages 0 and 1.
     EventVideoPages::install();
-    m_rightsNotice = tr("Has no enough right!");
+    noRightText = tr("Has no enough right!");
     setWindowTitle(Theme::instance()->mainTitle().isEmpty() ? QStringLiteral("Orvane") : Theme::instance()->mainTitle());
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setMinimumSize(1024, 576);
     m_rightsSource = [] { return CCommon::GetInstance()->GetUserRights(); };
     connect(this, &MainWindow::signalExitApp, CCommon::GetInstance(), &CCommon::signalExitApp);
@@ -131,8 +131,8 @@ MainWindow::~MainWindow()
     // pointer to them afterwards.
     for (int n = 1; n <= kMonitorPageCount; ++n) {
         CCommon::GetInstance()->SetMonitorPage(n - 1, nullptr);
-        delete m_realMonitors[n - 1];
-        m_realMonitors[n - 1] = nullptr;
+        delete realMonitorRef(n);
+        realMonitorRef(n) = nullptr;
     }
     LiveScreenManager::destroyInstance();
     // The plan-config page may be a window of its own: back in the stack, it goes with the
@@ -203,14 +203,14 @@ void MainWindow::showMainWidget()
 
     // The frame and the stack come first: every page is built into the stack. The splash
     // then names the pages as they are built, in the order the operator is used to.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* mainLayout = new QVBoxLayout(this);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
     m_title = new TitleWidget(this);
     m_title->setFixedHeight(50);
     m_stack = new QStackedWidget(this);
-    layout->addWidget(m_title);
-    layout->addWidget(m_stack);
+    mainLayout->addWidget(m_title);
+    mainLayout->addWidget(m_stack);
     // Pages live in the stack only while open; until then they are hidden children.
     m_home = new HomeWidget(m_stack);
     addPage(PageRights::Home, m_home, false);
@@ -252,49 +252,15 @@ void MainWindow::showMainWidget()
     step(tr("Create user manager"), 80);
     buildAccountPages();
     buildSystemSetupPage();
-    m_version = new VersionWidget(m_stack);
-    m_version->hide();
-    addPage(PageRights::Version, m_version, true);
+    versionWidget = new VersionWidget(m_stack);
+    versionWidget->hide();
+    addPage(PageRights::Version, versionWidget, true);
     step(tr("Create user manager"), 90);
 
     step(tr("Show main window"), 95);
     m_home->content()->setAvailablePages(availablePages());
 
-    // The title bar reports; the window checks rights and moves the pages.
-    connect(m_title, &TitleWidget::turnHome, this, &MainWindow::showHome);
-    connect(m_title, &TitleWidget::turnVersionManage, this, &MainWindow::returnVersionManage);
-    connect(m_title, &TitleWidget::closeVersionManage, this, &MainWindow::closeVersionInfo);
-    connect(m_title, &TitleWidget::versionManageDragout, this, &MainWindow::showVersionSetup_widget);
-    connect(m_title, &TitleWidget::logout, this, &MainWindow::logout);
-    connect(m_title, &TitleWidget::lockScreen, this, &MainWindow::lockScreen);
-    connect(m_title, &TitleWidget::help, this, &MainWindow::help);
-    connect(m_title, &TitleWidget::showMinWindow, this, &MainWindow::showMinimized);
-    connect(m_title, &TitleWidget::showFullScreenWindow, this, &MainWindow::maximizeWindow);
-    connect(m_title, &TitleWidget::showNormalWindow, this, &MainWindow::normalizeWindow);
-    connect(m_title, &TitleWidget::closeWidget, this, &MainWindow::closeApp);
-    connect(m_home, &HomeWidget::showRealMonitorDlg, this, &MainWindow::showReal);
-    connect(m_home, &HomeWidget::showEventCenterDlg, this, &MainWindow::showEventCenter);
-    connect(m_home, &HomeWidget::showRecordPlaybackDlg, this, &MainWindow::showPlayback);
-    connect(m_home, &HomeWidget::showPlanningConfigDlg, this, &MainWindow::showPlanConfig);
-    connect(m_home, &HomeWidget::showResourseConfigDlg, this, &MainWindow::showResourceManage);
-    connect(m_home, &HomeWidget::showEventPlanConfigDlg, this, &MainWindow::showEventPlanConfig);
-    connect(m_home, &HomeWidget::showUserManageDlg, this, &MainWindow::showUserManageDlg);
-    connect(m_home, &HomeWidget::showDownloadDlg, this, &MainWindow::showDownloadDlg);
-    connect(m_home, &HomeWidget::showBasicSetupDlg, this, &MainWindow::showBasicSetupDlg);
-    connect(m_home, &HomeWidget::showVersionSetupDlg, this, &MainWindow::showVersionSetupDlg);
-    connect(m_home, &HomeWidget::showopLogDlg, this, &MainWindow::showopLogDlg);
-    connect(m_home, &HomeWidget::showEmap, this, &MainWindow::onSlotShowEmap);
-    connect(m_title, &TitleWidget::turnResManage, this, &MainWindow::returnResManage);
-    connect(m_title, &TitleWidget::closeResManage, this, &MainWindow::closeResourceManage);
-    connect(m_title, &TitleWidget::resManageDragout, this, &MainWindow::showResManage_widget);
-    connect(m_resourceManage, &ResourceManege::closeWindow, this, &MainWindow::closeResManage_widget);
-    connect(m_resourceManage, &ResourceManege::returnToWidget, this, &MainWindow::returnResManage);
-    connect(m_resourceManage, &ResourceManege::signalRegisterEnableResource, this,
-            &MainWindow::showRegisterBasicSetupDlg);
-    connect(m_version, &VersionWidget::closeWindow, this, &MainWindow::closeVersionInfo);
-    connect(m_version, &VersionWidget::returnToWidget, this, &MainWindow::returnVersionManage);
-    connect(this, &MainWindow::signalTranslateLanguage, m_home->content(), &ContentWidget::translateLanguage);
-    connect(this, &MainWindow::signalTranslateLanguage, m_version, &VersionWidget::translateLanguage);
+    wireSignals();
 
     showPage(PageRights::Home);
 
@@ -330,6 +296,68 @@ void MainWindow::showMainWidget()
         GlobalDataCenter::settingsFile(), this);
     m_jobs->start(GlobalDataCenter::getInstance()->getAutoSyncDeviceTime());
     emit signalAppInitFinished();
+}
+
+void MainWindow::wireSignals()
+{
+    // The title bar reports; the window checks rights and moves the pages.
+    connect(m_title, &TitleWidget::turnHome, this, &MainWindow::showHome);
+    connect(m_title, &TitleWidget::turnVersionManage, this, &MainWindow::returnVersionManage);
+    connect(m_title, &TitleWidget::closeVersionManage, this, &MainWindow::closeVersionInfo);
+    connect(m_title, &TitleWidget::versionManageDragout, this, &MainWindow::showVersionSetup_widget);
+    connect(m_title, &TitleWidget::logout, this, &MainWindow::logout);
+    connect(m_title, &TitleWidget::lockScreen, this, &MainWindow::lockScreen);
+    connect(m_title, &TitleWidget::help, this, &MainWindow::help);
+    connect(m_title, &TitleWidget::showMinWindow, this, &MainWindow::showMinimized);
+    connect(m_title, &TitleWidget::showFullScreenWindow, this, &MainWindow::maximizeWindow);
+    connect(m_title, &TitleWidget::showNormalWindow, this, &MainWindow::normalizeWindow);
+    connect(m_title, &TitleWidget::closeWidget, this, &MainWindow::closeApp);
+    connect(m_home, &HomeWidget::showRealMonitorDlg, this, &MainWindow::showReal);
+    connect(m_home, &HomeWidget::showEventCenterDlg, this, &MainWindow::showEventCenter);
+    connect(m_home, &HomeWidget::showRecordPlaybackDlg, this, &MainWindow::showPlayback);
+    connect(m_home, &HomeWidget::showPlanningConfigDlg, this, &MainWindow::showPlanConfig);
+    connect(m_home, &HomeWidget::showResourseConfigDlg, this, &MainWindow::showResourceManage);
+    connect(m_home, &HomeWidget::showEventPlanConfigDlg, this, &MainWindow::showEventPlanConfig);
+    connect(m_home, &HomeWidget::showUserManageDlg, this, &MainWindow::showUserManageDlg);
+    connect(m_home, &HomeWidget::showDownloadDlg, this, &MainWindow::showDownloadDlg);
+    connect(m_home, &HomeWidget::showBasicSetupDlg, this, &MainWindow::showBasicSetupDlg);
+    connect(m_home, &HomeWidget::showVersionSetupDlg, this, &MainWindow::showVersionSetupDlg);
+    connect(m_home, &HomeWidget::showopLogDlg, this, &MainWindow::showopLogDlg);
+    connect(m_home, &HomeWidget::showEmap, this, &MainWindow::onSlotShowEmap);
+    connect(m_home, &HomeWidget::showEventDealwithDlg, this, &MainWindow::showEventDeal);
+    connect(m_home, &HomeWidget::showVistorDlg, this, &MainWindow::showVistorDlgSlot);
+    connect(m_home, &HomeWidget::showProfileDlg, this, &MainWindow::showProfileDlgSlot);
+    connect(m_home, &HomeWidget::showRealtimeFaceVerifyDialog, this, &MainWindow::onSlotShowRealtimeVerifyDialog);
+    connect(m_home, &HomeWidget::showSearchFaceVerifyDialog, this, &MainWindow::onSlotShowSearchVerifyDialog);
+    connect(m_home, &HomeWidget::showGateGuardDialog, this, &MainWindow::onSlotShowGateGuardDialog);
+    connect(m_home, &HomeWidget::showSlaveSetup, this, &MainWindow::showSlaveSetup);
+    connect(m_title, &TitleWidget::turnResManage, this, &MainWindow::returnResManage);
+    connect(m_title, &TitleWidget::closeResManage, this, &MainWindow::closeResourceManage);
+    connect(m_title, &TitleWidget::resManageDragout, this, &MainWindow::showResourceManage_widget);
+    connect(m_resourceManage, &ResourceManege::closeWindow, this, &MainWindow::closeResManage_widget);
+    connect(m_resourceManage, &ResourceManege::returnToWidget, this, &MainWindow::returnResManage);
+    connect(m_resourceManage, &ResourceManege::signalRegisterEnableResource, this,
+            &MainWindow::showRegisterBasicSetupDlg);
+    connect(versionWidget, &VersionWidget::closeWindow, this, &MainWindow::closeVersionInfo);
+    connect(versionWidget, &VersionWidget::returnToWidget, this, &MainWindow::returnVersionManage);
+    connect(this, &MainWindow::signalTranslateLanguage, m_home->content(), &ContentWidget::translateLanguage);
+    connect(this, &MainWindow::signalTranslateLanguage, versionWidget, &VersionWidget::translateLanguage);
+    if (CDevManager* devices = CDevManager::ExistingInstance())
+        connect(devices, &CDevManager::signalDeviceChange, this, &MainWindow::deviceChangeSlot);
+}
+
+void MainWindow::dockAllPages()
+{
+    for (auto it = m_detached.cbegin(); it != m_detached.cend(); ++it) {
+        QWidget* page = it.value() ? m_pages.value(it.key()) : nullptr;
+        if (page)
+            page->setWindowFlags(Qt::SubWindow);
+    }
+}
+
+void MainWindow::changeLanguage(int)
+{
+    emit signalTranslateLanguage();
 }
 
 void MainWindow::restoreWorkspace()
@@ -378,7 +406,7 @@ bool MainWindow::checkPageRight(int code)
 {
     if (PageRights::allowed(code, userRights()))
         return true;
-    ask(m_rightsNotice, ZMessageBox::Ok);
+    ask(noRightText, ZMessageBox::Ok);
     return false;
 }
 
@@ -386,7 +414,7 @@ bool MainWindow::mayImportConfiguration()
 {
     if (PageRights::mayImportConfiguration(userRights()))
         return true;
-    ask(m_rightsNotice, ZMessageBox::Ok);
+    ask(noRightText, ZMessageBox::Ok);
     return false;
 }
 
@@ -402,8 +430,8 @@ bool MainWindow::openPageByCode(int code)
     if (isDetached(code)) {
         // A page in its own window stays there and is not raised; the event history still
         // shows today's events afresh, as it does when it opens in the stack.
-        if (code == PageRights::EventHistory && m_eventHistory)
-            m_eventHistory->searchTodayEvents();
+        if (code == PageRights::EventHistory && eventDeal)
+            eventDeal->searchTodayEvents();
         return true;
     }
     if (!m_pages.contains(code) || !m_stack)
@@ -490,39 +518,39 @@ void MainWindow::returnVersionManage()
 
 void MainWindow::showVersionSetup_widget()
 {
-    if (!m_version || !m_stack || isDetached(PageRights::Version))
+    if (!versionWidget || !m_stack || isDetached(PageRights::Version))
         return;
     m_title->removePageTab(PageRights::Version);
-    m_stack->removeWidget(m_version);
-    m_version->enterStandalone();
-    m_version->setParent(this, Qt::Window | Qt::FramelessWindowHint);
-    m_version->resize(1024, 768);
-    m_version->showNormal();
-    CCommon::CenterOnCursorScreen(m_version);
+    m_stack->removeWidget(versionWidget);
+    versionWidget->enterStandalone();
+    versionWidget->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    versionWidget->resize(1024, 768);
+    versionWidget->showNormal();
+    CCommon::CenterOnCursorScreen(versionWidget);
     m_detached.insert(PageRights::Version, true);
     showPage(PageRights::Home);
 }
 
 void MainWindow::redock(int code)
 {
-    if (code != PageRights::Version || !isDetached(code) || !m_version || !m_stack)
+    if (code != PageRights::Version || !isDetached(code) || !versionWidget || !m_stack)
         return;
-    m_version->setWindowFlags(Qt::SubWindow);
+    versionWidget->setWindowFlags(Qt::SubWindow);
     m_title->openPageTab(code);
-    m_version->leaveStandalone();
-    m_stack->addWidget(m_version);
+    versionWidget->leaveStandalone();
+    m_stack->addWidget(versionWidget);
     m_detached.insert(code, false);
 }
 void MainWindow::showPlayback()
 {
-    if (openPageByCode(PageRights::Playback) && m_queryRecord && !isDetached(PageRights::Playback))
-        m_queryRecord->resetRealControlBar();
+    if (openPageByCode(PageRights::Playback) && queryRecord && !isDetached(PageRights::Playback))
+        queryRecord->resetRealControlBar();
 }
 void MainWindow::showEventCenter() { openPageByCode(PageRights::EventCenter); }
 void MainWindow::showPlanConfig() { openPageByCode(PageRights::PlanConfig); }
 void MainWindow::showResourceManage() { openPageByCode(PageRights::ResourceManage); }
 
-void MainWindow::showResManage_widget()
+void MainWindow::showResourceManage_widget()
 {
     if (!m_resourceManage || !m_stack || isDetached(PageRights::ResourceManage))
         return;
@@ -576,8 +604,8 @@ void MainWindow::showopLogDlg() { openPageByCode(PageRights::OperationLog); }
 // The download window shows over whatever page is open; no right is needed to see it.
 void MainWindow::showDownloadDlg()
 {
-    if (m_queryRecord)
-        m_queryRecord->showDownloadDlg();
+    if (queryRecord)
+        queryRecord->showDownloadDlg();
 }
 
 void MainWindow::onKeyOperation(int operation)
@@ -621,7 +649,7 @@ void MainWindow::closeApp()
         return;
     if (m_jobs) {
         m_jobs->stop();
-        m_jobs->saveWorkspace();
+        m_jobs->saveWorkspaceJob();
     }
     writeOpLog(OpLogShutdown, tr("user %1 succeed to shutdown the app!").arg(CCommon::GetInstance()->GetCurrentUserName()));
     if (QApplication::overrideCursor())
@@ -634,6 +662,7 @@ void MainWindow::closeApp()
             page->closeAllVideo();
     }
     stopPlaybackWindows();
+    dockAllPages();
     close();
     QCoreApplication::exit(0);
 }
@@ -646,6 +675,7 @@ void MainWindow::logout()
         return;
     LoginConfig::markLoggedOut(LoginConfig::defaultPath());
     writeOpLog(OpLogUserLogout, tr("user %1 succeed to logout system!").arg(CCommon::GetInstance()->GetCurrentUserName()));
+    dockAllPages();
     hide();
     emit MainWidgetLogout();
 }
@@ -654,6 +684,7 @@ void MainWindow::onAppReboot()
 {
     if (!mayEndRunWithEventPlan())
         return;
+    dockAllPages();
     hide();
     emit MainWidgetLogout();
 }

@@ -93,13 +93,18 @@ public:
     TitleWidget* titleWidget() const { return m_title; }
     HomeWidget* homeWidget() const { return m_home; }
     ResourceManege* resourceManage() const { return m_resourceManage; }
-    QString rightsNotice() const { return m_rightsNotice; }
+    QString rightsNotice() const { return noRightText; }
     // The user's rights as the gate reads them (normally from the core facade); the
     // configuration archive's writer reads the same while the window is there.
     void setRightsSource(std::function<int()> source);
 
 signals:
     void signalTranslateLanguage();
+    // Offered for relaying a record to the alarm list; nothing in the window emits it.
+    void gotoDealwithListInfo(EventDBInfo& info);
+    // Declared for the pages' use; the window itself never emits them.
+    void loadDateFinish();
+    void groupTreeChanged();
     void signalExitApp();
     void MainWidgetLogout();
     void signalWindowResized();
@@ -112,6 +117,12 @@ signals:
     void keyOperationDone(int operation);
 
 public slots:
+    // The title bar's page change and the device registry's change need nothing here: the
+    // pages follow both themselves.
+    void trunPage(int current_page) { Q_UNUSED(current_page) }
+    void deviceChangeSlot(int deviceId, int state) { Q_UNUSED(deviceId) Q_UNUSED(state) }
+    // The pages take the new language from signalTranslateLanguage; the argument is unused.
+    void changeLanguage(int language);
     void showHome();
     void showVersionSetupDlg();
     void closeVersionInfo();
@@ -130,7 +141,7 @@ public slots:
     void closeResManage_widget();
     void returnResManage();
     void closeResourceManage();
-    void showResManage_widget();
+    void showResourceManage_widget();
     void showRegisterBasicSetupDlg();
     void showEventPlanConfig();
     void showUserManageDlg();
@@ -157,6 +168,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The title bar's and the home page's requests to the window's slots.
+    void wireSignals();
+    // Every page in a window of its own becomes a child window again, so that none stays on
+    // screen while a run ends.
+    void dockAllPages();
     void addPage(int code, QWidget* page, bool closable);
     void showPage(int code);
     void closePage(int code);
@@ -168,7 +184,7 @@ private:
     TitleWidget* m_title = nullptr;
     QStackedWidget* m_stack = nullptr;
     HomeWidget* m_home = nullptr;
-    VersionWidget* m_version = nullptr;
+    VersionWidget* versionWidget = nullptr;
     ResourceManege* m_resourceManage = nullptr;
     void redockResourceManage();
     WorkspaceJobs* m_jobs = nullptr;
@@ -179,7 +195,7 @@ private:
     QMap<int, QWidget*> m_pages;
     QMap<int, bool> m_closable;
     QMap<int, bool> m_detached;
-    QString m_rightsNotice;
+    QString noRightText;
     std::function<int()> m_rightsSource;
     bool m_ownsArchiveRights = false;  // the archive writer was handed the rights source above
     bool m_dragging = false;
@@ -189,8 +205,8 @@ private:
     // ---- Event centre, history and the alarm handling window (MainWindowEvents.cpp) ----
 public:
     EventCenterWidget* eventCenter() const { return m_eventCenter; }
-    EventDealwithMainWidget* eventHistory() const { return m_eventHistory; }
-    DealwithTabWidget* dealwithWindow() const { return m_dealwith; }
+    EventDealwithMainWidget* eventHistory() const { return eventDeal; }
+    DealwithTabWidget* dealwithWindow() const { return dealwithTab; }
 
 signals:
     // A handled or ignored alarm of this device channel, for the e-map views.
@@ -199,9 +215,20 @@ signals:
 public slots:
     // Hands an alarm to the handling window and shows it.
     void onSlotGotoHandleEvent(const EventDBInfo& record, bool showPop);
-    void showEventHistory();
+    void showEventDeal();
     // The title bar's drag-out of page 7 or 9 (also for tests).
     void dragOutPage(int code) { dragOutEventPage(code); }
+    void showEventCenter_widget();
+    void showEventDealwith_widget();
+    // The pages' own close buttons (the event history's is named for its old title).
+    void closeEventCenter_widget();
+    void closeEventPro_widget();
+    // The title bar's tab closes.
+    void closeEventCenter();
+    void closeEventDeal();
+    // The tabs, and the pages' return buttons when they are windows of their own.
+    void returnEventCenter();
+    void returnEventDeal();
 
 private:
     void buildEventPages();
@@ -213,15 +240,21 @@ private:
     void closeEventPage(int code);
 
     EventCenterWidget* m_eventCenter = nullptr;
-    EventDealwithMainWidget* m_eventHistory = nullptr;
-    DealwithTabWidget* m_dealwith = nullptr;
+    EventDealwithMainWidget* eventDeal = nullptr;
+    DealwithTabWidget* dealwithTab = nullptr;
     // ---- end of event pages ----
 
     // ---- Event plan page, page 12 (MainWindowEventPlan.cpp) ----
 public:
-    EventPlanWidget* eventPlanPage() const { return m_eventPlan; }
+    EventPlanWidget* eventPlanPage() const { return eventPlan; }
+public slots:
     // The title bar's close of page 12: ret 1 when the page went, -1 when the operator kept it.
-    void closeEventPlanConfig(int& ret);
+    void closeEventPlan(int& ret);
+    // The page's own close button: the same question, the same close.
+    void closeEventPlan_widget();
+    // The page's tab, or its own return button when it is in a window of its own.
+    void returnEventPlan();
+    void showEventPlan_widget();
 
 private:
     void buildEventPlanPage();
@@ -231,27 +264,28 @@ private:
     // Exit, logout and restart: with unsaved event-plan edits only an explicit No keeps the
     // program running; a question closed without an answer lets the command go on.
     bool mayEndRunWithEventPlan();
-    void dragOutEventPlan();
     void redockEventPlan();
 
-    EventPlanWidget* m_eventPlan = nullptr;
+    EventPlanWidget* eventPlan = nullptr;
     // ---- end of event plan page ----
 
     // ---- Gate-guard page, page 17 (MainWindowGateGuard.cpp) ----
 public:
-    GateGuardWidget* gateGuardPage() const { return m_gateGuard; }
+    GateGuardWidget* gateGuardPage() const { return gateGuard; }
 
 public slots:
     void onSlotShowGateGuardDialog();
     void showGateGuard_widget();
     void returnGateGuard();
     void closeGateGuard_widget();
+    // The tab's close: a page with a tab is in the stack, so it is the page's own close.
+    void closeGateGuardSlot();
 
 private:
     void buildGateGuardPage();
     void redockGateGuardPage();
 
-    GateGuardWidget* m_gateGuard = nullptr;
+    GateGuardWidget* gateGuard = nullptr;
     // ---- end of gate-guard page ----
 
     // ---- E-map page, page 2 (MainWindowEmap.cpp) ----
@@ -259,7 +293,7 @@ public:
     EMapMainWidget* emapPage() const { return m_emap; }
 
 public slots:
-    void dragOutEmap();
+    void showEmap_widget();
     void returnEmap();
     // The title bar's e-map tab: refused with its own notice, and the home tab selected,
     // for a user without the e-map right.
@@ -275,7 +309,7 @@ private:
 
     // ---- Sub-station page, page 20 (MainWindowSubStations.cpp) ----
 public:
-    SlaveUi* subStationPage() const { return m_slaveUi; }
+    SlaveUi* subStationPage() const { return slaveUi; }
 
 public slots:
     void showSlaveSetup();
@@ -287,12 +321,12 @@ private:
     void buildSubStationPage();
     void redockSubStationPage();
 
-    SlaveUi* m_slaveUi = nullptr;
+    SlaveUi* slaveUi = nullptr;
     // ---- end of sub-station page ----
 
     // ---- System setup window, page 19 (MainWindowSystemSetup.cpp) ----
 public:
-    SystemSetupTabWidget* systemSetupPage() const { return m_systemSetup; }
+    SystemSetupTabWidget* systemSetupPage() const { return systemSetup; }
 
 public slots:
     void showBasicSetup_widget();
@@ -303,7 +337,7 @@ private:
     void buildSystemSetupPage();
     void redockSystemSetup();
 
-    SystemSetupTabWidget* m_systemSetup = nullptr;
+    SystemSetupTabWidget* systemSetup = nullptr;
     // ---- end of system setup window ----
 
     // ---- Plan-view play and tours on the Monitor pages (MainWindowPlanViews.cpp) ----
@@ -382,16 +416,29 @@ public slots:
     void closeReal2_widget();
     void closeReal3_widget();
     void closeReal4_widget();
+    // Monitor page n forward in the stack unless it is in a window of its own; nothing
+    // connects them, they are offered for scripted use.
+    void showReal1();
+    void showReal2();
+    void showReal3();
+    void showReal4();
 
 private:
     void createMonitorPages(const std::function<void(int)>& built = {});
     void openMonitor(int n);
     void returnReal(int n);
+    void showRealPage(int n);
     void detachMonitor(int n);
     void closeMonitorPage(int n);
     void resumeLiveVideo(int pageCode);
 
-    RealMonitorWidget* m_realMonitors[kMonitorPageCount] = {};
+    // Monitor page n's member (1 to 4); the caller checks n.
+    RealMonitorWidget*& realMonitorRef(int n);
+
+    RealMonitorWidget* realMonitor1 = nullptr;
+    RealMonitorWidget* realMonitor2 = nullptr;
+    RealMonitorWidget* realMonitor3 = nullptr;
+    RealMonitorWidget* realMonitor4 = nullptr;
     std::unique_ptr<LiveMonitorPage> m_liveMonitorPages[kMonitorPageCount];
     bool m_monitorOpen[kMonitorPageCount] = {};
     int m_lastMonitor = 0;
@@ -399,7 +446,7 @@ private:
 
     // ---- the playback page (MainWindowPlayback.cpp) ----
 public:
-    QueryRecordWidget* playbackPage() const { return m_queryRecord; }
+    QueryRecordWidget* playbackPage() const { return queryRecord; }
 
 public slots:
     void returnPlayback();
@@ -413,13 +460,13 @@ private:
     bool playbackKeyOperation(int operation);
     void stopPlaybackWindows();
 
-    QueryRecordWidget* m_queryRecord = nullptr;
+    QueryRecordWidget* queryRecord = nullptr;
     // ---- end of the playback page ----
 
     // ---- User management (page 18) and operation log (page 22) (MainWindowAccounts.cpp) ----
 public:
-    UserManagerTabWidget* userManagePage() const { return m_userManage; }
-    opLogMainWidget* opLogPage() const { return m_opLog; }
+    UserManagerTabWidget* userManagePage() const { return userManager; }
+    opLogMainWidget* opLogPage() const { return opLog; }
 
 public slots:
     void showUserManage_widget();
@@ -444,12 +491,12 @@ private:
     void redockOpLog();
     void showEventCenterFiltered(int filter);
 
-    UserManagerTabWidget* m_userManage = nullptr;
-    opLogMainWidget* m_opLog = nullptr;
+    UserManagerTabWidget* userManager = nullptr;
+    opLogMainWidget* opLog = nullptr;
     // ---- end of user management and operation log ----
     // ---- the plan-config page, page 10 (MainWindowPlanConfig.cpp) ----
 public:
-    PlanConfigWidget* planConfigPage() const { return m_planConfig; }
+    PlanConfigWidget* planConfigPage() const { return planConfig; }
 
 public slots:
     void showPlanConfig_widget();
@@ -461,14 +508,28 @@ private:
     void buildPlanConfigPage();
     void redockPlanConfig();
 
-    PlanConfigWidget* m_planConfig = nullptr;
+    PlanConfigWidget* planConfig = nullptr;
     // ---- end of the plan-config page ----
     // ---- Face match and face search pages (MainWindowFace.cpp) ----
 public:
-    RealtimeFacematch* faceMatchPage() const { return m_faceMatch; }
+    RealtimeFacematch* faceMatchPage() const { return realtimeFaceMatch; }
     VerifySystemWidget* faceSearchPage() const { return m_faceSearch; }
     // The title bar's drag-out of page 15 or 16 (also for tests).
     void dragOutFacePage(int code);
+
+public slots:
+    // The home page's face tiles: the real-time face match (15) and the face search (16).
+    void onSlotShowRealtimeVerifyDialog();
+    void onSlotShowSearchVerifyDialog();
+    void showVerifyRealtime_widget();
+    void showVerifySystem_widget();
+    void returnVerifyRealtime();
+    void returnVerifySystem();
+    // The tabs' closes and the pages' own close buttons.
+    void closeVerifyRealtimeSlot();
+    void closeVerifySystemSlot();
+    void closeVerifyRealtime_widget();
+    void closeVerifySystem_widget();
 
 private:
     void createFacePages();
@@ -477,13 +538,13 @@ private:
     void returnFacePage(int code);
     void closeFacePage(int code);
 
-    RealtimeFacematch* m_faceMatch = nullptr;
+    RealtimeFacematch* realtimeFaceMatch = nullptr;
     VerifySystemWidget* m_faceSearch = nullptr;
     // ---- end of face pages ----
 
     // ---- the visitor page 13 and the person profile page 14 (MainWindowFacePages.cpp) ----
 public:
-    VisitorSystemWidget* visitorPage() const { return m_visitorSystem; }
+    VisitorSystemWidget* visitorPage() const { return visitorSystem; }
     ProFileWidget* profilePage() const { return m_profile; }
 
 public slots:
@@ -504,7 +565,7 @@ private:
     void redockPersonPage(int code);
     void returnPersonPage(int code);
 
-    VisitorSystemWidget* m_visitorSystem = nullptr;
+    VisitorSystemWidget* visitorSystem = nullptr;
     ProFileWidget* m_profile = nullptr;
     // ---- end of the visitor and person profile pages ----
 };

@@ -16,20 +16,20 @@
 
 void MainWindow::buildAccountPages()
 {
-    m_userManage = new UserManagerTabWidget(m_stack);
-    m_userManage->hide();
-    addPage(PageRights::UserManage, m_userManage, true);
-    m_opLog = new opLogMainWidget(m_stack);
-    m_opLog->hide();
-    addPage(PageRights::OperationLog, m_opLog, true);
+    userManager = new UserManagerTabWidget(m_stack);
+    userManager->hide();
+    addPage(PageRights::UserManage, userManager, true);
+    opLog = new opLogMainWidget(m_stack);
+    opLog->hide();
+    addPage(PageRights::OperationLog, opLog, true);
 
     connect(m_title, &TitleWidget::turnUserManage, this, &MainWindow::returnUserManage);
     connect(m_title, &TitleWidget::closeUserManage, this, &MainWindow::closeUserManager);
     connect(m_title, &TitleWidget::userManageDragout, this, &MainWindow::showUserManage_widget);
-    connect(m_userManage, &UserManagerTabWidget::closeWindow, this, &MainWindow::closeUserManager);
-    connect(m_userManage, &UserManagerTabWidget::returnToWidget, this, &MainWindow::returnUserManage);
-    connect(this, &MainWindow::signalTranslateLanguage, m_userManage, &UserManagerTabWidget::translateLanguage);
-    BottomWidget* bar = m_userManage->bottomBar();
+    connect(userManager, &UserManagerTabWidget::closeWindow, this, &MainWindow::closeUserManager);
+    connect(userManager, &UserManagerTabWidget::returnToWidget, this, &MainWindow::returnUserManage);
+    connect(this, &MainWindow::signalTranslateLanguage, userManager, &UserManagerTabWidget::translateLanguage);
+    BottomWidget* bar = userManager->bottomBar();
     connect(bar, &BottomWidget::onClickedTotal, this, &MainWindow::onSlotClickedTotal);
     connect(bar, &BottomWidget::onClickedAlarm, this, &MainWindow::onSlotClickedAlarm);
     connect(bar, &BottomWidget::onClickedImportant, this, &MainWindow::onSlotClickedImportant);
@@ -46,16 +46,16 @@ void MainWindow::buildAccountPages()
     connect(m_title, &TitleWidget::turnopLog, this, &MainWindow::returnopLog);
     connect(m_title, &TitleWidget::closeopLogManage, this, &MainWindow::closeopLog);
     connect(m_title, &TitleWidget::oplogDragout, this, &MainWindow::showopLog_widget);
-    connect(m_opLog, &opLogMainWidget::closeWindow, this, &MainWindow::closeopLog);
-    connect(m_opLog, &opLogMainWidget::returnToWidget, this, &MainWindow::returnopLog);
-    connect(this, &MainWindow::signalTranslateLanguage, m_opLog, &opLogMainWidget::translateLanguage);
+    connect(opLog, &opLogMainWidget::closeWindow, this, &MainWindow::closeopLog);
+    connect(opLog, &opLogMainWidget::returnToWidget, this, &MainWindow::returnopLog);
+    connect(this, &MainWindow::signalTranslateLanguage, opLog, &opLogMainWidget::translateLanguage);
 }
 
 void MainWindow::afterOpLogShown()
 {
     // Every opening shows the entries of the current day, whatever the panel still holds.
-    if (m_opLog && !m_opLog->isStandalone())
-        m_opLog->resetSearchTime();
+    if (opLog && !opLog->isStandalone())
+        opLog->resetSearchTime();
 }
 
 // ---- user management ----
@@ -63,15 +63,15 @@ void MainWindow::afterOpLogShown()
 void MainWindow::showUserManage_widget()
 {
     const int code = PageRights::UserManage;
-    if (!m_userManage || !m_stack || isDetached(code))
+    if (!userManager || !m_stack || isDetached(code))
         return;
     m_title->removePageTab(code);
-    m_stack->removeWidget(m_userManage);
-    m_userManage->enterStandalone();
-    m_userManage->setParent(this, Qt::Window | Qt::FramelessWindowHint);
-    m_userManage->resize(1024, 768);
-    m_userManage->showNormal();
-    CCommon::CenterOnCursorScreen(m_userManage);
+    m_stack->removeWidget(userManager);
+    userManager->enterStandalone();
+    userManager->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    userManager->resize(1024, 768);
+    userManager->showNormal();
+    CCommon::CenterOnCursorScreen(userManager);
     m_detached.insert(code, true);
     showPage(PageRights::Home);
 }
@@ -79,13 +79,13 @@ void MainWindow::showUserManage_widget()
 void MainWindow::redockUserManage()
 {
     const int code = PageRights::UserManage;
-    if (!isDetached(code) || !m_userManage || !m_stack)
+    if (!isDetached(code) || !userManager || !m_stack)
         return;
-    m_userManage->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
-    m_userManage->leaveStandalone();
-    m_stack->addWidget(m_userManage);
+    userManager->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
+    userManager->leaveStandalone();
+    m_stack->addWidget(userManager);
     m_title->openPageTab(code);
-    m_userManage->showNormal();
+    userManager->showNormal();
     m_detached.insert(code, false);
 }
 
@@ -106,15 +106,15 @@ void MainWindow::closeUserManager()
 void MainWindow::showopLog_widget()
 {
     const int code = PageRights::OperationLog;
-    if (!m_opLog || !m_stack || isDetached(code))
+    if (!opLog || !m_stack || isDetached(code))
         return;
     m_title->removePageTab(code);
-    m_stack->removeWidget(m_opLog);
-    m_opLog->enterStandalone();
-    m_opLog->setParent(this, Qt::Window | Qt::FramelessWindowHint);
-    m_opLog->resize(1024, 768);
-    m_opLog->showNormal();
-    CCommon::CenterOnCursorScreen(m_opLog);
+    m_stack->removeWidget(opLog);
+    opLog->enterStandalone();
+    opLog->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    opLog->resize(1024, 768);
+    opLog->showNormal();
+    CCommon::CenterOnCursorScreen(opLog);
     m_detached.insert(code, true);
     showPage(PageRights::Home);
 }
@@ -122,13 +122,13 @@ void MainWindow::showopLog_widget()
 void MainWindow::redockOpLog()
 {
     const int code = PageRights::OperationLog;
-    if (!isDetached(code) || !m_opLog || !m_stack)
+    if (!isDetached(code) || !opLog || !m_stack)
         return;
-    m_opLog->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
-    m_opLog->leaveStandalone();
-    m_stack->addWidget(m_opLog);
+    opLog->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
+    opLog->leaveStandalone();
+    m_stack->addWidget(opLog);
     m_title->openPageTab(code);
-    m_opLog->showNormal();
+    opLog->showNormal();
     m_detached.insert(code, false);
 }
 
@@ -142,8 +142,8 @@ void MainWindow::closeopLog()
 {
     redockOpLog();
     closePage(PageRights::OperationLog);
-    if (m_opLog)
-        m_opLog->clearLogList();
+    if (opLog)
+        opLog->clearLogList();
 }
 
 // ---- the bottom bars' shortcuts into the event centre (no right is checked) ----

@@ -22,7 +22,7 @@ void MainWindow::buildEmapPage()
     connect(m_emap, &EMapMainWidget::closeWindow, this, &MainWindow::closeEmapPage);
     connect(m_title, &TitleWidget::turnEmap, this, &MainWindow::showEmap);
     connect(m_title, &TitleWidget::closeEmap, this, &MainWindow::closeEmapPage);
-    connect(m_title, &TitleWidget::emapDragout, this, &MainWindow::dragOutEmap);
+    connect(m_title, &TitleWidget::emapDragout, this, &MainWindow::showEmap_widget);
     // Handling an alarm in the handling window or ignoring its card stops the blinking.
     if (m_eventCenter && m_eventCenter->eventView())
         connect(m_eventCenter->eventView(), &EventViewWidget::SetEmapItemDealAlarm, this,
@@ -36,7 +36,7 @@ void MainWindow::onSlotShowEmap(int mode)
         m_emap->switchModel(mode);
 }
 
-void MainWindow::dragOutEmap()
+void MainWindow::showEmap_widget()
 {
     const int code = PageRights::Emap;
     if (!m_emap || !m_stack || isDetached(code))

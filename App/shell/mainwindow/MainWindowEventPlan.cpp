@@ -13,50 +13,47 @@
 
 void MainWindow::buildEventPlanPage()
 {
-    m_eventPlan = new EventPlanWidget(m_stack);
-    m_eventPlan->resize(1420, 670);
-    m_eventPlan->hide();
-    addPage(PageRights::EventPlan, m_eventPlan, true);
+    eventPlan = new EventPlanWidget(m_stack);
+    eventPlan->resize(1420, 670);
+    eventPlan->hide();
+    addPage(PageRights::EventPlan, eventPlan, true);
 
-    connect(m_title, &TitleWidget::turnEventPlan, this, [this] { bringForward(PageRights::EventPlan); });
-    connect(m_title, &TitleWidget::closeEventPlanConfig, this, &MainWindow::closeEventPlanConfig, Qt::DirectConnection);
-    connect(m_title, &TitleWidget::eventPlanDragout, this, &MainWindow::dragOutEventPlan);
+    connect(m_title, &TitleWidget::turnEventPlan, this, &MainWindow::returnEventPlan);
+    connect(m_title, &TitleWidget::closeEventPlanConfig, this, &MainWindow::closeEventPlan, Qt::DirectConnection);
+    connect(m_title, &TitleWidget::eventPlanDragout, this, &MainWindow::showEventPlan_widget);
     // A full save ends the page's work: the (now committed) edit copy is dropped.
-    connect(m_eventPlan, &EventPlanWidget::closeWindow, this, [this] {
-        int ret = 0;
-        closeEventPlanConfig(ret);
-    });
-    connect(m_eventPlan, &EventPlanWidget::returnToWidget, this, &MainWindow::redockEventPlan);
+    connect(eventPlan, &EventPlanWidget::closeWindow, this, &MainWindow::closeEventPlan_widget);
+    connect(eventPlan, &EventPlanWidget::returnToWidget, this, &MainWindow::returnEventPlan);
 }
 
 bool MainWindow::mayLeaveEventPlan()
 {
-    if (!m_eventPlan || m_eventPlan->isSaved()) {
+    if (!eventPlan || eventPlan->isSaved()) {
         return true;
     }
     if (ask(tr("Make sure to close without save alarm data?"), ZMessageBox::Yes | ZMessageBox::No) != ZMessageBox::Yes)
         return false;
-    m_eventPlan->discardChanges();
+    eventPlan->discardChanges();
     return true;
 }
 
 bool MainWindow::mayEndRunWithEventPlan()
 {
-    if (!m_eventPlan || m_eventPlan->isSaved())
+    if (!eventPlan || eventPlan->isSaved())
         return true;
     return ask(tr("Make sure to close without save alarm data?"), ZMessageBox::Yes | ZMessageBox::No) !=
            ZMessageBox::No;
 }
 
-void MainWindow::closeEventPlanConfig(int& ret)
+void MainWindow::closeEventPlan(int& ret)
 {
     ret = 0;
     if (!mayLeaveEventPlan()) {
         ret = -1;
         return;
     }
-    if (m_eventPlan)
-        m_eventPlan->discardChanges();
+    if (eventPlan)
+        eventPlan->discardChanges();
     ret = 1;
     if (isDetached(PageRights::EventPlan))
         redockEventPlan();
@@ -68,18 +65,18 @@ void MainWindow::afterEventPlanShown()
     AlarmSubscribeManage::getInstance()->publishToEditor();
 }
 
-void MainWindow::dragOutEventPlan()
+void MainWindow::showEventPlan_widget()
 {
     const int code = PageRights::EventPlan;
-    if (!m_eventPlan || !m_stack || isDetached(code) || m_stack->indexOf(m_eventPlan) < 0)
+    if (!eventPlan || !m_stack || isDetached(code) || m_stack->indexOf(eventPlan) < 0)
         return;
     m_title->removePageTab(code);
-    m_stack->removeWidget(m_eventPlan);
-    m_eventPlan->setDragOutOn();
-    m_eventPlan->setParent(this, Qt::Window | Qt::FramelessWindowHint);
-    m_eventPlan->resize(1024, 768);
-    m_eventPlan->showNormal();
-    CCommon::CenterOnCursorScreen(m_eventPlan);
+    m_stack->removeWidget(eventPlan);
+    eventPlan->setDragOutOn();
+    eventPlan->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    eventPlan->resize(1024, 768);
+    eventPlan->showNormal();
+    CCommon::CenterOnCursorScreen(eventPlan);
     m_detached.insert(code, true);
     showPage(PageRights::Home);
 }
@@ -87,10 +84,24 @@ void MainWindow::dragOutEventPlan()
 void MainWindow::redockEventPlan()
 {
     const int code = PageRights::EventPlan;
-    if (!m_eventPlan || !m_stack || !isDetached(code))
+    if (!eventPlan || !m_stack || !isDetached(code))
         return;
-    m_eventPlan->setWindowFlags(Qt::SubWindow);
-    m_eventPlan->setDragOutOff();
+    eventPlan->setWindowFlags(Qt::SubWindow);
+    eventPlan->setDragOutOff();
     m_detached.insert(code, false);
     showPage(code);
+}
+
+void MainWindow::closeEventPlan_widget()
+{
+    int ret = 0;
+    closeEventPlan(ret);
+}
+
+void MainWindow::returnEventPlan()
+{
+    if (isDetached(PageRights::EventPlan))
+        redockEventPlan();
+    else
+        bringForward(PageRights::EventPlan);
 }

@@ -17,34 +17,56 @@ void MainWindow::buildEventPages()
     m_eventCenter->installEventFilter(this);
     m_eventCenter->hide();
     addPage(PageRights::EventCenter, m_eventCenter, true);
-    m_eventHistory = new EventDealwithMainWidget(m_stack);
-    m_eventHistory->hide();
-    addPage(PageRights::EventHistory, m_eventHistory, true);
+    eventDeal = new EventDealwithMainWidget(m_stack);
+    eventDeal->hide();
+    addPage(PageRights::EventHistory, eventDeal, true);
 
-    m_dealwith = new DealwithTabWidget(this);
-    m_dealwith->resize(800, 500);
-    m_dealwith->hide();
-    connect(m_dealwith, &DealwithTabWidget::SetEmapItemDealAlarm, this, &MainWindow::SetEmapItemDealAlarm);
+    dealwithTab = new DealwithTabWidget(this);
+    dealwithTab->resize(800, 500);
+    dealwithTab->hide();
+    connect(dealwithTab, &DealwithTabWidget::SetEmapItemDealAlarm, this, &MainWindow::SetEmapItemDealAlarm);
 
     // Cards, pop-up subscriptions and history rows all reach the handling window here.
     connect(m_eventCenter, &EventCenterWidget::signalTurntoHandlePage, this, &MainWindow::onSlotGotoHandleEvent,
             Qt::QueuedConnection);
-    connect(m_eventHistory, &EventDealwithMainWidget::signalTurntoHandlePage, this, &MainWindow::onSlotGotoHandleEvent,
+    connect(eventDeal, &EventDealwithMainWidget::signalTurntoHandlePage, this, &MainWindow::onSlotGotoHandleEvent,
             Qt::QueuedConnection);
-    connect(m_eventCenter, &EventCenterWidget::signalShowEventSearch, this, &MainWindow::showEventHistory);
-    connect(m_eventCenter, &EventCenterWidget::closeWindow, this, [this] { closeEventPage(PageRights::EventCenter); });
-    connect(m_eventHistory, &EventDealwithMainWidget::closeWindow, this,
-            [this] { closeEventPage(PageRights::EventHistory); });
-    connect(m_eventCenter, &EventCenterWidget::returnToWidget, this, [this] { redockEventPage(PageRights::EventCenter); });
-    connect(m_eventHistory, &EventDealwithMainWidget::returnToWidget, this,
-            [this] { redockEventPage(PageRights::EventHistory); });
-    connect(m_title, &TitleWidget::eventCenterDragout, this, [this] { dragOutEventPage(PageRights::EventCenter); });
-    connect(m_title, &TitleWidget::eventProDragout, this, [this] { dragOutEventPage(PageRights::EventHistory); });
+    connect(m_eventCenter, &EventCenterWidget::signalShowEventSearch, this, &MainWindow::showEventDeal);
+    connect(m_eventCenter, &EventCenterWidget::closeWindow, this, &MainWindow::closeEventCenter_widget);
+    connect(eventDeal, &EventDealwithMainWidget::closeWindow, this, &MainWindow::closeEventPro_widget);
+    connect(m_eventCenter, &EventCenterWidget::returnToWidget, this, &MainWindow::returnEventCenter);
+    connect(eventDeal, &EventDealwithMainWidget::returnToWidget, this, &MainWindow::returnEventDeal);
+    connect(m_title, &TitleWidget::eventCenterDragout, this, &MainWindow::showEventCenter_widget);
+    connect(m_title, &TitleWidget::eventProDragout, this, &MainWindow::showEventDealwith_widget);
 
-    connect(m_title, &TitleWidget::turnEventCenter, this, [this] { bringForward(PageRights::EventCenter); });
-    connect(m_title, &TitleWidget::closeEventCenter, this, [this] { closePage(PageRights::EventCenter); });
-    connect(m_title, &TitleWidget::turnEventPro, this, [this] { bringForward(PageRights::EventHistory); });
-    connect(m_title, &TitleWidget::closeEventPro, this, [this] { closePage(PageRights::EventHistory); });
+    connect(m_title, &TitleWidget::turnEventCenter, this, &MainWindow::returnEventCenter);
+    connect(m_title, &TitleWidget::closeEventCenter, this, &MainWindow::closeEventCenter);
+    connect(m_title, &TitleWidget::turnEventPro, this, &MainWindow::returnEventDeal);
+    connect(m_title, &TitleWidget::closeEventPro, this, &MainWindow::closeEventDeal);
+}
+
+void MainWindow::showEventCenter_widget() { dragOutEventPage(PageRights::EventCenter); }
+void MainWindow::showEventDealwith_widget() { dragOutEventPage(PageRights::EventHistory); }
+void MainWindow::closeEventCenter_widget() { closeEventPage(PageRights::EventCenter); }
+void MainWindow::closeEventPro_widget() { closeEventPage(PageRights::EventHistory); }
+void MainWindow::closeEventCenter() { closePage(PageRights::EventCenter); }
+void MainWindow::closeEventDeal() { closePage(PageRights::EventHistory); }
+
+void MainWindow::returnEventCenter()
+{
+    // A page in a window of its own comes back into the stack; an open one comes forward.
+    if (isDetached(PageRights::EventCenter))
+        redockEventPage(PageRights::EventCenter);
+    else
+        bringForward(PageRights::EventCenter);
+}
+
+void MainWindow::returnEventDeal()
+{
+    if (isDetached(PageRights::EventHistory))
+        redockEventPage(PageRights::EventHistory);
+    else
+        bringForward(PageRights::EventHistory);
 }
 
 void MainWindow::dragOutEventPage(int code)
@@ -58,7 +80,7 @@ void MainWindow::dragOutEventPage(int code)
     if (code == PageRights::EventCenter)
         m_eventCenter->setDragOutOn();
     else
-        m_eventHistory->setDragOutOn();
+        eventDeal->setDragOutOn();
     page->setParent(this, Qt::Window | Qt::FramelessWindowHint);
     page->resize(1024, 768);
     page->showNormal();
@@ -77,7 +99,7 @@ void MainWindow::redockEventPage(int code)
     if (code == PageRights::EventCenter)
         m_eventCenter->setDragOutOff();
     else
-        m_eventHistory->setDragOutOff();
+        eventDeal->setDragOutOff();
     m_detached.insert(code, false);
     showPage(code);
 }
@@ -90,15 +112,15 @@ void MainWindow::closeEventPage(int code)
     closePage(code);
 }
 
-void MainWindow::showEventHistory()
+void MainWindow::showEventDeal()
 {
     openPageByCode(PageRights::EventHistory);
 }
 
 void MainWindow::afterPageShown(int code)
 {
-    if (code == PageRights::EventHistory && m_eventHistory)
-        m_eventHistory->searchTodayEvents();
+    if (code == PageRights::EventHistory && eventDeal)
+        eventDeal->searchTodayEvents();
     if (code == PageRights::EventPlan)
         afterEventPlanShown();
     if (code == PageRights::OperationLog)
@@ -107,17 +129,17 @@ void MainWindow::afterPageShown(int code)
 
 void MainWindow::beforePageLeaves(int code)
 {
-    if (code == PageRights::EventHistory && m_eventHistory)
-        m_eventHistory->resetSearch();
+    if (code == PageRights::EventHistory && eventDeal)
+        eventDeal->resetSearch();
 }
 
 void MainWindow::onSlotGotoHandleEvent(const EventDBInfo& record, bool)
 {
-    if (!m_dealwith)
+    if (!dealwithTab)
         return;
-    m_dealwith->addEvent(&record);
-    if (!m_dealwith->isVisible())
-        m_dealwith->move(frameGeometry().center() - m_dealwith->rect().center());
-    m_dealwith->show();
-    m_dealwith->raise();
+    dealwithTab->addEvent(&record);
+    if (!dealwithTab->isVisible())
+        dealwithTab->move(frameGeometry().center() - dealwithTab->rect().center());
+    dealwithTab->show();
+    dealwithTab->raise();
 }

@@ -13,31 +13,40 @@
 
 void MainWindow::createFacePages()
 {
-    m_faceMatch = new RealtimeFacematch(m_stack);
-    m_faceMatch->hide();
-    addPage(PageRights::RealtimeFaceMatch, m_faceMatch, true);
+    realtimeFaceMatch = new RealtimeFacematch(m_stack);
+    realtimeFaceMatch->hide();
+    addPage(PageRights::RealtimeFaceMatch, realtimeFaceMatch, true);
     m_faceSearch = new VerifySystemWidget(m_stack);
     m_faceSearch->hide();
     addPage(PageRights::FaceSearch, m_faceSearch, true);
 
-    const int match = PageRights::RealtimeFaceMatch;
-    const int search = PageRights::FaceSearch;
-    connect(m_title, &TitleWidget::turnVerifyRealtime, this, [this, match] { returnFacePage(match); });
-    connect(m_title, &TitleWidget::closeVerifyRealtime, this, [this, match] { closeFacePage(match); });
-    connect(m_title, &TitleWidget::verifyRealtimeDragout, this, [this, match] { dragOutFacePage(match); });
-    connect(m_title, &TitleWidget::turnVerifySystem, this, [this, search] { returnFacePage(search); });
-    connect(m_title, &TitleWidget::closeVerifySystem, this, [this, search] { closeFacePage(search); });
-    connect(m_title, &TitleWidget::verifySystemDragout, this, [this, search] { dragOutFacePage(search); });
-    connect(m_faceMatch, &FacePageFrame::closeWindow, this, [this, match] { closeFacePage(match); });
-    connect(m_faceMatch, &FacePageFrame::returnToWidget, this, [this, match] { returnFacePage(match); });
-    connect(m_faceSearch, &FacePageFrame::closeWindow, this, [this, search] { closeFacePage(search); });
-    connect(m_faceSearch, &FacePageFrame::returnToWidget, this, [this, search] { returnFacePage(search); });
+    connect(m_title, &TitleWidget::turnVerifyRealtime, this, &MainWindow::returnVerifyRealtime);
+    connect(m_title, &TitleWidget::closeVerifyRealtime, this, &MainWindow::closeVerifyRealtimeSlot);
+    connect(m_title, &TitleWidget::verifyRealtimeDragout, this, &MainWindow::showVerifyRealtime_widget);
+    connect(m_title, &TitleWidget::turnVerifySystem, this, &MainWindow::returnVerifySystem);
+    connect(m_title, &TitleWidget::closeVerifySystem, this, &MainWindow::closeVerifySystemSlot);
+    connect(m_title, &TitleWidget::verifySystemDragout, this, &MainWindow::showVerifySystem_widget);
+    connect(realtimeFaceMatch, &FacePageFrame::closeWindow, this, &MainWindow::closeVerifyRealtime_widget);
+    connect(realtimeFaceMatch, &FacePageFrame::returnToWidget, this, &MainWindow::returnVerifyRealtime);
+    connect(m_faceSearch, &FacePageFrame::closeWindow, this, &MainWindow::closeVerifySystem_widget);
+    connect(m_faceSearch, &FacePageFrame::returnToWidget, this, &MainWindow::returnVerifySystem);
 }
+
+void MainWindow::onSlotShowRealtimeVerifyDialog() { openPageByCode(PageRights::RealtimeFaceMatch); }
+void MainWindow::onSlotShowSearchVerifyDialog() { openPageByCode(PageRights::FaceSearch); }
+void MainWindow::showVerifyRealtime_widget() { dragOutFacePage(PageRights::RealtimeFaceMatch); }
+void MainWindow::showVerifySystem_widget() { dragOutFacePage(PageRights::FaceSearch); }
+void MainWindow::returnVerifyRealtime() { returnFacePage(PageRights::RealtimeFaceMatch); }
+void MainWindow::returnVerifySystem() { returnFacePage(PageRights::FaceSearch); }
+void MainWindow::closeVerifyRealtimeSlot() { closeFacePage(PageRights::RealtimeFaceMatch); }
+void MainWindow::closeVerifySystemSlot() { closeFacePage(PageRights::FaceSearch); }
+void MainWindow::closeVerifyRealtime_widget() { closeFacePage(PageRights::RealtimeFaceMatch); }
+void MainWindow::closeVerifySystem_widget() { closeFacePage(PageRights::FaceSearch); }
 
 FacePageFrame* MainWindow::facePage(int code) const
 {
     if (code == PageRights::RealtimeFaceMatch)
-        return m_faceMatch;
+        return realtimeFaceMatch;
     if (code == PageRights::FaceSearch)
         return m_faceSearch;
     return nullptr;
@@ -86,6 +95,6 @@ void MainWindow::closeFacePage(int code)
         return;
     redockFacePage(code);
     if (code == PageRights::RealtimeFaceMatch)
-        m_faceMatch->closeAllVideo();
+        realtimeFaceMatch->closeAllVideo();
     closePage(code);
 }

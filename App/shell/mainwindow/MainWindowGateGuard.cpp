@@ -12,15 +12,15 @@
 
 void MainWindow::buildGateGuardPage()
 {
-    m_gateGuard = new GateGuardWidget(m_stack);
-    m_gateGuard->setGeometry(0, 0, 1220, 670);
-    m_gateGuard->hide();
-    addPage(PageRights::GateGuard, m_gateGuard, true);
+    gateGuard = new GateGuardWidget(m_stack);
+    gateGuard->setGeometry(0, 0, 1220, 670);
+    gateGuard->hide();
+    addPage(PageRights::GateGuard, gateGuard, true);
     connect(m_title, &TitleWidget::turnGateGuard, this, &MainWindow::returnGateGuard);
-    connect(m_title, &TitleWidget::closeGateGuard, this, &MainWindow::closeGateGuard_widget);
+    connect(m_title, &TitleWidget::closeGateGuard, this, &MainWindow::closeGateGuardSlot);
     connect(m_title, &TitleWidget::GateGuardDragout, this, &MainWindow::showGateGuard_widget);
-    connect(m_gateGuard, &GateGuardWidget::returnToWidget, this, &MainWindow::returnGateGuard);
-    connect(m_gateGuard, &GateGuardWidget::closeWindow, this, &MainWindow::closeGateGuard_widget);
+    connect(gateGuard, &GateGuardWidget::returnToWidget, this, &MainWindow::returnGateGuard);
+    connect(gateGuard, &GateGuardWidget::closeWindow, this, &MainWindow::closeGateGuard_widget);
 }
 
 void MainWindow::onSlotShowGateGuardDialog() { openPageByCode(PageRights::GateGuard); }
@@ -28,15 +28,15 @@ void MainWindow::onSlotShowGateGuardDialog() { openPageByCode(PageRights::GateGu
 void MainWindow::showGateGuard_widget()
 {
     const int code = PageRights::GateGuard;
-    if (!m_gateGuard || !m_stack || isDetached(code))
+    if (!gateGuard || !m_stack || isDetached(code))
         return;
     m_title->removePageTab(code);
-    m_stack->removeWidget(m_gateGuard);
-    m_gateGuard->setParent(this, Qt::Window | Qt::FramelessWindowHint);
-    m_gateGuard->resize(1024, 768);
-    m_gateGuard->setStandalone(true);
-    m_gateGuard->showNormal();
-    CCommon::CenterOnCursorScreen(m_gateGuard);
+    m_stack->removeWidget(gateGuard);
+    gateGuard->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    gateGuard->resize(1024, 768);
+    gateGuard->setStandalone(true);
+    gateGuard->showNormal();
+    CCommon::CenterOnCursorScreen(gateGuard);
     m_detached.insert(code, true);
     showPage(PageRights::Home);
 }
@@ -44,11 +44,11 @@ void MainWindow::showGateGuard_widget()
 void MainWindow::redockGateGuardPage()
 {
     const int code = PageRights::GateGuard;
-    if (!isDetached(code) || !m_gateGuard || !m_stack)
+    if (!isDetached(code) || !gateGuard || !m_stack)
         return;
-    m_gateGuard->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
-    m_gateGuard->setStandalone(false);
-    m_stack->addWidget(m_gateGuard);
+    gateGuard->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
+    gateGuard->setStandalone(false);
+    m_stack->addWidget(gateGuard);
     m_detached.insert(code, false);
 }
 
@@ -67,3 +67,5 @@ void MainWindow::closeGateGuard_widget()
     redockGateGuardPage();
     closePage(PageRights::GateGuard);
 }
+
+void MainWindow::closeGateGuardSlot() { closeGateGuard_widget(); }

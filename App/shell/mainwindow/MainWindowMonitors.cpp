@@ -16,7 +16,23 @@
 
 RealMonitorWidget* MainWindow::realMonitor(int n) const
 {
-    return n >= 1 && n <= kMonitorPageCount ? m_realMonitors[n - 1] : nullptr;
+    switch (n) {
+    case 1: return realMonitor1;
+    case 2: return realMonitor2;
+    case 3: return realMonitor3;
+    case 4: return realMonitor4;
+    default: return nullptr;
+    }
+}
+
+RealMonitorWidget*& MainWindow::realMonitorRef(int n)
+{
+    switch (n) {
+    case 1: return realMonitor1;
+    case 2: return realMonitor2;
+    case 3: return realMonitor3;
+    default: return realMonitor4;
+    }
 }
 
 void MainWindow::createMonitorPages(const std::function<void(int)>& built)
@@ -29,7 +45,7 @@ void MainWindow::createMonitorPages(const std::function<void(int)>& built)
         page->setWindowFlags(Qt::Widget);
         page->hide();
         page->setMonitorId(n);
-        m_realMonitors[n - 1] = page;
+        realMonitorRef(n) = page;
         m_liveMonitorPages[n - 1] = std::make_unique<LiveMonitorPage>(page);
         // The core's tours and the live-screen registry reach the page through this binding.
         bindMonitorPage(n, m_liveMonitorPages[n - 1].get());
@@ -49,10 +65,10 @@ void MainWindow::createMonitorPages(const std::function<void(int)>& built)
     connect(m_title, &TitleWidget::turnReal2, this, &MainWindow::returnReal2);
     connect(m_title, &TitleWidget::turnReal3, this, &MainWindow::returnReal3);
     connect(m_title, &TitleWidget::turnReal4, this, &MainWindow::returnReal4);
-    connect(m_title, &TitleWidget::closeReal1, m_realMonitors[0], &RealMonitorWidget::closeWindow);
-    connect(m_title, &TitleWidget::closeReal2, m_realMonitors[1], &RealMonitorWidget::closeWindow);
-    connect(m_title, &TitleWidget::closeReal3, m_realMonitors[2], &RealMonitorWidget::closeWindow);
-    connect(m_title, &TitleWidget::closeReal4, m_realMonitors[3], &RealMonitorWidget::closeWindow);
+    connect(m_title, &TitleWidget::closeReal1, realMonitor1, &RealMonitorWidget::closeWindow);
+    connect(m_title, &TitleWidget::closeReal2, realMonitor2, &RealMonitorWidget::closeWindow);
+    connect(m_title, &TitleWidget::closeReal3, realMonitor3, &RealMonitorWidget::closeWindow);
+    connect(m_title, &TitleWidget::closeReal4, realMonitor4, &RealMonitorWidget::closeWindow);
     connect(m_title, &TitleWidget::real1Dragout, this, &MainWindow::showRealmonitor_widget1);
     connect(m_title, &TitleWidget::real2Dragout, this, &MainWindow::showRealmonitor_widget2);
     connect(m_title, &TitleWidget::real3Dragout, this, &MainWindow::showRealmonitor_widget3);
@@ -61,7 +77,7 @@ void MainWindow::createMonitorPages(const std::function<void(int)>& built)
 
 void MainWindow::showReal()
 {
-    if (!checkPageRight(PageRights::Monitor1) || !m_realMonitors[0])
+    if (!checkPageRight(PageRights::Monitor1) || !realMonitor1)
         return;
     // The first page that is neither open nor in a window of its own; when all are, the
     // page opened last comes forward again.
@@ -192,7 +208,27 @@ void MainWindow::showRealmonitor_widget1() { detachMonitor(1); }
 void MainWindow::showRealmonitor_widget2() { detachMonitor(2); }
 void MainWindow::showRealmonitor_widget3() { detachMonitor(3); }
 void MainWindow::showRealmonitor_widget4() { detachMonitor(4); }
-void MainWindow::closeReal1_widget() { if (m_realMonitors[0]) emit m_realMonitors[0]->closeWindow(); }
-void MainWindow::closeReal2_widget() { if (m_realMonitors[1]) emit m_realMonitors[1]->closeWindow(); }
-void MainWindow::closeReal3_widget() { if (m_realMonitors[2]) emit m_realMonitors[2]->closeWindow(); }
-void MainWindow::closeReal4_widget() { if (m_realMonitors[3]) emit m_realMonitors[3]->closeWindow(); }
+void MainWindow::closeReal1_widget() { if (realMonitor1) emit realMonitor1->closeWindow(); }
+void MainWindow::closeReal2_widget() { if (realMonitor2) emit realMonitor2->closeWindow(); }
+void MainWindow::closeReal3_widget() { if (realMonitor3) emit realMonitor3->closeWindow(); }
+void MainWindow::closeReal4_widget() { if (realMonitor4) emit realMonitor4->closeWindow(); }
+
+void MainWindow::showRealPage(int n)
+{
+    RealMonitorWidget* page = realMonitor(n);
+    if (!page || !m_stack)
+        return;
+    // A page in a window of its own stays there, its detached state with it.
+    if (isDetached(PageRights::Monitor1 + n - 1))
+        return;
+    if (m_stack->indexOf(page) < 0)
+        m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    showOnlyPage(page);
+    page->setClosed(false);
+}
+
+void MainWindow::showReal1() { showRealPage(1); }
+void MainWindow::showReal2() { showRealPage(2); }
+void MainWindow::showReal3() { showRealPage(3); }
+void MainWindow::showReal4() { showRealPage(4); }

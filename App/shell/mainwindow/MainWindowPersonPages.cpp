@@ -15,11 +15,11 @@
 
 void MainWindow::buildPersonPages()
 {
-    m_visitorSystem = new VisitorSystemWidget(m_stack);
-    m_visitorSystem->setGeometry(0, 0, 1220, 670);
-    m_visitorSystem->installEventFilter(this);
-    m_visitorSystem->hide();
-    addPage(PageRights::VisitorSystem, m_visitorSystem, true);
+    visitorSystem = new VisitorSystemWidget(m_stack);
+    visitorSystem->setGeometry(0, 0, 1220, 670);
+    visitorSystem->installEventFilter(this);
+    visitorSystem->hide();
+    addPage(PageRights::VisitorSystem, visitorSystem, true);
     m_profile = new ProFileWidget(m_stack);
     m_profile->setGeometry(0, 0, 1220, 670);
     m_profile->hide();
@@ -31,12 +31,12 @@ void MainWindow::buildPersonPages()
     connect(m_title, &TitleWidget::closeProfile, this, &MainWindow::closeProfileSlot);
     connect(m_title, &TitleWidget::visitorSysDragout, this, &MainWindow::showVisitorSys_widget);
     connect(m_title, &TitleWidget::profileDragout, this, &MainWindow::showProfileSys_widget);
-    connect(m_visitorSystem, &VisitorSystemWidget::closeWindow, this, &MainWindow::closeVisitorSys_widget);
-    connect(m_visitorSystem, &VisitorSystemWidget::returnToWidget, this, &MainWindow::returnVisitorSys);
+    connect(visitorSystem, &VisitorSystemWidget::closeWindow, this, &MainWindow::closeVisitorSys_widget);
+    connect(visitorSystem, &VisitorSystemWidget::returnToWidget, this, &MainWindow::returnVisitorSys);
     connect(m_profile, &ProFileWidget::closeWindow, this, &MainWindow::closeProfile_widget);
     connect(m_profile, &ProFileWidget::returnToWidget, this, &MainWindow::returnProfile);
 
-    BottomWidget* bar = m_visitorSystem->bottomBar();
+    BottomWidget* bar = visitorSystem->bottomBar();
     connect(bar, &BottomWidget::onClickedTotal, this, &MainWindow::onSlotClickedTotal, Qt::QueuedConnection);
     connect(bar, &BottomWidget::onClickedAlarm, this, &MainWindow::onSlotClickedAlarm, Qt::QueuedConnection);
     connect(bar, &BottomWidget::onClickedImportant, this, &MainWindow::onSlotClickedImportant, Qt::QueuedConnection);
@@ -56,7 +56,7 @@ void MainWindow::dragOutPersonPage(int code)
     m_title->removePageTab(code);
     m_stack->removeWidget(page);
     if (code == PageRights::VisitorSystem)
-        m_visitorSystem->enterStandalone();
+        visitorSystem->enterStandalone();
     else
         m_profile->setStandalone(true);
     page->setParent(this, Qt::Window | Qt::FramelessWindowHint);
@@ -74,7 +74,7 @@ void MainWindow::redockPersonPage(int code)
         return;
     page->setWindowFlags(Qt::SubWindow);
     if (code == PageRights::VisitorSystem)
-        m_visitorSystem->leaveStandalone();
+        visitorSystem->leaveStandalone();
     else
         m_profile->setStandalone(false);
     if (m_stack->indexOf(page) < 0)

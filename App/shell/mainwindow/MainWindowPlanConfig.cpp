@@ -12,29 +12,29 @@
 
 void MainWindow::buildPlanConfigPage()
 {
-    m_planConfig = new PlanConfigWidget(m_stack);
-    m_planConfig->resize(1024, 670);
-    m_planConfig->hide();
-    addPage(PageRights::PlanConfig, m_planConfig, true);
+    planConfig = new PlanConfigWidget(m_stack);
+    planConfig->resize(1024, 670);
+    planConfig->hide();
+    addPage(PageRights::PlanConfig, planConfig, true);
     connect(m_title, &TitleWidget::turnConfigSet, this, &MainWindow::returnPlanConfig);
     connect(m_title, &TitleWidget::closeConfigSet, this, &MainWindow::closePlanConfig);
     connect(m_title, &TitleWidget::configSetDragout, this, &MainWindow::showPlanConfig_widget);
-    connect(m_planConfig, &PlanConfigWidget::returnToWidget, this, &MainWindow::returnPlanConfig);
-    connect(m_planConfig, &PlanConfigWidget::closeWindow, this, &MainWindow::closePlanConfig_widget);
+    connect(planConfig, &PlanConfigWidget::returnToWidget, this, &MainWindow::returnPlanConfig);
+    connect(planConfig, &PlanConfigWidget::closeWindow, this, &MainWindow::closePlanConfig_widget);
 }
 
 void MainWindow::showPlanConfig_widget()
 {
     const int code = PageRights::PlanConfig;
-    if (!m_planConfig || !m_stack || isDetached(code) || m_stack->indexOf(m_planConfig) < 0)
+    if (!planConfig || !m_stack || isDetached(code) || m_stack->indexOf(planConfig) < 0)
         return;
     m_title->removePageTab(code);
-    m_stack->removeWidget(m_planConfig);
-    m_planConfig->setDragOutOn();
-    m_planConfig->setParent(this, Qt::Window | Qt::FramelessWindowHint);
-    m_planConfig->resize(1024, 670);
-    m_planConfig->showNormal();
-    CCommon::CenterOnCursorScreen(m_planConfig);
+    m_stack->removeWidget(planConfig);
+    planConfig->setDragOutOn();
+    planConfig->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    planConfig->resize(1024, 670);
+    planConfig->showNormal();
+    CCommon::CenterOnCursorScreen(planConfig);
     m_detached.insert(code, true);
     showPage(PageRights::Home);
 }
@@ -42,11 +42,11 @@ void MainWindow::showPlanConfig_widget()
 void MainWindow::redockPlanConfig()
 {
     const int code = PageRights::PlanConfig;
-    if (!m_planConfig || !m_stack || !isDetached(code))
+    if (!planConfig || !m_stack || !isDetached(code))
         return;
-    m_planConfig->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
-    m_planConfig->setDragOutOff();
-    m_stack->addWidget(m_planConfig);
+    planConfig->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
+    planConfig->setDragOutOff();
+    m_stack->addWidget(planConfig);
     m_detached.insert(code, false);
 }
 
@@ -58,16 +58,16 @@ void MainWindow::returnPlanConfig()
         m_title->openPageTab(code);
     }
     bringForward(code);
-    if (m_planConfig)
-        m_planConfig->showNormal();
+    if (planConfig)
+        planConfig->showNormal();
 }
 
 void MainWindow::closePlanConfig()
 {
     closePage(PageRights::PlanConfig);
-    if (m_planConfig) {
-        m_planConfig->resetEditor();
-        m_planConfig->cancelPlanViewSlot();
+    if (planConfig) {
+        planConfig->resetEditor();
+        planConfig->cancelPlanViewSlot();
     }
 }
 
@@ -75,12 +75,12 @@ void MainWindow::closePlanConfig_widget()
 {
     redockPlanConfig();
     closePage(PageRights::PlanConfig);
-    if (!m_planConfig)
+    if (!planConfig)
         return;
-    m_planConfig->resetEditor();
-    m_planConfig->cancelPlanViewSlot();
-    m_planConfig->hide();
-    m_planConfig->resetEditor();
-    m_planConfig->cancelPlanViewSlot();
-    m_planConfig->reshowCurrentPage();
+    planConfig->resetEditor();
+    planConfig->cancelPlanViewSlot();
+    planConfig->hide();
+    planConfig->resetEditor();
+    planConfig->cancelPlanViewSlot();
+    planConfig->reshowCurrentPage();
 }

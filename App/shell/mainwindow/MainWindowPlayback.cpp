@@ -14,22 +14,22 @@
 
 void MainWindow::createPlaybackPage()
 {
-    m_queryRecord = new QueryRecordWidget(m_stack);
-    m_queryRecord->setGeometry(0, 0, 1220, 670);
-    m_queryRecord->hide();
-    addPage(PageRights::Playback, m_queryRecord, true);
-    connect(m_queryRecord, &QueryRecordWidget::returnToWidget, this, &MainWindow::returnPlayback);
-    connect(m_queryRecord, &QueryRecordWidget::closeWindow, this, &MainWindow::closePlayBack_widget);
+    queryRecord = new QueryRecordWidget(m_stack);
+    queryRecord->setGeometry(0, 0, 1220, 670);
+    queryRecord->hide();
+    addPage(PageRights::Playback, queryRecord, true);
+    connect(queryRecord, &QueryRecordWidget::returnToWidget, this, &MainWindow::returnPlayback);
+    connect(queryRecord, &QueryRecordWidget::closeWindow, this, &MainWindow::closePlayBack_widget);
     connect(m_title, &TitleWidget::turnPlayBack, this, &MainWindow::returnPlayback);
     connect(m_title, &TitleWidget::closePlayBack, this, &MainWindow::closePlayBack, Qt::DirectConnection);
     connect(m_title, &TitleWidget::playBackDragout, this, &MainWindow::showPlayback_widget);
-    connect(this, &MainWindow::signalWindowResized, m_queryRecord->playback(), &PlaybackWidget::onSlotUpdatePlayWidget);
-    m_queryRecord->resumeDownloadTasks();
+    connect(this, &MainWindow::signalWindowResized, queryRecord->playback(), &PlaybackWidget::onSlotUpdatePlayWidget);
+    queryRecord->resumeDownloadTasks();
 }
 
 void MainWindow::showPlayback_widget()
 {
-    QueryRecordWidget* page = m_queryRecord;
+    QueryRecordWidget* page = queryRecord;
     const int code = PageRights::Playback;
     if (!page || !m_stack || isDetached(code))
         return;
@@ -47,7 +47,7 @@ void MainWindow::showPlayback_widget()
 
 void MainWindow::returnPlayback()
 {
-    QueryRecordWidget* page = m_queryRecord;
+    QueryRecordWidget* page = queryRecord;
     const int code = PageRights::Playback;
     if (!page || !m_stack)
         return;
@@ -62,7 +62,7 @@ void MainWindow::returnPlayback()
 
 void MainWindow::closePlayBack(int& ret)
 {
-    QueryRecordWidget* page = m_queryRecord;
+    QueryRecordWidget* page = queryRecord;
     if (!page || !m_stack)
         return;
     if (page->hasSearchedRecord()) {
@@ -80,7 +80,7 @@ void MainWindow::closePlayBack(int& ret)
 
 void MainWindow::closePlayBack_widget()
 {
-    QueryRecordWidget* page = m_queryRecord;
+    QueryRecordWidget* page = queryRecord;
     const int code = PageRights::Playback;
     if (!page || !m_stack)
         return;
@@ -106,18 +106,18 @@ bool MainWindow::playbackKeyOperation(int operation)
 {
     // Only while the playback page is the stack's current page; in a window of its own it
     // never is.
-    if (!m_queryRecord || (operation != 0 && operation != 6) || isDetached(PageRights::Playback) ||
+    if (!queryRecord || (operation != 0 && operation != 6) || isDetached(PageRights::Playback) ||
         currentPageCode() != PageRights::Playback)
         return false;
     if (operation == 0)
-        m_queryRecord->monitorFullScreenSet();
+        queryRecord->monitorFullScreenSet();
     else
-        m_queryRecord->captureSelectedWnd();
+        queryRecord->captureSelectedWnd();
     return true;
 }
 
 void MainWindow::stopPlaybackWindows()
 {
-    if (m_queryRecord)
-        m_queryRecord->stopAllWndVideoPlaying();
+    if (queryRecord)
+        queryRecord->stopAllWndVideoPlaying();
 }

@@ -12,15 +12,15 @@
 
 void MainWindow::buildSubStationPage()
 {
-    m_slaveUi = new SlaveUi(m_stack);
-    m_slaveUi->setGeometry(0, 0, 1220, 670);
-    m_slaveUi->hide();
-    addPage(PageRights::SubStations, m_slaveUi, true);
+    slaveUi = new SlaveUi(m_stack);
+    slaveUi->setGeometry(0, 0, 1220, 670);
+    slaveUi->hide();
+    addPage(PageRights::SubStations, slaveUi, true);
     connect(m_title, &TitleWidget::turnSlaveManage, this, &MainWindow::returnSlaveManage);
     connect(m_title, &TitleWidget::closeSlaveManage, this, &MainWindow::closeSlaveConfig);
     connect(m_title, &TitleWidget::slaveManageDragout, this, &MainWindow::showSlaveSetup_widget);
-    connect(m_slaveUi, &SlaveUi::returnToWidget, this, &MainWindow::returnSlaveManage);
-    connect(m_slaveUi, &SlaveUi::closeWindow, this, &MainWindow::closeSlaveConfig);
+    connect(slaveUi, &SlaveUi::returnToWidget, this, &MainWindow::returnSlaveManage);
+    connect(slaveUi, &SlaveUi::closeWindow, this, &MainWindow::closeSlaveConfig);
 }
 
 void MainWindow::showSlaveSetup() { openPageByCode(PageRights::SubStations); }
@@ -28,15 +28,15 @@ void MainWindow::showSlaveSetup() { openPageByCode(PageRights::SubStations); }
 void MainWindow::showSlaveSetup_widget()
 {
     const int code = PageRights::SubStations;
-    if (!m_slaveUi || !m_stack || isDetached(code))
+    if (!slaveUi || !m_stack || isDetached(code))
         return;
     m_title->removePageTab(code);
-    m_stack->removeWidget(m_slaveUi);
-    m_slaveUi->setParent(this, Qt::Window | Qt::FramelessWindowHint);
-    m_slaveUi->resize(1024, 768);
-    m_slaveUi->showMaxState();
-    m_slaveUi->showNormal();
-    CCommon::CenterOnCursorScreen(m_slaveUi);
+    m_stack->removeWidget(slaveUi);
+    slaveUi->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    slaveUi->resize(1024, 768);
+    slaveUi->showMaxState();
+    slaveUi->showNormal();
+    CCommon::CenterOnCursorScreen(slaveUi);
     m_detached.insert(code, true);
     showPage(PageRights::Home);
 }
@@ -44,11 +44,11 @@ void MainWindow::showSlaveSetup_widget()
 void MainWindow::redockSubStationPage()
 {
     const int code = PageRights::SubStations;
-    if (!isDetached(code) || !m_slaveUi || !m_stack)
+    if (!isDetached(code) || !slaveUi || !m_stack)
         return;
-    m_slaveUi->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
-    m_slaveUi->showNormalState();
-    m_stack->addWidget(m_slaveUi);
+    slaveUi->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
+    slaveUi->showNormalState();
+    m_stack->addWidget(slaveUi);
     m_detached.insert(code, false);
 }
 

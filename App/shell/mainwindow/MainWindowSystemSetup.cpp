@@ -17,16 +17,16 @@
 
 void MainWindow::buildSystemSetupPage()
 {
-    m_systemSetup = new SystemSetupTabWidget(m_stack);
-    m_systemSetup->hide();
-    addPage(PageRights::SystemSetup, m_systemSetup, true);
+    systemSetup = new SystemSetupTabWidget(m_stack);
+    systemSetup->hide();
+    addPage(PageRights::SystemSetup, systemSetup, true);
     connect(m_title, &TitleWidget::turnBasicManage, this, &MainWindow::returnBasicManage);
     connect(m_title, &TitleWidget::closeBasicManage, this, &MainWindow::closeSystemConfig);
     connect(m_title, &TitleWidget::basicManageDragout, this, &MainWindow::showBasicSetup_widget);
-    connect(m_systemSetup, &SystemSetupTabWidget::returnToWidget, this, &MainWindow::returnBasicManage);
-    connect(m_systemSetup, &SystemSetupTabWidget::closeWindow, this, &MainWindow::closeSystemConfig);
+    connect(systemSetup, &SystemSetupTabWidget::returnToWidget, this, &MainWindow::returnBasicManage);
+    connect(systemSetup, &SystemSetupTabWidget::closeWindow, this, &MainWindow::closeSystemConfig);
     // The hot-key page reaches the application's key filter through the window's relays.
-    SetAcceleratorkeyWidget* keys = m_systemSetup->hotKeyPage();
+    SetAcceleratorkeyWidget* keys = systemSetup->hotKeyPage();
     connect(keys, &SetAcceleratorkeyWidget::signalSetMode, this, &MainWindow::signalSetMode);
     connect(keys, &SetAcceleratorkeyWidget::signalRefreshKeyMap, this, &MainWindow::signalRefreshKeyMap);
     connect(keys, &SetAcceleratorkeyWidget::signalAcceleratorKeyEnableChanged, this,
@@ -43,31 +43,31 @@ void MainWindow::buildSystemSetupPage()
 
 void MainWindow::showBasicSetupDlg()
 {
-    if (openPageByCode(PageRights::SystemSetup) && m_systemSetup && !isDetached(PageRights::SystemSetup))
-        m_systemSetup->refreshSettings();
+    if (openPageByCode(PageRights::SystemSetup) && systemSetup && !isDetached(PageRights::SystemSetup))
+        systemSetup->refreshSettings();
 }
 
 void MainWindow::showRegisterBasicSetupDlg()
 {
-    if (!openPageByCode(PageRights::SystemSetup) || !m_systemSetup || isDetached(PageRights::SystemSetup))
+    if (!openPageByCode(PageRights::SystemSetup) || !systemSetup || isDetached(PageRights::SystemSetup))
         return;
-    m_systemSetup->showRegisterPage();
-    m_systemSetup->refreshSettings();
+    systemSetup->showRegisterPage();
+    systemSetup->refreshSettings();
 }
 
 void MainWindow::showBasicSetup_widget()
 {
     const int code = PageRights::SystemSetup;
-    if (!m_systemSetup || !m_stack || isDetached(code))
+    if (!systemSetup || !m_stack || isDetached(code))
         return;
     m_title->removePageTab(code);
-    m_stack->removeWidget(m_systemSetup);
-    m_systemSetup->enterStandalone();
-    m_systemSetup->setParent(this, Qt::Window | Qt::FramelessWindowHint);
-    m_systemSetup->resize(1024, 768);
-    m_systemSetup->refreshTitle();
-    m_systemSetup->showNormal();
-    CCommon::CenterOnCursorScreen(m_systemSetup);
+    m_stack->removeWidget(systemSetup);
+    systemSetup->enterStandalone();
+    systemSetup->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    systemSetup->resize(1024, 768);
+    systemSetup->refreshTitle();
+    systemSetup->showNormal();
+    CCommon::CenterOnCursorScreen(systemSetup);
     m_detached.insert(code, true);
     showPage(PageRights::Home);
 }
@@ -75,11 +75,11 @@ void MainWindow::showBasicSetup_widget()
 void MainWindow::redockSystemSetup()
 {
     const int code = PageRights::SystemSetup;
-    if (!isDetached(code) || !m_systemSetup || !m_stack)
+    if (!isDetached(code) || !systemSetup || !m_stack)
         return;
-    m_systemSetup->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
-    m_systemSetup->leaveStandalone();
-    m_stack->addWidget(m_systemSetup);
+    systemSetup->setParent(m_stack, Qt::SubWindow | Qt::FramelessWindowHint);
+    systemSetup->leaveStandalone();
+    m_stack->addWidget(systemSetup);
     m_detached.insert(code, false);
 }
 

@@ -11,26 +11,29 @@ WorkspaceJobs::WorkspaceJobs(std::function<Workspace()> snapshot, QString settin
     : QObject(parent), m_snapshot(std::move(snapshot)), m_settingsFile(std::move(settingsFile))
 {
     m_sendTime = [](qint64 seconds) { CCommon::GetInstance()->DevVerifyTime(static_cast<time_t>(seconds)); };
-    m_saveTimer = new QTimer(this);
-    m_saveTimer->setInterval(kPeriodMs);
-    connect(m_saveTimer, &QTimer::timeout, this, &WorkspaceJobs::saveWorkspace);
-    m_syncTimer = new QTimer(this);
-    m_syncTimer->setInterval(kPeriodMs);
-    connect(m_syncTimer, &QTimer::timeout, this, [this] { syncDeviceTime(QDateTime::currentDateTime()); });
+    workspaceJob = new QTimer(this);
+    workspaceJob->setInterval(kPeriodMs);
+    connect(workspaceJob, &QTimer::timeout, this, &WorkspaceJobs::saveWorkspaceJob);
+    timeSyncJob = new QTimer(this);
+    timeSyncJob->setInterval(kPeriodMs);
+    connect(timeSyncJob, &QTimer::timeout, this, [this] { deviceTimeSyncJob(QDateTime::currentDateTime()); });
 }
 
 void WorkspaceJobs::start(bool timeSync)
 {
-    m_saveTimer->start();
+    workspaceJob->start();
     if (timeSync)
-        m_syncTimer->start();
+        timeSyncJob->start();
 }
 
 void WorkspaceJobs::stop()
 {
-    m_saveTimer->stop();
-    m_syncTimer->stop();
+    workspaceJob->stop();
+    timeSyncJob->stop();
 }
+
+bool WorkspaceJobs::workspaceJobRunning() const { return workspaceJob->isActive(); }
+bool WorkspaceJobs::timeSyncJobRunning() const { return timeSyncJob->isActive(); }
 
 namespace {
 
@@ -53,7 +56,7 @@ bool sameWindows(const QMap<int, PLAYDATA>& a, const QMap<int, PLAYDATA>& b)
 
 } // namespace
 
-void WorkspaceJobs::saveWorkspace()
+void WorkspaceJobs::saveWorkspaceJob()
 {
     // An imported configuration database is in place until the restart: nothing of this
     // run's workspace is written into it.
@@ -65,17 +68,8 @@ void WorkspaceJobs::saveWorkspace()
         return;
     // Only what changed since the last pass is written (this job is the only writer of these
     // rows): rewriting 64 unchanged windows every 5 s held the GUI thread on the disk.
-    if (!m_saved || now.openPages != m_saved->openPages) {
-        const QVector<int> codes = now.openPages.toVector();
-        db->setOpenModules(codes.constData(), codes.size());
-    }
-    if (now.currentPage > 0 && (!m_saved || now.currentPage != m_saved->currentPage))
-        db->setLastPage(now.currentPage);
-    if (now.currentPage >= 3 && now.currentPage <= 6 &&
-        (!m_saved || now.currentPage != m_saved->currentPage || now.monitorSplit != m_saved->monitorSplit)) {
-        db->setLastMonitorPage(now.currentPage);
-        db->setLastMonitorSplit(now.monitorSplit);
-    }
+    saveOpenPages(db, now);
+    saveLastPage(db, now);
     Workspace saved = now;
     for (auto it = now.playingWindows.cbegin(); it != now.playingWindows.cend(); ++it) {
         const bool unchanged = m_saved && m_saved->playingWindows.contains(it.key()) &&
@@ -88,16 +82,35 @@ void WorkspaceJobs::saveWorkspace()
     m_saved = std::make_unique<Workspace>(std::move(saved));
 }
 
-bool WorkspaceJobs::syncDeviceTime(const QDateTime& now)
+void WorkspaceJobs::saveOpenPages(BaseDataDatabase* db, const Workspace& now)
+{
+    if (!m_saved || now.openPages != m_saved->openPages) {
+        const QVector<int> codes = now.openPages.toVector();
+        db->setOpenModules(codes.constData(), codes.size());
+    }
+}
+
+void WorkspaceJobs::saveLastPage(BaseDataDatabase* db, const Workspace& now)
+{
+    if (now.currentPage > 0 && (!m_saved || now.currentPage != m_saved->currentPage))
+        db->setLastPage(now.currentPage);
+    if (now.currentPage >= 3 && now.currentPage <= 6 &&
+        (!m_saved || now.currentPage != m_saved->currentPage || now.monitorSplit != m_saved->monitorSplit)) {
+        db->setLastMonitorPage(now.currentPage);
+        db->setLastMonitorSplit(now.monitorSplit);
+    }
+}
+
+bool WorkspaceJobs::deviceTimeSyncJob(const QDateTime& now)
 {
     // The setting is read each pass: a change on the setup page takes effect without restart.
     QSettings settings(m_settingsFile, QSettings::IniFormat);
     const int hour = settings.value(QStringLiteral("system/autosynchour"), 0).toInt();
     const int minute = settings.value(QStringLiteral("system/autosyncminute"), 0).toInt();
     const QTime time = now.time();
-    if (time.hour() != hour || time.minute() != minute || now.date() == m_lastSyncDate)
+    if (time.hour() != hour || time.minute() != minute || now.date() == lastTimeSyncDay)
         return false;
-    m_lastSyncDate = now.date();
+    lastTimeSyncDay = now.date();
     if (m_sendTime)
         m_sendTime(now.toSecsSinceEpoch());
     return true;

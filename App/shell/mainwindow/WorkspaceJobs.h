@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class BaseDataDatabase;
 class QTimer;
 
 // The main window's two periodic jobs, every 5 seconds on the GUI thread (which owns the
@@ -39,12 +40,14 @@ public:
 
     void start(bool timeSync);
     void stop();
+    bool workspaceJobRunning() const;
+    bool timeSyncJobRunning() const;
 
     // One pass of each job (also called by the timer). The save writes only what changed since
     // its last pass.
-    void saveWorkspace();
+    void saveWorkspaceJob();
     // True when the devices were sent the time in this pass.
-    bool syncDeviceTime(const QDateTime& now);
+    bool deviceTimeSyncJob(const QDateTime& now);
 
     // What the last run stored: open pages first, then the page to show last.
     static QList<int> pagesToRestore(int initialPage, const QList<int>& openPages, int lastPage);
@@ -53,11 +56,16 @@ public:
     void setTimeSender(std::function<void(qint64)> sender) { m_sendTime = std::move(sender); }
 
 private:
+    // The parts of a workspace save: the open pages' codes, and the current page with, for a
+    // Monitor page, its code and split.
+    void saveOpenPages(BaseDataDatabase* db, const Workspace& now);
+    void saveLastPage(BaseDataDatabase* db, const Workspace& now);
+
     std::function<Workspace()> m_snapshot;
     QString m_settingsFile;
-    QTimer* m_saveTimer = nullptr;
-    QTimer* m_syncTimer = nullptr;
-    QDate m_lastSyncDate; // the date of the last synchronisation; keyed by the whole date, so
+    QTimer* workspaceJob = nullptr;
+    QTimer* timeSyncJob = nullptr;
+    QDate lastTimeSyncDay; // the date of the last synchronisation; keyed by the whole date, so
                           // a month later on the same day number is still a new day
     std::function<void(qint64)> m_sendTime;
     std::unique_ptr<Workspace> m_saved; // what the last workspace save wrote; none before the first

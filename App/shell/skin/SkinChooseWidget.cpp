@@ -45,7 +45,7 @@ SkinChooseWidget::SkinChooseWidget(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(650, 500);
-    m_shadow = QPixmap(QStringLiteral(":/background/shadow"));
+    shadowPixmap = QPixmap(QStringLiteral(":/background/shadow"));
 
     m_captionLabel = new QLabel(tr("select skin"), this);
     m_captionLabel->setAlignment(Qt::AlignCenter);
@@ -54,29 +54,29 @@ SkinChooseWidget::SkinChooseWidget(QWidget* parent) : QWidget(parent)
     m_closeButton->setStyleSheet(QStringLiteral(
         "QPushButton{ background:transparent;image:url(:/sysButton/exit); }QPushButton::hover{ "
         "image:url(:/sysButton/exit-hover); }QPushButton::pressed{ image:url(:/sysButton/exit-pressed); }"));
-    m_skinList = new QListWidget(this);
-    m_skinList->setViewMode(QListView::IconMode);
-    m_skinList->setResizeMode(QListView::Fixed);
-    m_skinList->setFlow(QListView::LeftToRight);
-    m_skinList->setWrapping(true);
-    m_skinList->setMovement(QListView::Static);
-    m_skinList->setSpacing(15);
-    m_skinList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_skinList->setStyleSheet(QStringLiteral("QListWidget{ border:none; }"));
-    m_skinList->setIconSize(QSize(182, 138));
-    m_skinList->setMouseTracking(true);
-    m_customButton = new QPushButton(QIcon(QStringLiteral(":/skin_sysButton/custom")), tr("custom"), this);
+    skinList = new QListWidget(this);
+    skinList->setViewMode(QListView::IconMode);
+    skinList->setResizeMode(QListView::Fixed);
+    skinList->setFlow(QListView::LeftToRight);
+    skinList->setWrapping(true);
+    skinList->setMovement(QListView::Static);
+    skinList->setSpacing(15);
+    skinList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    skinList->setStyleSheet(QStringLiteral("QListWidget{ border:none; }"));
+    skinList->setIconSize(QSize(182, 138));
+    skinList->setMouseTracking(true);
+    customButton = new QPushButton(QIcon(QStringLiteral(":/skin_sysButton/custom")), tr("custom"), this);
     m_saveButton = new QPushButton(tr("save"), this);
     m_cancelButton = new QPushButton(tr("cancel"), this);
-    for (QPushButton* b : {m_customButton, m_saveButton, m_cancelButton}) {
+    for (QPushButton* b : {customButton, m_saveButton, m_cancelButton}) {
         b->setFixedSize(98, 24);
         b->setStyleSheet(QString::fromLatin1(kButtonStyle));
     }
-    m_deleteLabel = new QLabel(tr("delete"), this);
-    m_deleteLabel->setStyleSheet(QStringLiteral(
+    deleteLabel = new QLabel(tr("delete"), this);
+    deleteLabel->setStyleSheet(QStringLiteral(
         "QLabel{ color:#d94348;background:transparent; }QLabel::hover{ color:#ff0000; }QLabel::pressed{ color:#d94348; }"));
-    m_deleteLabel->adjustSize();
-    m_deleteLabel->hide();
+    deleteLabel->adjustSize();
+    deleteLabel->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -84,10 +84,10 @@ SkinChooseWidget::SkinChooseWidget(QWidget* parent) : QWidget(parent)
     top->setContentsMargins(10, 5, 10, 5);
     top->addWidget(m_captionLabel);
     layout->addLayout(top);
-    layout->addWidget(m_skinList);
+    layout->addWidget(skinList);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(10, 10, 10, 10);
-    bottom->addWidget(m_customButton);
+    bottom->addWidget(customButton);
     bottom->addWidget(m_saveButton);
     bottom->addWidget(m_cancelButton);
     bottom->addStretch();
@@ -95,12 +95,12 @@ SkinChooseWidget::SkinChooseWidget(QWidget* parent) : QWidget(parent)
 
     connect(m_closeButton, &QPushButton::clicked, this, &SkinChooseWidget::onSlotCancelHandle);
     connect(m_cancelButton, &QPushButton::clicked, this, &SkinChooseWidget::onSlotCancelHandle);
-    connect(m_customButton, &QPushButton::clicked, this, &SkinChooseWidget::onSlotCustomSkin);
+    connect(customButton, &QPushButton::clicked, this, &SkinChooseWidget::onSlotCustomSkin);
     connect(m_saveButton, &QPushButton::clicked, this, &SkinChooseWidget::onSlotSaveSkin);
-    connect(m_skinList, &QListWidget::clicked, this, &SkinChooseWidget::onSlotReviewSkin);
+    connect(skinList, &QListWidget::clicked, this, &SkinChooseWidget::onSlotReviewSkin);
     for (QObject* o : {static_cast<QObject*>(m_closeButton), static_cast<QObject*>(m_saveButton),
-                       static_cast<QObject*>(m_cancelButton), static_cast<QObject*>(m_skinList),
-                       static_cast<QObject*>(m_deleteLabel)})
+                       static_cast<QObject*>(m_cancelButton), static_cast<QObject*>(skinList),
+                       static_cast<QObject*>(deleteLabel)})
         o->installEventFilter(this);
     loadSkinList();
 }
@@ -137,7 +137,7 @@ QString SkinChooseWidget::savedSkin() const
 
 QString SkinChooseWidget::itemPath(int row) const
 {
-    QListWidgetItem* item = m_skinList->item(row);
+    QListWidgetItem* item = skinList->item(row);
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
@@ -157,45 +157,45 @@ void SkinChooseWidget::applySkin(const QString& path)
 
 void SkinChooseWidget::loadSkinList()
 {
-    m_skinList->clear();
+    skinList->clear();
     for (int i = 0; i < kBuiltInCount; ++i) {
-        auto* item = new QListWidgetItem(iconOf(QString::fromLatin1(kBuiltIn[i]), 138), tr(kBuiltInText[i]), m_skinList);
+        auto* item = new QListWidgetItem(iconOf(QString::fromLatin1(kBuiltIn[i]), 138), tr(kBuiltInText[i]), skinList);
         item->setData(Qt::UserRole, QString::fromLatin1(kBuiltIn[i]));
     }
     int number = 1;
     for (const QString& path : listSkinPictures(skinFolder())) {
-        auto* item = new QListWidgetItem(iconOf(path, 138), tr("custom skin %1").arg(number++), m_skinList);
+        auto* item = new QListWidgetItem(iconOf(path, 138), tr("custom skin %1").arg(number++), skinList);
         item->setData(Qt::UserRole, path);
     }
-    for (int i = 0; i < m_skinList->count(); ++i)
-        m_skinList->item(i)->setSizeHint(QSize(185, 155));
+    for (int i = 0; i < skinList->count(); ++i)
+        skinList->item(i)->setSizeHint(QSize(185, 155));
     onSlotSelCurentSkinStatus();
 }
 
 void SkinChooseWidget::onSlotSelCurentSkinStatus()
 {
     const QString saved = savedSkin();
-    for (int row = 0; row < m_skinList->count(); ++row) {
+    for (int row = 0; row < skinList->count(); ++row) {
         if (itemPath(row).compare(saved, Qt::CaseInsensitive) == 0) {
-            m_skinList->setCurrentRow(row);
+            skinList->setCurrentRow(row);
             applySkin(itemPath(row));
             return;
         }
     }
-    m_skinList->setCurrentRow(0);
+    skinList->setCurrentRow(0);
     applySkin(QString());
 }
 
 void SkinChooseWidget::onSlotReviewSkin(const QModelIndex&)
 {
-    const int row = m_skinList->currentRow();
+    const int row = skinList->currentRow();
     if (row >= 0)
         applySkin(itemPath(row));
 }
 
 void SkinChooseWidget::onSlotSaveSkin()
 {
-    const int row = m_skinList->currentRow();
+    const int row = skinList->currentRow();
     if (row < 0)
         return;
     QSettings settings(GlobalDataCenter::settingsFile(), QSettings::IniFormat);
@@ -211,7 +211,7 @@ void SkinChooseWidget::onSlotSaveSkin()
 void SkinChooseWidget::onSlotCancelHandle()
 {
     const QString saved = savedSkin();
-    if (saved.compare(itemPath(m_skinList->currentRow()), Qt::CaseInsensitive) != 0)
+    if (saved.compare(itemPath(skinList->currentRow()), Qt::CaseInsensitive) != 0)
         applySkin(saved);
     close();
 }
@@ -226,7 +226,7 @@ void SkinChooseWidget::onSlotCustomSkin()
 
 bool SkinChooseWidget::addCustomSkin(const QString& picturePath)
 {
-    m_chosenPicture = picturePath;
+    chosenPicture = picturePath;
     if (QPixmap(picturePath).isNull()) {
         message(tr("failed to open file!"));
         return false;
@@ -240,24 +240,24 @@ bool SkinChooseWidget::addCustomSkin(const QString& picturePath)
         return false;
     }
     const QString path = QFileInfo(target).absoluteFilePath();
-    auto* item = new QListWidgetItem(iconOf(path, 137), tr("custom skin %1").arg(m_skinList->count() - 3), m_skinList);
+    auto* item = new QListWidgetItem(iconOf(path, 137), tr("custom skin %1").arg(skinList->count() - 3), skinList);
     item->setData(Qt::UserRole, path);
     item->setSizeHint(QSize(185, 155));
-    m_skinList->setCurrentItem(item);
+    skinList->setCurrentItem(item);
     applySkin(path);
     return true;
 }
 
 void SkinChooseWidget::onSlotItemDeleteAction()
 {
-    QListWidgetItem* item = m_skinList->itemAt(m_skinList->viewport()->mapFromGlobal(QCursor::pos()));
+    QListWidgetItem* item = skinList->itemAt(skinList->viewport()->mapFromGlobal(QCursor::pos()));
     if (item)
-        deleteSkinAt(m_skinList->row(item));
+        deleteSkinAt(skinList->row(item));
 }
 
 void SkinChooseWidget::deleteSkinAt(int row)
 {
-    if (row < 0 || row >= m_skinList->count())
+    if (row < 0 || row >= skinList->count())
         return;
     if (row < kBuiltInCount) {
         message(tr("select a custom skin!"));
@@ -265,19 +265,19 @@ void SkinChooseWidget::deleteSkinAt(int row)
     }
     const QString path = itemPath(row);
     if (!QFile::remove(path)) {
-        m_deleteLabel->hide();
+        deleteLabel->hide();
         return;
     }
-    delete m_skinList->takeItem(row);
+    delete skinList->takeItem(row);
     if (path == Theme::instance()->skinPath()) {
-        QString next = itemPath(m_skinList->count() - 1);
+        QString next = itemPath(skinList->count() - 1);
         if (next.isEmpty())
             next = savedSkin();
         if (!next.isEmpty())
             applySkin(next);
     }
     renumberCustomItems();
-    m_deleteLabel->hide();
+    deleteLabel->hide();
 }
 
 void SkinChooseWidget::renumberCustomItems()
@@ -285,30 +285,30 @@ void SkinChooseWidget::renumberCustomItems()
     const QString inUse = Theme::instance()->isDefaultSkin() ? QString::fromLatin1(kBuiltIn[0])
                                                              : Theme::instance()->skinPath();
     int current = -1;
-    for (int row = 0; row < m_skinList->count(); ++row) {
+    for (int row = 0; row < skinList->count(); ++row) {
         if (row >= kBuiltInCount)
-            m_skinList->item(row)->setText(tr("custom skin %1").arg(row - kBuiltInCount + 1));
+            skinList->item(row)->setText(tr("custom skin %1").arg(row - kBuiltInCount + 1));
         if (itemPath(row).compare(inUse, Qt::CaseInsensitive) == 0)
             current = row;
     }
     if (current >= 0)
-        m_skinList->setCurrentRow(current);
+        skinList->setCurrentRow(current);
 }
 
 bool SkinChooseWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_skinList) {
-        QListWidgetItem* item = m_skinList->itemAt(m_skinList->viewport()->mapFromGlobal(QCursor::pos()));
+    if (watched == skinList) {
+        QListWidgetItem* item = skinList->itemAt(skinList->viewport()->mapFromGlobal(QCursor::pos()));
         if (!item) {
-            m_deleteLabel->hide();
-        } else if (m_skinList->row(item) >= kBuiltInCount) {
-            const QRect r = m_skinList->visualItemRect(item);
-            const QPoint bottomRight = m_skinList->viewport()->mapTo(this, r.bottomRight());
-            m_deleteLabel->move(bottomRight.x() - m_deleteLabel->width() - 5, bottomRight.y() - m_deleteLabel->height() + 1);
-            m_deleteLabel->show();
-            m_deleteLabel->raise();
+            deleteLabel->hide();
+        } else if (skinList->row(item) >= kBuiltInCount) {
+            const QRect r = skinList->visualItemRect(item);
+            const QPoint bottomRight = skinList->viewport()->mapTo(this, r.bottomRight());
+            deleteLabel->move(bottomRight.x() - deleteLabel->width() - 5, bottomRight.y() - deleteLabel->height() + 1);
+            deleteLabel->show();
+            deleteLabel->raise();
         }
-    } else if (watched == m_deleteLabel && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == deleteLabel && event->type() == QEvent::MouseButtonRelease) {
         onSlotItemDeleteAction();
     } else if ((watched == m_closeButton || watched == m_saveButton || watched == m_cancelButton) &&
                event->type() == QEvent::MouseMove) {
@@ -320,14 +320,14 @@ bool SkinChooseWidget::eventFilter(QObject* watched, QEvent* event)
 void SkinChooseWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+        dragOffset = event->globalPos() - frameGeometry().topLeft();
     QWidget::mousePressEvent(event);
 }
 
 void SkinChooseWidget::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton)
-        move(event->globalPos() - m_dragOffset);
+        move(event->globalPos() - dragOffset);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -336,7 +336,7 @@ void SkinChooseWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_closeButton->move(width() - m_closeButton->width() - 5, 3);
     m_closeButton->raise();
-    m_skinList->setIconSize(QSize(225, 135));
+    skinList->setIconSize(QSize(225, 135));
 }
 
 void SkinChooseWidget::paintEvent(QPaintEvent* event)
@@ -348,9 +348,9 @@ void SkinChooseWidget::paintEvent(QPaintEvent* event)
     painter.fillRect(rect().adjusted(5, 5, -5, -5), Qt::white);
     painter.fillRect(QRect(5, 5, w - 10, 33), QColor(QStringLiteral("#ebf6fb")));
     painter.fillRect(QRect(5, 38, w - 10, 1), QColor(QStringLiteral("#dae5ea")));
-    if (m_shadow.isNull())
+    if (shadowPixmap.isNull())
         return;
-    const QPixmap& s = m_shadow;
+    const QPixmap& s = shadowPixmap;
     painter.drawPixmap(QRect(5, 0, w - 10, 3), s, QRect(5, 0, 200, 3));
     painter.drawPixmap(QRect(5, h - 7, w - 10, 7), s, QRect(5, 136, 200, 7));
     painter.drawPixmap(QRect(0, 3, 5, h - 10), s, QRect(0, 3, 5, 133));

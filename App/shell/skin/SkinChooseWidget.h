@@ -30,7 +30,7 @@ public:
     // Deletes the custom skin of a row (the body of the delete label).
     void deleteSkinAt(int row);
 
-    QListWidget* list() const { return m_skinList; }
+    QListWidget* list() const { return skinList; }
     QString lastMessage() const { return m_lastMessage; }
     void setQuiet(bool quiet) { m_quiet = quiet; }
 
@@ -58,16 +58,16 @@ private:
     QString itemPath(int row) const;
     void message(const QString& text);
 
-    QPoint m_dragOffset;
+    QPoint dragOffset;
     QLabel* m_captionLabel = nullptr;
     QPushButton* m_closeButton = nullptr;
-    QListWidget* m_skinList = nullptr;
-    QPushButton* m_customButton = nullptr;
+    QListWidget* skinList = nullptr;
+    QPushButton* customButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
-    QLabel* m_deleteLabel = nullptr;
-    QPixmap m_shadow;
-    QString m_chosenPicture;
+    QLabel* deleteLabel = nullptr;
+    QPixmap shadowPixmap;
+    QString chosenPicture;
     QString m_lastMessage;
     bool m_quiet = false;
 };

@@ -57,7 +57,7 @@ void writeAll(int fd, const char* text, size_t length)
     }
 }
 
-void onFatalSignal(int signo, siginfo_t* info, void*)
+void unhandledExceptionFilter(int signo, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
     char path[kFolderBytes + 32];
@@ -141,7 +141,7 @@ bool CrashFilter::install(const QString& dumpFolder)
     (void)::backtrace(frames, 2);
 
     struct sigaction action {};
-    action.sa_sigaction = onFatalSignal;
+    action.sa_sigaction = unhandledExceptionFilter;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     ::sigemptyset(&action.sa_mask);
     bool ok = true;

@@ -110,7 +110,7 @@ TEST_F(EventPlanInWindow, TheTileOpensTheLoadedPage)
     EXPECT_EQ(loaded.items.value(3)->AlarmLevel, 3);
     EXPECT_EQ(loaded.State, -1);
     int ret = -1;
-    window->closeEventPlanConfig(ret);
+    window->closeEventPlan(ret);
     EXPECT_EQ(ret, 1) << "nothing edited: closes without asking";
     EXPECT_TRUE(prompts.isEmpty());
 }
@@ -139,7 +139,7 @@ TEST_F(EventPlanInWindow, UnsavedEditsAskBeforeTheyAreLeft)
     // Yes drops the edits and the page.
     answer = ZMessageBox::Yes;
     int ret = 0;
-    window->closeEventPlanConfig(ret);
+    window->closeEventPlan(ret);
     EXPECT_EQ(ret, 1);
     EXPECT_TRUE(window->eventPlanPage()->isSaved());
     EXPECT_TRUE(store()->planMap().isEmpty());

@@ -89,7 +89,7 @@ TEST_F(EmapInWindow, DraggedOutItIsAWindowOfItsOwnAndReturns)
     window->onSlotShowEmap(1);
     // The page's layout takes the hidden buttons out of its minimum width.
     ASSERT_TRUE(shelltest::waitFor([page] { return page->minimumSizeHint().width() <= 1024; }, 5000));
-    window->dragOutEmap();
+    window->showEmap_widget();
     ASSERT_TRUE(window->isDetached(PageRights::Emap));
     EXPECT_TRUE(page->isWindow());
     EXPECT_EQ(page->size(), QSize(1024, 768));
@@ -103,7 +103,7 @@ TEST_F(EmapInWindow, DraggedOutItIsAWindowOfItsOwnAndReturns)
     EXPECT_EQ(window->currentPageCode(), PageRights::Emap);
     EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::Emap));
 
-    window->dragOutEmap();
+    window->showEmap_widget();
     emit page->closeWindow();
     EXPECT_FALSE(window->isDetached(PageRights::Emap));
     EXPECT_FALSE(page->isVisible());

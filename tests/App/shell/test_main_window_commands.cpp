@@ -246,7 +246,7 @@ TEST_F(Commands, ClosingTheUnsavedEventPlanWithoutYesReportsMinusOne)
         ASSERT_FALSE(plan->isSaved());
         answer(answerCode);
         int ret = 0;
-        window->closeEventPlanConfig(ret);
+        window->closeEventPlan(ret);
         EXPECT_EQ(ret, -1) << answerCode;
         EXPECT_FALSE(plan->isSaved()) << answerCode;
     }

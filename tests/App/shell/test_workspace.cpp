@@ -67,9 +67,26 @@ TEST(DeviceTimeSync, OncePerDayAtTheConfiguredMinute)
         {QDateTime(QDate(2026, 3, 1), QTime(3, 0, 0)), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(jobs.syncDeviceTime(c.now), c.sends) << c.now.toString().toStdString();
+        EXPECT_EQ(jobs.deviceTimeSyncJob(c.now), c.sends) << c.now.toString().toStdString();
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0], QDateTime(QDate(2026, 1, 31), QTime(3, 0, 30)).toSecsSinceEpoch());
+}
+
+TEST(WorkspaceJobsRun, TheTimeJobRunsOnlyWhenSwitchedOnAndStopEndsBoth)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    for (const bool timeSync : {false, true}) {
+        WorkspaceJobs jobs(nullptr, ini);
+        EXPECT_FALSE(jobs.workspaceJobRunning());
+        EXPECT_FALSE(jobs.timeSyncJobRunning());
+        jobs.start(timeSync);
+        EXPECT_TRUE(jobs.workspaceJobRunning());
+        EXPECT_EQ(jobs.timeSyncJobRunning(), timeSync);
+        jobs.stop();
+        EXPECT_FALSE(jobs.workspaceJobRunning());
+        EXPECT_FALSE(jobs.timeSyncJobRunning());
+    }
 }
 
 TEST(StorageFolderSettings, EmptyKeysTakeDefaultsAndEveryFolderExists)
@@ -147,16 +164,16 @@ TEST_F(WorkspaceAtTheWindow, OnlyChangedPagesAreWrittenAgain)
         return sql(QStringLiteral("select wayNum from realplayinfo where realplayWidget = 3 and winIndex = %1").arg(index));
     };
 
-    jobs.saveWorkspace();
+    jobs.saveWorkspaceJob();
     EXPECT_EQ(sql(QStringLiteral("select count(*) from realplayinfo where realplayWidget = 3")), QStringLiteral("64"));
     EXPECT_EQ(channelOf(5), QStringLiteral("6"));
 
     sql(QStringLiteral("update realplayinfo set wayNum = 99 where realplayWidget = 3 and winIndex = 5"));
-    jobs.saveWorkspace();
+    jobs.saveWorkspaceJob();
     EXPECT_EQ(channelOf(5), QStringLiteral("99")) << "an unchanged page is not written again";
 
     workspace.playingWindows[3][7].wayNum = 30;
-    jobs.saveWorkspace();
+    jobs.saveWorkspaceJob();
     EXPECT_EQ(channelOf(7), QStringLiteral("30"));
     EXPECT_EQ(channelOf(5), QStringLiteral("6")) << "a changed page is written whole";
     EXPECT_EQ(sql(QStringLiteral("select count(*) from realplayinfo where realplayWidget = 3")), QStringLiteral("64"));
@@ -189,7 +206,7 @@ TEST_F(WorkspaceAtTheWindow, SavedPagesReopenThroughTheGate)
 
         // The save job stores the open tabs without home and the current page.
         window.showHome();
-        window.workspaceJobs()->saveWorkspace();
+        window.workspaceJobs()->saveWorkspaceJob();
         QList<int> open;
         int count = 0;
         ASSERT_TRUE(db->getOpenModules(open, count));
