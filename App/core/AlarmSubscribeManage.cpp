@@ -231,7 +231,7 @@ void AlarmSubscribeManage::loadAll()
         record.WayNum = channels.value(3).toInt();
         record.Type = channels.value(4).toInt();
         const int key = CCommon::MakeChannelKey(record.PDevice, record.WayNum, record.Type);
-        QMap<int, EventPlanChannelData>& groupMap = m_subscriptions[group];
+        QMap<ChannelKey, EventPlanChannelData>& groupMap = m_subscriptions[group];
 
         QSqlQuery items(m_database);
         items.setForwardOnly(true);
@@ -318,7 +318,7 @@ void AlarmSubscribeManage::getChannelSubscriptions(QList<EventPlanChannelData>& 
     const int key = CCommon::MakeChannelKey(deviceId, channel, channelType);
     QReadLocker lock(&m_mapLock);
     if (group < 1) {
-        for (const QMap<int, EventPlanChannelData>& groupMap : m_subscriptions) {
+        for (const QMap<ChannelKey, EventPlanChannelData>& groupMap : m_subscriptions) {
             auto it = groupMap.constFind(key);
             if (it != groupMap.constEnd()) {
                 out.append(*it);
@@ -341,7 +341,7 @@ void AlarmSubscribeManage::forEachSubscribedItem(int alarmType, int deviceId, in
 {
     const int key = CCommon::MakeChannelKey(deviceId, channel, channelTypeOf(alarmType));
     QReadLocker lock(&m_mapLock);
-    for (const QMap<int, EventPlanChannelData>& groupMap : m_subscriptions) {
+    for (const QMap<ChannelKey, EventPlanChannelData>& groupMap : m_subscriptions) {
         auto it = groupMap.constFind(key);
         if (it == groupMap.constEnd()) {
             continue;
@@ -377,10 +377,10 @@ void AlarmSubscribeManage::getLinkVideos(int alarmType, int deviceId, int channe
 
 void AlarmSubscribeManage::publishToEditor()
 {
-    QMap<int, EventPlanChannelData> result;
+    QMap<ChannelKey, EventPlanChannelData> result;
     {
         QReadLocker lock(&m_mapLock);
-        for (const QMap<int, EventPlanChannelData>& groupMap : m_subscriptions) {
+        for (const QMap<ChannelKey, EventPlanChannelData>& groupMap : m_subscriptions) {
             for (auto it = groupMap.constBegin(); it != groupMap.constEnd(); ++it) {
                 EventPlanChannelData copy;
                 CCommon::SplitChannelKey(it.key(), copy.PDevice, copy.WayNum, copy.Type);
@@ -415,12 +415,12 @@ bool AlarmSubscribeManage::saveSubscription(int group, EventPlanChannelData reco
     // leaves the stored configuration as it was.
     return inTransaction(QStringLiteral("save"), [&] {
         SubscriptionRowWriter writer(m_database);
-        return writer.isReady() && replaceChannelRows(writer, group, record, key);
+        return writer.isReady() && writeRows(writer, group, record, key);
     });
 }
 
-bool AlarmSubscribeManage::replaceChannelRows(SubscriptionRowWriter& writer, int group,
-                                              const EventPlanChannelData& record, int key)
+bool AlarmSubscribeManage::writeRows(SubscriptionRowWriter& writer, int group,
+                                              const EventPlanChannelData& record, ChannelKey key)
 {
     // Removing the key's links takes other groups' links of the same channel along: they
     // are written again from memory before this group's own rows go in.
@@ -428,7 +428,7 @@ bool AlarmSubscribeManage::replaceChannelRows(SubscriptionRowWriter& writer, int
            writer.insertChannel(group, record, key);
 }
 
-bool AlarmSubscribeManage::saveSubscriptions(const QList<SubscriptionSave>& saves, QList<int>* failedKeys,
+bool AlarmSubscribeManage::saveSubscriptions(const QList<SubscriptionSave>& saves, QList<ChannelKey>* failedKeys,
                                              const SaveProgress& progress)
 {
     QList<int> failed;
@@ -479,7 +479,7 @@ bool AlarmSubscribeManage::saveSubscriptions(const QList<SubscriptionSave>& save
 }
 
 bool AlarmSubscribeManage::writeBatch(QSqlDatabase& database, const QList<SubscriptionSave>& saves,
-                                      QList<int>& failedKeys, const SaveProgress& progress)
+                                      QList<ChannelKey>& failedKeys, const SaveProgress& progress)
 {
     if (!database.transaction()) {
         qDebug().noquote() << QStringLiteral("AlarmSubscribe: save not stored, no transaction: ")
@@ -504,7 +504,7 @@ bool AlarmSubscribeManage::writeBatch(QSqlDatabase& database, const QList<Subscr
                 failedKeys.append(key);
             } else if (!mark.exec()) {
                 transactionLost = true;
-            } else if (replaceChannelRows(writer, saves.at(i).group, record, key)) {
+            } else if (writeRows(writer, saves.at(i).group, record, key)) {
                 transactionLost = !keep.exec();
             } else {
                 // Only this channel's statements are undone; its old rows stay.
@@ -570,7 +570,7 @@ bool AlarmSubscribeManage::removeDevice(int deviceId)
     QList<int> removed;
     {
         QWriteLocker lock(&m_mapLock);
-        for (QMap<int, EventPlanChannelData>& groupMap : m_subscriptions) {
+        for (QMap<ChannelKey, EventPlanChannelData>& groupMap : m_subscriptions) {
             for (auto it = groupMap.begin(); it != groupMap.end();) {
                 if (it->PDevice == deviceId) {
                     if (!removed.contains(it.key())) {
@@ -612,7 +612,7 @@ bool AlarmSubscribeManage::inTransaction(const QString& what, const std::functio
     return true;
 }
 
-bool AlarmSubscribeManage::keepOtherGroupsLinks(SubscriptionRowWriter& writer, int group, const QList<int>& keys)
+bool AlarmSubscribeManage::keepOtherGroupsLinks(SubscriptionRowWriter& writer, int group, const QList<ChannelKey>& keys)
 {
     QReadLocker lock(&m_mapLock);
     for (auto groupIt = m_subscriptions.constBegin(); groupIt != m_subscriptions.constEnd(); ++groupIt) {

@@ -63,7 +63,7 @@ public:
     // its previous rows while the others are written. The failed channel keys go to
     // failedKeys; progress is told the channels done so far and the total.
     using SaveProgress = std::function<void(int done, int total)>;
-    bool saveSubscriptions(const QList<SubscriptionSave>& saves, QList<int>* failedKeys = nullptr,
+    bool saveSubscriptions(const QList<SubscriptionSave>& saves, QList<ChannelKey>* failedKeys = nullptr,
                            const SaveProgress& progress = {});
     // Removes one channel's subscription, or a whole group when device, channel and type
     // are all 0. False when the file could not be changed (memory is changed).
@@ -89,12 +89,12 @@ private:
     void forEachSubscribedItem(int alarmType, int deviceId, int channel,
                                const std::function<void(const EventPlanItem&)>& visit);
     // Replaces one channel's rows, inside a transaction the caller runs.
-    bool replaceChannelRows(SubscriptionRowWriter& writer, int group, const EventPlanChannelData& record, int key);
+    bool writeRows(SubscriptionRowWriter& writer, int group, const EventPlanChannelData& record, ChannelKey key);
     // The batch of saveSubscriptions on its own connection; false leaves failedKeys full.
-    bool writeBatch(QSqlDatabase& database, const QList<SubscriptionSave>& saves, QList<int>& failedKeys,
+    bool writeBatch(QSqlDatabase& database, const QList<SubscriptionSave>& saves, QList<ChannelKey>& failedKeys,
                     const SaveProgress& progress);
     // Writes again the links that other groups than this one hold under these keys.
-    bool keepOtherGroupsLinks(SubscriptionRowWriter& writer, int group, const QList<int>& keys);
+    bool keepOtherGroupsLinks(SubscriptionRowWriter& writer, int group, const QList<ChannelKey>& keys);
     enum class RowScope
     {
         Channel,  // one channel of one group (the key)
@@ -108,7 +108,7 @@ private:
     QSqlDatabase m_database;
     QReadWriteLock m_mapLock{QReadWriteLock::Recursive};
     // Group id -> channel key -> subscribed channel.
-    QMap<int, QMap<int, EventPlanChannelData>> m_subscriptions;
+    QMap<int, QMap<ChannelKey, EventPlanChannelData>> m_subscriptions;
     // Keeps the file's transactions apart.
     QMutex m_writeLock;
 };

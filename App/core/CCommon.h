@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelKey.h"
 #include "DeviceNotice.h"
 #include "IAddRefAble.h"
 #include "NexcoreApi.h"
@@ -299,8 +300,8 @@ public:
     void NotifyEventUpdated(EventDBInfo* record, bool levelRaised);
     // An alarm of the record's level arrived: the level counters go up by one.
     void UpdateLevelStatistic(const EventDBInfo& record);
-    static int MakeChannelKey(int deviceId, int channel, int type);
-    static void SplitChannelKey(int key, int& deviceId, int& channel, int& type);
+    static ChannelKey MakeChannelKey(int deviceId, int channel, int type);
+    static void SplitChannelKey(ChannelKey key, int& deviceId, int& channel, int& type);
     static QString FromGbk(const QByteArray& text);
     static void ToGbk(const QString& text, char* buffer, int size);
     static QString ElideText(const QFont& font, const QString& text, int width);

@@ -121,7 +121,7 @@ int CCommon::StartRealRecord(int channel, int streamType, int deviceId, const QS
     r.nParam7 = streamType;
     r.nParam8 = segmentMinutes;
     putDevice(r, deviceId);
-    RecordText::put(r.szText, folder);
+    RecordText::localPathForm(r.szText, folder);
     post(r, sync);
     return 0;
 }
@@ -148,7 +148,7 @@ int CCommon::CaptureRealPicture(int channel, int streamType, intptr_t hWnd, int 
     r.nParam3 = streamType;
     r.nParam7 = hWnd;
     putDevice(r, deviceId);
-    RecordText::put(r.szText, folder);
+    RecordText::localPathForm(r.szText, folder);
     post(r, 0);
     return 0;
 }
@@ -293,7 +293,7 @@ void CCommon::StartPlaybackSave(intptr_t hWnd, int value, const QString& path)
     r.nMsgId = LOT_Playback_StartPlaybackSave;
     r.nParam7 = hWnd;
     r.nParam8 = value;
-    RecordText::put(r.szDevId, path);
+    RecordText::localPathForm(r.szDevId, path);
     post(r, 0);
 }
 
@@ -312,7 +312,7 @@ void CCommon::StartDownloadRecord(int deviceId, int channel, const void* descrip
     r.nParam3 = channel - 1;
     r.nParam7 = playKey;
     putDevice(r, deviceId);
-    RecordText::put(r.szText, folder);
+    RecordText::localPathForm(r.szText, folder);
     if (descriptor) {
         std::memcpy(r.byExtra, descriptor, kRecordFileBytes);
     }
@@ -343,7 +343,7 @@ int CCommon::CapturePlaybackPicture(int deviceId, int channel, intptr_t hWnd, co
     r.nParam7 = hWnd;
     r.nParam8 = playKey;
     putDevice(r, deviceId);
-    RecordText::put(r.szText, folder);
+    RecordText::localPathForm(r.szText, folder);
     post(r, 0);
     return 0;
 }

@@ -111,12 +111,12 @@ int CCommon::GetVisitorAlarmDevice() const
     return visitorAlarmDevice;
 }
 
-int CCommon::MakeChannelKey(int deviceId, int channel, int type)
+ChannelKey CCommon::MakeChannelKey(int deviceId, int channel, int type)
 {
     return deviceId * 10000 + channel * 10 + type;
 }
 
-void CCommon::SplitChannelKey(int key, int& deviceId, int& channel, int& type)
+void CCommon::SplitChannelKey(ChannelKey key, int& deviceId, int& channel, int& type)
 {
     deviceId = key / 10000;
     const int rest = key - deviceId * 10000;

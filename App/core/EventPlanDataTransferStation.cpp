@@ -32,7 +32,7 @@ EventPlanItemPtr copyOf(const EventPlanItem& item)
 
 // Copies one setting of each given link onto the link of the same channel, if listed.
 template <typename Apply>
-void updateLinks(EventPlanItem& item, const QMap<int, ChannelRecord>& given, Apply apply)
+void updateLinks(EventPlanItem& item, const QMap<ChannelKey, ChannelRecord>& given, Apply apply)
 {
     for (const ChannelRecord& link : given) {
         auto it = item.linkVideos.find(CCommon::MakeChannelKey(link.myDevice, link.waynum, link.style));

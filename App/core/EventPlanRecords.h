@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelKey.h"
 #include "CoreDeviceRecord.h"
 #include "WeekSchedule.h"
 
@@ -25,7 +26,7 @@ struct EventPlanItem
     int32_t AlarmLevel = 0;
     // Linked channels by channel key. A link's first flag shows the channel live, its
     // second flag records it, and its int32 holds the recording duration.
-    QMap<int, ChannelRecord> linkVideos;
+    QMap<ChannelKey, ChannelRecord> linkVideos;
 };
 
 using EventPlanItemPtr = QSharedPointer<EventPlanItem>;

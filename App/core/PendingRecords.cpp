@@ -12,8 +12,8 @@ namespace {
 
 struct Queue
 {
-    QMutex lock;
-    std::deque<std::unique_ptr<PendingRecord>> records;
+    QMutex pendingRecordLock;
+    std::deque<std::unique_ptr<PendingRecord>> pendingRecords;
     unsigned long long dropped = 0;
 };
 
@@ -40,10 +40,10 @@ void append(std::unique_ptr<PendingRecord> record)
     Queue& q = queue();
     unsigned long long droppedNow = 0;
     {
-        QMutexLocker lock(&q.lock);
-        q.records.push_back(std::move(record));
-        while (q.records.size() > static_cast<size_t>(CCommon::kMaxPendingRecords)) {
-            q.records.pop_front();
+        QMutexLocker lock(&q.pendingRecordLock);
+        q.pendingRecords.push_back(std::move(record));
+        while (q.pendingRecords.size() > static_cast<size_t>(CCommon::kMaxPendingRecords)) {
+            q.pendingRecords.pop_front();
             ++q.dropped;
             droppedNow = q.dropped;
         }
@@ -57,22 +57,22 @@ std::vector<std::unique_ptr<PendingRecord>> takeAll()
 {
     Queue& q = queue();
     std::vector<std::unique_ptr<PendingRecord>> taken;
-    QMutexLocker lock(&q.lock);
-    taken.reserve(q.records.size());
-    for (auto& record : q.records) {
+    QMutexLocker lock(&q.pendingRecordLock);
+    taken.reserve(q.pendingRecords.size());
+    for (auto& record : q.pendingRecords) {
         taken.push_back(std::move(record));
     }
-    q.records.clear();
+    q.pendingRecords.clear();
     return taken;
 }
 
 void putBackFront(std::vector<std::unique_ptr<PendingRecord>>& records, size_t from)
 {
     Queue& q = queue();
-    QMutexLocker lock(&q.lock);
+    QMutexLocker lock(&q.pendingRecordLock);
     for (size_t i = records.size(); i > from; --i) {
         if (records[i - 1]) {
-            q.records.push_front(std::move(records[i - 1]));
+            q.pendingRecords.push_front(std::move(records[i - 1]));
         }
     }
 }
@@ -80,22 +80,22 @@ void putBackFront(std::vector<std::unique_ptr<PendingRecord>>& records, size_t f
 int count()
 {
     Queue& q = queue();
-    QMutexLocker lock(&q.lock);
-    return static_cast<int>(q.records.size());
+    QMutexLocker lock(&q.pendingRecordLock);
+    return static_cast<int>(q.pendingRecords.size());
 }
 
 unsigned long long dropped()
 {
     Queue& q = queue();
-    QMutexLocker lock(&q.lock);
+    QMutexLocker lock(&q.pendingRecordLock);
     return q.dropped;
 }
 
 void clear()
 {
     Queue& q = queue();
-    QMutexLocker lock(&q.lock);
-    q.records.clear();
+    QMutexLocker lock(&q.pendingRecordLock);
+    q.pendingRecords.clear();
 }
 
 }  // namespace PendingRecords

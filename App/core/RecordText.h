@@ -29,6 +29,15 @@ void put(char (&buffer)[N], const QString& text)
     put(buffer, N, text);
 }
 
+// A file or folder path handed to the data-logic library, in the form the local file
+// system reads it: the file system's encoding is UTF-8, so the path travels as put() writes
+// any text, cut at a character boundary.
+template <size_t N>
+void localPathForm(char (&buffer)[N], const QString& path)
+{
+    put(buffer, N, path);
+}
+
 template <size_t N>
 QString get(const char (&buffer)[N])
 {

@@ -37,11 +37,6 @@ void putText(char* field, size_t size, const QString& text)
     std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
 }
 
-void putWord(char* at, int32_t value)
-{
-    std::memcpy(at, &value, sizeof value);
-}
-
 template <typename Record>
 int nextId(const QList<Record>& list)
 {
@@ -123,7 +118,7 @@ void SlaveManage::selectSlave(int id)
     }
 }
 
-void SlaveManage::setLinkChannels(const QList<int>& channelKeys)
+void SlaveManage::setLinkChannels(const QList<ChannelKey>& channelKeys)
 {
     m_currentChannels.clear();
     for (int key : channelKeys)
@@ -167,32 +162,81 @@ void SlaveManage::removeSlaveUser(int userId)
 
 QByteArray SlaveManage::channelTable(const QList<SlaveChannelRecord>& channels)
 {
-    // Each entry is built in a plain array and appended: written through QByteArray::data(),
-    // GCC 12's object-size tracking takes the offsets for ones into the array's 24-byte header
-    // and warns of overflows that cannot happen.
+    // Each entry is built apart and appended: written through QByteArray::data(), GCC 12's
+    // object-size tracking takes the offsets for ones into the array's 24-byte header and
+    // warns of overflows that cannot happen.
     QByteArray table;
     table.reserve(kTableEntries * kEntryBytes);
     CDevManager* registry = CDevManager::GetInstance();
     const int count = qMin(channels.size(), kTableEntries);
     for (int i = 0; i < count; ++i) {
-        char entry[kEntryBytes] = {};
+        DecodeSourceEntry entry{};
         int deviceId = 0, channel = 0, type = 0;
         CCommon::SplitChannelKey(channels[i].channelId, deviceId, channel, type);
         DeviceRecord device;
         if (registry->GetDeviceInfo(deviceId, device)) {
-            putText(entry + 4, 256, device.ip);
-            putWord(entry + 260, device.port);
-            putText(entry + 264, 64, device.user);
-            putText(entry + 328, 64, device.passwd);
+            putText(entry.address, sizeof entry.address, device.ip);
+            entry.port = device.port;
+            putText(entry.user, sizeof entry.user, device.user);
+            putText(entry.password, sizeof entry.password, device.passwd);
         }
-        putWord(entry + 392, channel - 1);
-        putWord(entry + 396, 1);
-        putWord(entry + 400, 0);
-        putWord(entry + 404, 1);
-        table.append(entry, kEntryBytes);
+        entry.channelIndex = channel - 1;
+        entry.fixedFirst = 1;
+        entry.fixedSecond = 0;
+        entry.fixedThird = 1;
+        table.append(reinterpret_cast<const char*>(&entry), kEntryBytes);
     }
     table.append((kTableEntries - count) * kEntryBytes, '\0');
     return table;
+}
+
+// Stores the current sub-station with its link channels and users under new row ids (in
+// place of its old rows when modifying), then lets memory follow the file. newUsers gets
+// the users as stored, for the account calls.
+bool SlaveManage::insertCurrentSlave(bool modify, QList<SlaveUserRecord>& newUsers)
+{
+    const int id = m_current.id;
+    // New ids for the stored rows, counted on from the whole lists (the modified
+    // sub-station's own old rows go with it).
+    QList<SlaveChannelRecord> otherChannels;
+    QList<SlaveUserRecord> otherUsers;
+    for (const SlaveChannelRecord& c : m_channels) {
+        if (!modify || c.pid != id)
+            otherChannels.append(c);
+    }
+    for (const SlaveUserRecord& u : m_users) {
+        if (!modify || u.pid != id)
+            otherUsers.append(u);
+    }
+    QList<SlaveChannelRecord> newChannels;
+    int nextChannel = nextId(m_channels);
+    for (SlaveChannelRecord c : m_currentChannels) {
+        c.id = nextChannel++;
+        c.pid = id;
+        newChannels.append(c);
+    }
+    newUsers.clear();
+    int nextUser = nextId(m_users);
+    for (SlaveUserRecord u : m_currentUsers) {
+        u.id = nextUser++;
+        u.pid = id;
+        newUsers.append(u);
+    }
+    SlaveRecord stored = m_current;
+    stored.loginState = -1;
+    if (!m_db.storeSlave(stored, newChannels, newUsers, modify)) {
+        qWarning() << "The sub-station" << id << "could not be saved; nothing was changed.";
+        return false;
+    }
+    // Memory follows the file.
+    for (int i = m_slaves.size() - 1; modify && i >= 0; --i) {
+        if (m_slaves[i].id == id)
+            m_slaves.removeAt(i);
+    }
+    m_slaves.append(stored);
+    m_channels = otherChannels + newChannels;
+    m_users = otherUsers + newUsers;
+    return true;
 }
 
 bool SlaveManage::saveSlave()
@@ -201,46 +245,9 @@ bool SlaveManage::saveSlave()
     const bool modify = m_editMode == 2;
     const int id = m_current.id;
     if (add || modify) {
-        // New ids for the stored rows, counted on from the whole lists (the modified
-        // sub-station's own old rows go with it).
-        QList<SlaveChannelRecord> otherChannels;
-        QList<SlaveUserRecord> otherUsers;
-        for (const SlaveChannelRecord& c : m_channels) {
-            if (!modify || c.pid != id)
-                otherChannels.append(c);
-        }
-        for (const SlaveUserRecord& u : m_users) {
-            if (!modify || u.pid != id)
-                otherUsers.append(u);
-        }
-        QList<SlaveChannelRecord> newChannels;
-        int nextChannel = nextId(m_channels);
-        for (SlaveChannelRecord c : m_currentChannels) {
-            c.id = nextChannel++;
-            c.pid = id;
-            newChannels.append(c);
-        }
         QList<SlaveUserRecord> newUsers;
-        int nextUser = nextId(m_users);
-        for (SlaveUserRecord u : m_currentUsers) {
-            u.id = nextUser++;
-            u.pid = id;
-            newUsers.append(u);
-        }
-        SlaveRecord stored = m_current;
-        stored.loginState = -1;
-        if (!m_db.storeSlave(stored, newChannels, newUsers, modify)) {
-            qWarning() << "The sub-station" << id << "could not be saved; nothing was changed.";
+        if (!insertCurrentSlave(modify, newUsers))
             return false;
-        }
-        // Memory follows the file.
-        for (int i = m_slaves.size() - 1; modify && i >= 0; --i) {
-            if (m_slaves[i].id == id)
-                m_slaves.removeAt(i);
-        }
-        m_slaves.append(stored);
-        m_channels = otherChannels + newChannels;
-        m_users = otherUsers + newUsers;
 
         // Only this sub-station's own accounts go to it.
         CCommon* common = CCommon::GetInstance();

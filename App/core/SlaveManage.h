@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChannelKey.h"
+#include "DecodeSourceEntry.h"
 #include "substation/SqlSubStationDatabase.h"
 #include "substation/SubStationRecords.h"
 
@@ -35,7 +37,7 @@ public:
     void getCurrentSlave(SlaveRecord& out) const { out = m_current; }
     void setCurrentSlave(const SlaveRecord& record) { m_current = record; }
     void getLinkChannels(QList<SlaveChannelRecord>& out) const { out = m_currentChannels; }
-    void setLinkChannels(const QList<int>& channelKeys);
+    void setLinkChannels(const QList<ChannelKey>& channelKeys);
     void getSlaveUsers(QList<SlaveUserRecord>& out) const { out = m_currentUsers; }
     void getSlaveUser(SlaveUserRecord& out, int userId) const;
     int getMaxUserId() const;
@@ -60,7 +62,7 @@ public:
 
     // The channel table sent on save: 32 entries of 440 bytes.
     static constexpr int kTableEntries = 32;
-    static constexpr int kEntryBytes = 440;
+    static constexpr int kEntryBytes = sizeof(DecodeSourceEntry);
     static QByteArray channelTable(const QList<SlaveChannelRecord>& channels);
     static constexpr int kLoginIntervalMs = 20000;
 
@@ -78,6 +80,7 @@ private:
     ~SlaveManage() override;
 
     void resetCurrentSlave();
+    bool insertCurrentSlave(bool modify, QList<SlaveUserRecord>& newUsers);
     bool shouldAskLogin(const SlaveRecord& slave) const;
     void setLoginState(int id, int state);
 

@@ -44,7 +44,7 @@ bool SubscriptionRowWriter::run(QSqlQuery& query, const char* what)
     return true;
 }
 
-bool SubscriptionRowWriter::deleteChannel(int group, const EventPlanChannelData& record, int key)
+bool SubscriptionRowWriter::deleteChannel(int group, const EventPlanChannelData& record, ChannelKey key)
 {
     m_deleteChannel.bindValue(0, group);
     m_deleteChannel.bindValue(1, record.PDevice);
@@ -57,7 +57,7 @@ bool SubscriptionRowWriter::deleteChannel(int group, const EventPlanChannelData&
            run(m_deleteLinks, "LinkVideo_db_error:");
 }
 
-bool SubscriptionRowWriter::insertChannel(int group, const EventPlanChannelData& record, int key)
+bool SubscriptionRowWriter::insertChannel(int group, const EventPlanChannelData& record, ChannelKey key)
 {
     m_insertChannel.bindValue(0, group);
     m_insertChannel.bindValue(1, record.PDevice);
@@ -91,7 +91,7 @@ bool SubscriptionRowWriter::insertChannel(int group, const EventPlanChannelData&
     return true;
 }
 
-bool SubscriptionRowWriter::insertLinks(int key, const EventPlanItem& item)
+bool SubscriptionRowWriter::insertLinks(ChannelKey key, const EventPlanItem& item)
 {
     for (auto link = item.linkVideos.constBegin(); link != item.linkVideos.constEnd(); ++link) {
         m_insertLink.bindValue(0, key);

@@ -17,10 +17,10 @@ public:
     bool isReady() const { return m_ready; }
     // The channel's own row and items of this group, and the links of the key in every
     // group (links name their owner by channel key only).
-    bool deleteChannel(int group, const EventPlanChannelData& record, int key);
+    bool deleteChannel(int group, const EventPlanChannelData& record, ChannelKey key);
     // The channel's row, its items and their links.
-    bool insertChannel(int group, const EventPlanChannelData& record, int key);
-    bool insertLinks(int key, const EventPlanItem& item);
+    bool insertChannel(int group, const EventPlanChannelData& record, ChannelKey key);
+    bool insertLinks(ChannelKey key, const EventPlanItem& item);
     // Resets every statement, so that nothing is left in progress at the commit.
     void finish();
 

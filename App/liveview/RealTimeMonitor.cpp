@@ -94,8 +94,8 @@ RealTimeMonitor::~RealTimeMonitor()
     if (m_addView)
         delete m_addView;
     // A top-level window without parent: the control that opened it deletes it.
-    if (m_customSplitEditor)
-        delete m_customSplitEditor;
+    if (m_customSplitWidget)
+        delete m_customSplitWidget;
     // The grid may be a top-level window (full screen): it is this control's to delete.
     if (m_screen && m_screen->parent() != m_stack)
         delete m_screen;
@@ -218,18 +218,18 @@ void RealTimeMonitor::onSlotApplyCustomWndSplitFunc(WndSplit split)
 void RealTimeMonitor::onSlotCustomSplitScreenFunc()
 {
     int row = 0;
-    if (m_customSplitEditor) {
-        row = m_customSplitEditor->currentRow();
-        disconnect(m_customSplitEditor, nullptr, this, nullptr);
-        delete m_customSplitEditor;
+    if (m_customSplitWidget) {
+        row = m_customSplitWidget->currentRow();
+        disconnect(m_customSplitWidget, nullptr, this, nullptr);
+        delete m_customSplitWidget;
     }
-    m_customSplitEditor = new CustomSplitWidget(nullptr);
-    m_customSplitEditor->setFixedSize(580, 420);
-    connect(m_customSplitEditor, &CustomSplitWidget::signalApplyWndSplit, this,
+    m_customSplitWidget = new CustomSplitWidget(nullptr);
+    m_customSplitWidget->setFixedSize(580, 420);
+    connect(m_customSplitWidget, &CustomSplitWidget::signalApplyWndSplit, this,
             &RealTimeMonitor::onSlotApplyCustomWndSplitFunc);
-    m_customSplitEditor->setPage(m_monitorId);
-    m_customSplitEditor->setCurrentTemplet(row);
-    m_customSplitEditor->show();
+    m_customSplitWidget->setPage(m_monitorId);
+    m_customSplitWidget->setCurrentTemplet(row);
+    m_customSplitWidget->show();
 }
 
 void RealTimeMonitor::onSlotDoubleClickedTreeToPlayFunc(PLAYDATA data)

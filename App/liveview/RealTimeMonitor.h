@@ -74,7 +74,7 @@ public:
     bool isTvWallVisible() const { return false; }
     bool isGridFullScreen() const;
     AddViewWidget* addViewDialog() const { return m_addView; }
-    CustomSplitWidget* customSplitEditor() const { return m_customSplitEditor; }
+    CustomSplitWidget* customSplitEditor() const { return m_customSplitWidget; }
 
     // Playback mode (the playback page's grid): the control bar takes its playback layout,
     // the grid becomes a playback grid and every window plays recordings.
@@ -162,5 +162,5 @@ private:
     int m_monitorId = 0;
     QPointer<QWidget> m_pageWindow;
     QPointer<AddViewWidget> m_addView;
-    QPointer<CustomSplitWidget> m_customSplitEditor;
+    QPointer<CustomSplitWidget> m_customSplitWidget;
 };

@@ -173,7 +173,7 @@ void PlaybackWidget::onSlotPlayTimeUpdate()
         const int64_t now = CoreClock::nowSeconds();
         if (playTime != m_lastPlayTime) {
             m_lastPlayTime = playTime;
-            m_lastUpdateSeconds = now;
+            m_lastUpdateTime = now;
         } else {
             stalled = true;
         }
@@ -181,7 +181,7 @@ void PlaybackWidget::onSlotPlayTimeUpdate()
         DeviceRecord device;
         if (playbackkeys::parseWindowKey(binding(window).key, deviceId, channel, w))
             CDevManager::GetInstance()->GetDeviceInfo(deviceId, device);
-        if (stalled && device.manufactory != kOnvifManufacturer && now - m_lastUpdateSeconds > kStallSeconds) {
+        if (stalled && device.manufactory != kOnvifManufacturer && now - m_lastUpdateTime > kStallSeconds) {
             onSlotStopPlayback();
             showLater(tr("The stream has been interrupted"));
             return;

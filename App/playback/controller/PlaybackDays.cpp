@@ -25,7 +25,7 @@ void PlaybackWidget::onSlotPageNextDay()
     if (m_searchDay >= stop)
         m_searchDay = stop;
     m_timeLineWidget->setDayText(m_searchDay.toString(QStringLiteral("yyyy-MM-dd")));
-    distributeDay(m_searchDay.date(), false);
+    distributeDayRecords(m_searchDay.date(), false);
     onSlotStopAllWndVideoPlaying();
 }
 
@@ -42,11 +42,11 @@ void PlaybackWidget::onSlotPagePrevDay()
     if (start >= m_searchDay)
         m_searchDay = start;
     m_timeLineWidget->setDayText(m_searchDay.toString(QStringLiteral("yyyy-MM-dd")));
-    distributeDay(m_searchDay.date(), false);
+    distributeDayRecords(m_searchDay.date(), false);
     onSlotStopAllWndVideoPlaying();
 }
 
-void PlaybackWidget::distributeDay(const QDate& day, bool showNotices)
+void PlaybackWidget::distributeDayRecords(const QDate& day, bool showNotices)
 {
     m_shownRecordDay = day;
     const recordday::DayWindow dayBounds(day);

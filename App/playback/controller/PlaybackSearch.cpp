@@ -131,7 +131,7 @@ void PlaybackWidget::onSlotRefreshPlaybackRecord()
     } else {
         day = m_searchDay.date();
     }
-    distributeDay(day, true);
+    distributeDayRecords(day, true);
 }
 
 void PlaybackWidget::refreshMarks(int row, int deviceId, int channel, const QDateTime& day)
@@ -158,7 +158,7 @@ void PlaybackWidget::onSlotWindowSelect(int index)
     m_timeLineWidget->selectRow(index);
     m_nSelectedRow = index;
     m_lastPlayTime = QDateTime();
-    m_lastUpdateSeconds = CoreClock::nowSeconds();
+    m_lastUpdateTime = CoreClock::nowSeconds();
     const int tab = currentTab();
     Status s;
     if (tab == 0 || tab == 1)
@@ -171,7 +171,7 @@ void PlaybackWidget::setSelectedRow(int index)
 {
     m_nSelectedRow = index;
     m_lastPlayTime = QDateTime();
-    m_lastUpdateSeconds = CoreClock::nowSeconds();
+    m_lastUpdateTime = CoreClock::nowSeconds();
     const Status s = playStatus(1, m_realTimeMonitor->getWndHandle(0));
     if (!s.isPlaying())
         m_timeLineWidget->showPlayLine(false);

@@ -67,7 +67,7 @@ void PlaybackWidget::onSlotStartPlaybackByPos(int pos)
         const QDateTime stop(m_searchDay.date(), QTime(23, 59, 59));
         RecordAttribute descriptor;
         playbackkeys::fillByTimeDescriptor(descriptor, start.toSecsSinceEpoch(), stop.toSecsSinceEpoch());
-        m_lastUpdateSeconds = CoreClock::nowSeconds();
+        m_lastUpdateTime = CoreClock::nowSeconds();
         m_realTimeMonitor->showNoticeMessage(window, kCleared, 0);
         if (SingleScreen* screen = m_realTimeMonitor->getSingleScreen(window))
             screen->setPlaybackPlaying(true);

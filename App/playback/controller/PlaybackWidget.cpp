@@ -114,7 +114,7 @@ PlaybackWidget::PlaybackWidget(QWidget* parent) : QWidget(parent)
     m_playTimeTimer.setInterval(1000);
     m_playTimeTimer.start();
     m_lastPlayTime = QDateTime();
-    m_lastUpdateSeconds = CoreClock::nowSeconds();
+    m_lastUpdateTime = CoreClock::nowSeconds();
 }
 
 PlaybackWidget::~PlaybackWidget()

@@ -169,7 +169,7 @@ private:
     void handleRecordSearchResult(class DEVICENOTICE* notice);
     // Each window's records that touch `day`, handed to its row; windows without any get
     // the grid's no-record notice.
-    void distributeDay(const QDate& day, bool showNotices);
+    void distributeDayRecords(const QDate& day, bool showNotices);
     // A message box shown once the current slot has returned.
     void showLater(const QString& text);
     int windowOfSelected() const;
@@ -207,7 +207,7 @@ private:
     QDateTime m_synchTime;
     QTimer m_playTimeTimer;
     QDateTime m_lastPlayTime;
-    int64_t m_lastUpdateSeconds = 0;
+    int64_t m_lastUpdateTime = 0;
     BusyWidget* m_busyWidget = nullptr;
     bool m_bSearchStarted = false;
     bool m_bSeekByTime = false;

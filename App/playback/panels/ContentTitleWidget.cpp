@@ -12,24 +12,24 @@
 ContentTitleWidget::ContentTitleWidget(QWidget* parent) : QWidget(parent)
 {
     playback::ensureResources();
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setSpacing(0);
+    m_layout->setContentsMargins(0, 0, 0, 0);
     m_bar = new QWidget(this);
     m_bar->setFixedHeight(26);
     m_bar->setContentsMargins(0, 0, 0, 0);
     const QColor c = Theme::instance()->labelBgColor();
     m_bar->setStyleSheet(QStringLiteral("QWidget{ background:rgb(%1,%2,%3); }").arg(c.red()).arg(c.green()).arg(c.blue()));
-    auto* bar = new QHBoxLayout(m_bar);
-    bar->setSpacing(0);
-    bar->setContentsMargins(10, 0, 10, 0);
+    m_barLayout = new QHBoxLayout(m_bar);
+    m_barLayout->setSpacing(0);
+    m_barLayout->setContentsMargins(10, 0, 10, 0);
     m_titleLabel = new QLabel(tr("org"), m_bar);
     m_titleLabel->setStyleSheet(QStringLiteral("QLabel{color:rgba(255,255,255,0.85);background:transparent;}"));
     m_toggleButton = new PushButton(m_bar);
-    bar->addWidget(m_titleLabel, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    bar->addStretch();
-    bar->addWidget(m_toggleButton, 0, Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(m_bar);
+    m_barLayout->addWidget(m_titleLabel, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_barLayout->addStretch();
+    m_barLayout->addWidget(m_toggleButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    m_layout->addWidget(m_bar);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     setExpanded(true);
     connect(m_toggleButton, &QPushButton::clicked, this, &ContentTitleWidget::toggleButtonClicked, Qt::QueuedConnection);

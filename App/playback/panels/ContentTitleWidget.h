@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class PushButton;
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 // A collapsible section title: a label and an arrow; a click anywhere on it toggles.
 class ContentTitleWidget : public QWidget
@@ -28,6 +30,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QVBoxLayout* m_layout = nullptr;
+    QHBoxLayout* m_barLayout = nullptr;
     QWidget* m_bar = nullptr;
     QLabel* m_titleLabel = nullptr;
     PushButton* m_toggleButton = nullptr;

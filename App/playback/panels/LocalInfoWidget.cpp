@@ -50,6 +50,21 @@ LocalTableWidget::LocalTableWidget(QWidget* parent) : QTableWidget(parent)
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:rgba(0,0,0,10%);}"));
 }
 
+void LocalTableWidget::onClickedButton()
+{
+    viewport()->update();
+}
+
+void LocalTableWidget::onSelectTypeButton(int index)
+{
+    if (index == 1)
+        emit signalQueryRecordVideo();
+    else if (index == 2)
+        emit signalQueryDownloadVideo();
+    else
+        emit signalQueryChannelAllVideo();
+}
+
 void LocalTableWidget::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);

@@ -11,6 +11,18 @@ class LocalTableWidget : public QTableWidget
 public:
     explicit LocalTableWidget(QWidget* parent = nullptr);
 
+signals:
+    void signalQueryRecordVideo();
+    void signalQueryDownloadVideo();
+    void signalQueryChannelAllVideo();
+
+public slots:
+    // Repaints the table.
+    void onClickedButton();
+    // The kind of files asked for: 1 recordings, 2 downloads, anything else every file of the
+    // channel.
+    void onSelectTypeButton(int index);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 };

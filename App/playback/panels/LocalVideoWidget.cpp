@@ -34,36 +34,36 @@ LocalVideoWidget::LocalVideoWidget(QWidget* parent) : QWidget(parent)
     const QColor c = Theme::instance()->titleColor();
     const QString rgb = QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
 
-    auto* treePane = new QWidget(splitter);
-    treePane->setStyleSheet(QStringLiteral("color:#ffffff;background-color:rgb(%1);").arg(rgb));
-    auto* treeLayout = new QVBoxLayout(treePane);
+    m_treePane = new QWidget(splitter);
+    m_treePane->setStyleSheet(QStringLiteral("color:#ffffff;background-color:rgb(%1);").arg(rgb));
+    auto* treeLayout = new QVBoxLayout(m_treePane);
     treeLayout->setSpacing(2);
     treeLayout->setContentsMargins(5, 5, 5, 5);
-    m_deviceTree = new DeviceTree(treePane);
-    m_viewList = new ViewWidget(treePane);
+    m_deviceTree = new DeviceTree(m_treePane);
+    m_viewList = new ViewWidget(m_treePane);
     m_viewList->hide();
     treeLayout->addWidget(m_deviceTree);
     treeLayout->addWidget(m_viewList);
 
-    auto* conditionPane = new QWidget(splitter);
-    conditionPane->setStyleSheet(QStringLiteral("color:rgba(255,255,255,0.5);background-color:rgb(%1);").arg(rgb));
-    auto* condition = new QVBoxLayout(conditionPane);
-    condition->setSpacing(10);
-    condition->setContentsMargins(5, 5, 5, 5);
+    m_conditionPane = new QWidget(splitter);
+    m_conditionPane->setStyleSheet(QStringLiteral("color:rgba(255,255,255,0.5);background-color:rgb(%1);").arg(rgb));
+    m_conditionLayout = new QVBoxLayout(m_conditionPane);
+    m_conditionLayout->setSpacing(10);
+    m_conditionLayout->setContentsMargins(5, 5, 5, 5);
     auto* grid = new QGridLayout;
     grid->setSpacing(5);
     grid->setContentsMargins(0, 0, 0, 0);
-    auto* timeLabel = new QLabel(tr("Time:"), conditionPane);
+    auto* timeLabel = new QLabel(tr("Time:"), m_conditionPane);
     timeLabel->setStyleSheet(QStringLiteral("color:white;"));
-    m_timeEdit = new ZTimeEdit(conditionPane);
+    m_timeEdit = new ZTimeEdit(m_conditionPane);
     grid->addWidget(timeLabel, 0, 0);
     grid->addWidget(m_timeEdit, 1, 0, 1, 3);
-    condition->addLayout(grid);
+    m_conditionLayout->addLayout(grid);
     auto* radios = new QHBoxLayout;
     radios->setSpacing(10);
     radios->setContentsMargins(0, 0, 0, 0);
-    m_videoRadio = new QRadioButton(tr("Video"), conditionPane);
-    m_pictureRadio = new QRadioButton(tr("Picture"), conditionPane);
+    m_videoRadio = new QRadioButton(tr("Video"), m_conditionPane);
+    m_pictureRadio = new QRadioButton(tr("Picture"), m_conditionPane);
     const QString radioStyle = QStringLiteral("QRadioButton{spacing: 5px;font-size:12px;color:#ffffff;}"
                                               "QRadioButton::indicator{width:12px;height:12px;}"
                                               "QRadioButton::indicator:checked{image:url(:/common/radio_checked);}"
@@ -76,14 +76,14 @@ LocalVideoWidget::LocalVideoWidget(QWidget* parent) : QWidget(parent)
     radios->addWidget(m_videoRadio);
     radios->addWidget(m_pictureRadio);
     radios->addStretch();
-    condition->addLayout(radios);
-    m_searchButton = new ZPressButton(tr("Search"), conditionPane);
+    m_conditionLayout->addLayout(radios);
+    m_searchButton = new ZPressButton(tr("Search"), m_conditionPane);
     m_searchButton->setFixedHeight(26);
     m_searchButton->setButtonColors(Theme::instance()->selectedColor(), Theme::instance()->selectedColor(), Qt::white);
-    condition->addWidget(m_searchButton);
-    condition->addStretch();
-    splitter->addWidget(treePane);
-    splitter->addWidget(conditionPane);
+    m_conditionLayout->addWidget(m_searchButton);
+    m_conditionLayout->addStretch();
+    splitter->addWidget(m_treePane);
+    splitter->addWidget(m_conditionPane);
     for (int i = 0; i < splitter->count(); ++i)
         splitter->handle(i)->setEnabled(false);
 
@@ -174,6 +174,11 @@ void LocalVideoWidget::onClickSearchRecord()
     QVariant cond;
     if (buildSearchCond(cond) == 0)
         emit onSignalSearchRecord(cond);
+}
+
+void LocalVideoWidget::onClickSaveRecord()
+{
+    emit onSignalSaveRecord();
 }
 
 void LocalVideoWidget::onSlotClickedButton()

@@ -7,6 +7,7 @@
 class DeviceTree;
 class DoubleHCalendarWidget;
 class QRadioButton;
+class QVBoxLayout;
 class ViewWidget;
 class ZPressButton;
 class ZTimeEdit;
@@ -45,6 +46,8 @@ public slots:
     void selectCurrentCalender(const QDateTime& date);
     void onSlotPopCalendar(int which);
     void onClickSearchRecord();
+    // Asks the page to save the selected local file (no control of the panel calls it).
+    void onClickSaveRecord();
     void onSlotClickedButton();
     // The saved records list reloads its rows.
     void onSlotRefreshKeepList();
@@ -55,6 +58,9 @@ protected:
 private:
     int m_calendarTarget = 0;
     class VideoKeepToWidget* m_keepWidget = nullptr;
+    QWidget* m_treePane = nullptr;
+    QWidget* m_conditionPane = nullptr;
+    QVBoxLayout* m_conditionLayout = nullptr;
     DeviceTree* m_deviceTree = nullptr;
     ViewWidget* m_viewList = nullptr;
     DoubleHCalendarWidget* m_calendar = nullptr;

@@ -414,13 +414,13 @@ void ChannelWindowWidget::mouseReleaseEvent(QMouseEvent* event)
         if (!m_records.isEmpty()) {
             m_releasePoint = p;
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            if (m_lastReleaseMs < 0 || now - m_lastReleaseMs > 500) {
+            if (m_releaseTimer < 0 || now - m_releaseTimer > 500) {
                 if (rowHasRecordInX(rowIndexOf(m_selectedRow) + 1, p.x() - 1, p.x() + 2) && t.isValid()) {
                     m_bCutBandShown = true;
                     emit timeSelected(t);
                 }
             }
-            m_lastReleaseMs = now;
+            m_releaseTimer = now;
         }
     }
     if (m_bCutMode)
@@ -470,17 +470,8 @@ void ChannelWindowWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void ChannelWindowWidget::paintEvent(QPaintEvent* event)
+bool ChannelWindowWidget::drawRecords(QPainter& painter, const QRect& area) const
 {
-    QWidget::paintEvent(event);
-    Theme* theme = Theme::instance();
-    QPainter painter(this);
-    const QRect area = event->rect();
-    painter.fillRect(area, theme->contentColor());
-    painter.setPen(theme->labelBgColor());
-    for (int i = 1; i <= kRowCount; ++i)
-        painter.drawLine(area.left(), i * kRowPitch - 1, area.right(), i * kRowPitch - 1);
-
     // Only the segments that reach into the repainted stretch are filled.
     bool anySegment = false;
     for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
@@ -494,20 +485,39 @@ void ChannelWindowWidget::paintEvent(QPaintEvent* event)
             painter.fillRect(QRectF(xs, top, xe - xs, 12.0), kRecordColor);
         }
     }
-    if (anySegment) {
-        for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it) {
-            for (const QDateTime& t : it.value()) {
-                painter.fillRect(QRect(static_cast<int>(timeToX(t) - 1.0), (it.key() - 1) * kRowPitch, 3, kRowPitch - 2),
-                                 kMarkColor);
-            }
-        }
-        if (m_markPoint.x() >= 0) {
-            const int row = rowAt(m_markPoint.y());
-            if (row > 0)
-                painter.fillRect(QRect(static_cast<int>(m_markPoint.x() - 1.0), (row - 1) * kRowPitch, 3, kRowPitch - 2),
-                                 kCursorColor);
+    return anySegment;
+}
+
+void ChannelWindowWidget::drawMarks(QPainter& painter) const
+{
+    for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it) {
+        for (const QDateTime& t : it.value()) {
+            painter.fillRect(QRect(static_cast<int>(timeToX(t) - 1.0), (it.key() - 1) * kRowPitch, 3, kRowPitch - 2),
+                             kMarkColor);
         }
     }
+    if (m_markPoint.x() >= 0) {
+        const int row = rowAt(m_markPoint.y());
+        if (row > 0)
+            painter.fillRect(QRect(static_cast<int>(m_markPoint.x() - 1.0), (row - 1) * kRowPitch, 3, kRowPitch - 2),
+                             kCursorColor);
+    }
+}
+
+void ChannelWindowWidget::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    Theme* theme = Theme::instance();
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.fillRect(area, theme->contentColor());
+    painter.setPen(theme->labelBgColor());
+    for (int i = 1; i <= kRowCount; ++i)
+        painter.drawLine(area.left(), i * kRowPitch - 1, area.right(), i * kRowPitch - 1);
+
+    // Marks are drawn only over rows that hold recordings at all.
+    if (drawRecords(painter, area))
+        drawMarks(painter);
     const bool bandShown = m_bCutMode && m_bCutBandShown;
     if (!bandShown && !m_records.isEmpty() && m_playTime.isValid()) {
         painter.setPen(kPlayColor);

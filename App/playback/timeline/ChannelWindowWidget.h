@@ -12,6 +12,7 @@
 
 class QLabel;
 class QMenu;
+class QPainter;
 
 // The record bars of the 36 time-line rows: green segments of the shown day, the marks,
 // the play line, the selected row and, in cut mode, the cut band. Whether a row has a
@@ -90,6 +91,10 @@ private:
     bool isPastLastRecord(const QPointF& p) const;
     void placeTimeLabel(const QPointF& at);
     QRect visibleRect() const;
+    // Fills the segments reaching into area; whether the rows hold any segment at all.
+    bool drawRecords(QPainter& painter, const QRect& area) const;
+    // The marks of every row and the mark cursor.
+    void drawMarks(QPainter& painter) const;
 
     int m_divisions = 24;
     int m_selectedRow = -1;
@@ -115,7 +120,7 @@ private:
     QCursor m_cutDownCursor;
     bool m_bSyncMode = false;
     int m_playRow = -1;
-    qint64 m_lastReleaseMs = -1;
+    qint64 m_releaseTimer = -1;  // ms of the last handled left release in cut mode; -1 none
     QLabel* m_timeLabel = nullptr;
     QDate m_day;
 };

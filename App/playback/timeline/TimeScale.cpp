@@ -52,22 +52,22 @@ double growthOfLevel(int level)
 
 void ZoomState::reset(int viewWidth)
 {
-    m_level = 0;
+    m_zoomLevel = 0;
     m_width = viewWidth;
-    m_widths.clear();
+    m_zoomWidths.clear();
 }
 
 bool ZoomState::step(int direction, int viewWidth)
 {
-    const int next = m_level + (direction > 0 ? 1 : -1);
+    const int next = m_zoomLevel + (direction > 0 ? 1 : -1);
     if (next < 0 || next > kMaxZoomLevel)
         return false;
-    m_level = next;
+    m_zoomLevel = next;
     if (direction > 0) {
         m_width = static_cast<int>(m_width * (1.0 + growthOfLevel(next)));
-        m_widths.insert(next, m_width);
+        m_zoomWidths.insert(next, m_width);
     } else {
-        m_width = next > 0 ? m_widths.value(next, m_width) : viewWidth;
+        m_width = next > 0 ? m_zoomWidths.value(next, m_width) : viewWidth;
     }
     return true;
 }

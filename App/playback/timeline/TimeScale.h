@@ -32,18 +32,18 @@ double growthOfLevel(int level);
 class ZoomState
 {
 public:
-    int level() const { return m_level; }
+    int level() const { return m_zoomLevel; }
     int width() const { return m_width; }
-    int divisions() const { return divisionsOfLevel(m_level); }
+    int divisions() const { return divisionsOfLevel(m_zoomLevel); }
     // Back to level 0 at the view's width.
     void reset(int viewWidth);
     // One level in (direction > 0) or out; false when the level is already at its end.
     bool step(int direction, int viewWidth);
 
 private:
-    int m_level = 0;
+    int m_zoomLevel = 0;
     int m_width = 0;
-    QMap<int, int> m_widths;
+    QMap<int, int> m_zoomWidths;
 };
 
 // Wheel turns add up; whole notches come out, the rest waits for the next turn.

@@ -179,9 +179,9 @@ void DeviceTree::placeRoots()
 
 void DeviceTree::applyFirstExpansion()
 {
-    if (m_expandedOnce || topLevelItemCount() == 0 || topLevelItem(0)->isHidden())
+    if (expandedOnce || topLevelItemCount() == 0 || topLevelItem(0)->isHidden())
         return;
-    m_expandedOnce = true;
+    expandedOnce = true;
     topLevelItem(0)->setExpanded(true);
 }
 

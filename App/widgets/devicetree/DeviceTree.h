@@ -74,10 +74,10 @@ public:
     QMap<int, TreeNodeData> hiddenChannels() const { return m_hiddenChannels; }
 
     // The prepared drag: true while a left press has prepared one that no move has started.
-    bool isDragPending() const { return !m_dragStarted; }
+    bool isDragPending() const { return !dragStarted; }
     // The payload of the prepared drag (caller owns it); null when none is pending.
     QMimeData* preparedMimeData() const;
-    QPixmap preparedDragPixmap() const { return m_dragPixmap; }
+    QPixmap preparedDragPixmap() const { return dragPixmap; }
     // "%06d%06d%06d%01d" of groupId, deviceId, channel, nodeType.
     static QString dragKeyOf(const TreeNodeData& record);
 
@@ -146,15 +146,15 @@ private:
     int m_displayMode = -1;
     bool m_checkable = false;
     bool m_groupSetMode = false;
-    bool m_dragEnabled = false;
-    int m_pressedButton = 0;
-    bool m_expandedOnce = false;
+    bool dragEnabled = false;
+    int pressedButton = 0;
+    bool expandedOnce = false;
     QMap<int, TreeNodeData> m_hiddenChannels;
-    QString m_dragFormat;
-    QString m_dragKey;
-    QString m_dragText;
-    QPixmap m_dragPixmap;
-    bool m_dragStarted = true;
+    QString dragFormat;
+    QString dragKey;
+    QString dragText;
+    QPixmap dragPixmap;
+    bool dragStarted = true;
     QTreeWidgetItem* m_cloudRoot = nullptr;
     QTreeWidgetItem* m_localRoot = nullptr;
 

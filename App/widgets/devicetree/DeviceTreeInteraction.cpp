@@ -32,7 +32,7 @@ void DeviceTree::setCheckable(bool checkable, bool groupSetMode)
 
 void DeviceTree::setDragChannelEnabled(bool enabled)
 {
-    m_dragEnabled = enabled;
+    dragEnabled = enabled;
 }
 
 QString DeviceTree::dragKeyOf(const TreeNodeData& r)
@@ -57,16 +57,16 @@ svc::ChannelRecord DeviceTree::channelRecordOf(const TreeNodeData& record, const
 void DeviceTree::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton)
-        m_pressedButton = 2;
+        pressedButton = 2;
     else if (event->button() == Qt::LeftButton)
-        m_pressedButton = 1;
+        pressedButton = 1;
     QTreeWidget::mousePressEvent(event);
 }
 
 void DeviceTree::onItemPressed(QTreeWidgetItem* item, int)
 {
     const TreeNodeData record = nodeData(item);
-    if (m_dragEnabled && m_pressedButton == 1)
+    if (dragEnabled && pressedButton == 1)
         prepareDrag(item, record);
     setCurrentItem(item);
     emit signalItemSeleted(record);
@@ -74,46 +74,46 @@ void DeviceTree::onItemPressed(QTreeWidgetItem* item, int)
 
 void DeviceTree::prepareDrag(QTreeWidgetItem* item, const TreeNodeData& record)
 {
-    m_dragStarted = false;
-    m_dragKey = dragKeyOf(record);
-    m_dragFormat = QString::fromLatin1(kDragFormat);
-    m_dragText = item->text(0);
-    const int textWidth = QFontMetrics(QApplication::font()).horizontalAdvance(m_dragText);
-    m_dragPixmap = QPixmap(textWidth + 6 + 16, 16);
-    m_dragPixmap.fill(Qt::transparent);
-    QPainter painter(&m_dragPixmap);
+    dragStarted = false;
+    dragKey = dragKeyOf(record);
+    dragFormat = QString::fromLatin1(kDragFormat);
+    dragText = item->text(0);
+    const int textWidth = QFontMetrics(QApplication::font()).horizontalAdvance(dragText);
+    dragPixmap = QPixmap(textWidth + 6 + 16, 16);
+    dragPixmap.fill(Qt::transparent);
+    QPainter painter(&dragPixmap);
     painter.drawPixmap(0, 0, item->icon(0).pixmap(16, 16, QIcon::Normal, QIcon::Off));
     painter.setPen(QColor(QStringLiteral("#333333")));
     painter.setFont(QApplication::font());
-    painter.drawText(QRect(22, 0, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter, m_dragText);
+    painter.drawText(QRect(22, 0, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter, dragText);
 }
 
 QMimeData* DeviceTree::preparedMimeData() const
 {
-    if (m_dragStarted)
+    if (dragStarted)
         return nullptr;
     auto* mime = new QMimeData;
-    mime->setData(m_dragFormat, m_dragKey.toUtf8());
-    mime->setText(m_dragText);
+    mime->setData(dragFormat, dragKey.toUtf8());
+    mime->setText(dragText);
     return mime;
 }
 
 void DeviceTree::mouseMoveEvent(QMouseEvent* event)
 {
     // No drag selection of the tree's own: a move either starts the prepared drag or does nothing.
-    if (!(event->buttons() & Qt::LeftButton) || m_dragStarted)
+    if (!(event->buttons() & Qt::LeftButton) || dragStarted)
         return;
     QMimeData* mime = preparedMimeData();
-    m_dragStarted = true;
+    dragStarted = true;
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
-    drag->setPixmap(m_dragPixmap);
+    drag->setPixmap(dragPixmap);
     drag->exec(Qt::MoveAction);
 }
 
 void DeviceTree::onItemDoubleClicked(QTreeWidgetItem* item, int)
 {
-    if (m_pressedButton != 2)
+    if (pressedButton != 2)
         emit signalLeftDoubleClick(nodeData(item));
 }
 

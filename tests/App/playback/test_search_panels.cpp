@@ -278,3 +278,36 @@ TEST_F(SearchPanelTest, LocalListScrollBarAndRadioPictures)
             << radio->text().toStdString();
     }
 }
+
+// The file table's kind buttons: 1 asks for recordings, 2 for downloads, anything else for
+// every file of the channel; exactly one request per press.
+TEST_F(SearchPanelTest, LocalTableKindButtonsAskForTheirKind)
+{
+    struct Case
+    {
+        int index;
+        int records, downloads, all;
+    };
+    const Case cases[] = {{1, 1, 0, 0}, {2, 0, 1, 0}, {0, 0, 0, 1}, {3, 0, 0, 1}, {-1, 0, 0, 1}};
+    for (const Case& c : cases) {
+        LocalTableWidget table;
+        QSignalSpy records(&table, &LocalTableWidget::signalQueryRecordVideo);
+        QSignalSpy downloads(&table, &LocalTableWidget::signalQueryDownloadVideo);
+        QSignalSpy all(&table, &LocalTableWidget::signalQueryChannelAllVideo);
+        table.onSelectTypeButton(c.index);
+        EXPECT_EQ(records.count(), c.records) << c.index;
+        EXPECT_EQ(downloads.count(), c.downloads) << c.index;
+        EXPECT_EQ(all.count(), c.all) << c.index;
+    }
+}
+
+// The panel's save slot hands the request to the page, and only the save request.
+TEST_F(SearchPanelTest, LocalPanelSaveSlotAsksThePageToSave)
+{
+    LocalVideoWidget panel;
+    QSignalSpy saves(&panel, &LocalVideoWidget::onSignalSaveRecord);
+    QSignalSpy downloads(&panel, &LocalVideoWidget::onSignalDownRecord);
+    panel.onClickSaveRecord();
+    EXPECT_EQ(saves.count(), 1);
+    EXPECT_EQ(downloads.count(), 0);
+}
