@@ -31,10 +31,24 @@ is none on a quiet machine, at most one a minute beside a parallel build), with 
 the lines the player library wrote into the trace when it put a sound back on its picture's
 clock ("#" lines).
 
+The ONVIF live case (after the simulated devices, or alone with --case onvif): the program run
+of shell_program_onvif_sound (run_onvif_sound_under_xvfb.py) under an Xvfb of its own: an ONVIF
+camera (the SDK tests' device peer) whose stream is the tests' live GStreamer RTSP server, one
+pipeline shared by its clients (a moving ball in H.264, a 1 kHz tone in G.711 mu-law at 8 kHz,
+Digest authentication, the tracks' RTP clocks starting at random values), added through the
+Add Device form and played in window 1 of a 4 split with its sound on, the tone heard. Then,
+for the drift seconds, its gaps per minute, the p99 of |audio - video| and the put-back lines,
+measured as above and printed beside the same bounds (the cost ratio is the simulated devices'
+alone). A missing GStreamer element ends the case with its name (the server says it).
+
 Usage (a Release build; the register tool may come from any build):
   run_sound_bench.py --program BIN/Orvane --register BIN/liveview_register_devices
-                     [--tones BUILD/samples] [--rounds N] [--drift-seconds S] [--smoke]
---smoke: one short round and 5 s of drift, nothing judged (the ctest bench_smoke run).
+                     [--tones BUILD/samples] [--rounds N] [--drift-seconds S]
+                     [--case hik|onvif|all] [--smoke]
+--case: the simulated devices (hik), the ONVIF live camera (onvif) or both in turn (all, the
+default). The ONVIF case needs the program's onvifbridge and qxplayer plug-ins.
+--smoke: one short round and 5 s of drift for the simulated devices, 3 s of the ONVIF camera's
+sound; nothing judged (the ctest bench_smoke run).
 """
 import argparse
 import os
@@ -51,11 +65,16 @@ import run_cpu_bench as cpu  # noqa: E402
 import sound_capture  # noqa: E402
 from sound_controls import SoundControls  # noqa: E402
 
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "App", "shell"))
+import run_onvif_sound_under_xvfb as onvif_sound  # noqa: E402
+
 live = cpu.live
 COST_BOUND = 1.05
 DRIFT_BOUND_MS = 100.0
 GAPS_PER_MINUTE_BOUND = 1.0
 GAP_SECONDS = 0.005
+# The ONVIF camera's sound measured by the smoke run: a few seconds, nothing judged.
+ONVIF_SMOKE_SECONDS = 3
 
 
 def percentile(values, share):
@@ -162,6 +181,31 @@ def drift_report(audio, video):
     return percentile([abs(d) for d in drifts], 0.99)
 
 
+def sound_figures(capture, trace, seconds, fail):
+    """The gaps, put-backs and drift of the next `seconds` of written sound (read as they are
+    written) and of the trace's lines of the same seconds, printed beside their bounds; returns
+    (gaps a minute, p99 of |audio - video| in ms or None)."""
+    since = time.monotonic_ns()
+    capture.skip()
+    blocks = [capture.read(1.0, 30, fail) for _ in range(seconds)]
+    samples = numpy.concatenate(blocks) if blocks else numpy.zeros(0)
+    audio, video = read_trace(trace, since)
+    gaps = gap_report(samples, len(samples) / float(sound_capture.RATE), put_back_lines(trace, since))
+    p99 = None
+    if not audio and not video:
+        print("no play-out trace: the player library wrote none to ORVANE_PLAYCORE_AV_TRACE", flush=True)
+    else:
+        p99 = drift_report(audio, video)
+        if p99 is not None:
+            print("p99 of |audio - video| over %d s: %.1f ms (bound %.0f ms): %s"
+                  % (seconds, p99, DRIFT_BOUND_MS, "within" if p99 <= DRIFT_BOUND_MS else "OVER"), flush=True)
+    return gaps, p99
+
+
+def over_bounds(gaps, p99):
+    return (p99 is not None and p99 > DRIFT_BOUND_MS) or gaps > GAPS_PER_MINUTE_BOUND
+
+
 class SoundBench(SoundControls, cpu.Bench):
     def prepare_devices(self):
         super().prepare_devices()
@@ -201,27 +245,65 @@ class SoundBench(SoundControls, cpu.Bench):
         print("sound on / sound off, program CPU per shown picture: %.3f (bound %.2f): %s"
               % (ratio, COST_BOUND, "within" if ratio <= COST_BOUND else "OVER"), flush=True)
 
-        since = time.monotonic_ns()
-        # The samples of the same seconds, read as they are written.
-        self.capture.skip()
-        blocks = [self.capture.read(1.0, 30, live.fail) for _ in range(drift_seconds)]
-        samples = numpy.concatenate(blocks) if blocks else numpy.zeros(0)
-        audio, video = read_trace(self.trace, since)
-        gaps = gap_report(samples, len(samples) / float(sound_capture.RATE), put_back_lines(self.trace, since))
-        p99 = None
-        if not audio and not video:
-            print("no play-out trace: the player library wrote none to ORVANE_PLAYCORE_AV_TRACE", flush=True)
-        else:
-            p99 = drift_report(audio, video)
-            if p99 is not None:
-                print("p99 of |audio - video| over %d s: %.1f ms (bound %.0f ms): %s"
-                      % (drift_seconds, p99, DRIFT_BOUND_MS, "within" if p99 <= DRIFT_BOUND_MS else "OVER"),
-                      flush=True)
+        gaps, p99 = sound_figures(self.capture, self.trace, drift_seconds, live.fail)
         self.end(proc)
-        if judge and (ratio > COST_BOUND or (p99 is not None and p99 > DRIFT_BOUND_MS)
-                      or gaps > GAPS_PER_MINUTE_BOUND):
+        if judge and (ratio > COST_BOUND or over_bounds(gaps, p99)):
             return 1
         return 0
+
+
+class OnvifSoundBench(onvif_sound.OnvifSoundRun):
+    """The program run of the live ONVIF camera's sound, measured once the tone is heard."""
+
+    def __init__(self, args):
+        super().__init__(args)
+        self.trace = os.path.join(self.root, "av_trace.txt")
+        self.env["ORVANE_PLAYCORE_AV_TRACE"] = self.trace
+
+    def run_bench(self, seconds, judge):
+        print("---- the ONVIF live camera (a shared GStreamer RTSP pipeline, H.264 + G.711 mu-law 8 kHz, "
+              "Digest authentication), window 1 of 4 with its sound on", flush=True)
+        proc = self.camera_sound_on()
+        gaps, p99 = sound_figures(self.capture, self.trace, seconds, onvif_sound.base.fail)
+        self.finish(proc)
+        return 1 if judge and over_bounds(gaps, p99) else 0
+
+
+def hik_case(args, smoke):
+    print("---- the simulated hik devices, 16 windows, window 1's sound", flush=True)
+    args.shots = tempfile.mkdtemp(prefix="orvane-sound-bench-")
+    args.explore = False
+    run = SoundBench(args)
+    run.sample, run.perf_dir, run.stall_probe, run.ticks_at = "flat", None, None, {}
+    run.tones = os.path.abspath(args.tones) if args.tones else os.path.join(
+        os.path.dirname(os.path.dirname(os.path.abspath(args.program))), "samples")
+    try:
+        if smoke:
+            return run.run_bench(1, 2, 5, judge=False)
+        return run.run_bench(args.rounds, cpu.SECONDS, args.drift_seconds, judge=True)
+    finally:
+        run.cleanup()
+        shutil.rmtree(run.parent, ignore_errors=True)
+        shutil.rmtree(args.shots, ignore_errors=True)
+
+
+def onvif_case(args, smoke):
+    args.shots = tempfile.mkdtemp(prefix="orvane-sound-bench-onvif-")
+    args.theme = os.path.join(HERE, "..", "..", "tests", "App", "shell", "data", "Theme", "tc.ini")
+    run = OnvifSoundBench(args)
+    result = {}
+
+    def body():
+        result["status"] = run.run_bench(ONVIF_SMOKE_SECONDS if smoke else args.drift_seconds, judge=not smoke)
+
+    def evidence():
+        run.snap("failure")
+        print("---- camera\n" + "\n".join(list(getattr(run, "camera_lines", []))[-60:]), flush=True)
+    try:
+        onvif_sound.base.run_to_end(run, body, evidence)
+    finally:
+        shutil.rmtree(args.shots, ignore_errors=True)
+    return result["status"]
 
 
 def main():
@@ -231,26 +313,22 @@ def main():
     parser.add_argument("--tones", help="the simulated devices' sound tracks (default: samples/ of the build)")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--drift-seconds", type=int, default=60)
+    parser.add_argument("--case", choices=("hik", "onvif", "all"), default="all",
+                        help="the simulated hik devices, the ONVIF live camera, or both in turn")
     parser.add_argument("--smoke", action="store_true", help="one short round, nothing judged")
     args = parser.parse_args()
-    missing = live.shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg"),
-                                         modules=("numpy",))
+    tools = ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg")
+    if args.case != "hik":
+        tools += ("tesseract",)  # the Add Device form's fields are read back
+    missing = live.shellrun.missing_tool(tools, modules=("numpy",))
     if missing is not None:
         return missing
-    args.shots = tempfile.mkdtemp(prefix="orvane-sound-bench-")
-    args.explore = False
-    run = SoundBench(args)
-    run.sample, run.perf_dir, run.stall_probe, run.ticks_at = "flat", None, None, {}
-    run.tones = os.path.abspath(args.tones) if args.tones else os.path.join(
-        os.path.dirname(os.path.dirname(os.path.abspath(args.program))), "samples")
-    try:
-        if args.smoke:
-            return run.run_bench(1, 2, 5, judge=False)
-        return run.run_bench(args.rounds, cpu.SECONDS, args.drift_seconds, judge=True)
-    finally:
-        run.cleanup()
-        shutil.rmtree(run.parent, ignore_errors=True)
-        shutil.rmtree(args.shots, ignore_errors=True)
+    status = 0
+    if args.case in ("hik", "all"):
+        status |= hik_case(args, args.smoke)
+    if args.case in ("onvif", "all"):
+        status |= onvif_case(args, args.smoke)
+    return status
 
 
 if __name__ == "__main__":

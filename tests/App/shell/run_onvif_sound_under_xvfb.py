@@ -113,7 +113,10 @@ class OnvifSoundRun(op.OnvifOperatorRun):
         print("CHECK the camera's tone heard %.1f s into the sound of window 1 (within %.1f s), then %d of 10 blocks"
               % (at, TONE_WITHIN, held), flush=True)
 
-    def run(self):
+    def camera_sound_on(self):
+        """The camera added through the form, the program started again on the Monitor page,
+        window 1 playing the camera with its sound on and the tone heard; returns the program
+        (the sound bench measures it from here)."""
         self.start_peers()
         proc = self.first_login()
         self.proc = proc
@@ -127,11 +130,18 @@ class OnvifSoundRun(op.OnvifOperatorRun):
         rect = self.play_window1()
         self.open_sound(rect)
         self.hear_tone()
+        return proc
+
+    def finish(self, proc):
+        """The program ended by its Exit command; no sanitizer report, no camera password in a log."""
         self.end(proc)
         self.expect_no_sanitizer_reports()
         for log in self.logs:
             if op.CAMERA_PASSWORD in self.read(log):
                 base.fail("the camera password in " + os.path.basename(log))
+
+    def run(self):
+        self.finish(self.camera_sound_on())
         print("PASS", flush=True)
 
 
