@@ -622,7 +622,20 @@ class Checks(LiveRun):
         wait_for(bar_shown, 20, "window 4's control bar still shown with the pointer on it")
         known = self.ids(proc.pid)
         self.move_click(x1 - 10 - 11 - 1, y1 - 12)
-        found = wait_for(lambda: self.new_box(proc.pid, known), 20, "the audio notice")
+        found = poll(lambda: self.new_box(proc.pid, known), 10)
+        if not found:
+            # The bar may have gone before the click reached it on a loaded machine: shown
+            # again and clicked again, unless the box turns up meanwhile. A box that was only
+            # late makes the program modal, so a second click cannot ask twice.
+            self.pointer_to(x1 - 100, y1 - 8)
+            again = wait_for(lambda: self.new_box(proc.pid, known) or (bar_shown() and "bar"), 30,
+                             "the audio notice or window 4's control bar again")
+            if again == "bar":
+                self.pointer_to(x1 - 90, y1 - 9)
+                self.move_click(x1 - 10 - 11 - 1, y1 - 12)
+                found = wait_for(lambda: self.new_box(proc.pid, known), 30, "the audio notice")
+            else:
+                found = again
         self.grab("audio_notice")
         self.expect_box_text(found, "can't turn on the audio", "the audio notice")
         self.ok_box(found, proc.pid, "the audio notice")

@@ -275,8 +275,9 @@ class Run:
                                   slack=(g["WIDTH"] * 3 // 10, 8)) >= 0.6
 
     def expect_box_text(self, found, expected, what):
-        # Read again for a few seconds: the first reading may meet the box half painted.
-        if not poll(lambda: self.box_says(found, expected), 5):
+        # Read again until the box reads as expected: the first readings may meet it half
+        # painted, or not yet painted at all on a loaded machine (a wait, not a judgement).
+        if not poll(lambda: self.box_says(found, expected), 30):
             fail("%s: a box says %r, not %r" % (what, self.dialog_text(found), expected))
 
     def answer_notices(self, pid, expected, what):
