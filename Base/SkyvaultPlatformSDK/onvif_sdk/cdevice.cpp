@@ -10,7 +10,7 @@
 #include "onvif_sdk/calarm.h"
 #include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/channel_table.h"
-#include "onvif_sdk/clive_stream.h"
+#include "onvif_sdk/crealplay.h"
 #include "onvif_sdk/cptz_control.h"
 #include "onvif_sdk/csnapshot.h"
 #include "onvif_sdk/timer_relay.h"
@@ -113,7 +113,7 @@ void cdevice::on_stream_failure(int32_t failure_count, int32_t error)
         return;
     const int32_t channels = channel_count();
     int32_t wanted = 0, failing = 0;
-    stream_children_->for_each_stream([&](clive_stream& s) {
+    stream_children_->for_each_stream([&](crealplay& s) {
         if (s.is_playback() || s.channel() >= channels || s.stream() > 1 || !s.wanted())
             return;
         ++wanted;
@@ -216,7 +216,7 @@ int32_t cdevice::get_abilities(uint64_t& mask) const
         if (it != snapshots_.end())
             it->second->add_abilities(mask);
         if (stream_children_)
-            stream_children_->for_each_stream([&](clive_stream& s) { s.add_abilities(mask); });
+            stream_children_->for_each_stream([&](crealplay& s) { s.add_abilities(mask); });
     }
     return 0;
 }
@@ -265,7 +265,7 @@ void cdevice::logout()
     set_state(0, 0, 638);
     // A logout forgets what was asked of the streams: a later login starts none of them.
     if (stream_children_)
-        stream_children_->for_each_stream([](clive_stream& s) { s.stop(); });
+        stream_children_->for_each_stream([](crealplay& s) { s.stop(); });
     for (cptz_control* ptz : ptz_children(max_channels))
         ptz->on_logout();
     for (csnapshot* snapshot : snapshot_children(max_channels))
@@ -311,7 +311,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
             for (csnapshot* snapshot : snapshot_children(max_channels))
                 snapshot->on_state(false);
             if (stream_children_)
-                stream_children_->for_each_stream([](clive_stream& s) { s.on_device_state(false); });
+                stream_children_->for_each_stream([](crealplay& s) { s.on_state(false); });
         } else if (old_state == 1 || old_state == 2) {
             if (login_wanted_.load())
                 bt::log_printf("login dev failed:ip=%s port=%d err=%d line=%d\n",
@@ -353,7 +353,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
         config_->on_state(true);
         alarm_->on_state(true);
         if (stream_children_)
-            stream_children_->for_each_stream([](clive_stream& s) { s.on_device_state(true); });
+            stream_children_->for_each_stream([](crealplay& s) { s.on_state(true); });
         break;
     default:
         break;
@@ -449,7 +449,7 @@ void cdevice::login_job(cdevice* self)
             snapshot->on_login();
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
         if (self->stream_children_)
-            self->stream_children_->for_each_stream([](clive_stream& s) { s.on_login(); });
+            self->stream_children_->for_each_stream([](crealplay& s) { s.on_login(); });
     }
     {
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
@@ -495,7 +495,7 @@ void cdevice::keepalive_job(cdevice* self)
         // Streams playing an old profile start again on the new one.
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
         if (self->stream_children_)
-            self->stream_children_->for_each_stream([](clive_stream& s) { s.on_profiles_changed(); });
+            self->stream_children_->for_each_stream([](crealplay& s) { s.on_profiles_changed(); });
     }
 }
 

@@ -45,7 +45,7 @@ struct login_record {
 
 class calarm;
 class cconfig;
-class clive_stream;
+class crealplay;
 class cptz_control;
 class csnapshot;
 class stream_owner;
@@ -56,7 +56,7 @@ class stream_owner;
 class stream_children {
 public:
     virtual ~stream_children() = default;
-    virtual void for_each_stream(const std::function<void(clive_stream&)>& visit) = 0;
+    virtual void for_each_stream(const std::function<void(crealplay&)>& visit) = 0;
 };
 
 class device_state_listener {

@@ -10,7 +10,7 @@
 #include "net/back_thread.h"
 #include "net/worker.h"
 #include "onvif_sdk/cdevice.h"
-#include "onvif_sdk/clive_stream.h"
+#include "onvif_sdk/crealplay.h"
 #include "onvif_sdk/csoap/soap_result.h"
 #include "qrm_res/task_pool.h"
 

@@ -310,7 +310,7 @@ TEST_P(SilentLiveStream, IsReportedStalledThenDroppedAndTriedAgain)
         ASSERT_TRUE(seen_.wait([&] { return seen_.status[0] == 1; }));
         // The session's connect is the health watch's phase: wait until the stream plays
         // (its status stays "connecting" while no picture came).
-        bt::ref_ptr<onvif_sdk::clive_stream> stream = device_->find_live(0, 0);
+        bt::ref_ptr<onvif_sdk::crealplay> stream = device_->find_live(0, 0);
         ASSERT_TRUE(stream);
         const auto until = std::chrono::steady_clock::now() + kRealBound;
         while (stream->state() != 3 && std::chrono::steady_clock::now() < until)
