@@ -29,7 +29,7 @@ int32_t number_in_text(const std::string& text)
 
 }  // namespace
 
-struct cptz_control::job {
+struct cptz_control::ptz_task {
     ptz_param param;
     // A job that never ran reports a failure, not success.
     int32_t result = result_failed;
@@ -68,9 +68,9 @@ cptz_control::~cptz_control()
     relay_->release();
 }
 
-std::shared_ptr<cptz_control::job> cptz_control::post(const ptz_param& param, worker body)
+std::shared_ptr<cptz_control::ptz_task> cptz_control::post(const ptz_param& param, worker body)
 {
-    auto j = std::make_shared<job>();
+    auto j = std::make_shared<ptz_task>();
     j->param = param;
     j->owner = this;
     j->body = body;
@@ -81,7 +81,7 @@ std::shared_ptr<cptz_control::job> cptz_control::post(const ptz_param& param, wo
 
 int32_t cptz_control::post_and_wait(ptz_param& param, worker body, int argument_back)
 {
-    std::shared_ptr<job> j = post(param, body);
+    std::shared_ptr<ptz_task> j = post(param, body);
     std::unique_lock<std::mutex> guard(j->lock);
     j->finished.wait_for(guard, std::chrono::milliseconds(sync_wait_ms), [&] { return j->done; });
     param.arg[argument_back] = j->param.arg[argument_back];
@@ -136,7 +136,7 @@ int32_t cptz_control::control(ptz_param& param)
         if ((aux_bits_ & 4u) == 0)
             return result_not_supported;
         guard.unlock();
-        return post_and_wait(param, &cptz_control::auxiliary_worker, 0);
+        return post_and_wait(param, &cptz_control::on_ptz_auxiliary, 0);
     }
     if (cmd == 51) {
         guard.unlock();
@@ -206,7 +206,7 @@ ptz_triple cptz_control::move_velocity(const ptz_param& param, const ptz_ranges&
     return v;
 }
 
-void cptz_control::move_worker(job& j)
+void cptz_control::move_worker(ptz_task& j)
 {
     std::string profile;
     ptz_ranges ranges;
@@ -229,10 +229,10 @@ void cptz_control::move_worker(job& j)
     j.complete(result_ok);
 }
 
-void cptz_control::lens_worker(job& j)
+void cptz_control::lens_worker(ptz_task& j)
 {
     std::string source;
-    focus_options focus;
+    focus_ranges focus;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         source = video_source_token_;
@@ -241,10 +241,10 @@ void cptz_control::lens_worker(job& j)
             relay_->kill(timers(), lens_stop_timer);
     }
     if (j.param.stop != 0) {
-        device_.ptz_ops().focus_stop(source.c_str());
+        device_.ptz_ops().FocusStop(source.c_str());
     } else {
         const float bound = j.param.cmd == 7 ? focus.speed_max : focus.speed_min;
-        device_.ptz_ops().focus_move(static_cast<float>(j.param.arg[1]) * bound * 0.125f, source.c_str());
+        device_.ptz_ops().FocusMove(static_cast<float>(j.param.arg[1]) * bound * 0.125f, source.c_str());
         rearm_after_send(1, j.param);
     }
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
@@ -259,7 +259,7 @@ bool cptz_control::wait_moves_sent(int timeout_ms)
     return moves_sent_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return !busy_[0] && !busy_[1]; });
 }
 
-void cptz_control::preset_worker(job& j)
+void cptz_control::preset_worker(ptz_task& j)
 {
     const int32_t number = j.param.arg[1];
     if (number < 0 || number > 255) {
@@ -284,7 +284,7 @@ void cptz_control::preset_worker(job& j)
         rc = ops.set_preset(profile.c_str(), token.c_str(), text.c_str());
         if (rc != result_ok) {
             std::string created;
-            rc = ops.create_preset(profile.c_str(), text.c_str(), created);
+            rc = ops.SetNewPreset(profile.c_str(), text.c_str(), created);
             if (rc == result_ok) {
                 j.param.arg[1] = number_in_text(created);
                 std::lock_guard<std::recursive_mutex> guard(device_.lock_);
@@ -305,7 +305,7 @@ void cptz_control::preset_worker(job& j)
     j.complete(rc);
 }
 
-void cptz_control::auxiliary_worker(job& j)
+void cptz_control::on_ptz_auxiliary(ptz_task& j)
 {
     std::string profile;
     {
@@ -324,7 +324,7 @@ void cptz_control::auxiliary_worker(job& j)
     j.complete(rc);
 }
 
-void cptz_control::absolute_move_worker(job& j)
+void cptz_control::absolute_move_worker(ptz_task& j)
 {
     if (j.param.cmd != 51) {
         j.complete(result_ok);
@@ -347,12 +347,12 @@ void cptz_control::absolute_move_worker(job& j)
     j.complete(device_.ptz_ops().absolute_move(profile.c_str(), position, &speed));
 }
 
-void cptz_control::tour_worker(job& j)
+void cptz_control::tour_worker(ptz_task& j)
 {
     const int32_t tour_number = j.param.arg[0];
     const int32_t preset_number = j.param.arg[1];
     std::string profile, preset;
-    preset_tour tour;
+    tour_record tour;
     float pan_tilt_speed = 0, zoom_speed = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
@@ -373,7 +373,7 @@ void cptz_control::tour_worker(job& j)
     switch (j.param.cmd) {
     case 15: {
         // At most one tour starts by itself: every run command first clears the current one.
-        preset_tour previous;
+        tour_record previous;
         {
             std::lock_guard<std::recursive_mutex> guard(device_.lock_);
             for (auto& entry : tour_table_) {
@@ -467,13 +467,13 @@ void cptz_control::load_tours()
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         profile = profile_token_;
     }
-    std::vector<preset_tour> tours;
+    std::vector<tour_record> tours;
     const int32_t rc = device_.ptz_ops().get_preset_tours(profile.c_str(), tours);
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
     if (rc == result_unreachable)
         tours_retry_ = true;
     tour_table_.clear();
-    for (const preset_tour& t : tours)
+    for (const tour_record& t : tours)
         tour_table_[number_in_text(t.token)] = t;
 }
 
@@ -505,8 +505,8 @@ void cptz_control::query_support()
     const int32_t support = device_.ptz_ops().is_support_ptz(configuration.c_str(), pan_tilt, presets, tours, aux);
     ptz_ranges ranges;
     const int32_t limits = device_.ptz_ops().get_ptz_ranges(configuration.c_str(), ranges);
-    focus_options focus;
-    device_.ptz_ops().get_focus_options(source.c_str(), focus);
+    focus_ranges focus;
+    device_.ptz_ops().get_focus_ranges(source.c_str(), focus);
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
     focus_ = focus;
     if (support == result_unreachable || limits == result_unreachable)
@@ -539,38 +539,46 @@ void cptz_control::load_presets()
         preset_table_[number_in_text(token)] = token;
 }
 
+bool cptz_control::load_tokens()
+{
+    profile_info p;
+    if (device_.get_profile(channel_, 0, p)) {
+        profile_token_ = p.profile_token.substr(0, 63);
+        configuration_token_ = p.ptz_configuration_token.substr(0, 63);
+        video_source_token_ = p.video_source_token.substr(0, 63);
+    } else {
+        profile_token_.clear();
+        configuration_token_.clear();
+        video_source_token_.clear();
+    }
+    return !profile_token_.empty();
+}
+
+void cptz_control::attach_ptz_configuration(const std::string& profile)
+{
+    std::vector<std::string> configurations;
+    if (device_.ptz_ops().get_configurations(configurations) != result_ok || configurations.empty())
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        configuration_token_ = configurations.front().substr(0, 63);
+    }
+    device_.media_ops().AddPTZConfiguration(profile.c_str(), configurations.front().c_str());
+}
+
 void cptz_control::on_login()
 {
     bool attach = false;
     std::string profile;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-        profile_info p;
-        if (device_.get_profile(channel_, 0, p)) {
-            profile_token_ = p.profile_token.substr(0, 63);
-            configuration_token_ = p.ptz_configuration_token.substr(0, 63);
-            video_source_token_ = p.video_source_token.substr(0, 63);
-        } else {
-            profile_token_.clear();
-            configuration_token_.clear();
-            video_source_token_.clear();
-        }
-        if (profile_token_.empty())
+        if (!load_tokens())
             return;
         attach = configuration_token_.empty();
         profile = profile_token_;
     }
-    if (attach) {
-        // A profile without a PTZ configuration gets the device's first one.
-        std::vector<std::string> configurations;
-        if (device_.ptz_ops().get_configurations(configurations) == result_ok && !configurations.empty()) {
-            {
-                std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-                configuration_token_ = configurations.front().substr(0, 63);
-            }
-            device_.media_ops().AddPTZConfiguration(profile.c_str(), configurations.front().c_str());
-        }
-    }
+    if (attach)
+        attach_ptz_configuration(profile);
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         pan_tilt_ = presets_ = tours_ = false;
@@ -632,7 +640,7 @@ void cptz_control::reset()
     configuration_token_.clear();
     video_source_token_.clear();
     ranges_ = ptz_ranges();
-    focus_ = focus_options();
+    focus_ = focus_ranges();
     for (int group = 0; group < 2; ++group) {
         busy_[group] = false;
         active_[group] = false;

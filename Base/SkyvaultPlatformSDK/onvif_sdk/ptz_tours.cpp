@@ -63,7 +63,7 @@ int64_t parse_duration_ms(const std::string& text)
 
 namespace {
 
-void read_tour(const tt__PresetTour& in, preset_tour& out)
+void read_preset_tour(const tt__PresetTour& in, tour_record& out)
 {
     out.token = in.token != nullptr ? *in.token : "";
     if (in.Name != nullptr)
@@ -126,7 +126,7 @@ T* make(struct soap* context)
     return p;
 }
 
-tt__PresetTour* write_tour(struct soap* context, const char* token, const preset_tour& in)
+tt__PresetTour* write_tour(struct soap* context, const char* token, const tour_record& in)
 {
     auto* out = soap_new_tt__PresetTour(context);
     out->token = soap_new_std__string(context);
@@ -188,7 +188,7 @@ tt__PresetTour* write_tour(struct soap* context, const char* token, const preset
 
 }  // namespace
 
-int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<preset_tour>& tours)
+int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<tour_record>& tours)
 {
     std::string endpoint;
     const int32_t address = ensure_ptz_address(endpoint);
@@ -206,8 +206,8 @@ int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<preset_t
     for (const tt__PresetTour* tour : answer.PresetTour) {
         if (tour == nullptr || tour->token == nullptr || tour->token->empty())
             continue;
-        preset_tour t;
-        read_tour(*tour, t);
+        tour_record t;
+        read_preset_tour(*tour, t);
         tours.push_back(t);
     }
     return result_ok;
@@ -230,7 +230,7 @@ int32_t ptz_operator::create_preset_tour(const char* profile, std::string& token
     return rc;
 }
 
-int32_t ptz_operator::modify_preset_tour(const char* profile, const char* token, const preset_tour& tour)
+int32_t ptz_operator::modify_preset_tour(const char* profile, const char* token, const tour_record& tour)
 {
     std::string endpoint;
     const int32_t address = ensure_ptz_address(endpoint);
