@@ -158,36 +158,41 @@ std::string cdevice::profile_token(int32_t channel, int32_t stream) const
     return channel_table_[index];
 }
 
+const profile_info* cdevice::find_profile(const std::string& token) const
+{
+    if (token.empty())
+        return nullptr;
+    for (const profile_info& p : profiles_)
+        if (p.profile_token == token)
+            return &p;
+    return nullptr;
+}
+
 bool cdevice::get_profile(int32_t channel, int32_t stream, profile_info& out) const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::string token = profile_token(channel, stream);
-    if (token.empty())
+    const profile_info* p = find_profile(profile_token(channel, stream));
+    if (p == nullptr)
         return false;
-    for (const profile_info& p : profiles_) {
-        if (p.profile_token == token) {
-            out = p;
-            return true;
-        }
-    }
-    return false;
+    out = *p;
+    return true;
+}
+
+// What a stream sends: the same token, codec, size and frame rate.
+static bool same_video_encoder(const video_encoder_info& a, const video_encoder_info& b)
+{
+    return a.token == b.token && a.codec == b.codec && a.width == b.width && a.height == b.height &&
+           a.frame_rate == b.frame_rate;
 }
 
 bool cdevice::store_video_encoder(int32_t channel, int32_t stream, const video_encoder_info& record)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::string token = profile_token(channel, stream);
-    for (profile_info& p : profiles_) {
-        if (token.empty() || p.profile_token != token)
-            continue;
-        const video_encoder_info& old = p.video_encoder;
-        if (old.token == record.token && old.codec == record.codec && old.width == record.width &&
-            old.height == record.height && old.frame_rate == record.frame_rate)
-            return false;
-        p.video_encoder = record;
-        return true;
-    }
-    return false;
+    profile_info* p = const_cast<profile_info*>(find_profile(profile_token(channel, stream)));
+    if (p == nullptr || same_video_encoder(p->video_encoder, record))
+        return false;
+    p->video_encoder = record;
+    return true;
 }
 
 std::string cdevice::address() const

@@ -142,6 +142,8 @@ public:
 
 private:
     static int32_t public_status(bool wanted, int32_t state);
+    // The stored profile with this token (exact comparison), or null; the caller holds the lock.
+    const profile_info* find_profile(const std::string& token) const;
     void set_state(int32_t new_state, int32_t error, int32_t reason);
     void post_job(void (*job)(cdevice*));
     static void login_job(cdevice* self);

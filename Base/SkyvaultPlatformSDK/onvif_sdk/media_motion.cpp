@@ -66,7 +66,7 @@ void read_layout(const soap_dom_element* item, motion_cells_info& out)
 
 int32_t media_operator::get_motion_cells(const char* analytics_token, motion_cells_info& inout)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -165,7 +165,7 @@ int32_t media_operator::set_motion_cells(const char* analytics_token, const moti
         bt::log_printf(">>>>PacketBitsEncode FAIL\n");
         return result_failed;
     }
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();

@@ -241,15 +241,19 @@ int32_t onvif_device::set_video_encoder(int32_t channel, int32_t stream, const o
 {
     bool restart = false;
     const int32_t rc = device_.config().set_video_encoder(channel, stream, page, restart);
-    if (restart) {
-        // The stream now sends another size or codec: a playing stream opens again on it.
-        bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
-        if (s && s->wanted()) {
-            s->stop();
-            s->start();
-        }
-    }
+    if (restart)
+        restart_stream(channel, stream);
     return rc;
+}
+
+void onvif_device::restart_stream(int32_t channel, int32_t stream)
+{
+    // The stream now sends another size or codec: a playing stream opens again on it.
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
+    if (s && s->wanted()) {
+        s->stop();
+        s->start();
+    }
 }
 
 int32_t onvif_device::get_osd(int32_t channel, onvif_sdk::osd_page& page) { return device_.config().get_osd(channel, page); }

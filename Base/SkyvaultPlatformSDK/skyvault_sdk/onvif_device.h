@@ -110,6 +110,8 @@ private:
     onvif_sdk::crealplay* get_realplay(int32_t channel, int32_t stream, bool create);
     // The replay stream of a channel, made on first use, with a reference for the caller.
     onvif_sdk::crealplay* get_playback(int32_t channel);
+    // A wanted live stream opens again after its encoder settings changed.
+    void restart_stream(int32_t channel, int32_t stream);
 
     onvif_sdk::cdevice device_;
     // The listener and its user value as set now (they are called outside the lock).
