@@ -52,8 +52,8 @@ struct parsing_listener : csoap::notify_listener, event_parse_listener {
         for (const event_message& m : messages)
             get_event_parse(1).parse(m, *this);
     }
-    void on_video_event(uint8_t, const std::string&, bool, bool) override { ++alarms; }
-    void on_input_event(const std::string&, bool) override {}
+    void on_alarm(uint8_t, const std::string&, bool, bool) override { ++alarms; }
+    void on_input(const std::string&, bool) override {}
 };
 
 // One push from a given loopback source; true when the listener answered 202.

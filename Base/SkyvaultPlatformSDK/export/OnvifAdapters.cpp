@@ -73,7 +73,7 @@ int32_t COnvifConn::login(const char* host, int32_t port, const char* user, cons
     facade->set_alarm_port(alarm_port);
     facade->set_option(0, 0);
     facade->set_listener(COnvifListen::instance(), id_);
-    skyvault_sdk::login_request request;
+    skyvault_sdk::Yk_LoginRecord request;
     request.host = host ? host : "";
     request.port = port;
     request.user = user ? user : "";

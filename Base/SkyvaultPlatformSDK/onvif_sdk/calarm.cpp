@@ -23,7 +23,7 @@
 namespace onvif_sdk {
 namespace {
 
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 std::string duration_text(const event_parse& parser, int32_t ms)
 {
@@ -249,7 +249,7 @@ void calarm::start()
         csoap::listen_notify::instance()->add_listener(key, receiver_);
         notify_registered_ = true;
     }
-    if (device_.login_wanted_.load() && device_.state() == 3)
+    if (device_.login_wanted.load() && device_.state() == 3)
         post(&calarm::notify_subscribe_job);
     relay_->set_keyed(timers(), subscribe_timer, subscribe_check_ms, subscribe_check_ms);
     relay_->set_keyed(timers(), sweep_timer, sweep_ms, sweep_ms);
@@ -443,7 +443,7 @@ void calarm::deliver(const std::vector<event_message>& messages)
         parser.parse(m, *this);
 }
 
-void calarm::on_video_event(uint8_t kind, const std::string& token, bool on, bool is_configuration_token)
+void calarm::on_alarm(uint8_t kind, const std::string& token, bool on, bool is_configuration_token)
 {
     if (kind >= 32)
         return;
@@ -461,7 +461,7 @@ void calarm::on_video_event(uint8_t kind, const std::string& token, bool on, boo
     note_change();
 }
 
-void calarm::on_input_event(const std::string& token, bool on)
+void calarm::on_input(const std::string& token, bool on)
 {
     const int32_t index = parser_.load()->channel_of_token(token.c_str());
     const uint32_t bit = 1u << (index & 31);
@@ -529,7 +529,7 @@ void calarm::post(void (*body)(calarm*))
 
 void calarm::notify_subscribe_job(calarm* self)
 {
-    if (!self->device_.login_wanted_.load() || self->device_.state() != 3 || self->subscribed_.load())
+    if (!self->device_.login_wanted.load() || self->device_.state() != 3 || self->subscribed_.load())
         return;
     if (self->subscribe_pending_.exchange(true))
         return;
@@ -558,7 +558,7 @@ void calarm::notify_renew_job(calarm* self)
         std::lock_guard<std::recursive_mutex> guard(self->device_.lock_);
         address = self->subscription_;
     }
-    if (!self->device_.login_wanted_.load() || self->device_.state() != 3 || address.empty()) {
+    if (!self->device_.login_wanted.load() || self->device_.state() != 3 || address.empty()) {
         self->renew_pending_.store(false);
         return;
     }
@@ -608,7 +608,7 @@ void calarm::pull_unsubscribe_job(calarm* self)
         std::lock_guard<std::recursive_mutex> guard(self->device_.lock_);
         address = self->subscription_;
     }
-    if (!address.empty() && self->device_.login_wanted_.load() && self->device_.state() == 3)
+    if (!address.empty() && self->device_.login_wanted.load() && self->device_.state() == 3)
         self->device_.event_ops().unsubscribe_pull_point(address.c_str());
 }
 

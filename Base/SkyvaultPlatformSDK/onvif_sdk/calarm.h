@@ -72,8 +72,8 @@ public:
     // Messages from the listener or the pull loop, in order.
     void deliver(const std::vector<event_message>& messages);
 
-    void on_video_event(uint8_t kind, const std::string& token, bool on, bool is_configuration_token) override;
-    void on_input_event(const std::string& token, bool on) override;
+    void on_alarm(uint8_t kind, const std::string& token, bool on, bool is_configuration_token) override;
+    void on_input(const std::string& token, bool on) override;
     void on_timer(int32_t id, intptr_t user_value) override;
 
 private:

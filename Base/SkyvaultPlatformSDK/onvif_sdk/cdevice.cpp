@@ -19,7 +19,7 @@
 namespace onvif_sdk {
 namespace {
 
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 }  // namespace
 
@@ -141,7 +141,7 @@ int32_t cdevice::public_status(bool wanted, int32_t state)
     return 1;
 }
 
-int32_t cdevice::get_status() const { return public_status(login_wanted_.load(), state_.load()); }
+int32_t cdevice::get_status() const { return public_status(login_wanted.load(), state_.load()); }
 
 int32_t cdevice::channel_count() const
 {
@@ -204,7 +204,7 @@ std::string cdevice::address() const
 int32_t cdevice::get_abilities(uint64_t& mask) const
 {
     mask = 0;
-    if (!login_wanted_.load() || state_.load() != 3)
+    if (!login_wanted.load() || state_.load() != 3)
         return 1;
     mask = 0x22;
     {
@@ -247,9 +247,9 @@ std::string cdevice::brand() const
 int32_t cdevice::login(const login_record& record)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (login_wanted_.load())
+    if (login_wanted.load())
         return 1;
-    login_wanted_.store(true);
+    login_wanted.store(true);
     record_ = record;
     feature_low_.store(record.feature_low);
     if (record_.host.find('/') == std::string::npos && record_.host.find('\\') == std::string::npos) {
@@ -264,9 +264,9 @@ int32_t cdevice::login(const login_record& record)
 void cdevice::logout()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!login_wanted_.load())
+    if (!login_wanted.load())
         return;
-    login_wanted_.store(false);
+    login_wanted.store(false);
     set_state(0, 0, 638);
     // A logout forgets what was asked of the streams: a later login starts none of them.
     if (stream_children_)
@@ -297,7 +297,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
         reason_.store(reason);
     }
     state_.store(new_state);
-    const int32_t new_status = public_status(login_wanted_.load(), new_state);
+    const int32_t new_status = public_status(login_wanted.load(), new_state);
     status_ = new_status;
     if (old_status != new_status) {
         const intptr_t value = (static_cast<intptr_t>(error_.load() & 0xff) << 16) | (old_status << 8) | new_status;
@@ -318,14 +318,14 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
             if (stream_children_)
                 stream_children_->for_each_stream([](crealplay& s) { s.on_state(false); });
         } else if (old_state == 1 || old_state == 2) {
-            if (login_wanted_.load())
+            if (login_wanted.load())
                 bt::log_printf("login dev failed:ip=%s port=%d err=%d line=%d\n",
                                bt::url_for_log(device_url_.c_str()).c_str(), record_.port, error_.load(), reason_.load());
             clear_cached_addresses();
         }
         relay_->kill(timers(), keepalive_timer);
         relay_->kill(timers(), periodic_timer);
-        if (login_wanted_.load())
+        if (login_wanted.load())
             relay_->set_keyed(timers(), relogin_timer, relogin_ms, 0);
         break;
     case 1: {
@@ -423,7 +423,7 @@ void cdevice::login_job(cdevice* self)
 {
     {
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
-        if (!self->login_wanted_.load() || self->state_.load() != 2)
+        if (!self->login_wanted.load() || self->state_.load() != 2)
             return;
     }
     std::string manufacturer, serial;
@@ -470,7 +470,7 @@ void cdevice::login_job(cdevice* self)
 
 void cdevice::periodic_job(cdevice* self)
 {
-    if (!self->login_wanted_.load() || self->state_.load() != 3)
+    if (!self->login_wanted.load() || self->state_.load() != 3)
         return;
     self->config_->on_periodic();
     for (cptz_control* ptz : self->ptz_children(self->channel_count()))
@@ -482,7 +482,7 @@ void cdevice::periodic_job(cdevice* self)
 
 void cdevice::keepalive_job(cdevice* self)
 {
-    if (!self->login_wanted_.load() || self->state_.load() != 3)
+    if (!self->login_wanted.load() || self->state_.load() != 3)
         return;
     bool changed = false;
     if (self->update_profiles(changed) != result_ok)
@@ -509,7 +509,7 @@ void cdevice::on_timer(int32_t id, intptr_t user_value)
     switch (id) {
     case relogin_timer: {
         std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (login_wanted_.load() && state_.load() == 0)
+        if (login_wanted.load() && state_.load() == 0)
             set_state(1, -1, 0);
         break;
     }
@@ -524,7 +524,7 @@ void cdevice::on_timer(int32_t id, intptr_t user_value)
         break;
     }
     case periodic_timer:
-        if (login_wanted_.load() && state_.load() == 3)
+        if (login_wanted.load() && state_.load() == 3)
             post_job(&cdevice::periodic_job);
         break;
     case notice_timer: {

@@ -84,6 +84,8 @@ public:
     int32_t login(const login_record& record);
     void logout();
     int32_t get_status() const;
+    // Set by login, cleared by logout; re-login runs only while it is set.
+    bool is_login_wanted() const { return login_wanted.load(); }
     int32_t state() const { return state_.load(); }
     int32_t error() const { return error_.load(); }
     int32_t reason() const { return reason_.load(); }
@@ -164,7 +166,7 @@ private:
     timer_relay* relay_;   // the timer service's listener for this object
     mutable std::recursive_mutex lock_;
     device_state_listener* listener_ = nullptr;
-    std::atomic<bool> login_wanted_{false};
+    std::atomic<bool> login_wanted{false};
     login_record record_;
     std::string device_url_;
     std::string address_;

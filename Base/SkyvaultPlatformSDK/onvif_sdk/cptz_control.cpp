@@ -13,7 +13,7 @@
 namespace onvif_sdk {
 namespace {
 
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 // The value of the first run of digits in a token (0 without one).
 int32_t number_in_text(const std::string& text)
@@ -92,7 +92,7 @@ int32_t cptz_control::control(ptz_param& param)
 {
     std::printf("the param.cmd=%d,param.arg[0]=%d,param.arg[1]=%d,param.arg[2]=%d,param.stop=%d\n", param.cmd,
                 param.arg[0], param.arg[1], param.arg[2], param.stop);
-    if (!device_.login_wanted_.load() || device_.state() != 3)
+    if (!device_.login_wanted.load() || device_.state() != 3)
         return result_unreachable;
     std::unique_lock<std::recursive_mutex> guard(device_.lock_);
     if (!pan_tilt_)
@@ -232,19 +232,19 @@ void cptz_control::move_worker(ptz_task& j)
 void cptz_control::lens_worker(ptz_task& j)
 {
     std::string source;
-    focus_ranges focus;
+    focus_options focus;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         source = video_source_token_;
-        focus = focus_;
+        focus = focus_ranges;
         if (j.param.stop != 0)
             relay_->kill(timers(), lens_stop_timer);
     }
     if (j.param.stop != 0) {
-        device_.ptz_ops().FocusStop(source.c_str());
+        device_.ptz_ops().focus_stop(source.c_str());
     } else {
         const float bound = j.param.cmd == 7 ? focus.speed_max : focus.speed_min;
-        device_.ptz_ops().FocusMove(static_cast<float>(j.param.arg[1]) * bound * 0.125f, source.c_str());
+        device_.ptz_ops().focus_move(static_cast<float>(j.param.arg[1]) * bound * 0.125f, source.c_str());
         rearm_after_send(1, j.param);
     }
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
@@ -284,7 +284,7 @@ void cptz_control::preset_worker(ptz_task& j)
         rc = ops.set_preset(profile.c_str(), token.c_str(), text.c_str());
         if (rc != result_ok) {
             std::string created;
-            rc = ops.SetNewPreset(profile.c_str(), text.c_str(), created);
+            rc = ops.create_preset(profile.c_str(), text.c_str(), created);
             if (rc == result_ok) {
                 j.param.arg[1] = number_in_text(created);
                 std::lock_guard<std::recursive_mutex> guard(device_.lock_);
@@ -352,7 +352,7 @@ void cptz_control::tour_worker(ptz_task& j)
     const int32_t tour_number = j.param.arg[0];
     const int32_t preset_number = j.param.arg[1];
     std::string profile, preset;
-    tour_record tour;
+    preset_tour tour;
     float pan_tilt_speed = 0, zoom_speed = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
@@ -373,7 +373,7 @@ void cptz_control::tour_worker(ptz_task& j)
     switch (j.param.cmd) {
     case 15: {
         // At most one tour starts by itself: every run command first clears the current one.
-        tour_record previous;
+        preset_tour previous;
         {
             std::lock_guard<std::recursive_mutex> guard(device_.lock_);
             for (auto& entry : tour_table_) {
@@ -467,13 +467,13 @@ void cptz_control::load_tours()
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         profile = profile_token_;
     }
-    std::vector<tour_record> tours;
+    std::vector<preset_tour> tours;
     const int32_t rc = device_.ptz_ops().get_preset_tours(profile.c_str(), tours);
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
     if (rc == result_unreachable)
         tours_retry_ = true;
     tour_table_.clear();
-    for (const tour_record& t : tours)
+    for (const preset_tour& t : tours)
         tour_table_[number_in_text(t.token)] = t;
 }
 
@@ -505,10 +505,10 @@ void cptz_control::query_support()
     const int32_t support = device_.ptz_ops().is_support_ptz(configuration.c_str(), pan_tilt, presets, tours, aux);
     ptz_ranges ranges;
     const int32_t limits = device_.ptz_ops().get_ptz_ranges(configuration.c_str(), ranges);
-    focus_ranges focus;
-    device_.ptz_ops().get_focus_ranges(source.c_str(), focus);
+    focus_options focus;
+    device_.ptz_ops().get_focus_options(source.c_str(), focus);
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-    focus_ = focus;
+    focus_ranges = focus;
     if (support == result_unreachable || limits == result_unreachable)
         query_retry_ = true;
     // Pan/tilt and presets are offered whatever the node says; a query without a usable answer
@@ -640,7 +640,7 @@ void cptz_control::reset()
     configuration_token_.clear();
     video_source_token_.clear();
     ranges_ = ptz_ranges();
-    focus_ = focus_ranges();
+    focus_ranges = focus_options();
     for (int group = 0; group < 2; ++group) {
         busy_[group] = false;
         active_[group] = false;

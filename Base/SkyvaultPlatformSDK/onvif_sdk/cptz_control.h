@@ -110,7 +110,7 @@ private:
     std::string configuration_token_;
     std::string video_source_token_;
     ptz_ranges ranges_;
-    focus_ranges focus_;
+    focus_options focus_ranges;
     // Per group (0 pan/tilt/zoom, 1 focus): a job queued or running, the last command, whether
     // a movement runs that the stop timer must end, and the refresh interval.
     bool busy_[2] = {false, false};
@@ -118,7 +118,7 @@ private:
     bool active_[2] = {false, false};
     bt::tick_interval refresh_[2];
     using preset_table = std::map<int32_t, std::string>;   // preset number → preset token
-    using tour_table = std::map<int32_t, tour_record>;     // tour number → tour
+    using tour_table = std::map<int32_t, preset_tour>;     // tour number → tour
     preset_table preset_table_;
     tour_table tour_table_;
 

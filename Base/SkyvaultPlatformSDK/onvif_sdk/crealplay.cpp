@@ -45,7 +45,7 @@ uint8_t video_codec_code(int32_t payload_type)
 }
 
 namespace {
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 struct address_task : qrm_res::async_task {
     uint32_t generation = 0;
@@ -57,7 +57,7 @@ int32_t public_status(bool wanted, const cdevice& device, int32_t state, int32_t
     if (!wanted)
         return 0;
     const int32_t device_state = device.state();
-    if (device.get_status() == 0 || device_state == 0)
+    if (!device.is_login_wanted() || device_state == 0)
         return 3;
     if (device_state != 3)
         return 1;
@@ -95,7 +95,7 @@ crealplay::~crealplay()
 
 int32_t crealplay::start()
 {
-    if (device_.get_status() == 0)
+    if (!device_.is_login_wanted())
         return 1;
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (wanted_.load())
@@ -204,7 +204,7 @@ void crealplay::reload_profile()
 
 bool crealplay::can_start() const
 {
-    return wanted_.load() && device_.get_status() != 0 && device_.state() == 3 && channel_ < device_.channel_count();
+    return wanted_.load() && device_.is_login_wanted() && device_.state() == 3 && channel_ < device_.channel_count();
 }
 
 void crealplay::enter(int32_t state, int32_t code, int32_t site)

@@ -12,7 +12,7 @@
 namespace onvif_sdk {
 namespace {
 
-void add_addressing(struct soap* context, const char* to, const char* action)
+void add_addressing_header(struct soap* context, const char* to, const char* action)
 {
     if (soap_lookup_plugin(context, SOAP_WSA_ID) == nullptr)
         soap_register_plugin(context, soap_wsa);
@@ -94,7 +94,7 @@ int32_t event_operator::pull_messages(const char* address, const char* timeout_t
     const int32_t rc = csoap::run_call(proxy, to, id, [&](PullPointSubscriptionBindingProxy& p) {
         // The device holds the answer back until it has messages or its time-out passes.
         p.soap->recv_timeout = timeout_ms * 5 / 4000 + 1;
-        add_addressing(p.soap, to.c_str(), pull_action);
+        add_addressing_header(p.soap, to.c_str(), pull_action);
         return p.PullMessages(to.c_str(), pull_action, &request, answer);
     });
     {
@@ -124,7 +124,7 @@ int32_t event_operator::unsubscribe_pull_point(const char* address)
     _wsnt__Unsubscribe request;
     _wsnt__UnsubscribeResponse answer;
     csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing(p.soap, to.c_str(), unsubscribe_action);
+        add_addressing_header(p.soap, to.c_str(), unsubscribe_action);
         return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
     });
     // The pull point is gone: a pull still waiting on it returns now.
@@ -175,7 +175,7 @@ int32_t event_operator::renew(const char* address, const char* termination)
     request.TerminationTime = &when;
     _wsnt__RenewResponse answer;
     return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing(p.soap, to.c_str(), renew_action);
+        add_addressing_header(p.soap, to.c_str(), renew_action);
         return p.Renew(to.c_str(), renew_action, &request, answer);
     });
 }
@@ -190,7 +190,7 @@ int32_t event_operator::unsubscribe(const char* address)
     _wsnt__Unsubscribe request;
     _wsnt__UnsubscribeResponse answer;
     return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing(p.soap, to.c_str(), unsubscribe_action);
+        add_addressing_header(p.soap, to.c_str(), unsubscribe_action);
         return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
     });
 }
@@ -202,7 +202,7 @@ int32_t event_operator::set_synchronization_point(const char* address)
     _tev__SetSynchronizationPoint request;
     _tev__SetSynchronizationPointResponse answer;
     return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing(p.soap, to.c_str(), sync_action);
+        add_addressing_header(p.soap, to.c_str(), sync_action);
         return p.SetSynchronizationPoint(to.c_str(), sync_action, &request, answer);
     });
 }

@@ -16,7 +16,7 @@ enum class state_rule { is_true, true_or_1, equals_one, equals_video_motion };
 struct parse_row {
     const char* topic;           // normalized; null: any topic
     const char* required[2];     // items that must be present (null: none)
-    bool input;                  // on_input_event instead of on_video_event
+    bool input;                  // on_input instead of on_alarm
     uint8_t kind;
     const char* token_item;
     const char* state_item;
@@ -46,7 +46,7 @@ bool judge(const std::string& v, state_rule rule)
     return false;
 }
 
-std::string declared_type(const topic_description& d, const char* name)
+std::string item_type(const topic_description& d, const char* name)
 {
     for (const auto* list : {&d.source, &d.key, &d.data}) {
         for (const topic_item& item : *list) {
@@ -236,11 +236,11 @@ void event_parse::parse(const event_message& message, event_parse_listener& list
         const std::string token = item_value(message, row.token_item);
         const bool on = judge(item_value(message, row.state_item), row.rule);
         if (row.input) {
-            listener.on_input_event(token, on);
+            listener.on_input(token, on);
             if (row.log_state)
                 bt::log_printf("the Pull-point bool LogicalState alarm =%d \n", on ? 1 : 0);
         } else {
-            listener.on_video_event(row.kind, token, on, row.configuration_token);
+            listener.on_alarm(row.kind, token, on, row.configuration_token);
         }
         if (!table_.test_all_rows)
             return;
@@ -263,7 +263,7 @@ bool event_parse::match(const std::vector<topic_description>& topics) const
                 continue;
             bool declared = true;
             for (const char* item : row.items) {
-                if (item != nullptr && declared_type(d, item).empty())
+                if (item != nullptr && item_type(d, item).empty())
                     declared = false;
             }
             if (row.namespace_must_contain != nullptr

@@ -14,7 +14,7 @@
 
 namespace onvif_sdk {
 
-// Alarm kinds given to on_video_event.
+// Alarm kinds given to on_alarm.
 enum : uint8_t { alarm_video_loss = 0, alarm_tamper = 1, alarm_motion = 2 };
 
 struct topic_item {
@@ -34,8 +34,8 @@ struct topic_description {
 class event_parse_listener {
 public:
     virtual ~event_parse_listener() = default;
-    virtual void on_video_event(uint8_t kind, const std::string& token, bool on, bool is_configuration_token) = 0;
-    virtual void on_input_event(const std::string& token, bool on) = 0;
+    virtual void on_alarm(uint8_t kind, const std::string& token, bool on, bool is_configuration_token) = 0;
+    virtual void on_input(const std::string& token, bool on) = 0;
 };
 
 struct parse_row;

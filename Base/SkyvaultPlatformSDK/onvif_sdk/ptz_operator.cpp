@@ -262,9 +262,9 @@ int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
     return config_rc;
 }
 
-int32_t ptz_operator::get_focus_ranges(const char* source, focus_ranges& out)
+int32_t ptz_operator::get_focus_options(const char* source, focus_options& out)
 {
-    out = focus_ranges();
+    out = focus_options();
     std::string endpoint;
     int32_t rc = ensure_imaging_address(endpoint);
     if (rc == result_ok) {
@@ -292,7 +292,7 @@ int32_t ptz_operator::get_focus_ranges(const char* source, focus_ranges& out)
     return rc;
 }
 
-int32_t ptz_operator::FocusMove(float speed, const char* source)
+int32_t ptz_operator::focus_move(float speed, const char* source)
 {
     std::string endpoint;
     const int32_t ready = ensure_imaging_address(endpoint);
@@ -312,7 +312,7 @@ int32_t ptz_operator::FocusMove(float speed, const char* source)
     });
 }
 
-int32_t ptz_operator::FocusStop(const char* source)
+int32_t ptz_operator::focus_stop(const char* source)
 {
     std::string endpoint;
     const int32_t ready = ensure_imaging_address(endpoint);
@@ -429,7 +429,7 @@ int32_t ptz_operator::get_presets(const char* profile, std::vector<std::string>&
     return result_ok;
 }
 
-int32_t ptz_operator::SetNewPreset(const char* profile, const char* name, std::string& token)
+int32_t ptz_operator::create_preset(const char* profile, const char* name, std::string& token)
 {
     std::string endpoint;
     const int32_t address = ensure_ptz_address(endpoint);

@@ -5,7 +5,7 @@
 // clock offset, time-out).
 //
 // Public surface for the device object's PTZ task: ensure_ptz_address, is_support_ptz,
-// continuous_move, stop, absolute_move, get_presets, SetNewPreset, set_preset,
+// continuous_move, stop, absolute_move, get_presets, create_preset, set_preset,
 // remove_preset, goto_preset, send_auxiliary_command. Results are inner codes.
 #include <cstdint>
 #include <mutex>
@@ -32,7 +32,7 @@ struct ptz_ranges {
 };
 
 // Focus position and continuous focus speed bounds of a video source.
-struct focus_ranges {
+struct focus_options {
     float position_min = 0, position_max = 0;
     float speed_min = 0, speed_max = 0;
 };
@@ -46,7 +46,7 @@ struct tour_spot {
     float pan = 0, tilt = 0, zoom = 0;   // kind 2
 };
 
-struct tour_record {
+struct preset_tour {
     std::string token;
     std::string name;
     bool auto_start = false;
@@ -83,24 +83,24 @@ public:
     int32_t get_configurations(std::vector<std::string>& tokens);
     int32_t get_ptz_ranges(const char* configuration, ptz_ranges& out);
     int32_t continuous_move(const char* profile, const ptz_triple& velocity);
-    // Focus through the Imaging service of the video source. get_focus_ranges always leaves
+    // Focus through the Imaging service of the video source. get_focus_options always leaves
     // usable bounds behind.
-    int32_t get_focus_ranges(const char* source, focus_ranges& out);
-    int32_t FocusMove(float speed, const char* source);
-    int32_t FocusStop(const char* source);
+    int32_t get_focus_options(const char* source, focus_options& out);
+    int32_t focus_move(float speed, const char* source);
+    int32_t focus_stop(const char* source);
     int32_t stop(const char* profile);
     int32_t absolute_move(const char* profile, const ptz_triple& position, const ptz_triple* speed);
     int32_t get_presets(const char* profile, std::vector<std::string>& tokens);
-    int32_t SetNewPreset(const char* profile, const char* name, std::string& token);
+    int32_t create_preset(const char* profile, const char* name, std::string& token);
     int32_t set_preset(const char* profile, const char* token, const char* name);
     int32_t remove_preset(const char* profile, const char* token);
     int32_t goto_preset(const char* profile, const char* token);
     int32_t send_auxiliary_command(const char* profile, bool on);
 
     // Preset tours (ptz_tours.cpp). operate: 0 start, 1 stop, 2 pause, anything else start.
-    int32_t get_preset_tours(const char* profile, std::vector<tour_record>& tours);
+    int32_t get_preset_tours(const char* profile, std::vector<preset_tour>& tours);
     int32_t create_preset_tour(const char* profile, std::string& token);
-    int32_t modify_preset_tour(const char* profile, const char* token, const tour_record& tour);
+    int32_t modify_preset_tour(const char* profile, const char* token, const preset_tour& tour);
     int32_t remove_preset_tour(const char* profile, const char* token);
     int32_t operate_preset_tour(const char* profile, const char* token, int32_t operation);
 

@@ -63,7 +63,7 @@ int64_t parse_duration_ms(const std::string& text)
 
 namespace {
 
-void read_preset_tour(const tt__PresetTour& in, tour_record& out)
+void read_preset_tour(const tt__PresetTour& in, preset_tour& out)
 {
     out.token = in.token != nullptr ? *in.token : "";
     if (in.Name != nullptr)
@@ -126,7 +126,7 @@ T* make(struct soap* context)
     return p;
 }
 
-tt__PresetTour* write_tour(struct soap* context, const char* token, const tour_record& in)
+tt__PresetTour* write_tour(struct soap* context, const char* token, const preset_tour& in)
 {
     auto* out = soap_new_tt__PresetTour(context);
     out->token = soap_new_std__string(context);
@@ -188,7 +188,7 @@ tt__PresetTour* write_tour(struct soap* context, const char* token, const tour_r
 
 }  // namespace
 
-int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<tour_record>& tours)
+int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<preset_tour>& tours)
 {
     std::string endpoint;
     const int32_t address = ensure_ptz_address(endpoint);
@@ -206,7 +206,7 @@ int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<tour_rec
     for (const tt__PresetTour* tour : answer.PresetTour) {
         if (tour == nullptr || tour->token == nullptr || tour->token->empty())
             continue;
-        tour_record t;
+        preset_tour t;
         read_preset_tour(*tour, t);
         tours.push_back(t);
     }
@@ -230,7 +230,7 @@ int32_t ptz_operator::create_preset_tour(const char* profile, std::string& token
     return rc;
 }
 
-int32_t ptz_operator::modify_preset_tour(const char* profile, const char* token, const tour_record& tour)
+int32_t ptz_operator::modify_preset_tour(const char* profile, const char* token, const preset_tour& tour)
 {
     std::string endpoint;
     const int32_t address = ensure_ptz_address(endpoint);

@@ -67,7 +67,7 @@ void onvif_device::set_listener(dev_listener* listener, intptr_t user)
     user_ = user;
 }
 
-int32_t onvif_device::login(const login_request& request)
+int32_t onvif_device::login(const Yk_LoginRecord& request)
 {
     onvif_sdk::login_record record;
     record.host = request.host;
@@ -193,7 +193,7 @@ onvif_sdk::crealplay* onvif_device::get_playback(int32_t channel)
 
 int32_t onvif_device::start_playback(int32_t channel, int64_t start, int64_t end)
 {
-    if (channel < 0 || channel >= kChannels || device_.get_status() == 0)
+    if (channel < 0 || channel >= kChannels || !is_login_wanted())
         return 1;
     onvif_sdk::crealplay* const stream = get_playback(channel);
     // A new span replaces the one playing.

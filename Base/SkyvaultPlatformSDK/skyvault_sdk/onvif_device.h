@@ -20,7 +20,7 @@
 
 namespace skyvault_sdk {
 
-struct login_request {
+struct Yk_LoginRecord {
     std::string host;
     int32_t port = 80;
     std::string user;
@@ -42,8 +42,9 @@ public:
     void last_release() override;
 
     void set_listener(dev_listener* listener, intptr_t user);
-    int32_t login(const login_request& request);
+    int32_t login(const Yk_LoginRecord& request);
     void logout() {}
+    bool is_login_wanted() const { return device_.is_login_wanted(); }
     int32_t get_status() const { return device_.get_status(); }
     int32_t get_error() const { return device_.error(); }
     // 0 logged in (count set), 1 otherwise (count 0).

@@ -14,11 +14,11 @@ using namespace onvif_sdk;
 
 struct call_log : event_parse_listener {
     std::vector<std::string> calls;
-    void on_video_event(uint8_t kind, const std::string& token, bool on, bool cfg) override
+    void on_alarm(uint8_t kind, const std::string& token, bool on, bool cfg) override
     {
         calls.push_back("alarm " + std::to_string(kind) + " " + token + " " + (on ? "on" : "off") + (cfg ? " cfg" : " src"));
     }
-    void on_input_event(const std::string& token, bool on) override
+    void on_input(const std::string& token, bool on) override
     {
         calls.push_back("input " + token + " " + (on ? "on" : "off"));
     }

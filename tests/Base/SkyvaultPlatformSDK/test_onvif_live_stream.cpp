@@ -156,7 +156,7 @@ protected:
         ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
         device_ = new skyvault_sdk::onvif_device;
         device_->set_listener(&seen_, 1);
-        skyvault_sdk::login_request request;
+        skyvault_sdk::Yk_LoginRecord request;
         request.host = "127.0.0.1";
         request.port = camera_->port();
         request.user = "admin";

@@ -171,7 +171,7 @@ TEST(OnvifPtzOperator, PresetsRoundTrip)
     ASSERT_EQ(f.ptz.get_presets("Profile_1", tokens), result_ok);
     EXPECT_EQ(tokens, (std::vector<std::string>{"1", "2"}));   // the preset without a token is left out
     std::string token;
-    ASSERT_EQ(f.ptz.SetNewPreset("Profile_1", "Door", token), result_ok);
+    ASSERT_EQ(f.ptz.create_preset("Profile_1", "Door", token), result_ok);
     EXPECT_EQ(token, "3");
     EXPECT_EQ(f.device.wait_for("SetPreset").fields.count("PresetToken"), 0u);
     ASSERT_EQ(f.ptz.set_preset("Profile_1", "3", "Door2"), result_ok);

@@ -53,7 +53,7 @@ uint32_t new_ssrc()
     return seed ^ (counter.fetch_add(1) * 2654435761u);
 }
 
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 void put16(uint8_t* p, uint32_t v)
 {

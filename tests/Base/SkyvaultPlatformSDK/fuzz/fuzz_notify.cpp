@@ -14,13 +14,13 @@ namespace {
 
 struct counting_listener : onvif_sdk::event_parse_listener {
     int calls = 0;
-    void on_video_event(uint8_t kind, const std::string&, bool, bool) override
+    void on_alarm(uint8_t kind, const std::string&, bool, bool) override
     {
         if (kind > onvif_sdk::alarm_motion)
             __builtin_trap();
         ++calls;
     }
-    void on_input_event(const std::string&, bool) override { ++calls; }
+    void on_input(const std::string&, bool) override { ++calls; }
 };
 
 }  // namespace
