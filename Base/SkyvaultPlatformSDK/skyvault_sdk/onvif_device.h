@@ -27,7 +27,12 @@ struct Yk_LoginRecord {
     std::string password;
 };
 
-class onvif_device : public bt::tow_refer,
+// The common base of the SDK's device facades: the outer count is the users' hold, the inner
+// one keeps the memory for the children and jobs that outlive the last user.
+class device_base : public bt::tow_refer {
+};
+
+class onvif_device : public device_base,
                      public onvif_sdk::device_state_listener,
                      public onvif_sdk::stream_owner,
                      public onvif_sdk::stream_children {
