@@ -73,7 +73,7 @@ int32_t COnvifConn::login(const char* host, int32_t port, const char* user, cons
     facade->set_alarm_port(alarm_port);
     facade->set_option(0, 0);
     facade->set_listener(COnvifListen::instance(), id_);
-    skyvault_sdk::login_request request;
+    skyvault_sdk::Yk_LoginRecord request;
     request.host = host ? host : "";
     request.port = port;
     request.user = user ? user : "";
@@ -525,7 +525,7 @@ int32_t IDeviceBase::open_media(int32_t channel, int32_t kind)
     return media->id();
 }
 
-COnvifMedia* IDeviceBase::find(std::map<int32_t, COnvifMedia*>& map, std::mutex& lock, int32_t channel, bool remove)
+COnvifMedia* IDeviceBase::find_media(std::map<int32_t, COnvifMedia*>& map, std::mutex& lock, int32_t channel, bool remove)
 {
     std::lock_guard<std::mutex> g(lock);
     auto it = map.find(channel);
@@ -541,7 +541,7 @@ COnvifMedia* IDeviceBase::find(std::map<int32_t, COnvifMedia*>& map, std::mutex&
 
 int32_t IDeviceBase::start_live(int32_t channel, Yk_StreamCallback callback, intptr_t user, int32_t stream)
 {
-    KxRef<COnvifMedia> m(find(live_, live_lock_, channel, false), false);
+    KxRef<COnvifMedia> m(find_media(live_, live_lock_, channel, false), false);
     if (!m)
         return YK_ERR_NO_STREAM;
     return m->start(callback, user, stream);
@@ -550,7 +550,7 @@ int32_t IDeviceBase::start_live(int32_t channel, Yk_StreamCallback callback, int
 int32_t IDeviceBase::start_playback(int32_t channel, int64_t start, int64_t end, Yk_StreamCallback callback,
                                     intptr_t user)
 {
-    KxRef<COnvifMedia> m(find(playback_, playback_lock_, channel, false), false);
+    KxRef<COnvifMedia> m(find_media(playback_, playback_lock_, channel, false), false);
     if (!m)
         return YK_ERR_NO_STREAM;
     return m->start_playback(callback, user, start, end);
@@ -558,7 +558,7 @@ int32_t IDeviceBase::start_playback(int32_t channel, int64_t start, int64_t end,
 
 int32_t IDeviceBase::stop_live(int32_t channel)
 {
-    KxRef<COnvifMedia> m(find(live_, live_lock_, channel, true), false);
+    KxRef<COnvifMedia> m(find_media(live_, live_lock_, channel, true), false);
     if (!m)
         return YK_ERR_NO_STREAM;
     return m->stop();
@@ -566,7 +566,7 @@ int32_t IDeviceBase::stop_live(int32_t channel)
 
 int32_t IDeviceBase::stop_playback(int32_t channel)
 {
-    KxRef<COnvifMedia> m(find(playback_, playback_lock_, channel, true), false);
+    KxRef<COnvifMedia> m(find_media(playback_, playback_lock_, channel, true), false);
     if (!m)
         return YK_ERR_NO_STREAM;
     return m->stop_playback();
@@ -597,14 +597,14 @@ int32_t IDeviceBase::stop_listen()
 
 void IDeviceBase::dispatch_live_state(int32_t channel, int32_t o, int32_t n, int32_t e, intptr_t user)
 {
-    KxRef<COnvifMedia> m(find(live_, live_lock_, channel, false), false);
+    KxRef<COnvifMedia> m(find_media(live_, live_lock_, channel, false), false);
     if (m)
         m->on_state_change(o, n, e, user);
 }
 
 void IDeviceBase::dispatch_playback_state(int32_t channel, int32_t o, int32_t n, int32_t e, intptr_t user)
 {
-    KxRef<COnvifMedia> m(find(playback_, playback_lock_, channel, false), false);
+    KxRef<COnvifMedia> m(find_media(playback_, playback_lock_, channel, false), false);
     if (m)
         m->on_state_change(o, n, e, user);
 }
@@ -612,8 +612,8 @@ void IDeviceBase::dispatch_playback_state(int32_t channel, int32_t o, int32_t n,
 void IDeviceBase::dispatch_media_data(int32_t channel, int32_t stream_index, const uint8_t* data, uint32_t length,
                                       const onvif_sdk::frame_desc& frame)
 {
-    KxRef<COnvifMedia> m(stream_index == 100 ? find(playback_, playback_lock_, channel, false)
-                                             : find(live_, live_lock_, channel, false),
+    KxRef<COnvifMedia> m(stream_index == 100 ? find_media(playback_, playback_lock_, channel, false)
+                                             : find_media(live_, live_lock_, channel, false),
                          false);
     if (m && m->get_play_state(nullptr) == 1)
         m->on_data(data, length, frame);
@@ -621,8 +621,8 @@ void IDeviceBase::dispatch_media_data(int32_t channel, int32_t stream_index, con
 
 void IDeviceBase::dispatch_media_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc& frame)
 {
-    KxRef<COnvifMedia> m(stream_index == 100 ? find(playback_, playback_lock_, channel, false)
-                                             : find(live_, live_lock_, channel, false),
+    KxRef<COnvifMedia> m(stream_index == 100 ? find_media(playback_, playback_lock_, channel, false)
+                                             : find_media(live_, live_lock_, channel, false),
                          false);
     if (m && m->get_play_state(nullptr) == 1)
         m->on_audio(frame);

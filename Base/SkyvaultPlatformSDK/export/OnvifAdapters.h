@@ -155,7 +155,7 @@ public:
     void dispatch_media_audio(int32_t channel, int32_t stream_index, const onvif_sdk::frame_desc& frame);
 
 private:
-    COnvifMedia* find(std::map<int32_t, COnvifMedia*>& map, std::mutex& lock, int32_t channel, bool remove);
+    COnvifMedia* find_media(std::map<int32_t, COnvifMedia*>& map, std::mutex& lock, int32_t channel, bool remove);
 
     IDeviceListen* owner_;
     std::mutex device_lock_;

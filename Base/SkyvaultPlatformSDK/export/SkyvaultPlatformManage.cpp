@@ -70,7 +70,7 @@ int32_t CSkyvaultPlatformManage::cleanup()
         e.second->release();
     }
     CSkyvaultSearch::destroy();
-    skyvault_sdk::sdk_sys::instance()->shutdown();
+    skyvault_sdk::sdk_sys::instance()->sdk_shutdown();
     return 0;
 }
 

@@ -23,7 +23,7 @@
 namespace onvif_sdk {
 namespace {
 
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 std::string duration_text(const event_parse& parser, int32_t ms)
 {
@@ -249,8 +249,8 @@ void calarm::start()
         csoap::listen_notify::instance()->add_listener(key, receiver_);
         notify_registered_ = true;
     }
-    if (device_.login_wanted_.load() && device_.state() == 3)
-        post(&calarm::subscribe_job);
+    if (device_.login_wanted.load() && device_.state() == 3)
+        post(&calarm::notify_subscribe_job);
     relay_->set_keyed(timers(), subscribe_timer, subscribe_check_ms, subscribe_check_ms);
     relay_->set_keyed(timers(), sweep_timer, sweep_ms, sweep_ms);
 }
@@ -312,24 +312,56 @@ void calarm::close()
     // The pull in progress would hold its socket for the device's long-poll time.
     device_.event_ops().abort_pull();
     if (!subscription.empty())
-        post(pull ? &calarm::pull_unsubscribe_job : &calarm::unsubscribe_job);
+        post(pull ? &calarm::pull_unsubscribe_job : &calarm::notify_unsubscribe_job);
 }
 
 void calarm::build_token_maps()
 {
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    build_source_map();
+    build_config_map();
+}
+
+void calarm::build_source_map()
+{
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
     source_map_.clear();
+    const int32_t count = device_.channel_count();
+    for (int32_t channel = 0; channel < count; ++channel) {
+        for (int32_t stream = 0; stream < 2; ++stream) {
+            profile_info p;
+            if (device_.get_profile(channel, stream, p))
+                source_map_[p.video_source_token] = channel;
+        }
+    }
+}
+
+void calarm::build_config_map()
+{
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
     config_map_.clear();
     const int32_t count = device_.channel_count();
     for (int32_t channel = 0; channel < count; ++channel) {
         for (int32_t stream = 0; stream < 2; ++stream) {
             profile_info p;
-            if (!device_.get_profile(channel, stream, p))
-                continue;
-            source_map_[p.video_source_token] = channel;
-            config_map_[p.video_source_configuration_token] = channel;
+            if (device_.get_profile(channel, stream, p))
+                config_map_[p.video_source_configuration_token] = channel;
         }
     }
+}
+
+int32_t calarm::find_source_channel(const std::string& token) const
+{
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    auto it = source_map_.find(token);
+    return it != source_map_.end() ? it->second : 0;
+}
+
+int32_t calarm::find_config_channel(const std::string& token) const
+{
+    std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+    auto it = config_map_.find(token);
+    return it != config_map_.end() ? it->second : 0;
 }
 
 bool calarm::pause_ms(uint32_t ms)
@@ -417,14 +449,7 @@ void calarm::on_alarm(uint8_t kind, const std::string& token, bool on, bool is_c
         return;
     if (!on)
         events_off_.fetch_add(1);
-    int32_t channel = 0;
-    {
-        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-        const auto& map = is_configuration_token ? config_map_ : source_map_;
-        auto it = map.find(token);
-        if (it != map.end())
-            channel = it->second;
-    }
+    const int32_t channel = is_configuration_token ? find_config_channel(token) : find_source_channel(token);
     const uint32_t bit = 1u << kind;
     if (on) {
         video_masks_[channel].fetch_or(bit);
@@ -490,10 +515,10 @@ void calarm::on_timer(int32_t id, intptr_t)
         const int32_t late = static_cast<int32_t>(now - renew_due_.load());
         if (status == 2 && late > 0 && (!renew_pending_.load() || late > 10000)) {
             renew_pending_.store(true);
-            post(&calarm::renew_job);
+            post(&calarm::notify_renew_job);
         }
     } else if (status == 2 && !subscribe_pending_.load()) {
-        post(&calarm::subscribe_job);
+        post(&calarm::notify_subscribe_job);
     }
 }
 
@@ -502,9 +527,9 @@ void calarm::post(void (*body)(calarm*))
     jobs_.post([this, body] { body(this); });
 }
 
-void calarm::subscribe_job(calarm* self)
+void calarm::notify_subscribe_job(calarm* self)
 {
-    if (!self->device_.login_wanted_.load() || self->device_.state() != 3 || self->subscribed_.load())
+    if (!self->device_.login_wanted.load() || self->device_.state() != 3 || self->subscribed_.load())
         return;
     if (self->subscribe_pending_.exchange(true))
         return;
@@ -526,14 +551,14 @@ void calarm::subscribe_job(calarm* self)
     self->subscribe_pending_.store(false);
 }
 
-void calarm::renew_job(calarm* self)
+void calarm::notify_renew_job(calarm* self)
 {
     std::string address;
     {
         std::lock_guard<std::recursive_mutex> guard(self->device_.lock_);
         address = self->subscription_;
     }
-    if (!self->device_.login_wanted_.load() || self->device_.state() != 3 || address.empty()) {
+    if (!self->device_.login_wanted.load() || self->device_.state() != 3 || address.empty()) {
         self->renew_pending_.store(false);
         return;
     }
@@ -557,7 +582,7 @@ void calarm::renew_job(calarm* self)
             self->subscribed_.store(false);
             if (surplus < 8000 && !self->subscribe_pending_.load()) {
                 self->renew_pending_.store(false);
-                subscribe_job(self);
+                notify_subscribe_job(self);
                 return;
             }
         }
@@ -565,7 +590,7 @@ void calarm::renew_job(calarm* self)
     self->renew_pending_.store(false);
 }
 
-void calarm::unsubscribe_job(calarm* self)
+void calarm::notify_unsubscribe_job(calarm* self)
 {
     std::string address;
     {
@@ -583,7 +608,7 @@ void calarm::pull_unsubscribe_job(calarm* self)
         std::lock_guard<std::recursive_mutex> guard(self->device_.lock_);
         address = self->subscription_;
     }
-    if (!address.empty() && self->device_.login_wanted_.load() && self->device_.state() == 3)
+    if (!address.empty() && self->device_.login_wanted.load() && self->device_.state() == 3)
         self->device_.event_ops().unsubscribe_pull_point(address.c_str());
 }
 

@@ -83,7 +83,14 @@ private:
     void start();
     void reset();
     void sweep();
+    // The token maps, under the device lock: video source token and video source
+    // configuration token to channel, over streams 0 and 1 of every channel.
     void build_token_maps();
+    void build_source_map();
+    void build_config_map();
+    // The channel of a token; 0 for a token not in the map.
+    int32_t find_source_channel(const std::string& token) const;
+    int32_t find_config_channel(const std::string& token) const;
     void run_pull_loop();
     bool pause_ms(uint32_t ms);   // false when told to stop
     // The local address a device reaches the notification listener on, and the listener's
@@ -91,9 +98,9 @@ private:
     std::string consumer_host() const;
     std::string consumer_address(const std::string& host) const;
     void post(void (*body)(calarm*));
-    static void subscribe_job(calarm* self);
-    static void renew_job(calarm* self);
-    static void unsubscribe_job(calarm* self);
+    static void notify_subscribe_job(calarm* self);
+    static void notify_renew_job(calarm* self);
+    static void notify_unsubscribe_job(calarm* self);
     static void pull_unsubscribe_job(calarm* self);
     void note_change();
     uint32_t device_key() const;

@@ -186,7 +186,7 @@ int32_t cconfig::run_job(area a, worker body, int32_t channel, int32_t stream, v
 {
     if (channel >= 0 && (channel >= device_.channel_count() || stream < 0 || stream > 4))
         return result_failed;
-    if (!device_.login_wanted_.load() || device_.state() != 3)
+    if (!device_.login_wanted.load() || device_.state() != 3)
         return result_unreachable;
     if (!supported_[a].load())
         return result_not_supported;
@@ -209,7 +209,7 @@ int32_t cconfig::get_video_encoder_options(int32_t channel, int32_t stream, vide
     if (stream == 2 && channel >= 0 && channel < device_.channel_count())
         return result_not_supported;
     if (channel >= 0 && channel < device_.channel_count() && stream >= 0 && stream <= 4 &&
-        device_.login_wanted_.load() && device_.state() == 3 && supported_[video_encoder].load()) {
+        device_.login_wanted.load() && device_.state() == 3 && supported_[video_encoder].load()) {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         if (!options_stale_) {
             auto it = encoder_options_.find(channel);
@@ -269,7 +269,7 @@ int32_t cconfig::set_motion_detection(int32_t channel, const motion_page& page)
 
 int32_t cconfig::get_audio_encoder_options(int32_t channel, audio_encoder_options_page& page)
 {
-    if (channel >= 0 && channel < device_.channel_count() && device_.login_wanted_.load() && device_.state() == 3 &&
+    if (channel >= 0 && channel < device_.channel_count() && device_.login_wanted.load() && device_.state() == 3 &&
         supported_[audio_encoder].load()) {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         auto it = audio_options_.find(channel);

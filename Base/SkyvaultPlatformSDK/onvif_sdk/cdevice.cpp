@@ -10,7 +10,7 @@
 #include "onvif_sdk/calarm.h"
 #include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/channel_table.h"
-#include "onvif_sdk/clive_stream.h"
+#include "onvif_sdk/crealplay.h"
 #include "onvif_sdk/cptz_control.h"
 #include "onvif_sdk/csnapshot.h"
 #include "onvif_sdk/timer_relay.h"
@@ -19,7 +19,7 @@
 namespace onvif_sdk {
 namespace {
 
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 }  // namespace
 
@@ -113,7 +113,7 @@ void cdevice::on_stream_failure(int32_t failure_count, int32_t error)
         return;
     const int32_t channels = channel_count();
     int32_t wanted = 0, failing = 0;
-    stream_children_->for_each_stream([&](clive_stream& s) {
+    stream_children_->for_each_stream([&](crealplay& s) {
         if (s.is_playback() || s.channel() >= channels || s.stream() > 1 || !s.wanted())
             return;
         ++wanted;
@@ -141,7 +141,7 @@ int32_t cdevice::public_status(bool wanted, int32_t state)
     return 1;
 }
 
-int32_t cdevice::get_status() const { return public_status(login_wanted_.load(), state_.load()); }
+int32_t cdevice::get_status() const { return public_status(login_wanted.load(), state_.load()); }
 
 int32_t cdevice::channel_count() const
 {
@@ -158,36 +158,41 @@ std::string cdevice::profile_token(int32_t channel, int32_t stream) const
     return channel_table_[index];
 }
 
+const profile_info* cdevice::find_profile(const std::string& token) const
+{
+    if (token.empty())
+        return nullptr;
+    for (const profile_info& p : profiles_)
+        if (p.profile_token == token)
+            return &p;
+    return nullptr;
+}
+
 bool cdevice::get_profile(int32_t channel, int32_t stream, profile_info& out) const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::string token = profile_token(channel, stream);
-    if (token.empty())
+    const profile_info* p = find_profile(profile_token(channel, stream));
+    if (p == nullptr)
         return false;
-    for (const profile_info& p : profiles_) {
-        if (p.profile_token == token) {
-            out = p;
-            return true;
-        }
-    }
-    return false;
+    out = *p;
+    return true;
+}
+
+// What a stream sends: the same token, codec, size and frame rate.
+static bool same_video_encoder(const video_encoder_info& a, const video_encoder_info& b)
+{
+    return a.token == b.token && a.codec == b.codec && a.width == b.width && a.height == b.height &&
+           a.frame_rate == b.frame_rate;
 }
 
 bool cdevice::store_video_encoder(int32_t channel, int32_t stream, const video_encoder_info& record)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::string token = profile_token(channel, stream);
-    for (profile_info& p : profiles_) {
-        if (token.empty() || p.profile_token != token)
-            continue;
-        const video_encoder_info& old = p.video_encoder;
-        if (old.token == record.token && old.codec == record.codec && old.width == record.width &&
-            old.height == record.height && old.frame_rate == record.frame_rate)
-            return false;
-        p.video_encoder = record;
-        return true;
-    }
-    return false;
+    profile_info* p = const_cast<profile_info*>(find_profile(profile_token(channel, stream)));
+    if (p == nullptr || same_video_encoder(p->video_encoder, record))
+        return false;
+    p->video_encoder = record;
+    return true;
 }
 
 std::string cdevice::address() const
@@ -199,7 +204,7 @@ std::string cdevice::address() const
 int32_t cdevice::get_abilities(uint64_t& mask) const
 {
     mask = 0;
-    if (!login_wanted_.load() || state_.load() != 3)
+    if (!login_wanted.load() || state_.load() != 3)
         return 1;
     mask = 0x22;
     {
@@ -216,7 +221,7 @@ int32_t cdevice::get_abilities(uint64_t& mask) const
         if (it != snapshots_.end())
             it->second->add_abilities(mask);
         if (stream_children_)
-            stream_children_->for_each_stream([&](clive_stream& s) { s.add_abilities(mask); });
+            stream_children_->for_each_stream([&](crealplay& s) { s.add_abilities(mask); });
     }
     return 0;
 }
@@ -242,9 +247,9 @@ std::string cdevice::brand() const
 int32_t cdevice::login(const login_record& record)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (login_wanted_.load())
+    if (login_wanted.load())
         return 1;
-    login_wanted_.store(true);
+    login_wanted.store(true);
     record_ = record;
     feature_low_.store(record.feature_low);
     if (record_.host.find('/') == std::string::npos && record_.host.find('\\') == std::string::npos) {
@@ -259,13 +264,13 @@ int32_t cdevice::login(const login_record& record)
 void cdevice::logout()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!login_wanted_.load())
+    if (!login_wanted.load())
         return;
-    login_wanted_.store(false);
+    login_wanted.store(false);
     set_state(0, 0, 638);
     // A logout forgets what was asked of the streams: a later login starts none of them.
     if (stream_children_)
-        stream_children_->for_each_stream([](clive_stream& s) { s.stop(); });
+        stream_children_->for_each_stream([](crealplay& s) { s.stop(); });
     for (cptz_control* ptz : ptz_children(max_channels))
         ptz->on_logout();
     for (csnapshot* snapshot : snapshot_children(max_channels))
@@ -292,7 +297,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
         reason_.store(reason);
     }
     state_.store(new_state);
-    const int32_t new_status = public_status(login_wanted_.load(), new_state);
+    const int32_t new_status = public_status(login_wanted.load(), new_state);
     status_ = new_status;
     if (old_status != new_status) {
         const intptr_t value = (static_cast<intptr_t>(error_.load() & 0xff) << 16) | (old_status << 8) | new_status;
@@ -311,16 +316,16 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
             for (csnapshot* snapshot : snapshot_children(max_channels))
                 snapshot->on_state(false);
             if (stream_children_)
-                stream_children_->for_each_stream([](clive_stream& s) { s.on_device_state(false); });
+                stream_children_->for_each_stream([](crealplay& s) { s.on_state(false); });
         } else if (old_state == 1 || old_state == 2) {
-            if (login_wanted_.load())
+            if (login_wanted.load())
                 bt::log_printf("login dev failed:ip=%s port=%d err=%d line=%d\n",
                                bt::url_for_log(device_url_.c_str()).c_str(), record_.port, error_.load(), reason_.load());
             clear_cached_addresses();
         }
         relay_->kill(timers(), keepalive_timer);
         relay_->kill(timers(), periodic_timer);
-        if (login_wanted_.load())
+        if (login_wanted.load())
             relay_->set_keyed(timers(), relogin_timer, relogin_ms, 0);
         break;
     case 1: {
@@ -353,7 +358,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
         config_->on_state(true);
         alarm_->on_state(true);
         if (stream_children_)
-            stream_children_->for_each_stream([](clive_stream& s) { s.on_device_state(true); });
+            stream_children_->for_each_stream([](crealplay& s) { s.on_state(true); });
         break;
     default:
         break;
@@ -418,7 +423,7 @@ void cdevice::login_job(cdevice* self)
 {
     {
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
-        if (!self->login_wanted_.load() || self->state_.load() != 2)
+        if (!self->login_wanted.load() || self->state_.load() != 2)
             return;
     }
     std::string manufacturer, serial;
@@ -449,7 +454,7 @@ void cdevice::login_job(cdevice* self)
             snapshot->on_login();
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
         if (self->stream_children_)
-            self->stream_children_->for_each_stream([](clive_stream& s) { s.on_login(); });
+            self->stream_children_->for_each_stream([](crealplay& s) { s.on_login(); });
     }
     {
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
@@ -465,7 +470,7 @@ void cdevice::login_job(cdevice* self)
 
 void cdevice::periodic_job(cdevice* self)
 {
-    if (!self->login_wanted_.load() || self->state_.load() != 3)
+    if (!self->login_wanted.load() || self->state_.load() != 3)
         return;
     self->config_->on_periodic();
     for (cptz_control* ptz : self->ptz_children(self->channel_count()))
@@ -477,7 +482,7 @@ void cdevice::periodic_job(cdevice* self)
 
 void cdevice::keepalive_job(cdevice* self)
 {
-    if (!self->login_wanted_.load() || self->state_.load() != 3)
+    if (!self->login_wanted.load() || self->state_.load() != 3)
         return;
     bool changed = false;
     if (self->update_profiles(changed) != result_ok)
@@ -495,7 +500,7 @@ void cdevice::keepalive_job(cdevice* self)
         // Streams playing an old profile start again on the new one.
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
         if (self->stream_children_)
-            self->stream_children_->for_each_stream([](clive_stream& s) { s.on_profiles_changed(); });
+            self->stream_children_->for_each_stream([](crealplay& s) { s.on_profiles_changed(); });
     }
 }
 
@@ -504,7 +509,7 @@ void cdevice::on_timer(int32_t id, intptr_t user_value)
     switch (id) {
     case relogin_timer: {
         std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (login_wanted_.load() && state_.load() == 0)
+        if (login_wanted.load() && state_.load() == 0)
             set_state(1, -1, 0);
         break;
     }
@@ -519,7 +524,7 @@ void cdevice::on_timer(int32_t id, intptr_t user_value)
         break;
     }
     case periodic_timer:
-        if (login_wanted_.load() && state_.load() == 3)
+        if (login_wanted.load() && state_.load() == 3)
             post_job(&cdevice::periodic_job);
         break;
     case notice_timer: {

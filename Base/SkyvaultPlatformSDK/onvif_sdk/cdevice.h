@@ -45,7 +45,7 @@ struct login_record {
 
 class calarm;
 class cconfig;
-class clive_stream;
+class crealplay;
 class cptz_control;
 class csnapshot;
 class stream_owner;
@@ -56,7 +56,7 @@ class stream_owner;
 class stream_children {
 public:
     virtual ~stream_children() = default;
-    virtual void for_each_stream(const std::function<void(clive_stream&)>& visit) = 0;
+    virtual void for_each_stream(const std::function<void(crealplay&)>& visit) = 0;
 };
 
 class device_state_listener {
@@ -84,6 +84,8 @@ public:
     int32_t login(const login_record& record);
     void logout();
     int32_t get_status() const;
+    // Set by login, cleared by logout; re-login runs only while it is set.
+    bool is_login_wanted() const { return login_wanted.load(); }
     int32_t state() const { return state_.load(); }
     int32_t error() const { return error_.load(); }
     int32_t reason() const { return reason_.load(); }
@@ -142,6 +144,8 @@ public:
 
 private:
     static int32_t public_status(bool wanted, int32_t state);
+    // The stored profile with this token (exact comparison), or null; the caller holds the lock.
+    const profile_info* find_profile(const std::string& token) const;
     void set_state(int32_t new_state, int32_t error, int32_t reason);
     void post_job(void (*job)(cdevice*));
     static void login_job(cdevice* self);
@@ -162,7 +166,7 @@ private:
     timer_relay* relay_;   // the timer service's listener for this object
     mutable std::recursive_mutex lock_;
     device_state_listener* listener_ = nullptr;
-    std::atomic<bool> login_wanted_{false};
+    std::atomic<bool> login_wanted{false};
     login_record record_;
     std::string device_url_;
     std::string address_;

@@ -13,7 +13,7 @@
 namespace onvif_sdk {
 namespace {
 
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 // The value of the first run of digits in a token (0 without one).
 int32_t number_in_text(const std::string& text)
@@ -29,7 +29,7 @@ int32_t number_in_text(const std::string& text)
 
 }  // namespace
 
-struct cptz_control::job {
+struct cptz_control::ptz_task {
     ptz_param param;
     // A job that never ran reports a failure, not success.
     int32_t result = result_failed;
@@ -68,9 +68,9 @@ cptz_control::~cptz_control()
     relay_->release();
 }
 
-std::shared_ptr<cptz_control::job> cptz_control::post(const ptz_param& param, worker body)
+std::shared_ptr<cptz_control::ptz_task> cptz_control::post(const ptz_param& param, worker body)
 {
-    auto j = std::make_shared<job>();
+    auto j = std::make_shared<ptz_task>();
     j->param = param;
     j->owner = this;
     j->body = body;
@@ -81,7 +81,7 @@ std::shared_ptr<cptz_control::job> cptz_control::post(const ptz_param& param, wo
 
 int32_t cptz_control::post_and_wait(ptz_param& param, worker body, int argument_back)
 {
-    std::shared_ptr<job> j = post(param, body);
+    std::shared_ptr<ptz_task> j = post(param, body);
     std::unique_lock<std::mutex> guard(j->lock);
     j->finished.wait_for(guard, std::chrono::milliseconds(sync_wait_ms), [&] { return j->done; });
     param.arg[argument_back] = j->param.arg[argument_back];
@@ -92,7 +92,7 @@ int32_t cptz_control::control(ptz_param& param)
 {
     std::printf("the param.cmd=%d,param.arg[0]=%d,param.arg[1]=%d,param.arg[2]=%d,param.stop=%d\n", param.cmd,
                 param.arg[0], param.arg[1], param.arg[2], param.stop);
-    if (!device_.login_wanted_.load() || device_.state() != 3)
+    if (!device_.login_wanted.load() || device_.state() != 3)
         return result_unreachable;
     std::unique_lock<std::recursive_mutex> guard(device_.lock_);
     if (!pan_tilt_)
@@ -136,7 +136,7 @@ int32_t cptz_control::control(ptz_param& param)
         if ((aux_bits_ & 4u) == 0)
             return result_not_supported;
         guard.unlock();
-        return post_and_wait(param, &cptz_control::auxiliary_worker, 0);
+        return post_and_wait(param, &cptz_control::on_ptz_auxiliary, 0);
     }
     if (cmd == 51) {
         guard.unlock();
@@ -206,7 +206,7 @@ ptz_triple cptz_control::move_velocity(const ptz_param& param, const ptz_ranges&
     return v;
 }
 
-void cptz_control::move_worker(job& j)
+void cptz_control::move_worker(ptz_task& j)
 {
     std::string profile;
     ptz_ranges ranges;
@@ -229,14 +229,14 @@ void cptz_control::move_worker(job& j)
     j.complete(result_ok);
 }
 
-void cptz_control::lens_worker(job& j)
+void cptz_control::lens_worker(ptz_task& j)
 {
     std::string source;
     focus_options focus;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         source = video_source_token_;
-        focus = focus_;
+        focus = focus_ranges;
         if (j.param.stop != 0)
             relay_->kill(timers(), lens_stop_timer);
     }
@@ -259,7 +259,7 @@ bool cptz_control::wait_moves_sent(int timeout_ms)
     return moves_sent_.wait_for(guard, std::chrono::milliseconds(timeout_ms), [this] { return !busy_[0] && !busy_[1]; });
 }
 
-void cptz_control::preset_worker(job& j)
+void cptz_control::preset_worker(ptz_task& j)
 {
     const int32_t number = j.param.arg[1];
     if (number < 0 || number > 255) {
@@ -305,7 +305,7 @@ void cptz_control::preset_worker(job& j)
     j.complete(rc);
 }
 
-void cptz_control::auxiliary_worker(job& j)
+void cptz_control::on_ptz_auxiliary(ptz_task& j)
 {
     std::string profile;
     {
@@ -324,7 +324,7 @@ void cptz_control::auxiliary_worker(job& j)
     j.complete(rc);
 }
 
-void cptz_control::absolute_move_worker(job& j)
+void cptz_control::absolute_move_worker(ptz_task& j)
 {
     if (j.param.cmd != 51) {
         j.complete(result_ok);
@@ -347,7 +347,7 @@ void cptz_control::absolute_move_worker(job& j)
     j.complete(device_.ptz_ops().absolute_move(profile.c_str(), position, &speed));
 }
 
-void cptz_control::tour_worker(job& j)
+void cptz_control::tour_worker(ptz_task& j)
 {
     const int32_t tour_number = j.param.arg[0];
     const int32_t preset_number = j.param.arg[1];
@@ -508,7 +508,7 @@ void cptz_control::query_support()
     focus_options focus;
     device_.ptz_ops().get_focus_options(source.c_str(), focus);
     std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-    focus_ = focus;
+    focus_ranges = focus;
     if (support == result_unreachable || limits == result_unreachable)
         query_retry_ = true;
     // Pan/tilt and presets are offered whatever the node says; a query without a usable answer
@@ -539,38 +539,46 @@ void cptz_control::load_presets()
         preset_table_[number_in_text(token)] = token;
 }
 
+bool cptz_control::load_tokens()
+{
+    profile_info p;
+    if (device_.get_profile(channel_, 0, p)) {
+        profile_token_ = p.profile_token.substr(0, 63);
+        configuration_token_ = p.ptz_configuration_token.substr(0, 63);
+        video_source_token_ = p.video_source_token.substr(0, 63);
+    } else {
+        profile_token_.clear();
+        configuration_token_.clear();
+        video_source_token_.clear();
+    }
+    return !profile_token_.empty();
+}
+
+void cptz_control::attach_ptz_configuration(const std::string& profile)
+{
+    std::vector<std::string> configurations;
+    if (device_.ptz_ops().get_configurations(configurations) != result_ok || configurations.empty())
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> guard(device_.lock_);
+        configuration_token_ = configurations.front().substr(0, 63);
+    }
+    device_.media_ops().AddPTZConfiguration(profile.c_str(), configurations.front().c_str());
+}
+
 void cptz_control::on_login()
 {
     bool attach = false;
     std::string profile;
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-        profile_info p;
-        if (device_.get_profile(channel_, 0, p)) {
-            profile_token_ = p.profile_token.substr(0, 63);
-            configuration_token_ = p.ptz_configuration_token.substr(0, 63);
-            video_source_token_ = p.video_source_token.substr(0, 63);
-        } else {
-            profile_token_.clear();
-            configuration_token_.clear();
-            video_source_token_.clear();
-        }
-        if (profile_token_.empty())
+        if (!load_tokens())
             return;
         attach = configuration_token_.empty();
         profile = profile_token_;
     }
-    if (attach) {
-        // A profile without a PTZ configuration gets the device's first one.
-        std::vector<std::string> configurations;
-        if (device_.ptz_ops().get_configurations(configurations) == result_ok && !configurations.empty()) {
-            {
-                std::lock_guard<std::recursive_mutex> guard(device_.lock_);
-                configuration_token_ = configurations.front().substr(0, 63);
-            }
-            device_.media_ops().AddPTZConfiguration(profile.c_str(), configurations.front().c_str());
-        }
-    }
+    if (attach)
+        attach_ptz_configuration(profile);
     {
         std::lock_guard<std::recursive_mutex> guard(device_.lock_);
         pan_tilt_ = presets_ = tours_ = false;
@@ -632,7 +640,7 @@ void cptz_control::reset()
     configuration_token_.clear();
     video_source_token_.clear();
     ranges_ = ptz_ranges();
-    focus_ = focus_options();
+    focus_ranges = focus_options();
     for (int group = 0; group < 2; ++group) {
         busy_[group] = false;
         active_[group] = false;

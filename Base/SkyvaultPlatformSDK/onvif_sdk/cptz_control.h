@@ -70,26 +70,30 @@ public:
     static ptz_triple move_velocity(const ptz_param& param, const ptz_ranges& ranges);
 
 private:
-    struct job;
-    using worker = void (cptz_control::*)(job&);
+    struct ptz_task;
+    using worker = void (cptz_control::*)(ptz_task&);
 
     bool is_continuous_move(int32_t cmd) const { return (cmd >= 0 && cmd <= 5) || (cmd >= 32 && cmd <= 35); }
-    std::shared_ptr<job> post(const ptz_param& param, worker body);
+    std::shared_ptr<ptz_task> post(const ptz_param& param, worker body);
     int32_t post_and_wait(ptz_param& param, worker body, int argument_back);
     // The move path for pan/tilt/zoom (group 0) and for focus (group 1).
     void command_path(int group, const ptz_param& param);
+    // Under the device lock: the tokens of the channel's first stream; false without a profile.
+    bool load_tokens();
+    // A profile without a PTZ configuration gets the device's first one (without the lock).
+    void attach_ptz_configuration(const std::string& profile);
     void query_support();
     void load_presets();
     void load_tours();
     void reset();
 
-    void move_worker(job& j);
-    void lens_worker(job& j);
+    void move_worker(ptz_task& j);
+    void lens_worker(ptz_task& j);
     void rearm_after_send(int group, const ptz_param& sent);
-    void preset_worker(job& j);
-    void auxiliary_worker(job& j);
-    void absolute_move_worker(job& j);
-    void tour_worker(job& j);
+    void preset_worker(ptz_task& j);
+    void on_ptz_auxiliary(ptz_task& j);
+    void absolute_move_worker(ptz_task& j);
+    void tour_worker(ptz_task& j);
 
     cdevice& device_;
     const int32_t channel_;
@@ -106,15 +110,17 @@ private:
     std::string configuration_token_;
     std::string video_source_token_;
     ptz_ranges ranges_;
-    focus_options focus_;
+    focus_options focus_ranges;
     // Per group (0 pan/tilt/zoom, 1 focus): a job queued or running, the last command, whether
     // a movement runs that the stop timer must end, and the refresh interval.
     bool busy_[2] = {false, false};
     ptz_param last_[2];
     bool active_[2] = {false, false};
     bt::tick_interval refresh_[2];
-    std::map<int32_t, std::string> preset_table_;
-    std::map<int32_t, preset_tour> tour_table_;
+    using preset_table = std::map<int32_t, std::string>;   // preset number → preset token
+    using tour_table = std::map<int32_t, preset_tour>;     // tour number → tour
+    preset_table preset_table_;
+    tour_table tour_table_;
 
     std::condition_variable_any moves_sent_;   // with the device lock
     // Jobs in flight: the destructor waits for them.

@@ -10,7 +10,7 @@
 #include "net/back_thread.h"
 #include "net/worker.h"
 #include "onvif_sdk/cdevice.h"
-#include "onvif_sdk/clive_stream.h"
+#include "onvif_sdk/crealplay.h"
 #include "onvif_sdk/csoap/soap_result.h"
 #include "qrm_res/task_pool.h"
 
@@ -49,7 +49,7 @@ private:
 };
 
 namespace {
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 bool is_start_of_frame(uint8_t marker)
 {
@@ -135,7 +135,7 @@ bool csnapshot::picture_size(const uint8_t* bytes, size_t length, uint32_t& widt
 
 int32_t csnapshot::take()
 {
-    if (device_.get_status() == 0 || device_.state() != 3)
+    if (!device_.is_login_wanted() || device_.state() != 3)
         return 4;
     std::string request, host;
     uint16_t port = 0;

@@ -12,7 +12,7 @@
 namespace onvif_sdk {
 namespace {
 
-void add_addressing(struct soap* context, const char* to, const char* action)
+void add_addressing_header(struct soap* context, const char* to, const char* action)
 {
     if (soap_lookup_plugin(context, SOAP_WSA_ID) == nullptr)
         soap_register_plugin(context, soap_wsa);
@@ -33,21 +33,21 @@ constexpr const char* create_action =
 int32_t event_operator::ensure_event_address()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    if (!event_address_known_) {
+    if (!event_address_known) {
         const int32_t rc = device_.get_capabilities();
         if (rc != result_ok)
             return rc;
-        event_address_ = device_.addresses().events.substr(0, 63);
-        event_address_known_ = true;
+        event_address = device_.addresses().events.substr(0, 63);
+        event_address_known = true;
     }
-    return event_address_.empty() ? result_failed : result_ok;
+    return event_address.empty() ? result_failed : result_ok;
 }
 
 void event_operator::reset()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    event_address_known_ = false;
-    event_address_.clear();
+    event_address_known = false;
+    event_address.clear();
 }
 
 int32_t event_operator::create_pull_point(const char* termination, std::string& address)
@@ -62,8 +62,8 @@ int32_t event_operator::create_pull_point(const char* termination, std::string& 
     if (!initial.empty() && initial != "PT0S")
         request.InitialTerminationTime = &initial;
     _tev__CreatePullPointSubscriptionResponse answer;
-    const int32_t rc = csoap::run_call(proxy, event_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        return p.CreatePullPointSubscription(event_address_.c_str(), create_action, &request, answer);
+    const int32_t rc = csoap::run_call(proxy, event_address, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+        return p.CreatePullPointSubscription(event_address.c_str(), create_action, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -80,10 +80,10 @@ int32_t event_operator::pull_messages(const char* address, const char* timeout_t
 {
     PullPointSubscriptionBindingProxy proxy;
     {
-        std::lock_guard<std::mutex> guard(pull_lock_);
-        if (active_pull_ != nullptr)
+        std::lock_guard<std::mutex> guard(pull_lock);
+        if (active_pull != nullptr)
             return result_failed;
-        active_pull_ = proxy.soap;
+        active_pull = proxy.soap;
     }
     const std::string to = address != nullptr ? address : "";
     _tev__PullMessages request;
@@ -94,12 +94,12 @@ int32_t event_operator::pull_messages(const char* address, const char* timeout_t
     const int32_t rc = csoap::run_call(proxy, to, id, [&](PullPointSubscriptionBindingProxy& p) {
         // The device holds the answer back until it has messages or its time-out passes.
         p.soap->recv_timeout = timeout_ms * 5 / 4000 + 1;
-        add_addressing(p.soap, to.c_str(), pull_action);
+        add_addressing_header(p.soap, to.c_str(), pull_action);
         return p.PullMessages(to.c_str(), pull_action, &request, answer);
     });
     {
-        std::lock_guard<std::mutex> guard(pull_lock_);
-        active_pull_ = nullptr;
+        std::lock_guard<std::mutex> guard(pull_lock);
+        active_pull = nullptr;
     }
     if (rc != result_ok)
         return rc;
@@ -109,9 +109,9 @@ int32_t event_operator::pull_messages(const char* address, const char* timeout_t
 
 void event_operator::abort_pull()
 {
-    std::lock_guard<std::mutex> guard(pull_lock_);
-    if (active_pull_ != nullptr && soap_valid_socket(active_pull_->socket))
-        ::shutdown(active_pull_->socket, SHUT_RDWR);
+    std::lock_guard<std::mutex> guard(pull_lock);
+    if (active_pull != nullptr && soap_valid_socket(active_pull->socket))
+        ::shutdown(active_pull->socket, SHUT_RDWR);
 }
 
 int32_t event_operator::unsubscribe_pull_point(const char* address)
@@ -124,7 +124,7 @@ int32_t event_operator::unsubscribe_pull_point(const char* address)
     _wsnt__Unsubscribe request;
     _wsnt__UnsubscribeResponse answer;
     csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing(p.soap, to.c_str(), unsubscribe_action);
+        add_addressing_header(p.soap, to.c_str(), unsubscribe_action);
         return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
     });
     // The pull point is gone: a pull still waiting on it returns now.
@@ -149,9 +149,9 @@ int32_t event_operator::subscribe(const char* consumer, const char* termination,
     if (!initial.empty() && initial != "PT0S")
         request.InitialTerminationTime = &initial;
     _wsnt__SubscribeResponse answer;
-    const int32_t rc = csoap::run_call(proxy, event_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+    const int32_t rc = csoap::run_call(proxy, event_address, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
         request.ConsumerReference.Address = soap_strdup(p.soap, consumer != nullptr ? consumer : "");
-        return p.Subscribe(event_address_.c_str(), subscribe_action, &request, answer);
+        return p.Subscribe(event_address.c_str(), subscribe_action, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -175,7 +175,7 @@ int32_t event_operator::renew(const char* address, const char* termination)
     request.TerminationTime = &when;
     _wsnt__RenewResponse answer;
     return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing(p.soap, to.c_str(), renew_action);
+        add_addressing_header(p.soap, to.c_str(), renew_action);
         return p.Renew(to.c_str(), renew_action, &request, answer);
     });
 }
@@ -190,7 +190,7 @@ int32_t event_operator::unsubscribe(const char* address)
     _wsnt__Unsubscribe request;
     _wsnt__UnsubscribeResponse answer;
     return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing(p.soap, to.c_str(), unsubscribe_action);
+        add_addressing_header(p.soap, to.c_str(), unsubscribe_action);
         return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
     });
 }
@@ -202,7 +202,7 @@ int32_t event_operator::set_synchronization_point(const char* address)
     _tev__SetSynchronizationPoint request;
     _tev__SetSynchronizationPointResponse answer;
     return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing(p.soap, to.c_str(), sync_action);
+        add_addressing_header(p.soap, to.c_str(), sync_action);
         return p.SetSynchronizationPoint(to.c_str(), sync_action, &request, answer);
     });
 }

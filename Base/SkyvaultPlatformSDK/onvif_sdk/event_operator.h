@@ -66,10 +66,10 @@ public:
 private:
     device_operator& device_;
     std::mutex address_lock_;
-    bool event_address_known_ = false;
-    std::string event_address_;
-    std::mutex pull_lock_;
-    struct soap* active_pull_ = nullptr;
+    bool event_address_known = false;
+    std::string event_address;
+    std::mutex pull_lock;
+    struct soap* active_pull = nullptr;
 };
 
 }  // namespace onvif_sdk

@@ -46,7 +46,7 @@ bool judge(const std::string& v, state_rule rule)
     return false;
 }
 
-std::string declared_type(const topic_description& d, const char* name)
+std::string item_type(const topic_description& d, const char* name)
 {
     for (const auto* list : {&d.source, &d.key, &d.data}) {
         for (const topic_item& item : *list) {
@@ -263,7 +263,7 @@ bool event_parse::match(const std::vector<topic_description>& topics) const
                 continue;
             bool declared = true;
             for (const char* item : row.items) {
-                if (item != nullptr && declared_type(d, item).empty())
+                if (item != nullptr && item_type(d, item).empty())
                     declared = false;
             }
             if (row.namespace_must_contain != nullptr

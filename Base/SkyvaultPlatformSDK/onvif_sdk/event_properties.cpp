@@ -96,11 +96,11 @@ int32_t event_operator::get_event_properties(std::vector<topic_description>& top
     PullPointSubscriptionBindingProxy proxy;
     _tev__GetEventProperties request;
     std::vector<topic_description> found;
-    const int32_t rc = csoap::run_call(proxy, event_address_, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+    const int32_t rc = csoap::run_call(proxy, event_address, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
         // Sent by the generated code (so the security header goes with it); the answer is
         // read as a DOM in place of the generated receive.
         found.clear();
-        if (p.send_GetEventProperties(event_address_.c_str(), properties_action, &request) != SOAP_OK)
+        if (p.send_GetEventProperties(event_address.c_str(), properties_action, &request) != SOAP_OK)
             return p.soap->error;
         return read_event_properties(p.soap, found);
     });

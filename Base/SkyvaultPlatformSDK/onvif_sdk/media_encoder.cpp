@@ -131,7 +131,7 @@ tt__AudioEncoderConfiguration* convert_audio_encoder(struct soap* context, const
 
 int32_t media_operator::GetAudioEncoderConfiguration(const char* configuration_token, audio_encoder_info& out)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -152,7 +152,7 @@ int32_t media_operator::GetAudioEncoderConfiguration(const char* configuration_t
 
 int32_t media_operator::SetAudioEncoderConfiguration(const char*, const audio_encoder_info& in)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -167,10 +167,21 @@ int32_t media_operator::SetAudioEncoderConfiguration(const char*, const audio_en
     });
 }
 
+void convert_audio_encoder_option(const tt__AudioEncoderConfigurationOption& in, audio_encoder_option& out)
+{
+    out.codec = audio_codec(in.Encoding);
+    out.bit_rates.clear();
+    out.sample_rates.clear();
+    if (in.BitrateList != nullptr)
+        out.bit_rates.assign(in.BitrateList->Items.begin(), in.BitrateList->Items.end());
+    if (in.SampleRateList != nullptr)
+        out.sample_rates.assign(in.SampleRateList->Items.begin(), in.SampleRateList->Items.end());
+}
+
 int32_t media_operator::GetAudioEncoderConfigurationOptions(const char* configuration_token,
                                                             std::vector<audio_encoder_option>& out)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -192,11 +203,7 @@ int32_t media_operator::GetAudioEncoderConfigurationOptions(const char* configur
         if (o == nullptr)
             continue;
         audio_encoder_option option;
-        option.codec = audio_codec(o->Encoding);
-        if (o->BitrateList != nullptr)
-            option.bit_rates.assign(o->BitrateList->Items.begin(), o->BitrateList->Items.end());
-        if (o->SampleRateList != nullptr)
-            option.sample_rates.assign(o->SampleRateList->Items.begin(), o->SampleRateList->Items.end());
+        convert_audio_encoder_option(*o, option);
         out.push_back(option);
     }
     return result_ok;
@@ -324,7 +331,7 @@ tt__VideoEncoder2Configuration* convert_video_encoder2(struct soap* context, con
 
 int32_t media_operator::GetVideoEncoderConfiguration(const char* configuration_token, video_encoder_info& out)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -345,7 +352,7 @@ int32_t media_operator::GetVideoEncoderConfiguration(const char* configuration_t
 
 int32_t media_operator::SetVideoEncoderConfiguration(const char*, const video_encoder_info& in)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -362,7 +369,7 @@ int32_t media_operator::SetVideoEncoderConfiguration(const char*, const video_en
 int32_t media_operator::GetVideoEncoderConfigurationOptions(const char* configuration_token,
                                                             std::vector<video_encoder_option>& out)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -424,7 +431,7 @@ int32_t media_operator::GetVideoEncoderConfigurationOptions(const char* configur
 
 int32_t media_operator::GetVideoEncoderConfigurations2(const char* configuration_token, video_encoder_info& out)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -449,7 +456,7 @@ int32_t media_operator::GetVideoEncoderConfigurations2(const char* configuration
 
 int32_t media_operator::SetVideoEncoderConfiguration2(const char*, const video_encoder_info& in)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -465,7 +472,7 @@ int32_t media_operator::SetVideoEncoderConfiguration2(const char*, const video_e
 int32_t media_operator::GetVideoEncoderConfigurationOptions2(const char* configuration_token,
                                                              std::vector<video_encoder_option>& out)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();

@@ -40,7 +40,7 @@ void utf8_texts(struct soap* context)
 
 }  // namespace
 
-int32_t media_operator::ensure_imaging_address(std::string& endpoint)
+int32_t media_operator::check_imaging_addr(std::string& endpoint)
 {
     const int32_t rc = device_.get_capabilities();
     if (rc != result_ok)
@@ -52,7 +52,7 @@ int32_t media_operator::ensure_imaging_address(std::string& endpoint)
 int32_t media_operator::GetImagingOptions(const char* video_source_token, imaging_options_info& out)
 {
     std::string endpoint;
-    const int32_t ready = ensure_imaging_address(endpoint);
+    const int32_t ready = check_imaging_addr(endpoint);
     if (ready != result_ok)
         return ready;
     ImagingBindingProxy proxy;
@@ -77,7 +77,7 @@ int32_t media_operator::GetImagingOptions(const char* video_source_token, imagin
 int32_t media_operator::GetImagingSettings(const char* video_source_token, imaging_settings_info& out)
 {
     std::string endpoint;
-    const int32_t ready = ensure_imaging_address(endpoint);
+    const int32_t ready = check_imaging_addr(endpoint);
     if (ready != result_ok)
         return ready;
     ImagingBindingProxy proxy;
@@ -102,7 +102,7 @@ int32_t media_operator::GetImagingSettings(const char* video_source_token, imagi
 int32_t media_operator::SetImagingSettings(const char* video_source_token, const imaging_settings_info& in)
 {
     std::string endpoint;
-    const int32_t ready = ensure_imaging_address(endpoint);
+    const int32_t ready = check_imaging_addr(endpoint);
     if (ready != result_ok)
         return ready;
     ImagingBindingProxy proxy;
@@ -122,7 +122,7 @@ int32_t media_operator::SetImagingSettings(const char* video_source_token, const
 
 int32_t media_operator::GetOSDs(const char* configuration_token, std::vector<osd_info>& out)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -176,7 +176,7 @@ int32_t media_operator::GetOSDs(const char* configuration_token, std::vector<osd
 
 int32_t media_operator::SetOSD(const osd_info& in)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();

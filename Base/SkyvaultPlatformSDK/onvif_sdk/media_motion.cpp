@@ -24,7 +24,7 @@ using csoap::local_name;
 
 bool named(const soap_dom_element* e, const char* local) { return std::strcmp(local_name(e->name), local) == 0; }
 
-const char* attribute(const soap_dom_element* e, const char* name)
+const char* dom_attribute_value(const soap_dom_element* e, const char* name)
 {
     for (const soap_dom_attribute* a = e != nullptr ? e->atts : nullptr; a != nullptr; a = a->next) {
         if (std::strcmp(local_name(a->name), name) == 0)
@@ -44,8 +44,8 @@ void read_layout(const soap_dom_element* item, motion_cells_info& out)
 {
     // Columns and Rows sit on the CellLayout element inside the item.
     const soap_dom_element* layout = item->elts != nullptr ? item->elts : item;
-    out.columns = number(attribute(layout, "Columns"));
-    out.rows = number(attribute(layout, "Rows"));
+    out.columns = number(dom_attribute_value(layout, "Columns"));
+    out.rows = number(dom_attribute_value(layout, "Rows"));
     const soap_dom_element* e = item;
     while (e != nullptr && !named(e, "Transformation"))
         e = e->elts;
@@ -53,11 +53,11 @@ void read_layout(const soap_dom_element* item, motion_cells_info& out)
         return;
     for (const soap_dom_element* child = e->elts; child != nullptr; child = child->next) {
         if (named(child, "Translate")) {
-            copy_text(out.translate_x, attribute(child, "x"));
-            copy_text(out.translate_y, attribute(child, "y"));
+            copy_text(out.translate_x, dom_attribute_value(child, "x"));
+            copy_text(out.translate_y, dom_attribute_value(child, "y"));
         } else if (named(child, "Scale")) {
-            copy_text(out.scale_x, attribute(child, "x"));
-            copy_text(out.scale_y, attribute(child, "y"));
+            copy_text(out.scale_x, dom_attribute_value(child, "x"));
+            copy_text(out.scale_y, dom_attribute_value(child, "y"));
         }
     }
 }
@@ -66,7 +66,7 @@ void read_layout(const soap_dom_element* item, motion_cells_info& out)
 
 int32_t media_operator::get_motion_cells(const char* analytics_token, motion_cells_info& inout)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();
@@ -86,23 +86,23 @@ int32_t media_operator::get_motion_cells(const char* analytics_token, motion_cel
         for (const soap_dom_element* module = answer.elts; module != nullptr; module = module->next) {
             if (!named(module, "AnalyticsModule"))
                 continue;
-            const char* type = attribute(module, "Type");
+            const char* type = dom_attribute_value(module, "Type");
             if (type == nullptr || std::strstr(type, "CellMotionEngine") == nullptr)
                 continue;
             for (const soap_dom_element* parameters = module->elts; parameters != nullptr; parameters = parameters->next) {
                 if (!named(parameters, "Parameters"))
                     continue;
                 for (const soap_dom_element* item = parameters->elts; item != nullptr; item = item->next) {
-                    const char* name = attribute(item, "Name");
+                    const char* name = dom_attribute_value(item, "Name");
                     if (name == nullptr)
                         continue;
                     if (named(item, "SimpleItem") && std::strcmp(name, "Sensitivity") == 0)
-                        inout.sensitivity = number(attribute(item, "Value"));
+                        inout.sensitivity = number(dom_attribute_value(item, "Value"));
                     else if (named(item, "ElementItem") && std::strcmp(name, "Layout") == 0)
                         read_layout(item, inout);
                 }
             }
-            const char* module_name = attribute(module, "Name");
+            const char* module_name = dom_attribute_value(module, "Name");
             std::lock_guard<std::mutex> guard(motion_names_lock_);
             module_name_ = std::string(module_name != nullptr ? module_name : "").substr(0, 63);
             module_type_ = std::string(type).substr(0, 63);
@@ -165,7 +165,7 @@ int32_t media_operator::set_motion_cells(const char* analytics_token, const moti
         bt::log_printf(">>>>PacketBitsEncode FAIL\n");
         return result_failed;
     }
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     const std::string endpoint = address();

@@ -59,7 +59,7 @@ void convert_video_encoder(const tt__VideoEncoderConfiguration& in, video_encode
     }
 }
 
-int32_t media_operator::ensure_media_address()
+int32_t media_operator::check_media_addr()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
     if (!media_address_known_) {
@@ -87,7 +87,7 @@ std::string media_operator::address()
 
 int32_t media_operator::get_profiles(std::vector<profile_info>& profiles)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     MediaBindingProxy proxy;
@@ -140,7 +140,7 @@ int32_t media_operator::get_profiles(std::vector<profile_info>& profiles)
 
 int32_t media_operator::GetStreamUri(const char* profile_token, std::string& uri)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     MediaBindingProxy proxy;
@@ -170,7 +170,7 @@ int32_t media_operator::GetStreamUri(const char* profile_token, std::string& uri
 
 int32_t media_operator::GetSnapshotUri(const char* profile_token, std::string& uri)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     MediaBindingProxy proxy;
@@ -192,7 +192,7 @@ int32_t media_operator::GetSnapshotUri(const char* profile_token, std::string& u
 
 int32_t media_operator::SetSynchronizationPoint(const char* profile_token)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     MediaBindingProxy proxy;
@@ -205,7 +205,7 @@ int32_t media_operator::SetSynchronizationPoint(const char* profile_token)
 
 int32_t media_operator::AddPTZConfiguration(const char* profile_token, const char* configuration_token)
 {
-    const int32_t ready = ensure_media_address();
+    const int32_t ready = check_media_addr();
     if (ready != result_ok)
         return ready;
     MediaBindingProxy proxy;

@@ -16,6 +16,7 @@
 class tt__VideoEncoderConfiguration;
 class tt__VideoEncoder2Configuration;
 class tt__AudioEncoderConfiguration;
+class tt__AudioEncoderConfigurationOption;
 struct soap;
 
 namespace onvif_sdk {
@@ -148,6 +149,7 @@ tt__VideoEncoder2Configuration* convert_video_encoder2(struct soap* context, con
 // The audio forms (media_encoder.cpp).
 void convert_audio_encoder(const tt__AudioEncoderConfiguration& in, audio_encoder_info& out);
 tt__AudioEncoderConfiguration* convert_audio_encoder(struct soap* context, const audio_encoder_info& in);
+void convert_audio_encoder_option(const tt__AudioEncoderConfigurationOption& in, audio_encoder_option& out);
 // A record a device may really stream: token, 1..60 frames per second, 1..5120 pixels a side.
 bool is_video_encoder_plausible(const video_encoder_info& info);
 
@@ -155,7 +157,7 @@ class media_operator {
 public:
     explicit media_operator(device_operator& device) : device_(device) {}
 
-    int32_t ensure_media_address();
+    int32_t check_media_addr();
     void reset();
 
     int32_t get_profiles(std::vector<profile_info>& profiles);
@@ -193,7 +195,7 @@ public:
 
 private:
     std::string address();
-    int32_t ensure_imaging_address(std::string& endpoint);
+    int32_t check_imaging_addr(std::string& endpoint);
     device_operator& device_;
     std::mutex address_lock_;
     bool media_address_known_ = false;

@@ -57,27 +57,43 @@ aux_command classify_aux_command(const std::string& text, uint32_t& mask_bit)
 int32_t ptz_operator::ensure_ptz_address(std::string& endpoint)
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    if (!ptz_address_known_) {
+    if (!ptz_address_known) {
         const int32_t rc = device_.get_capabilities();
         if (rc != result_ok)
             return rc;
-        ptz_address_ = device_.addresses().ptz.substr(0, 63);
-        ptz_address_known_ = true;
+        ptz_address = device_.addresses().ptz.substr(0, 63);
+        ptz_address_known = true;
     }
-    endpoint = ptz_address_;
-    return ptz_address_.empty() ? result_failed : result_ok;
+    endpoint = ptz_address;
+    return ptz_address.empty() ? result_failed : result_ok;
+}
+
+int32_t ptz_operator::ensure_imaging_address(std::string& endpoint)
+{
+    std::lock_guard<std::mutex> guard(address_lock_);
+    if (!imaging_address_known) {
+        const int32_t rc = device_.get_capabilities();
+        if (rc != result_ok)
+            return rc;
+        imaging_address = device_.addresses().imaging.substr(0, 63);
+        imaging_address_known = true;
+    }
+    endpoint = imaging_address;
+    return imaging_address.empty() ? result_failed : result_ok;
 }
 
 void ptz_operator::reset()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    ptz_address_known_ = false;
-    ptz_address_.clear();
+    ptz_address_known = false;
+    ptz_address.clear();
+    imaging_address_known = false;
+    imaging_address.clear();
 }
 
 std::vector<aux_command> ptz_operator::aux_commands() const
 {
-    std::lock_guard<std::mutex> guard(aux_lock_);
+    std::lock_guard<std::mutex> guard(aux_lock);
     return aux_commands_;
 }
 
@@ -119,7 +135,7 @@ int32_t ptz_operator::is_support_ptz(const char* configuration, bool& ptz, bool&
     presets = node.MaximumNumberOfPresets > 0;
     tours = node.Extension != nullptr && node.Extension->SupportedPresetTour != nullptr
             && node.Extension->SupportedPresetTour->MaximumNumberOfPresetTours > 0;
-    std::lock_guard<std::mutex> guard(aux_lock_);
+    std::lock_guard<std::mutex> guard(aux_lock);
     aux_commands_.clear();
     if (!node.AuxiliaryCommands.empty())
         bt::log_printf("get in is_support_ptz true \n");
@@ -249,10 +265,8 @@ int32_t ptz_operator::get_ptz_ranges(const char* configuration, ptz_ranges& out)
 int32_t ptz_operator::get_focus_options(const char* source, focus_options& out)
 {
     out = focus_options();
-    int32_t rc = device_.get_capabilities();
-    const std::string endpoint = rc == result_ok ? device_.addresses().imaging : std::string();
-    if (rc == result_ok && endpoint.empty())
-        rc = result_failed;
+    std::string endpoint;
+    int32_t rc = ensure_imaging_address(endpoint);
     if (rc == result_ok) {
         ImagingBindingProxy proxy;
         _timg__GetMoveOptions request;
@@ -280,12 +294,10 @@ int32_t ptz_operator::get_focus_options(const char* source, focus_options& out)
 
 int32_t ptz_operator::focus_move(float speed, const char* source)
 {
-    const int32_t ready = device_.get_capabilities();
+    std::string endpoint;
+    const int32_t ready = ensure_imaging_address(endpoint);
     if (ready != result_ok)
         return ready;
-    const std::string endpoint = device_.addresses().imaging;
-    if (endpoint.empty())
-        return result_failed;
     ImagingBindingProxy proxy;
     _timg__Move request;
     request.VideoSourceToken = source != nullptr ? source : "";
@@ -302,12 +314,10 @@ int32_t ptz_operator::focus_move(float speed, const char* source)
 
 int32_t ptz_operator::focus_stop(const char* source)
 {
-    const int32_t ready = device_.get_capabilities();
+    std::string endpoint;
+    const int32_t ready = ensure_imaging_address(endpoint);
     if (ready != result_ok)
         return ready;
-    const std::string endpoint = device_.addresses().imaging;
-    if (endpoint.empty())
-        return result_failed;
     ImagingBindingProxy proxy;
     _timg__Stop request;
     request.VideoSourceToken = source != nullptr ? source : "";
@@ -494,7 +504,7 @@ int32_t ptz_operator::send_auxiliary_command(const char* profile, bool on)
         return address;
     std::string data;
     {
-        std::lock_guard<std::mutex> guard(aux_lock_);
+        std::lock_guard<std::mutex> guard(aux_lock);
         for (const aux_command& c : aux_commands_) {
             const std::string& text = on ? c.on_text : c.off_text;
             if (c.kind == 2 && !text.empty()) {

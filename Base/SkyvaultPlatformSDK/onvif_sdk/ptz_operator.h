@@ -72,7 +72,9 @@ public:
     // 0 with a copy of the PTZ service address taken under the address lock (a logout may
     // clear the cached one while a call runs).
     int32_t ensure_ptz_address(std::string& endpoint);
-    // Clears the cached address (the device left the logged-in state).
+    // The same for the imaging service, which the focus moves use.
+    int32_t ensure_imaging_address(std::string& endpoint);
+    // Clears the cached addresses (the device left the logged-in state).
     void reset();
 
     int32_t is_support_ptz(const char* configuration, bool& ptz, bool& presets, bool& tours, uint32_t& aux_mask);
@@ -107,9 +109,11 @@ public:
 private:
     device_operator& device_;
     std::mutex address_lock_;
-    bool ptz_address_known_ = false;
-    std::string ptz_address_;
-    mutable std::mutex aux_lock_;
+    bool ptz_address_known = false;
+    std::string ptz_address;
+    bool imaging_address_known = false;
+    std::string imaging_address;
+    mutable std::mutex aux_lock;
     std::vector<aux_command> aux_commands_;
 };
 

@@ -63,7 +63,7 @@ int64_t parse_duration_ms(const std::string& text)
 
 namespace {
 
-void read_tour(const tt__PresetTour& in, preset_tour& out)
+void read_preset_tour(const tt__PresetTour& in, preset_tour& out)
 {
     out.token = in.token != nullptr ? *in.token : "";
     if (in.Name != nullptr)
@@ -207,7 +207,7 @@ int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<preset_t
         if (tour == nullptr || tour->token == nullptr || tour->token->empty())
             continue;
         preset_tour t;
-        read_tour(*tour, t);
+        read_preset_tour(*tour, t);
         tours.push_back(t);
     }
     return result_ok;

@@ -71,38 +71,38 @@ int32_t recording_operator::channel_of_recording(const std::string& token)
 int32_t recording_operator::ensure_search_address(std::string& address)
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    if (!search_address_known_) {
+    if (!search_address_known) {
         const int32_t rc = device_.get_capabilities();
         if (rc != result_ok)
             return rc;
-        search_address_ = device_.addresses().search.substr(0, 63);
-        search_address_known_ = true;
+        search_address = device_.addresses().search.substr(0, 63);
+        search_address_known = true;
     }
-    address = search_address_;
-    return search_address_.empty() ? result_failed : result_ok;
+    address = search_address;
+    return search_address.empty() ? result_failed : result_ok;
 }
 
 int32_t recording_operator::ensure_replay_address(std::string& address)
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    if (!replay_address_known_) {
+    if (!replay_address_known) {
         const int32_t rc = device_.get_capabilities();
         if (rc != result_ok)
             return rc;
-        replay_address_ = device_.addresses().replay.substr(0, 63);
-        replay_address_known_ = true;
+        replay_address = device_.addresses().replay.substr(0, 63);
+        replay_address_known = true;
     }
-    address = replay_address_;
-    return replay_address_.empty() ? result_failed : result_ok;
+    address = replay_address;
+    return replay_address.empty() ? result_failed : result_ok;
 }
 
 void recording_operator::reset()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
-    search_address_known_ = false;
-    search_address_.clear();
-    replay_address_known_ = false;
-    replay_address_.clear();
+    search_address_known = false;
+    search_address.clear();
+    replay_address_known = false;
+    replay_address.clear();
 }
 
 template <class Visit>
@@ -201,13 +201,13 @@ int32_t recording_operator::find_recordings(int32_t channel, int64_t start, int6
 
 int32_t recording_operator::get_replay_uri(int32_t channel, int64_t start, int64_t end, replay_target& out)
 {
-    std::string search_address;
-    if (ensure_search_address(search_address) != result_ok)
+    std::string endpoint;
+    if (ensure_search_address(endpoint) != result_ok)
         return 1;
     std::string token;
     bool found = false;
     int64_t from = 0, to = 0;
-    const int32_t rc = run_search(search_address, "boolean(//Track[TrackType = \"Video\"])", 100, 10,
+    const int32_t rc = run_search(endpoint, "boolean(//Track[TrackType = \"Video\"])", 100, 10,
                                   [&](const tt__FindRecordingResultList& list) {
         for (const tt__RecordingInformation* recording : list.RecordingInformation) {
             if (recording == nullptr || channel_of_recording(recording->RecordingToken) != channel)

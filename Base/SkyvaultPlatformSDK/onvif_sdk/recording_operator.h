@@ -65,10 +65,10 @@ private:
 
     device_operator& device_;
     std::mutex address_lock_;
-    bool search_address_known_ = false;
-    std::string search_address_;
-    bool replay_address_known_ = false;
-    std::string replay_address_;
+    bool search_address_known = false;
+    std::string search_address;
+    bool replay_address_known = false;
+    std::string replay_address;
 };
 
 }  // namespace onvif_sdk

@@ -66,7 +66,7 @@ public:
     // refusal paths without queueing ten thousand tasks; the program keeps kHighLimit.
     void set_high_limit(size_t limit) { high_limit_.store(limit); }
 
-    bt::complex_timer& timer() { return timer_; }
+    bt::complex_timer& get_timer() { return timer_; }
     // The callback thread of the RTSP and snapshot links, driven by the resource thread.
     net::comm_back_thread& back_thread() { return back_thread_; }
     size_t high_size();

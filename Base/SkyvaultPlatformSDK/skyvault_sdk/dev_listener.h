@@ -4,7 +4,7 @@
 // (the export layer passes its login handle).
 #include <cstdint>
 
-#include "onvif_sdk/clive_stream.h"
+#include "onvif_sdk/crealplay.h"
 
 namespace skyvault_sdk {
 

@@ -166,10 +166,10 @@ void device_search::probe_from(const std::string& address)
     }
     options.interface_address = address.substr(0, 15);
     discovery_probe probe;
-    probe.probe(options, [this](const probe_match& m) { on_probe_match(m); });
+    probe.probe(options, [this](const probe_match& m) { on_probe_result(m); });
 }
 
-void device_search::on_probe_match(const probe_match& match)
+void device_search::on_probe_result(const probe_match& match)
 {
     if (match.xaddrs.empty())
         return;

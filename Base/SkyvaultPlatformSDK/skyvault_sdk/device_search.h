@@ -64,7 +64,7 @@ public:
     int32_t start(skyvault_sdk::search_result* listener);
     bool running() const { return running_.load() > 0; }
     // The match handler: every address of the match, named from its scopes.
-    void on_probe_match(const probe_match& match);
+    void on_probe_result(const probe_match& match);
 
     // Tests: probe this endpoint from these addresses instead of the multicast group from the
     // Ethernet adapters, with shorter quiet and overall limits.

@@ -33,8 +33,8 @@ onvif_device::~onvif_device()
 void onvif_device::last_release()
 {
     for (auto& channel : live_) {
-        for (onvif_sdk::clive_stream*& s : channel) {
-            onvif_sdk::clive_stream* stream;
+        for (onvif_sdk::crealplay*& s : channel) {
+            onvif_sdk::crealplay* stream;
             {
                 std::lock_guard<std::mutex> guard(children_lock_);
                 stream = s;
@@ -45,8 +45,8 @@ void onvif_device::last_release()
             stream->release();
         }
     }
-    for (onvif_sdk::clive_stream*& s : playback_) {
-        onvif_sdk::clive_stream* stream;
+    for (onvif_sdk::crealplay*& s : playback_) {
+        onvif_sdk::crealplay* stream;
         {
             std::lock_guard<std::mutex> guard(children_lock_);
             stream = s;
@@ -67,7 +67,7 @@ void onvif_device::set_listener(dev_listener* listener, intptr_t user)
     user_ = user;
 }
 
-int32_t onvif_device::login(const login_request& request)
+int32_t onvif_device::login(const Yk_LoginRecord& request)
 {
     onvif_sdk::login_record record;
     record.host = request.host;
@@ -89,14 +89,14 @@ int32_t onvif_device::get_channel_count(int32_t& count) const
     return 0;
 }
 
-onvif_sdk::clive_stream* onvif_device::live(int32_t channel, int32_t stream, bool create)
+onvif_sdk::crealplay* onvif_device::get_realplay(int32_t channel, int32_t stream, bool create)
 {
     if (channel < 0 || channel >= kChannels || stream < 0 || stream >= kStreams)
         return nullptr;
     std::lock_guard<std::mutex> guard(children_lock_);
-    onvif_sdk::clive_stream*& slot = live_[channel][stream];
+    onvif_sdk::crealplay*& slot = live_[channel][stream];
     if (!slot && create)
-        slot = new onvif_sdk::clive_stream(device_, this, inner(), channel, stream);
+        slot = new onvif_sdk::crealplay(device_, this, inner(), channel, stream);
     if (slot)
         slot->add_ref();
     return slot;
@@ -108,7 +108,7 @@ int32_t onvif_device::start_stream(int32_t channel, int32_t stream)
         onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel);
         return snapshot ? snapshot->take() : 1;
     }
-    bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, true));
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, true));
     if (!s)
         return 1;
     return s->start();
@@ -118,7 +118,7 @@ void onvif_device::stop_stream(int32_t channel, int32_t stream)
 {
     if (stream == kSnapshotStream)
         return;
-    bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
     if (s)
         s->stop();
 }
@@ -129,16 +129,16 @@ int32_t onvif_device::get_stream_status(int32_t channel, int32_t stream)
         onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel);
         return snapshot && snapshot->busy() ? 2 : 0;
     }
-    bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
-    return s ? s->status() : 0;
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
+    return s ? s->get_status() : 0;
 }
 
 int32_t onvif_device::refresh_stream(int32_t channel, int32_t stream)
 {
     if (stream == kSnapshotStream)
         return start_stream(channel, stream);
-    bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
-    return s ? s->refresh() : 1;
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
+    return s ? s->request_key_frame() : 1;
 }
 
 int32_t onvif_device::set_stream_value(int32_t channel, int32_t value)
@@ -146,7 +146,7 @@ int32_t onvif_device::set_stream_value(int32_t channel, int32_t value)
     if (channel < 0 || channel >= kChannels)
         return 1;
     for (int32_t stream = 0; stream < kStreams; ++stream) {
-        bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, true));
+        bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, true));
         if (s)
             s->set_stream_value(value);
     }
@@ -181,19 +181,21 @@ int32_t onvif_device::set_option(int32_t option, int32_t value)
     return 0;
 }
 
+onvif_sdk::crealplay* onvif_device::get_playback(int32_t channel)
+{
+    std::lock_guard<std::mutex> guard(children_lock_);
+    onvif_sdk::crealplay*& slot = playback_[channel];
+    if (!slot)
+        slot = new onvif_sdk::crealplay(device_, this, inner(), channel, onvif_sdk::crealplay::kPlayback);
+    slot->add_ref();
+    return slot;
+}
+
 int32_t onvif_device::start_playback(int32_t channel, int64_t start, int64_t end)
 {
-    if (channel < 0 || channel >= kChannels || device_.get_status() == 0)
+    if (channel < 0 || channel >= kChannels || !is_login_wanted())
         return 1;
-    onvif_sdk::clive_stream* stream;
-    {
-        std::lock_guard<std::mutex> guard(children_lock_);
-        onvif_sdk::clive_stream*& slot = playback_[channel];
-        if (!slot)
-            slot = new onvif_sdk::clive_stream(device_, this, inner(), channel, onvif_sdk::clive_stream::kPlayback);
-        stream = slot;
-        stream->add_ref();
-    }
+    onvif_sdk::crealplay* const stream = get_playback(channel);
     // A new span replaces the one playing.
     stream->stop();
     stream->set_range(start, end);
@@ -206,7 +208,7 @@ void onvif_device::stop_playback(int32_t channel)
 {
     if (channel < 0 || channel >= kChannels)
         return;
-    onvif_sdk::clive_stream* stream;
+    onvif_sdk::crealplay* stream;
     {
         std::lock_guard<std::mutex> guard(children_lock_);
         stream = playback_[channel];
@@ -239,15 +241,19 @@ int32_t onvif_device::set_video_encoder(int32_t channel, int32_t stream, const o
 {
     bool restart = false;
     const int32_t rc = device_.config().set_video_encoder(channel, stream, page, restart);
-    if (restart) {
-        // The stream now sends another size or codec: a playing stream opens again on it.
-        bt::ref_ptr<onvif_sdk::clive_stream> s(live(channel, stream, false));
-        if (s && s->wanted()) {
-            s->stop();
-            s->start();
-        }
-    }
+    if (restart)
+        restart_stream(channel, stream);
     return rc;
+}
+
+void onvif_device::restart_stream(int32_t channel, int32_t stream)
+{
+    // The stream now sends another size or codec: a playing stream opens again on it.
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
+    if (s && s->wanted()) {
+        s->stop();
+        s->start();
+    }
 }
 
 int32_t onvif_device::get_osd(int32_t channel, onvif_sdk::osd_page& page) { return device_.config().get_osd(channel, page); }
@@ -347,26 +353,26 @@ void onvif_device::on_stream_state(int32_t channel, int32_t stream, int32_t old_
         {
             std::lock_guard<std::mutex> guard(children_lock_);
             for (auto& c : live_)
-                for (onvif_sdk::clive_stream* s : c)
-                    if (s && (s->status() == 2)) ++playing;
+                for (onvif_sdk::crealplay* s : c)
+                    if (s && (s->get_status() == 2)) ++playing;
         }
         device_.set_playing_streams(playing);
     }
     intptr_t user = 0;
     dev_listener* const listener = current_listener(&user);
-    if (listener && stream == onvif_sdk::clive_stream::kPlayback)
+    if (listener && stream == onvif_sdk::crealplay::kPlayback)
         listener->on_playback_state_change(channel, old_status, new_status, error, user);
     else if (listener)
         listener->on_realplay_state_change(channel, stream, old_status, new_status, error, user);
 }
 
-void onvif_device::for_each_stream(const std::function<void(onvif_sdk::clive_stream&)>& visit)
+void onvif_device::for_each_stream(const std::function<void(onvif_sdk::crealplay&)>& visit)
 {
     std::lock_guard<std::mutex> guard(children_lock_);
     for (auto& channel : live_)
-        for (onvif_sdk::clive_stream* s : channel)
+        for (onvif_sdk::crealplay* s : channel)
             if (s) visit(*s);
-    for (onvif_sdk::clive_stream* s : playback_)
+    for (onvif_sdk::crealplay* s : playback_)
         if (s) visit(*s);
 }
 

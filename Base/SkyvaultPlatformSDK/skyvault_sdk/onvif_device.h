@@ -15,19 +15,24 @@
 #include "bt/refer.h"
 #include "onvif_sdk/cdevice.h"
 #include "onvif_sdk/config_pages.h"
-#include "onvif_sdk/clive_stream.h"
+#include "onvif_sdk/crealplay.h"
 #include "skyvault_sdk/dev_listener.h"
 
 namespace skyvault_sdk {
 
-struct login_request {
+struct Yk_LoginRecord {
     std::string host;
     int32_t port = 80;
     std::string user;
     std::string password;
 };
 
-class onvif_device : public bt::tow_refer,
+// The common base of the SDK's device facades: the outer count is the users' hold, the inner
+// one keeps the memory for the children and jobs that outlive the last user.
+class device_base : public bt::tow_refer {
+};
+
+class onvif_device : public device_base,
                      public onvif_sdk::device_state_listener,
                      public onvif_sdk::stream_owner,
                      public onvif_sdk::stream_children {
@@ -42,8 +47,9 @@ public:
     void last_release() override;
 
     void set_listener(dev_listener* listener, intptr_t user);
-    int32_t login(const login_request& request);
+    int32_t login(const Yk_LoginRecord& request);
     void logout() {}
+    bool is_login_wanted() const { return device_.is_login_wanted(); }
     int32_t get_status() const { return device_.get_status(); }
     int32_t get_error() const { return device_.error(); }
     // 0 logged in (count set), 1 otherwise (count 0).
@@ -96,18 +102,22 @@ public:
     void on_login_state_change(int32_t old_status, int32_t new_status, int32_t error) override;
     void on_stream_state(int32_t channel, int32_t stream, int32_t old_status, int32_t new_status, int32_t error) override;
     // The live stream of (channel, stream) with a reference for the caller, or null.
-    bt::ref_ptr<onvif_sdk::clive_stream> find_live(int32_t channel, int32_t stream)
+    bt::ref_ptr<onvif_sdk::crealplay> find_live(int32_t channel, int32_t stream)
     {
-        return bt::ref_ptr<onvif_sdk::clive_stream>(live(channel, stream, false));
+        return bt::ref_ptr<onvif_sdk::crealplay>(get_realplay(channel, stream, false));
     }
-    void for_each_stream(const std::function<void(onvif_sdk::clive_stream&)>& visit) override;
+    void for_each_stream(const std::function<void(onvif_sdk::crealplay&)>& visit) override;
     void on_stream_frame(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
                          int32_t stream_value) override;
     void on_stream_audio(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
                          int32_t stream_value) override;
 
 private:
-    onvif_sdk::clive_stream* live(int32_t channel, int32_t stream, bool create);
+    onvif_sdk::crealplay* get_realplay(int32_t channel, int32_t stream, bool create);
+    // The replay stream of a channel, made on first use, with a reference for the caller.
+    onvif_sdk::crealplay* get_playback(int32_t channel);
+    // A wanted live stream opens again after its encoder settings changed.
+    void restart_stream(int32_t channel, int32_t stream);
 
     onvif_sdk::cdevice device_;
     // The listener and its user value as set now (they are called outside the lock).
@@ -116,8 +126,8 @@ private:
     dev_listener* listener_ = nullptr;
     intptr_t user_ = 0;
     std::mutex children_lock_;
-    std::array<std::array<onvif_sdk::clive_stream*, kStreams>, kChannels> live_{};
-    std::array<onvif_sdk::clive_stream*, kChannels> playback_{};
+    std::array<std::array<onvif_sdk::crealplay*, kStreams>, kChannels> live_{};
+    std::array<onvif_sdk::crealplay*, kChannels> playback_{};
 };
 
 }  // namespace skyvault_sdk

@@ -51,7 +51,7 @@ void sdk_sys::run(intptr_t)
     }
 }
 
-void sdk_sys::shutdown()
+void sdk_sys::sdk_shutdown()
 {
     running_.store(false);
     thread_.stop();

@@ -15,7 +15,7 @@ public:
     static sdk_sys* instance();
     // true when the task pool runs (the listener may still have failed to bind: logged).
     bool start(int32_t alarm_port);
-    void shutdown();
+    void sdk_shutdown();
     void run(intptr_t argument) override;
 
     // The address the notification listener binds: ORVANE_SKYVAULT_LISTEN_ADDRESS, loopback

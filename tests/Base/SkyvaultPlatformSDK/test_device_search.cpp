@@ -79,7 +79,7 @@ TEST(DeviceSearch, MatchHandlerTable)
         onvif_sdk::probe_match m;
         m.xaddrs = c.xaddrs;
         m.scopes = c.scopes;
-        onvif_sdk::device_search::instance()->on_probe_match(m);
+        onvif_sdk::device_search::instance()->on_probe_result(m);
         EXPECT_EQ(rows_of(sink.got), c.want) << c.what;
     }
 }

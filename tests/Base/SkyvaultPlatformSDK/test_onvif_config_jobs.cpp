@@ -545,7 +545,7 @@ TEST(ConfigFacade, SnapshotStreamPages)
         bt::ref_ptr<skyvault_sdk::onvif_device> facade(new skyvault_sdk::onvif_device);
         status_wait status;
         facade->device().set_state_listener(&status);
-        skyvault_sdk::login_request login;
+        skyvault_sdk::Yk_LoginRecord login;
         login.host = "127.0.0.1";
         login.port = camera.port();
         login.user = "admin";
@@ -574,7 +574,7 @@ TEST(ConfigFacade, EncoderSizeChangeReopensThePlayingStream)
         bt::ref_ptr<skyvault_sdk::onvif_device> facade(new skyvault_sdk::onvif_device);
         status_wait status;
         facade->device().set_state_listener(&status);
-        skyvault_sdk::login_request login;
+        skyvault_sdk::Yk_LoginRecord login;
         login.host = "127.0.0.1";
         login.port = camera.port();
         login.user = "admin";
@@ -623,7 +623,7 @@ TEST(ConfigFacade, RecordingQuerySearchesWithoutTheDeviceLock)
         bt::ref_ptr<skyvault_sdk::onvif_device> facade(new skyvault_sdk::onvif_device);
         status_wait status;
         facade->device().set_state_listener(&status);
-        skyvault_sdk::login_request login;
+        skyvault_sdk::Yk_LoginRecord login;
         login.host = "127.0.0.1";
         login.port = camera.port();
         login.user = "admin";

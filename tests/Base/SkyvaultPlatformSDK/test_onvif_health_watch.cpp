@@ -147,7 +147,7 @@ struct timer_probe : bt::timer_listener {
             std::lock_guard<std::mutex> g(m);
             fired = false;
         }
-        qrm_res::resource::instance()->timer().set_timer(this, 1, 0, 0, nullptr);
+        qrm_res::resource::instance()->get_timer().set_timer(this, 1, 0, 0, nullptr);
         std::unique_lock<std::mutex> g(m);
         cv.wait(g, [&] { return fired; });
     }
@@ -218,7 +218,7 @@ protected:
     void login(int32_t fast_disconnect)
     {
         ASSERT_EQ(device_->set_option(0, fast_disconnect), 0);
-        skyvault_sdk::login_request request;
+        skyvault_sdk::Yk_LoginRecord request;
         request.host = "127.0.0.1";
         request.port = camera_->port();
         request.user = "admin";
@@ -310,7 +310,7 @@ TEST_P(SilentLiveStream, IsReportedStalledThenDroppedAndTriedAgain)
         ASSERT_TRUE(seen_.wait([&] { return seen_.status[0] == 1; }));
         // The session's connect is the health watch's phase: wait until the stream plays
         // (its status stays "connecting" while no picture came).
-        bt::ref_ptr<onvif_sdk::clive_stream> stream = device_->find_live(0, 0);
+        bt::ref_ptr<onvif_sdk::crealplay> stream = device_->find_live(0, 0);
         ASSERT_TRUE(stream);
         const auto until = std::chrono::steady_clock::now() + kRealBound;
         while (stream->state() != 3 && std::chrono::steady_clock::now() < until)
@@ -454,7 +454,7 @@ TEST(HealthWatch, SilentStreamsStopWithCodeFourAndTheLineComesOnceASecond)
         bt::ref_ptr<skyvault_sdk::onvif_device> device(new skyvault_sdk::onvif_device);
         device->set_listener(&seen, 1);
         ASSERT_EQ(device->set_option(0, 0), 0);   // fast disconnect on, as the export layer sets it
-        skyvault_sdk::login_request request;
+        skyvault_sdk::Yk_LoginRecord request;
         request.host = "127.0.0.1";
         request.port = camera.port();
         request.user = "admin";

@@ -127,7 +127,7 @@ struct recorder : skyvault_sdk::dev_listener {
     {
         std::lock_guard<std::mutex> g(m);
         if (stream == 0 && audio.size() < 400) audio.push_back(capture(frame, value));
-        if (stream == onvif_sdk::clive_stream::kPlayback && replay_audio.size() < 400)
+        if (stream == onvif_sdk::crealplay::kPlayback && replay_audio.size() < 400)
             replay_audio.push_back(capture(frame, value));
         cv.notify_all();
     }
@@ -156,7 +156,7 @@ protected:
         ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
         device_ = new skyvault_sdk::onvif_device;
         device_->set_listener(&seen_, 1);
-        skyvault_sdk::login_request request;
+        skyvault_sdk::Yk_LoginRecord request;
         request.host = "127.0.0.1";
         request.port = camera_->port();
         request.user = "admin";
@@ -340,7 +340,7 @@ TEST_F(LiveStream, ALiveStreamAddsTheLiveVideoAbility)
 {
     ASSERT_NO_FATAL_FAILURE(serve());
     play();
-    bt::ref_ptr<onvif_sdk::clive_stream> stream = device_->find_live(0, 0);
+    bt::ref_ptr<onvif_sdk::crealplay> stream = device_->find_live(0, 0);
     ASSERT_TRUE(stream);
     uint64_t own = 0;
     stream->add_abilities(own);

@@ -182,7 +182,7 @@ struct timer_probe : bt::timer_listener {
             std::lock_guard<std::mutex> g(m);
             fired = false;
         }
-        qrm_res::resource::instance()->timer().set_timer(this, 1, 0, 0, nullptr);
+        qrm_res::resource::instance()->get_timer().set_timer(this, 1, 0, 0, nullptr);
         std::unique_lock<std::mutex> g(m);
         cv.wait(g, [&] { return fired; });
     }
@@ -251,7 +251,7 @@ TEST_F(YkSnapshot, ASecondTakeDuringAnAttemptStartsNoOther)
     {
         bt::ref_ptr<skyvault_sdk::onvif_device> device(new skyvault_sdk::onvif_device);
         device->set_listener(&seen, 1);
-        skyvault_sdk::login_request request;
+        skyvault_sdk::Yk_LoginRecord request;
         request.host = "127.0.0.1";
         request.port = camera_->port();
         request.user = "admin";

@@ -19,22 +19,22 @@ namespace {
 constexpr const char* notify_path = "/onvif_notify_server";
 
 // One accepted connection waiting for a worker; closes its socket if it never ran.
-class notify_task : public qrm_res::async_task {
+class do_notify_task : public qrm_res::async_task {
 public:
-    notify_task(listen_notify* owner, int socket, uint32_t key) : owner_(owner), socket_(socket), key_(key)
+    do_notify_task(listen_notify* owner, int socket, uint32_t key) : owner_(owner), socket_(socket), key_(key)
     {
-        init(&notify_task::work, this, nullptr, 0);
+        init(&do_notify_task::do_notify, this, nullptr, 0);
     }
-    ~notify_task() override
+    ~do_notify_task() override
     {
         if (socket_ >= 0)
             ::close(socket_);
     }
 
 private:
-    static void work(void* arg, qrm_res::async_task*)
+    static void do_notify(void* arg, qrm_res::async_task*)
     {
-        auto* self = static_cast<notify_task*>(arg);
+        auto* self = static_cast<do_notify_task*>(arg);
         const int socket = self->socket_;
         self->socket_ = -1;
         self->owner_->serve_connection(socket, self->key_);
@@ -92,7 +92,7 @@ void listen_notify::stop()
 
 int32_t listen_notify::add_listener(uint32_t key, const std::shared_ptr<notify_listener>& listener)
 {
-    std::lock_guard<std::mutex> guard(registry_lock_);
+    std::lock_guard<std::mutex> guard(registry_lock);
     for (const registration& r : registry_) {
         if (r.key == key && r.listener == listener)
             return 1;
@@ -103,7 +103,7 @@ int32_t listen_notify::add_listener(uint32_t key, const std::shared_ptr<notify_l
 
 int32_t listen_notify::remove_listener(uint32_t key, const notify_listener* listener)
 {
-    std::lock_guard<std::mutex> guard(registry_lock_);
+    std::lock_guard<std::mutex> guard(registry_lock);
     for (auto it = registry_.begin(); it != registry_.end(); ++it) {
         if (it->key == key && it->listener.get() == listener) {
             registry_.erase(it);
@@ -117,14 +117,14 @@ void listen_notify::clear_registry()
 {
     std::vector<registration> gone;
     {
-        std::lock_guard<std::mutex> guard(registry_lock_);
+        std::lock_guard<std::mutex> guard(registry_lock);
         gone.swap(registry_);
     }
 }
 
 bool listen_notify::is_registered(uint32_t key)
 {
-    std::lock_guard<std::mutex> guard(registry_lock_);
+    std::lock_guard<std::mutex> guard(registry_lock);
     for (const registration& r : registry_) {
         if (r.key == key)
             return true;
@@ -132,9 +132,9 @@ bool listen_notify::is_registered(uint32_t key)
     return false;
 }
 
-bool listen_notify::post_connection(int socket, uint32_t key)
+bool listen_notify::post_notify(int socket, uint32_t key)
 {
-    auto* task = new notify_task(this, socket, key);
+    auto* task = new do_notify_task(this, socket, key);
     const bool queued = qrm_res::resource::instance()->post(task);
     task->release();   // refused: the last reference, which closes the socket
     return queued;
@@ -183,7 +183,7 @@ void listen_notify::run()
                 bt::log_printf("Recv Alarm Info But Notify Error\n\n");
                 continue;
             }
-            if (!post_connection(peer, key))
+            if (!post_notify(peer, key))
                 bt::log_printf(">>> SkyvaultSDK Do Task Busy So Notity Start Lost\n\n");
         }
         soap_closesock(context);
@@ -235,7 +235,7 @@ void listen_notify::dispatch(uint32_t key, const std::vector<event_message>& mes
     }
     std::vector<std::shared_ptr<notify_listener>> targets;
     {
-        std::lock_guard<std::mutex> guard(registry_lock_);
+        std::lock_guard<std::mutex> guard(registry_lock);
         for (const registration& r : registry_) {
             if (r.key == key && r.listener)
                 targets.push_back(r.listener);

@@ -76,7 +76,7 @@ private:
     };
     void run();
     bool is_registered(uint32_t key);
-    bool post_connection(int socket, uint32_t key);
+    bool post_notify(int socket, uint32_t key);
 
     listen_options options_;
     std::thread thread_;
@@ -85,7 +85,7 @@ private:
     std::condition_variable wake_;
     bool first_bind_done_ = false;
     std::atomic<int> bound_port_{0};
-    std::mutex registry_lock_;
+    std::mutex registry_lock;
     std::vector<registration> registry_;
     std::atomic<uint64_t> dispatched_{0};
     std::atomic<uint64_t> refused_senders_{0};

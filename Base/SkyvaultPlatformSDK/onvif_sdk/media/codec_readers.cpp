@@ -28,7 +28,7 @@ void bit_reader::skip(size_t n)
     pos_ += n;
 }
 
-uint32_t bit_reader::ue()
+uint32_t bit_reader::read_ue()
 {
     int zeros = 0;
     while (ok_ && bits(1) == 0) {
@@ -48,9 +48,9 @@ uint32_t bit_reader::ue()
     return static_cast<uint32_t>(v);
 }
 
-int32_t bit_reader::se()
+int32_t bit_reader::read_se()
 {
-    const uint32_t k = ue();
+    const uint32_t k = read_ue();
     return (k & 1) ? static_cast<int32_t>((k + 1) / 2) : -static_cast<int32_t>(k / 2);
 }
 
@@ -86,7 +86,7 @@ void skip_scaling_list(bit_reader& r, int size)
     int last = 8, next = 8;
     for (int j = 0; j < size && r.ok(); ++j) {
         if (next != 0) {
-            const int32_t delta = r.se();
+            const int32_t delta = r.read_se();
             next = (last + delta + 256) % 256;
         }
         last = next == 0 ? last : next;
@@ -104,12 +104,12 @@ bool read_sps_head(bit_reader& r, sps_head& h)
 {
     h.profile = r.bits(8);
     r.skip(16);  // constraint flags, level
-    r.ue();      // seq_parameter_set_id
+    r.read_ue();      // seq_parameter_set_id
     if (high_profile(h.profile)) {
-        h.chroma_format = r.ue();
+        h.chroma_format = r.read_ue();
         if (h.chroma_format == 3) r.skip(1);
-        r.ue();
-        r.ue();
+        r.read_ue();
+        r.read_ue();
         r.skip(1);
         if (r.bits(1)) {
             const int lists = h.chroma_format == 3 ? 12 : 8;
@@ -117,7 +117,7 @@ bool read_sps_head(bit_reader& r, sps_head& h)
                 if (r.bits(1)) skip_scaling_list(r, i < 6 ? 16 : 64);
         }
     }
-    const uint32_t minus4 = r.ue();
+    const uint32_t minus4 = r.read_ue();
     if (minus4 > 12) return false;
     h.log2_max_frame_num = minus4 + 4;
     return r.ok();
@@ -132,21 +132,21 @@ int h264_sps_size(const uint8_t* nal, size_t length, uint32_t& width, uint32_t& 
     bit_reader r(rbsp.data(), rbsp.size());
     sps_head h;
     if (!read_sps_head(r, h)) return -1;
-    const uint32_t poc_type = r.ue();
+    const uint32_t poc_type = r.read_ue();
     if (poc_type == 0) {
-        r.ue();
+        r.read_ue();
     } else if (poc_type == 1) {
         r.skip(1);
-        r.se();
-        r.se();
-        const uint32_t n = r.ue();
+        r.read_se();
+        r.read_se();
+        const uint32_t n = r.read_ue();
         if (n > 255) return -1;
-        for (uint32_t i = 0; i < n && r.ok(); ++i) r.se();
+        for (uint32_t i = 0; i < n && r.ok(); ++i) r.read_se();
     }
-    r.ue();  // max_num_ref_frames
+    r.read_ue();  // max_num_ref_frames
     r.skip(1);
-    const uint64_t w = (uint64_t(r.ue()) + 1) * 16;
-    uint64_t hgt = (uint64_t(r.ue()) + 1) * 16;
+    const uint64_t w = (uint64_t(r.read_ue()) + 1) * 16;
+    uint64_t hgt = (uint64_t(r.read_ue()) + 1) * 16;
     const uint32_t frame_mbs_only = r.bits(1);
     if (!frame_mbs_only) {
         hgt *= 2;
@@ -155,7 +155,7 @@ int h264_sps_size(const uint8_t* nal, size_t length, uint32_t& width, uint32_t& 
     r.skip(1);  // direct_8x8_inference_flag
     uint64_t crop_w = 0, crop_h = 0;
     if (r.bits(1)) {
-        const uint64_t left = r.ue(), right = r.ue(), top = r.ue(), bottom = r.ue();
+        const uint64_t left = r.read_ue(), right = r.read_ue(), top = r.read_ue(), bottom = r.read_ue();
         // Crop units of 4:2:0: two samples across, two rows down (four for field pictures).
         const uint64_t unit_x = h.chroma_format == 3 || h.chroma_format == 0 ? 1 : 2;
         const uint64_t unit_y = (h.chroma_format == 1 ? 2 : 1) * (frame_mbs_only ? 1 : 2);
@@ -187,9 +187,9 @@ int h264_slice_frame_num(const uint8_t* nal, size_t length, uint32_t log2_max_fr
     const size_t take = std::min<size_t>(length - 1, 32);  // the fields sit in the first bytes
     const auto rbsp = remove_emulation_prevention(nal + 1, take);
     bit_reader r(rbsp.data(), rbsp.size());
-    r.ue();
-    r.ue();
-    r.ue();
+    r.read_ue();
+    r.read_ue();
+    r.read_ue();
     value = log2_max_frame_num < 1 ? 0 : r.bits(static_cast<int>(std::min<uint32_t>(log2_max_frame_num, 16)));
     return r.ok() ? 0 : -1;
 }
@@ -215,11 +215,11 @@ int h265_sps_size(const uint8_t* nal, size_t length, uint32_t& width, uint32_t& 
         if (profile_present[i]) r.skip(88);
         if (level_present[i]) r.skip(8);
     }
-    r.ue();
-    const uint32_t chroma = r.ue();
+    r.read_ue();
+    const uint32_t chroma = r.read_ue();
     if (chroma == 3) r.skip(1);
-    const uint32_t w = r.ue();
-    const uint32_t h = r.ue();
+    const uint32_t w = r.read_ue();
+    const uint32_t h = r.read_ue();
     if (!r.ok() || w == 0 || h == 0 || w > kMaxPictureSide || h > kMaxPictureSide) return -1;
     width = w;
     height = h;

@@ -20,8 +20,8 @@ public:
     bool ok() const { return ok_; }
     uint32_t bits(int n);
     void skip(size_t n);
-    uint32_t ue();
-    int32_t se();
+    uint32_t read_ue();
+    int32_t read_se();
     size_t left() const { return bits_ > pos_ ? bits_ - pos_ : 0; }
 
 private:

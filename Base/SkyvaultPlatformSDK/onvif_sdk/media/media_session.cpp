@@ -53,7 +53,7 @@ uint32_t new_ssrc()
     return seed ^ (counter.fetch_add(1) * 2654435761u);
 }
 
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 void put16(uint8_t* p, uint32_t v)
 {
@@ -204,7 +204,7 @@ std::string media_session::track_uri(const std::string& base, const std::string&
     return out + c;
 }
 
-std::string media_session::authorization(const char* method, const std::string& uri)
+std::string media_session::add_authorization(const char* method, const std::string& uri)
 {
     if (auth_ == 1) {
         const std::string plain = user_ + ":" + password_;
@@ -238,13 +238,13 @@ void media_session::send_request(const char* method, const std::string& uri, con
         std::snprintf(npt, sizeof npt, "npt=%d.000-", start_ > 0 ? start_ : 0);
         h.set_field("Range", npt);
     }
-    if (auth_) h.set_field("Authorization", authorization(method, uri).c_str());
+    if (auth_) h.set_field("Authorization", add_authorization(method, uri).c_str());
     bt::pstring text;
     h.to_string(text);
     link_->send(text.data(), static_cast<uint32_t>(text.size()));
 }
 
-bool media_session::read_challenge(const httpp::response_header& h)
+bool media_session::parse_www_authenticate(const httpp::response_header& h)
 {
     auth_ = 0;
     const auto* values = h.all_values("WWW-Authenticate");
@@ -325,7 +325,7 @@ void media_session::on_rtsp_response(httpp::response_header& h, const char* body
                 pos = comma + 1;
             }
         } else if (h.status == 401) {
-            if (auth_ || !read_challenge(h)) {
+            if (auth_ || !parse_www_authenticate(h)) {
                 to_idle(8, 300);
                 return;
             }
@@ -351,7 +351,7 @@ void media_session::on_rtsp_response(httpp::response_header& h, const char* body
             state_ = kSetupVideo;
             send_request("SETUP", track_uri(base_, description_.video_control), "RTP/AVP/TCP;unicast;interleaved=0-1", !session_id_.empty());
         } else if (h.status == 401) {
-            if (auth_ || !read_challenge(h)) {
+            if (auth_ || !parse_www_authenticate(h)) {
                 to_idle(8, 310);
                 return;
             }

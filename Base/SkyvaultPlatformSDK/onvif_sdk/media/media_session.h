@@ -91,8 +91,8 @@ private:
     void connect_link();
     void send_request(const char* method, const std::string& uri, const char* transport = nullptr, bool with_session = false,
                       bool range = false);
-    bool read_challenge(const httpp::response_header& h);
-    std::string authorization(const char* method, const std::string& uri);
+    bool parse_www_authenticate(const httpp::response_header& h);
+    std::string add_authorization(const char* method, const std::string& uri);
     void enter_play();
     void enter_playing();
     void to_idle(int32_t code, int site);

@@ -1,4 +1,4 @@
-#include "onvif_sdk/clive_stream.h"
+#include "onvif_sdk/crealplay.h"
 
 #include "bt/log.h"
 #include "bt/text.h"
@@ -45,7 +45,7 @@ uint8_t video_codec_code(int32_t payload_type)
 }
 
 namespace {
-bt::complex_timer& timers() { return qrm_res::resource::instance()->timer(); }
+bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer(); }
 
 struct address_task : qrm_res::async_task {
     uint32_t generation = 0;
@@ -57,7 +57,7 @@ int32_t public_status(bool wanted, const cdevice& device, int32_t state, int32_t
     if (!wanted)
         return 0;
     const int32_t device_state = device.state();
-    if (device.get_status() == 0 || device_state == 0)
+    if (!device.is_login_wanted() || device_state == 0)
         return 3;
     if (device_state != 3)
         return 1;
@@ -71,7 +71,7 @@ int32_t public_status(bool wanted, const cdevice& device, int32_t state, int32_t
 }
 }  // namespace
 
-clive_stream::clive_stream(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel,
+crealplay::crealplay(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel,
                            int32_t stream)
     : device_(device), owner_(owner), owner_keep_(owner_keep), channel_(channel), stream_(stream),
       lock_(device.lock()), relay_(new timer_relay(this))
@@ -79,7 +79,7 @@ clive_stream::clive_stream(cdevice& device, stream_owner* owner, bt::refer* owne
     if (owner_keep_) owner_keep_->add_ref();
 }
 
-clive_stream::~clive_stream()
+crealplay::~crealplay()
 {
     relay_->detach();
     relay_->kill(timers(), kHealthTimer);
@@ -93,9 +93,9 @@ clive_stream::~clive_stream()
     if (owner_keep_) owner_keep_->release();
 }
 
-int32_t clive_stream::start()
+int32_t crealplay::start()
 {
-    if (device_.get_status() == 0)
+    if (!device_.is_login_wanted())
         return 1;
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (wanted_.load())
@@ -123,7 +123,7 @@ int32_t clive_stream::start()
     return 0;
 }
 
-void clive_stream::stop()
+void crealplay::stop()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!wanted_.load())
@@ -136,30 +136,30 @@ void clive_stream::stop()
     enter(0, 0, __LINE__);
 }
 
-void clive_stream::set_range(int64_t start, int64_t end)
+void crealplay::set_range(int64_t start, int64_t end)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     range_start_ = start;
     range_end_ = end;
 }
 
-int32_t clive_stream::status() const
+int32_t crealplay::get_status() const
 {
     return public_status(wanted_.load(), device_, state_.load(), health_.load());
 }
 
-int32_t clive_stream::error() const
+int32_t crealplay::error() const
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return wanted_.load() ? health_code_ : 0;
 }
 
-bool clive_stream::has_profile() const
+bool crealplay::has_profile() const
 {
     return !profile_for(device_, channel_, stream_).empty();
 }
 
-int32_t clive_stream::refresh()
+int32_t crealplay::request_key_frame()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!wanted_.load() || health_.load() == 0)
@@ -169,7 +169,7 @@ int32_t clive_stream::refresh()
     auto* task = new address_task;
     task->generation = generation_;
     task->init([](void* self, qrm_res::async_task* t) {
-                   static_cast<clive_stream*>(self)->run_key_frame_job(static_cast<address_task*>(t)->generation);
+                   static_cast<crealplay*>(self)->run_key_frame_job(static_cast<address_task*>(t)->generation);
                },
                this, inner(), 0);
     const bool posted = qrm_res::resource::instance()->post(task);
@@ -177,7 +177,7 @@ int32_t clive_stream::refresh()
     return posted ? 0 : 1;
 }
 
-void clive_stream::run_key_frame_job(uint32_t generation)
+void crealplay::run_key_frame_job(uint32_t generation)
 {
     std::string token;
     {
@@ -189,7 +189,7 @@ void clive_stream::run_key_frame_job(uint32_t generation)
     device_.media_ops().SetSynchronizationPoint(token.c_str());
 }
 
-void clive_stream::reload_profile()
+void crealplay::reload_profile()
 {
     profile_info profile;
     if (!device_.get_profile(channel_, stream_, profile)) {
@@ -202,12 +202,12 @@ void clive_stream::reload_profile()
     audio_fallback_.store(codec == 4 || codec == 9 ? codec : 1);
 }
 
-bool clive_stream::can_start() const
+bool crealplay::can_start() const
 {
-    return wanted_.load() && device_.get_status() != 0 && device_.state() == 3 && channel_ < device_.channel_count();
+    return wanted_.load() && device_.is_login_wanted() && device_.state() == 3 && channel_ < device_.channel_count();
 }
 
-void clive_stream::enter(int32_t state, int32_t code, int32_t site)
+void crealplay::enter(int32_t state, int32_t code, int32_t site)
 {
     if (code != -1) {
         last_code_ = code;
@@ -230,7 +230,7 @@ void clive_stream::enter(int32_t state, int32_t code, int32_t site)
     report();
 }
 
-void clive_stream::enter_idle(int32_t code)
+void crealplay::enter_idle(int32_t code)
 {
     const int32_t previous = state_.exchange(0);
     const std::string where = uri_.empty() ? device_.address() : std::string(bt::url_for_log(uri_.c_str()).c_str());
@@ -255,7 +255,7 @@ void clive_stream::enter_idle(int32_t code)
     health_.store(0);
 }
 
-void clive_stream::enter_fetch()
+void crealplay::enter_fetch()
 {
     state_.store(1);
     const int32_t device_status = device_.get_status();
@@ -274,7 +274,7 @@ void clive_stream::enter_fetch()
         enter(2, -1, __LINE__);
 }
 
-void clive_stream::enter_connect()
+void crealplay::enter_connect()
 {
     state_.store(2);
     if (!session_) {
@@ -293,7 +293,7 @@ void clive_stream::enter_connect()
     session_->open(uri_.c_str(), id.user.c_str(), id.password.c_str(), timeout, position);
 }
 
-void clive_stream::report()
+void crealplay::report()
 {
     if (quiet_)
         return;
@@ -311,7 +311,7 @@ void clive_stream::report()
     relay_->set_once(timers(), kReportTimer, 0, 0);
 }
 
-void clive_stream::deliver_reports()
+void crealplay::deliver_reports()
 {
     std::lock_guard<std::mutex> order(delivery_lock_);
     for (;;) {
@@ -329,12 +329,12 @@ void clive_stream::deliver_reports()
     }
 }
 
-void clive_stream::post_address_job()
+void crealplay::post_address_job()
 {
     auto* task = new address_task;
     task->generation = ++generation_;
     task->init([](void* self, qrm_res::async_task* t) {
-                   static_cast<clive_stream*>(self)->run_address_job(static_cast<address_task*>(t)->generation);
+                   static_cast<crealplay*>(self)->run_address_job(static_cast<address_task*>(t)->generation);
                },
                this, inner(), 0);
     if (!qrm_res::resource::instance()->post(task))
@@ -342,7 +342,7 @@ void clive_stream::post_address_job()
     task->release();
 }
 
-void clive_stream::run_address_job(uint32_t generation)
+void crealplay::run_address_job(uint32_t generation)
 {
     std::string token;
     int64_t from = 0, to = 0;
@@ -383,17 +383,17 @@ void clive_stream::run_address_job(uint32_t generation)
     tell_device(failures, rc);
 }
 
-void clive_stream::tell_device(int32_t failure_count, int32_t code)
+void crealplay::tell_device(int32_t failure_count, int32_t code)
 {
     if (!is_playback())
         device_.on_stream_failure(failure_count, code);
 }
 
-void clive_stream::on_device_state(bool online)
+void crealplay::on_state(bool online)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!online) {
-        on_device_logout();
+        on_logout();
         return;
     }
     if (is_playback())
@@ -404,7 +404,7 @@ void clive_stream::on_device_state(bool online)
     }
 }
 
-void clive_stream::on_device_logout()
+void crealplay::on_logout()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     uri_.clear();
@@ -412,7 +412,7 @@ void clive_stream::on_device_logout()
         enter(0, device_.error(), __LINE__);
 }
 
-void clive_stream::on_connect(int32_t result, intptr_t user_value)
+void crealplay::on_connect(int32_t result, intptr_t user_value)
 {
     int32_t failures = 0;
     {
@@ -436,7 +436,7 @@ void clive_stream::on_connect(int32_t result, intptr_t user_value)
     tell_device(failures, result);
 }
 
-void clive_stream::on_disconnect(int32_t code, intptr_t user_value)
+void crealplay::on_disconnect(int32_t code, intptr_t user_value)
 {
     int32_t failures = 0;
     bool was_playing = false;
@@ -452,7 +452,7 @@ void clive_stream::on_disconnect(int32_t code, intptr_t user_value)
         tell_device(failures, code);
 }
 
-void clive_stream::on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
+void crealplay::on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
 {
     if (!wanted_.load())
         return;
@@ -497,7 +497,7 @@ void clive_stream::on_video_frame(media::video_frame_info* info, const uint8_t* 
         owner_->on_stream_frame(channel_, stream_, frame, is_playback() ? 0 : stream_value_.load());
 }
 
-void clive_stream::on_audio_frame(media::audio_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
+void crealplay::on_audio_frame(media::audio_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
 {
     // Audio never moves the health: a stream plays once its pictures come.
     if (!wanted_.load() || static_cast<uint32_t>(user_value) != generation_.load())
@@ -519,16 +519,16 @@ void clive_stream::on_audio_frame(media::audio_frame_info* info, const uint8_t* 
         owner_->on_stream_audio(channel_, stream_, frame, is_playback() ? 0 : stream_value_.load());
 }
 
-void clive_stream::on_login()
+void crealplay::on_login()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (is_playback())
         return;
     reload_profile();
-    on_device_state(true);
+    on_state(true);
 }
 
-void clive_stream::on_profiles_changed()
+void crealplay::on_profiles_changed()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (is_playback())
@@ -546,13 +546,13 @@ void clive_stream::on_profiles_changed()
     report();
 }
 
-void clive_stream::add_abilities(uint64_t& mask) const
+void crealplay::add_abilities(uint64_t& mask) const
 {
     if (!is_playback())
         mask |= 1;
 }
 
-void clive_stream::health_watch()
+void crealplay::health_watch()
 {
     const int32_t fast = device_.fast_disconnect();
     bool stopped_fast = false;
@@ -582,7 +582,7 @@ void clive_stream::health_watch()
         fast_disconnect_notice::print();
 }
 
-void clive_stream::on_timer(int32_t id, intptr_t)
+void crealplay::on_timer(int32_t id, intptr_t)
 {
     switch (id) {
     case kHealthTimer:

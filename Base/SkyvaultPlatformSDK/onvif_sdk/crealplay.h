@@ -84,7 +84,7 @@ public:
 // there is none.
 std::string profile_for(const cdevice& device, int32_t channel, int32_t stream);
 
-class clive_stream : public bt::tow_refer, public media::media_listener, public bt::timer_listener {
+class crealplay : public bt::tow_refer, public media::media_listener, public bt::timer_listener {
 public:
     // The session's open time-out: the first attempt waits longer than the retries, and a
     // playback always waits the longer time.
@@ -101,8 +101,8 @@ public:
     static constexpr int32_t kReportTimer = 6;
     static constexpr int32_t kPlayback = 100;
     // owner_keep: a reference on the owner's memory, held for the stream's life.
-    clive_stream(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel, int32_t stream);
-    ~clive_stream() override;
+    crealplay(cdevice& device, stream_owner* owner, bt::refer* owner_keep, int32_t channel, int32_t stream);
+    ~crealplay() override;
 
     // 0 started (or already wanted); 1 when the device's login is not wanted.
     int32_t start();
@@ -110,14 +110,14 @@ public:
     void set_range(int64_t start, int64_t end);
     void stop();
     // The public status; read without the device's lock.
-    int32_t status() const;
+    int32_t get_status() const;
     // The code of the last status change while wanted; 0 otherwise.
     int32_t error() const;
     bool wanted() const { return wanted_.load(); }
     bool has_profile() const;
     // Asks the device for a key frame on a task-pool worker; 0 posted, 1 not wanted or not
     // connected (or the pool refused the job).
-    int32_t refresh();
+    int32_t request_key_frame();
     // The value handed to the listener with every frame (0 until set; a playback keeps 0).
     void set_stream_value(int32_t value) { stream_value_.store(value); }
     int32_t stream_value() const { return stream_value_.load(); }
@@ -132,8 +132,8 @@ public:
     // Notices of the device (under the device's lock): it logged in, went online or offline,
     // its login was given up, or its keep-alive found other profiles.
     void on_login();
-    void on_device_state(bool online);
-    void on_device_logout();
+    void on_state(bool online);
+    void on_logout();
     void on_profiles_changed();
     // A live stream adds the live-video bit (bit 0); a playback adds nothing.
     void add_abilities(uint64_t& mask) const;
