@@ -1,6 +1,7 @@
 // The tracks of an RTSP stream on one time line: a simulated live camera whose two RTP clocks
 // start anywhere (and wrap), whose pictures come at 15, 25 or 30 a second, whose sound starts
-// before or after its pictures, with or without RTP-Info, and whose sender reports arrive late.
+// before or after its pictures, with or without RTP-Info, and whose sender reports arrive late
+// or lie a little off.
 // Each frame's time on the line is compared with the instant the camera took it.
 #include "onvif_sdk/media/media_session.h"
 #include "onvif_sdk/media/stream_timing.h"
@@ -193,6 +194,122 @@ TEST(StreamTimingTie, TimesGoOnPastTheWrapOfTheRtpClock)
     EXPECT_EQ(last - t.frame_ms(stream_timing::kVideo, 0xFFFFFF00u + 9600u * 900000u), 0);
     EXPECT_EQ(last, int64_t(9600) * 10000);
 }
+
+// A live sender reads its media clock and its wall clock for a report apart; on a busy machine
+// a later report of one track can lie milliseconds off the first ones. Under load the first
+// sound may also come before the first picture. Once the reports tie the tracks, such a report
+// moves the sound, never the pictures: each picture steps by its own RTP difference. The
+// clocks wrap during the stream, as in the live camera case that showed it.
+struct JitterCase {
+    const char* name;
+    bool sound_first;        // the first sound comes before the first picture
+    int jittered_track;      // the track whose second report is off
+    int64_t jitter_ms;       // by this much of its NTP time
+};
+
+class StreamTimingJitter : public ::testing::TestWithParam<JitterCase> {};
+
+TEST_P(StreamTimingJitter, ALaterReportNeverMovesThePictures)
+{
+    const JitterCase& c = GetParam();
+    constexpr uint32_t kVideoRtp0 = 0xFFFBE0F0u;  // 2^32 - 3 s at 90 kHz: wraps 3 s in
+    constexpr uint32_t kAudioRtp0 = 0xFFFF8300u;  // 2^32 - 4 s at 8 kHz: wraps 4 s in
+    constexpr int64_t kFirstReportsMs = 2500, kSecondReportMs = 7500, kRun = 10000;
+    constexpr uint32_t kTicksPerPicture = kVideoRate / 30;
+    constexpr uint32_t kTicksPerSound = kAudioRate / 50;  // 20 ms packets
+
+    struct Event {
+        int64_t instant_us;
+        int track;  // kVideo, kAudio; -1 and -2: the first and the second reports
+        int64_t n;  // the frame's number in its track
+    };
+    std::vector<Event> events;
+    const int64_t video_from_us = c.sound_first ? 60000 : 0;
+    const int64_t audio_from_us = c.sound_first ? 0 : 60000;
+    for (int64_t n = 0; n * 1000000 / 30 < kRun * 1000; ++n)
+        if (n * 1000000 / 30 >= video_from_us) events.push_back({n * 1000000 / 30, stream_timing::kVideo, n});
+    for (int64_t us = audio_from_us; us < kRun * 1000; us += 20000)
+        events.push_back({us, stream_timing::kAudio, us / 20000});
+    events.push_back({kFirstReportsMs * 1000, -1, 0});
+    events.push_back({kSecondReportMs * 1000, -2, 0});
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.instant_us < b.instant_us; });
+
+    stream_timing timing;
+    timing.set_rates(kVideoRate, kAudioRate);
+    timing.on_rtp_info(stream_timing::kVideo, kVideoRtp0);
+    timing.on_rtp_info(stream_timing::kAudio, kAudioRtp0);
+    bool tied = false, moved = false;
+    int64_t first_picture_ms = 0, first_picture_us = 0;
+    bool have_first_picture = false;
+    int64_t last_picture_ms = 0, last_picture_us = 0;
+    int64_t sound_before = 0, sound_after = 0;  // sound's line less its instant, around the move
+    bool have_sound_before = false, have_sound_after = false;
+    size_t judged = 0;
+    for (const Event& e : events) {
+        if (e.track < 0) {
+            const int64_t ms = e.instant_us / 1000;
+            const int64_t video_ntp_ms = ms + (e.track == -2 && c.jittered_track == stream_timing::kVideo ? c.jitter_ms : 0);
+            const int64_t audio_ntp_ms = ms + 7 + (e.track == -2 && c.jittered_track == stream_timing::kAudio ? c.jitter_ms : 0);
+            timing.on_sender_report(stream_timing::kVideo, ntp_at(video_ntp_ms), rtp_at(kVideoRtp0, kVideoRate, ms));
+            timing.on_sender_report(stream_timing::kAudio, ntp_at(audio_ntp_ms), rtp_at(kAudioRtp0, kAudioRate, ms + 7));
+            ASSERT_EQ(timing.tie(), stream_timing::kTieReports);
+            tied = true;
+            moved = moved || e.track == -2;
+            continue;
+        }
+        if (e.track == stream_timing::kAudio) {
+            const uint32_t rtp = kAudioRtp0 + static_cast<uint32_t>(e.n) * kTicksPerSound;
+            const int64_t off = timing.frame_ms(stream_timing::kAudio, rtp) - e.instant_us / 1000;
+            if (tied && !moved && !have_sound_before) {
+                have_sound_before = true;
+                sound_before = off;
+            }
+            if (moved) {
+                have_sound_after = true;
+                sound_after = off;
+            }
+            continue;
+        }
+        const uint32_t rtp = kVideoRtp0 + static_cast<uint32_t>(e.n) * kTicksPerPicture;
+        const int64_t ms = timing.frame_ms(stream_timing::kVideo, rtp);
+        if (tied) {
+            if (!have_first_picture) {
+                have_first_picture = true;
+                first_picture_ms = ms;
+                first_picture_us = e.instant_us;
+            } else {
+                // From the reports' tie on: by the RTP difference, to the ms the line counts in,
+                // from one picture to the next and over the whole run.
+                const double step = static_cast<double>(ms - last_picture_ms);
+                EXPECT_NEAR(step, (e.instant_us - last_picture_us) / 1000.0, 1.0) << "picture at " << e.instant_us << " us";
+                EXPECT_NEAR(static_cast<double>(ms - first_picture_ms), (e.instant_us - first_picture_us) / 1000.0, 1.0)
+                    << "picture at " << e.instant_us << " us";
+                ++judged;
+            }
+            last_picture_ms = ms;
+            last_picture_us = e.instant_us;
+        }
+    }
+    EXPECT_GT(judged, 200u);
+    // The sound took the move: a later sound report moves it by its own error, a picture
+    // report the other way.
+    ASSERT_TRUE(have_sound_before && have_sound_after);
+    const int64_t expected = c.jittered_track == stream_timing::kAudio ? c.jitter_ms : -c.jitter_ms;
+    EXPECT_NEAR(static_cast<double>(sound_after - sound_before), static_cast<double>(expected), 1.0);
+}
+
+const JitterCase kJitterCases[] = {
+    // name, sound first, the track whose second report is off, by ms
+    {"sound_first_sound_report_late", true, stream_timing::kAudio, 12},
+    {"sound_first_sound_report_early", true, stream_timing::kAudio, -5},
+    {"sound_first_picture_report_late", true, stream_timing::kVideo, 12},
+    {"pictures_first_sound_report_late", false, stream_timing::kAudio, 12},
+    {"pictures_first_picture_report_late", false, stream_timing::kVideo, 12},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cameras, StreamTimingJitter, ::testing::ValuesIn(kJitterCases),
+                         [](const ::testing::TestParamInfo<JitterCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 

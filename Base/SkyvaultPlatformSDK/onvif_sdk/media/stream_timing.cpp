@@ -58,7 +58,7 @@ void stream_timing::on_rtp_info(int track, uint32_t rtp_time)
     const tie_t tie = best_tie();
     if (tie != tie_) {
         tie_ = tie;
-        if (started_) retie();
+        if (started_) retie(leader_);
     }
 }
 
@@ -71,9 +71,14 @@ void stream_timing::on_sender_report(int track, uint64_t ntp, uint32_t rtp_time)
     const int64_t fraction_us = static_cast<int64_t>(((ntp & 0xFFFFFFFFu) * 1000000u) >> 32);
     t.report_us = seconds * 1000000 + fraction_us;
     t.have_report = true;
+    const bool was_tied = tie_ == kTieReports;
     tie_ = best_tie();
-    // Every report may move its track on the line (a clock that drifts, a new tie).
-    if (started_ && tie_ == kTieReports) retie();
+    if (!started_ || tie_ != kTieReports) return;
+    // Every report may move a track on the line (a clock that drifts, a new tie, or only the
+    // sender's own jitter). The first tie by the reports keeps the track that came first; once
+    // tied, the pictures stay and the sound takes the move.
+    const bool pictures_stay = was_tied && tracks_[kVideo].have_frame;
+    retie(pictures_stay ? static_cast<int>(kVideo) : leader_);
 }
 
 stream_timing::tie_t stream_timing::best_tie() const
@@ -105,9 +110,10 @@ int64_t stream_timing::instant_us(int track, int64_t rtp) const
     }
 }
 
-void stream_timing::retie()
+void stream_timing::retie(int anchor)
 {
-    origin_us_ = instant_us(leader_, leader_rtp_) - leader_ms_ * 1000;
+    const track_state& t = tracks_[anchor];
+    origin_us_ = instant_us(anchor, t.frame_rtp) - t.frame_line_us;
 }
 
 int64_t stream_timing::frame_ms(int track, uint32_t rtp_time)
@@ -125,12 +131,11 @@ int64_t stream_timing::frame_ms(int track, uint32_t rtp_time)
         tie_ = best_tie();
         origin_us_ = instant_us(track, rtp);
     }
-    const int64_t ms = floor_div(instant_us(track, rtp) - origin_us_, 1000);
-    if (track == leader_) {
-        leader_rtp_ = rtp;
-        leader_ms_ = ms;
-    }
-    return ms;
+    const int64_t line_us = instant_us(track, rtp) - origin_us_;
+    t.have_frame = true;
+    t.frame_rtp = rtp;
+    t.frame_line_us = line_us;
+    return floor_div(line_us, 1000);
 }
 
 }  // namespace media

@@ -7,8 +7,13 @@
 // instant. A live camera's tracks start at random RTP times and a client joins in the middle
 // of them, so nothing else relates them.
 //
-// The line follows the track that delivered first: its times never jump. The other track is
-// placed on it and moves when a better tie comes (its first sender report, say). The line's 0
+// Until the sender reports tie the tracks, the line follows the track that delivered first:
+// its times never jump, and the other track is placed on it and moves when a better tie comes
+// (its first sender report, say). From then on the line follows the pictures. A live sender's
+// reports are not exact (it reads its media clock and its wall clock apart, and on a busy
+// machine they lie milliseconds apart), so every later report moves one track by a few ms:
+// that must be the sound, which the player plays on without a seam and its drift correction
+// absorbs, never the pictures, where it would show as one picture off its pace. The line's 0
 // is the first frame's instant; the other track's frames may lie before it (negative times).
 #include <cstdint>
 
@@ -48,6 +53,9 @@ private:
         bool have_report = false;
         int64_t report_rtp = 0;
         int64_t report_us = 0;  // its NTP time in microseconds
+        bool have_frame = false;
+        int64_t frame_rtp = 0;     // the last frame's RTP time, and its time on the line in
+        int64_t frame_line_us = 0; // microseconds (not cut to the ms, so a re-tie loses nothing)
     };
 
     // The RTP time nearest the track's last one that has these low 32 bits; with update, it
@@ -56,17 +64,15 @@ private:
     // The instant of an RTP time of the track under the current tie, in microseconds.
     int64_t instant_us(int track, int64_t rtp) const;
     tie_t best_tie() const;
-    // A change of the tie or of a track's report: the line is put back under the leading
+    // A change of the tie or of a track's report: the line is put back under the anchor
     // track's last frame, so that track's times go on without a jump.
-    void retie();
+    void retie(int anchor);
 
     track_state tracks_[kTracks];
     tie_t tie_ = kTieFirst;
     bool started_ = false;   // a frame came: the origin and the leader are set
     int leader_ = kVideo;
     int64_t origin_us_ = 0;  // the instant of the line's 0
-    int64_t leader_rtp_ = 0; // the leading track's last frame, and its time on the line
-    int64_t leader_ms_ = 0;
 };
 
 }  // namespace media
