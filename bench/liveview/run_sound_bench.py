@@ -214,8 +214,7 @@ class SoundBench(SoundControls, cpu.Bench):
     def sound_on(self, proc):
         """Window 1's sound: the bar's sound button, then the slider at 100; returns once its
         channel's tone is in the written samples."""
-        self.open_slider(live.cells(16)[0], "window 1")
-        self.press("End")
+        self.slider_to_top(live.cells(16)[0], "window 1")
         self.capture.skip()
         for _ in range(200):
             found, _ = sound_capture.heard(self.capture.read(sound_capture.BLOCK, 30, live.fail), range(1, 17))

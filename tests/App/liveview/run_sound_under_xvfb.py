@@ -149,8 +149,7 @@ class SoundRun(SoundControls, pb.Checks, live.Checks):
                      30, "channel %d playing in window %d" % (row + 1, row + 1))
         self.check("Monitor 1 plays channels 1-4 in windows 1-4")
 
-        self.open_slider(cells[1], "window2")
-        self.press("End")
+        self.slider_to_top(cells[1], "window2")
         full = self.wait_heard([2], "window 2's sound at 100")[2]
         self.check("window 2's sound button and slider give channel 2's tone alone")
         for steps, volume in ((5, 50), (4, 10)):
@@ -161,8 +160,7 @@ class SoundRun(SoundControls, pb.Checks, live.Checks):
             self.check("volume %d: channel 2's tone at %.5f, %.4f of its level at 100 (conversion %.4f)"
                        % (volume, got, got / full, volume_share(volume)))
 
-        self.open_slider(cells[2], "window3")
-        self.press("End")
+        self.slider_to_top(cells[2], "window3")
         self.wait_heard([3], "window 3's sound")
         self.check("the sound follows to window 3: channel 3's tone alone")
 
@@ -182,8 +180,7 @@ class SoundRun(SoundControls, pb.Checks, live.Checks):
         self.move_click(int(self.x_of(8.5)), pb.ROW_Y[1], double=True)
         w1 = pb.WINDOWS[1]
         wait_for(lambda: self.grab("playback").share_near(pb.SAMPLE, w1) > 0.5, 30, "window 1's recording")
-        self.open_slider(w1, "playback1")
-        self.press("End")
+        self.slider_to_top(w1, "playback1")
         self.wait_heard([1], "the recording's sound")
         self.check("the recording of channel 1 plays its tone")
         self.press("Home")

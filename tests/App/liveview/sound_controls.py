@@ -35,10 +35,33 @@ class SoundControls:
 
     def open_slider(self, rect, what):
         """The sound button of the window's bar shows the slider; a click on its groove gives it
-        the keyboard (and a page step of 10)."""
+        the keyboard (and a page step of 10). Returns the screen with the slider shown."""
         self.show_bar(rect, what)
         slider = self.slider_at(rect)
         before = self.grab("noslider_" + what)
         self.move_click(rect[2] - 10 - 11 - 1, rect[3] - 12)
-        wait_for(lambda: self.grab("slider_" + what).differs(before, slider) > 0, 20, "%s's volume slider" % what)
+        slider_image = wait_for(lambda: (lambda image: image if image.differs(before, slider) > 0 else None)(
+            self.grab("slider_" + what)), 20, "%s's volume slider" % what)
         self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
+        return slider_image
+
+    def slider_to_top(self, rect, what, attempts=3):
+        """The slider opened and End pressed, until the knob is seen at its new place. On a loaded
+        machine the slider may be hidden again (the window's bar handling runs late) between
+        its showing and the click on its groove: the click then selects the window under it,
+        End goes nowhere and the sound never goes on, so it is done again."""
+        for attempt in range(attempts):
+            shown = self.open_slider(rect, what)
+            self.press("End")
+            if poll(lambda: knob_moved(shown, self.grab("knob_" + what), self.slider_at(rect)), 20):
+                return
+            print("%s's volume slider did not take the click on its groove (attempt %d of %d)"
+                  % (what, attempt + 1, attempts), flush=True)
+        _shellrun.fail("%s's volume slider never took the click on its groove and End (%d attempts)" % (what, attempts))
+
+
+def knob_moved(shown, after, slider):
+    """The slider's knob moved since `shown` and the slider is still there: a few of its points
+    changed (the knob's old and new place), not most of them (the picture under a slider gone)."""
+    points = len(range(slider[0], slider[2], 2)) * len(range(slider[1], slider[3], 2))
+    return 0 < after.differs(shown, slider) < points // 2

@@ -24,6 +24,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "liveview"))
 import run_program_under_xvfb as base  # noqa: E402
 import run_onvif_operator_under_xvfb as op  # noqa: E402
+import sound_controls  # noqa: E402
 
 live = op.live
 TONE = 1000.0
@@ -74,23 +75,32 @@ class OnvifSoundRun(op.OnvifOperatorRun):
         print("CHECK window 1 plays the live camera (the ball moves)", flush=True)
         return rect
 
-    def open_sound(self, rect):
+    def open_sound(self, rect, attempts=3):
         """The sound button of the window's bar shows its volume slider; a click on the groove
-        gives it the keyboard; End puts it at the top."""
+        gives it the keyboard; End puts it at the top. Done again until the knob is seen to move:
+        on a loaded machine the slider may be hidden again before the click comes, which then
+        selects the window and End goes nowhere."""
         x1, y1 = rect[2], rect[3]
         band = (rect[0] + 8, y1 - 22, x1 - 120, y1 - 6)
-        before = self.snap("band")
-        self.pointer_to(x1 - 100, y1 - 8)
-        if not base.poll(lambda: self.snap("bar").differs(before, band) > 0, 10):
-            self.pointer_to(x1 - 90, y1 - 9)
-            base.wait_for(lambda: self.snap("bar").differs(before, band) > 0, 20, "window 1's control bar")
         slider = (x1 - 30, y1 - 24 + 5 - 80, x1 - 10, y1 - 24 + 5)
-        before = self.snap("noslider")
-        self.move_click(x1 - 10 - 11 - 1, y1 - 12)
-        base.wait_for(lambda: self.snap("slider").differs(before, slider) > 0, 20, "window 1's volume slider")
-        self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
-        self.capture.skip()
-        self.tool("xdotool", "key", "End")
+        for attempt in range(attempts):
+            before = self.snap("band")
+            self.pointer_to(x1 - 100, y1 - 8)
+            if not base.poll(lambda: self.snap("bar").differs(before, band) > 0, 10):
+                self.pointer_to(x1 - 90, y1 - 9)
+                base.wait_for(lambda: self.snap("bar").differs(before, band) > 0, 20, "window 1's control bar")
+            before = self.snap("noslider")
+            self.move_click(x1 - 10 - 11 - 1, y1 - 12)
+            shown = base.wait_for(lambda: (lambda image: image if image.differs(before, slider) > 0 else None)(
+                self.snap("slider")), 20, "window 1's volume slider")
+            self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
+            self.capture.skip()
+            self.tool("xdotool", "key", "End")
+            if base.poll(lambda: sound_controls.knob_moved(shown, self.snap("knob"), slider), 20):
+                return
+            print("window 1's volume slider did not take the click on its groove (attempt %d of %d)"
+                  % (attempt + 1, attempts), flush=True)
+        base.fail("window 1's volume slider never took the click on its groove and End (%d attempts)" % attempts)
 
     def hear_tone(self):
         """Blocks of the device's samples from the sound's switch on: the tone within
