@@ -93,15 +93,29 @@ def level(samples):
     return float(numpy.sqrt(numpy.mean(samples * samples))) if len(samples) else 0.0
 
 
+# The player keeps timed sound on its pictures' clock by playing it up to half a per cent faster
+# or slower, which moves a tone by as much. Over a block of a tenth of a second a tone 0.6 % off
+# reads only 85 % of its amplitude in the one bin of its own frequency, so the tone is looked for
+# within this share of its frequency (the tones of the channels lie 100 Hz apart, far outside).
+TONE_SPAN = 0.015
+
+
 def tone_level(samples, frequency):
-    """Amplitude of one frequency in the block (Goertzel's single-bin transform): a full-scale
-    sine of that frequency reads as 1."""
+    """Amplitude of one tone in the block (Goertzel's single-bin transform, the strongest of the
+    bins within TONE_SPAN of its frequency): a full-scale sine of that frequency reads as 1."""
     n = len(samples)
     if n == 0:
         return 0.0
     t = numpy.arange(n) / RATE
-    ref = numpy.exp(-2j * numpy.pi * frequency * t)
-    return float(2.0 * abs(numpy.dot(samples, ref)) / n)
+    # A Hann window keeps a neighbouring channel's tone out of the bins looked at, which an
+    # off-centre bin of the plain transform would let in.
+    window = numpy.hanning(n)
+    weighted = samples * window
+    best = 0.0
+    for f in frequency * (1.0 + numpy.linspace(-TONE_SPAN, TONE_SPAN, 13)):
+        ref = numpy.exp(-2j * numpy.pi * f * t)
+        best = max(best, float(2.0 * abs(numpy.dot(weighted, ref)) / window.sum()))
+    return best
 
 
 def silent_runs(samples, min_seconds=0.005, loud=0.02, quiet=0.002):
