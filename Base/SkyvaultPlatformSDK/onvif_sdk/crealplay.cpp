@@ -452,6 +452,21 @@ void crealplay::on_disconnect(int32_t code, intptr_t user_value)
         tell_device(failures, code);
 }
 
+
+namespace {
+
+// A frame of one piece at its place on the stream's time line.
+void set_single_piece(frame_desc& frame, int64_t timestamp, uint32_t rtp_time, const uint8_t* data, size_t length)
+{
+    frame.timestamp = timestamp;
+    frame.rtp_time = rtp_time;
+    frame.count = 1;
+    frame.data[0] = data;
+    frame.length[0] = static_cast<uint32_t>(length);
+}
+
+} // namespace
+
 void crealplay::on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
 {
     if (!wanted_.load())
@@ -488,11 +503,7 @@ void crealplay::on_video_frame(media::video_frame_info* info, const uint8_t* dat
     frame.width = static_cast<uint16_t>(info->width);
     frame.height = static_cast<uint16_t>(info->height);
     frame.sequence = video_sequence_.fetch_add(1);
-    frame.timestamp = info->timestamp;
-    frame.rtp_time = info->rtp_time;
-    frame.count = 1;
-    frame.data[0] = data;
-    frame.length[0] = static_cast<uint32_t>(length);
+    set_single_piece(frame, info->timestamp, info->rtp_time, data, length);
     if (owner_)
         owner_->on_stream_frame(channel_, stream_, frame, is_playback() ? 0 : stream_value_.load());
 }
@@ -510,11 +521,7 @@ void crealplay::on_audio_frame(media::audio_frame_info* info, const uint8_t* dat
     frame.channels = info->channels == 2 ? 1 : 0;
     frame.width = static_cast<uint16_t>(info->g726_rate);
     frame.sequence = audio_sequence_.fetch_add(1);
-    frame.timestamp = info->timestamp;
-    frame.rtp_time = info->rtp_time;
-    frame.count = 1;
-    frame.data[0] = data;
-    frame.length[0] = static_cast<uint32_t>(length);
+    set_single_piece(frame, info->timestamp, info->rtp_time, data, length);
     if (owner_)
         owner_->on_stream_audio(channel_, stream_, frame, is_playback() ? 0 : stream_value_.load());
 }
