@@ -72,7 +72,7 @@ void CCommon::QueryNVDecoderNodeState(intptr_t node, const QString& text, int ma
 {
     if (node == 0)
         return;
-    Dorv_Proto_t r = record(LOT_Decode_QueryMonitorInfo, master);
+    Dorv_Proto_t r = record(LOT_Decode_QueryNodeState, master);
     r.nParam4 = node;
     putText(r.szDevId, text);
     post(r, sync);
@@ -82,7 +82,7 @@ void CCommon::QueryNVDecoderNodeWindows(int value, intptr_t node, const QString&
 {
     if (node == 0)
         return;
-    Dorv_Proto_t r = record(LOT_Decode_QueryVirtualMatrix, master);
+    Dorv_Proto_t r = record(LOT_Decode_QueryNodeWindows, master);
     r.nParam2 = value;
     r.nParam4 = node;
     putText(r.szDevId, text);
@@ -211,7 +211,7 @@ void CCommon::DecoderWindowState(int window, const QString& text1, const QString
 {
     if (window <= 0)
         return;
-    Dorv_Proto_t r = record(LOT_Decode_SetWindowState, master);
+    Dorv_Proto_t r = record(LOT_Decode_WindowState, master);
     r.nParam7 = window;
     putText(r.szDevId, text2);
     putText(r.szText, text1);

@@ -302,8 +302,8 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nValue = static_cast<int32_t>(r.nParam8);
         freeNexcoreBlock(addressOf(r.nParam4));
         break;
-    case LOT_PlayFile_FileEnd:
-    case LOT_PlayFile_FileEvent:
+    case LOT_Playback_PlayFileEventA:
+    case LOT_Playback_PlayFileEventB:
         n->nSubId = r.nMsgId;
         n->nResult = status(r);
         n->nHandle = static_cast<intptr_t>(r.nParam7);
@@ -542,9 +542,9 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->strInfo = RecordText::get(r.szText);
         break;
     case LOT_Decode_QueryNVDecoder:
-    case LOT_Decode_QueryMonitorInfo:
+    case LOT_Decode_QueryNodeState:
     case LOT_Decode_BlockCommand:
-    case LOT_Decode_QueryVirtualMatrix:
+    case LOT_Decode_QueryNodeWindows:
         n->nSubId = r.nMsgId;
         n->nResult = status(r);
         n->strDevId = device;
@@ -604,8 +604,8 @@ bool CCommon::dispatchOne(PendingRecord& pending)
         n->nHandle = static_cast<intptr_t>(r.nParam7);
         n->nValue = static_cast<int32_t>(r.nParam8);
         break;
-    case LOT_Alarm_VideoStoreFull:
-    case LOT_Alarm_PictureStoreFull:
+    case LOT_Decode_AlarmVideoSpaceFull:
+    case LOT_Decode_AlarmPictureSpaceFull:
         emitNotice = false;
         {
             QMutexLocker lock(&graceNoticeLock);
@@ -667,7 +667,7 @@ void CCommon::dispatchVirtualMatrix(DEVICENOTICE* n, const Dorv_Proto_t& r)
 
 void CCommon::dispatchStorageFull(int code)
 {
-    const QString what = code == LOT_Alarm_VideoStoreFull ? tr("Insufficient space to store alarm video.")
+    const QString what = code == LOT_Decode_AlarmVideoSpaceFull ? tr("Insufficient space to store alarm video.")
                                                                  : tr("Insufficient space to store alarm picture.");
     const QString text = what + QStringLiteral("\n") + tr("Please delete manually.") + QStringLiteral("\n") +
                          tr("The program will close automatically.");

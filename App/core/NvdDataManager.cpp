@@ -184,8 +184,8 @@ void NvdDataManager::onSlotReceiveNoticeFunc(void* p)
         break;
     }
     case LOT_Decode_QueryNVDecoder:
-    case LOT_Decode_QueryMonitorInfo:
-    case LOT_Decode_QueryVirtualMatrix:
+    case LOT_Decode_QueryNodeState:
+    case LOT_Decode_QueryNodeWindows:
         if (n->nParam1 == kRequesterTag && n->pData) {
             // A login queries twice (its reply and its state change), so an answer can come
             // after the decoder went offline: its blocks would stand for a decoder that is gone.
@@ -197,7 +197,7 @@ void NvdDataManager::onSlotReceiveNoticeFunc(void* p)
             }
             if (n->nMsgId == LOT_Decode_QueryNVDecoder) {
                 replaceItem(m_nodes, m_nodeLock, id, n->pData, static_cast<int>(kNodeInfoBytes));
-            } else if (n->nMsgId == LOT_Decode_QueryMonitorInfo) {
+            } else if (n->nMsgId == LOT_Decode_QueryNodeState) {
                 replaceItem(m_monitors, m_monitorLock, id, n->pData, static_cast<int>(kMonitorInfoBytes));
             } else {
                 replaceItem(m_virtualScreens, m_virtualLock, id, n->pData, static_cast<int>(kVirtualScreenBytes));
@@ -206,7 +206,7 @@ void NvdDataManager::onSlotReceiveNoticeFunc(void* p)
             n->pData = nullptr;
             if (n->nMsgId == LOT_Decode_QueryNVDecoder)
                 emit signalRefreshNodeInfo();
-            else if (n->nMsgId == LOT_Decode_QueryMonitorInfo)
+            else if (n->nMsgId == LOT_Decode_QueryNodeState)
                 emit signalRefreshMonitorInfo();
             else
                 emit signalRefreshVirtualInfo();

@@ -113,9 +113,9 @@ enum ProtoMsgId_t : int32_t {
     LOT_Playback_DownloadProgress = 512,         // N
     LOT_Playback_SetDisplayRegion = 514,
     LOT_Playback_SetZoomRect = 515,
-    LOT_PlayFile_FileEnd = 516,           // N
+    LOT_Playback_PlayFileEventA = 516,           // N
     LOT_Playback_CapturePlaybackPicture = 517,
-    LOT_PlayFile_FileEvent = 518,           // N
+    LOT_Playback_PlayFileEventB = 518,           // N
     LOT_Playback_SetChannelIvsShow = 519,
 
     LOT_PTZ_PtzDirectionControl = 601,
@@ -134,9 +134,9 @@ enum ProtoMsgId_t : int32_t {
     LOT_Alarm_DeviceAlarm = 801,                 // N
     LOT_Alarm_ControlAlarmOut = 802,
     LOT_Alarm_IntelligentAlarm = 804,            // N
-    LOT_Alarm_QueryHistoryAlarm = 805,
+    LOT_Alarm_QueryAlarmState = 805,
     LOT_Alarm_QueryHistoryAlarmEx = 806,
-    LOT_Alarm_FreeHistoryAlarm = 807,
+    LOT_Alarm_ReleaseAlarmRecords = 807,
     LOT_Alarm_ReleaseHistoryAlarm = 808,
     LOT_Alarm_StartAlarmVideo = 809,
     LOT_Alarm_StopAlarmVideo = 810,
@@ -161,20 +161,20 @@ enum ProtoMsgId_t : int32_t {
     LOT_Decode_ModifyNVDecoder = 1005,
     LOT_Decode_QueryNVDecoder = 1006,
     LOT_Decode_TextCommand = 1007,
-    LOT_Decode_QueryMonitorInfo = 1008,
+    LOT_Decode_QueryNodeState = 1008,
     LOT_Decode_BlockCommand = 1009,
     LOT_Decode_SetVirtualMatrix = 1010,
-    LOT_Decode_QueryVirtualMatrix = 1011,
+    LOT_Decode_QueryNodeWindows = 1011,
     LOT_Decode_WindowControl = 1012,
-    LOT_Decode_SetWindowState = 1013,
+    LOT_Decode_WindowState = 1013,
     LOT_Decode_PlayChannel = 1014,
     LOT_Decode_ClearWindows = 1015,
     LOT_Decode_SendScene = 1016,
     LOT_DataCenter_UpgradeDevice = 1017,
     LOT_DataCenter_CancelUpgradeDevice = 1018,
     LOT_DataCenter_UpgradeProgress = 1019,       // N
-    LOT_Alarm_VideoStoreFull = 1020,       // N
-    LOT_Alarm_PictureStoreFull = 1021      // N
+    LOT_Decode_AlarmVideoSpaceFull = 1020,       // N
+    LOT_Decode_AlarmPictureSpaceFull = 1021      // N
 };
 
 // Alarm-type codes (nParam2 of 801 and 804). The 75 codes in use lie in 0-5, 20-22 and

@@ -129,10 +129,10 @@ int CAlarmProcessor::handleMessage(ProtoRecord& record)
     case LOT_Alarm_ControlAlarmOut:
         TerminateTexts(record.proto, false);
         return HandleAlarmOut(record);
-    case LOT_Alarm_QueryHistoryAlarm:
+    case LOT_Alarm_QueryAlarmState:
         TerminateTexts(record.proto, false);
         return QueryAlarmRecords(record);
-    case LOT_Alarm_FreeHistoryAlarm:
+    case LOT_Alarm_ReleaseAlarmRecords:
         TerminateTexts(record.proto, false);
         return ReleaseAlarmRecords(record);
     case LOT_Alarm_FaceDownload:
@@ -448,7 +448,7 @@ void CAlarmProcessor::OnAlarmVideo(int handle, int flag, int channel, const char
         return;
     alarm->WriteAlarmVideoData(s.address.c_str(), s.port, flag, timeText, data, size);
     if (CStorageSpaceManage::Instance().VideoAreaFull())
-        SendStorageFull(LOT_Alarm_VideoStoreFull);
+        SendStorageFull(LOT_Decode_AlarmVideoSpaceFull);
 }
 
 // --- Intelligent alarm data ---------------------------------------------------------------
@@ -642,7 +642,7 @@ std::string CAlarmProcessor::WriteAlarmPicture(int32_t index, const char* captur
     if (root.empty())
         return std::string();
     if (CStorageSpaceManage::Instance().PictureAreaFull()) {
-        SendStorageFull(LOT_Alarm_PictureStoreFull);
+        SendStorageFull(LOT_Decode_AlarmPictureSpaceFull);
         return std::string();
     }
     if (!data || size < 1)

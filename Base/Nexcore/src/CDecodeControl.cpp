@@ -17,10 +17,10 @@ bool NeedsBlock(int32_t code)
     case LOT_Decode_SetSplit:
     case LOT_Decode_EnableNVDecoderNode:
     case LOT_Decode_QueryNVDecoder:
-    case LOT_Decode_QueryMonitorInfo:
+    case LOT_Decode_QueryNodeState:
     case LOT_Decode_BlockCommand:
     case LOT_Decode_SetVirtualMatrix:
-    case LOT_Decode_QueryVirtualMatrix:
+    case LOT_Decode_QueryNodeWindows:
     case LOT_Decode_PlayChannel:
     case LOT_Decode_ClearWindows:
         return true;
@@ -66,10 +66,10 @@ void CDecodeControl::FillEcho(const ProtoRecord& request, ProtoRecord& reply) co
         break;
     case LOT_Decode_EnableNVDecoderNode:
     case LOT_Decode_QueryNVDecoder:
-    case LOT_Decode_QueryMonitorInfo:
+    case LOT_Decode_QueryNodeState:
     case LOT_Decode_BlockCommand:
     case LOT_Decode_SetVirtualMatrix:
-    case LOT_Decode_QueryVirtualMatrix:
+    case LOT_Decode_QueryNodeWindows:
         r.nParam4 = q.nParam4;
         break;
     case LOT_Decode_ModifyNVDecoder:
@@ -77,7 +77,7 @@ void CDecodeControl::FillEcho(const ProtoRecord& request, ProtoRecord& reply) co
         r.nParam4 = q.nParam4;
         break;
     case LOT_Decode_TextCommand:
-    case LOT_Decode_SetWindowState:
+    case LOT_Decode_WindowState:
         r.nParam7 = q.nParam7;
         CopyField(r.szText, q.szText, sizeof r.szText);
         break;
@@ -165,17 +165,17 @@ int CDecodeControl::Dispatch(ProtoRecord& request, CDecodeDevice& device, ProtoR
         return OnQueryNode(q, device, r);
     case LOT_Decode_TextCommand:
         return OnTextCommand(q, device, r);
-    case LOT_Decode_QueryMonitorInfo:
+    case LOT_Decode_QueryNodeState:
         return OnQueryMonitorInfo(q, device, r);
     case LOT_Decode_BlockCommand:
         return OnBlockCommand(q, device, r);
     case LOT_Decode_SetVirtualMatrix:
         return OnSetVirtualMatrix(q, device, r);
-    case LOT_Decode_QueryVirtualMatrix:
+    case LOT_Decode_QueryNodeWindows:
         return OnQueryVirtualMatrix(q, device, r);
     case LOT_Decode_WindowControl:
         return OnWindowControl(q, device, r);
-    case LOT_Decode_SetWindowState:
+    case LOT_Decode_WindowState:
         return OnSetWindowState(q, device, r);
     case LOT_Decode_PlayChannel:
         return OnPlayChannel(q, device, r);

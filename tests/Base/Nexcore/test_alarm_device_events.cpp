@@ -124,7 +124,7 @@ TEST_F(AlarmEvents, DeviceLinkEventsSetAndClearTheLinkHandleSilently)
     // history query then hands to the transport.
     EXPECT_TRUE(AlarmsAfter({AlarmWords(555, 0, 24, 1, 0, "SN0001"), AlarmWords(556, 0, 24, 1, 0, "OTHER")}).empty());
     relaydouble::SetQueryRecords(0, {std::vector<unsigned char>(16, 1)});
-    Dorv_Proto_t query = MakeRecord(LOT_Alarm_QueryHistoryAlarm, NextTag());
+    Dorv_Proto_t query = MakeRecord(LOT_Alarm_QueryAlarmState, NextTag());
     SetText(query.szDevId, sizeof(query.szDevId), "42");
     query.nParam2 = (153 << 16) | 3;
     query.nParam3 = 0;
@@ -138,7 +138,7 @@ TEST_F(AlarmEvents, DeviceLinkEventsSetAndClearTheLinkHandleSilently)
     query.nParam1 = NextTag();
     reply = Request(query);
     EXPECT_EQ(relaydouble::GetAlarmCalls().lastQueryHandle, 0);
-    Dorv_Proto_t release = MakeRecord(LOT_Alarm_FreeHistoryAlarm, NextTag());
+    Dorv_Proto_t release = MakeRecord(LOT_Alarm_ReleaseAlarmRecords, NextTag());
     SetText(release.szDevId, sizeof(release.szDevId), "42");
     release.nParam7 = 153;
     EXPECT_EQ(Request(release).record.nParam2, PROTO_OK);
@@ -155,7 +155,7 @@ TEST_F(AlarmEvents, HistoryQueryMapsFaceCodesBothWaysAndKeepsResultsUntilRelease
     }
     relaydouble::SetQueryRecords(0, records);
 
-    Dorv_Proto_t query = MakeRecord(LOT_Alarm_QueryHistoryAlarm, NextTag());
+    Dorv_Proto_t query = MakeRecord(LOT_Alarm_QueryAlarmState, NextTag());
     SetText(query.szDevId, sizeof(query.szDevId), "42");
     SetText(query.szText, sizeof(query.szText), std::string(40, 'q'));
     query.nParam2 = (155 << 16) | 0x1234;
@@ -196,7 +196,7 @@ TEST_F(AlarmEvents, HistoryQueryMapsFaceCodesBothWaysAndKeepsResultsUntilRelease
         EXPECT_EQ(r[100], i + 1) << "the rest passes unchanged";
     }
 
-    Dorv_Proto_t release = MakeRecord(LOT_Alarm_FreeHistoryAlarm, NextTag());
+    Dorv_Proto_t release = MakeRecord(LOT_Alarm_ReleaseAlarmRecords, NextTag());
     SetText(release.szDevId, sizeof(release.szDevId), "42");
     release.nParam2 = 1;
     release.nParam7 = 155;
@@ -217,12 +217,12 @@ TEST_F(AlarmEvents, AlarmRequestsRefuseBadArgumentsWithTheirResults)
         const char* what;
     };
     const Case cases[] = {
-        {LOT_Alarm_QueryHistoryAlarm, "", 0, 0, PROTO_ERR_PARAM, "query without a device"},
-        {LOT_Alarm_QueryHistoryAlarm, "77", 0, 0, PROTO_ERR_NO_DEVICE, "query of an unknown device"},
-        {LOT_Alarm_QueryHistoryAlarm, "42", 0, 2, PROTO_ERR_FAILED, "query that finds nothing"},
-        {LOT_Alarm_FreeHistoryAlarm, "42", -1, 0, PROTO_ERR_PARAM, "release of a negative channel"},
-        {LOT_Alarm_FreeHistoryAlarm, "", 0, 0, PROTO_ERR_PARAM, "release without a device"},
-        {LOT_Alarm_FreeHistoryAlarm, "42", 9, 0, PROTO_ERR_NO_DEVICE, "release on a channel never used"},
+        {LOT_Alarm_QueryAlarmState, "", 0, 0, PROTO_ERR_PARAM, "query without a device"},
+        {LOT_Alarm_QueryAlarmState, "77", 0, 0, PROTO_ERR_NO_DEVICE, "query of an unknown device"},
+        {LOT_Alarm_QueryAlarmState, "42", 0, 2, PROTO_ERR_FAILED, "query that finds nothing"},
+        {LOT_Alarm_ReleaseAlarmRecords, "42", -1, 0, PROTO_ERR_PARAM, "release of a negative channel"},
+        {LOT_Alarm_ReleaseAlarmRecords, "", 0, 0, PROTO_ERR_PARAM, "release without a device"},
+        {LOT_Alarm_ReleaseAlarmRecords, "42", 9, 0, PROTO_ERR_NO_DEVICE, "release on a channel never used"},
         {LOT_Alarm_FaceDownload, "", 0, 0, PROTO_ERR_PARAM, "picture fetch without a device"},
         {LOT_Alarm_FaceDownload, "77", 0, 0, PROTO_ERR_NO_DEVICE, "picture fetch of an unknown device"},
         {LOT_Alarm_ControlAlarmOut, "77", 3, 0, PROTO_ERR_NO_DEVICE, "alarm output of an unknown device"},
@@ -236,7 +236,7 @@ TEST_F(AlarmEvents, AlarmRequestsRefuseBadArgumentsWithTheirResults)
         const std::vector<Notice> replies = RepliesTo(r);
         ASSERT_EQ(replies.size(), 1u) << c.what;
         EXPECT_EQ(replies[0].record.nParam2, c.result) << c.what;
-        if (c.code == LOT_Alarm_QueryHistoryAlarm) {
+        if (c.code == LOT_Alarm_QueryAlarmState) {
             EXPECT_EQ(replies[0].record.nParam4, 0) << c.what;
             EXPECT_EQ(replies[0].record.llValue2, 0) << c.what;
         }
@@ -274,10 +274,10 @@ TEST_F(AlarmEvents, AlarmOutputAndPictureFetchReplyOnlyOnFailure)
 
 TEST_F(AlarmEvents, SynchronousAlarmRequestIsAnsweredBeforeThePostReturns)
 {
-    Dorv_Proto_t r = MakeRecord(LOT_Alarm_FreeHistoryAlarm, NextTag());
+    Dorv_Proto_t r = MakeRecord(LOT_Alarm_ReleaseAlarmRecords, NextTag());
     r.nParam2 = -1;
     ASSERT_EQ(nexcore->PostMsg(&r, 1), 0);
-    EXPECT_EQ(sink.WithCode(LOT_Alarm_FreeHistoryAlarm).size(), 1u);
+    EXPECT_EQ(sink.WithCode(LOT_Alarm_ReleaseAlarmRecords).size(), 1u);
 }
 
 TEST_F(AlarmEvents, AlarmVideoRequestsAnswerWithTheirFields)

@@ -422,7 +422,7 @@ TEST_F(IntelligentAlarms, FullPictureAreaStoresNothingAndSaysSoOnce)
         ++eventId;
         ASSERT_TRUE(relaydouble::RaiseAlarmData(11, handle, Bytes(EventA(51, 0, eventId))));
         RaisePicture(Picture(0, eventId, 1, jpeg));
-        full = !Delivered(LOT_Alarm_PictureStoreFull).empty();
+        full = !Delivered(LOT_Decode_AlarmPictureSpaceFull).empty();
     }
     ASSERT_TRUE(full);
     const std::vector<Notice> alarms = sink.WithCode(LOT_Alarm_IntelligentAlarm);
@@ -434,8 +434,8 @@ TEST_F(IntelligentAlarms, FullPictureAreaStoresNothingAndSaysSoOnce)
         ASSERT_TRUE(relaydouble::RaiseAlarmData(11, handle, Bytes(EventA(51, 0, eventId))));
         RaisePicture(Picture(0, eventId, 1, jpeg));
     }
-    EXPECT_EQ(Delivered(LOT_Alarm_PictureStoreFull).size(), 1u);
-    const std::vector<Notice> notice = sink.WithCode(LOT_Alarm_PictureStoreFull);
+    EXPECT_EQ(Delivered(LOT_Decode_AlarmPictureSpaceFull).size(), 1u);
+    const std::vector<Notice> notice = sink.WithCode(LOT_Decode_AlarmPictureSpaceFull);
     EXPECT_EQ(notice[0].record.nParam1, 0);
     EXPECT_EQ(notice[0].record.nParam2, 0);
     EXPECT_FALSE(QFileInfo::exists(pictures + "/IPC/20260304/000/050607_" + QString::number(eventId) + "_1.jpg"));

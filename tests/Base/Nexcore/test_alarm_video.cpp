@@ -108,14 +108,14 @@ TEST_F(AlarmVideo, FullVideoAreaRefusesTheStreamAndSaysSoOnce)
     while (!full && std::chrono::steady_clock::now() < deadline) {
         ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 0, 0, "2026-03-04 05:06:07", 0, std::vector<unsigned char>(8, 1)));
         Settle();
-        full = !sink.WithCode(LOT_Alarm_VideoStoreFull).empty();
+        full = !sink.WithCode(LOT_Decode_AlarmVideoSpaceFull).empty();
     }
     ASSERT_TRUE(full);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 0, 0, "2026-03-04 05:06:08", 0, std::vector<unsigned char>(8, 1)));
     ASSERT_TRUE(relaydouble::RaiseAlarmVideo(handle, 1, 0, "2026-03-04 05:06:09", 0, {0}));
     Settle();
-    EXPECT_EQ(sink.WithCode(LOT_Alarm_VideoStoreFull).size(), 1u);
+    EXPECT_EQ(sink.WithCode(LOT_Decode_AlarmVideoSpaceFull).size(), 1u);
     EXPECT_FALSE(QFile::exists(video + "/20260304")) << "nothing stored while the area is full";
 }
 

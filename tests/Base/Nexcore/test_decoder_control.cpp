@@ -105,14 +105,14 @@ TEST_F(DecoderControl, EachMessageReachesItsOperationAndAnswers)
              EXPECT_EQ(r.nParam2, 4); EXPECT_EQ(r.nParam7, 9); EXPECT_STREQ(r.szText, "answer");
              EXPECT_STREQ(r.szDevId, kDecoderId);
          }},
-        {"monitor info", LOT_Decode_QueryMonitorInfo, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, "QueryMonitorInfo",
+        {"monitor info", LOT_Decode_QueryNodeState, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, "QueryMonitorInfo",
          Result(0), nullptr, [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
         {"block command", LOT_Decode_BlockCommand, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, "BlockCommand",
          Result(0), nullptr, [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
         {"set matrix", LOT_Decode_SetVirtualMatrix, [](Dorv_Proto_t& r) { r.nParam2 = 3; r.nParam4 = Block(); },
          "SetVirtualMatrix", Result(0), [](const decoderdouble::Operation& op) { EXPECT_EQ(op.values[0], 3); },
          [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
-        {"query matrix", LOT_Decode_QueryVirtualMatrix, [](Dorv_Proto_t& r) { r.nParam2 = 0; r.nParam4 = Block(); },
+        {"query matrix", LOT_Decode_QueryNodeWindows, [](Dorv_Proto_t& r) { r.nParam2 = 0; r.nParam4 = Block(); },
          "QueryVirtualMatrix", Result(0), nullptr, [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam4, Block()); }},
         {"window control", LOT_Decode_WindowControl,
          [](Dorv_Proto_t& r) { r.nParam2 = 1; r.nParam4 = 12; r.nParam7 = 5; r.nParam8 = 6; }, "WindowControl",
@@ -122,7 +122,7 @@ TEST_F(DecoderControl, EachMessageReachesItsOperationAndAnswers)
          [](Dorv_Proto_t& r) { r.nParam2 = 3; r.nParam4 = 12; r.nParam8 = 6; }, "WindowCommand", WithValue(0, 99),
          [](const decoderdouble::Operation& op) { EXPECT_EQ(op.values, (std::vector<int64_t>{12, 6})); },
          [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam3, 3); EXPECT_EQ(r.nParam8, 6); }},
-        {"window state", LOT_Decode_SetWindowState,
+        {"window state", LOT_Decode_WindowState,
          [](Dorv_Proto_t& r) { r.nParam7 = 4; SetText(r.szText, sizeof r.szText, "w4"); }, "SetWindowState",
          WithText(0, "w4-on"), [](const decoderdouble::Operation& op) { EXPECT_EQ(op.text, "w4"); },
          [](const Dorv_Proto_t& r) { EXPECT_EQ(r.nParam7, 4); EXPECT_STREQ(r.szText, "w4-on"); }},
@@ -173,8 +173,8 @@ TEST_F(DecoderControl, RefusalsComeBeforeAndAfterTheLookup)
     EXPECT_EQ(reply.record.nParam3, 5);
 
     for (int32_t code : {LOT_Decode_SetSplit, LOT_Decode_EnableNVDecoderNode, LOT_Decode_QueryNVDecoder,
-                         LOT_Decode_QueryMonitorInfo, LOT_Decode_BlockCommand, LOT_Decode_SetVirtualMatrix,
-                         LOT_Decode_QueryVirtualMatrix, LOT_Decode_PlayChannel, LOT_Decode_ClearWindows}) {
+                         LOT_Decode_QueryNodeState, LOT_Decode_BlockCommand, LOT_Decode_SetVirtualMatrix,
+                         LOT_Decode_QueryNodeWindows, LOT_Decode_PlayChannel, LOT_Decode_ClearWindows}) {
         Dorv_Proto_t noBlock = Decoder(code, "4711");  // unknown id: the check comes first
         reply = Request(noBlock);
         EXPECT_EQ(reply.record.nParam2, PROTO_ERR_PARAM) << code;
@@ -256,9 +256,9 @@ TEST_F(DecoderControl, GuardsOfADecoderWithoutLogin)
         {LOT_Decode_ModifyNVDecoder, [](Dorv_Proto_t&) {}, false},
         {LOT_Decode_QueryNVDecoder, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, false},
         {LOT_Decode_TextCommand, [](Dorv_Proto_t&) {}, false},
-        {LOT_Decode_QueryMonitorInfo, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, false},
+        {LOT_Decode_QueryNodeState, [](Dorv_Proto_t& r) { r.nParam4 = Block(); }, false},
         {LOT_Decode_WindowControl, [](Dorv_Proto_t&) {}, false},
-        {LOT_Decode_SetWindowState, [](Dorv_Proto_t&) {}, false},
+        {LOT_Decode_WindowState, [](Dorv_Proto_t&) {}, false},
         {LOT_Decode_PlayChannel, [](Dorv_Proto_t& r) { r.nParam4 = 1; }, false},
         {LOT_Decode_ClearWindows, [](Dorv_Proto_t& r) { r.nParam4 = 1; }, false},
         {LOT_Decode_SendScene, [](Dorv_Proto_t&) {}, false},

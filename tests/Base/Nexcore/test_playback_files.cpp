@@ -103,11 +103,11 @@ TEST_F(OpenFileTest, FileEventsReachTheHost)
     ASSERT_TRUE(sink.WaitFor([](const std::vector<Notice>& all) {
         int n = 0;
         for (const Notice& x : all)
-            n += (x.record.nMsgId == LOT_PlayFile_FileEnd || x.record.nMsgId == LOT_PlayFile_FileEvent);
+            n += (x.record.nMsgId == LOT_Playback_PlayFileEventA || x.record.nMsgId == LOT_Playback_PlayFileEventB);
         return n == 2;
     }));
-    const std::vector<Notice> b = sink.WithCode(LOT_PlayFile_FileEvent);
-    const std::vector<Notice> a = sink.WithCode(LOT_PlayFile_FileEnd);
+    const std::vector<Notice> b = sink.WithCode(LOT_Playback_PlayFileEventB);
+    const std::vector<Notice> a = sink.WithCode(LOT_Playback_PlayFileEventA);
     ASSERT_EQ(b.size(), 1u) << "the first registered event leads to 518";
     ASSERT_EQ(a.size(), 1u) << "the second to 516";
     for (const Notice& n : {a[0], b[0]}) {
