@@ -1,4 +1,5 @@
 #include "AlarmSubscribeManage.h"
+#include "TableNames.h"
 
 #include "CCommon.h"
 #include "CoreServices.h"
@@ -21,12 +22,17 @@ namespace {
 const char* const kConnectionName = "ASS";
 const char* const kFileName = "db_subscribe.db";
 
-const char* const kCreateStatements[] = {
-    "create table if not exists AlarmSubscribe(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT)",
-    "create table if not exists AlarmParameter(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,Times BLOB,"
-    "Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,AlarmLevel INT)",
-    "create table if not exists LinkVideo(BelongChanID INT,BelongAlarmType INT,ChanID INT,PGroup INT,"
-    "EnableLive INT,EnableRec INT,recTime INT)",
+const TableNames::TableText kCreateTables[] = {
+    {TableNames::AlarmSubscribe, "create table if not exists %1(PGroup INT,PDevice INT,State INT,WayNum INT,Type INT)"},
+    {TableNames::AlarmParameter,
+     "create table if not exists %1(PGroup INT,PDevice INT,ChanID INT,AlarmType INT,Times BLOB,"
+     "Subscribed INT,AlarmSound INT,MapFlickering INT,SendMail INT,AlarmPop INT,SavaRec INT,AlarmLevel INT)"},
+    {TableNames::LinkVideo,
+     "create table if not exists %1(BelongChanID INT,BelongAlarmType INT,ChanID INT,PGroup INT,"
+     "EnableLive INT,EnableRec INT,recTime INT)"},
+};
+
+const char* const kCreateIndexes[] = {
     // Every save, removal and load looks rows up by channel: without these each lookup
     // reads the whole table, and a save of a thousand channels reads it a thousand times.
     "create index if not exists AlarmSubscribeByChannel on AlarmSubscribe(PDevice,WayNum)",
@@ -179,9 +185,14 @@ bool AlarmSubscribeManage::runCreateStatements()
 {
     // One transaction: the file is synced once at start-up, not once per table and index.
     const bool inTransaction = m_database.transaction();
-    for (const char* statement : kCreateStatements) {
+    QStringList statements;
+    for (const TableNames::TableText& table : kCreateTables)
+        statements << TableNames::createStatement(table);
+    for (const char* index : kCreateIndexes)
+        statements << QString::fromLatin1(index);
+    for (const QString& statement : statements) {
         QSqlQuery query(m_database);
-        if (!query.exec(QString::fromLatin1(statement))) {
+        if (!query.exec(statement)) {
             qDebug().noquote() << QStringLiteral("AlarmSubscribe: create failed: ") + query.lastError().text();
             if (inTransaction) {
                 m_database.rollback();

@@ -1,4 +1,5 @@
 #include "TvWallManage.h"
+#include "TableNames.h"
 
 #include "SqlDebug.h"
 #include "SqlStatement.h"
@@ -142,18 +143,23 @@ TvWallManage::~TvWallManage()
 QStringList TvWallManage::tableStatements()
 {
     return {
-        QStringLiteral("create table if not exists tvwall(id INTEGER PRIMARY KEY NOT NULL,name VARCHAR(255),"
+        TableNames::createStatement(TableNames::tvwall,
+            "create table if not exists %1(id INTEGER PRIMARY KEY NOT NULL,name VARCHAR(255),"
                        "tvsize INTEGER,row INTEGER,col INTEGER,active INTEGER,note VARCHAR(255),master INTEGER)"),
-        QStringLiteral("create table if not exists decoding(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
+        TableNames::createStatement(TableNames::decoding,
+            "create table if not exists %1(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
                        "deviceid INTEGER,channel INTEGER,decodeid VARCHAR(64),planviewid INTEGER,screen INTEGER,"
                        "row INTEGER,col INTEGER,screenID VARCHAR(48) NOT NULL)"),
-        QStringLiteral("create table if not exists virtualScreen(id INTEGER PRIMARY KEY NOT NULL,name VARCHAR(128),"
+        TableNames::createStatement(TableNames::virtualScreen,
+            "create table if not exists %1(id INTEGER PRIMARY KEY NOT NULL,name VARCHAR(128),"
                        "screenID VARCHAR(48) NOT NULL,tvSN INTEGER NOT NULL,left INTEGER,top INTEGER,right INTEGER,"
                        "bottom INTEGER,bgColor VARCHAR(64),bgImage VARCHAR(240) )"),
-        QStringLiteral("create table if not exists gridItem(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
+        TableNames::createStatement(TableNames::gridItem,
+            "create table if not exists %1(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
                        "row INTEGER,col INTEGER,rowSpan INTEGER,colSpan INTEGER,indxx INTEGER,screenID VARCHAR(48) "
                        "NOT NULL,show INTEGER)"),
-        QStringLiteral("create table if not exists taskPlan(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
+        TableNames::createStatement(TableNames::taskPlan,
+            "create table if not exists %1(id INTEGER PRIMARY KEY NOT NULL,tvSN INTEGER NOT NULL,"
                        "screenID VARCHAR(48) NOT NULL,week INTEGER NOT NULL,task1view INTEGER,task1timestart "
                        "VARCHAR(48),task1timestop VARCHAR(48),task2view INTEGER,task2timestart VARCHAR(48),"
                        "task2timestop VARCHAR(48),task3view INTEGER,task3timestart VARCHAR(48),task3timestop "
@@ -167,7 +173,8 @@ int TvWallManage::openDatabase()
         return 0;
     if (!m_db.open())
         return 0;
-    static const char* const kNames[] = {"tvwall", "decoding", "virtualScreen", "gridItem", "taskPlan"};
+    static const char* const kNames[] = {TableNames::tvwall, TableNames::decoding, TableNames::virtualScreen,
+                                         TableNames::gridItem, TableNames::taskPlan};
     const QStringList statements = tableStatements();
     for (int i = 0; i < statements.size(); ++i) {
         // The query is kept so that the line can carry the driver's own reason.

@@ -1,4 +1,5 @@
 #include "SqlDeviceDatabase.h"
+#include "TableNames.h"
 
 #include "SecretBox.h"
 #include "SqlArrayQuery.h"
@@ -47,16 +48,20 @@ const char SqlDeviceDatabase::kFileName[] = "db_device.db";
 QStringList SqlDeviceDatabase::tableStatements()
 {
     return {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS GroupTable (groupId INTEGER PRIMARY KEY,name VARCHAR(64),myGroup INTEGER,"
+        TableNames::createStatement(TableNames::GroupTable,
+            "CREATE TABLE IF NOT EXISTS %1 (groupId INTEGER PRIMARY KEY,name VARCHAR(64),myGroup INTEGER,"
                        "GroupType INTEGER)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS DeviceTable (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),ip VARCHAR(256),"
+        TableNames::createStatement(TableNames::DeviceTable,
+            "CREATE TABLE IF NOT EXISTS %1 (deviceId INTEGER PRIMARY KEY,name VARCHAR(64),ip VARCHAR(256),"
                        "port INTEGER,user VARCHAR(64),passwd VARCHAR(64),myGroup INTEGER,seqNum VARCHAR(64),"
                        "manufactory INTEGER,addingMode INTEGER,devclass INTEGER,devstyle VARCHAR(64),videoInNum INTEGER,"
                        "videoOutNum INTEGER,alarmInNum INTEGER,alarmOutNum INTEGER,saveAlarmVideo INTEGER,"
                        "FYUsername VARCHAR(64))"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS ChannelTable (myGroup INTEGER,name VARCHAR(64),myDevice INTEGER,"
+        TableNames::createStatement(TableNames::ChannelTable,
+            "CREATE TABLE IF NOT EXISTS %1 (myGroup INTEGER,name VARCHAR(64),myDevice INTEGER,"
                        "waynum INTEGER,style INTEGER)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS NvdNodeTable (id INTEGER PRIMARY KEY,name VARCHAR(256),ip VARCHAR(256),"
+        TableNames::createStatement(TableNames::NvdNodeTable,
+            "CREATE TABLE IF NOT EXISTS %1 (id INTEGER PRIMARY KEY,name VARCHAR(256),ip VARCHAR(256),"
                        "port INTEGER,webport INTEGER,master INTEGER,parent INTEGER,nodeid VARCHAR(64),mac VARCHAR(40),"
                        "devtype VARCHAR(32),user VARCHAR(255),pass VARCHAR(255),mark VARCHAR(64))"),
     };
@@ -478,5 +483,5 @@ void SqlDeviceDatabase::freeNvdNodes(NvdNodeRecord *nodes, int count)
 
 int SqlDeviceDatabase::getLastNvdNodeId()
 {
-    return m_connection.lastId(QStringLiteral("NvdNodeTable"), false);
+    return m_connection.lastId(QString::fromLatin1(TableNames::NvdNodeTable), false);
 }

@@ -1,4 +1,5 @@
 #include "SqlEmapDatabase.h"
+#include "TableNames.h"
 
 #include "DatabaseFolder.h"
 #include "OwnedFileRemover.h"
@@ -67,10 +68,12 @@ const char SqlEmapDatabase::kFileName[] = "db_emap.db";
 QStringList SqlEmapDatabase::tableStatements()
 {
     return {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS table_emap (id  INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name  TEXT(64) NOT NULL,"
+        TableNames::createStatement(TableNames::table_emap,
+            "CREATE TABLE IF NOT EXISTS %1 (id  INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name  TEXT(64) NOT NULL,"
                        "url  TEXT(512) NOT NULL,parent  INTEGER NOT NULL DEFAULT 0,posx  REAL NOT NULL DEFAULT 0,"
                        "posy  REAL NOT NULL DEFAULT 0,mark  TEXT(256))"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS table_emap_device (id  INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name  TEXT(64),"
+        TableNames::createStatement(TableNames::table_emap_device,
+            "CREATE TABLE IF NOT EXISTS %1 (id  INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name  TEXT(64),"
                        "devid  INTEGER NOT NULL DEFAULT 0,chanid  INTEGER NOT NULL DEFAULT 0,mapid  INTEGER NOT NULL DEFAULT 0,"
                        "posx  REAL NOT NULL DEFAULT 0,posy  REAL NOT NULL DEFAULT 0,mark  TEXT(256))"),
     };
@@ -174,7 +177,7 @@ bool SqlEmapDatabase::addMap(MapDBInfo *map)
     if (!SqlStatement::insert(m_connection, "addMap",
                               QStringLiteral("insert into table_emap (name, url, parent, posx, posy, mark) values (?, ?, ?, ?, ?, ?)"),
                               {text(map->name), text(map->url), map->parent, map->posx, map->posy, text(map->mark)},
-                              QStringLiteral("table_emap"), &map->id))
+                              QString::fromLatin1(TableNames::table_emap), &map->id))
         return false;
     SqlDebug::line(QString::number(map->id));
     return true;
@@ -188,7 +191,7 @@ bool SqlEmapDatabase::addMapDevice(MapDevDBInfo *icon)
         m_connection, "addMapDevice",
         QStringLiteral("insert into table_emap_device (name, devid, chanid, mapid, posx, posy, mark) values (?, ?, ?, ?, ?, ?, ?)"),
         {text(icon->name), icon->devid, icon->chanid, icon->mapid, icon->posx, icon->posy, text(icon->mark)},
-        QStringLiteral("table_emap_device"), &icon->id, false); // an icon that is not stored writes nothing
+        QString::fromLatin1(TableNames::table_emap_device), &icon->id, false); // an icon that is not stored writes nothing
 }
 
 bool SqlEmapDatabase::updateMap(const MapDBInfo &map)

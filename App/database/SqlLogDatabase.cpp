@@ -1,4 +1,5 @@
 #include "SqlLogDatabase.h"
+#include "TableNames.h"
 
 #include "DatabaseFolder.h"
 #include "SqlDebug.h"
@@ -69,31 +70,39 @@ int SqlLogDatabase::lastId(const QString &table) const
 QStringList SqlLogDatabase::tableStatements()
 {
     return {
-        QStringLiteral("create table if not exists table_log (id integer primary key autoincrement,devid integer,"
+        TableNames::createStatement(TableNames::table_log,
+            "create table if not exists %1 (id integer primary key autoincrement,devid integer,"
                        "chanid integer,type integer not null,alarmtime varchar(32) not null,user varchar(32),"
                        "log varchar(512),favorite integer)"),
-        QStringLiteral("create table if not exists table_role (id integer primary key autoincrement,"
+        TableNames::createStatement(TableNames::table_role,
+            "create table if not exists %1 (id integer primary key autoincrement,"
                        "name varchar(32) not null,right integer not null default 0,org integer not null default 0,"
                        "mark varchar(64))"),
-        QStringLiteral("create table if not exists table_user (id integer primary key autoincrement,"
+        TableNames::createStatement(TableNames::table_user,
+            "create table if not exists %1 (id integer primary key autoincrement,"
                        "name varchar(32) not null,password varchar(64),remix integer default 0,"
                        "role integer not null default 0,right integer not null default 0,"
                        "org integer not null default 0,mark varchar(64))"),
-        QStringLiteral("create table if not exists table_chanright (id integer primary key autoincrement,"
+        TableNames::createStatement(TableNames::table_chanright,
+            "create table if not exists %1 (id integer primary key autoincrement,"
                        "type integer default 0,roleid integer default 0,userid integer default 0,"
                        "chanid integer default 0,devid integer default 0,mark varchar(64))"),
-        QStringLiteral("create table if not exists table_download (id integer primary key autoincrement,"
+        TableNames::createStatement(TableNames::table_download,
+            "create table if not exists %1 (id integer primary key autoincrement,"
                        "name varchar(256) not null,time varchar(64) not null,start integer not null default 0,"
                        "stop integer not null default 0,pos integer default 0,chanid integer default 0,"
                        "devid integer default 0,path varchar(64))"),
-        QStringLiteral("create table if not exists table_mark (id integer primary key autoincrement,"
+        TableNames::createStatement(TableNames::table_mark,
+            "create table if not exists %1 (id integer primary key autoincrement,"
                        "devid integer not null default 0,chanid integer not null default 0,"
                        "time varchar(64) not null default '',mark varchar(256))"),
-        QStringLiteral("create table if not exists table_searchlog (id integer primary key autoincrement,"
+        TableNames::createStatement(TableNames::table_searchlog,
+            "create table if not exists %1 (id integer primary key autoincrement,"
                        "devid integer not null default 0,chanid integer not null default 0,"
                        "tmbegin varchar(64) not null default '',tmend varchar(64) not null default '',"
                        "alarmtype integer not null default 0,dealtype integer not null default 0,mark varchar(256))"),
-        QStringLiteral("create table if not exists table_keep (id integer primary key autoincrement,"
+        TableNames::createStatement(TableNames::table_keep,
+            "create table if not exists %1 (id integer primary key autoincrement,"
                        "name varchar(256) not null,time varchar(64) not null,path varchar(64))"),
     };
 }
@@ -132,8 +141,8 @@ void SqlLogDatabase::clearTables()
 {
     if (!m_connection.usable("clearTables"))
         return;
-    static const char *const tables[] = {"table_chanright", "table_download", "table_keep",
-                                         "table_log", "table_mark", "table_searchlog"};
+    static const char *const tables[] = {TableNames::table_chanright, TableNames::table_download, TableNames::table_keep,
+                                         TableNames::table_log, TableNames::table_mark, TableNames::table_searchlog};
     QSqlQuery query(m_connection.handle());
     for (const char *table : tables) {
         if (!query.exec(QStringLiteral("delete from ") + QString::fromLatin1(table)))

@@ -1,6 +1,7 @@
 // The operation log of the log database.
 
 #include "SqlArrayQuery.h"
+#include "TableNames.h"
 #include "SqlDebug.h"
 #include "SqlLogDatabase.h"
 #include "SqlRows.h"
@@ -74,7 +75,7 @@ void SqlLogDatabase::addLog(OpLogRecord *log)
     if (!log)
         return;
     int32_t id = 0;
-    if (insertRow("addLog", kLogInsert, logValues(*log), QStringLiteral("table_log"), &id))
+    if (insertRow("addLog", kLogInsert, logValues(*log), QString::fromLatin1(TableNames::table_log), &id))
         log->id = id;
 }
 
@@ -106,7 +107,7 @@ void SqlLogDatabase::addLogs(QList<OpLogRecord> &logs)
             SqlDebug::queryFailed("addLogs", query);
             continue;
         }
-        const int id = driverIds ? query.lastInsertId().toInt() : m_connection.lastId(QStringLiteral("table_log"));
+        const int id = driverIds ? query.lastInsertId().toInt() : m_connection.lastId(QString::fromLatin1(TableNames::table_log));
         if (id > 0)
             log.id = id;
     }

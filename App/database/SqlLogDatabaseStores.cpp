@@ -1,6 +1,7 @@
 // Marks, saved event searches, the download history and the keep list of the log database.
 
 #include "SqlArrayQuery.h"
+#include "TableNames.h"
 #include "SqlFilter.h"
 #include "SqlLogDatabase.h"
 
@@ -103,7 +104,7 @@ void SqlLogDatabase::addMark(const MarkRecord &mark)
     if (countMatching("addMark", QStringLiteral("select count(*) from table_mark where devid=? and chanid=? and time=?"), key) != 0)
         return;
     insertRow("addMark", QStringLiteral("insert into table_mark (devid,chanid,time,mark) values (?,?,?,?)"),
-              key + QVariantList{text(mark.mark)}, QStringLiteral("table_mark"), nullptr);
+              key + QVariantList{text(mark.mark)}, QString::fromLatin1(TableNames::table_mark), nullptr);
 }
 
 int SqlLogDatabase::queryMarks(const MarkRecord &filter, MarkRecord **marks, int *count)
@@ -150,7 +151,7 @@ void SqlLogDatabase::addSearchLog(const SearchLogRecord &s)
     insertRow("addSearchLog",
               QStringLiteral("insert into table_searchlog (devid,chanid,tmbegin,tmend,alarmtype,dealtype,mark) "
                              "values (?,?,?,?,?,?,?)"),
-              key + QVariantList{text(s.mark)}, QStringLiteral("table_searchlog"), nullptr);
+              key + QVariantList{text(s.mark)}, QString::fromLatin1(TableNames::table_searchlog), nullptr);
 }
 
 int SqlLogDatabase::querySearchLogs(const SearchLogRecord &filter, SearchLogRecord **searches, int *count)
@@ -184,7 +185,7 @@ void SqlLogDatabase::addDownload(const DownloadRecord &d)
     insertRow("addDownload",
               QStringLiteral("insert into table_download (name,time,start,stop,pos,chanid,devid,path) values (?,?,?,?,?,?,?,?)"),
               {text(d.name), text(d.time), d.start, d.stop, d.pos, d.chanid, d.devid, text(d.path)},
-              QStringLiteral("table_download"), nullptr);
+              QString::fromLatin1(TableNames::table_download), nullptr);
 }
 
 int SqlLogDatabase::queryDownloads(const DownloadRecord &filter, DownloadRecord **downloads, int *count)

@@ -1,6 +1,7 @@
 // Users, roles and channel rights of the log database.
 
 #include "PasswordHash.h"
+#include "TableNames.h"
 #include "SqlArrayQuery.h"
 #include "SqlLogDatabase.h"
 
@@ -103,7 +104,7 @@ bool SqlLogDatabase::addUser(UserRecord *user)
     return insertRow("addUser",
                      QStringLiteral("insert into table_user (name,password,remix,role,right,org,mark) values (?,?,?,?,?,?,?)"),
                      {text(user->name), password, user->remix, user->role, user->right, user->org, text(user->mark)},
-                     QStringLiteral("table_user"), &user->id);
+                     QString::fromLatin1(TableNames::table_user), &user->id);
 }
 
 bool SqlLogDatabase::addRole(RoleRecord *role)
@@ -114,7 +115,7 @@ bool SqlLogDatabase::addRole(RoleRecord *role)
     if (dup != 0)
         return false;
     return insertRow("addRole", QStringLiteral("insert into table_role (name,right,org,mark) values (?,?,?,?)"),
-                     {text(role->name), role->right, role->org, text(role->mark)}, QStringLiteral("table_role"), &role->id);
+                     {text(role->name), role->right, role->org, text(role->mark)}, QString::fromLatin1(TableNames::table_role), &role->id);
 }
 
 int SqlLogDatabase::queryUsers(const UserRecord &filter, UserRecord **users, int *count)
@@ -164,12 +165,12 @@ bool SqlLogDatabase::updateUserRightByRole(int right, int roleId)
 
 bool SqlLogDatabase::deleteUsers(const UserRecord &filter)
 {
-    return deleteByIdOrName(m_connection, "deleteUsers", QStringLiteral("table_user"), filter);
+    return deleteByIdOrName(m_connection, "deleteUsers", QString::fromLatin1(TableNames::table_user), filter);
 }
 
 bool SqlLogDatabase::deleteRoles(const RoleRecord &filter)
 {
-    return deleteByIdOrName(m_connection, "deleteRoles", QStringLiteral("table_role"), filter);
+    return deleteByIdOrName(m_connection, "deleteRoles", QString::fromLatin1(TableNames::table_role), filter);
 }
 
 bool SqlLogDatabase::deleteChanRights(const ChanRightRecord &filter)

@@ -62,10 +62,10 @@ void addCommonConditions(const EventDBInfo& f, const Columns& col, Conditions& c
 {
     if (f.dealresult >= 0)
         c.add("dealresult = ?", f.dealresult);
-    if (hasText(f.timeBegin))
-        c.add(col.alarmtime + " >= ?", text(f.timeBegin));
-    if (hasText(f.timeEnd))
-        c.add(col.alarmtime + " <= ?", text(f.timeEnd));
+    if (hasText(f.searchStart))
+        c.add(col.alarmtime + " >= ?", text(f.searchStart));
+    if (hasText(f.searchEnd))
+        c.add(col.alarmtime + " <= ?", text(f.searchEnd));
     if (f.marked >= 0)
         c.add(col.marked + " = ?", f.marked);
     if (f.favorate >= 0)
@@ -74,17 +74,17 @@ void addCommonConditions(const EventDBInfo& f, const Columns& col, Conditions& c
 
 void addDeviceChannelGroup(const EventDBInfo& f, Conditions& c)
 {
-    if (f.listCount <= 0 || !f.devList || !f.chanList)
+    if (f.filterCount <= 0 || !f.filterDevices || !f.filterChannels)
         return;
     const bool wholeDevice = isDeviceLevelType(f.alarmtype);
     QStringList pairs;
-    for (int i = 0; i < f.listCount; ++i) {
-        if (f.devList[i] <= 0)
+    for (int i = 0; i < f.filterCount; ++i) {
+        if (f.filterDevices[i] <= 0)
             continue;
-        c.binds << f.devList[i];
-        if (f.chanList[i] >= 0 && !wholeDevice) {
+        c.binds << f.filterDevices[i];
+        if (f.filterChannels[i] >= 0 && !wholeDevice) {
             // Stored channels are counted from 0.
-            c.binds << f.chanList[i] - 1;
+            c.binds << f.filterChannels[i] - 1;
             pairs << "(dev = ? and chan = ?)";
         } else {
             pairs << "(dev = ?)";
@@ -120,10 +120,10 @@ Conditions mainConditions(const EventDBInfo& f, Kind kind, const Columns& col, I
         c.add("alarmsubtype = ?", f.alarmsubtype);
     if (f.alarmlevel > 0)
         c.add("alarmlevel = ?", f.alarmlevel);
-    if (hasText(f.deal_man))
-        c.add("deal_man = ?", text(f.deal_man));
-    if (hasText(f.deal_time))
-        c.add("deal_time = ?", text(f.deal_time));
+    if (hasText(f.dealMan))
+        c.add("deal_man = ?", text(f.dealMan));
+    if (hasText(f.dealTime))
+        c.add("deal_time = ?", text(f.dealTime));
     addCommonConditions(f, col, c);
     return c;
 }
@@ -132,10 +132,10 @@ Conditions deviceLevelConditions(const EventDBInfo& f, const Columns& col)
 {
     Conditions c;
     QStringList devs;
-    for (int i = 0; i < f.listCount; ++i) {
-        if (f.devList[i] > 0) {
+    for (int i = 0; i < f.filterCount; ++i) {
+        if (f.filterDevices[i] > 0) {
             devs << "?";
-            c.binds << f.devList[i];
+            c.binds << f.filterDevices[i];
         }
     }
     c.parts << "dev in (" + devs.join(",") + ")";
@@ -170,10 +170,10 @@ Statement matchingRows(const EventDBInfo& f, Kind kind, const QString& columns, 
 
 bool usesDeviceLevelUnion(const EventDBInfo& f)
 {
-    if (f.listCount <= 0 || f.alarmtype != 0 || !f.devList || !f.chanList)
+    if (f.filterCount <= 0 || f.alarmtype != 0 || !f.filterDevices || !f.filterChannels)
         return false;
-    for (int i = 0; i < f.listCount; ++i)
-        if (f.devList[i] > 0)
+    for (int i = 0; i < f.filterCount; ++i)
+        if (f.filterDevices[i] > 0)
             return true;
     return false;
 }
@@ -202,34 +202,34 @@ bool countableByBlocks(const EventDBInfo& f, Kind kind)
 {
     if (kind != Kind::Page && f.id > 0)
         return false;
-    if (f.listCount > 0 && f.devList && f.chanList) {
-        for (int i = 0; i < f.listCount; ++i)
-            if (f.devList[i] > 0)
+    if (f.filterCount > 0 && f.filterDevices && f.filterChannels) {
+        for (int i = 0; i < f.filterCount; ++i)
+            if (f.filterDevices[i] > 0)
                 return false;
     }
-    return f.alarmsubtype <= 0 && f.alarmlevel <= 0 && !hasText(f.deal_man) && !hasText(f.deal_time);
+    return f.alarmsubtype <= 0 && f.alarmlevel <= 0 && !hasText(f.dealMan) && !hasText(f.dealTime);
 }
 
 Statement blockTallyStatement(const EventDBInfo& f, Kind kind)
 {
     Statement s;
-    const bool begins = hasText(f.timeBegin);
-    const bool ends = hasText(f.timeEnd);
+    const bool begins = hasText(f.searchStart);
+    const bool ends = hasText(f.searchEnd);
     // Whether all, or none, of a block's matches lie in the time range, from the spans of
     // its combinations; a block that is neither is counted alarm by alarm.
     QString all = "1", none = "0";
     if (begins && ends) {
         all = "min(first_time) >= ? and max(last_time) <= ?";
         none = "max(last_time) < ? or min(first_time) > ?";
-        s.binds << text(f.timeBegin) << text(f.timeEnd) << text(f.timeBegin) << text(f.timeEnd);
+        s.binds << text(f.searchStart) << text(f.searchEnd) << text(f.searchStart) << text(f.searchEnd);
     } else if (begins) {
         all = "min(first_time) >= ?";
         none = "max(last_time) < ?";
-        s.binds << text(f.timeBegin) << text(f.timeBegin);
+        s.binds << text(f.searchStart) << text(f.searchStart);
     } else if (ends) {
         all = "max(last_time) <= ?";
         none = "min(first_time) > ?";
-        s.binds << text(f.timeEnd) << text(f.timeEnd);
+        s.binds << text(f.searchEnd) << text(f.searchEnd);
     }
     Conditions c;
     if (kind == Kind::Page && f.maxId > 0)

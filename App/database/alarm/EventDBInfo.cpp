@@ -29,7 +29,7 @@ EventDBInfo& EventDBInfo::operator=(const EventDBInfo& other)
     maxId = other.maxId;
     reserved = other.reserved;
     id = other.id;
-    extraValue = other.extraValue;
+    alarmKey = other.alarmKey;
     alarmid = other.alarmid;
     alarmtype = other.alarmtype;
     alarmsubtype = other.alarmsubtype;
@@ -40,15 +40,15 @@ EventDBInfo& EventDBInfo::operator=(const EventDBInfo& other)
     chan = other.chan;
     copyField(alarmtime, other.alarmtime);
     copyField(picture, other.picture);
-    copyField(hispicture, other.hispicture);
+    copyField(hisPicture, other.hisPicture);
     copyField(video, other.video);
     copyField(extraText, other.extraText);
-    copyField(deal_man, other.deal_man);
-    copyField(deal_time, other.deal_time);
-    copyField(link_info, other.link_info);
-    copyField(dealview, other.dealview);
-    copyField(timeBegin, other.timeBegin);
-    copyField(timeEnd, other.timeEnd);
+    copyField(dealMan, other.dealMan);
+    copyField(dealTime, other.dealTime);
+    copyField(linkInfo, other.linkInfo);
+    copyField(dealView, other.dealView);
+    copyField(searchStart, other.searchStart);
+    copyField(searchEnd, other.searchEnd);
     favorate = other.favorate;
     marked = other.marked;
     copyOwned(other);
@@ -62,25 +62,25 @@ EventDBInfo::~EventDBInfo()
 
 void EventDBInfo::freeOwned()
 {
-    delete[] rects;
-    rects = nullptr;
-    rectCount = 0;
-    delete[] extraBlock;
-    extraBlock = nullptr;
-    delete[] devList;
-    devList = nullptr;
-    delete[] chanList;
-    chanList = nullptr;
-    listCount = 0;
+    delete[] targets;
+    targets = nullptr;
+    targetCount = 0;
+    delete[] intelBlock;
+    intelBlock = nullptr;
+    delete[] filterDevices;
+    filterDevices = nullptr;
+    delete[] filterChannels;
+    filterChannels = nullptr;
+    filterCount = 0;
 }
 
 void EventDBInfo::copyOwned(const EventDBInfo& other)
 {
     // Build the copies first so that assigning a record to itself through an alias
     // cannot free what is being copied.
-    setRects(other.rects, other.rectCount);
-    setExtraBlock(other.extraBlock);
-    setDeviceChannels(other.devList, other.chanList, other.listCount);
+    setTargets(other.targets, other.targetCount);
+    setIntelBlock(other.intelBlock);
+    setDeviceChannels(other.filterDevices, other.filterChannels, other.filterCount);
 }
 
 void EventDBInfo::setDeviceChannels(const int32_t* devices, const int32_t* channels, int count)
@@ -95,14 +95,14 @@ void EventDBInfo::setDeviceChannels(const int32_t* devices, const int32_t* chann
     } else {
         count = 0;
     }
-    delete[] devList;
-    delete[] chanList;
-    devList = newDevs;
-    chanList = newChans;
-    listCount = count;
+    delete[] filterDevices;
+    delete[] filterChannels;
+    filterDevices = newDevs;
+    filterChannels = newChans;
+    filterCount = count;
 }
 
-void EventDBInfo::setRects(const int32_t (*values)[4], int count)
+void EventDBInfo::setTargets(const int32_t (*values)[4], int count)
 {
     int32_t(*copy)[4] = nullptr;
     if (count > 0 && values) {
@@ -111,18 +111,18 @@ void EventDBInfo::setRects(const int32_t (*values)[4], int count)
     } else {
         count = 0;
     }
-    delete[] rects;
-    rects = copy;
-    rectCount = count;
+    delete[] targets;
+    targets = copy;
+    targetCount = count;
 }
 
-void EventDBInfo::setExtraBlock(const uint8_t* data)
+void EventDBInfo::setIntelBlock(const uint8_t* data)
 {
     uint8_t* copy = nullptr;
     if (data) {
-        copy = new uint8_t[kExtraBlockSize];
-        std::memcpy(copy, data, kExtraBlockSize);
+        copy = new uint8_t[kIntelBlockSize];
+        std::memcpy(copy, data, kIntelBlockSize);
     }
-    delete[] extraBlock;
-    extraBlock = copy;
+    delete[] intelBlock;
+    intelBlock = copy;
 }

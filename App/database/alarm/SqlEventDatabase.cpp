@@ -92,8 +92,8 @@ QString SqlEventDatabase::fileName() const
 void SqlEventDatabase::createTables()
 {
     QSqlQuery q(m_db.handle());
-    q.exec(AlarmSchema::kCreateAlarmTable);
-    q.exec(AlarmSchema::kCreateMediaTable);
+    q.exec(TableNames::createStatement(AlarmSchema::kCreateAlarmTable));
+    q.exec(TableNames::createStatement(AlarmSchema::kCreateMediaTable));
     for (const char* index : AlarmSchema::kCreateIndexes)
         q.exec(index);
     m_tallyReady = AlarmBlockSchema::ensure(m_db.handle());
@@ -179,7 +179,7 @@ bool SqlEventDatabase::insertMediaRow(QSqlQuery& insert, const EventDBInfo& r)
     insert.bindValue(2, text(r.alarmtime));
     insert.bindValue(3, text(r.picture));
     insert.bindValue(4, text(r.video));
-    insert.bindValue(5, text(r.hispicture));
+    insert.bindValue(5, text(r.hisPicture));
     if (!insert.exec()) {
         SqlDebug::queryFailed("addAlarmMedia", insert);
         return false;
@@ -311,10 +311,10 @@ bool SqlEventDatabase::updateAlarm(EventDBInfo* record, bool levelChanged)
     q.addBindValue(record->alarmlevel);
     q.addBindValue(record->dealresult);
     q.addBindValue(record->dealstate);
-    q.addBindValue(text(record->deal_man));
-    q.addBindValue(text(record->deal_time));
-    q.addBindValue(text(record->link_info));
-    q.addBindValue(text(record->dealview));
+    q.addBindValue(text(record->dealMan));
+    q.addBindValue(text(record->dealTime));
+    q.addBindValue(text(record->linkInfo));
+    q.addBindValue(text(record->dealView));
     q.addBindValue(record->favorate);
     q.addBindValue(record->marked);
     q.addBindValue(record->id);
@@ -393,7 +393,7 @@ void SqlEventDatabase::onSlotDelMediaDataThread()
         pending.swap(m_pendingMedia);
     }
     for (EventDBInfo* media : pending) {
-        for (const char* path : {media->picture, media->hispicture, media->video}) {
+        for (const char* path : {media->picture, media->hisPicture, media->video}) {
             const QString file = QString::fromUtf8(path);
             if (file.isEmpty() || file.startsWith(QLatin1Char(':')))
                 continue; // nothing, or a compiled-in resource
@@ -417,7 +417,7 @@ void SqlEventDatabase::readMediaRow(const QSqlQuery& q, EventDBInfo& out) const
     SqlRecordText::copy(out.alarmtime, q.value(3).toByteArray());
     SqlRecordText::copy(out.picture, q.value(4).toByteArray());
     SqlRecordText::copy(out.video, q.value(5).toByteArray());
-    SqlRecordText::copy(out.hispicture, q.value(6).toByteArray());
+    SqlRecordText::copy(out.hisPicture, q.value(6).toByteArray());
 }
 
 int SqlEventDatabase::queryAlarmMedias(EventDBInfo* filter, EventDBInfo** array, int* count)
@@ -437,10 +437,10 @@ int SqlEventDatabase::queryAlarmMedias(EventDBInfo* filter, EventDBInfo** array,
         w.opening("id = ?", filter->id);
     if (filter->dev > 0)
         w.opening("devid = ?", filter->dev);
-    if (filter->timeBegin[0])
-        w.refining("alarmtime >= ?", text(filter->timeBegin));
-    if (filter->timeEnd[0])
-        w.refining("alarmtime <= ?", text(filter->timeEnd));
+    if (filter->searchStart[0])
+        w.refining("alarmtime >= ?", text(filter->searchStart));
+    if (filter->searchEnd[0])
+        w.refining("alarmtime <= ?", text(filter->searchEnd));
     const int n = SqlArrayQuery::run(m_db, "queryAlarmMedias", "select * from table_alarm_media" + w.whereClause(), w,
                                      array, count, [this](const QSqlQuery& q, EventDBInfo& out) { readMediaRow(q, out); },
                                      SqlArrayQuery::Lines::Silent);

@@ -92,10 +92,10 @@ void SqlEventDatabase::readAlarmRow(const QSqlQuery& q, EventDBInfo& out) const
     out.chan = q.value(6).toInt(); // as stored, counted from 0
     out.dealstate = q.value(7).toInt();
     out.dealresult = q.value(8).toInt();
-    SqlRecordText::copy(out.deal_man, q.value(9).toByteArray());
-    SqlRecordText::copy(out.deal_time, q.value(10).toByteArray());
-    SqlRecordText::copy(out.link_info, q.value(11).toByteArray());
-    SqlRecordText::copy(out.dealview, q.value(12).toByteArray());
+    SqlRecordText::copy(out.dealMan, q.value(9).toByteArray());
+    SqlRecordText::copy(out.dealTime, q.value(10).toByteArray());
+    SqlRecordText::copy(out.linkInfo, q.value(11).toByteArray());
+    SqlRecordText::copy(out.dealView, q.value(12).toByteArray());
     out.favorate = q.value(13).toInt();
     out.marked = q.value(14).toInt();
     out.alarmid = out.id;
@@ -112,7 +112,7 @@ void SqlEventDatabase::attachMedia(QSqlQuery& mediaLookup, EventDBInfo& record) 
     if (mediaLookup.next()) {
         SqlRecordText::copy(record.picture, mediaLookup.value(4).toByteArray());
         SqlRecordText::copy(record.video, mediaLookup.value(5).toByteArray());
-        SqlRecordText::copy(record.hispicture, mediaLookup.value(6).toByteArray());
+        SqlRecordText::copy(record.hisPicture, mediaLookup.value(6).toByteArray());
     }
     mediaLookup.finish();
 }

@@ -100,7 +100,7 @@ void BaseDataDatabase::createTables()
         return;
     QSqlQuery q(m_db.handle());
     for (const BaseDataSchema::TableText& t : BaseDataSchema::kTables)
-        q.exec(QString::fromLatin1(t.create).arg(QString::fromLatin1(t.name))); // fails harmlessly when present
+        q.exec(TableNames::createStatement(t)); // fails harmlessly when present
 }
 
 int BaseDataDatabase::close()

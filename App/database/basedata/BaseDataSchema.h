@@ -1,17 +1,15 @@
 #pragma once
 
+#include "../TableNames.h"
+
 // The stored layout of basedata.db: each text gets its table name in place of %1. The
 // plain CREATE TABLE fails harmlessly on a file that has the table already.
 namespace BaseDataSchema {
 
-struct TableText
-{
-    const char* name;
-    const char* create;
-};
+using TableNames::TableText;
 
 inline constexpr TableText kTables[] = {
-    {"emailconfig",
+    {TableNames::emailconfig,
      "CREATE TABLE %1 ( id INTEGER PRIMARY KEY,  company VARCHAR(64) , mailHost VARCHAR(128) , "
      "mailReceiver VARCHAR(64) ,mailPass VARCHAR(64) ,mailPort INTEGER ,mailSender VARCHAR(128),"
      "mailUser VARCHAR(64),nameSender VARCHAR(64),timeOut INTEGER );"},

@@ -1,4 +1,5 @@
 #include "eventplan/SqlEventPlanDatabase.h"
+#include "TableNames.h"
 
 #include "SqlStatement.h"
 
@@ -47,15 +48,20 @@ SqlEventPlanDatabase::SqlEventPlanDatabase() : m_connection(QStringLiteral("EPDB
 QStringList SqlEventPlanDatabase::tableStatements()
 {
     return {
-        QStringLiteral("create table if not exists EventPlan(ID INTEGER PRIMARY KEY NOT NULL,Name VARCHAR(255),"
+        TableNames::createStatement(TableNames::EventPlan,
+            "create table if not exists %1(ID INTEGER PRIMARY KEY NOT NULL,Name VARCHAR(255),"
                        "AlarmType INTEGER,Level INTEGER,Time BLOB,Active INTEGER,Description VARCHAR(255))"),
-        QStringLiteral("create table if not exists EPChannel(ID INTEGER PRIMARY KEY NOT NULL,parentSN INTEGER NOT NULL,"
+        TableNames::createStatement(TableNames::EPChannel,
+            "create table if not exists %1(ID INTEGER PRIMARY KEY NOT NULL,parentSN INTEGER NOT NULL,"
                        "ChannelId INTEGER,DeviceId INTEGER,Num INTEGER,AlarmType INTEGER,LinkOut BLOB,Times BLOB)"),
-        QStringLiteral("create table if not exists EPLinkChannel(ID INTEGER PRIMARY KEY NOT NULL,parentSN INTEGER NOT "
+        TableNames::createStatement(TableNames::EPLinkChannel,
+            "create table if not exists %1(ID INTEGER PRIMARY KEY NOT NULL,parentSN INTEGER NOT "
                        "NULL,ChannelId INTEGER,DeviceId INTEGER,Num INTEGER,Link INTEGER)"),
-        QStringLiteral("create table if not exists EPLinkSlave(ID INTEGER PRIMARY KEY NOT NULL,PID INTEGER NOT NULL,"
+        TableNames::createStatement(TableNames::EPLinkSlave,
+            "create table if not exists %1(ID INTEGER PRIMARY KEY NOT NULL,PID INTEGER NOT NULL,"
                        "ChannelId INTEGER,DeviceId INTEGER,SlaveId BLOB)"),
-        QStringLiteral("create table if not exists EPLinkTv(ID INTEGER PRIMARY KEY NOT NULL,PID INTEGER NOT NULL,"
+        TableNames::createStatement(TableNames::EPLinkTv,
+            "create table if not exists %1(ID INTEGER PRIMARY KEY NOT NULL,PID INTEGER NOT NULL,"
                        "ChannelId INTEGER,DeviceId INTEGER,TvId BLOB,Time BLOB)"),
     };
 }
@@ -84,7 +90,7 @@ void SqlEventPlanDatabase::loadAll(EventPlanTables& out)
     out = EventPlanTables();
     if (!m_connection.isOpen() && open() == 1)
         return;
-    readTable(m_connection, "EventPlan", out.plans, [](QSqlQuery& q, EventPlanRecord& r) {
+    readTable(m_connection, TableNames::EventPlan, out.plans, [](QSqlQuery& q, EventPlanRecord& r) {
         r.ID = q.value(0).toInt();
         putText(r.Name, q.value(1).toString().toUtf8());
         r.AlarmType = q.value(2).toInt();
@@ -93,7 +99,7 @@ void SqlEventPlanDatabase::loadAll(EventPlanTables& out)
         r.Active = q.value(5).toInt();
         putText(r.Description, q.value(6).toByteArray());
     });
-    readTable(m_connection, "EPChannel", out.bindings, [](QSqlQuery& q, EPChannelRecord& r) {
+    readTable(m_connection, TableNames::EPChannel, out.bindings, [](QSqlQuery& q, EPChannelRecord& r) {
         r.ID = q.value(0).toInt();
         r.parentSN = q.value(1).toInt();
         r.ChannelId = q.value(2).toInt();
@@ -103,7 +109,7 @@ void SqlEventPlanDatabase::loadAll(EventPlanTables& out)
         putBlob(r.LinkOut, sizeof r.LinkOut, q.value(6).toByteArray());
         putBlob(r.Times, sizeof r.Times, q.value(7).toByteArray());
     });
-    readTable(m_connection, "EPLinkChannel", out.linkChannels, [](QSqlQuery& q, EPLinkChannelRecord& r) {
+    readTable(m_connection, TableNames::EPLinkChannel, out.linkChannels, [](QSqlQuery& q, EPLinkChannelRecord& r) {
         r.ID = q.value(0).toInt();
         r.parentSN = q.value(1).toInt();
         r.ChannelId = q.value(2).toInt();
@@ -111,14 +117,14 @@ void SqlEventPlanDatabase::loadAll(EventPlanTables& out)
         r.Num = q.value(4).toInt();
         r.Link = q.value(5).toInt();
     });
-    readTable(m_connection, "EPLinkSlave", out.decoderLinks, [](QSqlQuery& q, EPLinkSlaveRecord& r) {
+    readTable(m_connection, TableNames::EPLinkSlave, out.decoderLinks, [](QSqlQuery& q, EPLinkSlaveRecord& r) {
         r.ID = q.value(0).toInt();
         r.PID = q.value(1).toInt();
         r.ChannelId = q.value(2).toInt();
         r.DeviceId = q.value(3).toInt();
         putBlob(r.SlaveId, sizeof r.SlaveId, q.value(4).toByteArray());
     });
-    readTable(m_connection, "EPLinkTv", out.tvWallLinks, [](QSqlQuery& q, EPLinkTvRecord& r) {
+    readTable(m_connection, TableNames::EPLinkTv, out.tvWallLinks, [](QSqlQuery& q, EPLinkTvRecord& r) {
         r.ID = q.value(0).toInt();
         r.PID = q.value(1).toInt();
         r.ChannelId = q.value(2).toInt();

@@ -117,9 +117,9 @@ void PlanViewDatabase::release()
 
 void PlanViewDatabase::createTables()
 {
-    for (const char* statement : PlanViewSchema::kCreateTables) {
+    for (const TableNames::TableText& table : PlanViewSchema::kCreateTables) {
         QSqlQuery q(m_db.handle());
-        if (!q.exec(statement))
+        if (!q.exec(TableNames::createStatement(table)))
             SqlDebug::line(q.lastError().text());
     }
 }

@@ -85,8 +85,8 @@ void SqlPresetDatabase::createTables()
     if (!m_db.usable("createTables"))
         return;
     QSqlQuery q(m_db.handle());
-    for (const char* statement : PresetSchema::kCreateTables)
-        q.exec(statement);
+    for (const TableNames::TableText& table : PresetSchema::kCreateTables)
+        q.exec(TableNames::createStatement(table));
 }
 
 void SqlPresetDatabase::close()

@@ -1,4 +1,5 @@
 #include "ptz/SqlPtzDatabase.h"
+#include "TableNames.h"
 
 #include "SqlArrayQuery.h"
 #include "SqlDebug.h"
@@ -29,7 +30,7 @@ bool SqlPtzDatabase::open()
     if (!m_db.openRebinding(kFile))
         return false;
     QSqlQuery q(m_db.handle());
-    q.exec(PtzSchema::kCreateLocusTable);
+    q.exec(TableNames::createStatement(PtzSchema::kCreateLocusTable));
     return true;
 }
 
@@ -55,7 +56,7 @@ int SqlPtzDatabase::addLocus(const LocusRecord& record)
         SqlDebug::queryFailed("addLocus", q);
         return 0;
     }
-    return m_db.lastId("LocusTable");
+    return m_db.lastId(TableNames::LocusTable);
 }
 
 bool SqlPtzDatabase::deleteLocus(const LocusRecord& filter)

@@ -1,4 +1,5 @@
 #include "split/SqlWndSplitDatabase.h"
+#include "TableNames.h"
 
 #include "SqlArrayQuery.h"
 #include "SqlDebug.h"
@@ -67,8 +68,8 @@ bool SqlWndSplitDatabase::open(const QString& fileName)
 void SqlWndSplitDatabase::createTables()
 {
     QSqlQuery q(m_db.handle());
-    for (const char* statement : WndSplitSchema::kCreateTables)
-        q.exec(statement);
+    for (const TableNames::TableText& table : WndSplitSchema::kCreateTables)
+        q.exec(TableNames::createStatement(table));
 }
 
 bool SqlWndSplitDatabase::insertSplits(const QList<WndSplit>& splits)
@@ -148,7 +149,7 @@ bool SqlWndSplitDatabase::replacePageSplits(int page, const QList<WndSplit>& spl
     for (const WndSplit& s : splits)
         cells += s.details;
     // Half a page of templates is worse than the old page: all or nothing.
-    const bool ok = deleteByKey("table_wndsplit", page, 0, true) && deleteByKey("table_wndsplitdetail", page, 0, true)
+    const bool ok = deleteByKey(TableNames::table_wndsplit, page, 0, true) && deleteByKey(TableNames::table_wndsplitdetail, page, 0, true)
                     && insertDetails(cells) && insertSplits(splits);
     if (!ok) {
         m_db.rollback();
@@ -177,12 +178,12 @@ bool SqlWndSplitDatabase::deleteByKey(const char* table, int page, int pid, bool
 // inserts (and the all-or-nothing replacement) write the error text.
 bool SqlWndSplitDatabase::deleteWndSplit(const WndSplit& key)
 {
-    return deleteByKey("table_wndsplit", key.page, key.pid, false);
+    return deleteByKey(TableNames::table_wndsplit, key.page, key.pid, false);
 }
 
 bool SqlWndSplitDatabase::deleteWndSplitDetails(const WndSplit& key)
 {
-    return deleteByKey("table_wndsplitdetail", key.page, key.pid, false);
+    return deleteByKey(TableNames::table_wndsplitdetail, key.page, key.pid, false);
 }
 
 int SqlWndSplitDatabase::queryWndSplits(const WndSplit& filter, WndSplit** out, int* count)

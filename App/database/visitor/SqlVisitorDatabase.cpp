@@ -86,8 +86,8 @@ void SqlVisitorDatabase::close()
 void SqlVisitorDatabase::createTables()
 {
     QSqlQuery q(m_db.handle());
-    for (const char* statement : VisitorSchema::kCreateTables)
-        q.exec(statement);
+    for (const TableNames::TableText& table : VisitorSchema::kCreateTables)
+        q.exec(TableNames::createStatement(table));
 }
 
 int SqlVisitorDatabase::nextNumber(const char* sql)

@@ -59,7 +59,7 @@ int AlarmRouting::levelFromPlan(int planLevel)
 void AlarmRouting::fillRecord(const DEVICENOTICE& n, Route route, EventDBInfo& r)
 {
     const int t = n.nSubId;
-    r.extraValue = n.nAux;
+    r.alarmKey = n.nAux;
     r.dev = n.strDevId.toInt();
     r.chan = n.nChannel;
     copyText(r.alarmtime, n.strTime.left(19));
@@ -70,7 +70,7 @@ void AlarmRouting::fillRecord(const DEVICENOTICE& n, Route route, EventDBInfo& r
     analyticsTypes(t, r.alarmtype, r.alarmsubtype);
     copyText(r.picture, n.strExtra);
     if (n.nItemCount >= 1 && n.pItems)
-        r.setRects(reinterpret_cast<const int32_t(*)[4]>(n.pItems), n.nItemCount);
+        r.setTargets(reinterpret_cast<const int32_t(*)[4]>(n.pItems), n.nItemCount);
     if (n.pBlock)
-        r.setExtraBlock(n.pBlock);
+        r.setIntelBlock(n.pBlock);
 }

@@ -58,7 +58,7 @@ DealwithTabWidget::DealwithTabWidget(QWidget* parent) : QWidget(parent)
 
 int DealwithTabWidget::keyOf(const EventDBInfo& r)
 {
-    return r.id > 0 ? r.id : r.extraValue;
+    return r.id > 0 ? r.id : r.alarmKey;
 }
 
 int DealwithTabWidget::openCount()

@@ -172,7 +172,7 @@ void EventDealwithWidget::setEventInfo(const EventDBInfo* r)
     setElided(m_channel, EventTexts::channelText(*r));
     m_time->setText(QString::fromUtf8(r->alarmtime));
     setElided(m_type, EventPlanManage::getInstance()->getEventTypeName(r->alarmsubtype));
-    const QString opinion = QString::fromUtf8(r->dealview);
+    const QString opinion = QString::fromUtf8(r->dealView);
     m_opinion->setPlainText(opinion);
     const QFontMetrics fm(m_opinionLabel->font());
     m_opinionLabel->setText(fm.horizontalAdvance(opinion) >= 131 ? splitTextByWidth(fm, opinion, 130) : opinion);
@@ -188,8 +188,8 @@ void EventDealwithWidget::setEventInfo(const EventDBInfo* r)
     } else {
         m_radios[0]->setChecked(true);
     }
-    m_operator->setText(QString::fromUtf8(r->deal_man));
-    m_operationTime->setText(QString::fromUtf8(r->deal_time));
+    m_operator->setText(QString::fromUtf8(r->dealMan));
+    m_operationTime->setText(QString::fromUtf8(r->dealTime));
     m_player->setEventInfo(m_record);
     update();
 }
@@ -222,14 +222,14 @@ void EventDealwithWidget::onClickedDealwith()
     if (SqlLogDatabase::instance()->queryUsers(filter, &users, &count) > 0 && users) {
         for (int i = 0; i < count; ++i) {
             if (QString::fromUtf8(users[i].name) == user) {
-                SqlRecordText::copy(changed.deal_man, user);
+                SqlRecordText::copy(changed.dealMan, user);
                 break;
             }
         }
     }
     SqlLogDatabase::freeUsers(users, count);
-    SqlRecordText::copy(changed.dealview, opinion);
-    SqlRecordText::copy(changed.deal_time, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    SqlRecordText::copy(changed.dealView, opinion);
+    SqlRecordText::copy(changed.dealTime, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     if (!SqlEventDatabase::instance()->updateAlarm(&changed, false)) {
         // Not stored: the alarm stays open with the operator's input, and says so.
         EventPrompt::ask(tr("Failed to save the alarm handling!"), ZMessageBox::Ok);

@@ -197,8 +197,8 @@ EventDBInfo LeftEventListWidget::sectionFilter(int section) const
     }
     f.marked = 0;
     f.favorate = section == Favourite ? 1 : 0;
-    SqlRecordText::copy(f.timeBegin, m_condition.startTime);
-    SqlRecordText::copy(f.timeEnd, m_condition.endTime);
+    SqlRecordText::copy(f.searchStart, m_condition.startTime);
+    SqlRecordText::copy(f.searchEnd, m_condition.endTime);
     f.alarmtype = m_condition.alarmType;
     f.dealresult = m_condition.dealResult;
     f.dealstate = m_condition.dealState;

@@ -33,9 +33,9 @@ void AlarmVideoPage::setEventInfo(const EventDBInfo& record)
     m_player->setEventInfo(record);
     m_player->setAutoPlay();
     QString text;
-    if (record.extraBlock) {
+    if (record.intelBlock) {
         Kelmar_FACE_RESULT r;
-        std::memcpy(&r, record.extraBlock, sizeof r);
+        std::memcpy(&r, record.intelBlock, sizeof r);
         text = facetext::gbk(r.szPersonName);
         if (r.szIdNumber[0] != '\0')
             text += QStringLiteral("  ID: ") + facetext::gbk(r.szIdType) + QLatin1Char(' ') + facetext::gbk(r.szIdNumber);

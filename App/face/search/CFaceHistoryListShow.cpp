@@ -77,6 +77,6 @@ EventDBInfo CFaceHistoryListShow::eventRecordOf(int deviceId, const Kelmar_FACE_
     record.chan = r.nChannel + 1;
     const QByteArray time = facetext::detectTime(r).toLatin1().left(sizeof record.alarmtime - 1);
     std::memcpy(record.alarmtime, time.constData(), static_cast<size_t>(time.size()));
-    record.setExtraBlock(reinterpret_cast<const uint8_t*>(&r));
+    record.setIntelBlock(reinterpret_cast<const uint8_t*>(&r));
     return record;
 }

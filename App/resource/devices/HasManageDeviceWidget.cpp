@@ -6,6 +6,7 @@
 #include "GlobalDataCenter.h"
 #include "ManageDeviceTable.h"
 #include "ProgramDir.h"
+#include "RegisterServerKeys.h"
 #include "SearchDeviceCount.h"
 #include "Theme.h"
 #include "common/ResourcePrompt.h"
@@ -206,7 +207,7 @@ void HasManageDeviceWidget::OnlineDeviceSlot()
 void HasManageDeviceWidget::ReverseRegister()
 {
     QSettings config(ProgramDir::filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
-    if (config.value(QStringLiteral("registerWidgetEnable"), false).toBool()) {
+    if (config.value(QString::fromLatin1(RegisterServerKeys::registerWidgetEnable), false).toBool()) {
         auto* page = new ReverseRegisterPage(nullptr);
         page->setDeviceClass(m_deviceClass);
         page->exec();

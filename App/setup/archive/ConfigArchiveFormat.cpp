@@ -1,4 +1,5 @@
 #include "ConfigArchiveFormat.h"
+#include "TableNames.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -8,16 +9,16 @@ namespace ConfigArchive {
 const QList<KnownFile>& knownFiles()
 {
     static const QList<KnownFile> files = {
-        {"db_device.db", Devices, true, {QStringLiteral("DeviceTable")}},
-        {"db_subscribe.db", AlarmSub, true, {QStringLiteral("AlarmSubscribe")}},
-        {"db_emap.db", Emap, true, {QStringLiteral("table_emap")}},
+        {"db_device.db", Devices, true, {QString::fromLatin1(TableNames::DeviceTable)}},
+        {"db_subscribe.db", AlarmSub, true, {QString::fromLatin1(TableNames::AlarmSubscribe)}},
+        {"db_emap.db", Emap, true, {QString::fromLatin1(TableNames::table_emap)}},
         {"db_eventplan.db", EventPlan, false, {}},
         {"db_tvwall.db", TvWall, false, {}},
-        {"db_viewplan.db", ViewPlan, true, {QStringLiteral("PlanViewTable")}},
-        {"db_alarm.db", AlarmEvent, true, {QStringLiteral("table_alarm")}},
-        {"db_log.db", User, true, {QStringLiteral("table_user"), QStringLiteral("table_role")}},
+        {"db_viewplan.db", ViewPlan, true, {QString::fromLatin1(TableNames::PlanViewTable)}},
+        {"db_alarm.db", AlarmEvent, true, {QString::fromLatin1(TableNames::table_alarm)}},
+        {"db_log.db", User, true, {QString::fromLatin1(TableNames::table_user), QString::fromLatin1(TableNames::table_role)}},
         {"config.ini", System, true, {}},
-        {"basedata.db", System, true, {QStringLiteral("emailconfig")}},
+        {"basedata.db", System, true, {QString::fromLatin1(TableNames::emailconfig)}},
     };
     return files;
 }

@@ -1,4 +1,5 @@
 #include "ConfigImport.h"
+#include "TableNames.h"
 
 #include "ConfigArchiveFormat.h"
 #include "ConfigArchiveStage.h"
@@ -290,8 +291,8 @@ bool apply(const Plan& plan, const QString& programDir, QString* error)
             return false;
         if (name == QLatin1String("db_log.db") && plan.clearUserLogs) {
             QStringList statements;
-            for (const char* t : {"table_chanright", "table_download", "table_keep", "table_log", "table_mark",
-                                  "table_searchlog"})
+            for (const char* t : {TableNames::table_chanright, TableNames::table_download, TableNames::table_keep,
+                                  TableNames::table_log, TableNames::table_mark, TableNames::table_searchlog})
                 statements << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
             statements << QStringLiteral("VACUUM");
             if (!runStatements(file.first, statements, error))

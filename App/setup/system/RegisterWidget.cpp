@@ -2,6 +2,7 @@
 
 #include "CCommon.h"
 #include "GlobalDataCenter.h"
+#include "RegisterServerKeys.h"
 #include "SetupLook.h"
 #include "SetupPrompt.h"
 #include "Theme.h"
@@ -68,14 +69,14 @@ RegisterWidget::RegisterWidget(QWidget* parent) : QWidget(parent)
     m_address->addItems(m_addresses);
 
     QSettings settings(GlobalDataCenter::settingsFile(), QSettings::IniFormat);
-    int port = settings.value(QStringLiteral("registerWidgetPort"), 0).toInt();
+    int port = settings.value(QString::fromLatin1(RegisterServerKeys::registerWidgetPort), 0).toInt();
     if (port <= 0)
         port = kDefaultPort;
     m_port->setText(QString::number(port));
-    m_listenAddress = settings.value(QStringLiteral("registerWidgetIPState")).toString();
+    m_listenAddress = settings.value(QString::fromLatin1(RegisterServerKeys::registerWidgetIPState)).toString();
     if (m_listenAddress.isEmpty())
         m_listenAddress = QStringLiteral("0.0.0.0");
-    m_enabled = settings.value(QStringLiteral("registerWidgetEnable"), false).toBool();
+    m_enabled = settings.value(QString::fromLatin1(RegisterServerKeys::registerWidgetEnable), false).toBool();
     m_switch->setSwitchState(m_enabled);
     const int index = m_address->findText(m_listenAddress, Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_address->setCurrentIndex(index >= 0 ? index : 0);
@@ -124,9 +125,9 @@ void RegisterWidget::onSlotReset()
     m_port->setText(QString::number(kDefaultPort));
     {
         QSettings settings(GlobalDataCenter::settingsFile(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("registerWidgetIPState"), QStringLiteral("0.0.0.0"));
-        settings.setValue(QStringLiteral("registerWidgetPort"), QString::number(kDefaultPort));
-        settings.setValue(QStringLiteral("registerWidgetEnable"), 0);
+        settings.setValue(QString::fromLatin1(RegisterServerKeys::registerWidgetIPState), QStringLiteral("0.0.0.0"));
+        settings.setValue(QString::fromLatin1(RegisterServerKeys::registerWidgetPort), QString::number(kDefaultPort));
+        settings.setValue(QString::fromLatin1(RegisterServerKeys::registerWidgetEnable), 0);
     }
     m_enabled = false;
     CCommon::GetInstance()->StopRegisterServer();
@@ -140,9 +141,9 @@ void RegisterWidget::onSlotSave()
     m_awaiting = true;
     {
         QSettings settings(GlobalDataCenter::settingsFile(), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("registerWidgetPort"), m_port->text());
-        settings.setValue(QStringLiteral("registerWidgetIPState"), m_listenAddress);
-        settings.setValue(QStringLiteral("registerWidgetEnable"), m_enabled);
+        settings.setValue(QString::fromLatin1(RegisterServerKeys::registerWidgetPort), m_port->text());
+        settings.setValue(QString::fromLatin1(RegisterServerKeys::registerWidgetIPState), m_listenAddress);
+        settings.setValue(QString::fromLatin1(RegisterServerKeys::registerWidgetEnable), m_enabled);
     }
     if (m_enabled)
         CCommon::GetInstance()->StartRegisterServer(m_listenAddress, port);
