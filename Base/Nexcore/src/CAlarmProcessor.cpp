@@ -108,15 +108,15 @@ void CAlarmProcessor::SendStorageFull(int32_t code)
 CAlarmChannel* CAlarmProcessor::AlarmChannelOf(CDevice& device, int32_t channel, bool create, bool withModel)
 {
     std::lock_guard<std::mutex> lock(m_channelMutex);
-    if (CChannel* found = device.AlarmList().FindIf([&](CChannel* c) { return c->ChannelIndex() == channel; }))
-        return static_cast<CAlarmChannel*>(found);
+    if (CAlarmChannel* found = device.FindAlarmChannel(channel))
+        return found;
     if (!create)
         return nullptr;
     const DeviceSnapshot s = device.Snapshot();
     auto* alarm = new CAlarmChannel(m_owner, channel, s.deviceId.c_str(), static_cast<int8_t>(s.manufactory),
                                     withModel ? Bounded(s.model.c_str(), 63).c_str() : "");
     alarm->AddRef();  // the list's reference
-    device.AlarmList().Add(alarm);
+    device.AddAlarmChannel(alarm);
     alarm->AddRef();  // the caller's
     return alarm;
 }
@@ -302,11 +302,9 @@ int CAlarmProcessor::StartAlarmVideo(ProtoRecord& request)
     if (!alarm)
         return answer(PROTO_ERR_NO_DEVICE);
     // Another channel of the device that shows a clip in this window stops first.
-    Ref<CChannel> other(device->AlarmList().FindIf([&](CChannel* c) {
-        return c != alarm.p && static_cast<CAlarmChannel*>(c)->ShowsAlarmVideoIn(window);
-    }));
+    Ref<CAlarmChannel> other(device->FindAlarmChannelByWindow(window, alarm.p));
     if (other)
-        static_cast<CAlarmChannel*>(other.p)->StopAlarmVideo();
+        other->StopAlarmVideo();
     const DeviceSnapshot s = device->Snapshot();
     const int r = alarm->StartAlarmVideo(s.address.c_str(), s.port, &CAlarmProcessor::OnAlarmVideoEvent, window,
                                          p.byExtra);
@@ -351,10 +349,10 @@ int CAlarmProcessor::OnAlarmVideoEvent(const char* address, int32_t port, int32_
     Ref<CDevice> device(owner->DataCenter().FindDeviceByAddress(address, port));
     if (!device)
         return -1;
-    Ref<CChannel> alarm(device->AlarmList().FindIf([&](CChannel* c) { return c->ChannelIndex() == channel; }));
+    Ref<CAlarmChannel> alarm(device->FindAlarmChannel(channel));
     if (!alarm)
         return -1;
-    return static_cast<CAlarmChannel*>(alarm.p)->InputAlarmVideoData(time, data, size);
+    return alarm->InputAlarmVideoData(time, data, size);
 }
 
 // --- Device alarm events ------------------------------------------------------------------
