@@ -430,7 +430,7 @@ void CAlarmProcessor::HandleDeviceAlarm(const int32_t* words, const char* text)
 
 // --- Alarm video ----------------------------------------------------------------------------
 
-void CAlarmProcessor::OnAlarmVideo(int handle, int flag, int channel, const char* timeText, int /*value*/,
+void CAlarmProcessor::OnAlarmVideoData(int handle, int flag, int channel, const char* timeText, int /*value*/,
                                    const void* data, int size)
 {
     if (!data)

@@ -273,7 +273,7 @@ void Nexcore::OnAlarmVideo(int handle, int flag, int channel, const char* timeTe
     auto* self = static_cast<Nexcore*>(user);
     if (!self || !self->m_initialised.load())
         return;
-    self->m_alarm->OnAlarmVideo(handle, flag, channel, timeText, value, data, size);
+    self->m_alarm->OnAlarmVideoData(handle, flag, channel, timeText, value, data, size);
 }
 
 // --- Direct operations of the data centre and the library ---------------------------------
