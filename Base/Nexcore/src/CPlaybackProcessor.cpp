@@ -1105,6 +1105,16 @@ int CPlaybackProcessor::SetPlayFileParam(NexWindowHandle window, int value)
 
 #undef WITH_FILE
 
+int CPlaybackProcessor::NotifyPlayFileEvent516(int port)
+{
+    return NotifyPlayFileEvent(port, LOT_Playback_PlayFileEventA);
+}
+
+int CPlaybackProcessor::NotifyPlayFileEvent518(int port)
+{
+    return NotifyPlayFileEvent(port, LOT_Playback_PlayFileEventB);
+}
+
 int CPlaybackProcessor::NotifyPlayFileEvent(int port, int32_t code)
 {
     if (port < 0)

@@ -774,5 +774,5 @@ int Nexcore::DeviceRelayCall70(const char* devId, intptr_t a, intptr_t b, intptr
 
 int Nexcore::RelayFileEvent(int port, bool first)
 {
-    return m_playback->NotifyPlayFileEvent(port, first ? LOT_Playback_PlayFileEventB : LOT_Playback_PlayFileEventA);
+    return first ? m_playback->NotifyPlayFileEvent518(port) : m_playback->NotifyPlayFileEvent516(port);
 }
