@@ -264,13 +264,13 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[kPageRecords * recordattr::kSize]());
     if (!raw)
         return fail(PROTO_ERR_CREATE);
-    unsigned char condition[160];
+    RecordQueryCond condition;
     const int64_t start = static_cast<int64_t>(static_cast<int32_t>(p.nParam7));
     const int64_t end = static_cast<int64_t>(p.nParam8);
     recordattr::FillCondition(condition, p.szDevId, channel, p.nParam2, start, end, p.szText);
 
     const int loginHandle = device->LoginHandle();
-    int n = pb->SearchRecords(loginHandle, condition, raw.get(), key, &serial);
+    int n = pb->SearchRecords(loginHandle, &condition, raw.get(), key, &serial);
     if (n <= 0)
         return fail(PROTO_ERR_FAILED);
 
@@ -309,7 +309,7 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
         askedFrom = next;
         std::memset(raw.get(), 0, kPageRecords * recordattr::kSize);
         recordattr::SetConditionStart(condition, next);
-        n = pb->SearchRecords(loginHandle, condition, raw.get(), key, &serial);
+        n = pb->SearchRecords(loginHandle, &condition, raw.get(), key, &serial);
         if (n <= 0 || lastEnd(n) < next)
             break;
         ok = sendPage(n);
