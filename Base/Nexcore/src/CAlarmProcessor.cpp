@@ -74,12 +74,6 @@ struct Ref {
 
 CAlarmProcessor::CAlarmProcessor(Nexcore& owner) : CProcessor(owner) {}
 
-int32_t CAlarmProcessor::NextSerial()
-{
-    int32_t next = m_serial.fetch_add(1) + 1;
-    return next == 0 ? m_serial.fetch_add(1) + 1 : next;
-}
-
 void CAlarmProcessor::Reply(ProtoRecord& reply)
 {
     m_owner.SendProto(reply);
@@ -186,7 +180,7 @@ int CAlarmProcessor::QueryAlarmRecords(ProtoRecord& request)
     };
     if (p.szDevId[0] == '\0' || channel < 0)
         return fail(PROTO_ERR_PARAM);
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
     if (!device)
         return fail(PROTO_ERR_NO_DEVICE);
@@ -253,7 +247,7 @@ int CAlarmProcessor::ReleaseAlarmRecords(ProtoRecord& request)
     Ref<CAlarmChannel> alarm(AlarmChannelOf(*device.p, p.nParam2, false, false));
     if (!alarm)
         return AnswerChannel(request, PROTO_ERR_NO_DEVICE);
-    NextSerial();
+    m_owner.nextSerial();
     const int r = alarm->ReleaseQueryResult(static_cast<int32_t>(p.nParam7));
     return AnswerChannel(request, r < 0 ? PROTO_ERR_FAILED : r);
 }
@@ -294,7 +288,7 @@ int CAlarmProcessor::StartAlarmVideo(ProtoRecord& request)
     };
     if (channel < 0 || p.szDevId[0] == '\0')
         return answer(PROTO_ERR_PARAM);
-    NextSerial();
+    m_owner.nextSerial();
     Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
     if (!device)
         return answer(PROTO_ERR_NO_DEVICE);
@@ -316,7 +310,7 @@ int CAlarmProcessor::StopAlarmVideo(ProtoRecord& request)
     const Dorv_Proto_t& p = request.proto;
     if (p.nParam2 < 0 || p.szDevId[0] == '\0')
         return AnswerChannel(request, PROTO_ERR_PARAM);
-    NextSerial();
+    m_owner.nextSerial();
     Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
     if (!device)
         return AnswerChannel(request, PROTO_ERR_NO_DEVICE);

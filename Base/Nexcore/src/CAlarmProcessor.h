@@ -54,9 +54,7 @@ private:
     int AnswerChannel(const ProtoRecord& request, int32_t result);
     // Sends the storage-full notice of that code unless one went out before.
     void SendStorageFull(int32_t code);
-    int32_t NextSerial();
 
     std::mutex m_channelMutex;
     std::atomic<int32_t> m_storageFullArmed{1};
-    std::atomic<int32_t> m_serial{0};
 };

@@ -82,7 +82,6 @@ private:
     int CapturePlaybackPicture(ProtoRecord& request);
     int SetChannelIvsShow(ProtoRecord& request);
 
-    int32_t NextSerial();
     CDevice* FindDevice(const char* deviceId) const;
     static CPlaybackChannel* FindPlayback(CDevice& device, int32_t channel, int32_t key);
     static CPlaybackChannel* FindDownload(CDevice& device, int32_t channel, int32_t key);
@@ -111,8 +110,6 @@ private:
 
     std::mutex m_eventMutex;
     std::vector<EarlyStream> m_early;
-    std::mutex m_serialMutex;
-    int32_t m_serial = 0;
     mutable std::mutex m_fileMutex;
     std::vector<CPlayFileChannel*> m_files;
 };

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 namespace {
 // A processor that holds the router longer than this is worth a line in the debug log.
@@ -771,6 +772,13 @@ int Nexcore::DeviceRelayCall70(const char* devId, intptr_t a, intptr_t b, intptr
 }
 
 #undef NEXCORE_RELAY_OR_FAIL
+
+int32_t Nexcore::nextSerial()
+{
+    std::lock_guard<std::mutex> lock(m_serialMutex);
+    m_serial = m_serial == std::numeric_limits<int32_t>::max() ? 1 : m_serial + 1;
+    return m_serial;
+}
 
 int Nexcore::RelayFileEvent(int port, bool first)
 {

@@ -244,4 +244,21 @@ TEST_F(PlaybackSearch, ANextPageAsksWithTheSameConditionFromALaterStart)
     EXPECT_EQ(first, second) << "only the start moves on";
 }
 
+TEST_F(PlaybackSearch, PlaybackAndAlarmRequestsDrawOneSerial)
+{
+    Login();
+    RepliesTo(Search(1, 0, kDay, kDay + 3600));
+    // An alarm request between two searches draws the next serial from the same counter,
+    // whatever it then finds.
+    Dorv_Proto_t alarm = nextest::MakeRecord(LOT_Alarm_StopAlarmVideo, NextTag());
+    nextest::SetText(alarm.szDevId, sizeof(alarm.szDevId), kDeviceId);
+    alarm.nParam2 = 0;
+    EXPECT_EQ(Request(alarm).record.nParam2, PROTO_ERR_NO_DEVICE);
+    RepliesTo(Search(2, 0, kDay, kDay + 3600));
+    const std::vector<int> serials = pbdouble::SearchSerials();
+    ASSERT_EQ(serials.size(), 2u);
+    EXPECT_GT(serials[0], 0);
+    EXPECT_EQ(serials[1], serials[0] + 2);
+}
+
 }  // namespace
