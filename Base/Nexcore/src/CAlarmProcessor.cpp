@@ -74,12 +74,6 @@ struct Ref {
 
 CAlarmProcessor::CAlarmProcessor(Nexcore& owner) : CProcessor(owner) {}
 
-int32_t CAlarmProcessor::NextSerial()
-{
-    int32_t next = m_serial.fetch_add(1) + 1;
-    return next == 0 ? m_serial.fetch_add(1) + 1 : next;
-}
-
 void CAlarmProcessor::Reply(ProtoRecord& reply)
 {
     m_owner.SendProto(reply);
@@ -108,15 +102,15 @@ void CAlarmProcessor::SendStorageFull(int32_t code)
 CAlarmChannel* CAlarmProcessor::AlarmChannelOf(CDevice& device, int32_t channel, bool create, bool withModel)
 {
     std::lock_guard<std::mutex> lock(m_channelMutex);
-    if (CChannel* found = device.AlarmList().FindIf([&](CChannel* c) { return c->ChannelIndex() == channel; }))
-        return static_cast<CAlarmChannel*>(found);
+    if (CAlarmChannel* found = device.FindAlarmChannel(channel))
+        return found;
     if (!create)
         return nullptr;
     const DeviceSnapshot s = device.Snapshot();
     auto* alarm = new CAlarmChannel(m_owner, channel, s.deviceId.c_str(), static_cast<int8_t>(s.manufactory),
                                     withModel ? Bounded(s.model.c_str(), 63).c_str() : "");
     alarm->AddRef();  // the list's reference
-    device.AlarmList().Add(alarm);
+    device.AddAlarmChannel(alarm);
     alarm->AddRef();  // the caller's
     return alarm;
 }
@@ -186,7 +180,7 @@ int CAlarmProcessor::QueryAlarmRecords(ProtoRecord& request)
     };
     if (p.szDevId[0] == '\0' || channel < 0)
         return fail(PROTO_ERR_PARAM);
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
     if (!device)
         return fail(PROTO_ERR_NO_DEVICE);
@@ -253,7 +247,7 @@ int CAlarmProcessor::ReleaseAlarmRecords(ProtoRecord& request)
     Ref<CAlarmChannel> alarm(AlarmChannelOf(*device.p, p.nParam2, false, false));
     if (!alarm)
         return AnswerChannel(request, PROTO_ERR_NO_DEVICE);
-    NextSerial();
+    m_owner.nextSerial();
     const int r = alarm->ReleaseQueryResult(static_cast<int32_t>(p.nParam7));
     return AnswerChannel(request, r < 0 ? PROTO_ERR_FAILED : r);
 }
@@ -294,7 +288,7 @@ int CAlarmProcessor::StartAlarmVideo(ProtoRecord& request)
     };
     if (channel < 0 || p.szDevId[0] == '\0')
         return answer(PROTO_ERR_PARAM);
-    NextSerial();
+    m_owner.nextSerial();
     Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
     if (!device)
         return answer(PROTO_ERR_NO_DEVICE);
@@ -302,11 +296,9 @@ int CAlarmProcessor::StartAlarmVideo(ProtoRecord& request)
     if (!alarm)
         return answer(PROTO_ERR_NO_DEVICE);
     // Another channel of the device that shows a clip in this window stops first.
-    Ref<CChannel> other(device->AlarmList().FindIf([&](CChannel* c) {
-        return c != alarm.p && static_cast<CAlarmChannel*>(c)->ShowsAlarmVideoIn(window);
-    }));
+    Ref<CAlarmChannel> other(device->FindAlarmChannelByWindow(window, alarm.p));
     if (other)
-        static_cast<CAlarmChannel*>(other.p)->StopAlarmVideo();
+        other->StopAlarmVideo();
     const DeviceSnapshot s = device->Snapshot();
     const int r = alarm->StartAlarmVideo(s.address.c_str(), s.port, &CAlarmProcessor::OnAlarmVideoEvent, window,
                                          p.byExtra);
@@ -318,7 +310,7 @@ int CAlarmProcessor::StopAlarmVideo(ProtoRecord& request)
     const Dorv_Proto_t& p = request.proto;
     if (p.nParam2 < 0 || p.szDevId[0] == '\0')
         return AnswerChannel(request, PROTO_ERR_PARAM);
-    NextSerial();
+    m_owner.nextSerial();
     Ref<CDevice> device(m_owner.DataCenter().FindDeviceById(p.szDevId));
     if (!device)
         return AnswerChannel(request, PROTO_ERR_NO_DEVICE);
@@ -351,10 +343,10 @@ int CAlarmProcessor::OnAlarmVideoEvent(const char* address, int32_t port, int32_
     Ref<CDevice> device(owner->DataCenter().FindDeviceByAddress(address, port));
     if (!device)
         return -1;
-    Ref<CChannel> alarm(device->AlarmList().FindIf([&](CChannel* c) { return c->ChannelIndex() == channel; }));
+    Ref<CAlarmChannel> alarm(device->FindAlarmChannel(channel));
     if (!alarm)
         return -1;
-    return static_cast<CAlarmChannel*>(alarm.p)->InputAlarmVideoData(time, data, size);
+    return alarm->InputAlarmVideoData(time, data, size);
 }
 
 // --- Device alarm events ------------------------------------------------------------------
@@ -432,7 +424,7 @@ void CAlarmProcessor::HandleDeviceAlarm(const int32_t* words, const char* text)
 
 // --- Alarm video ----------------------------------------------------------------------------
 
-void CAlarmProcessor::OnAlarmVideo(int handle, int flag, int channel, const char* timeText, int /*value*/,
+void CAlarmProcessor::OnAlarmVideoData(int handle, int flag, int channel, const char* timeText, int /*value*/,
                                    const void* data, int size)
 {
     if (!data)

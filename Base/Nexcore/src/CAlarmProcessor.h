@@ -21,7 +21,7 @@ public:
     int handleMessage(ProtoRecord& record) override;
     void OnDeviceEvent(const DatarelayDeviceEvent& event) override;
     void OnAlarmData(int kind, int handle, const void* payload, int size);
-    void OnAlarmVideo(int handle, int flag, int channel, const char* timeText, int value, const void* data, int size);
+    void OnAlarmVideoData(int handle, int flag, int channel, const char* timeText, int value, const void* data, int size);
 
     // Writes a picture under the alarm-picture root; its path, or "" when nothing was written.
     // captureTime null: a fetched picture.
@@ -54,9 +54,7 @@ private:
     int AnswerChannel(const ProtoRecord& request, int32_t result);
     // Sends the storage-full notice of that code unless one went out before.
     void SendStorageFull(int32_t code);
-    int32_t NextSerial();
 
     std::mutex m_channelMutex;
     std::atomic<int32_t> m_storageFullArmed{1};
-    std::atomic<int32_t> m_serial{0};
 };

@@ -1,5 +1,7 @@
 #include "CDevice.h"
 
+#include "CAlarmChannel.h"
+#include "CRealplayChannel.h"
 #include "Nexcore.h"
 #include "TextUtil.h"
 
@@ -33,17 +35,17 @@ DeviceSnapshot CDevice::Snapshot() const
     s.address = m_address;
     s.user = m_user;
     s.password = m_password;
-    s.model = m_model;
-    s.serial = m_serial;
+    s.model = m_infoText;
+    s.serial = m_infoText2;
     s.port = m_port;
     s.addingMode = m_addingMode;
     s.manufactory = m_manufactory;
-    s.deviceClass = m_deviceClass;
-    s.channelCount = m_channelCount;
-    s.secondCount = m_secondCount;
+    s.deviceClass = m_deviceKind;
+    s.channelCount = m_videoInNum;
+    s.secondCount = m_videoOutNum;
     s.value1 = m_value1;
     s.value2 = m_value2;
-    s.value3 = m_value3;
+    s.value3 = m_infoValue;
     s.infoLoaded = m_infoLoaded;
     s.loginHandle = m_loginHandle;
     s.linkHandle = m_linkHandle;
@@ -56,10 +58,10 @@ void* CDevice::CopyChannelInfo(int32_t* count) const
 {
     *count = 0;
     std::lock_guard<std::mutex> lock(m_infoMutex);
-    if (!m_channelInfo || m_channelCount < 1)
+    if (!m_channelInfo || m_videoInNum < 1)
         return nullptr;
     // As many records as the reply's channel count says, the ones never filled left empty.
-    const std::size_t records = static_cast<std::size_t>(m_channelCount);
+    const std::size_t records = static_cast<std::size_t>(m_videoInNum);
     const std::size_t held = std::min(records, m_channelInfoCapacity / DATARELAY_CHANNEL_INFO_SIZE);
     void* copy = std::calloc(records, DATARELAY_CHANNEL_INFO_SIZE);
     if (!copy)
@@ -90,7 +92,7 @@ int32_t CDevice::LinkHandle() const
 int32_t CDevice::DeviceClassOf() const
 {
     std::lock_guard<std::mutex> lock(m_infoMutex);
-    return m_deviceClass;
+    return m_deviceKind;
 }
 
 int32_t CDevice::ManufactoryCode() const
@@ -126,7 +128,7 @@ bool CDevice::HasSerial(const char* serial) const
     if (!serial)
         return false;
     std::lock_guard<std::mutex> lock(m_infoMutex);
-    return m_linkHandle >= 0 && std::strcmp(m_serial, serial) == 0;
+    return m_linkHandle >= 0 && std::strcmp(m_infoText2, serial) == 0;
 }
 
 bool CDevice::SameLogin(const DeviceLoginInfo& block) const
@@ -196,6 +198,33 @@ CChannel* CDevice::FindLiveByPlayHandle(int playHandle) const
     return m_live.FindIf([&](CChannel* c) { return c->PlayHandle() == playHandle; });
 }
 
+int CDevice::AddRealplayChannel(CRealplayChannel* channel)
+{
+    return m_live.Add(channel);
+}
+
+int CDevice::EraseRealplayChannel(const CRealplayChannel* channel)
+{
+    return m_live.EraseIf([&](CChannel* c) { return c == channel; });
+}
+
+int CDevice::AddAlarmChannel(CAlarmChannel* channel)
+{
+    return m_alarm.Add(channel);
+}
+
+CAlarmChannel* CDevice::FindAlarmChannel(int channel) const
+{
+    return static_cast<CAlarmChannel*>(m_alarm.FindIf([&](CChannel* c) { return c->ChannelIndex() == channel; }));
+}
+
+CAlarmChannel* CDevice::FindAlarmChannelByWindow(NexWindowHandle window, const CAlarmChannel* skip) const
+{
+    // Only alarm channels are ever listed here.
+    return static_cast<CAlarmChannel*>(m_alarm.FindIf(
+        [&](CChannel* c) { return c != skip && static_cast<CAlarmChannel*>(c)->ShowsAlarmVideoIn(window); }));
+}
+
 int CDevice::LoginAs(int32_t deviceClass, const DeviceLoginInfo& block, int* error)
 {
     {
@@ -215,12 +244,12 @@ int CDevice::LoginAs(int32_t deviceClass, const DeviceLoginInfo& block, int* err
             m_addingMode = block.nAddingMode;
         m_manufactory = block.nManufactory;
         if (block.nPort2 >= 1 && block.nPort3 >= 1) {
-            CopyText(m_address2, sizeof(m_address2), block.szAddress2, sizeof(block.szAddress2));
-            CopyText(m_address3, sizeof(m_address3), block.szAddress3, sizeof(block.szAddress3));
-            m_port2 = block.nPort2;
-            m_port3 = block.nPort3;
+            CopyText(m_extText1, sizeof(m_extText1), block.szAddress2, sizeof(block.szAddress2));
+            CopyText(m_extText2, sizeof(m_extText2), block.szAddress3, sizeof(block.szAddress3));
+            m_extValue1 = block.nPort2;
+            m_extValue2 = block.nPort3;
         }
-        m_deviceClass = deviceClass;
+        m_deviceKind = deviceClass;
     }
 
     IDatarelay* relay = Relay();
@@ -259,15 +288,15 @@ int CDevice::ReadInfo(int* error, bool fillChannelInfo)
 
     {
         std::lock_guard<std::mutex> lock(m_infoMutex);
-        CopyText(m_model, sizeof(m_model), model, sizeof(model));
-        CopyText(m_serial, sizeof(m_serial), serial, sizeof(serial));
+        CopyText(m_infoText, sizeof(m_infoText), model, sizeof(model));
+        CopyText(m_infoText2, sizeof(m_infoText2), serial, sizeof(serial));
         if (channelCount > 0)
-            m_channelCount = channelCount;
+            m_videoInNum = channelCount;
         if (secondCount > 0)
-            m_secondCount = secondCount;
+            m_videoOutNum = secondCount;
         m_value1 = value1;
         m_value2 = value2;
-        m_value3 = value3;
+        m_infoValue = value3;
         m_infoLoaded = 1;
     }
     if (!fillChannelInfo)
@@ -310,8 +339,8 @@ void CDevice::ClearInfo()
 {
     std::lock_guard<std::mutex> lock(m_infoMutex);
     m_infoLoaded = 0;
-    m_model[0] = '\0';
-    m_serial[0] = '\0';
+    m_infoText[0] = '\0';
+    m_infoText2[0] = '\0';
     // The buffers stay allocated until the device goes: replies may still point at them.
     m_channelInfo = nullptr;
 }

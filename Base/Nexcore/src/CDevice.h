@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CAlarmChannel;
+class CRealplayChannel;
 class Nexcore;
 
 enum DeviceClass : int32_t {
@@ -112,6 +114,19 @@ public:
     CChannel* FindLiveByWindow(NexWindowHandle window) const;
     CChannel* FindLiveByPlayHandle(int playHandle) const;
 
+    // The live list: adding takes over the caller's reference (-1 for none); erasing drops the
+    // entry without releasing it. A channel is erased as itself, so a channel of the same
+    // channel and stream type that another request listed meanwhile keeps its entry.
+    int AddRealplayChannel(CRealplayChannel* channel);
+    int EraseRealplayChannel(const CRealplayChannel* channel);
+
+    // The alarm list: adding takes over the caller's reference (-1 for none). The finds
+    // return the first match, by channel index or by the window an alarm clip plays in; the
+    // window find passes over the channel it is told to skip.
+    int AddAlarmChannel(CAlarmChannel* channel);
+    CAlarmChannel* FindAlarmChannel(int channel) const;
+    CAlarmChannel* FindAlarmChannelByWindow(NexWindowHandle window, const CAlarmChannel* skip = nullptr) const;
+
 protected:
     IDatarelay* Relay() const;
     // The login shared by both device classes.
@@ -125,21 +140,25 @@ protected:
     char m_address[256] = {};
     char m_user[64] = {};
     char m_password[64] = {};
-    char m_model[128] = {};
-    char m_serial[64] = {};
-    char m_address2[256] = {};
-    char m_address3[256] = {};
+    // What the device reports about itself: its model, and its serial, which names it to the
+    // device link.
+    char m_infoText[128] = {};
+    char m_infoText2[64] = {};
+    // The optional second and third addresses of the login block, with their ports.
+    char m_extText1[256] = {};
+    char m_extText2[256] = {};
     int32_t m_port = 0;
     int32_t m_addingMode = 0;
     int32_t m_manufactory = 0;
-    int32_t m_deviceClass = DEVICE_CLASS_NONE;
-    int32_t m_port2 = 0;
-    int32_t m_port3 = 0;
-    int32_t m_channelCount = 0;
-    int32_t m_secondCount = 0;
+    int32_t m_deviceKind = DEVICE_CLASS_NONE;
+    int32_t m_extValue1 = 0;
+    int32_t m_extValue2 = 0;
+    // The device's two counts: its channels (inputs), then its second count (outputs).
+    int32_t m_videoInNum = 0;
+    int32_t m_videoOutNum = 0;
     int32_t m_value1 = 0;
     int32_t m_value2 = 0;
-    int32_t m_value3 = 0;
+    int32_t m_infoValue = 0;
     int32_t m_infoLoaded = 0;
     int32_t m_loginHandle = 0;
     int32_t m_linkHandle = 0;

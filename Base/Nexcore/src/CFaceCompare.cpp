@@ -106,7 +106,7 @@ int CFaceCompare::Reply(ProtoRecord& reply, int32_t result)
 int CFaceCompare::handleMessage(ProtoRecord& record)
 {
     switch (record.proto.nMsgId) {
-    case LOT_Alarm_QueryHistoryAlarmEx: return OnHistory(record);
+    case LOT_Alarm_QueryHistoryAlarmEx: return QueryHistoryAlarmEx(record);
     case LOT_Alarm_ReleaseHistoryAlarm: return OnReleaseHistory(record);
     case LOT_FaceCompare_NotSupported: return OnNotSupported(record);
     case LOT_FaceCompare_OpenChannel: return OnOpenChannel(record);
@@ -550,7 +550,7 @@ int CFaceCompare::OnCounters(ProtoRecord& request)
 
 // --- history alarms -------------------------------------------------------------------------
 
-int CFaceCompare::OnHistory(ProtoRecord& request)
+int CFaceCompare::QueryHistoryAlarmEx(ProtoRecord& request)
 {
     Dorv_Proto_t& q = request.proto;
     Terminate(q.szText, sizeof q.szText);

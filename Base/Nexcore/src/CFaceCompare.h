@@ -47,7 +47,7 @@ private:
     int OnListCameras(ProtoRecord& request);
     int OnTextCommand(ProtoRecord& request);
     int OnCounters(ProtoRecord& request);
-    int OnHistory(ProtoRecord& request);
+    int QueryHistoryAlarmEx(ProtoRecord& request);
     int OnReleaseHistory(ProtoRecord& request);
     CFaceCompareChannel* FindOrMakeChannel(int32_t key);
 

@@ -9,55 +9,68 @@
 
 #include <cstring>
 
-namespace {
-
-// What a request sends to the live channel.
-struct PtzCall {
-    int group;
-    int command;
-    int value;
-    int word1;
-    int word2;
-};
-
-bool CallOf(const Dorv_Proto_t& p, PtzCall* call)
+int CPTZProcessor::handleMessage(ProtoRecord& record)
 {
-    const int n7 = static_cast<int>(p.nParam7);
-    switch (p.nMsgId) {
-    case LOT_PTZ_PtzDirectionControl:
-        *call = {0, p.nParam2, n7, n7, p.nParam8};
-        return true;
-    case LOT_PTZ_PtzLensControl:
-        *call = {1, n7, p.nParam2, p.nParam8, static_cast<int>(static_cast<int32_t>(p.llValue1))};
-        return true;
-    case LOT_PTZ_PtzGotoPreset:
-        *call = {2, p.nParam2, 0, n7, 0};
-        return true;
-    case LOT_PTZ_Ptz3DPosition:
-        *call = {4, 40, n7, p.nParam8, p.nParam2};
-        return true;
-    case LOT_PTZ_PtzExtendedControl:
-        *call = {3, n7, p.nParam2, static_cast<int>(p.nParam4), static_cast<int>(p.nParam5)};
-        return true;
-    case LOT_PTZ_PtzPresetControl:
-        *call = {5, p.nParam2, 0, 0, n7};
-        return true;
-    case LOT_PTZ_PtzTrackControl:
-        *call = {6, p.nParam2, p.nParam8, 0, n7};
-        return true;
-    default:
-        return false;
+    switch (record.proto.nMsgId) {
+    case LOT_PTZ_PtzDirectionControl: return PtzDirectionControl(record);
+    case LOT_PTZ_PtzLensControl: return PtzLensControl(record);
+    case LOT_PTZ_PtzGotoPreset: return PtzGotoPreset(record);
+    case LOT_PTZ_Ptz3DPosition: return Ptz3DPosition(record);
+    case LOT_PTZ_PtzExtendedControl: return PtzExtendedControl(record);
+    case LOT_PTZ_PtzPresetControl: return PtzPresetControl(record);
+    case LOT_PTZ_PtzTrackControl: return PtzTrackControl(record);
+    default: return -1;
     }
 }
 
-}  // namespace
+int CPTZProcessor::PtzDirectionControl(ProtoRecord& record)
+{
+    const Dorv_Proto_t& p = record.proto;
+    const int n7 = static_cast<int>(p.nParam7);
+    return CarryOut(record, {0, p.nParam2, n7, n7, p.nParam8});
+}
 
-int CPTZProcessor::handleMessage(ProtoRecord& record)
+int CPTZProcessor::PtzLensControl(ProtoRecord& record)
+{
+    const Dorv_Proto_t& p = record.proto;
+    return CarryOut(record, {1, static_cast<int>(p.nParam7), p.nParam2, p.nParam8,
+                             static_cast<int>(static_cast<int32_t>(p.llValue1))});
+}
+
+int CPTZProcessor::PtzGotoPreset(ProtoRecord& record)
+{
+    const Dorv_Proto_t& p = record.proto;
+    return CarryOut(record, {2, p.nParam2, 0, static_cast<int>(p.nParam7), 0});
+}
+
+int CPTZProcessor::Ptz3DPosition(ProtoRecord& record)
+{
+    const Dorv_Proto_t& p = record.proto;
+    return CarryOut(record, {4, 40, static_cast<int>(p.nParam7), p.nParam8, p.nParam2});
+}
+
+int CPTZProcessor::PtzExtendedControl(ProtoRecord& record)
+{
+    const Dorv_Proto_t& p = record.proto;
+    return CarryOut(record, {3, static_cast<int>(p.nParam7), p.nParam2, static_cast<int>(p.nParam4),
+                             static_cast<int>(p.nParam5)});
+}
+
+int CPTZProcessor::PtzPresetControl(ProtoRecord& record)
+{
+    const Dorv_Proto_t& p = record.proto;
+    return CarryOut(record, {5, p.nParam2, 0, 0, static_cast<int>(p.nParam7)});
+}
+
+int CPTZProcessor::PtzTrackControl(ProtoRecord& record)
+{
+    const Dorv_Proto_t& p = record.proto;
+    return CarryOut(record, {6, p.nParam2, p.nParam8, 0, static_cast<int>(p.nParam7)});
+}
+
+int CPTZProcessor::CarryOut(ProtoRecord& record, const PtzCall& call)
 {
     Dorv_Proto_t& p = record.proto;
-    PtzCall call{};
-    if (!CallOf(p, &call))
-        return -1;
     p.szDevId[sizeof(p.szDevId) - 1] = '\0';
     const int32_t channel = p.nParam3;
 

@@ -107,18 +107,19 @@ bool CPlaybackChannel::EnsureFrameBuffer()
 
 // --- Search -----------------------------------------------------------------------------------
 
-int CPlaybackChannel::SearchRecords(int loginHandle, const unsigned char* condition, unsigned char* results,
+int CPlaybackChannel::SearchRecords(int loginHandle, const RecordQueryCond* condition, unsigned char* results,
                                     int32_t key, int32_t* sequence)
 {
     if (!condition || !results)
         return -1;
-    CopyText(m_deviceId, sizeof(m_deviceId), reinterpret_cast<const char*>(condition), 64);
-    std::memcpy(&m_channelIndex, condition + 64, sizeof(m_channelIndex));
+    CopyText(m_deviceId, sizeof(m_deviceId), condition->szDeviceId, sizeof(condition->szDeviceId));
+    m_channelIndex = condition->nChannel;
     m_key.store(key);
     IDatarelay* relay = m_owner.Relay();
     if (!relay)
         return -1;
     RecordSearchCondition cond;
+    static_assert(sizeof(cond.data) == sizeof(*condition), "search condition layout");
     std::memcpy(cond.data, condition, sizeof(cond.data));
     int count = kSearchCapacity;  // the room of results, in descriptors
     const int r = relay->SearchRecordFiles(loginHandle, m_channelIndex, key, cond, sequence,

@@ -9,6 +9,7 @@
 #include "CFluxCalc.h"
 #include "IDatarelay.h"
 #include "MediaFile.h"
+#include "RecordAttribute.h"
 
 #include <atomic>
 #include <cstdint>
@@ -44,7 +45,7 @@ public:
     bool DrawsInto(NexWindowHandle window) const;
 
     // Search: the number written into results (at most 100), 0 for none, -1 on failure.
-    int SearchRecords(int loginHandle, const unsigned char* condition, unsigned char* results, int32_t key,
+    int SearchRecords(int loginHandle, const RecordQueryCond* condition, unsigned char* results, int32_t key,
                       int32_t* sequence);
     // Keeps a page the processor handed out. False when the channel already keeps the most
     // pages it will: the caller then keeps ownership.

@@ -68,15 +68,6 @@ int CPlaybackProcessor::onStop()
 
 // --- Lookups ------------------------------------------------------------------------------------
 
-int32_t CPlaybackProcessor::NextSerial()
-{
-    std::lock_guard<std::mutex> lock(m_serialMutex);
-    ++m_serial;
-    if (m_serial <= 0)
-        m_serial = 1;
-    return m_serial;
-}
-
 CDevice* CPlaybackProcessor::FindDevice(const char* deviceId) const
 {
     if (!deviceId || !*deviceId)
@@ -242,7 +233,7 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     };
     if (channel < 0 || EmptyId(p))
         return fail(PROTO_ERR_PARAM);
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     Counted<CDevice> device(FindDevice(p.szDevId));
     if (!device)
         return fail(PROTO_ERR_NO_DEVICE);
@@ -264,13 +255,13 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
     std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[kPageRecords * recordattr::kSize]());
     if (!raw)
         return fail(PROTO_ERR_CREATE);
-    unsigned char condition[160];
+    RecordQueryCond condition;
     const int64_t start = static_cast<int64_t>(static_cast<int32_t>(p.nParam7));
     const int64_t end = static_cast<int64_t>(p.nParam8);
     recordattr::FillCondition(condition, p.szDevId, channel, p.nParam2, start, end, p.szText);
 
     const int loginHandle = device->LoginHandle();
-    int n = pb->SearchRecords(loginHandle, condition, raw.get(), key, &serial);
+    int n = pb->SearchRecords(loginHandle, &condition, raw.get(), key, &serial);
     if (n <= 0)
         return fail(PROTO_ERR_FAILED);
 
@@ -309,7 +300,7 @@ int CPlaybackProcessor::SearchRecordFile(ProtoRecord& request)
         askedFrom = next;
         std::memset(raw.get(), 0, kPageRecords * recordattr::kSize);
         recordattr::SetConditionStart(condition, next);
-        n = pb->SearchRecords(loginHandle, condition, raw.get(), key, &serial);
+        n = pb->SearchRecords(loginHandle, &condition, raw.get(), key, &serial);
         if (n <= 0 || lastEnd(n) < next)
             break;
         ok = sendPage(n);
@@ -339,7 +330,7 @@ int CPlaybackProcessor::CloseRecordSearch(ProtoRecord& request)
         reply(PROTO_ERR_PARAM);
         return -1;
     }
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     Counted<CDevice> device(FindDevice(p.szDevId));
     CPlaybackChannel* pb = device ? FindPlayback(*device.p, channel, key) : nullptr;
     if (!pb) {
@@ -375,7 +366,7 @@ int CPlaybackProcessor::StartPlayback(ProtoRecord& request)
         reply(PROTO_ERR_PARAM);
         return -1;
     }
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     Counted<CDevice> device(FindDevice(p.szDevId));
     if (!device) {
         reply(PROTO_ERR_NO_DEVICE);
@@ -443,7 +434,7 @@ int CPlaybackProcessor::PausePlayback(ProtoRecord& request)
         ReplyNamingTarget(request, PROTO_ERR_NO_DEVICE);
         return -1;
     }
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     const int r = pb->Pause(&serial);
     ReplyNamingTarget(request, r < 0 ? PROTO_ERR_FAILED : r);
     return r < 0 ? -1 : 0;
@@ -468,7 +459,7 @@ int CPlaybackProcessor::StopPlayback(ProtoRecord& request)
     CopyText(deviceId, sizeof(deviceId), pb->DeviceIdText(), 64);
     if (p.nParam7 > 0 && p.nParam7 == m_owner.SoundWindow())
         m_owner.CloseSound();
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     const int r = pb->StopPlayback(&serial);
     ProtoRecord reply = MakeReplyTo(request, r < 0 ? PROTO_ERR_FAILED : r);
     reply.proto.nParam3 = channel;
@@ -499,7 +490,7 @@ int CPlaybackProcessor::SyncPlayback(ProtoRecord& request)
         reply(PROTO_ERR_NO_DEVICE);
         return -1;
     }
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     // The play time in 64 bits (llValue2); a request that carries none gives the 32-bit word.
     const int64_t playTime = p.llValue2 > 0 ? p.llValue2 : static_cast<int64_t>(p.nParam8);
     const int r = pb->SyncPlayback(&serial, playTime);
@@ -550,7 +541,7 @@ int CPlaybackProcessor::StartDownloadRecord(ProtoRecord& request)
         reply(PROTO_ERR_PARAM, p.szText);
         return -1;
     }
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     Counted<CDevice> device(FindDevice(p.szDevId));
     if (!device) {
         reply(PROTO_ERR_NO_DEVICE, p.szText);
@@ -621,7 +612,7 @@ int CPlaybackProcessor::StopDownloadRecord(ProtoRecord& request)
         reply(PROTO_ERR_PARAM);
         return -1;
     }
-    int32_t serial = NextSerial();
+    int32_t serial = m_owner.nextSerial();
     const int r = pb->StopDownload(&serial);
     device->DownloadList().EraseIf([&](CChannel* c) { return c == pb; });
     pb->Release();
@@ -1104,6 +1095,16 @@ int CPlaybackProcessor::SetPlayFileParam(NexWindowHandle window, int value)
 }
 
 #undef WITH_FILE
+
+int CPlaybackProcessor::NotifyPlayFileEvent516(int port)
+{
+    return NotifyPlayFileEvent(port, LOT_Playback_PlayFileEventA);
+}
+
+int CPlaybackProcessor::NotifyPlayFileEvent518(int port)
+{
+    return NotifyPlayFileEvent(port, LOT_Playback_PlayFileEventB);
+}
 
 int CPlaybackProcessor::NotifyPlayFileEvent(int port, int32_t code)
 {

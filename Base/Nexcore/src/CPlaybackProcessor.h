@@ -58,13 +58,17 @@ public:
     int GetPlayFileTime(NexWindowHandle window);
     int GetPlayFileTotalTime(NexWindowHandle window);
     int SetPlayFileParam(NexWindowHandle window, int value);
-    // The player manager's file events of a port: 516 or 518; -1 when no file holds the port.
-    int NotifyPlayFileEvent(int port, int32_t code);
+    // The player manager's file events of a port: the second event the file's player
+    // registers leads to 516, the first to 518. 0 when the notice went, -1 when no local-file
+    // playback holds the port.
+    int NotifyPlayFileEvent516(int port);
+    int NotifyPlayFileEvent518(int port);
 
     // Stops and releases every local-file playback (library stop).
     int onStop() override;
 
 private:
+    int NotifyPlayFileEvent(int port, int32_t code);
     int SearchRecordFile(ProtoRecord& request);
     int CloseRecordSearch(ProtoRecord& request);
     int StartPlayback(ProtoRecord& request);
@@ -78,7 +82,6 @@ private:
     int CapturePlaybackPicture(ProtoRecord& request);
     int SetChannelIvsShow(ProtoRecord& request);
 
-    int32_t NextSerial();
     CDevice* FindDevice(const char* deviceId) const;
     static CPlaybackChannel* FindPlayback(CDevice& device, int32_t channel, int32_t key);
     static CPlaybackChannel* FindDownload(CDevice& device, int32_t channel, int32_t key);
@@ -107,8 +110,6 @@ private:
 
     std::mutex m_eventMutex;
     std::vector<EarlyStream> m_early;
-    std::mutex m_serialMutex;
-    int32_t m_serial = 0;
     mutable std::mutex m_fileMutex;
     std::vector<CPlayFileChannel*> m_files;
 };

@@ -116,7 +116,7 @@ CRealplayChannel* CRealMonitorProcessor::FindAnyByWindow(NexWindowHandle window)
 
 void CRealMonitorProcessor::EraseChannel(CDevice& device, CRealplayChannel* channel)
 {
-    device.LiveList().EraseIf([&](CChannel* c) { return c == channel; });
+    device.EraseRealplayChannel(channel);
     channel->Release();
 }
 
@@ -215,7 +215,7 @@ int CRealMonitorProcessor::StartRealPlay(ProtoRecord& request)
         }
         live->SetIdentity(p.szDevId, channel, streamType);
         live->AddRef();
-        device->LiveList().Add(live);
+        device->AddRealplayChannel(live);
         created = true;
     }
     live->SetManufactory(device->ManufactoryCode());
@@ -262,7 +262,7 @@ int CRealMonitorProcessor::StartWebServerRealplay(ProtoRecord& request)
         }
         live->AddRef();
         qDebug() << "pDevice->AddRealplayChannel";
-        device->LiveList().Add(live);
+        device->AddRealplayChannel(live);
         created = true;
     }
     live->SetIdentity(p.szDevId, channel, streamType);

@@ -35,7 +35,7 @@ ExpiringBuffers::~ExpiringBuffers()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
-    for (const Entry& e : m_entries)
+    for (const PendingBuffer& e : m_entries)
         std::free(e.buffer);
 }
 

@@ -145,7 +145,9 @@ public:
     static constexpr int64_t kKeepSeconds = 10;
 
 private:
-    struct Entry {
+    // A buffer handed out: when it was kept, the kind of search that made it (1 a login's,
+    // 2 a channel's) and the buffer, which the list owns.
+    struct PendingBuffer {
         int64_t time;
         int32_t kind;
         void* buffer;
@@ -156,7 +158,7 @@ private:
     Clock m_clock;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<Entry> m_entries;
+    std::vector<PendingBuffer> m_entries;
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 namespace {
 // A processor that holds the router longer than this is worth a line in the debug log.
@@ -273,7 +274,7 @@ void Nexcore::OnAlarmVideo(int handle, int flag, int channel, const char* timeTe
     auto* self = static_cast<Nexcore*>(user);
     if (!self || !self->m_initialised.load())
         return;
-    self->m_alarm->OnAlarmVideo(handle, flag, channel, timeText, value, data, size);
+    self->m_alarm->OnAlarmVideoData(handle, flag, channel, timeText, value, data, size);
 }
 
 // --- Direct operations of the data centre and the library ---------------------------------
@@ -772,7 +773,14 @@ int Nexcore::DeviceRelayCall70(const char* devId, intptr_t a, intptr_t b, intptr
 
 #undef NEXCORE_RELAY_OR_FAIL
 
+int32_t Nexcore::nextSerial()
+{
+    std::lock_guard<std::mutex> lock(m_serialMutex);
+    m_serial = m_serial == std::numeric_limits<int32_t>::max() ? 1 : m_serial + 1;
+    return m_serial;
+}
+
 int Nexcore::RelayFileEvent(int port, bool first)
 {
-    return m_playback->NotifyPlayFileEvent(port, first ? LOT_Playback_PlayFileEventB : LOT_Playback_PlayFileEventA);
+    return first ? m_playback->NotifyPlayFileEvent518(port) : m_playback->NotifyPlayFileEvent516(port);
 }

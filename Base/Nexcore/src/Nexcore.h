@@ -123,6 +123,9 @@ public:
     CFaceCompare& FaceCompare() const { return *m_faceCompare; }
     // The request serial that face-server queries pass to the transport.
     int32_t NextSequence() { return m_sequence.fetch_add(1) + 1; }
+    // The request serial that playback and alarm requests hand to the transport: one counter
+    // for both, always positive (after the largest value it starts again at 1).
+    int32_t nextSerial();
     bool IsInitialised() const { return m_initialised.load(); }
     std::string AlarmPicturePath() const { std::lock_guard<std::mutex> l(m_pathMutex); return m_alarmPicturePath; }
     std::string AlarmVideoPath() const { std::lock_guard<std::mutex> l(m_pathMutex); return m_alarmVideoPath; }
@@ -169,6 +172,8 @@ private:
 
     std::atomic<bool> m_initialised{false};
     std::atomic<int32_t> m_sequence{0};
+    std::mutex m_serialMutex;
+    int32_t m_serial = 0;
     std::mutex m_callbackMutex;
     NexcoreNoticeCallback m_hostCallback = nullptr;
     void* m_hostUser = nullptr;

@@ -14,24 +14,22 @@ void CopyResult(unsigned char* dst, const unsigned char* raw)
     CopyText(reinterpret_cast<char*>(dst + 100), 512, reinterpret_cast<const char*>(raw + 100), 512);
 }
 
-void FillCondition(unsigned char* condition, const char* deviceId, int32_t channel, int32_t value, int64_t start,
+void FillCondition(RecordQueryCond& condition, const char* deviceId, int32_t channel, int32_t value, int64_t start,
                    int64_t end, const char* text)
 {
-    std::memset(condition, 0, 160);
-    CopyText(reinterpret_cast<char*>(condition), 64, deviceId, 256);
-    std::memcpy(condition + 64, &channel, 4);
-    const int32_t low = value & 0xffff;
-    const int32_t high = static_cast<int32_t>((static_cast<uint32_t>(value) >> 16) & 0xffff);
-    std::memcpy(condition + 68, &low, 4);
-    std::memcpy(condition + 72, &high, 4);
-    std::memcpy(condition + 80, &start, 8);
-    std::memcpy(condition + 88, &end, 8);
-    CopyText(reinterpret_cast<char*>(condition + 96), 64, text, 256);
+    std::memset(&condition, 0, sizeof(condition));
+    CopyText(condition.szDeviceId, sizeof(condition.szDeviceId), deviceId, 256);
+    condition.nChannel = channel;
+    condition.nValueLow = value & 0xffff;
+    condition.nValueHigh = static_cast<int32_t>((static_cast<uint32_t>(value) >> 16) & 0xffff);
+    condition.tStart = start;
+    condition.tEnd = end;
+    CopyText(condition.szText, sizeof(condition.szText), text, 256);
 }
 
-void SetConditionStart(unsigned char* condition, int64_t start)
+void SetConditionStart(RecordQueryCond& condition, int64_t start)
 {
-    std::memcpy(condition + 80, &start, 8);
+    condition.tStart = start;
 }
 
 }  // namespace recordattr

@@ -182,4 +182,83 @@ TEST_F(PlaybackSearch, ASecondSearchAddsPagesAndCloseFreesThem)
     EXPECT_EQ(Request(again).record.nParam2, PROTO_ERR_NO_DEVICE);
 }
 
+TEST_F(PlaybackSearch, TheDeviceReceivesTheConditionInItsFixedLayout)
+{
+    Login();
+    const std::string longText(100, 'x');
+    struct Case {
+        const char* name;
+        int channel;
+        int32_t value;
+        std::string text;
+        int32_t low;
+        int32_t high;
+        std::string textSeen;
+    };
+    const Case cases[] = {
+        {"two halves", 3, (5 << 16) | 2, "motion", 2, 5, "motion"},
+        {"a negative value is split without its sign", 0, static_cast<int32_t>(0xFFFF8001u), "", 0x8001, 0xFFFF, ""},
+        {"a long text is cut to fit with its end", 1, 0, longText, 0, 0, longText.substr(0, 63)},
+    };
+    for (const Case& c : cases) {
+        pbdouble::Reset();
+        pbdouble::SetRecordings(Minutes(kDay, 3));
+        sink.Clear();
+        Dorv_Proto_t request = Search(c.channel, 0, kDay, kDay + 3600);
+        request.nParam2 = c.value;
+        nextest::SetText(request.szText, sizeof(request.szText), c.text);
+        RepliesTo(request);
+        const std::vector<std::vector<uint8_t>> conditions = pbdouble::SearchConditions();
+        ASSERT_EQ(conditions.size(), 1u) << c.name;
+        const uint8_t* block = conditions[0].data();
+        ASSERT_EQ(conditions[0].size(), 160u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(block)), kDeviceId) << c.name;
+        EXPECT_EQ(Int32At(block, 64), c.channel) << c.name;
+        EXPECT_EQ(Int32At(block, 68), c.low) << c.name;
+        EXPECT_EQ(Int32At(block, 72), c.high) << c.name;
+        EXPECT_EQ(Int32At(block, 76), 0) << c.name << ": the reserved word stays empty";
+        EXPECT_EQ(Int64At(block, 80), kDay) << c.name;
+        EXPECT_EQ(Int64At(block, 88), kDay + 3600) << c.name;
+        EXPECT_EQ(block[96 + 63], 0) << c.name << ": the text ends inside its 64 bytes";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(block + 96)), c.textSeen) << c.name;
+        Dorv_Proto_t close = PlayRequest(LOT_Playback_CloseRecordSearch, c.channel, 0, 0);
+        EXPECT_EQ(Request(close).record.nParam2, 0) << c.name;
+    }
+}
+
+TEST_F(PlaybackSearch, ANextPageAsksWithTheSameConditionFromALaterStart)
+{
+    Login();
+    pbdouble::SetRecordings(Minutes(kDay, 150));
+    Dorv_Proto_t request = Search(2, 0, kDay, kDay + 86400);
+    request.nParam2 = (9 << 16) | 4;
+    nextest::SetText(request.szText, sizeof(request.szText), "line");
+    RepliesTo(request);
+    const std::vector<std::vector<uint8_t>> conditions = pbdouble::SearchConditions();
+    ASSERT_EQ(conditions.size(), 2u);
+    EXPECT_EQ(Int64At(conditions[1].data(), 80), kDay + 100 * 60);
+    std::vector<uint8_t> first = conditions[0];
+    std::vector<uint8_t> second = conditions[1];
+    std::memset(first.data() + 80, 0, 8);
+    std::memset(second.data() + 80, 0, 8);
+    EXPECT_EQ(first, second) << "only the start moves on";
+}
+
+TEST_F(PlaybackSearch, PlaybackAndAlarmRequestsDrawOneSerial)
+{
+    Login();
+    RepliesTo(Search(1, 0, kDay, kDay + 3600));
+    // An alarm request between two searches draws the next serial from the same counter,
+    // whatever it then finds.
+    Dorv_Proto_t alarm = nextest::MakeRecord(LOT_Alarm_StopAlarmVideo, NextTag());
+    nextest::SetText(alarm.szDevId, sizeof(alarm.szDevId), kDeviceId);
+    alarm.nParam2 = 0;
+    EXPECT_EQ(Request(alarm).record.nParam2, PROTO_ERR_NO_DEVICE);
+    RepliesTo(Search(2, 0, kDay, kDay + 3600));
+    const std::vector<int> serials = pbdouble::SearchSerials();
+    ASSERT_EQ(serials.size(), 2u);
+    EXPECT_GT(serials[0], 0);
+    EXPECT_EQ(serials[1], serials[0] + 2);
+}
+
 }  // namespace

@@ -14,6 +14,8 @@ struct State {
     bool ignoreStart = false;
     bool searchFails = false;
     std::vector<int64_t> searchStarts;
+    std::vector<std::vector<uint8_t>> searchConditions;
+    std::vector<int> searchSerials;
     int startResult = 0;
     int nextHandle = 700;
     std::vector<pbdouble::PlayStart> starts;
@@ -61,6 +63,8 @@ void Reset()
     s.ignoreStart = false;
     s.searchFails = false;
     s.searchStarts.clear();
+    s.searchConditions.clear();
+    s.searchSerials.clear();
     s.startResult = 0;
     s.nextHandle = 700;
     s.starts.clear();
@@ -98,6 +102,16 @@ std::vector<int64_t> SearchStarts()
 {
     PB_LOCKED;
     return S().searchStarts;
+}
+std::vector<std::vector<uint8_t>> SearchConditions()
+{
+    PB_LOCKED;
+    return S().searchConditions;
+}
+std::vector<int> SearchSerials()
+{
+    PB_LOCKED;
+    return S().searchSerials;
 }
 void SetStartResult(int result)
 {
@@ -170,11 +184,13 @@ bool RaiseTalkAudio(int handle, const std::vector<uint8_t>& bytes)
 
 }  // namespace pbdouble
 
-int PlaybackRelayBase::SearchRecordFiles(int handle, int, int, RecordSearchCondition condition, int*,
+int PlaybackRelayBase::SearchRecordFiles(int handle, int, int, RecordSearchCondition condition, int* sequence,
                                          RecordFileDescriptor* results, int* count)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
+    s.searchConditions.emplace_back(condition.data, condition.data + sizeof(condition.data));
+    s.searchSerials.push_back(sequence ? *sequence : 0);
     if (handle <= 0 || s.searchFails)
         return -1;
     const int64_t from = Int64At(condition.data, 80);

@@ -42,6 +42,10 @@ void SetIgnoreStart(bool ignore);
 void SetSearchFails(bool fails);
 // Start of each search the device was asked, in order.
 std::vector<int64_t> SearchStarts();
+// Each search's 160-byte condition as the device received it, and the request serial that
+// came with it, in order.
+std::vector<std::vector<uint8_t>> SearchConditions();
+std::vector<int> SearchSerials();
 
 // Result of the next starts: 0 hands out handles from 700 upward; anything else is returned.
 void SetStartResult(int result);
