@@ -92,6 +92,7 @@ struct recorder : skyvault_sdk::dev_listener {
     std::vector<captured> video, audio, replay_audio;
     // Packed frames of stream 0: the description and the packet's bytes.
     std::vector<captured> packed_video, packed_audio;
+    std::vector<captured> packed_replay;   // packed pictures of the replay
     int32_t replay_status = 0;
 
     static captured capture_packed(const onvif_sdk::frame_desc* frame, packet_memory::CPacket* packet, intptr_t value)
@@ -105,6 +106,8 @@ struct recorder : skyvault_sdk::dev_listener {
     {
         std::lock_guard<std::mutex> g(m);
         if (stream == 0 && packed_video.size() < 200) packed_video.push_back(capture_packed(frame, packet, value));
+        if (stream == onvif_sdk::crealplay::kPlayback && packed_replay.size() < 200)
+            packed_replay.push_back(capture_packed(frame, packet, value));
         cv.notify_all();
     }
     void on_packed_audio(int32_t, int32_t stream, const onvif_sdk::frame_desc* frame, packet_memory::CPacket* packet,
@@ -543,6 +546,80 @@ INSTANTIATE_TEST_SUITE_P(Switch, Packing,
                          testing::Values(packing_case{"BeforeTheStreamIsMade", false, false},
                                          packing_case{"OnAStreamAlreadyMadeWithItsOwnHeader", true, true}),
                          [](const testing::TestParamInfo<packing_case>& i) { return std::string(i.param.name); });
+
+// Packing switched on while the stream plays: the open session's parser packs from its next
+// picture on, a header set after it reaches that parser too, and the sequence numbers go on
+// from the raw frames'.
+TEST_F(LiveStream, PackingSwitchedOnWhileTheStreamPlaysTakesHoldOfTheOpenSession)
+{
+    ASSERT_NO_FATAL_FAILURE(serve());
+    play();
+    ASSERT_TRUE(seen_.wait([&] { return seen_.video.size() >= 5; }));
+    EXPECT_EQ(device_->enable_packing(), 0);
+    device_->set_packer_options(false, 2, 9);   // "DHAV", word sum, channel 9
+    ASSERT_TRUE(seen_.wait([&] {
+        size_t dhav = 0;
+        for (const captured& v : seen_.packed_video) dhav += v.payload[0] == 'D';
+        return dhav >= 30 && seen_.packed_audio.size() >= 10;
+    }));
+    device_->stop_stream(0, 0);
+    std::lock_guard<std::mutex> g(seen_.m);
+    ASSERT_FALSE(seen_.packed_video.empty());
+    EXPECT_EQ(u32(seen_.packed_video[0].desc, 8), seen_.video.size()) << "the sequence goes on";
+    bool dhav_seen = false;
+    int checked = 0;
+    for (const captured& v : seen_.packed_video) {
+        const std::vector<uint8_t>& f = v.payload;
+        if (f[0] == 'Q') {
+            EXPECT_FALSE(dhav_seen) << "the old header came back";
+            continue;
+        }
+        dhav_seen = true;
+        EXPECT_EQ(std::string(f.begin(), f.begin() + 4), "DHAV");
+        EXPECT_EQ(f[6], 9);
+        if (v.desc[1] != 0) continue;
+        ASSERT_EQ(f[22], 20);
+        EXPECT_EQ(f[43], 0) << "word sum";
+        EXPECT_EQ(u32(f, 37), onvif_sdk::media::qxav_packer::word_sum(f.data() + 44, f.size() - 52));
+        ++checked;
+    }
+    EXPECT_GE(checked, 1) << "no key frame under the new header";
+    for (const captured& a : seen_.packed_audio)
+        EXPECT_EQ(a.payload[4], onvif_sdk::media::QXAV_FRAME_AUDIO);
+}
+
+// A replay packs as the live stream does, its pictures marked at 25 a second and its stream
+// value 0.
+TEST_F(LiveStream, AReplayPacksItsPicturesAtTwentyFiveASecond)
+{
+    constexpr int64_t kRecordingStart = 1704067200;
+    peer_process replay({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", "/replay/REC1"});
+    ASSERT_TRUE(replay.ok());
+    ASSERT_NO_FATAL_FAILURE(serve("/stream", {"--recordings",
+                                              "REC1:" + std::to_string(kRecordingStart) + ":" +
+                                                  std::to_string(kRecordingStart + 60),
+                                              "--replay-port", std::to_string(replay.port())}));
+    ASSERT_EQ(device_->set_stream_value(0, 77), 0);
+    EXPECT_EQ(device_->enable_packing(), 0);
+    ASSERT_EQ(device_->start_playback(0, kRecordingStart, kRecordingStart + 60), 0);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 2 && seen_.packed_replay.size() >= 10; }));
+    device_->stop_playback(0);
+    std::lock_guard<std::mutex> g(seen_.m);
+    int keys = 0;
+    std::vector<uint8_t> stream;
+    for (const captured& v : seen_.packed_replay) {
+        EXPECT_EQ(v.desc[2], 25);
+        EXPECT_EQ(v.stream_value, 0);
+        stream.insert(stream.end(), v.payload.begin(), v.payload.end());
+    }
+    playcore::FramedStreamParser::parse(stream.data(), stream.size(), [&](const uint8_t*, const playcore::FramedVideoFrame& f) {
+        if (!f.key) return;
+        ++keys;
+        EXPECT_EQ(f.frameRate, 25);
+    });
+    EXPECT_GE(keys, 1);
+    EXPECT_TRUE(seen_.replay_audio.empty()) << "raw sound from a packing replay";
+}
 
 // Without the switch the same stream stays raw: nothing reaches the packed slots.
 TEST_F(LiveStream, WithoutPackingNothingReachesThePackedSlots)
