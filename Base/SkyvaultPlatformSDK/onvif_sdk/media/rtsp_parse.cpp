@@ -545,7 +545,7 @@ void rtsp_parse::deliver_aggregate(const uint8_t* p, size_t n, int type, uint32_
             info.width = width_;
             info.height = height_;
         }
-        if (listener_) listener_->on_video_data(info, frame.data(), frame.size());
+        hand_over(info, frame.data(), frame.size());
     }
 }
 
@@ -593,15 +593,20 @@ void rtsp_parse::deliver()
         info.width = width_;
         info.height = height_;
     }
+    hand_over(info, d, len);
+}
+
+void rtsp_parse::hand_over(video_frame_info& info, const uint8_t* data, size_t length)
+{
     if (pack_.load()) {
         take_header();
-        packer_.begin_video(info.non_key ? 1 : 0, static_cast<uint32_t>(len));
-        packer_.append_video(d, len);
+        packer_.begin_video(info.non_key ? 1 : 0, static_cast<uint32_t>(length));
+        packer_.append_video(data, length);
         if (listener_ && packer_.in_progress()) listener_->on_video_packet(info, packer_);
         packer_.reset();
         return;
     }
-    if (listener_) listener_->on_video_data(info, d, len);
+    if (listener_) listener_->on_video_data(info, data, length);
 }
 
 void rtsp_parse::set_header(uint8_t kind, uint32_t value1, uint32_t value2)

@@ -102,6 +102,8 @@ private:
     void flush();
     void frame_reset();
     void deliver();
+    // One whole frame to the listener: through the packer with packing on, else as bytes.
+    void hand_over(video_frame_info& info, const uint8_t* data, size_t length);
     void error(int code);
     void store_parameter_set(const uint8_t* nal, size_t length);
 
