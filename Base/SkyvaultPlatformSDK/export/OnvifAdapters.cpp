@@ -52,7 +52,7 @@ int32_t next_media_id() { return next_of(g_media_lock, g_media_counter); }
 
 // ---- connection ----
 
-COnvifConn::COnvifConn(IDeviceBase* owner) : owner_(owner), id_(next_connection_id()) {}
+COnvifConn::COnvifConn(IDeviceBase* owner) : IConnBase(owner) {}
 
 COnvifConn::~COnvifConn() { stop_thread(); }
 
@@ -233,9 +233,7 @@ void COnvifConn::poll_alarms()
 
 // ---- stream adapter ----
 
-COnvifMedia::COnvifMedia(IDeviceBase* owner, int32_t channel) : owner_(owner), id_(next_media_id()), channel_(channel)
-{
-}
+COnvifMedia::COnvifMedia(IDeviceBase* owner, int32_t channel) : IMediaBase(owner, channel) {}
 
 int32_t COnvifMedia::start(Yk_StreamCallback callback, intptr_t user, int32_t stream)
 {

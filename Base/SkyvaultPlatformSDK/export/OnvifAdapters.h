@@ -43,21 +43,46 @@ private:
 int32_t next_connection_id();
 int32_t next_media_id();
 
-class COnvifConn : public Kx_IAddRefAble {
+// What every connection adapter offers: the login handle (drawn at construction), the
+// login's host and port, and the last public status the device reported with its error.
+class IConnBase : public Kx_IAddRefAble {
+public:
+    explicit IConnBase(IDeviceBase* owner) : owner_(owner), id_(next_connection_id()) {}
+
+    int32_t id() const { return id_; }
+    virtual int32_t login(const char* host, int32_t port, const char* user, const char* password,
+                          int32_t alarm_port, int32_t* out) = 0;
+    virtual int32_t logout() = 0;
+    virtual int32_t ptz(int32_t channel, int32_t cmd, int32_t a0, int32_t a1, int32_t a2, int32_t stop) = 0;
+    virtual int32_t start_listen() = 0;
+    virtual int32_t stop_listen() = 0;
+    virtual int32_t get_login_state(int32_t* error) = 0;
+    virtual void on_login_state_change(int32_t, int32_t, int32_t, intptr_t) {}
+
+protected:
+    IDeviceBase* owner_;
+    const int32_t id_;
+    char host_[256] = {};
+    int32_t port_ = 0;
+    std::mutex state_lock_;   // status and error
+    int32_t status_ = 0;
+    int32_t error_ = 0;
+};
+
+class COnvifConn : public IConnBase {
 public:
     explicit COnvifConn(IDeviceBase* owner);
     ~COnvifConn() override;
 
-    int32_t id() const { return id_; }
     void set_address(const char* host, int32_t port);
     int32_t login(const char* host, int32_t port, const char* user, const char* password, int32_t alarm_port,
-                  int32_t* out);
-    int32_t logout();
-    int32_t ptz(int32_t channel, int32_t cmd, int32_t a0, int32_t a1, int32_t a2, int32_t stop);
-    int32_t start_listen();
-    int32_t stop_listen();
-    int32_t get_login_state(int32_t* error);
-    void on_login_state_change(int32_t old_status, int32_t new_status, int32_t error, intptr_t user);
+                  int32_t* out) override;
+    int32_t logout() override;
+    int32_t ptz(int32_t channel, int32_t cmd, int32_t a0, int32_t a1, int32_t a2, int32_t stop) override;
+    int32_t start_listen() override;
+    int32_t stop_listen() override;
+    int32_t get_login_state(int32_t* error) override;
+    void on_login_state_change(int32_t old_status, int32_t new_status, int32_t error, intptr_t user) override;
     // One poll of the facade's alarm states (the polling thread's step; tests call it too).
     void poll_alarms();
 
@@ -65,13 +90,6 @@ private:
     void run();
     void stop_thread();
 
-    IDeviceBase* owner_;
-    const int32_t id_;
-    char host_[256] = {};
-    int32_t port_ = 0;
-    std::mutex state_lock_;
-    int32_t status_ = 0;
-    int32_t error_ = 0;
     std::mutex record_lock_;
     bool listening_ = false;
     bool changed_ = false;
@@ -83,34 +101,51 @@ private:
     std::thread thread_;
 };
 
-class COnvifMedia : public Kx_IAddRefAble {
+// What every stream adapter offers: the play handle (drawn at construction), the channel,
+// the user's live or playback callback and the last stream status with its error.
+class IMediaBase : public Kx_IAddRefAble {
 public:
-    COnvifMedia(IDeviceBase* owner, int32_t channel);
-    int32_t id() const { return id_; }
-    int32_t start(Yk_StreamCallback callback, intptr_t user, int32_t stream);
-    int32_t stop();
-    int32_t start_playback(Yk_StreamCallback callback, intptr_t user, int64_t start, int64_t end);
-    int32_t stop_playback();
-    int32_t get_play_state(int32_t* error);
-    void on_state_change(int32_t old_status, int32_t new_status, int32_t error, intptr_t user);
-    // One piece of a frame: a still picture's bytes go on as YK_STREAM_VIDEO, a stream's
-    // pictures as a Yk_VideoFrame with their time (YK_STREAM_VIDEO_FRAME).
-    void on_data(const uint8_t* data, uint32_t length, const onvif_sdk::frame_desc& frame);
-    // One audio frame, handed on as a Yk_AudioFrame with kind YK_STREAM_AUDIO.
-    void on_audio(const onvif_sdk::frame_desc& frame);
+    IMediaBase(IDeviceBase* owner, int32_t channel) : owner_(owner), id_(next_media_id()), channel_(channel) {}
 
-private:
+    int32_t id() const { return id_; }
+    virtual int32_t start(Yk_StreamCallback callback, intptr_t user, int32_t stream) = 0;
+    virtual int32_t stop() = 0;
+    virtual int32_t start_playback(Yk_StreamCallback callback, intptr_t user, int64_t start, int64_t end) = 0;
+    virtual int32_t stop_playback() = 0;
+    virtual int32_t get_play_state(int32_t* error) = 0;
+    virtual void on_state_change(int32_t, int32_t, int32_t, intptr_t) {}
+    virtual void on_data(const uint8_t*, uint32_t, const onvif_sdk::frame_desc&) {}
+
+protected:
     IDeviceBase* owner_;
     const int32_t id_;
     const int32_t channel_;
-    std::mutex state_lock_;
+    std::mutex state_lock_;   // everything below
     Yk_StreamCallback live_callback_ = nullptr;
     intptr_t live_user_ = 0;
-    int32_t stream_ = 0;
+    int32_t stream_ = 0;      // 0..4 live; 100 once a playback started
     Yk_StreamCallback playback_callback_ = nullptr;
     intptr_t playback_user_ = 0;
     int32_t status_ = 0;
     int32_t error_ = 0;
+};
+
+class COnvifMedia : public IMediaBase {
+public:
+    COnvifMedia(IDeviceBase* owner, int32_t channel);
+    int32_t start(Yk_StreamCallback callback, intptr_t user, int32_t stream) override;
+    int32_t stop() override;
+    int32_t start_playback(Yk_StreamCallback callback, intptr_t user, int64_t start, int64_t end) override;
+    int32_t stop_playback() override;
+    int32_t get_play_state(int32_t* error) override;
+    void on_state_change(int32_t old_status, int32_t new_status, int32_t error, intptr_t user) override;
+    // One piece of a frame: a still picture's bytes go on as YK_STREAM_VIDEO, a stream's
+    // pictures as a Yk_VideoFrame with their time (YK_STREAM_VIDEO_FRAME).
+    void on_data(const uint8_t* data, uint32_t length, const onvif_sdk::frame_desc& frame) override;
+    // One audio frame, handed on as a Yk_AudioFrame with kind YK_STREAM_AUDIO.
+    void on_audio(const onvif_sdk::frame_desc& frame);
+
+private:
     // What the start's first step ended in: a stop that follows at once reports "not wanted"
     // with code 0, which must not turn a failed start into a success.
     int32_t start_status_ = 0;

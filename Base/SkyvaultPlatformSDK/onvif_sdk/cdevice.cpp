@@ -23,7 +23,7 @@ bt::complex_timer& timers() { return qrm_res::resource::instance()->get_timer();
 
 }  // namespace
 
-cdevice::cdevice() : relay_(new timer_relay(this)), media_ops_(device_ops_), ptz_ops_(device_ops_), event_ops_(device_ops_), recording_ops_(device_ops_)
+cdevice::cdevice() : relay_(new timer_relay(this))
 {
     alarm_.reset(new calarm(*this));
     config_.reset(new cconfig(*this));
@@ -281,11 +281,7 @@ void cdevice::logout()
 
 void cdevice::clear_cached_addresses()
 {
-    device_ops_.reset();
-    media_ops_.reset();
-    ptz_ops_.reset();
-    event_ops_.reset();
-    recording_ops_.reset();
+    operators_.reset();
 }
 
 void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
@@ -347,7 +343,7 @@ void cdevice::set_state(int32_t new_state, int32_t error, int32_t reason)
         break;
     }
     case 2:
-        device_ops_.set_target(device_url_.c_str(), record_.user.c_str(), record_.password.c_str());
+        operators_.device.set_target(device_url_.c_str(), record_.user.c_str(), record_.password.c_str());
         post_job(&cdevice::login_job);
         break;
     case 3:
@@ -374,7 +370,7 @@ int32_t cdevice::update_profiles(bool& changed)
 {
     changed = false;
     std::vector<profile_info> found;
-    const int32_t rc = media_ops_.get_profiles(found);
+    const int32_t rc = operators_.media.get_profiles(found);
     if (rc != result_ok)
         return rc;
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -427,7 +423,7 @@ void cdevice::login_job(cdevice* self)
             return;
     }
     std::string manufacturer, serial;
-    if (self->device_ops_.GetDeviceInformation(manufacturer, serial) == result_ok) {
+    if (self->operators_.device.GetDeviceInformation(manufacturer, serial) == result_ok) {
         std::lock_guard<std::recursive_mutex> guard(self->lock_);
         self->brand_ = manufacturer;
         self->serial_ = serial;
@@ -435,7 +431,7 @@ void cdevice::login_job(cdevice* self)
     }
     // The device's clock: every later security header is written on it.
     device_time ignored;
-    self->device_ops_.GetSystemDateAndTime(ignored);
+    self->operators_.device.GetSystemDateAndTime(ignored);
     bool changed = false;
     const int32_t rc = self->update_profiles(changed);
     bt::log_printf("lonin: update_profiles , ret=%d\n", rc);
@@ -478,6 +474,47 @@ void cdevice::periodic_job(cdevice* self)
     self->alarm_->on_periodic();
     for (csnapshot* snapshot : self->snapshot_children(self->channel_count()))
         snapshot->on_periodic();
+}
+
+void cdevice::reboot()
+{
+    post_job(&cdevice::reboot_job);
+}
+
+void cdevice::reboot_job(cdevice* self)
+{
+    if (!self->login_wanted.load() || self->state_.load() != 3)
+        return;
+    self->operators_.device.SystemReboot();
+}
+
+void cdevice::enable_packing()
+{
+    packing_.store(true);
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (stream_children_)
+        stream_children_->for_each_stream([](crealplay& s) { s.enable_packing(); });
+}
+
+void cdevice::set_header(uint8_t kind, uint32_t value1, uint32_t value2)
+{
+    {
+        std::lock_guard<std::mutex> guard(packing_lock_);
+        header_kind_ = kind;
+        header_value1_ = value1;
+        header_value2_ = value2;
+    }
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (stream_children_)
+        stream_children_->for_each_stream([=](crealplay& s) { s.set_header(kind, value1, value2); });
+}
+
+void cdevice::header(uint8_t& kind, uint32_t& value1, uint32_t& value2) const
+{
+    std::lock_guard<std::mutex> guard(packing_lock_);
+    kind = header_kind_;
+    value1 = header_value1_;
+    value2 = header_value2_;
 }
 
 void cdevice::keepalive_job(cdevice* self)

@@ -22,11 +22,7 @@
 
 #include "bt/refer.h"
 #include "bt/timer.h"
-#include "onvif_sdk/device_operator.h"
-#include "onvif_sdk/event_operator.h"
-#include "onvif_sdk/recording_operator.h"
-#include "onvif_sdk/media_operator.h"
-#include "onvif_sdk/ptz_operator.h"
+#include "onvif_sdk/operator_set.h"
 #include "onvif_sdk/pool_jobs.h"
 
 namespace onvif_sdk {
@@ -107,6 +103,16 @@ public:
     void set_fast_disconnect(int32_t value) { fast_disconnect_.store(value); }
     int32_t fast_disconnect() const { return fast_disconnect_.load(); }
 
+    // Frame packing of every live and playback stream: the switch, once on, stays on for the
+    // device's life; the header (kind 1 "QXAV", 0 "DHAV"; check mode; channel byte) goes to
+    // every stream that exists and is taken by every stream made later.
+    void enable_packing();
+    void set_header(uint8_t kind, uint32_t value1, uint32_t value2);
+    bool packing() const { return packing_.load(); }
+    void header(uint8_t& kind, uint32_t& value1, uint32_t& value2) const;
+    // Posts reboot_job on the task pool.
+    void reboot();
+
     // Number of live streams now playing; the keep-alive keeps a device with one online.
     void set_playing_streams(int32_t count) { playing_streams_.store(count); }
 
@@ -118,11 +124,12 @@ public:
     // device goes offline (reason 439) when every live stream it is asked for fails.
     void on_stream_failure(int32_t failure_count, int32_t error);
 
-    device_operator& device_ops() { return device_ops_; }
-    media_operator& media_ops() { return media_ops_; }
-    ptz_operator& ptz_ops() { return ptz_ops_; }
-    event_operator& event_ops() { return event_ops_; }
-    recording_operator& recording_ops() { return recording_ops_; }
+    operator_set& operators() { return operators_; }
+    device_operator& device_ops() { return operators_.device; }
+    media_operator& media_ops() { return operators_.media; }
+    ptz_operator& ptz_ops() { return operators_.ptz; }
+    event_operator& event_ops() { return operators_.event; }
+    recording_operator& recording_ops() { return operators_.recording; }
     // The event subscription: alarm masks per channel and of the inputs.
     calarm& alarm() { return *alarm_; }
     // The PTZ control of a channel (0..127), made on first use; null above 127.
@@ -151,6 +158,8 @@ private:
     static void login_job(cdevice* self);
     static void keepalive_job(cdevice* self);
     static void periodic_job(cdevice* self);
+    // Asks a logged-in device to restart; nothing otherwise.
+    static void reboot_job(cdevice* self);
     // 0 or the profile read's code; changed tells whether the channel table was rebuilt.
     int32_t update_profiles(bool& changed);
     void start_resolve(const char* host);
@@ -179,15 +188,18 @@ private:
     uint32_t last_good_tick_ = 0;
     std::atomic<int32_t> playing_streams_{0};
     std::atomic<int32_t> fast_disconnect_{-1};
+    std::atomic<bool> packing_{false};
+    // The header settings: a leaf lock of their own, so a stream made under the facade's
+    // children lock reads them without the device's lock.
+    mutable std::mutex packing_lock_;
+    uint8_t header_kind_ = 1;
+    uint32_t header_value1_ = 0;
+    uint32_t header_value2_ = 0;
     std::vector<profile_info> profiles_;
     std::vector<std::string> channel_table_;   // five profile tokens per channel
     std::atomic<uint32_t> feature_low_{0};
 
-    device_operator device_ops_;
-    media_operator media_ops_;
-    ptz_operator ptz_ops_;
-    event_operator event_ops_;
-    recording_operator recording_ops_;
+    operator_set operators_;
     std::unique_ptr<calarm> alarm_;
     std::unique_ptr<cconfig> config_;
     std::map<int32_t, std::unique_ptr<cptz_control>> ptz_;   // device lock

@@ -77,6 +77,11 @@ crealplay::crealplay(cdevice& device, stream_owner* owner, bt::refer* owner_keep
       lock_(device.lock()), relay_(new timer_relay(this))
 {
     if (owner_keep_) owner_keep_->add_ref();
+    // A stream made after the device's packing was switched on packs from the start. Made
+    // under its keeper's lock: only the device's own leaf lock is taken here.
+    device.header(header_kind_, header_value1_, header_value2_);
+    audio_packer_.set_packer_options(header_kind_ != 0, header_value1_, header_value2_);
+    pack_frames_.store(device.packing());
 }
 
 crealplay::~crealplay()
@@ -194,10 +199,12 @@ void crealplay::reload_profile()
     profile_info profile;
     if (!device_.get_profile(channel_, stream_, profile)) {
         token_.clear();
+        frame_rate_.store(0);
         audio_fallback_.store(1);
         return;
     }
     token_ = profile.profile_token;
+    frame_rate_.store(profile.video_encoder.frame_rate);
     const int32_t codec = profile.audio_encoder.codec;
     audio_fallback_.store(codec == 4 || codec == 9 ? codec : 1);
 }
@@ -289,6 +296,7 @@ void crealplay::enter_connect()
         position = start_offset_;
     else if (failure_count_.load() > 0)
         timeout = kRetryOpenTimeoutMs;
+    apply_packing();
     // The session reports its result through a timer, never from inside open.
     session_->open(uri_.c_str(), id.user.c_str(), id.password.c_str(), timeout, position);
 }
@@ -467,10 +475,10 @@ void set_single_piece(frame_desc& frame, int64_t timestamp, uint32_t rtp_time, c
 
 } // namespace
 
-void crealplay::on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
+bool crealplay::note_picture(intptr_t user_value)
 {
     if (!wanted_.load())
-        return;
+        return false;
     bool announced = false;
     if (health_.load() != 2) {
         // The first picture of a connect (or after a stall): the stream plays. Frames can come
@@ -478,7 +486,7 @@ void crealplay::on_video_frame(media::video_frame_info* info, const uint8_t* dat
         // and the owner never drops the opening key frame.
         std::lock_guard<std::recursive_mutex> guard(lock_);
         if (static_cast<uint32_t>(user_value) != generation_ || !wanted_.load())
-            return;
+            return false;
         const int32_t state = state_.load();
         if (state == 2 || state == 3) {
             if (state == 2) {
@@ -497,15 +505,69 @@ void crealplay::on_video_frame(media::video_frame_info* info, const uint8_t* dat
     // the first picture, not a timer pass later.
     if (announced)
         deliver_reports();
+    return true;
+}
+
+frame_desc crealplay::video_desc(const media::video_frame_info& info)
+{
     frame_desc frame;
-    frame.codec = video_codec_code(info->payload_type);
-    frame.kind = info->non_key ? 1 : 0;
-    frame.width = static_cast<uint16_t>(info->width);
-    frame.height = static_cast<uint16_t>(info->height);
+    frame.codec = video_codec_code(info.payload_type);
+    frame.kind = info.non_key ? 1 : 0;
+    frame.width = static_cast<uint16_t>(info.width);
+    frame.height = static_cast<uint16_t>(info.height);
     frame.sequence = video_sequence_.fetch_add(1);
+    frame.timestamp = info.timestamp;
+    frame.rtp_time = info.rtp_time;
+    return frame;
+}
+
+frame_desc crealplay::audio_desc(const media::audio_frame_info& info)
+{
+    frame_desc frame;
+    // A replay has no profile to fall back on.
+    frame.codec = audio_codec_code(info.payload_type, is_playback() ? 0 : static_cast<uint8_t>(audio_fallback_.load()));
+    frame.kind = audio_rate_code(info.clock_rate);
+    frame.rate = audio_size_code(info.sample_bits);
+    frame.channels = info.channels == 2 ? 1 : 0;
+    frame.width = static_cast<uint16_t>(info.g726_rate);
+    frame.sequence = audio_sequence_.fetch_add(1);
+    frame.timestamp = info.timestamp;
+    frame.rtp_time = info.rtp_time;
+    return frame;
+}
+
+void crealplay::on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
+{
+    if (!note_picture(user_value))
+        return;
+    frame_desc frame = video_desc(*info);
     set_single_piece(frame, info->timestamp, info->rtp_time, data, length);
     if (owner_)
         owner_->on_stream_frame(channel_, stream_, frame, is_playback() ? 0 : stream_value_.load());
+}
+
+void crealplay::on_video_packet(media::video_frame_info* info, media::qxav_packer& packer, intptr_t user_value)
+{
+    if (!note_picture(user_value))
+        return;
+    frame_desc frame = video_desc(*info);
+    // A replay names no profile; its pictures are marked at 25 a second.
+    frame.rate = is_playback() ? 25 : static_cast<uint8_t>(frame_rate_.load());
+    media::qxav_frame_info packed;
+    packed.codec = frame.codec;
+    packed.second = frame.kind;
+    packed.third = frame.rate;
+    packed.width = frame.width;
+    packed.height = frame.height;
+    packed.sequence = frame.sequence;
+    packed.time = 0;
+    packed.timestamp = static_cast<uint32_t>(frame.timestamp);
+    packet_memory::CPacket* out = nullptr;
+    if (!packer.finish_video(packed, &out))
+        return;
+    if (owner_)
+        owner_->on_packed_video(channel_, stream_, frame, out, is_playback() ? 0 : stream_value_.load());
+    out->release();
 }
 
 void crealplay::on_audio_frame(media::audio_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value)
@@ -513,17 +575,60 @@ void crealplay::on_audio_frame(media::audio_frame_info* info, const uint8_t* dat
     // Audio never moves the health: a stream plays once its pictures come.
     if (!wanted_.load() || static_cast<uint32_t>(user_value) != generation_.load())
         return;
-    frame_desc frame;
-    // A replay has no profile to fall back on.
-    frame.codec = audio_codec_code(info->payload_type, is_playback() ? 0 : static_cast<uint8_t>(audio_fallback_.load()));
-    frame.kind = audio_rate_code(info->clock_rate);
-    frame.rate = audio_size_code(info->sample_bits);
-    frame.channels = info->channels == 2 ? 1 : 0;
-    frame.width = static_cast<uint16_t>(info->g726_rate);
-    frame.sequence = audio_sequence_.fetch_add(1);
-    set_single_piece(frame, info->timestamp, info->rtp_time, data, length);
+    frame_desc frame = audio_desc(*info);
+    const int32_t value = is_playback() ? 0 : stream_value_.load();
+    if (!pack_frames_.load()) {
+        set_single_piece(frame, info->timestamp, info->rtp_time, data, length);
+        if (owner_)
+            owner_->on_stream_audio(channel_, stream_, frame, value);
+        return;
+    }
+    media::qxav_frame_info packed;
+    packed.codec = frame.codec;
+    packed.second = frame.kind;
+    packed.third = frame.rate;
+    packed.stereo = frame.channels;
+    packed.g726_rate = info->g726_rate;
+    packed.sequence = frame.sequence;
+    packed.time = 0;
+    packed.timestamp = static_cast<uint32_t>(frame.timestamp);
+    packet_memory::CPacket* out = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(audio_packer_lock_);
+        if (!audio_packer_.pack_audio(packed, data, length, &out))
+            return;
+    }
     if (owner_)
-        owner_->on_stream_audio(channel_, stream_, frame, is_playback() ? 0 : stream_value_.load());
+        owner_->on_packed_audio(channel_, stream_, frame, out, value);
+    out->release();
+}
+
+void crealplay::enable_packing()
+{
+    pack_frames_.store(true);
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    apply_packing();
+}
+
+void crealplay::set_header(uint8_t kind, uint32_t value1, uint32_t value2)
+{
+    {
+        std::lock_guard<std::mutex> guard(audio_packer_lock_);
+        audio_packer_.set_packer_options(kind != 0, value1, value2);
+    }
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    header_kind_ = kind;
+    header_value1_ = value1;
+    header_value2_ = value2;
+    apply_packing();
+}
+
+void crealplay::apply_packing()
+{
+    if (!session_ || !pack_frames_.load())
+        return;
+    session_->set_pack(true);
+    session_->set_header(header_kind_, header_value1_, header_value2_);
 }
 
 void crealplay::on_login()

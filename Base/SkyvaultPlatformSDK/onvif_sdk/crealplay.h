@@ -78,6 +78,10 @@ public:
     virtual void on_stream_frame(int32_t channel, int32_t stream, const frame_desc& frame, int32_t stream_value) = 0;
     // A raw audio frame.
     virtual void on_stream_audio(int32_t, int32_t, const frame_desc&, int32_t) {}
+    // With packing on: a video or audio frame wrapped in the private frame header. The packet
+    // stays the stream's; a receiver that keeps it takes a reference of its own.
+    virtual void on_packed_video(int32_t, int32_t, const frame_desc&, packet_memory::CPacket*, int32_t) {}
+    virtual void on_packed_audio(int32_t, int32_t, const frame_desc&, packet_memory::CPacket*, int32_t) {}
 };
 
 // The media profile token of (channel, stream) by the device's channel table; empty when
@@ -121,6 +125,13 @@ public:
     // The value handed to the listener with every frame (0 until set; a playback keeps 0).
     void set_stream_value(int32_t value) { stream_value_.store(value); }
     int32_t stream_value() const { return stream_value_.load(); }
+    // From now on frames reach the owner wrapped in the private frame header; the open
+    // session's parser packs its video too.
+    void enable_packing();
+    bool packing() const { return pack_frames_.load(); }
+    // The packers' header: kind 1 "QXAV" (the default), 0 "DHAV"; value 1 the payload check
+    // mode (0 none, 1 CRC-32, other word sum), value 2 the channel byte. Time stamping off.
+    void set_header(uint8_t kind, uint32_t value1, uint32_t value2);
 
     int32_t channel() const { return channel_; }
     int32_t stream() const { return stream_; }
@@ -144,6 +155,7 @@ public:
     void on_disconnect(int32_t code, intptr_t user_value) override;
     void on_video_frame(media::video_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value) override;
     void on_audio_frame(media::audio_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value) override;
+    void on_video_packet(media::video_frame_info* info, media::qxav_packer& packer, intptr_t user_value) override;
     void on_timer(int32_t id, intptr_t user_value) override;
 
 private:
@@ -168,6 +180,14 @@ private:
     void reload_profile();
     // The profile's audio encoder code for payload types the table does not name.
     uint8_t profile_audio_code() const;
+    // A picture arrived: a connecting or stalled stream plays. False when the frame belongs
+    // to an old session or the stream is no longer wanted.
+    bool note_picture(intptr_t user_value);
+    // The description of a video or audio frame as the owner gets it.
+    frame_desc video_desc(const media::video_frame_info& info);
+    frame_desc audio_desc(const media::audio_frame_info& info);
+    // Hands the packing switch and the header to the open session (under the device's lock).
+    void apply_packing();
 
     cdevice& device_;
     stream_owner* owner_;
@@ -185,6 +205,14 @@ private:
     std::atomic<uint32_t> video_sequence_{0};
     std::atomic<uint32_t> audio_sequence_{0};
     std::atomic<int32_t> audio_fallback_{1};   // of the profile last loaded
+    std::atomic<int32_t> frame_rate_{0};       // of the profile last loaded, for packed pictures
+    std::atomic<bool> pack_frames_{false};
+    // The header settings, copied into every new session (under the device's lock).
+    uint8_t header_kind_ = 1;
+    uint32_t header_value1_ = 0;
+    uint32_t header_value2_ = 0;
+    std::mutex audio_packer_lock_;   // audio comes on the callback thread, settings on the caller's
+    media::qxav_packer audio_packer_;
     // While set, the entries of a profile restart report once, at its end.
     bool quiet_ = false;
     int32_t health_code_ = 0;

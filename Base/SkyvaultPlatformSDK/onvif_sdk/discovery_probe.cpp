@@ -43,7 +43,17 @@ void set_header(struct soap* context)
 
 }  // namespace
 
-int discovery_probe::probe(const probe_options& options, const match_handler& handler)
+int discovery_probe::probe(const probe_options& options, const std::function<void(const probe_match&)>& on_match)
+{
+    struct relay : csoap::search_operator_listener {
+        const std::function<void(const probe_match&)>& call;
+        explicit relay(const std::function<void(const probe_match&)>& f) : call(f) {}
+        void on_probe_result(const probe_match& match) override { call(match); }
+    } listener(on_match);
+    return probe(options, listener);
+}
+
+int discovery_probe::probe(const probe_options& options, csoap::search_operator_listener& listener)
 {
     // Keep-alive: the replies come back to the socket the Probes left from.
     wsddProxy proxy(SOAP_IO_UDP | SOAP_IO_KEEPALIVE);
@@ -99,7 +109,7 @@ int discovery_probe::probe(const probe_options& options, const match_handler& ha
                 out.scopes = m.Scopes->__item;
             out.types = m.Types != nullptr ? m.Types : "";
             out.endpoint = m.wsa5__EndpointReference.Address != nullptr ? m.wsa5__EndpointReference.Address : "";
-            handler(out);
+            listener.on_probe_result(out);
         }
         soap_destroy(context);
         soap_end(context);

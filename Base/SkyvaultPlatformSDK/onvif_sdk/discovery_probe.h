@@ -26,11 +26,21 @@ struct probe_options {
     uint32_t limit_ms = 15000;       // ends this long after the start
 };
 
+namespace csoap {
+// Receives the matches of a probe, one call per ProbeMatch, on the probing thread.
+class search_operator_listener {
+public:
+    virtual ~search_operator_listener() = default;
+    virtual void on_probe_result(const probe_match& match) = 0;
+};
+}  // namespace csoap
+
 class discovery_probe {
 public:
-    using match_handler = std::function<void(const probe_match&)>;
     // 0 after the collection ended; a gSOAP error code when a Probe could not be sent.
-    int probe(const probe_options& options, const match_handler& handler);
+    int probe(const probe_options& options, csoap::search_operator_listener& listener);
+    // The same with a function for each match.
+    int probe(const probe_options& options, const std::function<void(const probe_match&)>& on_match);
 };
 
 }  // namespace onvif_sdk

@@ -23,6 +23,13 @@ public:
                          intptr_t stream_value, intptr_t user) = 0;
     // Raw audio frames of live and playback streams, with the same arguments.
     virtual void on_audio(int32_t, int32_t, const onvif_sdk::frame_desc*, intptr_t, intptr_t) {}
+    // With the facade's packing on: frames wrapped in the private frame header, in place of
+    // on_data and on_audio. The packet is the stream's for the call; a listener that keeps
+    // it takes its own reference.
+    virtual void on_packed_video(int32_t, int32_t, const onvif_sdk::frame_desc*, packet_memory::CPacket*, intptr_t,
+                                 intptr_t) {}
+    virtual void on_packed_audio(int32_t, int32_t, const onvif_sdk::frame_desc*, packet_memory::CPacket*, intptr_t,
+                                 intptr_t) {}
 };
 
 // The PTZ request of the export layer.

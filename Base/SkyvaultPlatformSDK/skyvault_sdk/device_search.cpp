@@ -166,7 +166,7 @@ void device_search::probe_from(const std::string& address)
     }
     options.interface_address = address.substr(0, 15);
     discovery_probe probe;
-    probe.probe(options, [this](const probe_match& m) { on_probe_result(m); });
+    probe.probe(options, *this);
 }
 
 void device_search::on_probe_result(const probe_match& match)

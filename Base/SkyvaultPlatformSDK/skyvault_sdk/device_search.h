@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "onvif_sdk/discovery_probe.h"
+
 namespace skyvault_sdk {
 
 // 252 bytes in the layers' own record; kind 3 an ONVIF device-service result, 23 the extra
@@ -55,16 +57,14 @@ bool make_found_device(const std::string& url, const std::string& name, int32_t 
 
 namespace onvif_sdk {
 
-struct probe_match;
-
-class device_search {
+class device_search : public csoap::search_operator_listener {
 public:
     static device_search* instance();
     // Lists the adapters once and posts one probe job per entry of that list; 0.
     int32_t start(skyvault_sdk::search_result* listener);
     bool running() const { return running_.load() > 0; }
-    // The match handler: every address of the match, named from its scopes.
-    void on_probe_result(const probe_match& match);
+    // Every address of the match, named from its scopes.
+    void on_probe_result(const probe_match& match) override;
 
     // Tests: probe this endpoint from these addresses instead of the multicast group from the
     // Ethernet adapters, with shorter quiet and overall limits.

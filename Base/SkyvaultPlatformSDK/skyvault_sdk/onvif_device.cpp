@@ -133,6 +133,34 @@ int32_t onvif_device::get_stream_status(int32_t channel, int32_t stream)
     return s ? s->get_status() : 0;
 }
 
+bool onvif_device::is_stream_wanted(int32_t channel, int32_t stream)
+{
+    if (stream == kSnapshotStream) {
+        onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel);
+        return snapshot && snapshot->busy();
+    }
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
+    return s && s->wanted();
+}
+
+int32_t onvif_device::get_stream_error(int32_t channel, int32_t stream)
+{
+    if (stream == kSnapshotStream)
+        return 0;
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
+    return s ? s->error() : 1;
+}
+
+bool onvif_device::has_stream_source(int32_t channel, int32_t stream)
+{
+    if (stream == kSnapshotStream) {
+        onvif_sdk::csnapshot* snapshot = device_.get_snapshot(channel);
+        return snapshot && snapshot->supported();
+    }
+    bt::ref_ptr<onvif_sdk::crealplay> s(get_realplay(channel, stream, false));
+    return s && s->has_profile();
+}
+
 int32_t onvif_device::refresh_stream(int32_t channel, int32_t stream)
 {
     if (stream == kSnapshotStream)
@@ -179,6 +207,28 @@ int32_t onvif_device::set_option(int32_t option, int32_t value)
         return 1;
     device_.set_fast_disconnect(value);
     return 0;
+}
+
+int32_t onvif_device::reboot()
+{
+    device_.reboot();
+    return 0;
+}
+
+int32_t onvif_device::enable_packing()
+{
+    device_.enable_packing();
+    return 0;
+}
+
+void onvif_device::set_header(uint8_t kind, uint32_t value1, uint32_t value2)
+{
+    device_.set_header(kind, value1, value2);
+}
+
+void onvif_device::set_packer_options(bool magic_qxav, uint32_t check_mode, uint32_t channel)
+{
+    set_header(magic_qxav ? 1 : 0, check_mode, channel);
 }
 
 onvif_sdk::crealplay* onvif_device::get_playback(int32_t channel)
@@ -392,6 +442,24 @@ void onvif_device::on_stream_audio(int32_t channel, int32_t stream, const onvif_
     dev_listener* const listener = current_listener(&user);
     if (listener)
         listener->on_audio(channel, stream, &frame, stream_value, user);
+}
+
+void onvif_device::on_packed_video(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
+                                   packet_memory::CPacket* packet, int32_t stream_value)
+{
+    intptr_t user = 0;
+    dev_listener* const listener = current_listener(&user);
+    if (listener)
+        listener->on_packed_video(channel, stream, &frame, packet, stream_value, user);
+}
+
+void onvif_device::on_packed_audio(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
+                                   packet_memory::CPacket* packet, int32_t stream_value)
+{
+    intptr_t user = 0;
+    dev_listener* const listener = current_listener(&user);
+    if (listener)
+        listener->on_packed_audio(channel, stream, &frame, packet, stream_value, user);
 }
 
 }  // namespace skyvault_sdk

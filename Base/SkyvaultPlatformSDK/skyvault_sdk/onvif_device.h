@@ -57,8 +57,14 @@ public:
 
     int32_t start_stream(int32_t channel, int32_t stream);
     void stop_stream(int32_t channel, int32_t stream);
+    // Stream 2: the snapshot is busy; else the live stream is wanted.
+    bool is_stream_wanted(int32_t channel, int32_t stream);
     int32_t get_stream_status(int32_t channel, int32_t stream);
     int32_t refresh_stream(int32_t channel, int32_t stream);
+    // Stream 2: 0; 1 without the stream; else its last failure code, 0 when not wanted.
+    int32_t get_stream_error(int32_t channel, int32_t stream);
+    // Stream 2: the device takes snapshots; else the live stream has a media profile.
+    bool has_stream_source(int32_t channel, int32_t stream);
     // The value handed with every frame of the channel's five live streams and its snapshot
     // (made when missing); 1 out of range.
     int32_t set_stream_value(int32_t channel, int32_t value);
@@ -69,6 +75,16 @@ public:
     int32_t set_alarm_port(int32_t port);
     int32_t ptz_control(int32_t channel, const ptz_param& param);
     int32_t set_option(int32_t option, int32_t value);
+    // Asks the device to restart, on a task-pool worker; returns at once with 0.
+    int32_t reboot();
+    // Every live and playback stream, now and later, delivers packed frames.
+    int32_t enable_packing();
+    // The packed-frame header of every stream: kind 1 "QXAV" (the default), 0 "DHAV"; value 1
+    // the payload check mode, value 2 the channel byte.
+    void set_header(uint8_t kind, uint32_t value1, uint32_t value2);
+    // The same settings by name: magic, check mode (0 none, 1 CRC-32, other word sum) and
+    // channel; time stamping stays off.
+    void set_packer_options(bool magic_qxav, uint32_t check_mode, uint32_t channel);
 
     // 0 requested, 1 when the device's login is not wanted or the channel is out of range.
     int32_t start_playback(int32_t channel, int64_t start, int64_t end);
@@ -111,6 +127,10 @@ public:
                          int32_t stream_value) override;
     void on_stream_audio(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
                          int32_t stream_value) override;
+    void on_packed_video(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
+                         packet_memory::CPacket* packet, int32_t stream_value) override;
+    void on_packed_audio(int32_t channel, int32_t stream, const onvif_sdk::frame_desc& frame,
+                         packet_memory::CPacket* packet, int32_t stream_value) override;
 
 private:
     onvif_sdk::crealplay* get_realplay(int32_t channel, int32_t stream, bool create);

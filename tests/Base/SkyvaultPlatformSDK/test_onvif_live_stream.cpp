@@ -4,8 +4,11 @@
 // sequence numbers and time stamps, and the tone they carry; the stream value; the live-video
 // ability; a key-frame request that runs on a worker; a camera reconfigured under new profile
 // tokens, which the keep-alive finds and the stream follows; and a stream address whose path
-// is 200 characters long.
+// is 200 characters long; packing switched on through the facade, its packed pictures and
+// sound read back through the player side's frame reader; and the facade's stream queries and
+// reboot.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +23,8 @@
 #include "ToneAnalysis.h"
 #include "Yk_SDK.h"
 #include "bt/log.h"
+#include "framed_stream_parser.h"
+#include "onvif_sdk/media/qxav_packer.h"
 #include "skyvault_sdk/onvif_device.h"
 #include "support/onvif_device_peer.h"
 #include "support/peer_process.h"
@@ -85,7 +90,33 @@ struct recorder : skyvault_sdk::dev_listener {
     int32_t status[5] = {};
     std::vector<report> reports;
     std::vector<captured> video, audio, replay_audio;
+    // Packed frames of stream 0: the description and the packet's bytes.
+    std::vector<captured> packed_video, packed_audio;
+    std::vector<captured> packed_replay;   // packed pictures of the replay
     int32_t replay_status = 0;
+
+    static captured capture_packed(const onvif_sdk::frame_desc* frame, packet_memory::CPacket* packet, intptr_t value)
+    {
+        captured c = capture(frame, value);
+        c.payload = packet->bytes();
+        return c;
+    }
+    void on_packed_video(int32_t, int32_t stream, const onvif_sdk::frame_desc* frame, packet_memory::CPacket* packet,
+                         intptr_t value, intptr_t) override
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (stream == 0 && packed_video.size() < 200) packed_video.push_back(capture_packed(frame, packet, value));
+        if (stream == onvif_sdk::crealplay::kPlayback && packed_replay.size() < 200)
+            packed_replay.push_back(capture_packed(frame, packet, value));
+        cv.notify_all();
+    }
+    void on_packed_audio(int32_t, int32_t stream, const onvif_sdk::frame_desc* frame, packet_memory::CPacket* packet,
+                         intptr_t value, intptr_t) override
+    {
+        std::lock_guard<std::mutex> g(m);
+        if (stream == 0 && packed_audio.size() < 400) packed_audio.push_back(capture_packed(frame, packet, value));
+        cv.notify_all();
+    }
 
     static captured capture(const onvif_sdk::frame_desc* frame, intptr_t value)
     {
@@ -404,6 +435,245 @@ TEST_F(LiveStream, AStreamAddressWithALongPathPlays)
     play();
     ASSERT_TRUE(seen_.wait([&] { return seen_.video.size() >= 3 && !seen_.audio.empty(); }));
     device_->stop_stream(0, 0);
+}
+
+// How a stream's packing is switched on through the facade: before the stream exists (it is
+// made packing), or on a stream already made, with a header of its own.
+struct packing_case {
+    const char* name;
+    bool stream_first;      // the stream exists before the switch
+    bool own_header;        // "DHAV", CRC-32 of the payload, channel 5
+};
+
+class Packing : public LiveStream, public testing::WithParamInterface<packing_case> {};
+
+// Packed pictures and sound reach listener slots 5 and 6 in place of the raw slots; the player
+// side's reader finds every frame in them, H.264 key frames with the picture size and the
+// profile's 25 frames a second, mu-law sound at 8 kHz carrying the 1 kHz tone; the header
+// carries the description's sequence and time, the magic and channel asked for, and the
+// payload's CRC-32 when one was asked for.
+TEST_P(Packing, PackedFramesReachTheListenerAndReadBackThroughThePlayerReader)
+{
+    const packing_case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(serve());
+    if (c.stream_first)
+        ASSERT_EQ(device_->set_stream_value(0, 77), 0);   // makes the channel's streams
+    if (c.own_header)
+        device_->set_header(0, 1, 5);
+    EXPECT_EQ(device_->enable_packing(), 0);
+    if (!c.stream_first)
+        ASSERT_EQ(device_->set_stream_value(0, 77), 0);
+    play();
+    ASSERT_TRUE(seen_.wait([&] {
+        size_t bytes = 0;
+        for (const captured& a : seen_.packed_audio) bytes += a.payload.size() - 36;
+        return bytes >= 16000 && seen_.packed_video.size() >= 30;
+    }));
+    device_->stop_stream(0, 0);
+    std::lock_guard<std::mutex> g(seen_.m);
+    EXPECT_TRUE(seen_.video.empty()) << "a raw picture besides the packed ones";
+    EXPECT_TRUE(seen_.audio.empty()) << "raw sound besides the packed";
+
+    const char* magic = c.own_header ? "DHAV" : "QXAV";
+    const uint8_t channel = c.own_header ? 5 : 0;
+    std::vector<uint8_t> stream;
+    for (size_t i = 0; i < seen_.packed_video.size(); ++i) {
+        SCOPED_TRACE(i);
+        const captured& v = seen_.packed_video[i];
+        const std::vector<uint8_t>& f = v.payload;
+        ASSERT_GE(f.size(), 32u);
+        EXPECT_EQ(std::string(f.begin(), f.begin() + 4), magic);
+        EXPECT_EQ(f[6], channel);
+        EXPECT_EQ(u32(f, 8), u32(v.desc, 8)) << "the description's sequence";
+        EXPECT_EQ(u32(v.desc, 8), i);
+        EXPECT_EQ(u32(f, 12), f.size());
+        EXPECT_EQ(u16(f, 20), uint16_t(u32(v.desc, 24))) << "the description's time";
+        EXPECT_EQ(f[23], onvif_sdk::media::qxav_packer::header_checksum(f.data()));
+        EXPECT_EQ(v.stream_value, 77);
+        EXPECT_EQ(v.desc[2], 25) << "the profile's frame rate";
+        const bool key = v.desc[1] == 0;
+        EXPECT_EQ(f[4], key ? onvif_sdk::media::QXAV_FRAME_VIDEO_KEY : onvif_sdk::media::QXAV_FRAME_VIDEO_OTHER);
+        if (key && c.own_header) {
+            ASSERT_EQ(f[22], 20);
+            EXPECT_EQ(f[43], 2) << "CRC-32";
+            const uint32_t crc = static_cast<uint32_t>(crc32(0, f.data() + 44, static_cast<uInt>(f.size() - 52)));
+            EXPECT_EQ(u32(f, 37), crc);
+        }
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    std::vector<uint8_t> audio_stream;
+    for (size_t i = 0; i < seen_.packed_audio.size(); ++i) {
+        SCOPED_TRACE(i);
+        const captured& a = seen_.packed_audio[i];
+        EXPECT_EQ(u32(a.payload, 8), i) << "audio sequence";
+        EXPECT_EQ(u16(a.payload, 20), uint16_t(u32(a.desc, 24)));
+        EXPECT_EQ(a.payload[6], channel);
+        EXPECT_EQ(a.stream_value, 77);
+        audio_stream.insert(audio_stream.end(), a.payload.begin(), a.payload.end());
+    }
+
+    int frames = 0, keys = 0;
+    playcore::FramedStreamParser::parse(stream.data(), stream.size(), [&](const uint8_t*, const playcore::FramedVideoFrame& f) {
+        ++frames;
+        if (!f.key) return;
+        ++keys;
+        EXPECT_EQ(f.codec, playcore::Codec::H264);
+        EXPECT_EQ(f.width, 160);
+        EXPECT_EQ(f.height, 120);
+        EXPECT_EQ(f.frameRate, 25);
+    });
+    EXPECT_EQ(frames, static_cast<int>(seen_.packed_video.size()));
+    EXPECT_GE(keys, 1);
+
+    int sounds = 0;
+    std::vector<int16_t> samples;
+    playcore::FramedStreamParser::parse(
+        audio_stream.data(), audio_stream.size(), [&](const uint8_t*, const playcore::FramedVideoFrame&) { ADD_FAILURE() << "a picture in the sound"; },
+        [&](const uint8_t* buf, const playcore::FramedAudioFrame& a) {
+            ++sounds;
+            EXPECT_EQ(a.format.codec, playcore::AudioCodec::G711U);
+            EXPECT_EQ(a.format.sampleRate, 8000);
+            EXPECT_EQ(a.format.channels, 1);
+            testsupport::appendMulaw(buf + a.offset, a.size, &samples);
+        });
+    EXPECT_EQ(sounds, static_cast<int>(seen_.packed_audio.size()));
+    ASSERT_GT(samples.size(), 8000u);
+    samples.erase(samples.begin(), samples.begin() + 4000);
+    EXPECT_NEAR(testsupport::toneLevel(samples, 1000, 8000), 0.125, 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, Packing,
+                         testing::Values(packing_case{"BeforeTheStreamIsMade", false, false},
+                                         packing_case{"OnAStreamAlreadyMadeWithItsOwnHeader", true, true}),
+                         [](const testing::TestParamInfo<packing_case>& i) { return std::string(i.param.name); });
+
+// Packing switched on while the stream plays: the open session's parser packs from its next
+// picture on, a header set after it reaches that parser too, and the sequence numbers go on
+// from the raw frames'.
+TEST_F(LiveStream, PackingSwitchedOnWhileTheStreamPlaysTakesHoldOfTheOpenSession)
+{
+    ASSERT_NO_FATAL_FAILURE(serve());
+    play();
+    ASSERT_TRUE(seen_.wait([&] { return seen_.video.size() >= 5; }));
+    EXPECT_EQ(device_->enable_packing(), 0);
+    device_->set_packer_options(false, 2, 9);   // "DHAV", word sum, channel 9
+    ASSERT_TRUE(seen_.wait([&] {
+        size_t dhav = 0;
+        for (const captured& v : seen_.packed_video) dhav += v.payload[0] == 'D';
+        return dhav >= 30 && seen_.packed_audio.size() >= 10;
+    }));
+    device_->stop_stream(0, 0);
+    std::lock_guard<std::mutex> g(seen_.m);
+    ASSERT_FALSE(seen_.packed_video.empty());
+    EXPECT_EQ(u32(seen_.packed_video[0].desc, 8), seen_.video.size()) << "the sequence goes on";
+    bool dhav_seen = false;
+    int checked = 0;
+    for (const captured& v : seen_.packed_video) {
+        const std::vector<uint8_t>& f = v.payload;
+        if (f[0] == 'Q') {
+            EXPECT_FALSE(dhav_seen) << "the old header came back";
+            continue;
+        }
+        dhav_seen = true;
+        EXPECT_EQ(std::string(f.begin(), f.begin() + 4), "DHAV");
+        EXPECT_EQ(f[6], 9);
+        if (v.desc[1] != 0) continue;
+        ASSERT_EQ(f[22], 20);
+        EXPECT_EQ(f[43], 0) << "word sum";
+        EXPECT_EQ(u32(f, 37), onvif_sdk::media::qxav_packer::word_sum(f.data() + 44, f.size() - 52));
+        ++checked;
+    }
+    EXPECT_GE(checked, 1) << "no key frame under the new header";
+    for (const captured& a : seen_.packed_audio)
+        EXPECT_EQ(a.payload[4], onvif_sdk::media::QXAV_FRAME_AUDIO);
+}
+
+// A replay packs as the live stream does, its pictures marked at 25 a second and its stream
+// value 0.
+TEST_F(LiveStream, AReplayPacksItsPicturesAtTwentyFiveASecond)
+{
+    constexpr int64_t kRecordingStart = 1704067200;
+    peer_process replay({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", "/replay/REC1"});
+    ASSERT_TRUE(replay.ok());
+    ASSERT_NO_FATAL_FAILURE(serve("/stream", {"--recordings",
+                                              "REC1:" + std::to_string(kRecordingStart) + ":" +
+                                                  std::to_string(kRecordingStart + 60),
+                                              "--replay-port", std::to_string(replay.port())}));
+    ASSERT_EQ(device_->set_stream_value(0, 77), 0);
+    EXPECT_EQ(device_->enable_packing(), 0);
+    ASSERT_EQ(device_->start_playback(0, kRecordingStart, kRecordingStart + 60), 0);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 2 && seen_.packed_replay.size() >= 10; }));
+    device_->stop_playback(0);
+    std::lock_guard<std::mutex> g(seen_.m);
+    int keys = 0;
+    std::vector<uint8_t> stream;
+    for (const captured& v : seen_.packed_replay) {
+        EXPECT_EQ(v.desc[2], 25);
+        EXPECT_EQ(v.stream_value, 0);
+        stream.insert(stream.end(), v.payload.begin(), v.payload.end());
+    }
+    playcore::FramedStreamParser::parse(stream.data(), stream.size(), [&](const uint8_t*, const playcore::FramedVideoFrame& f) {
+        if (!f.key) return;
+        ++keys;
+        EXPECT_EQ(f.frameRate, 25);
+    });
+    EXPECT_GE(keys, 1);
+    EXPECT_TRUE(seen_.replay_audio.empty()) << "raw sound from a packing replay";
+}
+
+// Without the switch the same stream stays raw: nothing reaches the packed slots.
+TEST_F(LiveStream, WithoutPackingNothingReachesThePackedSlots)
+{
+    ASSERT_NO_FATAL_FAILURE(serve());
+    play();
+    ASSERT_TRUE(seen_.wait([&] { return seen_.video.size() >= 10 && seen_.audio.size() >= 10; }));
+    device_->stop_stream(0, 0);
+    std::lock_guard<std::mutex> g(seen_.m);
+    EXPECT_TRUE(seen_.packed_video.empty());
+    EXPECT_TRUE(seen_.packed_audio.empty());
+}
+
+// The facade's stream queries: wanted, source and error of a live stream and of the snapshot
+// slot, and a stream index the channel's profiles do not reach.
+TEST_F(LiveStream, TheStreamQueriesFollowTheStream)
+{
+    ASSERT_NO_FATAL_FAILURE(serve());
+    EXPECT_FALSE(device_->is_stream_wanted(0, 0));
+    EXPECT_EQ(device_->get_stream_error(0, 0), 1) << "no stream made yet";
+    EXPECT_FALSE(device_->has_stream_source(0, 0));
+    EXPECT_EQ(device_->get_stream_error(0, 2), 0) << "the snapshot slot";
+    EXPECT_FALSE(device_->is_stream_wanted(0, 2)) << "no snapshot running";
+    EXPECT_FALSE(device_->is_stream_wanted(128, 0));
+    EXPECT_EQ(device_->get_stream_error(128, 0), 1);
+    play();
+    EXPECT_TRUE(device_->is_stream_wanted(0, 0));
+    EXPECT_TRUE(device_->has_stream_source(0, 0));
+    EXPECT_EQ(device_->get_stream_error(0, 0), 0);
+    // The camera's three profiles fill stream indexes 0 to 2; index 4 has none.
+    EXPECT_EQ(device_->start_stream(0, 4), 0);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.status[4] == 3; }));
+    EXPECT_TRUE(device_->is_stream_wanted(0, 4));
+    EXPECT_FALSE(device_->has_stream_source(0, 4));
+    EXPECT_EQ(device_->get_stream_error(0, 4), 11);
+    device_->stop_stream(0, 4);
+    EXPECT_FALSE(device_->is_stream_wanted(0, 4));
+    EXPECT_EQ(device_->get_stream_error(0, 4), 0) << "not wanted";
+    device_->stop_stream(0, 0);
+    EXPECT_FALSE(device_->is_stream_wanted(0, 0));
+}
+
+// The reboot returns at once and the logged-in camera is asked to restart from a worker.
+TEST_F(LiveStream, ARebootIsPostedAndReachesTheCamera)
+{
+    ASSERT_NO_FATAL_FAILURE(serve());
+    camera_->command("hold SystemReboot");
+    auto asked = std::async(std::launch::async, [&] { return device_->reboot(); });
+    const bool returned = asked.wait_for(kRealBound) == std::future_status::ready;
+    const skyvault_test::onvif_request held = camera_->wait_for("SystemReboot");
+    camera_->command("release SystemReboot");
+    ASSERT_TRUE(returned) << "the caller waited for the camera";
+    EXPECT_EQ(asked.get(), 0);
+    EXPECT_EQ(held.operation, "SystemReboot");
 }
 
 }  // namespace

@@ -134,13 +134,16 @@ TEST_F(NotifyListener, RegistrationsAreASetPerAddress)
     EXPECT_EQ(listener.add_listener(key, first), 0);
     EXPECT_EQ(listener.add_listener(key, first), 1);
     EXPECT_EQ(listener.add_listener(key, second), 0);
+    EXPECT_EQ(listener.registry_count(), 2u) << "the repeated registration is not counted";
     EXPECT_EQ(listener.remove_listener(key_of("127.0.0.9"), first.get()), 1);
+    EXPECT_EQ(listener.registry_count(), 2u);
     // Two devices behind one address both receive every Notify from it.
     EXPECT_EQ(push("127.0.0.2", "motion"), "STATUS 202");
     first->wait_calls(1);
     second->wait_calls(1);
     EXPECT_EQ(listener.remove_listener(key, first.get()), 0);
     EXPECT_EQ(listener.remove_listener(key, first.get()), 1);
+    EXPECT_EQ(listener.registry_count(), 1u);
     EXPECT_EQ(push("127.0.0.2", "motion"), "STATUS 202");
     second->wait_calls(2);
     EXPECT_EQ(first->calls, 1);
@@ -163,7 +166,9 @@ TEST(NotifyListenerRestart, StartAfterStopReceivesAgain)
         onvif_sys::instance()->stop();
         EXPECT_EQ(listener->bound_port(), 0);
     }
+    EXPECT_GE(listener->registry_count(), 1u);
     listener->clear_registry();
+    EXPECT_EQ(listener->registry_count(), 0u);
     qrm_res::resource::instance()->stop();
 }
 

@@ -293,4 +293,36 @@ TEST(Packer, ParserWithPackingOnHandsFramesThePlayerReads)
     EXPECT_FALSE(keys[1]);
 }
 
+// Units that arrive aggregated in one packet go through the packer too, each a frame of its
+// own: the key unit behind the parameter set the packet carried, then the other unit.
+TEST(Packer, ParserWithPackingOnPacksAggregatedUnits)
+{
+    packing_listener l;
+    onvif_sdk::media::rtsp_parse parser(&l);
+    parser.set_pack(true);
+    const std::vector<uint8_t> sps = {0x67, 0x42, 0x00, 0x1E};
+    const std::vector<uint8_t> idr = {0x65, 0x88, 0x01, 0x02};
+    const std::vector<uint8_t> other = {0x41, 0x9A, 0x03};
+    std::vector<uint8_t> stap = {0x18};
+    for (const auto* u : {&sps, &idr, &other}) {
+        stap.push_back(uint8_t(u->size() >> 8));
+        stap.push_back(uint8_t(u->size()));
+        stap.insert(stap.end(), u->begin(), u->end());
+    }
+    const auto in = rtp_frame(1, 100, stap);
+    parser.parse(in.data(), in.size());
+    ASSERT_EQ(l.frames, 2);
+    std::vector<std::vector<uint8_t>> got;
+    std::vector<bool> keys;
+    playcore::FramedStreamParser::parse(l.stream.data(), l.stream.size(), [&](const uint8_t* buf, const playcore::FramedVideoFrame& f) {
+        got.emplace_back(buf + f.offset, buf + f.offset + f.size);
+        keys.push_back(f.key);
+    });
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (std::vector<uint8_t>{0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0, 0, 0, 1, 0x65, 0x88, 0x01, 0x02}));
+    EXPECT_TRUE(keys[0]);
+    EXPECT_EQ(got[1], (std::vector<uint8_t>{0, 0, 0, 1, 0x41, 0x9A, 0x03}));
+    EXPECT_FALSE(keys[1]);
+}
+
 }  // namespace

@@ -122,6 +122,12 @@ void listen_notify::clear_registry()
     }
 }
 
+size_t listen_notify::registry_count()
+{
+    std::lock_guard<std::mutex> guard(registry_lock);
+    return registry_.size();
+}
+
 bool listen_notify::is_registered(uint32_t key)
 {
     std::lock_guard<std::mutex> guard(registry_lock);

@@ -58,6 +58,8 @@ public:
     // 0 removed, 1 not registered.
     int32_t remove_listener(uint32_t key, const notify_listener* listener);
     void clear_registry();
+    // The number of registrations.
+    size_t registry_count();
 
     // Counters for the tests and the log.
     uint64_t dispatched() const { return dispatched_.load(); }

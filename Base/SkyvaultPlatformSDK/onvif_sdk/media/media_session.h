@@ -70,6 +70,8 @@ public:
     void on_sender_report(int track, uint64_t ntp, uint32_t rtp_time) override;
     // Packing of video frames (off unless the device object switches it on).
     void set_pack(bool on) { parser_.set_pack(on); }
+    // The video packer's magic (kind 1 "QXAV", 0 "DHAV"), check mode and channel.
+    void set_header(uint8_t kind, uint32_t value1, uint32_t value2) { parser_.set_header(kind, value1, value2); }
 
     // The 64-byte receiver report for the parser's last sample.
     static void build_receiver_report(uint8_t out[64], uint8_t rtcp_channel, uint32_t own_ssrc, const receiver_stats& s);

@@ -24,15 +24,15 @@ void put16(uint8_t* p, uint16_t v)
     p[1] = uint8_t(v >> 8);
 }
 
-uint8_t kind_byte(int kind)
+QXAV_FRAME_KIND kind_byte(int kind)
 {
     switch (kind) {
-    case 0: return 0xFD;
-    case 1: return 0xFC;
-    case 2: return 0xFE;
-    case 3: return 0xFB;
-    case 4: return 0xF1;
-    default: return 0x00;
+    case 0: return QXAV_FRAME_VIDEO_KEY;
+    case 1: return QXAV_FRAME_VIDEO_OTHER;
+    case 2: return QXAV_FRAME_VIDEO_2;
+    case 3: return QXAV_FRAME_VIDEO_3;
+    case 4: return QXAV_FRAME_VIDEO_4;
+    default: return QXAV_FRAME_NONE;
     }
 }
 
@@ -53,6 +53,7 @@ const uint32_t* crc_table()
 
 // Writes into the packet's first segment, where the header was reserved.
 uint8_t* header_of(packet_memory::CPacket* p) { return p->data(); }
+qxav_frame_header* basic_header(uint8_t* h) { return reinterpret_cast<qxav_frame_header*>(h); }
 }  // namespace
 
 uint32_t qxav_packer::pack_time(int64_t t)
@@ -120,14 +121,14 @@ uint8_t qxav_packer::video_codec_code(uint8_t c)
     }
 }
 
-void qxav_packer::write_magic(uint8_t* h, uint8_t kind, uint8_t ext)
+void qxav_packer::write_magic(qxav_frame_header* h, QXAV_FRAME_KIND kind, uint8_t ext)
 {
-    std::memcpy(h, magic_qxav_ ? "QXAV" : "DHAV", 4);
-    h[4] = kind;
-    h[5] = 0;
-    h[6] = uint8_t(channel_);
-    h[7] = 0;
-    h[22] = ext;
+    std::memcpy(h->magic, magic_qxav_ ? "QXAV" : "DHAV", 4);
+    h->kind = kind;
+    h->zero5 = 0;
+    h->channel = uint8_t(channel_);
+    h->zero7 = 0;
+    h->ext_length = ext;
 }
 
 bool qxav_packer::pack_audio(const qxav_frame_info& info, const uint8_t* data, size_t length, packet_memory::CPacket** out)
@@ -138,12 +139,13 @@ bool qxav_packer::pack_audio(const qxav_frame_info& info, const uint8_t* data, s
     p->advance(28);
     uint8_t* h = header_of(p);
     std::memset(h, 0, 28);
-    write_magic(h, 0xF0, 4);
-    put32(h + 8, info.sequence);
-    put32(h + 12, uint32_t(length + 36));
-    put32(h + 16, time_stamping_ ? pack_time(info.time) : 0);
-    put16(h + 20, uint16_t(info.timestamp));
-    h[23] = header_checksum(h);
+    qxav_frame_header* basic = basic_header(h);
+    write_magic(basic, QXAV_FRAME_AUDIO, 4);
+    basic->sequence = info.sequence;
+    basic->total_length = uint32_t(length + 36);
+    basic->packed_time = time_stamping_ ? pack_time(info.time) : 0;
+    basic->stamp = uint16_t(info.timestamp);
+    basic->checksum = header_checksum(h);
     h[24] = 0x83;
     h[25] = info.stereo == 1 ? 2 : 1;
     h[26] = audio_codec_code(info.codec);
@@ -204,7 +206,7 @@ void qxav_packer::begin_video(int kind, uint32_t size)
     current_->advance(cur_header_);
     uint8_t* h = header_of(current_);
     std::memset(h, 0, cur_header_);
-    write_magic(h, kind_byte(kind), uint8_t(cur_header_ - 24));
+    write_magic(basic_header(h), kind_byte(kind), uint8_t(cur_header_ - 24));
 }
 
 void qxav_packer::append_video(const uint8_t* data, size_t length, int kind)
@@ -255,11 +257,12 @@ bool qxav_packer::finish_video(const qxav_frame_info& info, packet_memory::CPack
     current_ = nullptr;
     const uint32_t total = uint32_t(p->length() + 8);
     uint8_t* h = header_of(p);
-    put32(h + 8, info.sequence);
-    put32(h + 12, total);
-    put16(h + 20, uint16_t(info.timestamp));
-    put32(h + 16, time_stamping_ ? pack_time(info.time) : 0);
-    h[23] = header_checksum(h);
+    qxav_frame_header* basic = basic_header(h);
+    basic->sequence = info.sequence;
+    basic->total_length = total;
+    basic->stamp = uint16_t(info.timestamp);
+    basic->packed_time = time_stamping_ ? pack_time(info.time) : 0;
+    basic->checksum = header_checksum(h);
     if (cur_header_ > 24) {
         h[24] = 0x82;
         h[25] = h[26] = h[27] = 0;

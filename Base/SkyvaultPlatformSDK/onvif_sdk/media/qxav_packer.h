@@ -11,6 +11,43 @@
 namespace onvif_sdk {
 namespace media {
 
+// Byte 4 of a frame: what it holds. Video kinds 0 to 4 and audio; any other video kind
+// writes 0.
+enum QXAV_FRAME_KIND : uint8_t {
+    QXAV_FRAME_NONE = 0x00,
+    QXAV_FRAME_AUDIO = 0xF0,
+    QXAV_FRAME_VIDEO_4 = 0xF1,
+    QXAV_FRAME_VIDEO_3 = 0xFB,
+    QXAV_FRAME_VIDEO_OTHER = 0xFC,   // kind 1
+    QXAV_FRAME_VIDEO_KEY = 0xFD,     // kind 0
+    QXAV_FRAME_VIDEO_2 = 0xFE,
+};
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the frame header's fields are little-endian");
+
+#pragma pack(push, 1)
+// The 24-byte basic header as it travels, byte for byte; extension blocks follow it.
+struct qxav_frame_header {
+    char magic[4];            // "QXAV" or "DHAV"
+    uint8_t kind;             // a QXAV_FRAME_KIND
+    uint8_t zero5;
+    uint8_t channel;          // the low byte of the packer's channel
+    uint8_t zero7;
+    uint32_t sequence;
+    uint32_t total_length;    // header + extension + payload + 8-byte trailer
+    uint32_t packed_time;     // 0 unless time stamping is on
+    uint16_t stamp;           // low 16 bits of the media time in ms
+    uint8_t ext_length;       // header length - 24
+    uint8_t checksum;         // 8-bit sum of bytes 0 to 22
+};
+#pragma pack(pop)
+static_assert(sizeof(qxav_frame_header) == 24 && offsetof(qxav_frame_header, kind) == 4 &&
+                  offsetof(qxav_frame_header, channel) == 6 && offsetof(qxav_frame_header, sequence) == 8 &&
+                  offsetof(qxav_frame_header, total_length) == 12 && offsetof(qxav_frame_header, packed_time) == 16 &&
+                  offsetof(qxav_frame_header, stamp) == 20 && offsetof(qxav_frame_header, ext_length) == 22 &&
+                  offsetof(qxav_frame_header, checksum) == 23,
+              "qxav_frame_header: wire layout");
+
 struct qxav_frame_info {
     uint8_t codec = 0;   // video: 0 H.264, 1 JPEG, 2..4 (4 H.265); audio: 0..10
     uint8_t second = 0;  // video: kind (0 key, 1 other); audio: sample-rate number
@@ -35,6 +72,18 @@ public:
     void set_channel(uint32_t c) { channel_ = c; }
     void set_check_mode(uint32_t m) { check_mode_ = m; }
     void set_time_stamping(bool on) { time_stamping_ = on; }
+    // The magic (true "QXAV"), payload check mode and channel in one step, as the device's
+    // packer settings hand them to every stream; time stamping is left off.
+    void set_packer_options(bool magic_qxav, uint32_t check_mode, uint32_t channel)
+    {
+        magic_qxav_ = magic_qxav;
+        check_mode_ = check_mode;
+        channel_ = channel;
+        time_stamping_ = false;
+    }
+    bool magic_qxav() const { return magic_qxav_; }
+    uint32_t channel() const { return channel_; }
+    uint32_t check_mode() const { return check_mode_; }
 
     bool pack_audio(const qxav_frame_info& info, const uint8_t* data, size_t length, packet_memory::CPacket** out);
     void begin_video(int kind, uint32_t size);
@@ -55,7 +104,7 @@ public:
 
 private:
     bool grow(uint64_t need);
-    void write_magic(uint8_t* h, uint8_t kind_byte, uint8_t ext);
+    void write_magic(qxav_frame_header* h, QXAV_FRAME_KIND kind, uint8_t ext);
 
     bool magic_qxav_ = true;
     uint32_t channel_ = 0;

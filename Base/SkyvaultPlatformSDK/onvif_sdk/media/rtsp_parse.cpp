@@ -307,8 +307,11 @@ void rtsp_parse::on_rtp(int channel, const uint8_t* pkt, size_t length)
         }
         end -= pad;
     }
-    const uint8_t* payload = pkt + offset;
-    const size_t n = end - offset;
+    on_rtp_piece(channel, pkt, pkt + offset, end - offset);
+}
+
+void rtsp_parse::on_rtp_piece(int channel, const uint8_t* pkt, const uint8_t* payload, size_t n)
+{
     if (n < 2) return;
     const int pt = pkt[1] & 0x7F;
     const bool audio_channel = channel == channels_[2];
@@ -319,11 +322,6 @@ void rtsp_parse::on_rtp(int channel, const uint8_t* pkt, size_t length)
         if (listener_) listener_->on_audio_data(info, payload, n);
         return;
     }
-    on_video_packet(pkt, offset, payload, n);
-}
-
-void rtsp_parse::on_video_packet(const uint8_t* pkt, size_t, const uint8_t* payload, size_t n)
-{
     const uint16_t seq = be16(pkt + 2);
     const uint32_t ts = be32(pkt + 4);
     const bool marker = (pkt[1] & 0x80) != 0;
@@ -547,7 +545,7 @@ void rtsp_parse::deliver_aggregate(const uint8_t* p, size_t n, int type, uint32_
             info.width = width_;
             info.height = height_;
         }
-        if (listener_) listener_->on_video_data(info, frame.data(), frame.size());
+        hand_over(info, frame.data(), frame.size());
     }
 }
 
@@ -595,14 +593,35 @@ void rtsp_parse::deliver()
         info.width = width_;
         info.height = height_;
     }
-    if (pack_) {
-        packer_.begin_video(info.non_key ? 1 : 0, static_cast<uint32_t>(len));
-        packer_.append_video(d, len);
+    hand_over(info, d, len);
+}
+
+void rtsp_parse::hand_over(video_frame_info& info, const uint8_t* data, size_t length)
+{
+    if (pack_.load()) {
+        take_header();
+        packer_.begin_video(info.non_key ? 1 : 0, static_cast<uint32_t>(length));
+        packer_.append_video(data, length);
         if (listener_ && packer_.in_progress()) listener_->on_video_packet(info, packer_);
         packer_.reset();
         return;
     }
-    if (listener_) listener_->on_video_data(info, d, len);
+    if (listener_) listener_->on_video_data(info, data, length);
+}
+
+void rtsp_parse::set_header(uint8_t kind, uint32_t value1, uint32_t value2)
+{
+    // The check mode is 0, 1 or "any other" and the channel's low byte is all the header
+    // carries, so one byte of each is enough to keep.
+    const uint8_t check = value1 > 1 ? 2 : uint8_t(value1);
+    pending_header_.store(uint64_t(1) << 32 | uint64_t(kind) << 16 | uint64_t(check) << 8 | uint8_t(value2));
+}
+
+void rtsp_parse::take_header()
+{
+    const uint64_t h = pending_header_.exchange(0);
+    if (!(h >> 32)) return;
+    packer_.set_packer_options(((h >> 16) & 0xFF) != 0, uint32_t((h >> 8) & 0xFF), uint32_t(h & 0xFF));
 }
 
 }  // namespace media

@@ -72,8 +72,13 @@ public:
     void parse(const uint8_t* data, size_t length);
     void set_parameter_sets(const parameter_set* sets, uint32_t count);
     void set_h265(bool on) { h265_ = on; }
-    // Frames go through the packer (on_video_packet) instead of as plain bytes.
-    void set_pack(bool on) { pack_ = on; }
+    // Frames go through the packer (on_video_packet) instead of as plain bytes. Both may be
+    // called on any thread: the receiving thread takes them up at the next frame.
+    void set_pack(bool on) { pack_.store(on); }
+    bool packing() const { return pack_.load(); }
+    // The packer's magic (kind 1 "QXAV", 0 "DHAV"), check mode (value 1) and channel
+    // (value 2); time stamping stays off.
+    void set_header(uint8_t kind, uint32_t value1, uint32_t value2);
     qxav_packer& packer() { return packer_; }
     void set_channels(int video_rtp, int video_rtcp, int audio_rtp, int audio_rtcp);
     void request_reset() { reset_request_ = true; }
@@ -87,7 +92,8 @@ private:
     bool parse_interleaved();  // false: wait for more
     void on_frame(int channel, const uint8_t* frame, size_t length);
     void on_rtp(int channel, const uint8_t* pkt, size_t length);
-    void on_video_packet(const uint8_t* pkt, size_t header_len, const uint8_t* payload, size_t length);
+    // One RTP packet's payload (after padding): audio whole, video into the frame in progress.
+    void on_rtp_piece(int channel, const uint8_t* pkt, const uint8_t* payload, size_t length);
     void depacketise_h264(const uint8_t* payload, size_t length, bool marker, uint32_t ts);
     void depacketise_h265(const uint8_t* payload, size_t length, bool marker, uint32_t ts);
     void deliver_aggregate(const uint8_t* payload, size_t length, int type, uint32_t ts);
@@ -96,6 +102,8 @@ private:
     void flush();
     void frame_reset();
     void deliver();
+    // One whole frame to the listener: through the packer with packing on, else as bytes.
+    void hand_over(video_frame_info& info, const uint8_t* data, size_t length);
     void error(int code);
     void store_parameter_set(const uint8_t* nal, size_t length);
 
@@ -129,7 +137,11 @@ private:
     int32_t payload_type_ = 0;
     std::vector<uint8_t> video_;
     bool h265_ = false;
-    bool pack_ = false;
+    std::atomic<bool> pack_{false};
+    // Header settings not yet taken up by the packer: kind, value 1, value 2 and a pending
+    // mark, packed into one word so the receiving thread reads them whole.
+    std::atomic<uint64_t> pending_header_{0};
+    void take_header();
     qxav_packer packer_;
     std::vector<uint8_t> audio_;
     uint32_t width_ = 0, height_ = 0;
