@@ -219,9 +219,17 @@ void thread_local_ptr::set_owner(tlp_listener* owner, intptr_t owner_value)
             for (auto& e : values_)
                 if (void* v = e.second->value.exchange(nullptr)) taken.emplace_back(e.first, v);
         }
-        if (owner_)
-            for (auto& e : taken) owner_->give_back(e.first, e.second, owner_value_);
+        tlp_listener* was = nullptr;
+        intptr_t was_value = 0;
+        {
+            mutex_guard guard(m_);
+            was = owner_;
+            was_value = owner_value_;
+        }
+        if (was)
+            for (auto& e : taken) was->give_back(e.first, e.second, was_value);
     }
+    mutex_guard guard(m_);
     owner_ = owner;
     owner_value_ = owner_value;
 }
@@ -229,8 +237,12 @@ void thread_local_ptr::set_owner(tlp_listener* owner, intptr_t owner_value)
 void thread_local_ptr::thread_exit(uint32_t thread_id)
 {
     void* value = nullptr;
+    tlp_listener* owner = nullptr;
+    intptr_t owner_value = 0;
     {
         mutex_guard guard(m_);
+        owner = owner_;
+        owner_value = owner_value_;
         auto it = values_.find(thread_id);
         if (it == values_.end()) return;
         slot* s = it->second;
@@ -243,7 +255,7 @@ void thread_local_ptr::thread_exit(uint32_t thread_id)
             delete s;
         }
     }
-    if (value && owner_) owner_->give_back(thread_id, value, owner_value_);
+    if (value && owner) owner->give_back(thread_id, value, owner_value);
 }
 
 }  // namespace bt
