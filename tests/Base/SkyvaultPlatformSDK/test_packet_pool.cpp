@@ -289,6 +289,24 @@ TEST(PacketPool, CompactOfASingleLargeSegmentHalvesUntil16KiBAndKeepsEmptySegmen
     p->release();
 }
 
+std::atomic<int> g_underflows{0};
+void count_underflow(const bt::refer*, int32_t) { ++g_underflows; }
+
+TEST(PacketPool, AReleaseTooManyIsCaughtAndDoesNotReachThePoolTwice)
+{
+    on_fresh_thread([] {
+        slab* s = slab::instance();
+        bt::set_refer_underflow_handler(&count_underflow);
+        CPacket* p = s->alloc(1, true);
+        p->release();
+        EXPECT_EQ(s->on_this_thread().released, 1u);
+        p->release();  // the descriptor waits in the cache with no reference left
+        EXPECT_EQ(g_underflows.load(), 1);
+        EXPECT_EQ(s->on_this_thread().released, 1u);
+        bt::set_refer_underflow_handler(nullptr);
+    });
+}
+
 TEST(PacketPool, PacketsReleasedOnOtherThreadsThanTheyWereMadeOn)
 {
     // A frame is built on one thread and released on another (the player's); run many at once.
