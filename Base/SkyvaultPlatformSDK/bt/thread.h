@@ -1,6 +1,6 @@
 #pragma once
-// Thread objects that run a body, thread groups, and per-thread values that go back to their
-// owner when their thread ends (any thread, through the POSIX thread-key destructor).
+// Thread objects that run a body, thread groups, the registry that announces a thread's end to
+// its listeners, and per-thread values that go back to their owner when their thread ends.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,51 @@ private:
     intptr_t argument_;
 };
 
+// Told of the end of a thread: thread_exit when its per-thread values are to go back,
+// thread_end when a bt::thread has finished its run (on that thread, after thread_exit).
+class thread_exit_listener {
+public:
+    virtual ~thread_exit_listener() = default;
+    virtual void thread_end(uint32_t thread_id) = 0;
+    virtual void thread_exit(uint32_t thread_id) = 0;
+};
+
+// The process-wide set of thread-exit listeners (created on first use, never destroyed).
+// A bt::thread announces its own end with notify_end; any other thread that has been watched
+// (watch_thread, asked for by the first value it stores through a thread_local_ptr) has its end
+// announced with notify_exit on that thread itself as it ends, through a POSIX thread-key
+// destructor. Its mutex is held while listeners are called, so a listener being removed waits
+// for a walk in progress; the mutex is re-entrant, so a listener may add or remove listeners,
+// after which the walk starts over from the first one. Every listener is called once per
+// notice even when the walk starts over.
+class thread_exit_registry {
+public:
+    thread_exit_registry();
+    ~thread_exit_registry();
+    static thread_exit_registry* instance();
+
+    void add(thread_exit_listener* listener);
+    void remove(thread_exit_listener* listener);
+    void notify_exit(uint32_t thread_id);
+    void notify_end(uint32_t thread_id);
+    // Has the calling thread's end announced (notify_exit) when it ends; a thread is watched
+    // once however often it asks.
+    void watch_thread();
+    bool watched() const;
+    size_t size() const;
+
+private:
+    enum walk_kind { exit_walk, end_walk };
+    void walk(uint32_t thread_id, walk_kind kind);
+    static void on_watched_end(void* value);
+
+    mutable mutex m_;
+    bool changed = false;
+    std::set<thread_exit_listener*> listeners_;
+    pthread_key_t watch_key_;
+    bool watch_key_made_ = false;
+};
+
 // Owner of per-thread values.
 class tlp_listener {
 public:
@@ -87,11 +133,11 @@ public:
 };
 
 // A per-thread value whose owner gets it back exactly once: when its thread ends, or when the
-// owner detaches with set_owner(nullptr).
-class thread_local_ptr {
+// owner detaches with set_owner(nullptr). The end reaches it through the thread registry.
+class thread_local_ptr : public thread_exit_listener {
 public:
     thread_local_ptr(tlp_listener* owner = nullptr, intptr_t owner_value = 0);
-    ~thread_local_ptr();
+    ~thread_local_ptr() override;
     thread_local_ptr(const thread_local_ptr&) = delete;
     thread_local_ptr& operator=(const thread_local_ptr&) = delete;
 
@@ -100,10 +146,15 @@ public:
     void set_owner(tlp_listener* owner, intptr_t owner_value);
     size_t size() const;
 
+    void thread_end(uint32_t) override {}
+    void thread_exit(uint32_t thread_id) override;
+
 private:
-    struct slot;
-    static void on_thread_exit(void* record);
-    void thread_exit(slot* s);
+    // The calling thread's record; its value is cleared when the value is given back, so a
+    // thread never reads a value its owner has taken back.
+    struct slot {
+        std::atomic<void*> value{nullptr};
+    };
 
     pthread_key_t tls_index;
     tlp_listener* owner_;

@@ -8,14 +8,12 @@ bt::mutex& link_lock()
     return *m;
 }
 
-comm_back_thread::comm_back_thread() = default;
+comm_back_thread::comm_back_thread() : pipeline_(kProducerCapacity, this) {}
 
 comm_back_thread::~comm_back_thread()
 {
     released_.flush();
-    bt::mutex_guard g(queue_m_);
-    for (async_notify& it : queue_) it.link->release();
-    queue_.clear();
+    pipeline_.drop_all([](async_notify& it) { it.link->release(); });
 }
 
 
@@ -59,48 +57,17 @@ void comm_back_thread::on_notify(comm_link* link, notice n, intptr_t)
 void comm_back_thread::post(comm_link* link, notice n)
 {
     link->add_ref();
-    push(async_notify{n.kind, n.value, link, 0});
+    pipeline_.push(async_notify{n.kind, n.value, link});
 }
 
-void comm_back_thread::push(const async_notify& it)
-{
-    bt::mutex_guard g(queue_m_);
-    async_notify copy = it;
-    copy.sequence = sequence_.fetch_add(1);
-    queue_.push_back(copy);
-}
-
-size_t comm_back_thread::queued()
-{
-    bt::mutex_guard g(queue_m_);
-    return queue_.size();
-}
-
-int comm_back_thread::run_once(intptr_t)
+int comm_back_thread::run_once(intptr_t argument)
 {
     released_.run(0);
-    int delivered = 0;
-    for (;;) {
-        async_notify batch[kBatch];
-        int n = 0;
-        {
-            bt::mutex_guard g(queue_m_);
-            while (n < kBatch && !queue_.empty() && delivered + n < kBudget) {
-                batch[n++] = queue_.front();
-                queue_.pop_front();
-            }
-        }
-        for (int i = 0; i < n; ++i) dealwith(batch[i]);
-        delivered += n;
-        if (delivered >= kBudget) {
-            bt::mutex_guard g(queue_m_);
-            return queue_.empty() ? 1 : 0;
-        }
-        if (n < kBatch) return 1;
-    }
+    pipeline_.set_argument(argument);
+    return pipeline_.run_once();
 }
 
-void comm_back_thread::dealwith(async_notify& it)
+void comm_back_thread::dealwith(async_notify& it, intptr_t)
 {
     comm_link* link = it.link;
     link_parasitic* p = nullptr;
@@ -115,7 +82,7 @@ void comm_back_thread::dealwith(async_notify& it)
     }
     if (p->owner() != this) {
         // Attached elsewhere since: the item follows the link with its reference.
-        p->owner()->push(it);
+        p->owner()->pipeline_.push(it);
         p->release();
         return;
     }

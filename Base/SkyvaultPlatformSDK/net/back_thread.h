@@ -5,10 +5,10 @@
 // The task pool's resource thread and the UDP search engine each drive one.
 #include <atomic>
 #include <cstdint>
-#include <deque>
 
 #include "bt/delay_release.h"
 #include "bt/locks.h"
+#include "bt/pipeline.h"
 #include "bt/thread.h"
 #include "net/comm_link.h"
 
@@ -37,12 +37,21 @@ private:
     bt::callback_target<comm_listener_ex> target_;
 };
 
-class comm_back_thread : public comm_listener, public bt::heartbeat_body {
+// One link event on its way to the owner's thread; holds one reference on its link.
+struct async_notify {
+    int32_t kind = 0;
+    int32_t value = 0;
+    comm_link* link = nullptr;
+};
+
+class comm_back_thread : public comm_listener, public bt::heartbeat_body, public bt::pipeline_dealwith<async_notify> {
 public:
-    static constexpr int kBudget = 100;
-    static constexpr int kBatch = 11;
+    static constexpr int kBudget = bt::pipeline<async_notify>::kBudget;
+    static constexpr int kBatch = bt::pipeline<async_notify>::kPop;
     static constexpr int kDataBlocks = 64;
     static constexpr int kUserCell = 9;
+    // Each producing thread's ring (16384 entries once rounded up to a power of two).
+    static constexpr size_t kProducerCapacity = 10240;
 
     comm_back_thread();
     ~comm_back_thread() override;
@@ -53,29 +62,19 @@ public:
 
     void on_notify(comm_link* link, notice n, intptr_t user_value) override;
     void post(comm_link* link, notice n);
-    // Delivers up to the budget; 0 when more is waiting (call again at once), else 1.
+    // Delivers up to the budget; 0 when the budget was used up (call again at once), else 1.
     int run_once(intptr_t argument = 0);
     int run(intptr_t argument) override { return run_once(argument); }
     void flush_released() { released_.flush(); }
-    size_t queued();
+    size_t queued() { return pipeline_.pending(); }
+
+    // Delivery of one item on the owner's thread.
+    void dealwith(async_notify& it, intptr_t argument) override;
 
 private:
-    struct async_notify {
-        int32_t kind;
-        int32_t value;
-        comm_link* link;  // holds one reference
-        uint32_t sequence;
-    };
-    void dealwith(async_notify& it);
-    void push(const async_notify& it);
-
-    // One locked deque in place of a ring per producing thread with a shared sequence
-    // counter: it keeps the one global order and never refuses an item, which is all the
-    // listeners rely on. The SDK runs a single socket worker, so the lock is not contended
-    // the way the per-producer rings were built to avoid.
-    bt::mutex queue_m_;
-    std::deque<async_notify> queue_;
-    std::atomic<uint32_t> sequence_{0};
+    // The socket workers (and attaching threads) push into rings of their own; the owner's
+    // thread takes the items in the one order their shared sequence numbers give.
+    bt::pipeline<async_notify> pipeline_;
     bt::delay_dec_refer released_{2000};
 };
 

@@ -14,8 +14,8 @@
 
 namespace net {
 
-void register_link(comm_link* link);
-void unregister_link(comm_link* link);
+void register_link(my_comm_link* link);
+void unregister_link(my_comm_link* link);
 
 namespace {
 constexpr int kConnectTimer = 2;
@@ -30,14 +30,14 @@ uint32_t parse_dotted(const char* text, bool* ok)
 }
 }  // namespace
 
-comm_link::comm_link(int worker_count)
+my_comm_link::my_comm_link(int worker_count)
     : worker_(worker_count > 0 ? static_cast<int>((reinterpret_cast<uintptr_t>(this) % 17) % uintptr_t(worker_count)) : 0)
 {
     listener_.set_deferred(false);
     if (my_thread* pool = workers()) listener_.add_delay_list(&pool->at(worker_).delay_refs);
 }
 
-comm_link::~comm_link()
+my_comm_link::~my_comm_link()
 {
     close_socket();
     comm_data* blocks[64];
@@ -48,7 +48,7 @@ comm_link::~comm_link()
     if (free_block_) free_block_->release();
 }
 
-void comm_link::close()
+void my_comm_link::close()
 {
     if (closing_.exchange(1)) return;
     flush_now();
@@ -64,27 +64,27 @@ void comm_link::close()
     unregister_link(this);
 }
 
-void comm_link::set_listener(comm_listener* listener, intptr_t user_value, bt::refer* keep_alive)
+void my_comm_link::set_listener(comm_listener* listener, intptr_t user_value, bt::refer* keep_alive)
 {
     bt::mutex_guard g(listener_m_);
     listener_.set(listener, user_value, keep_alive);
 }
 
-void comm_link::set_user_data(int index, void* p)
+void my_comm_link::set_user_data(int index, void* p)
 {
     index = index < 0 ? 0 : index >= kUserCells ? kUserCells - 1 : index;
     bt::mutex_guard g(listener_m_);
     user_data_[index] = p;
 }
 
-void* comm_link::get_user_data(int index)
+void* my_comm_link::get_user_data(int index)
 {
     index = index < 0 ? 0 : index >= kUserCells ? kUserCells - 1 : index;
     bt::mutex_guard g(listener_m_);
     return user_data_[index];
 }
 
-void comm_link::report(int kind, int value)
+void my_comm_link::report(int kind, int value)
 {
     comm_listener* l;
     intptr_t user;
@@ -96,13 +96,13 @@ void comm_link::report(int kind, int value)
     if (l) l->on_notify(this, notice{kind, value}, user);
 }
 
-void comm_link::apply_buffers(int fd)
+void my_comm_link::apply_buffers(int fd)
 {
     if (send_buf_size_) setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &send_buf_size_, sizeof send_buf_size_);
     if (recv_buf_size_) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &recv_buf_size_, sizeof recv_buf_size_);
 }
 
-bool comm_link::connect(const char* address, uint16_t port)
+bool my_comm_link::connect(const char* address, uint16_t port)
 {
     my_thread* pool = workers();
     if (!pool) return false;
@@ -134,7 +134,7 @@ bool comm_link::connect(const char* address, uint16_t port)
     return true;
 }
 
-bool comm_link::listen(const char* address, uint16_t port, int backlog, bool reuse)
+bool my_comm_link::listen(const char* address, uint16_t port, int backlog, bool reuse)
 {
     my_thread* pool = workers();
     if (!pool) return false;
@@ -168,7 +168,7 @@ bool comm_link::listen(const char* address, uint16_t port, int backlog, bool reu
     return true;
 }
 
-bool comm_link::open_udp(const char* address, uint16_t port, bool reuse, bool broadcast)
+bool my_comm_link::open_udp(const char* address, uint16_t port, bool reuse, bool broadcast)
 {
     my_thread* pool = workers();
     if (!pool) return false;
@@ -206,9 +206,10 @@ bool comm_link::open_udp(const char* address, uint16_t port, bool reuse, bool br
     return true;
 }
 
-bool comm_link::accept(comm_link* listener)
+bool my_comm_link::accept(comm_link* listening)
 {
-    if (!listener) return false;
+    if (!listening) return false;
+    auto* listener = static_cast<my_comm_link*>(listening);  // every link is made by create_comm_link
     my_thread* pool = workers();
     if (!pool) return false;
     listener->notified_accept_ = false;  // the next pending connection is reported again
@@ -230,7 +231,7 @@ bool comm_link::accept(comm_link* listener)
     return true;
 }
 
-void comm_link::shutdown()
+void my_comm_link::shutdown()
 {
     flush_now();
     close_socket();
@@ -240,7 +241,7 @@ void comm_link::shutdown()
         for (int i = 0; i < n; ++i) blocks[i]->release();
 }
 
-uint16_t comm_link::get_local_port() const
+uint16_t my_comm_link::get_local_port() const
 {
     sockaddr_in a{};
     socklen_t len = sizeof a;
@@ -249,7 +250,7 @@ uint16_t comm_link::get_local_port() const
     return ntohs(a.sin_port);
 }
 
-void comm_link::close_socket()
+void my_comm_link::close_socket()
 {
     my_thread* pool = workers();
     if (pool) pool->at(worker_).timer.kill_timer(this, kConnectTimer);
@@ -275,13 +276,13 @@ void comm_link::close_socket()
     notified_accept_ = false;
 }
 
-void comm_link::close_on_error()
+void my_comm_link::close_on_error()
 {
     close_socket();
     report(2, 0);
 }
 
-int comm_link::send_packets(comm_data** units, int count)
+int my_comm_link::send_packets(comm_data** units, int count)
 {
     if (!units || count <= 0) return -1;
     int sum = 0;
@@ -292,7 +293,7 @@ int comm_link::send_packets(comm_data** units, int count)
     return now;
 }
 
-int comm_link::send(const void* bytes, uint32_t length, uint32_t address, uint16_t port)
+int my_comm_link::send(const void* bytes, uint32_t length, uint32_t address, uint16_t port)
 {
     if (!bytes || !length) return -1;
     comm_data_buf* buf = make_comm_data_buf(bytes, length, address, port);
@@ -301,7 +302,7 @@ int comm_link::send(const void* bytes, uint32_t length, uint32_t address, uint16
     return send_packets(&unit, 1);
 }
 
-int comm_link::clear_send_queue()
+int my_comm_link::clear_send_queue()
 {
     comm_data* units[64];
     int n;
@@ -313,14 +314,14 @@ int comm_link::clear_send_queue()
     return 0;
 }
 
-void comm_link::take_recv(comm_data** out, int* count)
+void my_comm_link::take_recv(comm_data** out, int* count)
 {
     if (!out || !count || *count <= 0) return;
     recv_times_.fetch_add(1);
     *count = recv_deque_.pop(out, *count);
 }
 
-int comm_link::set_option(int level, int option, const void* value, socklen_t length)
+int my_comm_link::set_option(int level, int option, const void* value, socklen_t length)
 {
     const int fd = sock_.load();
     if (fd < 0) {
@@ -330,25 +331,25 @@ int comm_link::set_option(int level, int option, const void* value, socklen_t le
     return setsockopt(fd, level, option, value, length);
 }
 
-void comm_link::set_no_delay(bool on)
+void my_comm_link::set_no_delay(bool on)
 {
     const int v = on ? 1 : 0;
     set_option(IPPROTO_TCP, TCP_NODELAY, &v, sizeof v);
 }
 
-void comm_link::set_send_buf(int bytes)
+void my_comm_link::set_send_buf(int bytes)
 {
     send_buf_size_ = bytes;
     if (sock_ >= 0) set_option(SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
 }
 
-void comm_link::set_recv_buf(int bytes)
+void my_comm_link::set_recv_buf(int bytes)
 {
     recv_buf_size_ = bytes;
     if (sock_ >= 0) set_option(SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
-void comm_link::print_info()
+void my_comm_link::print_info()
 {
     bt::log_printf(
         "this=%p, ref=%d, inside_ref=%d, _sock=%d, _sock_index=%d, _state=%d, _type=%d, _remote_addr_str=%s\n"
@@ -364,7 +365,7 @@ void comm_link::print_info()
         static_cast<int>(recv_times_.load()), notified_accept_.load() ? 1 : 0);
 }
 
-void comm_link::notify_recv()
+void my_comm_link::notify_recv()
 {
     const uint32_t nt = notify_recv_times_.load(), rt = recv_times_.load();
     if (nt != rt && nt - rt < 0x7FFFFFFFu) return;  // a report is still unanswered
@@ -372,15 +373,15 @@ void comm_link::notify_recv()
     report(4, 0);
 }
 
-bool comm_link::wants_read()
+bool my_comm_link::wants_read()
 {
     if (type_ == 1) return !notified_accept_.load();
     return recv_deque_.size() < size_t(kMaxQueuedBlocks) && !pause_recv_.load();
 }
 
-bool comm_link::wants_write() { return sending_; }
+bool my_comm_link::wants_write() { return sending_; }
 
-void comm_link::prepare_cycle()
+void my_comm_link::prepare_cycle()
 {
     if (type_ == 1) return;
     if (recv_deque_.size()) notify_recv();
@@ -390,7 +391,7 @@ void comm_link::prepare_cycle()
     }
 }
 
-void comm_link::on_timer(int32_t id, intptr_t)
+void my_comm_link::on_timer(int32_t id, intptr_t)
 {
     if (id != kConnectTimer) return;
     my_thread* pool = workers();
@@ -399,7 +400,7 @@ void comm_link::on_timer(int32_t id, intptr_t)
     on_io(2);
 }
 
-void comm_link::on_io(int what)
+void my_comm_link::on_io(int what)
 {
     if (what == 0) {
         if (type_ == 1) {
@@ -441,7 +442,7 @@ void comm_link::on_io(int what)
     report(0, -1);
 }
 
-void comm_link::read_ready()
+void my_comm_link::read_ready()
 {
     const int type = type_.load();
     if (state_ != 2 || (type != 2 && type != 3 && type != 4)) return;
@@ -486,14 +487,14 @@ void comm_link::read_ready()
     if (close_it) close_on_error();
 }
 
-void comm_link::release_batch()
+void my_comm_link::release_batch()
 {
     for (int i = 0; i < send_ol_.count; ++i) send_ol_.units[i]->release();
     send_ol_ = batch{};
     sending_ = false;
 }
 
-bool comm_link::take_send_batch()
+bool my_comm_link::take_send_batch()
 {
     for (;;) {
         if (sending_ || sock_ < 0 || state_ != 2 || type_ == 1) return false;
@@ -515,7 +516,7 @@ bool comm_link::take_send_batch()
     }
 }
 
-bool comm_link::send_batch()
+bool my_comm_link::send_batch()
 {
     batch& b = send_ol_;
     const bool udp = type_ == 4;
@@ -596,13 +597,13 @@ bool comm_link::send_batch()
     return false;
 }
 
-void comm_link::send_pending()
+void my_comm_link::send_pending()
 {
     while (take_send_batch())
         if (send_batch()) return;
 }
 
-void comm_link::flush_now()
+void my_comm_link::flush_now()
 {
     my_thread* pool = workers();
     if (!pool) return;

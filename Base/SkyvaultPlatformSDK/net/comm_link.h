@@ -68,53 +68,93 @@ private:
     std::deque<comm_data*> q_;
 };
 
-class comm_link : public bt::tow_refer, public bt::timer_listener {
+// What the link's users see. Its one implementation, my_comm_link, is made by
+// create_comm_link; a link's last outer release closes it.
+class comm_link : public bt::tow_refer {
 public:
     static constexpr int kUserCells = 10;
     static constexpr int kMaxQueuedBlocks = 30;
     static constexpr int kBatchUnits = 10;
     static constexpr uint32_t kConnectTimeoutMs = 10000;
 
-    explicit comm_link(int worker);
-    ~comm_link() override;
-
     void last_release() override { close(); }
-    void close();
-    void set_listener(comm_listener* listener, intptr_t user_value, bt::refer* keep_alive);
-    void set_user_data(int index, void* p);
-    void* get_user_data(int index);
+    virtual void close() = 0;
+    virtual void set_listener(comm_listener* listener, intptr_t user_value, bt::refer* keep_alive) = 0;
+    virtual void set_user_data(int index, void* p) = 0;
+    virtual void* get_user_data(int index) = 0;
 
-    bool open_udp(const char* address, uint16_t port, bool reuse, bool broadcast);
-    bool connect(const char* address, uint16_t port);
-    bool listen(const char* address, uint16_t port, int backlog, bool reuse);
-    bool accept(comm_link* listener);
-    void shutdown();
+    virtual bool open_udp(const char* address, uint16_t port, bool reuse, bool broadcast) = 0;
+    virtual bool connect(const char* address, uint16_t port) = 0;
+    virtual bool listen(const char* address, uint16_t port, int backlog, bool reuse) = 0;
+    virtual bool accept(comm_link* listener) = 0;
+    virtual void shutdown() = 0;
 
-    int get_state() const { return state_.load(); }
-    int get_type() const { return type_.load(); }
-    const char* get_remote_addr() const { return remote_text_; }
-    uint16_t get_remote_port() const { return ntohs(peer_.sin_port); }
-    uint16_t get_local_port() const;
+    virtual int get_state() const = 0;
+    virtual int get_type() const = 0;
+    virtual const char* get_remote_addr() const = 0;
+    virtual uint16_t get_remote_port() const = 0;
+    virtual uint16_t get_local_port() const = 0;
 
-    int send_packets(comm_data** units, int count);
-    int send(const void* bytes, uint32_t length, uint32_t address = 0, uint16_t port = 0);
-    int get_send_queue_len() const { return send_queue_len_.load(); }
-    int clear_send_queue();
-    void set_notify_send(bool on) { notify_send_.store(on); }
-    bool notify_send() const { return notify_send_.load(); }
+    virtual int send_packets(comm_data** units, int count) = 0;
+    virtual int send(const void* bytes, uint32_t length, uint32_t address = 0, uint16_t port = 0) = 0;
+    virtual int get_send_queue_len() const = 0;
+    virtual int clear_send_queue() = 0;
+    virtual void set_notify_send(bool on) = 0;
+    virtual bool notify_send() const = 0;
     // Moves up to *count received blocks out, oldest first; the caller releases them.
-    void take_recv(comm_data** out, int* count);
-    void set_pause_recv(bool on) { pause_recv_.store(on); }
-    int set_option(int level, int option, const void* value, socklen_t length);
-    void set_no_delay(bool on);
-    void set_send_buf(int bytes);
-    void set_recv_buf(int bytes);
+    virtual void take_recv(comm_data** out, int* count) = 0;
+    virtual void set_pause_recv(bool on) = 0;
+    virtual int set_option(int level, int option, const void* value, socklen_t length) = 0;
+    virtual void set_no_delay(bool on) = 0;
+    virtual void set_send_buf(int bytes) = 0;
+    virtual void set_recv_buf(int bytes) = 0;
     // The link's counters and batch on the console, for a stuck link.
-    void print_info();
+    virtual void print_info() = 0;
+
+    virtual int socket_handle() const = 0;
+    virtual size_t queued_blocks() = 0;
+};
+
+// The link itself, served by one socket worker for its socket and its timers.
+class my_comm_link final : public comm_link, public bt::timer_listener {
+public:
+    explicit my_comm_link(int worker);
+    ~my_comm_link() override;
+
+    void close() override;
+    void set_listener(comm_listener* listener, intptr_t user_value, bt::refer* keep_alive) override;
+    void set_user_data(int index, void* p) override;
+    void* get_user_data(int index) override;
+
+    bool open_udp(const char* address, uint16_t port, bool reuse, bool broadcast) override;
+    bool connect(const char* address, uint16_t port) override;
+    bool listen(const char* address, uint16_t port, int backlog, bool reuse) override;
+    bool accept(comm_link* listener) override;
+    void shutdown() override;
+
+    int get_state() const override { return state_.load(); }
+    int get_type() const override { return type_.load(); }
+    const char* get_remote_addr() const override { return remote_text_; }
+    uint16_t get_remote_port() const override { return ntohs(peer_.sin_port); }
+    uint16_t get_local_port() const override;
+
+    int send_packets(comm_data** units, int count) override;
+    int send(const void* bytes, uint32_t length, uint32_t address, uint16_t port) override;
+    int get_send_queue_len() const override { return send_queue_len_.load(); }
+    int clear_send_queue() override;
+    void set_notify_send(bool on) override { notify_send_.store(on); }
+    bool notify_send() const override { return notify_send_.load(); }
+    void take_recv(comm_data** out, int* count) override;
+    void set_pause_recv(bool on) override { pause_recv_.store(on); }
+    int set_option(int level, int option, const void* value, socklen_t length) override;
+    void set_no_delay(bool on) override;
+    void set_send_buf(int bytes) override;
+    void set_recv_buf(int bytes) override;
+    void print_info() override;
 
     int worker() const { return worker_; }
-    int socket_handle() const { return sock_.load(); }
-    size_t queued_blocks() { return recv_deque_.size(); }
+    int socket_handle() const override { return sock_.load(); }
+    size_t queued_blocks() override { return recv_deque_.size(); }
 
     // Worker side.
     void on_io(int what);

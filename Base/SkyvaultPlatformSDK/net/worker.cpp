@@ -19,7 +19,7 @@ my_thread* g_pool = nullptr;
 
 struct link_registry {
     bt::mutex m;
-    std::set<comm_link*> links;
+    std::set<my_comm_link*> links;
 };
 link_registry& registry()
 {
@@ -28,14 +28,14 @@ link_registry& registry()
 }
 }  // namespace
 
-void register_link(comm_link* link)
+void register_link(my_comm_link* link)
 {
     link->inner()->add_ref();
     bt::mutex_guard g(registry().m);
     registry().links.insert(link);
 }
 
-void unregister_link(comm_link* link)
+void unregister_link(my_comm_link* link)
 {
     bool found = false;
     {
@@ -77,12 +77,12 @@ void uninit_network()
         if (!pool) return;
     }
     pool->stop();
-    std::set<comm_link*> left;
+    std::set<my_comm_link*> left;
     {
         bt::mutex_guard g(registry().m);
         left.swap(registry().links);
     }
-    for (comm_link* l : left) l->inner()->release();
+    for (my_comm_link* l : left) l->inner()->release();
     {
         std::lock_guard<std::mutex> lock(g_start_m);
         g_pool = nullptr;
@@ -93,7 +93,7 @@ void uninit_network()
 comm_link* create_comm_link()
 {
     if (!g_pool) return nullptr;
-    auto* link = new (std::nothrow) comm_link(g_pool->count());
+    auto* link = new (std::nothrow) my_comm_link(g_pool->count());
     if (link) register_link(link);
     return link;
 }
@@ -119,7 +119,7 @@ void select_thread::wake()
     }
 }
 
-void select_thread::add(int fd, comm_link* link)
+void select_thread::add(int fd, my_comm_link* link)
 {
     link->inner()->add_ref();
     {
@@ -129,7 +129,7 @@ void select_thread::add(int fd, comm_link* link)
     wake();
 }
 
-void select_thread::remove(int fd, comm_link* link)
+void select_thread::remove(int fd, my_comm_link* link)
 {
     link->inner()->add_ref();  // the command carries a reference of its own
     {
@@ -183,13 +183,13 @@ int select_thread::select_once()
 {
     apply_commands();
     std::vector<pollfd> fds;
-    std::vector<comm_link*> owners;
+    std::vector<my_comm_link*> owners;
     {
         bt::mutex_guard g(dispatch_);
         fds.reserve(links_.size() + 1);
         owners.reserve(links_.size());
         for (auto& e : links_) {
-            comm_link* l = e.second;
+            my_comm_link* l = e.second;
             short events = 0;
             const int state = l->get_state();
             if (l->get_type() == 1) {
@@ -219,7 +219,7 @@ int select_thread::select_once()
         for (size_t i = 0; i + 1 < fds.size(); ++i) {
             const short re = fds[i].revents;
             if (!re) continue;
-            comm_link* l = owners[i];
+            my_comm_link* l = owners[i];
             // The map still holds this link's reference unless a command removed it in this
             // cycle, which only this thread applies.
             auto it = links_.find(fds[i].fd);

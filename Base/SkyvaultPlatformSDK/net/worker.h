@@ -42,8 +42,8 @@ class select_thread {
 public:
     select_thread();
     ~select_thread();
-    void add(int fd, comm_link* link);     // takes an inner reference on the link
-    void remove(int fd, comm_link* link);
+    void add(int fd, my_comm_link* link);     // takes an inner reference on the link
+    void remove(int fd, my_comm_link* link);
     // One poll pass; 1 when idle, 0 when something was handled.
     int select_once();
     void wake();
@@ -53,13 +53,13 @@ public:
     size_t mapped();
 
 private:
-    struct select_command { int op; int fd; comm_link* link; };
+    struct select_command { int op; int fd; my_comm_link* link; };
     void apply_commands();
 
     bt::mutex dispatch_;
     bt::mutex commands_m_;
     std::vector<select_command> commands_;
-    std::map<int, comm_link*> links_;
+    std::map<int, my_comm_link*> links_;
     std::atomic<uint32_t> wait_ms_{5};
     std::atomic<uint32_t> pause_ms_{5};
     int wake_fd_ = -1;

@@ -108,6 +108,157 @@ TEST(ThreadLocalPtr, DetachingOwnerGivesEveryValueBack)
     EXPECT_EQ(ptr.get(), nullptr);
 }
 
+// Counts the notices that concern one thread (other threads of the process may end meanwhile).
+struct exit_counter : bt::thread_exit_listener {
+    std::atomic<uint32_t> tid{0};
+    std::atomic<int> exits{0}, ends{0};
+    std::atomic<bool> end_after_exit{true};
+    void thread_exit(uint32_t id) override
+    {
+        if (id == tid) ++exits;
+    }
+    void thread_end(uint32_t id) override
+    {
+        if (id != tid) return;
+        if (exits == 0) end_after_exit = false;
+        ++ends;
+    }
+};
+
+TEST(ThreadExitRegistry, AThreadsOwnEndReachesEveryListenerOnceExitBeforeEnd)
+{
+    auto* registry = bt::thread_exit_registry::instance();
+    exit_counter a, b;
+    registry->add(&a);
+    registry->add(&b);
+    // The listeners learn the id before the thread can end: its body waits for them.
+    std::promise<void> may_run;
+    struct gated : bt::thread_body {
+        std::shared_future<void> gate;
+        void run(intptr_t) override { gate.wait(); }
+    } g;
+    g.gate = may_run.get_future().share();
+    bt::thread t(&g, 0);
+    ASSERT_TRUE(t.start());
+    while (t.thread_id() == 0) std::this_thread::yield();
+    a.tid = t.thread_id();
+    b.tid = t.thread_id();
+    may_run.set_value();
+    t.stop();  // joins: the notices ran on the thread before it ended
+    for (exit_counter* c : {&a, &b}) {
+        EXPECT_EQ(c->exits.load(), 1);
+        EXPECT_EQ(c->ends.load(), 1);
+        EXPECT_TRUE(c->end_after_exit.load());
+    }
+    registry->remove(&a);
+    registry->remove(&b);
+}
+
+TEST(ThreadExitRegistry, AWatchedForeignThreadGetsOneExitNoticeAnUnwatchedNone)
+{
+    auto* registry = bt::thread_exit_registry::instance();
+    exit_counter watched, unwatched;
+    registry->add(&watched);
+    registry->add(&unwatched);
+    std::thread([&] {
+        watched.tid = bt::current_thread_id();
+        registry->watch_thread();
+        registry->watch_thread();  // asking twice watches once
+        EXPECT_TRUE(registry->watched());
+    }).join();
+    std::thread([&] {
+        unwatched.tid = bt::current_thread_id();
+        EXPECT_FALSE(registry->watched());
+    }).join();
+    EXPECT_EQ(watched.exits.load(), 1);
+    EXPECT_EQ(watched.ends.load(), 0);  // only a bt::thread announces its end of run
+    EXPECT_EQ(unwatched.exits.load(), 0);
+    registry->remove(&watched);
+    registry->remove(&unwatched);
+}
+
+// A listener that changes the set while it is told: the walk starts over, yet nobody is told
+// twice and a listener added during the walk is told too.
+struct reshaping_listener : exit_counter {
+    bt::thread_exit_registry* registry = nullptr;
+    bt::thread_exit_listener* drop = nullptr;
+    bt::thread_exit_listener* add = nullptr;
+    void thread_exit(uint32_t id) override
+    {
+        exit_counter::thread_exit(id);
+        if (id != tid) return;
+        if (drop) registry->remove(drop);
+        if (add) registry->add(add);
+    }
+};
+
+TEST(ThreadExitRegistry, ListenersChangingTheSetDuringTheWalkAreToldOnce)
+{
+    auto* registry = bt::thread_exit_registry::instance();
+    reshaping_listener first, second;
+    exit_counter added, dropped;
+    first.registry = second.registry = registry;
+    first.add = &added;
+    second.drop = &dropped;
+    const size_t before = registry->size();
+    registry->add(&first);
+    registry->add(&second);
+    registry->add(&dropped);
+    const uint32_t me = bt::current_thread_id();
+    for (exit_counter* c : {static_cast<exit_counter*>(&first), static_cast<exit_counter*>(&second), &added, &dropped}) c->tid = me;
+    registry->notify_exit(me);
+    EXPECT_EQ(first.exits.load(), 1);
+    EXPECT_EQ(second.exits.load(), 1);
+    EXPECT_EQ(added.exits.load(), 1);
+    // Dropped before or after its turn, by address order; never twice.
+    EXPECT_LE(dropped.exits.load(), 1);
+    registry->remove(&first);
+    registry->remove(&second);
+    registry->remove(&added);
+    EXPECT_EQ(registry->size(), before);
+}
+
+TEST(ThreadLocalPtr, ABtThreadsValueComesBackOnceAtItsOwnEnd)
+{
+    collector owner;
+    bt::thread_local_ptr ptr(&owner, 0);
+    int value = 3;
+    struct setter : bt::thread_body {
+        bt::thread_local_ptr* p; int* v;
+        void run(intptr_t) override { p->set(v); }
+    } body;
+    body.p = &ptr;
+    body.v = &value;
+    bt::thread t(&body, 0);
+    ASSERT_TRUE(t.start());
+    t.stop();
+    // Given back at the end of its run; the watch that the value asked for finds nothing more.
+    ASSERT_EQ(owner.got.size(), 1u);
+    EXPECT_EQ(owner.got[0].second, &value);
+    EXPECT_EQ(ptr.size(), 0u);
+}
+
+TEST(ThreadLocalPtr, ANoticeForAnotherLiveThreadEmptiesItsValueWithoutFreeingItsRecord)
+{
+    collector owner;
+    bt::thread_local_ptr ptr(&owner, 0);
+    int value = 5;
+    std::promise<uint32_t> id;
+    std::promise<void> told;
+    std::thread other([&] {
+        ptr.set(&value);
+        id.set_value(bt::current_thread_id());
+        told.get_future().wait();
+        EXPECT_EQ(ptr.get(), nullptr);  // its record is still there, emptied
+    });
+    const uint32_t tid = id.get_future().get();
+    bt::thread_exit_registry::instance()->notify_exit(tid);
+    ASSERT_EQ(owner.got.size(), 1u);
+    told.set_value();
+    other.join();
+    EXPECT_EQ(owner.got.size(), 1u);  // its real end gives nothing back twice
+}
+
 TEST(TickInterval, Table)
 {
     struct row { const char* name; uint32_t last; uint32_t interval; uint32_t now; bool fires; uint32_t new_last; };
