@@ -79,8 +79,8 @@ EventDBInfo othersSection(Scope scope)
     f.marked = 0;
     f.favorate = 0;
     if (scope == Scope::OneDay) {
-        std::strcpy(f.timeBegin, "2026-01-05 00:00:00");
-        std::strcpy(f.timeEnd, "2026-01-05 23:59:59");
+        std::strcpy(f.searchStart, "2026-01-05 00:00:00");
+        std::strcpy(f.searchEnd, "2026-01-05 23:59:59");
     }
     if (scope == Scope::OneDevice || scope == Scope::OneChannel) {
         const int dev = 8;

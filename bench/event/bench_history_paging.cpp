@@ -131,8 +131,8 @@ EventDBInfo section(int which, int maxId)
     f.marked = which == 0 ? 1 : 0;
     if (which > 0) {
         f.favorate = which == 1 ? 1 : 0;
-        qstrcpy(f.timeBegin, "2026-01-01 00:00:00");
-        qstrcpy(f.timeEnd, "2026-12-31 23:59:59");
+        qstrcpy(f.searchStart, "2026-01-01 00:00:00");
+        qstrcpy(f.searchEnd, "2026-12-31 23:59:59");
     }
     return f;
 }
@@ -193,8 +193,8 @@ void BM_TickOf1000Alarms(benchmark::State& state)
 EventDBInfo oneDayNormal()
 {
     EventDBInfo f = section(2, 0);
-    qstrcpy(f.timeBegin, "2026-01-05 00:00:00");
-    qstrcpy(f.timeEnd, "2026-01-05 23:59:59");
+    qstrcpy(f.searchStart, "2026-01-05 00:00:00");
+    qstrcpy(f.searchEnd, "2026-01-05 23:59:59");
     return f;
 }
 

@@ -143,22 +143,22 @@ TEST_F(AlarmDatabaseTest, FileMadeByTheCommandLineToolLoads)
     EXPECT_EQ(first.dev, 9);
     EXPECT_EQ(first.chan, 0); // the stored value, not counted from 1
     EXPECT_EQ(first.dealresult, 1001);
-    EXPECT_STREQ(first.deal_man, "O'Brien \"op\"");
-    EXPECT_EQ(QString::fromUtf8(first.dealview), dealview300);
+    EXPECT_STREQ(first.dealMan, "O'Brien \"op\"");
+    EXPECT_EQ(QString::fromUtf8(first.dealView), dealview300);
     // 70 bytes into a 32-byte field: cut to at most 31 bytes, never inside a character.
-    const QByteArray cut = QByteArray(first.link_info);
+    const QByteArray cut = QByteArray(first.linkInfo);
     EXPECT_LE(cut.size(), 31);
     EXPECT_GE(cut.size(), 30);
     EXPECT_TRUE(linkInfo70.toUtf8().startsWith(cut));
     EXPECT_EQ(QString::fromUtf8(cut).toUtf8(), cut);
     EXPECT_STREQ(first.picture, "/p/it's.jpg");
     EXPECT_STREQ(first.video, "A"); // a short BLOB reads as its bytes
-    EXPECT_STREQ(first.hispicture, "");
+    EXPECT_STREQ(first.hisPicture, "");
     EXPECT_EQ(first.favorate, 1);
     const EventDBInfo& second = rows[0];
     EXPECT_EQ(second.id, 8);
     EXPECT_EQ(second.chan, -1);
-    EXPECT_STREQ(second.deal_man, "");
+    EXPECT_STREQ(second.dealMan, "");
     EXPECT_STREQ(second.picture, "");
     db->freeAlarms(rows, count);
 
@@ -240,7 +240,7 @@ TEST_F(AlarmDatabaseTest, BatchGetsTheIdsSqliteGaveAndLinksMedia)
     EventDBInfo c = alarm("2026-03-01 10:00:01", 4, 1, 2, 3);
     setText(a.picture, "/a.jpg");
     setText(b.video, "/b.mp4");
-    setText(c.hispicture, "/c.jpg");
+    setText(c.hisPicture, "/c.jpg");
     QList<EventDBInfo*> batch{&a, &b, &c};
     ASSERT_TRUE(db->addAlarms(batch));
     EXPECT_EQ(a.id, 11);
@@ -308,10 +308,10 @@ TEST_F(AlarmDatabaseTest, UpdateRewritesOnlyTheHandlingAndAnnounces)
     changed.alarmlevel = 3;
     changed.dealresult = 1001;
     changed.dealstate = 2;
-    setText(changed.deal_man, "ad'min");
-    setText(changed.deal_time, "2026-03-01 11:00:00");
-    setText(changed.link_info, "link");
-    setText(changed.dealview, "seen; drop table table_alarm;--");
+    setText(changed.dealMan, "ad'min");
+    setText(changed.dealTime, "2026-03-01 11:00:00");
+    setText(changed.linkInfo, "link");
+    setText(changed.dealView, "seen; drop table table_alarm;--");
     changed.favorate = 1;
     changed.marked = 1;
     // Fields outside the handling must not reach the row.
@@ -402,7 +402,7 @@ protected:
     {
         auto* r = new EventDBInfo(alarm(qPrintable(QString("2026-03-01 10:00:%1").arg(second, 2, 10, QChar('0'))), 3, 2, dev, 1));
         setText(r->picture, pic);
-        setText(r->hispicture, his);
+        setText(r->hisPicture, his);
         setText(r->video, vid);
         EXPECT_TRUE(db->addAlarm(r));
         owned.emplace_back(r);
@@ -517,8 +517,8 @@ TEST_F(AlarmDatabaseTest, MediaRowsByFilter)
         EventDBInfo f;
         f.id = c.id;
         f.dev = c.dev;
-        setText(f.timeBegin, c.from);
-        setText(f.timeEnd, c.until);
+        setText(f.searchStart, c.from);
+        setText(f.searchEnd, c.until);
         EventDBInfo* rows = nullptr;
         int count = -1;
         const int n = db->queryAlarmMedias(&f, &rows, &count);
@@ -613,10 +613,10 @@ TEST(EventDBInfoTest, CopiesOwnTheirListsAndTexts)
     const int32_t chans[] = {1, -1};
     a.setDeviceChannels(devs, chans, 2);
     const int32_t rect[1][4] = {{1, 2, 3, 4}};
-    a.setRects(rect, 1);
-    uint8_t block[EventDBInfo::kExtraBlockSize] = {7};
-    a.setExtraBlock(block);
-    std::memset(a.dealview, 'x', sizeof a.dealview); // no terminator at all
+    a.setTargets(rect, 1);
+    uint8_t block[EventDBInfo::kIntelBlockSize] = {7};
+    a.setIntelBlock(block);
+    std::memset(a.dealView, 'x', sizeof a.dealView); // no terminator at all
     a.userTag = 9;
 
     EventDBInfo b(a);
@@ -624,22 +624,22 @@ TEST(EventDBInfoTest, CopiesOwnTheirListsAndTexts)
     c.userTag = 5;
     c = a;
     a.setDeviceChannels(nullptr, nullptr, 0);
-    a.setRects(nullptr, 0);
-    a.setExtraBlock(nullptr);
+    a.setTargets(nullptr, 0);
+    a.setIntelBlock(nullptr);
     for (const EventDBInfo* copy : {&b, &c}) {
-        ASSERT_EQ(copy->listCount, 2);
-        EXPECT_EQ(copy->devList[1], 4);
-        EXPECT_EQ(copy->chanList[1], -1);
-        ASSERT_EQ(copy->rectCount, 1);
-        EXPECT_EQ(copy->rects[0][3], 4);
-        ASSERT_NE(copy->extraBlock, nullptr);
-        EXPECT_EQ(copy->extraBlock[0], 7);
-        EXPECT_EQ(strnlen(copy->dealview, sizeof copy->dealview), sizeof copy->dealview - 1)
+        ASSERT_EQ(copy->filterCount, 2);
+        EXPECT_EQ(copy->filterDevices[1], 4);
+        EXPECT_EQ(copy->filterChannels[1], -1);
+        ASSERT_EQ(copy->targetCount, 1);
+        EXPECT_EQ(copy->targets[0][3], 4);
+        ASSERT_NE(copy->intelBlock, nullptr);
+        EXPECT_EQ(copy->intelBlock[0], 7);
+        EXPECT_EQ(strnlen(copy->dealView, sizeof copy->dealView), sizeof copy->dealView - 1)
             << "an unterminated text is cut to its field";
     }
     EXPECT_EQ(c.userTag, 5) << "assignment leaves the owner's tag";
     c = c; // self-assignment keeps everything
-    EXPECT_EQ(c.devList[0], 3);
+    EXPECT_EQ(c.filterDevices[0], 3);
 }
 
 int main(int argc, char** argv)

@@ -247,13 +247,13 @@ TEST_F(AlarmSearchTest, SingleFieldConditions)
         {"level", [](EventDBInfo& f) { f.alarmlevel = 4; }, {4}, {4}},
         {"result", [](EventDBInfo& f) { f.dealresult = 1001; }, {2}, {2}},
         {"result 0 is a condition", [](EventDBInfo& f) { f.dealresult = 0; }, {1, 4}, {4, 1}},
-        {"from", [&](EventDBInfo& f) { text(f.timeBegin, sizeof f.timeBegin, "2026-04-01 11:00:00"); }, {2, 4}, {4, 3, 2}},
-        {"until, inclusive", [&](EventDBInfo& f) { text(f.timeEnd, sizeof f.timeEnd, "2026-04-01 11:00:00"); }, {1, 2}, {2, 1}},
+        {"from", [&](EventDBInfo& f) { text(f.searchStart, sizeof f.searchStart, "2026-04-01 11:00:00"); }, {2, 4}, {4, 3, 2}},
+        {"until, inclusive", [&](EventDBInfo& f) { text(f.searchEnd, sizeof f.searchEnd, "2026-04-01 11:00:00"); }, {1, 2}, {2, 1}},
         {"handler with quotes matches exactly",
-         [&](EventDBInfo& f) { text(f.deal_man, sizeof f.deal_man, "O'Neil \"x\""); }, {1}, {1}},
+         [&](EventDBInfo& f) { text(f.dealMan, sizeof f.dealMan, "O'Neil \"x\""); }, {1}, {1}},
         {"handler with SQL matches only that text",
-         [&](EventDBInfo& f) { text(f.deal_man, sizeof f.deal_man, "admin' or '1'='1"); }, {}, {3}},
-        {"handling time", [&](EventDBInfo& f) { text(f.deal_time, sizeof f.deal_time, "2026-04-05 10:00:00"); }, {2}, {2}},
+         [&](EventDBInfo& f) { text(f.dealMan, sizeof f.dealMan, "admin' or '1'='1"); }, {}, {3}},
+        {"handling time", [&](EventDBInfo& f) { text(f.dealTime, sizeof f.dealTime, "2026-04-05 10:00:00"); }, {2}, {2}},
         {"marked", [](EventDBInfo& f) { f.marked = 1; }, {4}, {4, 3}},
         {"favoured, not marked", [](EventDBInfo& f) { f.favorate = 1; f.marked = 0; }, {2}, {2}},
         {"one id", [](EventDBInfo& f) { f.id = 4; }, {4}, {4}},
@@ -293,7 +293,7 @@ TEST_F(AlarmSearchTest, RecordsCarryTheirMediaAndTheStoredChannel)
     EXPECT_EQ(arr[0].chan, 0);
     EXPECT_STREQ(arr[0].picture, "/p/1.jpg");
     EXPECT_STREQ(arr[0].video, "/v/1.mp4");
-    EXPECT_STREQ(arr[0].hispicture, "/h/1.jpg");
+    EXPECT_STREQ(arr[0].hisPicture, "/h/1.jpg");
     EXPECT_EQ(arr[1].id, 2);
     EXPECT_EQ(arr[1].alarmid, 2);
     EXPECT_EQ(arr[1].chan, 3);

@@ -123,8 +123,8 @@ EventDBInfo filterOf(const Section& s, const Range& r, int type, int result)
     f.favorate = s.favorate;
     f.alarmtype = type;
     f.dealresult = result;
-    qstrcpy(f.timeBegin, r.begin);
-    qstrcpy(f.timeEnd, r.end);
+    qstrcpy(f.searchStart, r.begin);
+    qstrcpy(f.searchEnd, r.end);
     return f;
 }
 

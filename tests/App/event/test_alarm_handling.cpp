@@ -58,7 +58,7 @@ protected:
     {
         EventDBInfo r;
         r.id = id;
-        r.extraValue = extra;
+        r.alarmKey = extra;
         r.dev = 7;
         r.chan = 1;
         r.alarmtype = r.alarmsubtype = 3;

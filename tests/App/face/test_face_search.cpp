@@ -380,8 +380,8 @@ TEST_F(FaceSearchTest, TableColumnsAndTheVideoRecord)
     EXPECT_EQ(1, record.dev);
     EXPECT_EQ(1, record.chan);
     EXPECT_STREQ("2026-12-18 09:30:05", record.alarmtime);
-    ASSERT_NE(nullptr, record.extraBlock);
-    EXPECT_EQ(0, std::memcmp(record.extraBlock, &r, sizeof r));
+    ASSERT_NE(nullptr, record.intelBlock);
+    EXPECT_EQ(0, std::memcmp(record.intelBlock, &r, sizeof r));
 }
 
 } // namespace
