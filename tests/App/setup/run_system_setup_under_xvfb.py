@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "shell"))
 sys.path.insert(0, os.path.join(HERE, "..", "resource"))
 sys.path.insert(0, os.path.join(HERE, "..", "event"))
+import home_tiles  # noqa: E402
 import run_program_under_xvfb as shell  # noqa: E402
 import run_resource_pages_under_xvfb as resource  # noqa: E402
 import screen_words  # noqa: E402
@@ -131,6 +132,34 @@ class SetupRun(resource.ResourceRun):
         self.tool("xdotool", "key", key)
         wait_for(lambda: not self.notice_box(proc.pid), 15, what + " to close")
 
+    def open_setup_from_home(self, pid):
+        """Opens the setup window with the home page's Basic Config tool, clicked where a
+        screenshot shows its picture once the page shows all thirteen of its pictures. On a
+        loaded machine a main window just shown may not be laid out yet, and a click at a fixed
+        place can open another page instead (a CI run opened the Operation Log that way)."""
+        seen = {}
+
+        def laid_out():
+            found = self.main_window(pid)
+            if not found:
+                return False
+            main = seen["main"] = found[1]
+            region = (main["X"], main["Y"] + 100, main["X"] + main["WIDTH"], main["Y"] + main["HEIGHT"])
+            seen["boxes"] = home_tiles.plates(home_tiles.Pixels(self.shot("probe.png", settle=False)), region)
+            return len(seen["boxes"]) == 13
+
+        wait_for(laid_out, 90, "the home page with its thirteen pictures")
+        for _ in range(5):
+            # Large tiles, compact tiles, then the Toolkit top to bottom: download, set, ...
+            main, box = seen["main"], seen["boxes"][len(home_tiles.LARGE) + len(home_tiles.COMPACT) + 1]
+            self.click(main, (box[0] + box[2]) // 2 - main["X"], (box[1] + box[3]) // 2 - main["Y"])
+            if shell.poll(lambda: self.tab_reads("Config"), 30):
+                return main
+            # Clicked again only while the home page still shows: the click went unseen.
+            if not laid_out():
+                fail("the Basic Config tool opened no setup window (see failure.png)")
+        fail("no effect of clicking the Basic Config tool button")
+
     def tab_reads(self, text):
         self.shot("probe.png", settle=False)
         return text in self.text_in("probe.png", 330, 10, 160, 40)
@@ -201,8 +230,8 @@ class SetupRun(resource.ResourceRun):
         self.fill_first_run(found[1])
         wait_for(lambda: db("db_log.db", "select count(*) from table_user") == "1", 60, "the second administrator")
         self.login_with_kept_password(proc, "the second folder's login")
-        main = wait_for(lambda: self.main_window(proc.pid), 90, "the second folder's main window")[1]
-        self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
+        wait_for(lambda: self.main_window(proc.pid), 90, "the second folder's main window")
+        main = self.open_setup_from_home(proc.pid)
         self.show_page(main, 4)  # "Import/Export"
         self.click(main, 902, 137)  # "Import"
         d = wait_for(lambda: self.window_of_size(proc.pid, 500, 400), 20, "the import dialog")
@@ -344,9 +373,8 @@ class SetupRun(resource.ResourceRun):
         self.set_config("AcceleratorKey", "OpenSystemConfig", F5)
         content = theme_color(self.theme, "content_color")
         proc = self.first_login()
-        main = self.main_window(proc.pid)[1]
         # The "Basic Config" tool button of the home page opens the setup window.
-        self.click_until(main, 1729, 872, lambda: self.tab_reads("Config"), "the Basic Config tool button")
+        main = self.open_setup_from_home(proc.pid)
         english = self.english = []
         strip = (main["X"], main["Y"] + 56, 740, 32)
         for i, title in enumerate(TABS):
