@@ -61,7 +61,7 @@ void GuestEditWindow::resetPerson()
     *m_person = PersonRecord();
     m_person->personId = -1;
     m_person->sex = -1;
-    m_person->org = m_blackMode ? -1 : -2;
+    m_person->org = blackMode ? -1 : -2;
     m_person->type = -1;
 }
 
@@ -208,7 +208,7 @@ void GuestEditWindow::setBlackMode(bool on)
 {
     if (!on)
         return;
-    m_blackMode = true;
+    blackMode = true;
     m_person->org = -1;
     m_orgButton->setText(tr("Black Person"));
     m_orgButton->setEnabled(false);
@@ -254,8 +254,8 @@ void GuestEditWindow::dispatchMessage(DEVICENOTICE* notice)
     if (result != 1)
         return;
     m_featureReady = true;
-    m_featureWords = words;
-    m_photoPath = path;
+    featureWords = words;
+    photoPath = path;
     m_photoLabel->setPixmap(pixmap.scaled(m_photoLabel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
     m_capturing = false;
     m_takePic->setText(tr("Take Pic"));
@@ -300,10 +300,10 @@ int GuestEditWindow::savePerson(bool keepOpen)
         return -1;
     }
     // A photo that cannot be written leaves the person without a picture, as before.
-    FacePhotoStore::save(QImage(m_photoPath), p.personId);
-    if (SqlVisitorDatabase::instance()->addPerson(&p, m_featureWords) == 0) {
+    FacePhotoStore::save(QImage(photoPath), p.personId);
+    if (SqlVisitorDatabase::instance()->addPerson(&p, featureWords) == 0) {
         if (m_requests)
-            m_requests->postAdd(p.personId, reinterpret_cast<const int32_t*>(p.characterCode), m_featureWords);
+            m_requests->postAdd(p.personId, reinterpret_cast<const int32_t*>(p.characterCode), featureWords);
         ZMessageBox::showMessage(tr("Add Successfull!"), ZMessageBox::Ok);
     }
     if (!keepOpen)
@@ -320,15 +320,15 @@ void GuestEditWindow::saveAndContinue()
 
 void GuestEditWindow::resetForm()
 {
-    m_photoPath.clear();
+    photoPath.clear();
     resetPerson();
     m_featureReady = false;
-    m_featureWords = 0;
+    featureWords = 0;
     m_nameEdit->clear();
     m_numberEdit->clear();
     m_unitEdit->clear();
     m_genderBox->setCurrentIndex(0);
-    m_orgButton->setText(m_blackMode ? tr("Black Person") : tr("Please Select"));
+    m_orgButton->setText(blackMode ? tr("Black Person") : tr("Please Select"));
 }
 
 void GuestEditWindow::closeEditor()

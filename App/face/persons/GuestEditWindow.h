@@ -75,10 +75,10 @@ private:
     bool m_dragging = false;
     bool m_capturing = false;
     bool m_featureReady = false;
-    bool m_blackMode = false;
+    bool blackMode = false;
     QList<OrgNode> m_orgs;
-    int m_featureWords = 0;
-    QString m_photoPath;
+    int featureWords = 0;
+    QString photoPath;
     QPixmap m_shadow;
     QPoint m_dragOffset;
     ZMenu* m_orgMenu = nullptr;

@@ -50,7 +50,7 @@ QSplitter* makeSplitter(Qt::Orientation orientation, QWidget* first, QWidget* se
 } // namespace
 
 VisitorRegisterWidget::VisitorRegisterWidget(QWidget* parent)
-    : QWidget(parent), m_visitorDb(std::make_unique<SqlVisitorDatabase>())
+    : QWidget(parent), visitorDb(std::make_unique<SqlVisitorDatabase>())
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setStyleSheet(QStringLiteral("background-color:white;"));
@@ -171,18 +171,18 @@ void VisitorRegisterWidget::decide(DEVICENOTICE* n)
             bestId = ids[i];
         }
     }
-    m_visitorDb->openDefault();
+    visitorDb->openDefault();
     auto person = std::make_unique<PersonRecord>();
     person->personId = -1;
     person->sex = -1;
     person->org = -2;
     person->type = -1;
-    const bool found = m_visitorDb->getPerson(person.get(), bestId);
+    const bool found = visitorDb->getPerson(person.get(), bestId);
     if (!found || bestScore <= kAdmitAbove) {
         m_match->clearPerson();
         m_match->showDefaultPicture();
         m_match->setResultText(tr("No record was found!"));
-        m_visitorDb->close();
+        visitorDb->close();
         return;
     }
     m_match->showPerson(person.get());
@@ -202,12 +202,12 @@ void VisitorRegisterWidget::decide(DEVICENOTICE* n)
     PersonText::put(visit.visitTime, sizeof visit.visitTime,
                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     std::memcpy(visit.picturePath, person->picturePath, sizeof visit.picturePath);
-    m_visitorDb->addVisitRecord(&visit);
+    visitorDb->addVisitRecord(&visit);
     if (!black) {
         const int device = CCommon::GetInstance()->GetVisitorAlarmDevice();
         switchOutputOn(device != 0 ? device : n->nValue);
     }
-    m_visitorDb->close();
+    visitorDb->close();
 }
 
 void VisitorRegisterWidget::switchOutputOn(int deviceId)

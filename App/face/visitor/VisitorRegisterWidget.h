@@ -59,7 +59,7 @@ private:
     bool m_registered = false;
     int m_releaseMs = kReleaseMs;
     QTimer m_replyTimer;
-    std::unique_ptr<SqlVisitorDatabase> m_visitorDb;
+    std::unique_ptr<SqlVisitorDatabase> visitorDb;
     FeatureRequests* m_requests = nullptr;
     VisitorRegisterListWidget* m_list = nullptr;
     VisitorCaptureWidget* m_capture = nullptr;

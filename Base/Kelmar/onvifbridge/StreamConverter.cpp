@@ -40,7 +40,7 @@ void CDorvData::Bind(int32_t hostHandle, kelmar::LiveEntry* entry)
         bindings_.erase(hostHandle);
 }
 
-CStreamAnalyze::CStreamAnalyze(int32_t hostHandle, CDorvData* router) : hostHandle_(hostHandle), router_(router)
+CStreamAnalyze::CStreamAnalyze(int32_t hostHandle, IH264ToDorvListen* router) : hostHandle_(hostHandle), router_(router)
 {
     builder_.SetOptions(true, 0, false, true);
     builder_.SetListener(this, 0);

@@ -21,15 +21,25 @@
 
 namespace onvifbridge {
 
-class CDorvData {
+// Where the analyzers hand the wrapped pieces of their streams: the router below, or a test's
+// own receiver.
+class IH264ToDorvListen {
+public:
+    virtual ~IH264ToDorvListen() = default;
+    virtual int32_t OnVideoFrame(int32_t hostHandle, const uint8_t* data, int32_t length) = 0;
+    virtual int32_t OnAudioFrame(int32_t hostHandle, const uint8_t* data, int32_t length) = 0;
+    virtual void Bind(int32_t hostHandle, kelmar::LiveEntry* entry) = 0;
+};
+
+class CDorvData : public IH264ToDorvListen {
 public:
     explicit CDorvData(kelmar::PlusCallBack* dispatcher) : dispatcher_(dispatcher) {}
     // Always 1.
-    int32_t OnVideoFrame(int32_t hostHandle, const uint8_t* data, int32_t length);
+    int32_t OnVideoFrame(int32_t hostHandle, const uint8_t* data, int32_t length) override;
     // One piece of an audio frame, delivered as the video pieces are; always 1.
-    int32_t OnAudioFrame(int32_t hostHandle, const uint8_t* data, int32_t length);
+    int32_t OnAudioFrame(int32_t hostHandle, const uint8_t* data, int32_t length) override;
     // A null entry erases the binding.
-    void Bind(int32_t hostHandle, kelmar::LiveEntry* entry);
+    void Bind(int32_t hostHandle, kelmar::LiveEntry* entry) override;
 
 private:
     kelmar::PlusCallBack* dispatcher_;
@@ -45,7 +55,7 @@ public:
     // The largest access unit gathered: the SDK's frame cap. A pending unit that would grow
     // past it is dropped and the converter waits for the next key frame (its SPS).
     static constexpr size_t kMaxPendingFrame = qxstream2::stream_parse::kMaxFrame;
-    CStreamAnalyze(int32_t hostHandle, CDorvData* router);
+    CStreamAnalyze(int32_t hostHandle, IH264ToDorvListen* router);
 
     // One delivery of the stream callback: the bytes of pictures without their time.
     void Input(const uint8_t* data, size_t length);
@@ -86,7 +96,7 @@ private:
     static bool StartsWithH265ParameterSet(const uint8_t* data, size_t length);
 
     int32_t hostHandle_;
-    CDorvData* router_;
+    IH264ToDorvListen* router_;
     qxstream2::stream_build builder_;
     std::vector<uint8_t> frame_;
     uint32_t log2MaxFrameNum_ = 0;   // of the last sequence parameter set
@@ -112,7 +122,7 @@ private:
 
 class StreamAnalyzeRegistry {
 public:
-    explicit StreamAnalyzeRegistry(CDorvData* router) : router_(router) {}
+    explicit StreamAnalyzeRegistry(IH264ToDorvListen* router) : router_(router) {}
     ~StreamAnalyzeRegistry();
     // -1 when a converter for the handle exists (it stays), else 0.
     int32_t Create(int32_t hostHandle);
@@ -129,7 +139,7 @@ public:
 private:
     // The analyzer of a host handle with a reference taken, or null; the caller releases it.
     CStreamAnalyze* Acquire(int32_t hostHandle);
-    CDorvData* router_;
+    IH264ToDorvListen* router_;
     std::mutex lock_;
     std::map<int32_t, CStreamAnalyze*> analyzers_;
 };
