@@ -64,7 +64,7 @@ inline std::vector<int16_t> readS16(const std::string& path, size_t fromByte = 0
 // The amplitude of one frequency in the samples, as a fraction of full scale: a sine of peak
 // amplitude A * 32767 gives about A (Goertzel over the whole window, Hann-weighted so that a
 // neighbouring tone 100 Hz away leaks no more than a few per cent over 100 ms or more).
-inline double toneLevel(const std::vector<int16_t>& s, double frequency, int rate = kDiskAudioRate)
+inline double toneLevelAt(const std::vector<int16_t>& s, double frequency, int rate)
 {
     if (s.size() < 2)
         return 0.0;
@@ -82,6 +82,18 @@ inline double toneLevel(const std::vector<int16_t>& s, double frequency, int rat
     }
     const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
     return 2.0 * std::sqrt(std::max(power, 0.0)) / weights;
+}
+
+// The tone's amplitude as the players play it: the strongest reading within 1.5 % of its
+// frequency, since a player plays timed sound up to half a per cent fast or slow to keep it on
+// its pictures' clock, and over a long window a tone that far off falls between the bins.
+inline double toneLevel(const std::vector<int16_t>& s, double frequency, int rate = kDiskAudioRate)
+{
+    double best = 0.0;
+    // Steps of 0.1 %: over a second's window a tone half a step off still reads over 90 %.
+    for (int k = -15; k <= 15; ++k)
+        best = std::max(best, toneLevelAt(s, frequency * (1.0 + 0.001 * k), rate));
+    return best;
 }
 
 // G.711 mu-law bytes as 16-bit linear samples, appended: what a camera's sound carries before

@@ -65,13 +65,18 @@ TEST_P(PluginSound, ExclusiveSoundPlaysTheStreamsToneAtItsVolumeUntilStopped) {
     const std::vector<uint8_t> header = testmedia::hikHeader(VideoCodec::H264, 160, 120, 25);
     std::atomic<bool> stop{false};
     std::thread feed([&] {
+        // One unit each 40 ms on the steady clock, as a camera sends them: a sleep after each
+        // input would run the stream slower than its own time on a loaded machine, and the
+        // player would then play its sound fast to keep it on the pictures' clock.
+        auto next = std::chrono::steady_clock::now();
         for (auto& u : units) {
             if (stop) return;
             std::vector<uint8_t> buffer = hik ? header : std::vector<uint8_t>();
             buffer.insert(buffer.end(), u.begin(), u.end());
             int32_t e = 0;
             sdk.InputData(port, buffer.data(), static_cast<int32_t>(buffer.size()), 0, &e);
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            next += std::chrono::milliseconds(40);
+            std::this_thread::sleep_until(next);
         }
     });
     struct Case {
