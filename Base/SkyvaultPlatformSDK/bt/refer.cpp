@@ -25,6 +25,16 @@ void refer_underflow(const refer* object, int32_t count) { g_underflow.load()(ob
 
 int32_t refer::add_ref() { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+bool refer::try_add_ref()
+{
+    int32_t c = count_.load(std::memory_order_acquire);
+    while (c > 0) {
+        if (count_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return true;
+    }
+    return false;
+}
+
 int32_t refer::release()
 {
     const int32_t now = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;

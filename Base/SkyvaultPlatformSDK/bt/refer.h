@@ -21,6 +21,9 @@ public:
     // exception unwind through an SDK thread.
     virtual int32_t release();
     virtual void final_release(refer* object);
+    // Adds a reference only while one is still held: false once the count has reached 0 (the
+    // object's final release has begun, on this thread or another).
+    bool try_add_ref();
 
     int32_t ref_count() const { return count_.load(std::memory_order_acquire); }
 

@@ -696,6 +696,19 @@ void crealplay::health_watch()
 
 void crealplay::on_timer(int32_t id, intptr_t)
 {
+    // A report's delivery can drop the last reference to the device and with it to this
+    // stream (the host logs out on another thread meanwhile): the memory is kept until the
+    // expiry's work is done, and an expiry that comes when the stream's end has begun does
+    // nothing.
+    bt::refer* keep = inner();
+    if (!keep->try_add_ref())
+        return;
+    on_expiry(id);
+    keep->release();
+}
+
+void crealplay::on_expiry(int32_t id)
+{
     switch (id) {
     case kHealthTimer:
         health_watch();

@@ -157,6 +157,8 @@ public:
     void on_audio_frame(media::audio_frame_info* info, const uint8_t* data, size_t length, intptr_t user_value) override;
     void on_video_packet(media::video_frame_info* info, media::qxav_packer& packer, intptr_t user_value) override;
     void on_timer(int32_t id, intptr_t user_value) override;
+    // The work of one expiry, while on_timer holds the stream.
+    void on_expiry(int32_t id);
 
 private:
     // Enters an inner state under the device's lock; code -1 keeps the last code. The site

@@ -2,7 +2,9 @@
 // Stands between the timer service and an object that may be destroyed while one of its
 // expiries is already on its way: the service keeps the relay alive through its keep-alive
 // reference, and the relay forwards only while its owner has not detached. Detaching waits
-// for a forward in progress.
+// for a forward in progress on another thread; on the forwarding thread itself (an expiry whose
+// work drops the owner's last reference, so that the owner is destroyed inside it) it goes
+// through at once.
 #include <cstdint>
 #include <mutex>
 
@@ -17,13 +19,13 @@ public:
 
     void on_timer(int32_t id, intptr_t user_value) override
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::recursive_mutex> guard(lock_);
         if (target_ != nullptr)
             target_->on_timer(id, user_value);
     }
     void detach()
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::recursive_mutex> guard(lock_);
         target_ = nullptr;
     }
 
@@ -39,7 +41,7 @@ public:
     void kill(bt::complex_timer& service, int32_t id) { service.kill_timer(this, id); }
 
 private:
-    std::mutex lock_;
+    std::recursive_mutex lock_;
     bt::timer_listener* target_;
 };
 

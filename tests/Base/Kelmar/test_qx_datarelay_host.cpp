@@ -395,11 +395,28 @@ TEST_F(QxHostTest, IntelligentEventsReachTheAlarmDataWithTheirPictures)
             EXPECT_EQ(408, reinterpret_cast<const DatarelayAlarmEventB*>(d.bytes.data())->nEventCode);
         }
     }
-    // A picture after its event was processed is delivered at once.
+    // A picture after its event was processed is delivered at once: with the test clock
+    // standing still, a picture held for a join would never come. The sender's flush says only
+    // that the device sent it, so its arrival at the host is waited for.
+    const auto pictures = [&] {
+        std::vector<Received::AlarmData> out;
+        for (const auto& d : received.Data())
+            if (d.kind == DATARELAY_ALARM_PICTURE_16)
+                out.push_back(d);
+        return out;
+    };
+    const size_t picturesBefore = pictures().size();
     ASSERT_EQ(1, sim.RaisePicture("127.0.0.1", 37777, 1, "cross-b", 2, early.data(), int(early.size())));
     ASSERT_EQ(1, sim.Flush(5000));
-    const auto after = received.Data();
-    ASSERT_EQ(DATARELAY_ALARM_PICTURE_16, after.back().kind);
+    ASSERT_TRUE(received.recorder.WaitFor([&] {
+        // Under the recorder's lock: the list itself, not a copy through Data().
+        size_t n = 0;
+        for (const auto& d : received.alarmData)
+            n += d.kind == DATARELAY_ALARM_PICTURE_16;
+        return n > picturesBefore;
+    }));
+    const auto after = pictures();
+    ASSERT_EQ(picturesBefore + 1, after.size());
     EXPECT_EQ(1, reinterpret_cast<const DatarelayAlarmPicture*>(after.back().bytes.data())->nIndex)
         << "vendor type 2 is the host's type 1";
 }

@@ -45,6 +45,33 @@ TEST(Refer, AddOnceReleaseTwiceDeletesOnce)
     EXPECT_EQ(deleted, 1);
 }
 
+// What an expiry that arrives while its object ends finds: no reference is taken back from
+// inside the final release, so the object is never freed twice.
+struct probing : bt::refer {
+    probing(int* deleted, bool* taken_back) : deleted_(deleted), taken_back_(taken_back) {}
+    ~probing() override
+    {
+        *taken_back_ = try_add_ref();
+        ++*deleted_;
+    }
+    int* deleted_;
+    bool* taken_back_;
+};
+
+TEST(Refer, TryAddRefHoldsOnlyWhileAReferenceIsHeld)
+{
+    int deleted = 0;
+    bool taken_back = true;
+    auto* o = new probing(&deleted, &taken_back);
+    EXPECT_TRUE(o->try_add_ref());
+    EXPECT_EQ(o->ref_count(), 2);
+    EXPECT_EQ(o->release(), 1);
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(o->release(), 0);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_FALSE(taken_back);
+}
+
 TEST(Refer, ReleaseBelowZeroReportsAndDoesNotReachPoolTwice)
 {
     bt::set_refer_underflow_handler(&count_underflow);

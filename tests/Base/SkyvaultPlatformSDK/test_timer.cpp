@@ -1,11 +1,16 @@
 // The timer service on the test clock: order, phase, re-arming, killing and clearing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bt/clock.h"
 #include "bt/timer.h"
+#include "onvif_sdk/timer_relay.h"
 
 namespace {
 
@@ -165,6 +170,42 @@ TEST_F(timer_fixture, HandleStopsEitherKind)
     once.restart();
     step(1001);
     EXPECT_EQ(a.fired.size(), 1u);
+}
+
+// An owner whose expiry drops its own last reference is destroyed inside the forward and
+// detaches the relay there, on the forwarding thread: the detach goes through instead of
+// waiting for the forward it is part of (which would wait for ever).
+struct ends_in_its_expiry : bt::timer_listener {
+    onvif_sdk::timer_relay* relay = nullptr;
+    int fired = 0;
+    void on_timer(int32_t, intptr_t) override
+    {
+        ++fired;
+        relay->detach();
+    }
+};
+
+TEST(TimerRelay, AnOwnerEndedInsideItsOwnExpiryDetachesWithoutWaitingForItself)
+{
+    auto* owner = new ends_in_its_expiry;
+    auto* relay = new onvif_sdk::timer_relay(owner);
+    owner->relay = relay;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread forward([relay, done] {
+        relay->on_timer(1, 0);
+        done->set_value();
+    });
+    if (finished.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        forward.detach();  // stuck on the relay's own lock: the objects stay with it
+        FAIL() << "the forward waited for its own detach";
+    }
+    forward.join();
+    EXPECT_EQ(owner->fired, 1);
+    relay->on_timer(1, 0);  // detached: a later expiry reaches nobody
+    EXPECT_EQ(owner->fired, 1);
+    relay->release();
+    delete owner;
 }
 
 }  // namespace
