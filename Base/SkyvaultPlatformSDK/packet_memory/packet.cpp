@@ -450,33 +450,24 @@ void slab::give_all(CPacket* const* ds, size_t n)
     }
 }
 
-segment_cache* slab::my_segment_cache(bool create)
+template <class Cache>
+Cache* slab::my_cache(bt::thread_local_ptr& caches, std::set<Cache*>& registry, bool create)
 {
-    auto* c = static_cast<segment_cache*>(segment_caches_.get());
+    auto* c = static_cast<Cache*>(caches.get());
     if (c || !create) return c;
-    c = new (std::nothrow) segment_cache;
+    c = new (std::nothrow) Cache;
     if (!c) return nullptr;
     {
         held<bt::weak_rw_lock::write_mutex> w(registry_lock_.writer());
-        segment_registry_.insert(c);
+        registry.insert(c);
     }
-    segment_caches_.set(c);
+    caches.set(c);
     return c;
 }
 
-packet_cache* slab::my_packet_cache(bool create)
-{
-    auto* c = static_cast<packet_cache*>(packet_caches_.get());
-    if (c || !create) return c;
-    c = new (std::nothrow) packet_cache;
-    if (!c) return nullptr;
-    {
-        held<bt::weak_rw_lock::write_mutex> w(registry_lock_.writer());
-        packet_registry_.insert(c);
-    }
-    packet_caches_.set(c);
-    return c;
-}
+segment_cache* slab::my_segment_cache(bool create) { return my_cache(segment_caches_, segment_registry_, create); }
+
+packet_cache* slab::my_packet_cache(bool create) { return my_cache(packet_caches_, packet_registry_, create); }
 
 // Owner side of the cache held by the caller.
 void slab::refill(segment_cache* c, int order, uint32_t needed)

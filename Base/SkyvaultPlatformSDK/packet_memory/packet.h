@@ -172,6 +172,9 @@ private:
     void refill(segment_cache* c, int order, uint32_t needed);
     segment_cache* my_segment_cache(bool create);
     packet_cache* my_packet_cache(bool create);
+    // This thread's cache of one kind, made and registered on first use when asked.
+    template <class Cache>
+    Cache* my_cache(bt::thread_local_ptr& caches, std::set<Cache*>& registry, bool create);
     CPacket* spare_descriptor();
     void release_chain(CPacket* head);
     void empty_segment_cache(segment_cache* c);
