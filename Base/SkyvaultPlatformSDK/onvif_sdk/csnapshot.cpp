@@ -168,10 +168,12 @@ int32_t csnapshot::take()
     bool connected;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        connected = link_ != nullptr && attempt == attempt_ && link_->connect(host.c_str(), port);
-        if (connected) {
+        // The attempt's time runs from its start: the limit is armed before the connection is
+        // asked for, since the link's own thread may connect and send at once, before this one
+        // goes on. An expiry of an attempt that has ended is ignored.
+        if (link_ != nullptr && attempt == attempt_)
             timers().set_timer(relay_, kAttemptTimer, kAttemptMs, static_cast<intptr_t>(attempt), relay_);
-        }
+        connected = link_ != nullptr && attempt == attempt_ && link_->connect(host.c_str(), port);
     }
     if (!connected)
         finish(4, 210, false);
