@@ -33,17 +33,24 @@ class SoundControls:
         x1, y1 = rect[2], rect[3]
         return (x1 - 30, y1 - 24 + 5 - 80, x1 - 10, y1 - 24 + 5)
 
-    def open_slider(self, rect, what):
+    def open_slider(self, rect, what, attempts=3):
         """The sound button of the window's bar shows the slider; a click on its groove gives it
-        the keyboard (and a page step of 10). Returns the screen with the slider shown."""
-        self.show_bar(rect, what)
+        the keyboard (and a page step of 10). Returns the screen with the slider shown. On a
+        loaded machine the bar may hide again before the click on its sound button arrives, so
+        the click finds the picture instead: the bar is shown and the button clicked again."""
         slider = self.slider_at(rect)
-        before = self.grab("noslider_" + what)
-        self.move_click(rect[2] - 10 - 11 - 1, rect[3] - 12)
-        slider_image = wait_for(lambda: (lambda image: image if image.differs(before, slider) > 0 else None)(
-            self.grab("slider_" + what)), 20, "%s's volume slider" % what)
-        self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
-        return slider_image
+        for attempt in range(attempts):
+            self.show_bar(rect, what)
+            before = self.grab("noslider_" + what)
+            self.move_click(rect[2] - 10 - 11 - 1, rect[3] - 12)
+            slider_image = poll(lambda: (lambda image: image if image.differs(before, slider) > 0 else None)(
+                self.grab("slider_" + what)), 20)
+            if slider_image:
+                self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
+                return slider_image
+            print("%s's sound button showed no volume slider (attempt %d of %d)" % (what, attempt + 1, attempts),
+                  flush=True)
+        _shellrun.fail("timed out waiting for %s's volume slider (%d attempts)" % (what, attempts))
 
     def slider_to_top(self, rect, what, attempts=3):
         """The slider opened and End pressed, until the knob is seen at its new place. On a loaded
