@@ -19,8 +19,10 @@ storms after the first ones stays within a few bytes).
 Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, sqlite3, sox or aiosmtpd is
 missing.
 """
+import array
 import email
 import email.policy
+import math
 import os
 import signal
 import statistics
@@ -188,16 +190,30 @@ class AlarmRun(harness.Run):
         return self.read_counters(shot, (g["X"], g["Y"] + g["HEIGHT"] - STATUS_BAR_HEIGHT, 600, STATUS_BAR_HEIGHT))
 
     def speech_rms(self):
+        """The RMS of the loudest quarter second of the speech device's output. The disk device
+        writes silence whenever nothing is spoken, so over the whole file a spoken alarm is
+        diluted by every second the device stayed open before it (long on a loaded machine)."""
         if not os.path.exists(self.speech) or os.path.getsize(self.speech) < SAMPLE_RATE:
             return 0.0
-        wav = os.path.join(self.root, "speech.wav")
-        subprocess.run(["sox", "-t", "raw", "-r", str(SAMPLE_RATE), "-e", "signed", "-b", "16", "-c", "1",
-                        self.speech, wav], check=True, capture_output=True)
-        stat = subprocess.run(["sox", wav, "-n", "stat"], capture_output=True, text=True).stderr
-        for line in stat.splitlines():
-            if line.startswith("RMS     amplitude"):
-                return float(line.split()[-1])
-        return 0.0
+        # Read on from where the last call stopped: whole quarter seconds only.
+        window = SAMPLE_RATE // 4
+        done = getattr(self, "_speech_read", 0)
+        loudest = getattr(self, "_speech_loudest", 0.0)
+        if os.path.getsize(self.speech) < done:  # a new program run began the file again
+            done, loudest = 0, 0.0
+        with open(self.speech, "rb") as f:
+            f.seek(done)
+            data = f.read()
+        whole = len(data) // (2 * window) * (2 * window)
+        samples = array.array("h")
+        samples.frombytes(data[:whole])
+        if sys.byteorder != "little":
+            samples.byteswap()
+        for start in range(0, len(samples), window):
+            block = samples[start:start + window]
+            loudest = max(loudest, math.sqrt(sum(v * v for v in block) / window) / 32768.0)
+        self._speech_read, self._speech_loudest = done + whole, loudest
+        return loudest
 
     def first_run_and_login(self):
         proc = self.first_login()
