@@ -26,24 +26,6 @@ constexpr uint64_t kThreadChainLimit = 0x30000;  // larger chains come from the 
 constexpr uint32_t kRefillCap = 64;
 constexpr size_t kDescriptorBytes = 148;  // the size the pool's report counts in
 
-class owner_side {
-public:
-    explicit owner_side(bt::weak_lock& l) : l_(l) { l_.mine().lock(); }
-    ~owner_side() { l_.mine().unlock(); }
-
-private:
-    bt::weak_lock& l_;
-};
-
-class other_side {
-public:
-    explicit other_side(bt::weak_lock& l) : l_(l) { l_.other().lock(); }
-    ~other_side() { l_.other().unlock(); }
-
-private:
-    bt::weak_lock& l_;
-};
-
 template <class M>
 class held {
 public:
@@ -52,6 +34,14 @@ public:
 
 private:
     M& m_;
+};
+
+// A cache's weak lock, taken by the thread that owns the cache or by any other.
+struct owner_side : held<bt::weak_lock::my_mutex> {
+    explicit owner_side(bt::weak_lock& l) : held(l.mine()) {}
+};
+struct other_side : held<bt::weak_lock::other_mutex> {
+    explicit other_side(bt::weak_lock& l) : held(l.other()) {}
 };
 }  // namespace
 
