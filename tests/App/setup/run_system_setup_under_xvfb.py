@@ -71,12 +71,7 @@ def key_row(i):
     return int((127 + 25 * i) * 1920 / 1456)
 
 
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+free_port = shell.free_port
 
 
 def listeners(port):

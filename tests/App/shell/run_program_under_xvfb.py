@@ -25,9 +25,11 @@ import time
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import home_tiles  # noqa: E402
 import program_folder  # noqa: E402
 from screenshot_regions import centred_text_match, changed, look  # noqa: E402
+from free_port import free_port  # noqa: E402,F401  (the runs reach it as shell.free_port)
 
 PASSWORD = "Xv-Pa55!word"
 REFUSAL = "Another program instance is already running"
@@ -895,13 +897,6 @@ def arguments(*names, flags=()):
     for flag in flags:
         parser.add_argument("--" + flag, action="store_true")
     return parser.parse_args()
-
-
-def free_port():
-    """A loopback TCP port free a moment ago, for a listener the program or a peer opens."""
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def missing_tool(tools, modules=(), ocr_languages=()):

@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "FreePort.h"
 
 namespace {
 
@@ -93,19 +94,6 @@ password = reg-pass
 serial = DH-REG-0003
 channels = 1
 )";
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class DhHostTest : public ::testing::Test {
 protected:
@@ -191,7 +179,7 @@ TEST_F(DhHostTest, LoginRefusalsMapPerFamily)
 
 TEST_F(DhHostTest, ARegisteredDeviceLogsInByItsSerialAtItsAddress)
 {
-    const int port = FreePort();
+    const int port = testsupport::FreePort();
     // The dh listener's own port rides in the high half of the port argument.
     ASSERT_EQ(0, relay->StartRegisterServer("127.0.0.1", port << 16));
     ASSERT_EQ(0, sim.Register("127.0.0.1", static_cast<uint16_t>(port), "DH-REG-0003", "127.0.0.4", 37779, 1));

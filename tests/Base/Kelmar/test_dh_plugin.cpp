@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include "RequireOrSkip.h"
+#include "FreePort.h"
 
 namespace {
 
@@ -72,19 +73,6 @@ address = 192.168.010.5
 port = 37777
 serial = DH-BAD-0006
 )";
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 struct Seen {
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> messages; // kind, flags
@@ -817,7 +805,7 @@ TEST(DhSearchInNamespace, EachDeviceOnceOverTwoInterfacesAndTheLoopback)
 
 TEST_F(DhPluginTest, RegistrationHoldsASerialForItsAddressAndLogsInByIt)
 {
-    const int port = FreePort();
+    const int port = testsupport::FreePort();
     EXPECT_EQ(-1, api.SDK_StartReverseServer("127.0.0.1", 0, OnRegister, nullptr));
     ASSERT_EQ(0, api.SDK_StartReverseServer("127.0.0.1", port, OnRegister, nullptr));
     // A port of 0 keeps the running listener.
@@ -857,7 +845,7 @@ TEST_F(DhPluginTest, RegistrationHoldsASerialForItsAddressAndLogsInByIt)
     EXPECT_EQ(-1, sim.Register("127.0.0.1", static_cast<uint16_t>(port), "DH-REG-0003", "127.0.0.4", 37778, 1));
     // No address configured: the listener binds loopback, not every interface.
     sim.ClearCallLog();
-    const int other = FreePort();
+    const int other = testsupport::FreePort();
     ASSERT_EQ(0, api.SDK_StartReverseServer(nullptr, other, OnRegister, nullptr));
     EXPECT_NE(std::string::npos, sim.Log().find("127.0.0.1 DHNET_ListenServer port " + std::to_string(other)));
     EXPECT_EQ(0, api.SDK_StopReverseServer());

@@ -28,6 +28,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "FreePort.h"
 
 namespace {
 
@@ -44,19 +45,6 @@ size_t ThreadCount()
         ::closedir(d);
     }
     return n;
-}
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 std::string Run(const std::string& cmd)
@@ -142,7 +130,7 @@ protected:
         ASSERT_EQ(0, std::system(("ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi "
                                   "-i sine=frequency=1000:sample_rate=8000 -t 20 -c:v libx264 -preset ultrafast -g 25 "
                                   "-bf 0 -pix_fmt yuv420p -c:a aac -b:a 64k " + toneSample).c_str()));
-        alarmPort = FreePort();
+        alarmPort = testsupport::FreePort();
         ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(alarmPort).c_str(), 1);
     }
     static void TearDownTestSuite() { dir.reset(); }

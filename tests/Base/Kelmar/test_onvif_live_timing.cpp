@@ -38,6 +38,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "FreePort.h"
 
 extern char** environ;
 
@@ -64,19 +65,6 @@ struct LiveCase {
     int64_t audioRtpOffset;
     bool joinRunning;   // another client started the pipeline before: this one joins it running
 };
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 // A first client of the shared stream (ffmpeg reading it to nowhere), stopped by its own id.
 class FirstClient {
@@ -238,7 +226,7 @@ class OnvifLiveTiming : public ::testing::TestWithParam<LiveCase> {
 protected:
     static void SetUpTestSuite()
     {
-        ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(FreePort()).c_str(), 1);
+        ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(testsupport::FreePort()).c_str(), 1);
     }
 };
 
@@ -320,7 +308,7 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
         std::remove(sound.c_str());
     }};
 
-    ASSERT_EQ(Yk_SDK_SetAlarmPort(FreePort()), 0);
+    ASSERT_EQ(Yk_SDK_SetAlarmPort(testsupport::FreePort()), 0);
     ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
     sdkRunning = true;
     int32_t out[2] = {-1, -1};

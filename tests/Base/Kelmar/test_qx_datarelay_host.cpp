@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "FreePort.h"
 
 namespace {
 
@@ -146,19 +147,6 @@ std::vector<uint8_t> ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 class QxHostTest : public ::testing::Test {
@@ -555,7 +543,7 @@ recording = 0, 1, 2024-05-01 08:00:00, 2024-05-01 09:00:00, 0, 0, 1
 
 TEST_F(QxHostTest, DevicesRegisterAndAreReachedThroughTheRegistration)
 {
-    const int port = FreePort();
+    const int port = testsupport::FreePort();
     ASSERT_EQ(0, relay->StartRegisterServer("127.0.0.1", port));
     ASSERT_EQ(1, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.2", 37777, "QX-REG-7", 1));
     ASSERT_TRUE(received.recorder.WaitFor([&] { return received.CountOf(DATARELAY_EVENT_REGISTER_ONLINE) >= 1; }));

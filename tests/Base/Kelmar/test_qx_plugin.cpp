@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
+#include "FreePort.h"
 
 namespace {
 
@@ -43,19 +44,6 @@ password = dec-pass
 kind = decoder
 channels = 4
 )";
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 template <typename Fn>
 Fn Optional(const char* name)
@@ -146,7 +134,7 @@ TEST_F(QxPluginTest, LoginDeviceInfoAndModes)
 TEST_F(QxPluginTest, ListenersBindTheConfiguredAddressAndStopWhenAsked)
 {
     EXPECT_EQ(0, api.SDK_CleanUp());
-    const int port = FreePort();
+    const int port = testsupport::FreePort();
     ASSERT_EQ(0, api.SDK_Init(nullptr, 0, reinterpret_cast<void*>(intptr_t(port))));
     // The start-up listener takes loopback when no address is configured, never every interface.
     EXPECT_NE(std::string::npos, sim.Log().find("ListenServer 127.0.0.1:" + std::to_string(port))) << sim.Log();
@@ -178,7 +166,7 @@ struct Registered {
 TEST_F(QxPluginTest, RegistrationAndLossRecords)
 {
     Registered registered;
-    const int port = FreePort();
+    const int port = testsupport::FreePort();
     ASSERT_EQ(0, api.SDK_StartReverseServer("127.0.0.1", port, &Registered::Callback, &registered));
     ASSERT_EQ(1, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.1", 37777, "QX-NVR-0009", 1));
     ASSERT_EQ(1, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.1", 37777, "QX-NVR-0009", -1));

@@ -21,6 +21,7 @@
 #include "engine/IocpEngine.h"
 #include "engine/TcpClient.h"
 #include "support/face_terminal_peer.h"
+#include "FreePort.h"
 
 namespace {
 
@@ -189,19 +190,6 @@ TEST_F(EngineTest, ClientConnectsReceivesSendsAndHearsTheClose)
     EXPECT_EQ(iocp::ActiveCount(), 0u);
 }
 
-int free_local_port()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 TEST_F(EngineTest, ConnectFromBindsTheLocalEndAndABindThatFailsMakesNoConnection)
 {
     Owner owner;
@@ -218,7 +206,7 @@ TEST_F(EngineTest, ConnectFromBindsTheLocalEndAndABindThatFailsMakesNoConnection
         EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kIdle) << c.local;
     }
 
-    const int local = free_local_port();
+    const int local = testsupport::FreePort();
     ASSERT_EQ(client.ConnectFrom("127.0.0.1", local, "127.0.0.1", server.port), 0);
     EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kConnected);
     sockaddr_in from{};
@@ -292,7 +280,7 @@ TEST_F(EngineTest, AnAsynchronousConnectReportsItsEndAndTheCloserFinishesItsClos
     {
         Owner other;
         iocp::TPTCPClient second(&other, 0);
-        const int local = free_local_port();
+        const int local = testsupport::FreePort();
         ASSERT_EQ(second.ConnectAsyncFrom("127.0.0.1", local, "127.0.0.1", server.port), 0);
         sockaddr_in from{};
         socklen_t len = sizeof from;

@@ -121,12 +121,7 @@ fail = shell.fail
 wait_for = shell.wait_for
 
 
-def free_port(address):
-    s = socket.socket()
-    s.bind((address, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+free_port = shell.free_port
 
 
 def port_free(address, port):

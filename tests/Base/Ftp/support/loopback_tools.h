@@ -10,7 +10,8 @@ namespace test_tools {
 // Runs a shell command and returns its standard output.
 std::string run(const std::string& cmd);
 
-// A port on the address that nothing listens on right now.
+// A port on the address that nothing holds now, outside the kernel's ephemeral range
+// (tests/support/FreePort.h says why).
 int free_port(const std::string& address = "127.0.0.1");
 
 // Waits (up to timeoutMs of real time, looking every few milliseconds) for pred().

@@ -22,6 +22,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "FreePort.h"
 
 namespace {
 
@@ -56,19 +57,6 @@ password = reg-pass
 serial = DH-E2E-REG
 channels = 1
 )";
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class DhEndToEnd : public ::testing::Test {
 protected:
@@ -312,7 +300,7 @@ TEST_F(DhEndToEnd, SearchRegistrationAndUpgrade)
     EXPECT_EQ(1, recorders) << "found " << found.nParam7;
 
     // 416 names the dh listener's own port beside the qx one.
-    const int port = FreePort();
+    const int port = testsupport::FreePort();
     Dorv_Proto_t server = Record(LOT_DataCenter_StartRegisterServer);
     std::strcpy(server.szDevId, "127.0.0.1");
     server.nParam3 = port;

@@ -21,6 +21,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "FreePort.h"
 
 namespace {
 
@@ -29,24 +30,11 @@ using skyvault_test::onvif_device_peer;
 using skyvault_test::peer_process;
 constexpr const char* kDeviceId = "81";
 
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 class OnvifEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        alarmPort = FreePort();
+        alarmPort = testsupport::FreePort();
         ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(alarmPort).c_str(), 1);
     }
     void SetUp() override

@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include "FreePort.h"
 
 namespace {
 
@@ -203,19 +204,6 @@ TEST_F(QxEndToEnd, FaceMatchWithItsPictureIsAnIntelligentAlarmWithAFile)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(jpeg.data()), int(jpeg.size())), file.readAll());
 }
 
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 TEST_F(QxEndToEnd, LanSearchFindsTheDecoderAndARegisteringDeviceIsAnnounced)
 {
     Dorv_Proto_t search = Record(LOT_DataCenter_SearchDevice);
@@ -230,7 +218,7 @@ TEST_F(QxEndToEnd, LanSearchFindsTheDecoderAndARegisteringDeviceIsAnnounced)
     std::free(reinterpret_cast<void*>(found.nParam4));
     EXPECT_TRUE(decoder) << "no NVD among " << found.nParam7;
 
-    const int port = FreePort();
+    const int port = testsupport::FreePort();
     Dorv_Proto_t server = Record(LOT_DataCenter_StartRegisterServer);
     std::strcpy(server.szDevId, "127.0.0.1");
     server.nParam2 = port;

@@ -23,6 +23,7 @@
 #include "Yk_SDK.h"
 #include "support/onvif_device_peer.h"
 #include "support/peer_process.h"
+#include "FreePort.h"
 
 namespace {
 
@@ -77,19 +78,6 @@ std::vector<std::string> framemd5(const std::string& file)
         md5s.push_back(line.substr(line.rfind(',') + 1));
     }
     return md5s;
-}
-
-int free_port()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
 }
 
 struct frames_sink {
@@ -183,7 +171,7 @@ class YkExports : public testing::Test {
 protected:
     void SetUp() override
     {
-        alarm_port = free_port();
+        alarm_port = testsupport::FreePort();
         ASSERT_EQ(Yk_SDK_SetAlarmPort(alarm_port), 0);
         ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
     }

@@ -18,24 +18,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include "FreePort.h"
 
 namespace {
-
-uint16_t FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-        ::close(fd);
-        return 0;
-    }
-    ::close(fd);
-    return ntohs(at.sin_port);
-}
 
 // A client that sends one byte of a line that never ends every few hundred milliseconds,
 // until the listener closes its connection.
@@ -139,7 +124,7 @@ TEST(RegistrationListeners, ATricklingClientHoldsUpNoOneAndIsCutOffAtItsDeadline
 {
     for (const Sdk& sdk : kSdks) {
         SCOPED_TRACE(sdk.name);
-        const uint16_t port = FreePort();
+        const uint16_t port = static_cast<uint16_t>(testsupport::FreePort());
         ASSERT_GT(port, 0);
         const int32_t listener = sdk.listen(port);
         ASSERT_GT(listener, 0);
@@ -160,7 +145,7 @@ TEST(RegistrationListeners, ATricklingClientHoldsUpNoOneAndIsCutOffAtItsDeadline
 TEST(RegistrationListeners, TheQxListenerKeepsABoundedNumberOfRegistrations)
 {
     const Sdk& qx = kSdks[1];
-    const uint16_t port = FreePort();
+    const uint16_t port = static_cast<uint16_t>(testsupport::FreePort());
     const int32_t listener = qx.listen(port);
     ASSERT_GT(listener, 0);
     QXSIM_ClearCallLog();

@@ -13,7 +13,6 @@ import email.header
 import email.policy
 import json
 import os
-import socket
 import ssl
 import sys
 import threading
@@ -22,10 +21,8 @@ from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
 
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+from free_port import free_port  # noqa: E402
 
 
 class Sink:
