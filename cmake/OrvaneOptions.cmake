@@ -6,6 +6,18 @@ if(ORVANE_SANITIZE AND ORVANE_TSAN)
   message(FATAL_ERROR "ORVANE_SANITIZE and ORVANE_TSAN need build folders of their own")
 endif()
 option(ORVANE_WERROR "Treat warnings as errors" OFF)
+# What exists only for tests (probe channels, clocks a test moves, counters, variables that
+# steer the program) is compiled in only with this option, which a build with tests sets and
+# the program's own build does not.
+if(DEFINED ORVANE_BUILD_TESTS)
+  set(_orvane_hooks_default ${ORVANE_BUILD_TESTS})
+else()
+  set(_orvane_hooks_default ON)
+endif()
+option(ORVANE_TEST_HOOKS "Compile in the seams that only tests use" ${_orvane_hooks_default})
+if(ORVANE_TEST_HOOKS)
+  add_compile_definitions(ORVANE_TEST_HOOKS=1)
+endif()
 # libFuzzer targets (clang only, in a build folder of their own): every source gets the
 # fuzzer's coverage instrumentation, the fuzz targets link its driver.
 option(ORVANE_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
