@@ -14,7 +14,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 mkdir -p "$OUT"
 SDK="$ROOT/Base/SkyvaultPlatformSDK"
-FLAGS=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I"$BRIDGE" -I"$FRAME" -I"$ROOT/Base/Kelmar/include"
+FLAGS=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I"$BRIDGE" -I"$FRAME" -I"$ROOT/Platform/Datarelay/plugin"
        -I"$SDK" -I"$SDK/export" -I"$SDK/include")
 clang++ "${FLAGS[@]}" "$FUZZ/fuzz_qxstream2.cpp" "$BRIDGE/Qxstream2.cpp" "$FRAME/Logger.cpp" -lpthread \
   -o "$OUT/fuzz_qxstream2"

@@ -13,6 +13,8 @@ build_dir="$root/build/sanitize"
 # two thirds bigger (28 GB in place of 17) and the links slower.
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+# No layer reaches up into one above it (Platform < Base < App).
+python3 "$root/scripts/check_layers.py" "$build_dir"
 cd "$build_dir"
 # Runs of the whole program (an Xvfb, the program under the sanitizers, simulated devices and
 # peers each) are heavy: the other tests run first on every processor, then these at most
