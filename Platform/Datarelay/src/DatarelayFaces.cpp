@@ -1,8 +1,10 @@
 // Face libraries: the device face library of a logged-in qx device (the face calls keyed by a
-// login handle) and face servers, which are qx face devices logged in by address. A face-server
-// operation with no export that fits it stays DATARELAY_ERR_NOT_SUPPORTED.
+// login handle) and face servers, which are qx face devices logged in by address. What the
+// face server keeps beyond its face device goes to the server's own interface
+// (DatarelayFaceServers.cpp).
 #include "DatarelayHost.h"
 
+#include "FaceServerSdk.h"
 #include "KelmarFaceRecords.h"
 #include "PluginFamily.h"
 
@@ -162,12 +164,36 @@ int CDatarelayHost::FaceServerLogin(const char* address, int port, const char* u
     std::snprintf(info.szUser, sizeof info.szUser, "%s", user);
     std::snprintf(info.szPassword, sizeof info.szPassword, "%s", password);
     info.nManufactory = kQxFamily;
-    // A face server is a qx face device: its login is a device login, keyed by the same id.
-    return LoginDevice(&info, error);
+    // A face server is a qx face device: its login is a device login, keyed by the same id,
+    // and a login on the server's own interface beside it. Either refusal refuses both.
+    const int id = LoginDevice(&info, error);
+    if (id < 0)
+        return id;
+    const int32_t server = FSNET_Login(address, port, user, password);
+    if (server < 0) {
+        int ignored = 0;
+        LogoutDevice(id, &ignored);
+        if (error)
+            *error = server;
+        return server;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faceServers[id] = server;
+    return id;
 }
 
 int CDatarelayHost::FaceServerLogout(int id)
 {
+    int32_t server = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_faceServers.find(id);
+        if (found == m_faceServers.end())
+            return DATARELAY_ERR_NO_SESSION;
+        server = found->second;
+        m_faceServers.erase(found);
+    }
+    FSNET_Logout(server);
     int error = 0;
     return LogoutDevice(id, &error);
 }
