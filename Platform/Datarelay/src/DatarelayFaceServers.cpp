@@ -96,6 +96,22 @@ void CDatarelayHost::CloseFaceServers()
         FSNET_Logout(pair.second);
 }
 
+std::vector<std::string> CDatarelayHost::FaceServerCameraKeys(int id)
+{
+    std::vector<std::string> keys;
+    int32_t server = 0;
+    if (!FaceServerOf(id, &server))
+        return keys;
+    constexpr int kCameras = 64;
+    std::vector<unsigned char> cameras(static_cast<size_t>(kCameras) * FSNET_CAMERA_SIZE, 0);
+    int32_t count = 0;
+    if (FSNET_GetCameras(server, cameras.data(), kCameras, &count) < 0)
+        return keys;
+    for (int32_t i = 0; i < std::min(count, kCameras); ++i)
+        keys.push_back(Bounded(cameras.data() + static_cast<size_t>(i) * FSNET_CAMERA_SIZE, FSNET_CAMERA_KEY_SIZE));
+    return keys;
+}
+
 int CDatarelayHost::FaceServerStart(int id)
 {
     return WithFaceServer(id, [](int32_t server) { return FSNET_Start(server); });
@@ -158,7 +174,25 @@ int CDatarelayHost::FaceServerQueryListC(int id, int kind, const char* text, voi
     const int capacity = *count;
     int found = 0;
     const int r = SearchFaceRecords(id, &condition, buffer, capacity, &found);
-    *count = r < 0 ? 0 : std::max(0, std::min(found, capacity));
+    if (r < 0) {
+        *count = 0;
+        return r;
+    }
+    found = std::max(0, std::min(found, capacity));
+    // A device that does not sort by kind hands over both: a match names its person.
+    auto* records = static_cast<Kelmar_FACE_RESULT*>(buffer);
+    int kept = 0;
+    for (int i = 0; i < found; ++i) {
+        const bool match = records[i].szPersonKey[0] != '\0';
+        if ((kind == 1 && !match) || (kind == 2 && match))
+            continue;
+        if (kept != i)
+            std::memcpy(&records[kept], &records[i], sizeof records[i]);
+        ++kept;
+    }
+    if (kept < found)
+        std::memset(&records[kept], 0, static_cast<size_t>(found - kept) * sizeof records[0]);
+    *count = kept;
     return r;
 }
 

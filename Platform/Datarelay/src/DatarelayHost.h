@@ -169,6 +169,8 @@ private:
     // Compares a picture with every stored picture of one library of a face server.
     int CompareWithLibrary(int id, const std::vector<unsigned char>& picture, const char* libraryId,
                            const char* libraryName, unsigned char* hit);
+    // The keys of a face server's cameras in the server's order (none before its start).
+    std::vector<std::string> FaceServerCameraKeys(int id);
     // Logs out of every face server's own interface (at Uninit).
     void CloseFaceServers();
     // The session of a login handle whose plug-in carries the export; false otherwise.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <functional>
 #include <memory>
@@ -313,6 +314,54 @@ TEST_F(FaceServerHostTest, PersonsAndMatchRecordsComeFromTheFaceDevice)
     count = 8;
     ASSERT_EQ(0, relay->FaceServerQueryListC(server, 0, "", records.data(), &count));
     EXPECT_EQ(1, count) << "the match the server recorded since";
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 2, 0, kBob.data(), int(kBob.size()), 0, 30, nullptr));
+    ASSERT_EQ(1, sim.Flush(5000));
+    for (const auto& kind : {std::make_pair(0, 2), std::make_pair(1, 1), std::make_pair(2, 1)}) {
+        count = 8;
+        ASSERT_EQ(0, relay->FaceServerQueryListC(server, kind.first, "", records.data(), &count));
+        EXPECT_EQ(kind.second, count) << "kind " << kind.first;
+    }
+    EXPECT_EQ('\0', records[0].szPersonKey[0]) << "kind 2: the stranger";
+}
+
+TEST_F(FaceServerHostTest, HistoryRecordsNameTheServersCameraAndTheirTime)
+{
+    ASSERT_EQ(0, relay->FaceServerStart(server));
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    // A match seen on the face device's channel 0 (the server's first camera), a stranger on
+    // channel 1, where the server has no camera.
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, kAlice.data(), int(kAlice.size()), 91, 36, "Alice"));
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 2, 1, kBob.data(), int(kBob.size()), 0, 30, nullptr));
+    ASSERT_EQ(1, sim.Flush(5000));
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    RecordQuery query{};
+    const int64_t end = after + 3600;
+    const int32_t capacity = 8;
+    std::memcpy(query.data + 16, &end, 8);
+    std::memcpy(query.data + 60, &capacity, 4);
+    std::vector<uint8_t> records(static_cast<size_t>(capacity) * 6512, 0);
+    int count = 0;
+    ASSERT_GE(relay->QueryRecords(server, 0, 2, query, nullptr, records.data(), &count), 0);
+    ASSERT_EQ(2, count);
+    const uint8_t* match = records.data();
+    const uint8_t* stranger = records.data() + 6512;
+    EXPECT_EQ("door-1", Text(match, 0));
+    EXPECT_EQ(0, Word(match, 64));
+    EXPECT_EQ(202, Word(match, 68));
+    int64_t seen = 0;
+    std::memcpy(&seen, match + 72, 8);
+    EXPECT_LE(before - 1, seen);
+    EXPECT_GE(after + 1, seen);
+    EXPECT_NE("", Text(match, 80, 32)) << "the record's id";
+    EXPECT_EQ("", Text(stranger, 0)) << "no camera of the server saw it";
+    EXPECT_EQ(1, Word(stranger, 64));
+    EXPECT_EQ(206, Word(stranger, 68));
+    // Only the strangers.
+    const int32_t strangers = 206;
+    std::memcpy(query.data + 4, &strangers, 4);
+    ASSERT_GE(relay->QueryRecords(server, 0, 2, query, nullptr, records.data(), &count), 0);
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(1, Word(records.data(), 64));
 }
 
 TEST_F(FaceServerHostTest, APictureFindsItsStoredPersonAgain)

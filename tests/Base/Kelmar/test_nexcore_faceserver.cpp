@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr size_t kHistoryRecordBytes = 6512;
 const std::vector<uint8_t> kAlice = {0xFF, 0xD8, 'a', 'l', 'i', 'c', 'e', 0xFF, 0xD9};
 
 const char* const kDevices = R"([device]
@@ -67,6 +69,10 @@ struct Replies {
         if (record->nMsgId == LOT_FaceCompare_SearchByPicture && record->nParam4) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(record->nParam4);
             hits.assign(bytes, bytes + 5 * DATARELAY_FACE_HIT_SIZE);
+        } else if (record->nMsgId == LOT_Alarm_QueryHistoryAlarmEx && record->nParam4) {
+            // The copy of the history records: as many as the request had room for.
+            const auto* bytes = reinterpret_cast<const uint8_t*>(record->nParam4);
+            hits.assign(bytes, bytes + static_cast<size_t>((record->nParam3 >> 16) & 0xFFFF) * kHistoryRecordBytes);
         }
         self->recorder.Add([&] {
             self->records.push_back(copy);
@@ -253,6 +259,27 @@ TEST_F(NexcoreFaceServer, AServerListsItsLibrariesAndCamerasBindsOneAndFindsAPic
     search.nParam7 = static_cast<int32_t>(stranger.size());
     search.nParam8 = login;
     EXPECT_EQ(static_cast<int32_t>(PROTO_ERR_FAILED), Ask(search).nParam2);
+
+    // The server's history: a match seen by its first camera comes back under that camera's key.
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, kAlice.data(), int(kAlice.size()), 91, 36, "Alice"));
+    ASSERT_EQ(1, sim.Flush(5000));
+    Dorv_Proto_t history = Request(LOT_Alarm_QueryHistoryAlarmEx);
+    history.nParam2 = 153 << 16;
+    history.nParam3 = 4 << 16;
+    history.nParam7 = 0;
+    history.nParam8 = static_cast<intptr_t>(std::time(nullptr)) + 3600;
+    history.llValue2 = login;
+    std::vector<uint8_t> records;
+    reply = Ask(history, &records);
+    ASSERT_EQ(PROTO_OK, reply.nParam2);
+    EXPECT_EQ(1, reply.llValue2);
+    ASSERT_EQ(4 * kHistoryRecordBytes, records.size());
+    EXPECT_EQ("door-1", Text(records.data(), 0)) << "no local device has the camera's address: the server's key";
+    EXPECT_EQ(153, Word(records.data(), 68)) << "a known face";
+    Dorv_Proto_t release = Request(LOT_Alarm_ReleaseHistoryAlarm);
+    release.nParam4 = reply.nParam4;
+    release.nParam7 = login;
+    EXPECT_EQ(PROTO_OK, Ask(release).nParam2);
 
     Dorv_Proto_t logout = Request(LOT_FaceCompare_LogoutServer);
     logout.nParam7 = login;
