@@ -29,6 +29,13 @@ enum : int {
     // each; kind 1 the matches, 2 the strangers, any other every record; a non-empty text
     // keeps the records of persons of that name.
 
+    // QueryRecords (kind 2) of a face server: one history record, 6,512 bytes. The key of the
+    // server's camera that saw it at 0 (a match on the face device's channel c is one of the
+    // server's camera c, in the server's order; empty when it has no such camera), the face
+    // device's channel at 64, the kind at 68 (202 a known person, 206 a stranger), the time at
+    // 72 (int64, seconds since 1970), the record id char[32] at 80.
+    DATARELAY_FACE_HISTORY_SIZE = 6512,
+
     // FaceServerComparePicture and SearchPicture: one hit, 1,080 bytes. Person id char[32] at
     // 0, library id char[32] at 32, similarity (0 to 100) at 64, person name char[32] at 68,
     // sex at 100, ID number char[32] at 104, the matched picture (a Kelmar_FACE_PICTURE, 88

@@ -2,6 +2,7 @@
 // login handle) and face servers, which are qx face devices logged in by address. What the
 // face server keeps beyond its face device goes to the server's own interface
 // (DatarelayFaceServers.cpp).
+#include "DatarelayFaceServer.h"
 #include "DatarelayHost.h"
 
 #include "FaceServerSdk.h"
@@ -25,7 +26,7 @@ constexpr size_t kFaceLibraryBytes = 268;
 constexpr size_t kFaceLibraryNameAt = 64;
 // The comparison record of the device's history, and the face-server history record.
 constexpr size_t kFaceCompareBytes = sizeof(Kelmar_FACE_RESULT);
-constexpr size_t kFaceHistoryBytes = 6512;
+constexpr size_t kFaceHistoryBytes = DATARELAY_FACE_HISTORY_SIZE;
 
 intptr_t P(const void* pointer)
 {

@@ -121,8 +121,9 @@ protected:
     }
     void TearDown() override
     {
-        if (server > 0)
+        if (server > 0) {
             EXPECT_EQ(0, relay->FaceServerLogout(server));
+        }
         EXPECT_EQ(0, relay->Uninit());
         EXPECT_EQ(0, DestroyDatarelay(relay));
         EXPECT_EQ(0, UninitDatarelay());
