@@ -32,9 +32,11 @@ static_assert(DATARELAY_FACE_HIT_PICTURE_AT + sizeof(Kelmar_FACE_PICTURE) <= DAT
 namespace {
 
 constexpr int kCommandA = 1, kCommandB = 2;
-// How many libraries, and persons of one library, a comparison looks through.
-constexpr int kLibraryCapacity = 64;
-constexpr int kPersonCapacity = 1024;
+// How many libraries a comparison looks through, and the room for a library's persons at
+// first and at most (a full page is asked for again with twice the room).
+constexpr int kLibraryCapacity = 256;
+constexpr int kPersonPage = 256;
+constexpr int kPersonCapacity = 65536;
 // A person record holds its picture count at 876 and up to four pictures from 880.
 constexpr size_t kPersonPictureCountAt = 876;
 constexpr size_t kPersonPicturesAt = 880;
@@ -272,11 +274,17 @@ int CDatarelayHost::CompareWithLibrary(int id, const std::vector<unsigned char>&
     Kelmar_FACE_PERSON_COND condition;
     std::memset(&condition, 0, sizeof condition);
     std::snprintf(condition.szLibId, sizeof condition.szLibId, "%s", libraryId);
-    std::vector<Kelmar_FACE_PERSON> persons(kPersonCapacity);
+    std::vector<Kelmar_FACE_PERSON> persons;
     int found = 0;
-    const int r = QueryFacePersons(id, &condition, persons.data(), kPersonCapacity, &found);
-    if (r < 0)
-        return r;
+    for (int room = kPersonPage;; room *= 2) {
+        persons.assign(static_cast<size_t>(room), Kelmar_FACE_PERSON{});
+        const int r = QueryFacePersons(id, &condition, persons.data(), room, &found);
+        if (r < 0)
+            return r;
+        found = std::max(0, std::min(found, room));
+        if (found < room || room >= kPersonCapacity)
+            break;
+    }
     std::string folder;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -286,7 +294,6 @@ int CDatarelayHost::CompareWithLibrary(int id, const std::vector<unsigned char>&
         const char* tmp = std::getenv("TMPDIR");
         folder = tmp && *tmp ? tmp : "/tmp";
     }
-    found = std::max(0, std::min(found, kPersonCapacity));
     for (int i = 0; i < found; ++i) {
         const auto* person = reinterpret_cast<const unsigned char*>(&persons[static_cast<size_t>(i)]);
         int32_t pictures = 0;

@@ -398,6 +398,25 @@ TEST_F(FaceServerHostTest, APictureFindsItsStoredPersonAgain)
               relay->FaceServerComparePicture(server, 2, 0, kBob.data(), 0, staff, 0, 60, hit.data()));
 }
 
+TEST_F(FaceServerHostTest, ALargeLibraryIsLookedThroughToItsLastPerson)
+{
+    ASSERT_EQ(0, relay->FaceServerLogout(server));
+    server = -1;
+    std::string devices = "[device]\naddress = 127.0.0.9\nport = 37777\nuser = admin\npassword = face-pass\n"
+                          "kind = face\nchannels = 1\n";
+    for (int i = 0; i < 600; ++i)
+        devices += "face_person = Crowd, Person " + std::to_string(i) + ", 1, N" + std::to_string(i) + ",\n";
+    devices += "face_person = Crowd, Carol, 2, ID-C3, alice.jpg\n";
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "crowd.txt", devices).c_str(), error, sizeof error)) << error;
+    int loginError = 0;
+    server = relay->FaceServerLogin("127.0.0.9", 37777, "admin", "face-pass", &loginError);
+    ASSERT_GE(server, 1) << loginError;
+    std::vector<uint8_t> hits(5 * DATARELAY_FACE_HIT_SIZE, 0);
+    ASSERT_EQ(1, relay->SearchPicture(kAlice.data(), int(kAlice.size()), 5, hits.data()));
+    EXPECT_EQ("Carol", Text(hits.data(), DATARELAY_FACE_HIT_NAME_AT, 32));
+}
+
 TEST_F(FaceServerHostTest, ASearchLooksInEveryLibraryOfEveryServer)
 {
     std::vector<uint8_t> hits(5 * DATARELAY_FACE_HIT_SIZE, 0);
