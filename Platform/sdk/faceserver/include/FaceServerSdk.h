@@ -65,9 +65,9 @@ FSNET_API int32_t FSNET_Start(int32_t login);
 /* count: the number of records written (at most max). */
 FSNET_API int32_t FSNET_GetNodes(int32_t login, void* out, int32_t max, int32_t* count);
 FSNET_API int32_t FSNET_GetCameras(int32_t login, void* out, int32_t max, int32_t* count);
-/* Adds the camera of the record's address, port and channel (mode >= 0 is kept with it) and
- * writes the server's key into the record; a camera the server already has keeps its key,
- * which is written all the same. */
+/* Adds the camera of the record's address, port and channel (any mode from 0, noted in the
+ * call log) and writes the server's key into the record; a camera the server already has keeps
+ * its key, which is written all the same. */
 FSNET_API int32_t FSNET_AddCamera(int32_t login, void* camera, int32_t mode);
 /* Replaces the address, port, channel and extra value of the camera named by the record's key. */
 FSNET_API int32_t FSNET_PutCamera(int32_t login, const void* camera);
