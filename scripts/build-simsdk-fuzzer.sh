@@ -13,9 +13,10 @@ fi
 mkdir -p "$OUT"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined \
   -I"$SDK/hcnetsdk" -I"$SDK/hcnetsdk/include" -I"$SDK/qxnetsdk" -I"$SDK/qxnetsdk/include" \
-  -I"$SDK/dhnetsdk" -I"$SDK/dhnetsdk/include" -I"$SDK/simsupport" \
+  -I"$SDK/dhnetsdk" -I"$SDK/dhnetsdk/include" -I"$SDK/faceserver" -I"$SDK/faceserver/include" \
+  -I"$SDK/simsupport" \
   "$FUZZ/fuzz_device_files.cpp" "$SDK/hcnetsdk/DeviceFile.cpp" "$SDK/qxnetsdk/QxDeviceFile.cpp" \
-  "$SDK/dhnetsdk/DhDeviceFile.cpp" -lpthread -o "$OUT/fuzz_device_files"
+  "$SDK/dhnetsdk/DhDeviceFile.cpp" "$SDK/faceserver/FsServerFile.cpp" -lpthread -o "$OUT/fuzz_device_files"
 echo "build-simsdk-fuzzer: built in $OUT"
 if [ "${1:-}" = "--run" ]; then
   secs="${2:-60}"

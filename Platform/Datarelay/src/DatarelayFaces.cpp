@@ -1,8 +1,11 @@
 // Face libraries: the device face library of a logged-in qx device (the face calls keyed by a
-// login handle) and face servers, which are qx face devices logged in by address. A face-server
-// operation with no export that fits it stays DATARELAY_ERR_NOT_SUPPORTED.
+// login handle) and face servers, which are qx face devices logged in by address. What the
+// face server keeps beyond its face device goes to the server's own interface
+// (DatarelayFaceServers.cpp).
+#include "DatarelayFaceServer.h"
 #include "DatarelayHost.h"
 
+#include "FaceServerSdk.h"
 #include "KelmarFaceRecords.h"
 #include "PluginFamily.h"
 
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,7 +26,7 @@ constexpr size_t kFaceLibraryBytes = 268;
 constexpr size_t kFaceLibraryNameAt = 64;
 // The comparison record of the device's history, and the face-server history record.
 constexpr size_t kFaceCompareBytes = sizeof(Kelmar_FACE_RESULT);
-constexpr size_t kFaceHistoryBytes = 6512;
+constexpr size_t kFaceHistoryBytes = DATARELAY_FACE_HISTORY_SIZE;
 
 intptr_t P(const void* pointer)
 {
@@ -162,12 +166,36 @@ int CDatarelayHost::FaceServerLogin(const char* address, int port, const char* u
     std::snprintf(info.szUser, sizeof info.szUser, "%s", user);
     std::snprintf(info.szPassword, sizeof info.szPassword, "%s", password);
     info.nManufactory = kQxFamily;
-    // A face server is a qx face device: its login is a device login, keyed by the same id.
-    return LoginDevice(&info, error);
+    // A face server is a qx face device: its login is a device login, keyed by the same id,
+    // and a login on the server's own interface beside it. Either refusal refuses both.
+    const int id = LoginDevice(&info, error);
+    if (id < 0)
+        return id;
+    const int32_t server = FSNET_Login(address, port, user, password);
+    if (server < 0) {
+        int ignored = 0;
+        LogoutDevice(id, &ignored);
+        if (error)
+            *error = server;
+        return server;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faceServers[id] = server;
+    return id;
 }
 
 int CDatarelayHost::FaceServerLogout(int id)
 {
+    int32_t server = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_faceServers.find(id);
+        if (found == m_faceServers.end())
+            return DATARELAY_ERR_NO_SESSION;
+        server = found->second;
+        m_faceServers.erase(found);
+    }
+    FSNET_Logout(server);
     int error = 0;
     return LogoutDevice(id, &error);
 }
@@ -198,9 +226,12 @@ int CDatarelayHost::FaceServerQueryLibs(int id, int, const char*, void* buffer, 
 }
 
 // A face server's history (kind 2) from a qx face device: its recognition history, each
-// 1,260-byte comparison record reported as a face-server history record (the record id as the
-// key at 0, channel at 64, the alarm kind at 68: 202 for a match). The query holds the kind
-// wanted at 4, the begin and end times at 8 and 16, and the room at 60.
+// 1,260-byte comparison record reported as a face-server history record: the key of the
+// server's camera that saw it at 0 (a match on the face device's channel c is one of the
+// server's camera c, in the server's order; empty when the server has no such camera), the
+// channel at 64, the alarm kind at 68 (202 a known person, 206 a stranger), the time at 72
+// (seconds since 1970) and the record id char[32] at 80. The query holds the kind wanted at
+// 4, the begin and end times at 8 and 16, and the room at 60.
 int CDatarelayHost::QueryRecords(int handle, int, int kind, RecordQuery query, int*, void* records, int* count)
 {
     if (!records || !count)
@@ -216,6 +247,7 @@ int CDatarelayHost::QueryRecords(int handle, int, int kind, RecordQuery query, i
     std::memcpy(&capacity, query.data + 60, 4);
     if (capacity <= 0)
         return DATARELAY_ERR_PARAM;
+    const std::vector<std::string> cameraKeys = FaceServerCameraKeys(handle);
     return WithFaceLibrary(handle, [&](const PluginExports& sdk, int32_t login) {
         if (!sdk.SDK_FACE_SearchHistory)
             return static_cast<int>(DATARELAY_ERR_NOT_SUPPORTED);
@@ -251,16 +283,35 @@ int CDatarelayHost::QueryRecords(int handle, int, int kind, RecordQuery query, i
             return result;
         found = std::max(0, std::min(found, capacity));
         auto* out = static_cast<unsigned char*>(records);
+        int32_t written = 0;
         for (int32_t i = 0; i < found; ++i) {
-            const unsigned char* r = results.data() + static_cast<size_t>(i) * kFaceCompareBytes;
-            unsigned char* h = out + static_cast<size_t>(i) * kFaceHistoryBytes;
+            Kelmar_FACE_RESULT r;
+            std::memcpy(&r, results.data() + static_cast<size_t>(i) * kFaceCompareBytes, sizeof r);
+            // A record names its person when it is a match; a device that does not sort by
+            // kind hands over both kinds, so the kind wanted is kept here.
+            const int32_t alarmKind = r.szPersonKey[0] != '\0' ? 202 : 206;
+            if ((wanted == 202 || wanted == 206) && alarmKind != wanted)
+                continue;
+            unsigned char* h = out + static_cast<size_t>(written++) * kFaceHistoryBytes;
             std::memset(h, 0, kFaceHistoryBytes);
-            std::memcpy(h, r, strnlen(reinterpret_cast<const char*>(r), 31));
-            const int32_t channel = 0, alarmKind = wanted == 206 ? 206 : 202;
-            std::memcpy(h + 64, &channel, 4);
+            if (r.nChannel >= 0 && static_cast<size_t>(r.nChannel) < cameraKeys.size())
+                std::memcpy(h, cameraKeys[static_cast<size_t>(r.nChannel)].data(),
+                            std::min<size_t>(cameraKeys[static_cast<size_t>(r.nChannel)].size(), 63));
+            std::memcpy(h + 64, &r.nChannel, 4);
             std::memcpy(h + 68, &alarmKind, 4);
+            std::tm tm{};
+            tm.tm_year = r.nYear - 1900;
+            tm.tm_mon = r.nMonth - 1;
+            tm.tm_mday = r.nDay;
+            tm.tm_hour = r.nHour;
+            tm.tm_min = r.nMinute;
+            tm.tm_sec = r.nSecond;
+            tm.tm_isdst = -1;
+            const int64_t seconds = r.nYear > 0 ? static_cast<int64_t>(std::mktime(&tm)) : 0;
+            std::memcpy(h + 72, &seconds, 8);
+            std::memcpy(h + 80, r.szRecordId, strnlen(r.szRecordId, sizeof r.szRecordId - 1));
         }
-        *count = found;
-        return found;
+        *count = written;
+        return written;
     });
 }

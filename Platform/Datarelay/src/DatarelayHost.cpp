@@ -139,6 +139,7 @@ int CDatarelayHost::Uninit()
         m_talks.clear();
         m_playbacks.clear();
     }
+    CloseFaceServers();
     {
         std::lock_guard<std::mutex> ageLock(m_ageMutex);
         m_ageStop = true;

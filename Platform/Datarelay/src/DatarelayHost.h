@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,6 +101,23 @@ public:
     int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
     int FaceServerLogout(int id) override;
     int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;
+    int FaceServerQueryList(int id, void* buffer, int* count) override;
+    int FaceServerQueryListB(int id, int kind, const char* text, void* buffer, int* count) override;
+    int FaceServerQueryListC(int id, int kind, const char* text, void* buffer, int* count) override;
+    int FaceServerAddCamera(int id, void* record, int mode) override;
+    int FaceServerBindCamera(int id, void* record, const char* text) override;
+    int FaceServerPutCamera(int id, void* record) override;
+    int FaceServerRemoveCamera(int id, const char* key) override;
+    int FaceServerUnbindCamera(int id, const char* key, const char* text) override;
+    int FaceServerTextCommandA(int id, const char* text) override;
+    int FaceServerTextCommandB(int id, const char* text) override;
+    int FaceServerStart(int id) override;
+    int FaceServerGetCameras(int id, void* buffer, int* count) override;
+    int FaceServerGetCounters(int id, int* a, int* b, int* c) override;
+    int FaceServerComparePicture(int id, int kind, int flag, const void* picture, int length, const void* entry,
+                                 int reserved, int threshold, void* hits) override;
+    int SetFaceComparePath(const char* folder) override;
+    int SearchPicture(const void* picture, int length, int count, void* hits) override;
     int QueryRecords(int handle, int channel, int kind, RecordQuery query, int* sequence, void* records,
                      int* count) override;
 
@@ -144,6 +162,17 @@ private:
     template <typename Call>
     int WithFaceLibrary(int handle, Call call);
     void SendAlarmData(int kind, int handle, const void* payload, int size);
+    // The face server's own login behind a face-server login id; false when there is none.
+    bool FaceServerOf(int id, int32_t* server);
+    template <typename Call>
+    int WithFaceServer(int id, Call call);
+    // Compares a picture with every stored picture of one library of a face server.
+    int CompareWithLibrary(int id, const std::vector<unsigned char>& picture, const char* libraryId,
+                           const char* libraryName, unsigned char* hit);
+    // The keys of a face server's cameras in the server's order (none before its start).
+    std::vector<std::string> FaceServerCameraKeys(int id);
+    // Logs out of every face server's own interface (at Uninit).
+    void CloseFaceServers();
     // The session of a login handle whose plug-in carries the export; false otherwise.
     bool SessionOf(int handle, Session* out);
 
@@ -180,6 +209,10 @@ private:
     // address they registered from (under m_mutex).
     std::map<std::string, std::string> m_registeredSerials;
     std::atomic<int> m_upgradeLogin{-1}; // the login whose upgrade reports progress
+    // Face-server login ids, each with the face server's own login, and the folder the
+    // comparisons fetch library pictures into (under m_mutex).
+    std::map<int, int32_t> m_faceServers;
+    std::string m_faceComparePath;
     std::mutex m_cloudMutex;              // one account login or logout at a time
     int m_cloudAccount = 0;               // the account's handle, 0 while none is logged in
 

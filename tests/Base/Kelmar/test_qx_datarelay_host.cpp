@@ -2,6 +2,7 @@
 // video in "QXAV" frames, plain alarms, intelligent events joined with their pictures, talk
 // in the device's own format, and devices reaching the host through the registration server.
 #include "IDatarelay.h"
+#include "FaceServerSdk.h"
 #include "KelmarFaceRecords.h"
 #include "DatarelayAlarmData.h"
 #include "QxTestBed.h"
@@ -588,6 +589,9 @@ intelligent = 1
 )";
     char error[256] = {};
     ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", devices).c_str(), error, sizeof error));
+    // The face server's own interface beside the face device.
+    const char* const servers = "[device]\naddress = 127.0.0.9\nport = 37777\npassword = face-pass\n";
+    ASSERT_EQ(0, FSSIM_LoadServerFile(WriteFile(dir->Path(), "servers.txt", servers).c_str(), error, sizeof error));
     int loginError = 0;
     const int server = relay->FaceServerLogin("127.0.0.9", 37777, "admin", "face-pass", &loginError);
     ASSERT_GE(server, 1) << loginError;
@@ -644,8 +648,8 @@ intelligent = 1
     EXPECT_STREQ(withCapture.szRecordId,
                  reinterpret_cast<const DatarelayFetchedPicture*>(picture->bytes.data())->szName);
     EXPECT_EQ(DATARELAY_ERR_PARAM, relay->FaceTextRequest(server, ""));
-    // Operations no qx export serves.
-    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->FaceServerStart(server));
+    // The analysis start, which no qx export serves, goes to the server's own interface.
+    EXPECT_EQ(0, relay->FaceServerStart(server));
     EXPECT_EQ(0, relay->FaceServerLogout(server));
 }
 

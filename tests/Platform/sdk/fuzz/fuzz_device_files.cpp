@@ -1,8 +1,10 @@
-// The simulated hik, qx and dh SDKs' device files under arbitrary text: the first byte picks
+// The simulated hik, qx and dh SDKs' device files and the simulated face servers' server file
+// under arbitrary text: the first byte picks
 // the family, the rest is the file. A load either refuses the file with a reason or gives
 // devices; neither path may read outside what it was given or overflow its arithmetic.
 #include "DeviceFile.h"
 #include "DhSimState.h"
+#include "FsServerFile.h"
 #include "QxDeviceFile.h"
 
 #include <sys/mman.h>
@@ -53,15 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const MemoryFile file(data + 1, size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         LoadOnce<hcsim::DeviceConfig>(file.path, hcsim::LoadDeviceFile);
         break;
     case 1:
         LoadOnce<qxsim::DeviceConfig>(file.path, qxsim::LoadDeviceFile);
         break;
-    default:
+    case 2:
         LoadOnce<dhsim::DeviceConfig>(file.path, dhsim::LoadDeviceFile);
+        break;
+    default:
+        LoadOnce<fssim::ServerConfig>(file.path, fssim::LoadServerFile);
         break;
     }
     return 0;
