@@ -43,6 +43,11 @@ int32_t event_operator::ensure_event_address()
     return event_address.empty() ? result_failed : result_ok;
 }
 
+call_identity event_operator::identity() const
+{
+    return device_.identity();
+}
+
 void event_operator::reset()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
@@ -52,9 +57,6 @@ void event_operator::reset()
 
 int32_t event_operator::create_pull_point(const char* termination, std::string& address)
 {
-    const int32_t ready = ensure_event_address();
-    if (ready != result_ok)
-        return ready;
     PullPointSubscriptionBindingProxy proxy;
     _tev__CreatePullPointSubscription request;
     // An empty text or "PT0S" asks for no termination time: the device picks its own.
@@ -62,8 +64,8 @@ int32_t event_operator::create_pull_point(const char* termination, std::string& 
     if (!initial.empty() && initial != "PT0S")
         request.InitialTerminationTime = &initial;
     _tev__CreatePullPointSubscriptionResponse answer;
-    const int32_t rc = csoap::run_call(proxy, event_address, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        return p.CreatePullPointSubscription(event_address.c_str(), create_action, &request, answer);
+    const int32_t rc = event_call(proxy, [&](PullPointSubscriptionBindingProxy& p) {
+        return p.CreatePullPointSubscription(p.soap_endpoint, create_action, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -116,16 +118,13 @@ void event_operator::abort_pull()
 
 int32_t event_operator::unsubscribe_pull_point(const char* address)
 {
-    const int32_t ready = ensure_event_address();
-    if (ready != result_ok)
-        return ready;
     PullPointSubscriptionBindingProxy proxy;
     const std::string to = address != nullptr ? address : "";
     _wsnt__Unsubscribe request;
     _wsnt__UnsubscribeResponse answer;
-    csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing_header(p.soap, to.c_str(), unsubscribe_action);
-        return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
+    subscription_call(to, proxy, [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing_header(p.soap, p.soap_endpoint, unsubscribe_action);
+        return p.Unsubscribe(p.soap_endpoint, unsubscribe_action, &request, answer);
     });
     // The pull point is gone: a pull still waiting on it returns now.
     abort_pull();
@@ -139,9 +138,6 @@ std::string consumer_address(const std::string& bind_address, int port)
 
 int32_t event_operator::subscribe(const char* consumer, const char* termination, std::string& address)
 {
-    const int32_t ready = ensure_event_address();
-    if (ready != result_ok)
-        return ready;
     PullPointSubscriptionBindingProxy proxy;
     _wsnt__Subscribe request;
     // An empty text or "PT0S" asks for no termination time: the device picks its own.
@@ -149,9 +145,9 @@ int32_t event_operator::subscribe(const char* consumer, const char* termination,
     if (!initial.empty() && initial != "PT0S")
         request.InitialTerminationTime = &initial;
     _wsnt__SubscribeResponse answer;
-    const int32_t rc = csoap::run_call(proxy, event_address, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+    const int32_t rc = event_call(proxy, [&](PullPointSubscriptionBindingProxy& p) {
         request.ConsumerReference.Address = soap_strdup(p.soap, consumer != nullptr ? consumer : "");
-        return p.Subscribe(event_address.c_str(), subscribe_action, &request, answer);
+        return p.Subscribe(p.soap_endpoint, subscribe_action, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -165,33 +161,27 @@ int32_t event_operator::subscribe(const char* consumer, const char* termination,
 
 int32_t event_operator::renew(const char* address, const char* termination)
 {
-    const int32_t ready = ensure_event_address();
-    if (ready != result_ok)
-        return ready;
     PullPointSubscriptionBindingProxy proxy;
     const std::string to = address != nullptr ? address : "";
     _wsnt__Renew request;
     std::string when = termination != nullptr && termination[0] != '\0' ? termination : "PT59S";
     request.TerminationTime = &when;
     _wsnt__RenewResponse answer;
-    return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing_header(p.soap, to.c_str(), renew_action);
-        return p.Renew(to.c_str(), renew_action, &request, answer);
+    return subscription_call(to, proxy, [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing_header(p.soap, p.soap_endpoint, renew_action);
+        return p.Renew(p.soap_endpoint, renew_action, &request, answer);
     });
 }
 
 int32_t event_operator::unsubscribe(const char* address)
 {
-    const int32_t ready = ensure_event_address();
-    if (ready != result_ok)
-        return ready;
     PullPointSubscriptionBindingProxy proxy;
     const std::string to = address != nullptr ? address : "";
     _wsnt__Unsubscribe request;
     _wsnt__UnsubscribeResponse answer;
-    return csoap::run_call(proxy, to, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
-        add_addressing_header(p.soap, to.c_str(), unsubscribe_action);
-        return p.Unsubscribe(to.c_str(), unsubscribe_action, &request, answer);
+    return subscription_call(to, proxy, [&](PullPointSubscriptionBindingProxy& p) {
+        add_addressing_header(p.soap, p.soap_endpoint, unsubscribe_action);
+        return p.Unsubscribe(p.soap_endpoint, unsubscribe_action, &request, answer);
     });
 }
 

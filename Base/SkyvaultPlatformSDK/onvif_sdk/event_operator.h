@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "onvif_sdk/csoap/call_frame.h"
 #include "onvif_sdk/event_message.h"
 #include "onvif_sdk/event_parse.h"
 
@@ -64,6 +65,22 @@ public:
     int32_t is_support_message(const char* consumer, bool& supported, int32_t& mode);
 
 private:
+    // One call to the event service, or to one of its subscriptions at to, in the call frame
+    // on the caller's proxy; without the service's address the call ends with the look-up's code.
+    template <class Proxy, class Call>
+    int32_t event_call(Proxy& proxy, Call call)
+    {
+        const int32_t ready = ensure_event_address();
+        return csoap::call_service(proxy, ready, event_address, identity(), call);
+    }
+    template <class Proxy, class Call>
+    int32_t subscription_call(const std::string& to, Proxy& proxy, Call call)
+    {
+        const int32_t ready = ensure_event_address();
+        return csoap::call_service(proxy, ready, to, identity(), call);
+    }
+    call_identity identity() const;
+
     device_operator& device_;
     std::mutex address_lock_;
     bool event_address_known = false;

@@ -90,17 +90,14 @@ int read_event_properties(struct soap* soap, std::vector<topic_description>& top
 
 int32_t event_operator::get_event_properties(std::vector<topic_description>& topics)
 {
-    const int32_t ready = ensure_event_address();
-    if (ready != result_ok)
-        return ready;
     PullPointSubscriptionBindingProxy proxy;
     _tev__GetEventProperties request;
     std::vector<topic_description> found;
-    const int32_t rc = csoap::run_call(proxy, event_address, device_.identity(), [&](PullPointSubscriptionBindingProxy& p) {
+    const int32_t rc = event_call(proxy, [&](PullPointSubscriptionBindingProxy& p) {
         // Sent by the generated code (so the security header goes with it); the answer is
         // read as a DOM in place of the generated receive.
         found.clear();
-        if (p.send_GetEventProperties(event_address.c_str(), properties_action, &request) != SOAP_OK)
+        if (p.send_GetEventProperties(p.soap_endpoint, properties_action, &request) != SOAP_OK)
             return p.soap->error;
         return read_event_properties(p.soap, found);
     });

@@ -131,16 +131,12 @@ tt__AudioEncoderConfiguration* convert_audio_encoder(struct soap* context, const
 
 int32_t media_operator::GetAudioEncoderConfiguration(const char* configuration_token, audio_encoder_info& out)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     MediaBindingProxy proxy;
     _trt__GetAudioEncoderConfiguration request;
     request.ConfigurationToken = configuration_token != nullptr ? configuration_token : "";
     _trt__GetAudioEncoderConfigurationResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
-        return p.GetAudioEncoderConfiguration(endpoint.c_str(), nullptr, &request, answer);
+    const int32_t rc = media_call(proxy, [&](MediaBindingProxy& p) {
+        return p.GetAudioEncoderConfiguration(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -152,18 +148,14 @@ int32_t media_operator::GetAudioEncoderConfiguration(const char* configuration_t
 
 int32_t media_operator::SetAudioEncoderConfiguration(const char*, const audio_encoder_info& in)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     MediaBindingProxy proxy;
     _trt__SetAudioEncoderConfiguration request;
     _trt__SetAudioEncoderConfigurationResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
+    return media_call(proxy, [&](MediaBindingProxy& p) {
         request.Configuration = convert_audio_encoder(p.soap, in);
         request.Configuration->SessionTimeout = in.session_timeout;
         request.ForcePersistence = true;
-        return p.SetAudioEncoderConfiguration(endpoint.c_str(), nullptr, &request, answer);
+        return p.SetAudioEncoderConfiguration(p.soap_endpoint, nullptr, &request, answer);
     });
 }
 
@@ -181,17 +173,13 @@ void convert_audio_encoder_option(const tt__AudioEncoderConfigurationOption& in,
 int32_t media_operator::GetAudioEncoderConfigurationOptions(const char* configuration_token,
                                                             std::vector<audio_encoder_option>& out)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     MediaBindingProxy proxy;
     _trt__GetAudioEncoderConfigurationOptions request;
     std::string token = configuration_token != nullptr ? configuration_token : "";
     request.ConfigurationToken = &token;
     _trt__GetAudioEncoderConfigurationOptionsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
-        return p.GetAudioEncoderConfigurationOptions(endpoint.c_str(), nullptr, &request, answer);
+    const int32_t rc = media_call(proxy, [&](MediaBindingProxy& p) {
+        return p.GetAudioEncoderConfigurationOptions(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok) {
         std::printf("**********the GetAudioEncoderConfigurationOptions is error,the ret is %d\n", rc);
@@ -331,16 +319,12 @@ tt__VideoEncoder2Configuration* convert_video_encoder2(struct soap* context, con
 
 int32_t media_operator::GetVideoEncoderConfiguration(const char* configuration_token, video_encoder_info& out)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     MediaBindingProxy proxy;
     _trt__GetVideoEncoderConfiguration request;
     request.ConfigurationToken = configuration_token != nullptr ? configuration_token : "";
     _trt__GetVideoEncoderConfigurationResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
-        return p.GetVideoEncoderConfiguration(endpoint.c_str(), nullptr, &request, answer);
+    const int32_t rc = media_call(proxy, [&](MediaBindingProxy& p) {
+        return p.GetVideoEncoderConfiguration(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -352,34 +336,26 @@ int32_t media_operator::GetVideoEncoderConfiguration(const char* configuration_t
 
 int32_t media_operator::SetVideoEncoderConfiguration(const char*, const video_encoder_info& in)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     MediaBindingProxy proxy;
     _trt__SetVideoEncoderConfiguration request;
     _trt__SetVideoEncoderConfigurationResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
+    return media_call(proxy, [&](MediaBindingProxy& p) {
         request.Configuration = convert_video_encoder(p.soap, in);
         request.ForcePersistence = false;
-        return p.SetVideoEncoderConfiguration(endpoint.c_str(), nullptr, &request, answer);
+        return p.SetVideoEncoderConfiguration(p.soap_endpoint, nullptr, &request, answer);
     });
 }
 
 int32_t media_operator::GetVideoEncoderConfigurationOptions(const char* configuration_token,
                                                             std::vector<video_encoder_option>& out)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     MediaBindingProxy proxy;
     _trt__GetVideoEncoderConfigurationOptions request;
     std::string token = configuration_token != nullptr ? configuration_token : "";
     request.ConfigurationToken = &token;
     _trt__GetVideoEncoderConfigurationOptionsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
-        return p.GetVideoEncoderConfigurationOptions(endpoint.c_str(), nullptr, &request, answer);
+    const int32_t rc = media_call(proxy, [&](MediaBindingProxy& p) {
+        return p.GetVideoEncoderConfigurationOptions(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -431,17 +407,13 @@ int32_t media_operator::GetVideoEncoderConfigurationOptions(const char* configur
 
 int32_t media_operator::GetVideoEncoderConfigurations2(const char* configuration_token, video_encoder_info& out)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     Media2BindingProxy proxy;
     tr2__GetConfiguration request;
     std::string token = configuration_token != nullptr ? configuration_token : "";
     request.ConfigurationToken = &token;
     _tr2__GetVideoEncoderConfigurationsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](Media2BindingProxy& p) {
-        return p.GetVideoEncoderConfigurations(endpoint.c_str(), nullptr, &request, answer);
+    const int32_t rc = media_call(proxy, [&](Media2BindingProxy& p) {
+        return p.GetVideoEncoderConfigurations(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -456,33 +428,25 @@ int32_t media_operator::GetVideoEncoderConfigurations2(const char* configuration
 
 int32_t media_operator::SetVideoEncoderConfiguration2(const char*, const video_encoder_info& in)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     Media2BindingProxy proxy;
     _tr2__SetVideoEncoderConfiguration request;
     tr2__SetConfigurationResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(), [&](Media2BindingProxy& p) {
+    return media_call(proxy, [&](Media2BindingProxy& p) {
         request.Configuration = convert_video_encoder2(p.soap, in);
-        return p.SetVideoEncoderConfiguration(endpoint.c_str(), nullptr, &request, answer);
+        return p.SetVideoEncoderConfiguration(p.soap_endpoint, nullptr, &request, answer);
     });
 }
 
 int32_t media_operator::GetVideoEncoderConfigurationOptions2(const char* configuration_token,
                                                              std::vector<video_encoder_option>& out)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     Media2BindingProxy proxy;
     tr2__GetConfiguration request;
     std::string token = configuration_token != nullptr ? configuration_token : "";
     request.ConfigurationToken = &token;
     _tr2__GetVideoEncoderConfigurationOptionsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](Media2BindingProxy& p) {
-        return p.GetVideoEncoderConfigurationOptions(endpoint.c_str(), nullptr, &request, answer);
+    const int32_t rc = media_call(proxy, [&](Media2BindingProxy& p) {
+        return p.GetVideoEncoderConfigurationOptions(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok)
         return rc;

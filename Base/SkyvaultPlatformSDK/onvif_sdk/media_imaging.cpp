@@ -51,16 +51,12 @@ int32_t media_operator::check_imaging_addr(std::string& endpoint)
 
 int32_t media_operator::GetImagingOptions(const char* video_source_token, imaging_options_info& out)
 {
-    std::string endpoint;
-    const int32_t ready = check_imaging_addr(endpoint);
-    if (ready != result_ok)
-        return ready;
     ImagingBindingProxy proxy;
     _timg__GetOptions request;
     request.VideoSourceToken = video_source_token != nullptr ? video_source_token : "";
     _timg__GetOptionsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](ImagingBindingProxy& p) {
-        return p.GetOptions(endpoint.c_str(), nullptr, &request, answer);
+    const int32_t rc = imaging_call(proxy, [&](ImagingBindingProxy& p) {
+        return p.GetOptions(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -76,16 +72,12 @@ int32_t media_operator::GetImagingOptions(const char* video_source_token, imagin
 
 int32_t media_operator::GetImagingSettings(const char* video_source_token, imaging_settings_info& out)
 {
-    std::string endpoint;
-    const int32_t ready = check_imaging_addr(endpoint);
-    if (ready != result_ok)
-        return ready;
     ImagingBindingProxy proxy;
     _timg__GetImagingSettings request;
     request.VideoSourceToken = video_source_token != nullptr ? video_source_token : "";
     _timg__GetImagingSettingsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](ImagingBindingProxy& p) {
-        return p.GetImagingSettings(endpoint.c_str(), nullptr, &request, answer);
+    const int32_t rc = imaging_call(proxy, [&](ImagingBindingProxy& p) {
+        return p.GetImagingSettings(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok)
         return rc;
@@ -101,39 +93,31 @@ int32_t media_operator::GetImagingSettings(const char* video_source_token, imagi
 
 int32_t media_operator::SetImagingSettings(const char* video_source_token, const imaging_settings_info& in)
 {
-    std::string endpoint;
-    const int32_t ready = check_imaging_addr(endpoint);
-    if (ready != result_ok)
-        return ready;
     ImagingBindingProxy proxy;
     _timg__SetImagingSettings request;
     request.VideoSourceToken = video_source_token != nullptr ? video_source_token : "";
     tt__ImagingSettings20 settings;
     _timg__SetImagingSettingsResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(), [&](ImagingBindingProxy& p) {
+    return imaging_call(proxy, [&](ImagingBindingProxy& p) {
         settings.Brightness = float_in(p.soap, in.brightness);
         settings.ColorSaturation = float_in(p.soap, in.color_saturation);
         settings.Contrast = float_in(p.soap, in.contrast);
         settings.Sharpness = float_in(p.soap, in.sharpness);
         request.ImagingSettings = &settings;
-        return p.SetImagingSettings(endpoint.c_str(), nullptr, &request, answer);
+        return p.SetImagingSettings(p.soap_endpoint, nullptr, &request, answer);
     });
 }
 
 int32_t media_operator::GetOSDs(const char* configuration_token, std::vector<osd_info>& out)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     MediaBindingProxy proxy;
     _trt__GetOSDs request;
     std::string token = configuration_token != nullptr ? configuration_token : "";
     request.ConfigurationToken = &token;
     _trt__GetOSDsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
+    const int32_t rc = media_call(proxy, [&](MediaBindingProxy& p) {
         utf8_texts(p.soap);
-        return p.GetOSDs(endpoint.c_str(), nullptr, &request, answer);
+        return p.GetOSDs(p.soap_endpoint, nullptr, &request, answer);
     });
     if (rc != result_ok) {
         std::printf("the GetOSD is error ,the ret is %d\n", rc);
@@ -176,10 +160,6 @@ int32_t media_operator::GetOSDs(const char* configuration_token, std::vector<osd
 
 int32_t media_operator::SetOSD(const osd_info& in)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
-    const std::string endpoint = address();
     MediaBindingProxy proxy;
     _trt__SetOSD request;
     tt__OSDConfiguration osd;
@@ -205,9 +185,9 @@ int32_t media_operator::SetOSD(const osd_info& in)
     osd.TextString = &text;
     request.OSD = &osd;
     _trt__SetOSDResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(), [&](MediaBindingProxy& p) {
+    return media_call(proxy, [&](MediaBindingProxy& p) {
         utf8_texts(p.soap);
-        return p.SetOSD(endpoint.c_str(), nullptr, &request, answer);
+        return p.SetOSD(p.soap_endpoint, nullptr, &request, answer);
     });
 }
 

@@ -79,6 +79,11 @@ void media_operator::reset()
     media_address_.clear();
 }
 
+call_identity media_operator::identity() const
+{
+    return device_.identity();
+}
+
 std::string media_operator::address()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
@@ -87,14 +92,10 @@ std::string media_operator::address()
 
 int32_t media_operator::get_profiles(std::vector<profile_info>& profiles)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
     MediaBindingProxy proxy;
     _trt__GetProfiles request;
     _trt__GetProfilesResponse answer;
-    const int32_t rc = csoap::run_call(proxy, address(), device_.identity(),
-                                       [&](MediaBindingProxy& p) { return p.GetProfiles(&request, answer); });
+    const int32_t rc = media_call(proxy, [&](MediaBindingProxy& p) { return p.GetProfiles(&request, answer); });
     if (rc != result_ok) {
         bt::log_printf("****************media_operator::get_profiles error\n");
         return rc;
@@ -140,9 +141,6 @@ int32_t media_operator::get_profiles(std::vector<profile_info>& profiles)
 
 int32_t media_operator::GetStreamUri(const char* profile_token, std::string& uri)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
     MediaBindingProxy proxy;
     _trt__GetStreamUri request;
     request.ProfileToken = profile_token != nullptr ? profile_token : "";
@@ -153,8 +151,7 @@ int32_t media_operator::GetStreamUri(const char* profile_token, std::string& uri
     setup.Transport = &transport;
     request.StreamSetup = &setup;
     _trt__GetStreamUriResponse answer;
-    const int32_t rc = csoap::run_call(proxy, address(), device_.identity(),
-                                       [&](MediaBindingProxy& p) { return p.GetStreamUri(&request, answer); });
+    const int32_t rc = media_call(proxy, [&](MediaBindingProxy& p) { return p.GetStreamUri(&request, answer); });
     if (rc != result_ok) {
         bt::log_printf("*************media_operator::GetStreamUri error\n");
         return rc;
@@ -170,15 +167,11 @@ int32_t media_operator::GetStreamUri(const char* profile_token, std::string& uri
 
 int32_t media_operator::GetSnapshotUri(const char* profile_token, std::string& uri)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
     MediaBindingProxy proxy;
     _trt__GetSnapshotUri request;
     request.ProfileToken = profile_token != nullptr ? profile_token : "";
     _trt__GetSnapshotUriResponse answer;
-    const int32_t rc = csoap::run_call(proxy, address(), device_.identity(),
-                                       [&](MediaBindingProxy& p) { return p.GetSnapshotUri(&request, answer); });
+    const int32_t rc = media_call(proxy, [&](MediaBindingProxy& p) { return p.GetSnapshotUri(&request, answer); });
     if (rc != result_ok)
         return rc;
     if (answer.MediaUri == nullptr || answer.MediaUri->Uri.empty())
@@ -192,29 +185,21 @@ int32_t media_operator::GetSnapshotUri(const char* profile_token, std::string& u
 
 int32_t media_operator::SetSynchronizationPoint(const char* profile_token)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
     MediaBindingProxy proxy;
     _trt__SetSynchronizationPoint request;
     request.ProfileToken = profile_token != nullptr ? profile_token : "";
     _trt__SetSynchronizationPointResponse answer;
-    return csoap::run_call(proxy, address(), device_.identity(),
-                           [&](MediaBindingProxy& p) { return p.SetSynchronizationPoint(&request, answer); });
+    return media_call(proxy, [&](MediaBindingProxy& p) { return p.SetSynchronizationPoint(&request, answer); });
 }
 
 int32_t media_operator::AddPTZConfiguration(const char* profile_token, const char* configuration_token)
 {
-    const int32_t ready = check_media_addr();
-    if (ready != result_ok)
-        return ready;
     MediaBindingProxy proxy;
     _trt__AddPTZConfiguration request;
     request.ProfileToken = profile_token != nullptr ? profile_token : "";
     request.ConfigurationToken = configuration_token != nullptr ? configuration_token : "";
     _trt__AddPTZConfigurationResponse answer;
-    return csoap::run_call(proxy, address(), device_.identity(),
-                           [&](MediaBindingProxy& p) { return p.AddPTZConfiguration(&request, answer); });
+    return media_call(proxy, [&](MediaBindingProxy& p) { return p.AddPTZConfiguration(&request, answer); });
 }
 
 }  // namespace onvif_sdk

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "onvif_sdk/csoap/call_frame.h"
 #include "onvif_sdk/motion_cells.h"
 
 class tt__VideoEncoderConfiguration;
@@ -196,6 +197,23 @@ public:
 private:
     std::string address();
     int32_t check_imaging_addr(std::string& endpoint);
+    // One call to the media (Media, Media2) or the imaging service in the call frame, on the
+    // caller's proxy of that service at its address; a service whose address is unknown ends
+    // the call with the look-up's code.
+    template <class Proxy, class Call>
+    int32_t media_call(Proxy& proxy, Call call)
+    {
+        const int32_t ready = check_media_addr();
+        return csoap::call_service(proxy, ready, address(), identity(), call);
+    }
+    template <class Proxy, class Call>
+    int32_t imaging_call(Proxy& proxy, Call call)
+    {
+        std::string endpoint;
+        const int32_t ready = check_imaging_addr(endpoint);
+        return csoap::call_service(proxy, ready, endpoint, identity(), call);
+    }
+    call_identity identity() const;
     device_operator& device_;
     std::mutex address_lock_;
     bool media_address_known_ = false;

@@ -82,6 +82,11 @@ int32_t ptz_operator::ensure_imaging_address(std::string& endpoint)
     return imaging_address.empty() ? result_failed : result_ok;
 }
 
+call_identity ptz_operator::identity() const
+{
+    return device_.identity();
+}
+
 void ptz_operator::reset()
 {
     std::lock_guard<std::mutex> guard(address_lock_);
@@ -172,15 +177,10 @@ static void apply_range_defaults(ptz_ranges& r)
 
 int32_t ptz_operator::get_configurations(std::vector<std::string>& tokens)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__GetConfigurations request;
     _tptz__GetConfigurationsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
-                                       [&](PTZBindingProxy& p) { return p.GetConfigurations(&request, answer); });
+    const int32_t rc = ptz_call(proxy, [&](PTZBindingProxy& p) { return p.GetConfigurations(&request, answer); });
     if (rc != result_ok)
         return rc;
     for (const tt__PTZConfiguration* c : answer.PTZConfiguration) {
@@ -294,10 +294,6 @@ int32_t ptz_operator::get_focus_options(const char* source, focus_options& out)
 
 int32_t ptz_operator::focus_move(float speed, const char* source)
 {
-    std::string endpoint;
-    const int32_t ready = ensure_imaging_address(endpoint);
-    if (ready != result_ok)
-        return ready;
     ImagingBindingProxy proxy;
     _timg__Move request;
     request.VideoSourceToken = source != nullptr ? source : "";
@@ -307,32 +303,24 @@ int32_t ptz_operator::focus_move(float speed, const char* source)
     focus.Continuous = &continuous;
     request.Focus = &focus;
     _timg__MoveResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(), [&](ImagingBindingProxy& p) {
-        return p.Move(endpoint.c_str(), nullptr, &request, answer);
+    return imaging_call(proxy, [&](ImagingBindingProxy& p) {
+        return p.Move(p.soap_endpoint, nullptr, &request, answer);
     });
 }
 
 int32_t ptz_operator::focus_stop(const char* source)
 {
-    std::string endpoint;
-    const int32_t ready = ensure_imaging_address(endpoint);
-    if (ready != result_ok)
-        return ready;
     ImagingBindingProxy proxy;
     _timg__Stop request;
     request.VideoSourceToken = source != nullptr ? source : "";
     _timg__StopResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(), [&](ImagingBindingProxy& p) {
-        return p.Stop(endpoint.c_str(), nullptr, &request, answer);
+    return imaging_call(proxy, [&](ImagingBindingProxy& p) {
+        return p.Stop(p.soap_endpoint, nullptr, &request, answer);
     });
 }
 
 int32_t ptz_operator::continuous_move(const char* profile, const ptz_triple& velocity)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__ContinuousMove request;
     request.ProfileToken = profile != nullptr ? profile : "";
@@ -355,16 +343,11 @@ int32_t ptz_operator::continuous_move(const char* profile, const ptz_triple& vel
     std::string timeout = timeout_text;
     request.Timeout = &timeout;
     _tptz__ContinuousMoveResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(),
-                           [&](PTZBindingProxy& p) { return p.ContinuousMove(&request, answer); });
+    return ptz_call(proxy, [&](PTZBindingProxy& p) { return p.ContinuousMove(&request, answer); });
 }
 
 int32_t ptz_operator::stop(const char* profile)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__Stop request;
     request.ProfileToken = profile != nullptr ? profile : "";
@@ -372,16 +355,11 @@ int32_t ptz_operator::stop(const char* profile)
     request.PanTilt = &yes;
     request.Zoom = &yes;
     _tptz__StopResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(),
-                           [&](PTZBindingProxy& p) { return p.Stop(&request, answer); });
+    return ptz_call(proxy, [&](PTZBindingProxy& p) { return p.Stop(&request, answer); });
 }
 
 int32_t ptz_operator::absolute_move(const char* profile, const ptz_triple& position, const ptz_triple* speed)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__AbsoluteMove request;
     request.ProfileToken = profile != nullptr ? profile : "";
@@ -404,22 +382,16 @@ int32_t ptz_operator::absolute_move(const char* profile, const ptz_triple& posit
     how.Zoom = &how_z;
     request.Speed = &how;
     _tptz__AbsoluteMoveResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(),
-                           [&](PTZBindingProxy& p) { return p.AbsoluteMove(&request, answer); });
+    return ptz_call(proxy, [&](PTZBindingProxy& p) { return p.AbsoluteMove(&request, answer); });
 }
 
 int32_t ptz_operator::get_presets(const char* profile, std::vector<std::string>& tokens)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__GetPresets request;
     request.ProfileToken = profile != nullptr ? profile : "";
     _tptz__GetPresetsResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
-                                       [&](PTZBindingProxy& p) { return p.GetPresets(&request, answer); });
+    const int32_t rc = ptz_call(proxy, [&](PTZBindingProxy& p) { return p.GetPresets(&request, answer); });
     if (rc != result_ok)
         return rc;
     for (const tt__PTZPreset* preset : answer.Preset) {
@@ -431,18 +403,13 @@ int32_t ptz_operator::get_presets(const char* profile, std::vector<std::string>&
 
 int32_t ptz_operator::create_preset(const char* profile, const char* name, std::string& token)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__SetPreset request;
     request.ProfileToken = profile != nullptr ? profile : "";
     std::string preset_name = name != nullptr ? name : "";
     request.PresetName = &preset_name;
     _tptz__SetPresetResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
-                                       [&](PTZBindingProxy& p) { return p.SetPreset(&request, answer); });
+    const int32_t rc = ptz_call(proxy, [&](PTZBindingProxy& p) { return p.SetPreset(&request, answer); });
     if (rc == result_ok)
         token = answer.PresetToken;
     return rc;
@@ -450,10 +417,6 @@ int32_t ptz_operator::create_preset(const char* profile, const char* name, std::
 
 int32_t ptz_operator::set_preset(const char* profile, const char* token, const char* name)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__SetPreset request;
     request.ProfileToken = profile != nullptr ? profile : "";
@@ -462,38 +425,27 @@ int32_t ptz_operator::set_preset(const char* profile, const char* token, const c
     request.PresetToken = &preset_token;
     request.PresetName = &preset_name;
     _tptz__SetPresetResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(),
-                           [&](PTZBindingProxy& p) { return p.SetPreset(&request, answer); });
+    return ptz_call(proxy, [&](PTZBindingProxy& p) { return p.SetPreset(&request, answer); });
 }
 
 int32_t ptz_operator::remove_preset(const char* profile, const char* token)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__RemovePreset request;
     request.ProfileToken = profile != nullptr ? profile : "";
     request.PresetToken = token != nullptr ? token : "";
     _tptz__RemovePresetResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(),
-                           [&](PTZBindingProxy& p) { return p.RemovePreset(&request, answer); });
+    return ptz_call(proxy, [&](PTZBindingProxy& p) { return p.RemovePreset(&request, answer); });
 }
 
 int32_t ptz_operator::goto_preset(const char* profile, const char* token)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__GotoPreset request;
     request.ProfileToken = profile != nullptr ? profile : "";
     request.PresetToken = token != nullptr ? token : "";
     _tptz__GotoPresetResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(),
-                           [&](PTZBindingProxy& p) { return p.GotoPreset(&request, answer); });
+    return ptz_call(proxy, [&](PTZBindingProxy& p) { return p.GotoPreset(&request, answer); });
 }
 
 int32_t ptz_operator::send_auxiliary_command(const char* profile, bool on)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "onvif_sdk/csoap/call_frame.h"
+
 namespace onvif_sdk {
 
 class device_operator;
@@ -107,6 +109,25 @@ public:
     std::vector<aux_command> aux_commands() const;
 
 private:
+    // One call to the PTZ or the imaging service in the call frame, on the caller's proxy
+    // of that service at its address; a service whose address is unknown ends the call with
+    // the look-up's code.
+    template <class Proxy, class Call>
+    int32_t ptz_call(Proxy& proxy, Call call)
+    {
+        std::string endpoint;
+        const int32_t ready = ensure_ptz_address(endpoint);
+        return csoap::call_service(proxy, ready, endpoint, identity(), call);
+    }
+    template <class Proxy, class Call>
+    int32_t imaging_call(Proxy& proxy, Call call)
+    {
+        std::string endpoint;
+        const int32_t ready = ensure_imaging_address(endpoint);
+        return csoap::call_service(proxy, ready, endpoint, identity(), call);
+    }
+    call_identity identity() const;
+
     device_operator& device_;
     std::mutex address_lock_;
     bool ptz_address_known = false;

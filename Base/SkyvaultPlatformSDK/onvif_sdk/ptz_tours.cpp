@@ -190,16 +190,11 @@ tt__PresetTour* write_tour(struct soap* context, const char* token, const preset
 
 int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<preset_tour>& tours)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__GetPresetTours request;
     request.ProfileToken = profile != nullptr ? profile : "";
     _tptz__GetPresetToursResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
-                                       [&](PTZBindingProxy& p) { return p.GetPresetTours(&request, answer); });
+    const int32_t rc = ptz_call(proxy, [&](PTZBindingProxy& p) { return p.GetPresetTours(&request, answer); });
     if (rc != result_ok)
         return rc;
     tours.reserve(tours.size() + answer.PresetTour.size());
@@ -215,16 +210,11 @@ int32_t ptz_operator::get_preset_tours(const char* profile, std::vector<preset_t
 
 int32_t ptz_operator::create_preset_tour(const char* profile, std::string& token)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__CreatePresetTour request;
     request.ProfileToken = profile != nullptr ? profile : "";
     _tptz__CreatePresetTourResponse answer;
-    const int32_t rc = csoap::run_call(proxy, endpoint, device_.identity(),
-                                       [&](PTZBindingProxy& p) { return p.CreatePresetTour(&request, answer); });
+    const int32_t rc = ptz_call(proxy, [&](PTZBindingProxy& p) { return p.CreatePresetTour(&request, answer); });
     if (rc == result_ok)
         token = answer.PresetTourToken;
     return rc;
@@ -232,15 +222,11 @@ int32_t ptz_operator::create_preset_tour(const char* profile, std::string& token
 
 int32_t ptz_operator::modify_preset_tour(const char* profile, const char* token, const preset_tour& tour)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__ModifyPresetTour request;
     request.ProfileToken = profile != nullptr ? profile : "";
     _tptz__ModifyPresetTourResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(), [&](PTZBindingProxy& p) {
+    return ptz_call(proxy, [&](PTZBindingProxy& p) {
         request.PresetTour = write_tour(p.soap, token, tour);
         return p.ModifyPresetTour(&request, answer);
     });
@@ -248,25 +234,16 @@ int32_t ptz_operator::modify_preset_tour(const char* profile, const char* token,
 
 int32_t ptz_operator::remove_preset_tour(const char* profile, const char* token)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__RemovePresetTour request;
     request.ProfileToken = profile != nullptr ? profile : "";
     request.PresetTourToken = token != nullptr ? token : "";
     _tptz__RemovePresetTourResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(),
-                           [&](PTZBindingProxy& p) { return p.RemovePresetTour(&request, answer); });
+    return ptz_call(proxy, [&](PTZBindingProxy& p) { return p.RemovePresetTour(&request, answer); });
 }
 
 int32_t ptz_operator::operate_preset_tour(const char* profile, const char* token, int32_t operation)
 {
-    std::string endpoint;
-    const int32_t address = ensure_ptz_address(endpoint);
-    if (address != result_ok)
-        return address;
     PTZBindingProxy proxy;
     _tptz__OperatePresetTour request;
     request.ProfileToken = profile != nullptr ? profile : "";
@@ -275,8 +252,7 @@ int32_t ptz_operator::operate_preset_tour(const char* profile, const char* token
                         : operation == 2 ? tt__PTZPresetTourOperation__Pause
                                          : tt__PTZPresetTourOperation__Start;
     _tptz__OperatePresetTourResponse answer;
-    return csoap::run_call(proxy, endpoint, device_.identity(),
-                           [&](PTZBindingProxy& p) { return p.OperatePresetTour(&request, answer); });
+    return ptz_call(proxy, [&](PTZBindingProxy& p) { return p.OperatePresetTour(&request, answer); });
 }
 
 }  // namespace onvif_sdk

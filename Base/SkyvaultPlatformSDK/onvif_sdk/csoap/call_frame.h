@@ -60,5 +60,20 @@ int32_t run_call(Proxy& proxy, const std::string& endpoint, const call_identity&
     return mapped;
 }
 
+// The frame of a call to one service: ready is what the operator's look-up of the service's
+// address answered (anything but result_ok ends the call with it), then call(proxy) runs at
+// endpoint. The proxy is the caller's: the answer lives in its context.
+template <class Proxy, class Call>
+int32_t call_service(Proxy& proxy, int32_t ready, const std::string& endpoint, const call_identity& identity,
+                     Call call)
+{
+    if (ready != result_ok)
+        return ready;
+    const int32_t rc = run_call(proxy, endpoint, identity, call);
+    // The endpoint is the look-up's copy, gone when the operator's frame returns.
+    proxy.soap_endpoint = nullptr;
+    return rc;
+}
+
 }  // namespace csoap
 }  // namespace onvif_sdk
