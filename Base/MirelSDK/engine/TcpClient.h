@@ -65,7 +65,8 @@ public:
     int SetHeartbeat(const void* data, int length, int intervalSeconds);
     // The periodic check, called by the owner: sends the heartbeat when it is due and ends a
     // connection silent past the time-out (a disconnect notice, state 3); a connection lost
-    // for more than 80 s tells the owner again at every call. Never reconnects. 0.
+    // for more than 80 s tells the owner again at every call and appends a line to the file
+    // ORVANE_MIREL_NET_LOG names (default /home/QXNETSDK_LOG_NET.txt). Never reconnects. 0.
     int OnTimer();
     // The closer thread's end of a deferred close.
     void FinishClose() override;
