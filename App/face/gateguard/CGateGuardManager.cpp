@@ -1,5 +1,6 @@
 #include "CGateGuardManager.h"
 
+#include "CCommon.h"
 #include "DeviceRecords.h"
 #include "GlobalDataCenter.h"
 
@@ -169,7 +170,8 @@ int CGateGuardManager::loginDevice(const DeviceRecord& record)
         entry.llHandle = handle;
         entry.strIp = record.ip;
         entry.nPort = record.port;
-        entry.strDeviceKey = QString::fromUtf8(key);
+        // Terminals write their texts in GBK.
+        entry.strDeviceKey = CCommon::FromGbk(QByteArray(key, static_cast<int>(strnlen(key, sizeof key))));
         QWriteLocker lock(&m_lock);
         m_handlePasswords.insert(handle, record.passwd);
     }
@@ -291,7 +293,8 @@ QString CGateGuardManager::queryFacesAndDownload(int deviceId, const char* perso
     if (!queryFaces(deviceId, personId, &face, 1, &count) || count <= 0)
         return QString();
     QString path;
-    downloadFacePicture(deviceId, QString::fromUtf8(face.faceId), face.path, &path);
+    downloadFacePicture(deviceId, CCommon::FromGbk(QByteArray(face.faceId, static_cast<int>(strnlen(face.faceId, sizeof face.faceId)))),
+                        face.path, &path);
     return path;
 }
 

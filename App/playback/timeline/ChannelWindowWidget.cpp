@@ -158,7 +158,8 @@ bool ChannelWindowWidget::hasRecord(int row, const QDateTime& start, const QDate
     const double xe = timeToX(end);
     if (start == end)
         return rowHasRecordInX(r, xs - 1, xs + 2);
-    return rowHasRecordInX(r, xs - 1, xe + 1);
+    // From a pixel before the start up to the end's own pixel, not beyond it.
+    return rowHasRecordInX(r, xs - 1, xe);
 }
 
 bool ChannelWindowWidget::hasRecordFrom(int row, const QDateTime& t) const

@@ -103,6 +103,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     connect(this, &MainWindow::signalExitApp, CCommon::GetInstance(), &CCommon::signalExitApp);
     connect(this, &MainWindow::signalAppInitFinished, CCommon::GetInstance(), &CCommon::signalAppInitFinished);
     connect(CCommon::GetInstance(), &CCommon::signalAppReboot, this, &MainWindow::onAppReboot);
+    connect(CCommon::GetInstance(), &CCommon::fullScreenSignal, this, &MainWindow::fullScreenSlot);
+    // A new skin is painted at once.
+    connect(Theme::instance(), &Theme::changedToDefaultSkin, this, qOverload<>(&QWidget::update));
     wirePlanViewTours();
     // Sub-stations are known (and their stored passwords sealed) from the start.
     SlaveManage::getInstance();
@@ -732,31 +735,3 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     emit signalWindowResized();
 }
 
-void MainWindow::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && m_title && event->pos().y() < m_title->height()) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - frameGeometry().topLeft();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void MainWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging && !isMaximized())
-        move(event->globalPos() - m_dragOffset);
-    QWidget::mouseMoveEvent(event);
-}
-
-void MainWindow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
-}
-
-void MainWindow::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::instance()->backColor());
-}

@@ -158,8 +158,13 @@ public slots:
     void onAppReboot();
     void normalizeWindow();
     void maximizeWindow();
+    // Maximised (full) or normal, as the core asks.
+    void fullScreenSlot(bool full);
 
 protected:
+    // On the pages it watches: Escape, Return and Enter go no further, and a page's window
+    // state change tells the title bar the window is full.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -199,6 +204,10 @@ private:
     std::function<int()> m_rightsSource;
     bool m_ownsArchiveRights = false;  // the archive writer was handed the rights source above
     bool m_dragging = false;
+    // An edge or corner grabbed for resizing, the geometry and the pointer when it was.
+    Qt::Edges m_resizeEdges;
+    QRect m_resizeStart;
+    QPoint m_resizeFrom;
     QPoint m_dragOffset;
     bool m_initialised = false;
 

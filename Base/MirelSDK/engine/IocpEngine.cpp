@@ -588,6 +588,8 @@ int RemoveHandleData(PerHandleData* r, int connId, bool retire)
     return 0;
 }
 
+uint64_t EngineTick() { return now_tick(); }
+
 void SetTickSource(std::function<uint64_t()> tick)
 {
     Engine& e = engine();

@@ -110,6 +110,8 @@ void ParkSocket(int connId, int socket);
 // The engine's diagnostics sink: standard error and, when ORVANE_MIREL_ENGINE_LOG names a
 // file, that file too. Its connections write their lines here as well.
 void LogLine(const char* text);
+// The engine's millisecond tick (the test's tick source when one is set).
+uint64_t EngineTick();
 
 // For tests: the tick source of close ticks and maintenance (default: the steady clock), one
 // maintenance pass run at once, and the sizes of the tables.

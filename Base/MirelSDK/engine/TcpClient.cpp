@@ -10,11 +10,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace iocp {
 
-TPTCPClient::TPTCPClient(ITPListener* listener, int tag) : listener_(listener), tag_(tag) {}
+TPTCPClient::TPTCPClient(ITPListener* listener, int tag)
+    : listener_(listener), tag_(tag), lastReceiveTick_(EngineTick())
+{
+}
 
 TPTCPClient::~TPTCPClient()
 {
@@ -268,6 +272,7 @@ int TPTCPClient::Connect(const std::string& address, int port, int timeoutMs)
     PerHandleData* r = getHandleData();
     if (err == 0) err = AssociateWithIOCP(r);
     if (err == 0) {
+        lastReceiveTick_ = EngineTick();
         SetState(kConnected);
         m_bDisCallBack = true;
         err = PostRecvToIOCP(r);
@@ -356,6 +361,7 @@ int TPTCPClient::onIORead(int tag, int connId, unsigned char* data, int length, 
     }
     int result = 0;
     bool offered = false;
+    if (ok && listener_.load()) lastReceiveTick_ = EngineTick();
     if (ok && length > 0) {
         for (int attempt = 0; attempt < 1000 && IsConnected(); ++attempt) {
             ITPListener* l = listener_.load();
@@ -443,6 +449,68 @@ int TPTCPClient::Close()
     }
     std::lock_guard<std::recursive_mutex> lk(sendLock_);
     sendIdle_ = true;
+    return 0;
+}
+
+bool TPTCPClient::IsTimeout() const
+{
+    const uint64_t last = lastReceiveTick_.load();
+    return last != 0 && EngineTick() - last > static_cast<uint64_t>(timeoutSeconds_.load()) * 1000;
+}
+
+int TPTCPClient::SetHeartbeat(const void* data, int length, int intervalSeconds)
+{
+    if (!data || length <= 0) return -1;
+    Kx_OS::CRefPtr<CAutoBuffer> copy(CAutoBuffer::CreateAutoBuffer(length, data, true));
+    {
+        std::lock_guard<std::mutex> lk(heartbeatLock_);
+        heartbeatInterval_ = intervalSeconds;
+        heartbeatLength_ = length;
+        heartbeat_ = copy;
+    }
+    timeoutSeconds_ = 2 * intervalSeconds;
+    checkTimeout_ = true;
+    return 0;
+}
+
+int TPTCPClient::OnTimer()
+{
+    const uint64_t now = EngineTick();
+    if (IsConnected()) {
+        Kx_OS::CRefPtr<CAutoBuffer> beat;
+        {
+            std::lock_guard<std::mutex> lk(heartbeatLock_);
+            if (heartbeatInterval_ != 0 && now - lastHeartbeatTick_ > static_cast<uint64_t>(heartbeatInterval_) * 1000) {
+                if (heartbeatLength_ > 0 && heartbeat_) beat = heartbeat_;
+                lastHeartbeatTick_ = now;
+            }
+        }
+        // Internal sends (id -1) pass the queue's limit and are reported to nobody.
+        if (beat) Send(-1, beat);
+        if (checkTimeout_ && IsTimeout()) {
+            onIODisconnect(tag_, connId_, 2);
+            SetState(kFailed);
+            lastReceiveTick_ = EngineTick();
+        }
+        return 0;
+    }
+    const uint64_t last = lastReceiveTick_.load();
+    if (GetState() != kIdle && last != 0 && now - last > 80000) {
+        ITPListener* l = listener_.load();
+        if (l) l->onDisconnect(tag_, connId_);
+        char line[255];
+        std::snprintf(line, sizeof line, "not online, but still do heartbeat! con = %d, m_bDisCallBack = %d\r\n", connId_,
+                      m_bDisCallBack.load() ? 1 : 0);
+        std::fputs(line, stdout);
+        std::fflush(stdout);
+        const char* path = std::getenv("ORVANE_MIREL_NET_LOG");
+        if (!path || !*path) path = "/home/QXNETSDK_LOG_NET.txt";
+        if (FILE* f = std::fopen(path, "ab")) {
+            std::fputs(line, f);
+            std::fclose(f);
+        }
+        m_bDisCallBack = false;
+    }
     return 0;
 }
 

@@ -58,6 +58,16 @@ public:
     // After it returns no callback reaches the owner any more; a close handed to the closer
     // thread is finished there.
     int Close();
+    // True when something was received once and nothing for longer than the time-out since.
+    bool IsTimeout() const;
+    // The bytes OnTimer sends every intervalSeconds while connected; the time-out becomes twice
+    // the interval and is checked from then on. 0, or -1 for no data or a length of 0 or less.
+    int SetHeartbeat(const void* data, int length, int intervalSeconds);
+    // The periodic check, called by the owner: sends the heartbeat when it is due and ends a
+    // connection silent past the time-out (a disconnect notice, state 3); a connection lost
+    // for more than 80 s tells the owner again at every call and appends a line to the file
+    // ORVANE_MIREL_NET_LOG names (default /home/QXNETSDK_LOG_NET.txt). Never reconnects. 0.
+    int OnTimer();
     // The closer thread's end of a deferred close.
     void FinishClose() override;
     int GetState() const;
@@ -120,6 +130,17 @@ private:
     // On: a close is finished on the caller's thread; off (asynchronous connects): by the
     // engine's closer thread.
     std::atomic<bool> inlineClose_{true};
+    // The heartbeat: its bytes, their send interval in seconds (0: none) and the tick of the
+    // last one; the ticks are the engine's milliseconds.
+    std::mutex heartbeatLock_;
+    int heartbeatLength_ = 0;
+    Kx_OS::CRefPtr<CAutoBuffer> heartbeat_;
+    int heartbeatInterval_ = 0;
+    uint64_t lastHeartbeatTick_ = 0;
+    // The tick of the last receive (and of the connect); 0 for none.
+    std::atomic<uint64_t> lastReceiveTick_;
+    std::atomic<int> timeoutSeconds_{60};
+    std::atomic<bool> checkTimeout_{true};
     // Set once a close is finished; the destructor waits for it.
     std::mutex releaseLock_;
     std::condition_variable releasedWake_;

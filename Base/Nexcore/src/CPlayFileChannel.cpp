@@ -18,7 +18,8 @@ CPlayFileChannel::~CPlayFileChannel()
 
 void CPlayFileChannel::SetSnapshotName(const char* deviceId, int32_t channel)
 {
-    CopyText(m_deviceId, sizeof(m_deviceId), deviceId);
+    if (deviceId)
+        CopyText(m_deviceId, sizeof(m_deviceId), deviceId);
     m_channelIndex = channel;
 }
 

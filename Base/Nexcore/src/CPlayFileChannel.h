@@ -20,7 +20,8 @@ public:
     int WorkStep() override { return 0; }
 
     void SetManufactory(int32_t manufactory) { m_manufactory = manufactory; }
-    // A snapshot request names the device and channel its picture file is called after.
+    // A snapshot request names the device and channel its picture file is called after; a
+    // null device id keeps the one before.
     void SetSnapshotName(const char* deviceId, int32_t channel);
     NexWindowHandle Window() const;
     int32_t Port() const;

@@ -685,9 +685,9 @@ int CPlaybackProcessor::CapturePlaybackPicture(ProtoRecord& request)
             return 0;
         }
         if (CPlayFileChannel* file = FindFile(p.nParam7)) {
-            // A request that names no channel (-1) leaves the file's picture name as it is.
-            if (p.nParam2 >= 0 && TextFits(p.szDevId, 65, sizeof(p.szDevId)))
-                file->SetSnapshotName(p.szDevId, p.nParam2);
+            // Each request names its own picture: a channel of -1 says -1, never an earlier
+            // request's channel; an id too long for the name keeps the one before.
+            file->SetSnapshotName(TextFits(p.szDevId, 65, sizeof(p.szDevId)) ? p.szDevId : nullptr, p.nParam2);
             const int r = file->CapturePicture(p.szText);
             file->Release();
             reply(r);

@@ -148,6 +148,14 @@ void crealplay::set_range(int64_t start, int64_t end)
     range_end_ = end;
 }
 
+int32_t crealplay::start_span(int64_t start, int64_t end)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!wanted_.load())
+        set_range(start, end);
+    return this->start();
+}
+
 int32_t crealplay::get_status() const
 {
     return public_status(wanted_.load(), device_, state_.load(), health_.load());

@@ -112,6 +112,8 @@ public:
     int32_t start();
     // The playback's span (seconds since 1970, UTC), used by the next start.
     void set_range(int64_t start, int64_t end);
+    // start() with the span, which is taken only when the replay is not running yet.
+    int32_t start_span(int64_t start, int64_t end);
     void stop();
     // The public status; read without the device's lock.
     int32_t get_status() const;

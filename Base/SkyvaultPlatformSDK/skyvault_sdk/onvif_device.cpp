@@ -246,10 +246,8 @@ int32_t onvif_device::start_playback(int32_t channel, int64_t start, int64_t end
     if (channel < 0 || channel >= kChannels || !is_login_wanted())
         return 1;
     onvif_sdk::crealplay* const stream = get_playback(channel);
-    // A new span replaces the one playing.
-    stream->stop();
-    stream->set_range(start, end);
-    const int32_t rc = stream->start();
+    // A replay that runs keeps its span: a new one needs a stop first.
+    const int32_t rc = stream->start_span(start, end);
     stream->release();
     return rc;
 }

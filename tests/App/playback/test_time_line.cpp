@@ -120,6 +120,9 @@ TEST_F(TimeLineTest, ARowHasARecordWhereItsSegmentsAreEvenWhenScrolledAwayOrMark
     for (const Case& c : cases)
         EXPECT_EQ(line->hasRecord(1, at(c.h, c.m), at(c.h, c.m)), c.has) << c.h << ":" << c.m;
     EXPECT_TRUE(line->hasRecord(1, at(9, 0), at(15, 0)));
+    // A range ends at its end time: a recording that only starts there is not in it.
+    EXPECT_FALSE(line->hasRecord(1, at(12, 0), at(14, 0)));
+    EXPECT_TRUE(line->hasRecord(1, at(12, 0), at(14, 1)));
     EXPECT_FALSE(line->hasRecord(2, at(8, 0), at(8, 0)));
     EXPECT_TRUE(line->hasRecord(1, at(14, 3), QDateTime()));   // from 14:03 on
     EXPECT_FALSE(line->hasRecord(1, at(14, 6), QDateTime()));
@@ -135,9 +138,17 @@ TEST_F(TimeLineTest, DoubleClickPicksATimeOnlyOnARecord)
     ASSERT_EQ(picked.count(), 1);
     const QTime t = picked.at(0).at(0).toDateTime().time();
     EXPECT_LE(qAbs(t.secsTo(QTime(8, 30))), 90);
+    // Inside the last recording, short of its end, a time is picked as well.
+    const int x1402 = static_cast<int>(timescale::timeToX(QTime(14, 2), barWidth()));
+    QTest::mouseDClick(bars(), Qt::LeftButton, {}, QPoint(x1402, 15));
+    ASSERT_EQ(picked.count(), 2);
+    EXPECT_LE(qAbs(picked.at(1).at(0).toDateTime().time().secsTo(QTime(14, 2))), 90);
+    QDateTime inLast;
+    line->onSlotGetTimeSelected(inLast);
+    EXPECT_LE(qAbs(inLast.time().secsTo(QTime(14, 2))), 90) << inLast.toString().toStdString();
     const int x12 = static_cast<int>(timescale::timeToX(QTime(12, 0), barWidth()));
     QTest::mouseDClick(bars(), Qt::LeftButton, {}, QPoint(x12, 15));
-    EXPECT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.count(), 2);
     QDateTime chosen;
     line->onSlotGetTimeSelected(chosen);
     EXPECT_EQ(chosen.date(), kDay);

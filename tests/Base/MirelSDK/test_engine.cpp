@@ -348,6 +348,108 @@ TEST_F(EngineTest, TheSendQueueKeepsOrderUpToItsLimit)
     EXPECT_EQ(owner.disconnects.load(), 0);  // the owner closed it: no notice
 }
 
+// The heartbeat goes out once per interval on the owner's timer, internal and unreported.
+TEST_F(EngineTest, TheHeartbeatGoesOutOncePerIntervalAndIsReportedToNobody)
+{
+    Owner owner;
+    iocp::TPTCPClient client(&owner, 0);
+    EXPECT_EQ(client.SetHeartbeat(nullptr, 1, 5), -1);
+    EXPECT_EQ(client.SetHeartbeat("A", 0, 5), -1);
+    EXPECT_EQ(client.SetHeartbeat("A", -1, 5), -1);
+    Server server;
+    ASSERT_EQ(client.Connect("127.0.0.1", server.port, 1500), 0);
+    const int peer = server.accept();
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(client.SetHeartbeat("A", 1, 5), 0);
+    EXPECT_EQ(client.OnTimer(), 0);   // the first is due at once
+    EXPECT_EQ(client.OnTimer(), 0);
+    g_tick += 5000;
+    EXPECT_EQ(client.OnTimer(), 0);   // not more than the interval yet
+    // A second heartbeat text tells which call sent what.
+    ASSERT_EQ(client.SetHeartbeat("B", 1, 5), 0);
+    g_tick += 1;
+    EXPECT_EQ(client.OnTimer(), 0);
+    EXPECT_EQ(read_exactly(peer, 2), "AB");
+    ASSERT_EQ(client.Send(7, bytes(3, 'z')), 1);
+    EXPECT_EQ(read_exactly(peer, 3), "zzz");
+    ASSERT_TRUE(wait_until([&] { return owner.resultCount() == 1; }));
+    {
+        std::lock_guard<std::mutex> lk(owner.m);
+        EXPECT_EQ(owner.results, (std::vector<std::pair<int, int>>{{7, 1}}));
+    }
+    EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kConnected);
+    client.Close();
+    ::close(peer);
+}
+
+// A connection that hears nothing for longer than its time-out (60 s, or twice the heartbeat
+// interval) is ended by the timer with one notice; what arrives renews it. Lost for more than
+// 80 s, it tells the owner again at every call and writes its line to the network log.
+TEST_F(EngineTest, TheTimerEndsASilentConnectionAndKeepsTellingOfALostOne)
+{
+    char folder[] = "/tmp/mirel_net_log_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string log = std::string(folder) + "/net.txt";
+    setenv("ORVANE_MIREL_NET_LOG", log.c_str(), 1);
+    struct Case { int interval; uint64_t timeoutMs; };
+    for (const Case c : {Case{0, 60000}, Case{7, 14000}}) {
+        SCOPED_TRACE(c.interval);
+        Owner owner;
+        iocp::TPTCPClient client(&owner, 0);
+        Server server;
+        ASSERT_EQ(client.Connect("127.0.0.1", server.port, 1500), 0);
+        const int peer = server.accept();
+        ASSERT_GE(peer, 0);
+        if (c.interval) ASSERT_EQ(client.SetHeartbeat("H", 1, c.interval), 0);
+        g_tick += c.timeoutMs - 1000;
+        ASSERT_EQ(::send(peer, "x", 1, 0), 1);
+        ASSERT_TRUE(wait_until([&] {
+            std::lock_guard<std::mutex> lk(owner.m);
+            return owner.data == "x";
+        }));
+        g_tick += c.timeoutMs;
+        EXPECT_FALSE(client.IsTimeout());
+        client.OnTimer();
+        EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kConnected) << "the receive renewed it";
+        g_tick += 1;
+        EXPECT_TRUE(client.IsTimeout());
+        client.OnTimer();
+        EXPECT_EQ(owner.disconnects.load(), 1);
+        EXPECT_EQ(client.GetState(), iocp::TPTCPClient::kFailed);
+        EXPECT_EQ(client.Send(1, bytes(1, 'q')), -2);
+        char b[64];
+        ssize_t n;
+        do {
+            n = ::recv(peer, b, sizeof b, 0);
+        } while (n > 0);
+        EXPECT_TRUE(n == 0 || errno == ECONNRESET) << "the peer still holds the connection";
+
+        g_tick += 80000;
+        client.OnTimer();
+        EXPECT_EQ(owner.disconnects.load(), 1);
+        for (int call = 2; call <= 3; ++call) {
+            g_tick += 1;
+            client.OnTimer();
+            EXPECT_EQ(owner.disconnects.load(), call);
+        }
+        ::close(peer);
+    }
+    unsetenv("ORVANE_MIREL_NET_LOG");
+    std::FILE* f = std::fopen(log.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string text;
+    char chunk[512];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+    std::remove(log.c_str());
+    rmdir(folder);
+    size_t lines = 0;
+    for (size_t at = 0; (at = text.find("not online, but still do heartbeat! con = ", at)) != std::string::npos; ++at)
+        ++lines;
+    EXPECT_EQ(lines, 4u) << text;
+    EXPECT_NE(text.find(", m_bDisCallBack = 0\r\n"), std::string::npos) << text;
+}
+
 struct Recorder : iocp::IOCPListener {
     std::atomic<int> aborted{0}, reads{0}, disconnects{0};
     int onIOConnect(int, int, int) override { return 0; }

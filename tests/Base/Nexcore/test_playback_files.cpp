@@ -169,9 +169,9 @@ TEST_F(OpenFileTest, SnapshotsAreNamedAndFailuresReported)
     EXPECT_EQ(Request(capture).record.nParam2, 0);
     std::vector<std::string> captures = LogOf(port).captures;
     ASSERT_EQ(captures.size(), 1u);
-    // "<folder>/_0_<yyyymmddhhmmss>.bmp": empty device id, channel index 0.
-    EXPECT_EQ(captures[0].rfind(folder + "/_0_", 0), 0u) << captures[0];
-    EXPECT_EQ(captures[0].size(), folder.size() + 4 + 14 + 4) << captures[0];
+    // "<folder>/_-1_<yyyymmddhhmmss>.bmp": empty device id, the request's channel -1.
+    EXPECT_EQ(captures[0].rfind(folder + "/_-1_", 0), 0u) << captures[0];
+    EXPECT_EQ(captures[0].size(), folder.size() + 5 + 14 + 4) << captures[0];
 
     // A device id with separators names the picture as one component.
     nextest::SetText(capture.szDevId, sizeof(capture.szDevId), "a/../b");
@@ -181,6 +181,21 @@ TEST_F(OpenFileTest, SnapshotsAreNamedAndFailuresReported)
     captures = LogOf(port).captures;
     ASSERT_EQ(captures.size(), 2u);
     EXPECT_EQ(captures[1].rfind(folder + "/a_.._b_3_", 0), 0u) << captures[1];
+
+    // Each request names its picture anew: no channel and no id after a named one is named so,
+    // and an id too long for the name keeps the one before while the channel is the request's.
+    struct Case { std::string id; int32_t channel; std::string prefix; };
+    const Case cases[] = {{"", -1, "/_-1_"}, {"cam7", 2, "/cam7_2_"}, {std::string(65, 'x'), 5, "/cam7_5_"},
+                          {std::string(64, 'y'), -1, "/" + std::string(64, 'y') + "_-1_"}};
+    for (const Case& c : cases) {
+        nextest::SetText(capture.szDevId, sizeof(capture.szDevId), c.id);
+        capture.nParam2 = c.channel;
+        capture.nParam1 = NextTag();
+        EXPECT_EQ(Request(capture).record.nParam2, 0) << c.prefix;
+        captures = LogOf(port).captures;
+        ASSERT_FALSE(captures.empty());
+        EXPECT_EQ(captures.back().rfind(folder + c.prefix, 0), 0u) << captures.back();
+    }
 
     // Nothing in the window, or no window and no id.
     capture.nParam7 = kWindow + 5;

@@ -325,6 +325,43 @@ TEST_F(LiveStream, AReplayHandsOnItsAudioWithStreamValueZero)
     }
 }
 
+// A replay that runs keeps its span: a second start asks the device nothing and the frames go
+// on; only a stop lets the next start take a new span.
+TEST_F(LiveStream, ASecondStartKeepsTheRunningReplaysSpan)
+{
+    constexpr int64_t kFirst = 1704067200;
+    constexpr int64_t kSecond = kFirst + 1000;
+    peer_process replay({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", "/replay/REC1"});
+    ASSERT_TRUE(replay.ok());
+    ASSERT_NO_FATAL_FAILURE(serve("/stream", {"--recordings",
+                                              "REC1:" + std::to_string(kFirst) + ":" + std::to_string(kFirst + 60) +
+                                                  ",REC2:" + std::to_string(kSecond) + ":" + std::to_string(kSecond + 60),
+                                              "--replay-port", std::to_string(replay.port())}));
+    ASSERT_EQ(device_->start_playback(0, kFirst, kFirst + 60), 0);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 2 && seen_.replay_audio.size() >= 10; }));
+    EXPECT_EQ(camera_->wait_for("GetReplayUri").fields["RecordingToken"], "REC1");
+
+    ASSERT_EQ(device_->start_playback(0, kSecond, kSecond + 60), 0);
+    size_t before;
+    {
+        std::lock_guard<std::mutex> g(seen_.m);
+        before = seen_.replay_audio.size();
+    }
+    EXPECT_TRUE(seen_.wait([&] { return seen_.replay_audio.size() >= before + 10 || seen_.replay_audio.size() >= 400; }))
+        << "the first span stopped playing";
+    {
+        std::lock_guard<std::mutex> g(seen_.m);
+        EXPECT_EQ(seen_.replay_status, 2);
+    }
+
+    // After a stop the next start asks the device again: the second start never did.
+    device_->stop_playback(0);
+    ASSERT_EQ(device_->start_playback(0, kFirst, kFirst + 60), 0);
+    EXPECT_EQ(camera_->wait_for("GetReplayUri").fields["RecordingToken"], "REC1")
+        << "the second start asked the device for its span";
+    device_->stop_playback(0);
+}
+
 // The SDK's log lines, kept for the test.
 struct log_lines : bt::log_sink {
     std::mutex m;

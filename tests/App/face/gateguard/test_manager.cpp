@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 
 #include <arpa/inet.h>
@@ -383,6 +384,29 @@ TEST_F(Logins, AWrongPasswordIsCheckedByTheTerminalNotShared)
     EXPECT_EQ(m_manager->getDeviceKey(9999), QString());
     EXPECT_TRUE(sessionAlive(handle));
     EXPECT_EQ(m_manager->getDeviceKey(1), QString::fromStdString(m_peer->deviceKey()));
+}
+
+// A terminal that writes its texts in GBK: its Chinese device key and face ids read as the
+// terminal meant them, and the face picture is stored under that id.
+TEST_F(Logins, GbkKeysAndFaceIdsReadAsTheTerminalWroteThem)
+{
+    const QString key = QString::fromUtf8("\xe9\x97\xa8\xe7\xa6\x81\xe4\xb8\x80\xe5\x8f\xb7");   // 门禁一号
+    const QString prefix = QString::fromUtf8("\xe4\xba\xba\xe8\x84\xb8-");                            // 人脸-
+    m_peer.reset();
+    m_peer = std::make_unique<mirel_test::FaceTerminalPeer>(
+        m_address, std::vector<std::string>{"--encoding", "gbk", "--device-key", key.toStdString(), "--face-prefix",
+                                            prefix.toStdString()});
+    ASSERT_TRUE(m_peer->ok());
+    QImage face(16, 16, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_peer->folder() + "/ftp/faces")));
+    ASSERT_TRUE(face.save(QString::fromStdString(m_peer->folder() + "/ftp/faces/0.jpg"), "JPG"));
+    makeManager();
+    ASSERT_EQ(m_manager->loginDevice(device(1)), 0);
+    EXPECT_EQ(m_manager->getDeviceKey(1), key);
+    const QString path = m_manager->queryFacesAndDownload(1, "p1");
+    EXPECT_EQ(QFileInfo(path).fileName(), prefix + QStringLiteral("p1-0.jpg")) << path.toStdString();
+    EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
 }
 
 TEST_F(Logins, InitWithTheSameAddressKeepsAllAndANewOneStartsOver)

@@ -51,6 +51,8 @@ class Terminal:
         self.address = args.address
         self.password = args.password
         self.device_key = args.device_key
+        self.encoding = args.encoding
+        self.face_prefix = args.face_prefix
         self.log_path = args.log
         self.ftp_port = 0
         self.lock = threading.Lock()
@@ -102,7 +104,7 @@ def make_handler(t):
             self.send_text(json.dumps(obj, ensure_ascii=False), status)
 
         def send_text(self, text, status=200):
-            raw = text.encode("utf-8")
+            raw = text.encode(t.encoding)
             self.send_response(status)
             self.send_header("Content-Type", "application/json")
             self.send_header("Content-Length", str(len(raw)))
@@ -182,7 +184,7 @@ def make_handler(t):
                 return ok("face-" + f.get("personId", ""))
             if path == "/face/find":
                 pid = f.get("personId")
-                return ok([{"personId": pid, "faceId": "face-%s-%d" % (pid, i), "featureKey": "fk%d" % i,
+                return ok([{"personId": pid, "faceId": "%s%s-%d" % (t.face_prefix, pid, i), "featureKey": "fk%d" % i,
                             "path": "ftp://%s:%d/faces/%d.jpg" % (t.address, t.ftp_port, i), "feature": "F" * (t.feature_length + i)}
                            for i in range(t.faces_per_person)])
             if path in ("/findRecords", "/findICRecords"):
@@ -370,6 +372,8 @@ def main():
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--password", default="12345678")
     ap.add_argument("--device-key", default="84E0F420576700A4")
+    ap.add_argument("--encoding", default="utf-8", help="the answers' text encoding (gbk as many terminals write)")
+    ap.add_argument("--face-prefix", default="face-", help="the face ids /face/find gives: PREFIX<person>-<i>")
     ap.add_argument("--log", required=True)
     ap.add_argument("--ftp-home", required=True)
     ap.add_argument("--control")
