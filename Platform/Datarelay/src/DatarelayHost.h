@@ -85,6 +85,15 @@ public:
     int DecoderQueryMonitorInfo(int handle, void* block) override;
     int DecoderSetVirtualMatrix(int handle, int value, void* block) override;
     int DecoderQueryVirtualMatrix(int handle, int value, void* block) override;
+    int DecoderEnableNode(int handle, intptr_t parameter, int value, int* out) override;
+    int DecoderBlockCommand(int handle, void* block) override;
+    int DecoderTextCommand(int handle, const char* text, int value) override;
+    int DecoderWindowControl(int handle, intptr_t parameter, const char* text, int* value) override;
+    int DecoderWindowCommand(int handle, intptr_t parameter, const char* text, int value) override;
+    int DecoderSetWindowState(int handle, const char* text, int value) override;
+    int DecoderPlayChannel(int handle, int mode, int channel, intptr_t parameter, const char* text) override;
+    int DecoderClearWindows(int handle, int mode, intptr_t parameter, const char* text) override;
+    int DecoderSendScene(int handle, int mode, int* value, intptr_t parameter, const char* text, int value2) override;
 
     // The device face library (qx devices) and face servers (qx face devices).
     int GetFaceLibs(int handle, void* libs, int capacity, int* count, int timeoutMs) override;
@@ -175,6 +184,8 @@ private:
     void CloseFaceServers();
     // The session of a login handle whose plug-in carries the export; false otherwise.
     bool SessionOf(int handle, Session* out);
+    // The session of a decoder whose family drives a wall; DATARELAY_OK or the refusal.
+    int WallSession(int handle, Session* out);
 
     std::mutex m_mutex;
     bool m_initialised = false;

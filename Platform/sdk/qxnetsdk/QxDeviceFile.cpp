@@ -139,6 +139,22 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             dev.blocks[f[0]] = std::move(block);
         } else if (key == "version") {
             dev.version = value.substr(0, 127);
+        } else if (key == "node") {
+            const auto f = SplitFields(value, 7);
+            DecoderNodeConfig node;
+            long long port, web;
+            if (f.size() != 7 || f[0].empty() || f[0].size() > 255 || !ToInt(f[1], 1, 65535, &port) ||
+                !ToInt(f[2], 0, 65535, &web) || f[3].size() > 31 || f[4].size() > 39 || f[5].size() > 15 ||
+                f[6].size() > 15)
+                return fail("node = address, port, web port, type, mac, user, password");
+            node.address = f[0];
+            node.port = static_cast<int32_t>(port);
+            node.webPort = static_cast<int32_t>(web);
+            node.type = f[3];
+            node.mac = f[4];
+            node.user = f[5];
+            node.password = f[6];
+            dev.nodes.push_back(node);
         } else if (key == "build_date") {
             QXNET_Time date{};
             if (!ParseTime(value + " 00:00:00", &date))

@@ -27,9 +27,13 @@
 //           the calls return it (names: "config N", "state N", attr, input, dhcp, split,
 //           "encode S", "caps S", "channel N"; see QxSimConfig.cpp)
 //   version = software version text; build_date = YYYY-MM-DD (state block 15)
+//   node = address, port, web port, type, mac, user, password: a decoder on the network of a
+//          decoder (kind = decoder) that its node search finds and that it links as a node
+//          with that user and password (repeatable; the password takes the rest of the line)
 #pragma once
 
 #include "QxNetSdk.h"
+#include "QxSimWall.h"
 #include "SimLocalTime.h"
 
 #include <map>
@@ -95,6 +99,7 @@ struct DeviceConfig {
     std::map<std::string, std::vector<uint8_t>> blocks; // by block name
     std::string version = "V1.0.0";
     int32_t buildYear = 2024, buildMonth = 1, buildDay = 1;
+    std::vector<DecoderNodeConfig> nodes;
 };
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);

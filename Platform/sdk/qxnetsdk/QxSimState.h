@@ -63,6 +63,7 @@ struct Device {
     std::vector<uint8_t> nvrConfig = std::vector<uint8_t>(QXNET_NVR_CONFIG_SIZE, 0);
     std::vector<std::vector<uint8_t>> users;
     std::map<std::string, intptr_t> decoderValues; // what the decoder calls set, by name
+    DecoderWall wall;
     FaceStore faces;
     int64_t loadedAt = 0;
     // The device file's schedule, due in seconds of NowSeconds().

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -179,6 +180,30 @@ TEST_F(DatarelayHostTest, LoginsByManufacturerKind)
 __attribute__((no_sanitize("vptr"))) std::size_t LiveContextsOf(IDatarelay* relay)
 {
     return static_cast<CDatarelayHost*>(relay)->LiveContextCount();
+}
+
+// hikdevice answers every decoder export with a constant 0: a hik device logged in as a
+// decoder must not have its wall requests read as done.
+TEST_F(DatarelayHostTest, WallRequestsOfAFamilyWithoutAWallAreRefused)
+{
+    int error = 0;
+    const int handle = Login("right-pass", 3, &error);
+    ASSERT_GT(handle, 0);
+    std::vector<uint8_t> block(400 * 4, 0);
+    char output[256] = "1";
+    int value = 0;
+    const int32_t rect[4] = {0, 0, 100, 100};
+    const intptr_t r = reinterpret_cast<intptr_t>(rect);
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderEnableNode(handle, reinterpret_cast<intptr_t>(block.data()), 4, &value));
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderBlockCommand(handle, block.data()));
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderTextCommand(handle, output, 1));
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderWindowControl(handle, r, output, &value));
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderWindowCommand(handle, r, output, 1));
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderSetWindowState(handle, output, 1));
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderPlayChannel(handle, 1, 0, 1, output));
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderClearWindows(handle, 2, 0, output));
+    EXPECT_EQ(DATARELAY_ERR_NOT_SUPPORTED, relay->DecoderSendScene(handle, 3, &value, 0, output, 0));
+    EXPECT_EQ(0, value) << "no window id was made up";
 }
 
 TEST_F(DatarelayHostTest, LiveStreamReachesTheDeviceEventCallback)

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
@@ -43,6 +44,7 @@ user = admin
 password = dec-pass
 kind = decoder
 channels = 4
+node = 127.0.0.6, 37777, 80, NVD-2000, 00:11:22:33:44:55, admin, node-pass
 )";
 
 template <typename Fn>
@@ -584,14 +586,35 @@ TEST_F(QxPluginTest, DecoderExports)
     int32_t state[2] = {};
     EXPECT_EQ(0, api.SDK_GetDECState(handle, 1, 0, 0, reinterpret_cast<intptr_t>(state)));
     EXPECT_EQ(6, state[1]);
-    // Node errors of an added node.
-    char text[256] = {};
+    // Node errors of an added node: the decoder's own, mapped to the plug-in's codes.
     struct Case {
-        uint32_t nodeError;
+        const char* address;
+        const char* password;
         int32_t result;
     };
-    EXPECT_EQ(0, api.SDK_ControlDecodeNode(handle, 1, 0, reinterpret_cast<intptr_t>(text)));
-    EXPECT_STRNE("", text);
+    const Case cases[] = {
+        {"127.0.0.9", "node-pass", -9992}, // no decoder there
+        {"127.0.0.6", "wrong", -9997},     // user or password refused
+        {"127.0.0.6", "node-pass", 0},
+        {"127.0.0.6", "node-pass", -9991}, // linked already
+    };
+    char text[256] = {};
+    for (const Case& c : cases) {
+        uint8_t link[360] = {};
+        std::snprintf(reinterpret_cast<char*>(link), 256, "%s", c.address);
+        const int32_t port = 37777;
+        std::memcpy(link + 256, &port, 4);
+        std::snprintf(reinterpret_cast<char*>(link + 264), 16, "admin");
+        std::snprintf(reinterpret_cast<char*>(link + 280), 16, "%s", c.password);
+        std::memset(text, 0, sizeof text);
+        EXPECT_EQ(c.result, api.SDK_ControlDecodeNode(handle, 1, reinterpret_cast<intptr_t>(link),
+                                                      reinterpret_cast<intptr_t>(text)))
+            << c.address << " " << c.password;
+        if (c.result == 0) {
+            EXPECT_STRNE("", text);
+        }
+    }
+    EXPECT_EQ(-1, api.SDK_ControlDecodeNode(handle, 1, 0, reinterpret_cast<intptr_t>(text))) << "no node named";
     EXPECT_EQ(-1, api.SDK_ControlDecodeNode(handle, 9, 0, reinterpret_cast<intptr_t>(text)));
 }
 

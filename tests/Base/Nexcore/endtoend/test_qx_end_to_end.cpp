@@ -51,6 +51,7 @@ password = dec-pass
 serial = QX-E2E-NVD
 kind = decoder
 channels = 4
+node = 127.0.0.8, 37777, 80, NVD-2000, 00:11:22:33:44:77, admin, node-pass
 )";
 
 using Host = e2e::NoticeLog;
@@ -253,6 +254,17 @@ protected:
         std::strcpy(r.szDevId, kDecoderId);
         return r;
     }
+    // The node to link (1005, action 1): ip, port, web port, user, password.
+    static std::vector<uint8_t> LinkBlock(const char* address, const char* password)
+    {
+        std::vector<uint8_t> block(360, 0);
+        std::strcpy(reinterpret_cast<char*>(block.data()), address);
+        const int32_t port = 37777;
+        std::memcpy(block.data() + 256, &port, 4);
+        std::strcpy(reinterpret_cast<char*>(block.data() + 264), "admin");
+        std::strcpy(reinterpret_cast<char*>(block.data() + 280), password);
+        return block;
+    }
 };
 
 TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
@@ -299,13 +311,14 @@ TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
     control.nParam4 = reinterpret_cast<intptr_t>(list.data());
     EXPECT_EQ(0, Post(control).nParam2);
     EXPECT_NE(std::string::npos, sim.Log().find("ControlDecPlay 3 1"));
-    // 1005: a node added, its text returned.
+    // 1005: a node linked, its id returned.
     Dorv_Proto_t node = Decoder(LOT_Decode_ModifyNVDecoder);
     node.nParam2 = 1;
-    node.nParam4 = 5;
+    std::vector<uint8_t> link = LinkBlock("127.0.0.8", "node-pass");
+    node.nParam4 = reinterpret_cast<intptr_t>(link.data());
     const Dorv_Proto_t added = Post(node);
     EXPECT_EQ(0, added.nParam2);
-    EXPECT_EQ(0, std::strncmp(added.szText, "node-", 5)) << added.szText;
+    EXPECT_EQ(0, std::strncmp(added.szText, "NODE-", 5)) << added.szText;
     // 1010 and 1011: the virtual matrix set and read back.
     std::vector<uint8_t> matrix(600000, 0);
     Dorv_Proto_t setMatrix = Decoder(LOT_Decode_SetVirtualMatrix);
@@ -322,6 +335,121 @@ TEST_F(QxDecoderEndToEnd, DecoderRequestsReachTheDecoderWithTheirValues)
     std::strcpy(reinterpret_cast<char*>(account.data() + 24), "st-pass");
     EXPECT_EQ(0, nexcore->DecodeDeviceAccount(kDecoderId, account.data()));
     EXPECT_NE(std::string::npos, sim.Log().find("OperateUserInfo operation=3 user=station2 rights=0")) << sim.Log();
+}
+
+// The wall requests reach the decoder and what they change comes back: the node search, a
+// linked node's state, a window opened, given a channel, moved, raised and closed, the
+// output's window list, and a scene saved, read back and played.
+TEST_F(QxDecoderEndToEnd, WallRequestsChangeTheDecoderAndTheRepliesShowIt)
+{
+    // 1004: the node search, its count in nParam3.
+    std::vector<uint8_t> found(200 * 400, 0);
+    Dorv_Proto_t search = Decoder(LOT_Decode_EnableNVDecoderNode);
+    search.nParam2 = 200;
+    search.nParam4 = reinterpret_cast<intptr_t>(found.data());
+    const Dorv_Proto_t searched = Post(search);
+    EXPECT_EQ(0, searched.nParam2);
+    EXPECT_EQ(1, searched.nParam3);
+    EXPECT_STREQ("127.0.0.8", reinterpret_cast<const char*>(found.data() + 40));
+    // 1005 links it; 1009 reads its state by its id.
+    Dorv_Proto_t link = Decoder(LOT_Decode_ModifyNVDecoder);
+    link.nParam2 = 1;
+    std::vector<uint8_t> block = LinkBlock("127.0.0.8", "node-pass");
+    link.nParam4 = reinterpret_cast<intptr_t>(block.data());
+    const Dorv_Proto_t linked = Post(link);
+    ASSERT_EQ(0, linked.nParam2);
+    std::vector<uint8_t> state(332, 0);
+    std::memcpy(state.data(), linked.szText, strnlen(linked.szText, 47));
+    Dorv_Proto_t nodeState = Decoder(LOT_Decode_BlockCommand);
+    nodeState.nParam4 = reinterpret_cast<intptr_t>(state.data());
+    EXPECT_EQ(0, Post(nodeState).nParam2);
+    EXPECT_STREQ("127.0.0.8", reinterpret_cast<const char*>(state.data() + 52));
+    std::strcpy(reinterpret_cast<char*>(state.data()), "NODE-99");
+    EXPECT_LT(Post(Retagged(nodeState)).nParam2, 0) << "an unknown node";
+
+    // 1012 command 1: a window opened on output 2, its id back in nParam8.
+    int32_t rect[4] = {0, 0, 960, 540};
+    Dorv_Proto_t open = Decoder(LOT_Decode_WindowControl);
+    open.nParam2 = 1;
+    open.nParam4 = reinterpret_cast<intptr_t>(rect);
+    std::strcpy(open.szText, "2");
+    const Dorv_Proto_t opened = Post(open);
+    ASSERT_EQ(0, opened.nParam2);
+    const int32_t window = opened.nParam8;
+    ASSERT_GE(window, 1);
+    // 1014: channel 4 (index 3) played in it.
+    Dorv_Proto_t play = Decoder(LOT_Decode_PlayChannel);
+    play.nParam2 = 1;
+    play.nParam4 = window;
+    play.nParam7 = 3;
+    std::strcpy(play.szText, "2");
+    EXPECT_EQ(0, Post(play).nParam2);
+    EXPECT_NE(std::string::npos, sim.Log().find("StartWindowPlay output=2 window=" + std::to_string(window) + " channel=3"))
+        << sim.Log();
+    // 1012 command 3 moves it, 1013 raises it.
+    int32_t moved[4] = {10, 20, 640, 360};
+    Dorv_Proto_t move = Decoder(LOT_Decode_WindowControl);
+    move.nParam2 = 3;
+    move.nParam4 = reinterpret_cast<intptr_t>(moved);
+    move.nParam8 = window;
+    std::strcpy(move.szText, "2");
+    EXPECT_EQ(0, Post(move).nParam2);
+    Dorv_Proto_t raise = Decoder(LOT_Decode_WindowState);
+    raise.nParam7 = window;
+    std::strcpy(raise.szText, "2");
+    EXPECT_EQ(0, Post(raise).nParam2);
+    // 1015 mode 1: the output's window list shows it where it went, playing its channel.
+    std::vector<uint8_t> list(1908808, 0);
+    Dorv_Proto_t windows = Decoder(LOT_Decode_ClearWindows);
+    windows.nParam2 = 1;
+    windows.nParam4 = reinterpret_cast<intptr_t>(list.data());
+    std::strcpy(windows.szText, "2");
+    EXPECT_EQ(0, Post(windows).nParam2);
+    int32_t words[8];
+    std::memcpy(words, list.data(), sizeof words);
+    EXPECT_EQ(2, words[0]);
+    ASSERT_EQ(1, words[1]);
+    EXPECT_EQ(window, words[2]);
+    EXPECT_EQ(10, words[3]);
+    EXPECT_EQ(360, words[6]);
+    EXPECT_EQ(3, words[7]) << "the channel it plays";
+    // 1007: names shown on the output.
+    Dorv_Proto_t names = Decoder(LOT_Decode_TextCommand);
+    names.nParam7 = 1;
+    std::strcpy(names.szText, "2");
+    EXPECT_EQ(0, Post(names).nParam2);
+
+    // 1016 mode 2 saves the scene, mode 1 reads it back (its window count in nParam7).
+    std::vector<uint8_t> scene(15270552, 0), read(15270552, 0);
+    const int32_t head[] = {1, 0, 0, 0, 0, 1, 0, 0, 1920, 1080, 4, 0};
+    std::memcpy(scene.data(), head, sizeof head);
+    Dorv_Proto_t save = Decoder(LOT_Decode_SendScene);
+    save.nParam2 = 2;
+    save.nParam4 = reinterpret_cast<intptr_t>(scene.data());
+    std::strcpy(save.szText, "Hall");
+    EXPECT_EQ(0, Post(save).nParam2);
+    Dorv_Proto_t get = Decoder(LOT_Decode_SendScene);
+    get.nParam2 = 1;
+    get.nParam4 = reinterpret_cast<intptr_t>(read.data());
+    get.nParam8 = 1;
+    std::strcpy(get.szText, "Hall");
+    const Dorv_Proto_t got = Post(get);
+    EXPECT_EQ(0, got.nParam2);
+    EXPECT_EQ(1, got.nParam7);
+    EXPECT_TRUE(read == scene);
+    std::strcpy(get.szText, "Nowhere");
+    EXPECT_LT(Post(Retagged(get)).nParam2, 0) << "a scene never saved";
+
+    // 1012 command 2 closes the window; closing it again is refused.
+    Dorv_Proto_t close = Decoder(LOT_Decode_WindowControl);
+    close.nParam2 = 2;
+    close.nParam8 = window;
+    std::strcpy(close.szText, "2");
+    EXPECT_EQ(0, Post(close).nParam2);
+    EXPECT_LT(Post(Retagged(close)).nParam2, 0);
+    EXPECT_EQ(0, Post(Retagged(windows)).nParam2);
+    std::memcpy(words, list.data(), sizeof words);
+    EXPECT_EQ(0, words[1]);
 }
 
 } // namespace
