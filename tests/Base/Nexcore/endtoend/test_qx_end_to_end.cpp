@@ -6,6 +6,7 @@
 #include "FamilyEndToEnd.h"
 #include "QxEndToEnd.h"
 #include "TestClock.h"
+#include "FaceServerSdk.h"
 #include "../support/LocalTime.h"
 
 #include <QDir>
@@ -470,9 +471,16 @@ channels = 1
 intelligent = 1
 face_group = Staff
 face_group = Visitors
+face_person = Staff, Alice, 2, ID-A1, alice.jpg
 )";
     char error[256] = {};
+    WriteFile(dir->Path(), "alice.jpg", std::string("\xFF\xD8" "alice" "\xFF\xD9"));
     ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", devices).c_str(), error, sizeof error));
+    // The face server's own interface beside the face device.
+    // Its camera 1 is the face device's channel 1, where the match below is seen.
+    const char* const servers =
+        "[device]\naddress = 127.0.0.9\nport = 37777\npassword = face-pass\ncamera = door, 127.0.0.9, 37777, 1\n";
+    ASSERT_EQ(0, FSSIM_LoadServerFile(WriteFile(dir->Path(), "servers.txt", servers).c_str(), error, sizeof error));
     Dorv_Proto_t login = Record(LOT_FaceCompare_LoginServer);
     std::memset(login.szDevId, 0, sizeof login.szDevId);
     std::strcpy(login.szDevId, "127.0.0.9");
@@ -496,7 +504,7 @@ face_group = Visitors
     EXPECT_STREQ("Staff", reinterpret_cast<const char*>(libs.data()) + 64);
     EXPECT_STREQ("Visitors", reinterpret_cast<const char*>(libs.data()) + 268 + 64);
     // 806: the server's history holds its face match, reported as a match (153).
-    ASSERT_EQ(1, sim.RaiseAlarmInfo("127.0.0.9", 37777, 0, 1, 133, "door"));
+    ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, nullptr, 0, 91, 36, nullptr));
     ASSERT_EQ(1, sim.Flush(5000));
     Dorv_Proto_t history = Record(LOT_Alarm_QueryHistoryAlarmEx);
     history.nParam2 = 153 << 16;
