@@ -1,5 +1,7 @@
 #include "TcpIpDlg.h"
 
+#include "FixedTextQt.h"
+
 #include "CIPLineEdit.h"
 #include "IVSDevice.h"
 
@@ -23,9 +25,7 @@ QString Text16(const void* field)
 // A 16-byte address field: cleared, then the dotted text in the local 8-bit encoding.
 void WriteField(char* field, const QString& text)
 {
-    std::memset(field, 0, 16);
-    const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(text).left(15);
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
+    fixedtext::put(field, 16, QTextCodec::codecForLocale()->fromUnicode(text));
 }
 
 } // namespace

@@ -11,11 +11,6 @@
 
 namespace {
 
-void putText(char (&field)[256], const QString& text)
-{
-    RecordText::put(field, text);
-}
-
 void putDeviceId(Dorv_Proto_t& r, int deviceId)
 {
     RecordText::putBytes(r.szDevId, sizeof r.szDevId, QByteArray::number(deviceId));
@@ -38,7 +33,7 @@ void CCommon::EnableNVDecoderNode(int value, intptr_t node, const QString& text,
     Dorv_Proto_t r = record(LOT_Decode_EnableNVDecoderNode, master);
     r.nParam2 = value;
     r.nParam4 = node;
-    putText(r.szDevId, text);
+    RecordText::put(r.szDevId, text);
     post(r, sync);
 }
 
@@ -49,11 +44,11 @@ void CCommon::ModifyNVDecoder(int action, intptr_t value, const QString& text1, 
         return;
     Dorv_Proto_t r = record(LOT_Decode_ModifyNVDecoder, master);
     r.nParam2 = action;
-    putText(r.szDevId, text2);
+    RecordText::put(r.szDevId, text2);
     if (action == 1)
         r.nParam4 = value;
     else if (action == 2)
-        putText(r.szText, text1);
+        RecordText::put(r.szText, text1);
     post(r, sync);
     qDebug() << QStringLiteral("CCommon::ModifyNVDecoder master=%1 action=%2").arg(text2).arg(action);
 }
@@ -64,7 +59,7 @@ void CCommon::QueryNVDecoder(intptr_t node, const QString& text, int master, int
         return;
     Dorv_Proto_t r = record(LOT_Decode_QueryNVDecoder, master);
     r.nParam4 = node;
-    putText(r.szDevId, text);
+    RecordText::put(r.szDevId, text);
     post(r, sync);
 }
 
@@ -74,7 +69,7 @@ void CCommon::QueryNVDecoderNodeState(intptr_t node, const QString& text, int ma
         return;
     Dorv_Proto_t r = record(LOT_Decode_QueryNodeState, master);
     r.nParam4 = node;
-    putText(r.szDevId, text);
+    RecordText::put(r.szDevId, text);
     post(r, sync);
 }
 
@@ -85,7 +80,7 @@ void CCommon::QueryNVDecoderNodeWindows(int value, intptr_t node, const QString&
     Dorv_Proto_t r = record(LOT_Decode_QueryNodeWindows, master);
     r.nParam2 = value;
     r.nParam4 = node;
-    putText(r.szDevId, text);
+    RecordText::put(r.szDevId, text);
     post(r, sync);
 }
 
@@ -202,8 +197,8 @@ void CCommon::DecoderWindowControl(int command, intptr_t node, int a, int b, con
     r.nParam4 = node;
     r.nParam7 = a;
     r.nParam8 = b;
-    putText(r.szDevId, text2);
-    putText(r.szText, text1);
+    RecordText::put(r.szDevId, text2);
+    RecordText::put(r.szText, text1);
     post(r, sync);
 }
 
@@ -213,8 +208,8 @@ void CCommon::DecoderWindowState(int window, const QString& text1, const QString
         return;
     Dorv_Proto_t r = record(LOT_Decode_WindowState, master);
     r.nParam7 = window;
-    putText(r.szDevId, text2);
-    putText(r.szText, text1);
+    RecordText::put(r.szDevId, text2);
+    RecordText::put(r.szText, text1);
     post(r, sync);
 }
 
@@ -227,8 +222,8 @@ void CCommon::DecoderPlayChannel(int value, int channel, intptr_t node, const QS
     r.nParam2 = value;
     r.nParam4 = node;
     r.nParam7 = channel - 1;
-    putText(r.szDevId, text2);
-    putText(r.szText, text1);
+    RecordText::put(r.szDevId, text2);
+    RecordText::put(r.szText, text1);
     post(r, sync);
 }
 
@@ -240,8 +235,8 @@ void CCommon::DecoderClearWindows(int value, intptr_t node, const QString& text1
     Dorv_Proto_t r = record(LOT_Decode_ClearWindows, master);
     r.nParam2 = value;
     r.nParam4 = node;
-    putText(r.szDevId, text2);
-    putText(r.szText, text1);
+    RecordText::put(r.szDevId, text2);
+    RecordText::put(r.szText, text1);
     post(r, sync);
 }
 
@@ -255,8 +250,8 @@ void CCommon::DecoderSendScene(int value, int b, int a, intptr_t node, const QSt
     r.nParam4 = node;
     r.nParam7 = a;
     r.nParam8 = b;
-    putText(r.szDevId, text2);
-    putText(r.szText, text1);
+    RecordText::put(r.szDevId, text2);
+    RecordText::put(r.szText, text1);
     post(r, sync);
 }
 

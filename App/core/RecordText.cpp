@@ -1,5 +1,7 @@
 #include "RecordText.h"
 
+#include "FixedTextQt.h"
+
 #include <cstring>
 
 namespace RecordText {
@@ -12,28 +14,18 @@ QByteArray cutUtf8(const QByteArray& bytes, int maxBytes)
     if (bytes.size() <= maxBytes) {
         return bytes;
     }
-    int cut = maxBytes;
-    // Step back over continuation bytes (10xxxxxx) so that the cut falls before the lead
-    // byte of the character it would split.
-    while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return bytes.left(cut);
+    return bytes.left(static_cast<int>(
+        fixedtext::fit(bytes.constData(), static_cast<size_t>(bytes.size()), static_cast<size_t>(maxBytes))));
 }
 
-void putBytes(char* buffer, size_t capacity, const QByteArray& bytes)
+bool putBytes(char* buffer, size_t capacity, const QByteArray& bytes)
 {
-    if (!buffer || capacity == 0) {
-        return;
-    }
-    const QByteArray cut = cutUtf8(bytes, static_cast<int>(capacity - 1));
-    std::memcpy(buffer, cut.constData(), static_cast<size_t>(cut.size()));
-    buffer[cut.size()] = '\0';
+    return fixedtext::copy(buffer, capacity, bytes);
 }
 
-void put(char* buffer, size_t capacity, const QString& text)
+bool put(char* buffer, size_t capacity, const QString& text)
 {
-    putBytes(buffer, capacity, text.toUtf8());
+    return putBytes(buffer, capacity, text.toUtf8());
 }
 
 QString get(const char* buffer, size_t capacity)

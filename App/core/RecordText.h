@@ -12,9 +12,9 @@ namespace RecordText {
 
 // Copies the UTF-8 form of text into buffer (capacity bytes), at most capacity - 1 bytes
 // and never half a character; the rest of the buffer is left as it is (records start
-// zeroed, so the text is terminated).
-void put(char* buffer, size_t capacity, const QString& text);
-void putBytes(char* buffer, size_t capacity, const QByteArray& bytes);
+// zeroed, so the text is terminated). False when the text was cut.
+bool put(char* buffer, size_t capacity, const QString& text);
+bool putBytes(char* buffer, size_t capacity, const QByteArray& bytes);
 
 // The longest prefix of bytes that is at most maxBytes long and ends on a UTF-8 character
 // boundary.
@@ -24,9 +24,9 @@ QByteArray cutUtf8(const QByteArray& bytes, int maxBytes);
 QString get(const char* buffer, size_t capacity);
 
 template <size_t N>
-void put(char (&buffer)[N], const QString& text)
+bool put(char (&buffer)[N], const QString& text)
 {
-    put(buffer, N, text);
+    return put(buffer, N, text);
 }
 
 // A file or folder path handed to the data-logic library, in the form the local file

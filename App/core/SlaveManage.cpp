@@ -1,5 +1,7 @@
 #include "SlaveManage.h"
 
+#include "RecordText.h"
+
 #include "CCommon.h"
 #include "CDevManager.h"
 #include "CoreServices.h"
@@ -24,17 +26,6 @@ template <size_t N>
 QString textOf(const char (&field)[N])
 {
     return QString::fromUtf8(field, static_cast<int>(strnlen(field, N)));
-}
-
-// UTF-8 (or the local 8-bit text, which is UTF-8 here) cut at a character boundary to fit
-// with its terminator.
-void putText(char* field, size_t size, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    int n = qMin(bytes.size(), static_cast<int>(size) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
 }
 
 template <typename Record>
@@ -175,10 +166,10 @@ QByteArray SlaveManage::channelTable(const QList<SlaveChannelRecord>& channels)
         CCommon::SplitChannelKey(channels[i].channelId, deviceId, channel, type);
         DeviceRecord device;
         if (registry->GetDeviceInfo(deviceId, device)) {
-            putText(entry.address, sizeof entry.address, device.ip);
+            RecordText::put(entry.address, sizeof entry.address, device.ip);
             entry.port = device.port;
-            putText(entry.user, sizeof entry.user, device.user);
-            putText(entry.password, sizeof entry.password, device.passwd);
+            RecordText::put(entry.user, sizeof entry.user, device.user);
+            RecordText::put(entry.password, sizeof entry.password, device.passwd);
         }
         entry.channelIndex = channel - 1;
         entry.fixedFirst = 1;

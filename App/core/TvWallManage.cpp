@@ -1,4 +1,6 @@
 #include "TvWallManage.h"
+
+#include "FixedTextQt.h"
 #include "TableNames.h"
 
 #include "SqlDebug.h"
@@ -14,26 +16,15 @@ namespace {
 
 TvWallManage* instancePtr = nullptr;
 
-template <size_t N>
-void putText(char (&field)[N], const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::memset(field, 0, N);
-    int n = qMin(bytes.size(), static_cast<int>(N) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
-}
-
 void readWall(const QSqlQuery& q, TvWallRecord& r)
 {
     r.id = q.value(0).toInt();
-    putText(r.name, q.value(1).toString());
+    fixedtext::put(r.name, q.value(1).toString());
     r.tvsize = q.value(2).toInt();
     r.row = q.value(3).toInt();
     r.col = q.value(4).toInt();
     r.active = q.value(5).toInt();
-    putText(r.note, q.value(6).toString());
+    fixedtext::put(r.note, q.value(6).toString());
     r.master = q.value(7).toInt();
 }
 
@@ -43,26 +34,26 @@ void readDecoding(const QSqlQuery& q, DecodingRecord& r)
     r.tvSN = q.value(1).toInt();
     r.deviceid = q.value(2).toInt();
     r.channel = q.value(3).toInt();
-    putText(r.decodeid, q.value(4).toString());
+    fixedtext::put(r.decodeid, q.value(4).toString());
     r.planviewid = q.value(5).toInt();
     r.screen = q.value(6).toInt();
     r.row = q.value(7).toInt();
     r.col = q.value(8).toInt();
-    putText(r.screenID, q.value(9).toString());
+    fixedtext::put(r.screenID, q.value(9).toString());
 }
 
 void readScreen(const QSqlQuery& q, VirtualScreenRecord& r)
 {
     r.id = q.value(0).toInt();
-    putText(r.name, q.value(1).toString());
-    putText(r.screenID, q.value(2).toString());
+    fixedtext::put(r.name, q.value(1).toString());
+    fixedtext::put(r.screenID, q.value(2).toString());
     r.tvSN = q.value(3).toInt();
     r.left = q.value(4).toInt();
     r.top = q.value(5).toInt();
     r.right = q.value(6).toInt();
     r.bottom = q.value(7).toInt();
-    putText(r.bgColor, q.value(8).toString());
-    putText(r.bgImage, q.value(9).toString());
+    fixedtext::put(r.bgColor, q.value(8).toString());
+    fixedtext::put(r.bgImage, q.value(9).toString());
 }
 
 void readGrid(const QSqlQuery& q, GridItemRecord& r)
@@ -74,7 +65,7 @@ void readGrid(const QSqlQuery& q, GridItemRecord& r)
     r.rowSpan = q.value(4).toInt();
     r.colSpan = q.value(5).toInt();
     r.indxx = q.value(6).toInt();
-    putText(r.screenID, q.value(7).toString());
+    fixedtext::put(r.screenID, q.value(7).toString());
     r.show = q.value(8).toInt();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Text and array helpers for the plain records handed out by the database wrappers.
 
+#include "FixedTextQt.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,18 +20,16 @@ int utf8Prefix(const char *data, int size, int maxBytes);
 // Copies UTF-8 text into a fixed array: at most N-1 bytes, cut at a character
 // boundary, NUL-terminated, the rest of the array zeroed.
 template <std::size_t N>
-void copy(char (&dst)[N], const QByteArray &utf8)
+bool copy(char (&dst)[N], const QByteArray &utf8)
 {
     static_assert(N > 0, "fixed text field");
-    const int n = utf8Prefix(utf8.constData(), utf8.size(), static_cast<int>(N) - 1);
-    std::memset(dst, 0, N);
-    std::memcpy(dst, utf8.constData(), static_cast<std::size_t>(n));
+    return fixedtext::put(dst, utf8);
 }
 
 template <std::size_t N>
-void copy(char (&dst)[N], const QString &text)
+bool copy(char (&dst)[N], const QString &text)
 {
-    copy(dst, text.toUtf8());
+    return fixedtext::put(dst, text);
 }
 
 // The text of a fixed array up to its NUL (or its end when it holds none).

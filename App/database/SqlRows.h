@@ -8,6 +8,7 @@
 // columns to the caller as SQLite holds them. It is used only for selects; every write
 // stays with QSqlQuery.
 
+#include "FixedText.h"
 #include "SqlConnection.h"
 #include "SqlDebug.h"
 #include "SqlFilter.h"
@@ -39,9 +40,8 @@ public:
         static_assert(N > 0, "fixed text field");
         int size = 0;
         const char *data = text(column, &size);
-        const int n = SqlRecordText::utf8Prefix(data, size, static_cast<int>(N) - 1);
-        std::memcpy(dst, data, static_cast<std::size_t>(n));
-        std::memset(dst + n, 0, N - static_cast<std::size_t>(n));
+        std::memset(dst, 0, N);
+        fixedtext::copy(dst, N, data, size > 0 ? static_cast<std::size_t>(size) : 0);
     }
 
 private:

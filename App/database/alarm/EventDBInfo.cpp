@@ -1,5 +1,7 @@
 #include "alarm/EventDBInfo.h"
 
+#include "FixedText.h"
+
 #include <cstring>
 
 namespace {
@@ -9,9 +11,8 @@ namespace {
 template <size_t N>
 void copyField(char (&dst)[N], const char (&src)[N])
 {
-    const size_t len = strnlen(src, N - 1);
-    std::memcpy(dst, src, len);
-    std::memset(dst + len, 0, N - len);
+    std::memset(dst, 0, N);
+    fixedtext::copy(dst, N, src, strnlen(src, N));
 }
 
 } // namespace

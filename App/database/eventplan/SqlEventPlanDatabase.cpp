@@ -1,4 +1,6 @@
 #include "eventplan/SqlEventPlanDatabase.h"
+
+#include "FixedTextQt.h"
 #include "TableNames.h"
 
 #include "SqlStatement.h"
@@ -11,16 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// UTF-8 text cut at a character boundary so that it fits with its terminator.
-template <size_t N>
-void putText(char (&field)[N], const QByteArray& bytes)
-{
-    int n = std::min<int>(bytes.size(), static_cast<int>(N) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
-}
 
 void putBlob(void* field, size_t size, const QByteArray& bytes)
 {
@@ -92,12 +84,12 @@ void SqlEventPlanDatabase::loadAll(EventPlanTables& out)
         return;
     readTable(m_connection, TableNames::EventPlan, out.plans, [](QSqlQuery& q, EventPlanRecord& r) {
         r.ID = q.value(0).toInt();
-        putText(r.Name, q.value(1).toString().toUtf8());
+        fixedtext::copy(r.Name, q.value(1).toString().toUtf8());
         r.AlarmType = q.value(2).toInt();
         r.Level = q.value(3).toInt();
         putBlob(r.Time, sizeof r.Time, q.value(4).toByteArray());
         r.Active = q.value(5).toInt();
-        putText(r.Description, q.value(6).toByteArray());
+        fixedtext::copy(r.Description, q.value(6).toByteArray());
     });
     readTable(m_connection, TableNames::EPChannel, out.bindings, [](QSqlQuery& q, EPChannelRecord& r) {
         r.ID = q.value(0).toInt();

@@ -1,5 +1,7 @@
 #include "substation/SqlSubStationDatabase.h"
 
+#include "FixedTextQt.h"
+
 #include "SecretBox.h"
 #include "SqlDebug.h"
 #include "SqlStatement.h"
@@ -11,17 +13,6 @@
 #include <cstring>
 
 namespace {
-
-template <size_t N>
-void putText(char (&field)[N], const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::memset(field, 0, N);
-    int n = std::min<int>(bytes.size(), static_cast<int>(N) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
-}
 
 template <size_t N>
 QString textOf(const char (&field)[N])
@@ -103,16 +94,16 @@ void SqlSubStationDatabase::loadAll(QList<SlaveRecord>& slaves, QList<SlaveChann
         while (q.next()) {
             SlaveRecord r;
             r.id = q.value(0).toInt();
-            putText(r.name, q.value(1).toString());
-            putText(r.ip, q.value(2).toString());
+            fixedtext::put(r.name, q.value(1).toString());
+            fixedtext::put(r.ip, q.value(2).toString());
             r.port = q.value(3).toInt();
-            putText(r.userName, q.value(4).toString());
+            fixedtext::put(r.userName, q.value(4).toString());
             const QString stored = q.value(5).toString();
-            putText(r.passWd, revealPassword(stored));
+            fixedtext::put(r.passWd, revealPassword(stored));
             QString sealed;
             if (!stored.isEmpty() && !SecretBox::isProtected(stored) && seal(stored, &sealed))
                 clearSlaves.append({r.id, sealed});
-            putText(r.remark, q.value(6).toString());
+            fixedtext::put(r.remark, q.value(6).toString());
             r.loginState = -1;
             slaves.append(r);
         }
@@ -129,13 +120,13 @@ void SqlSubStationDatabase::loadAll(QList<SlaveRecord>& slaves, QList<SlaveChann
             SlaveUserRecord r;
             r.id = q.value(0).toInt();
             r.pid = q.value(1).toInt();
-            putText(r.name, q.value(2).toString());
+            fixedtext::put(r.name, q.value(2).toString());
             const QString stored = q.value(3).toString();
-            putText(r.pass, revealPassword(stored));
+            fixedtext::put(r.pass, revealPassword(stored));
             QString sealed;
             if (!stored.isEmpty() && !SecretBox::isProtected(stored) && seal(stored, &sealed))
                 clearUsers.append({r.id, sealed});
-            putText(r.remark, q.value(4).toString());
+            fixedtext::put(r.remark, q.value(4).toString());
             const QByteArray rights = q.value(5).toByteArray();
             std::memcpy(r.rights, rights.constData(), std::min<size_t>(sizeof r.rights, static_cast<size_t>(rights.size())));
             users.append(r);

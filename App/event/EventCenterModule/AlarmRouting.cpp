@@ -1,25 +1,10 @@
 #include "AlarmRouting.h"
 
+#include "FixedTextQt.h"
+
 #include "DeviceNotice.h"
 
 #include <cstring>
-
-namespace {
-
-// Copies text into a fixed field, cut at a character boundary of the UTF-8 bytes, always
-// leaving a terminator.
-template <size_t N>
-void copyText(char (&field)[N], const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    int len = qMin(bytes.size(), static_cast<int>(N) - 1);
-    while (len > 0 && len < bytes.size() && (static_cast<unsigned char>(bytes[len]) & 0xC0) == 0x80)
-        --len;
-    std::memset(field, 0, N);
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(len));
-}
-
-} // namespace
 
 AlarmRouting::Route AlarmRouting::routeOf(int t, const QString& text)
 {
@@ -62,13 +47,13 @@ void AlarmRouting::fillRecord(const DEVICENOTICE& n, Route route, EventDBInfo& r
     r.alarmKey = n.nAux;
     r.dev = n.strDevId.toInt();
     r.chan = n.nChannel;
-    copyText(r.alarmtime, n.strTime.left(19));
+    fixedtext::put(r.alarmtime, n.strTime.left(19));
     if (route == Route::Ordinary) {
         r.alarmtype = r.alarmsubtype = t;
         return;
     }
     analyticsTypes(t, r.alarmtype, r.alarmsubtype);
-    copyText(r.picture, n.strExtra);
+    fixedtext::put(r.picture, n.strExtra);
     if (n.nItemCount >= 1 && n.pItems)
         r.setTargets(reinterpret_cast<const int32_t(*)[4]>(n.pItems), n.nItemCount);
     if (n.pBlock)

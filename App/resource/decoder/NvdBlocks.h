@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedTextQt.h"
 #include <QString>
 
 #include <algorithm>
@@ -59,14 +60,12 @@ QString text(const char (&field)[N])
 {
     return QString::fromLocal8Bit(field, static_cast<int>(strnlen(field, N)));
 }
-// Writes the text into the field, cut to leave its terminator.
+// Writes the text into the cleared field in the local 8-bit code page, cut at a character
+// boundary to leave its terminator.
 template <size_t N>
 void setText(char (&field)[N], const QString& value)
 {
-    const QByteArray bytes = value.toLocal8Bit();
-    const size_t n = std::min(static_cast<size_t>(bytes.size()), N - 1);
-    std::memset(field, 0, N);
-    std::memcpy(field, bytes.constData(), n);
+    fixedtext::put(field, value.toLocal8Bit());
 }
 
 // The Status texts of a link reply and of a node's status code.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedTextQt.h"
 #include <QString>
 
 #include <cstring>
@@ -19,12 +20,7 @@ QString read(const char (&field)[N])
 template <size_t N>
 void write(char (&field)[N], const QString& text)
 {
-    std::memset(field, 0, N);
-    const QByteArray bytes = text.toUtf8();
-    int n = qMin(bytes.size(), static_cast<int>(N) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
+    fixedtext::put(field, text);
 }
 
 inline int utf8Bytes(const QString& text)

@@ -1,5 +1,7 @@
 #include "p2pLoginWindow.h"
 
+#include "FixedTextQt.h"
+
 #include "CCommon.h"
 #include "CDevManager.h"
 #include "CloudAccountSettings.h"
@@ -33,18 +35,6 @@ const char kLabelStyle[] = "color:#aaaaaa;font-size:16px;";
 void notify(const QString& text)
 {
     MainWindow::ask(text, ZMessageBox::Ok);
-}
-
-// A zeroed 256-byte buffer holding at most 255 bytes of the text, cut at a character
-// boundary.
-void copyText(char (&out)[256], const QString& text)
-{
-    std::memset(out, 0, sizeof out);
-    const QByteArray bytes = text.toLocal8Bit();
-    int n = qMin(bytes.size(), static_cast<int>(sizeof out) - 1);
-    while (n > 0 && n < bytes.size() && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(out, bytes.constData(), static_cast<size_t>(n));
 }
 
 QFont pixelFont(QFont font, int pixels)
@@ -227,8 +217,8 @@ int p2pLoginWindow::loginRightNow()
     m_account = m_userEdit->text();
     char account[256];
     char password[256];
-    copyText(account, m_account);
-    copyText(password, m_passEdit->text());
+    fixedtext::put(account, m_account.toLocal8Bit());
+    fixedtext::put(password, m_passEdit->text().toLocal8Bit());
     const int handle = CCommon::GetInstance()->LoginSaas(account, password);
     std::memset(password, 0, sizeof password);
     if (handle < 1) {

@@ -1,5 +1,7 @@
 #include "os/KxOS.h"
 
+#include "FixedText.h"
+
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -76,14 +78,8 @@ int SleepMs(uint32_t ms)
 size_t StrCopy(char* dst, const char* src, size_t capacity)
 {
     if (!dst || capacity == 0) return 0;
-    size_t n = 0;
-    if (src)
-        while (n + 1 < capacity && src[n]) {
-            dst[n] = src[n];
-            ++n;
-        }
-    dst[n] = '\0';
-    return n;
+    fixedtext::copy(dst, capacity, src);
+    return std::strlen(dst);
 }
 
 size_t StrCat(char* dst, const char* src, size_t capacity)

@@ -1,5 +1,7 @@
 #include "TextUtil.h"
 
+#include "FixedText.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,23 +15,9 @@ std::size_t BoundedLength(const char* src, std::size_t max)
 
 void CopyText(char* dst, std::size_t capacity, const char* src, std::size_t srcMax)
 {
-    if (!dst || capacity == 0)
-        return;
-    std::size_t length = 0;
-    if (src) {
-        // Only look as far as we could copy plus one byte, to know whether it was cut.
-        const std::size_t look = srcMax < capacity ? srcMax : capacity;
-        length = BoundedLength(src, look);
-    }
-    if (length >= capacity) {
-        length = capacity - 1;
-        // Step back over UTF-8 continuation bytes so that no character is split.
-        while (length > 0 && (static_cast<unsigned char>(src[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    if (length > 0)
-        std::memcpy(dst, src, length);
-    dst[length] = '\0';
+    // Only look as far as we could copy plus one byte, to know whether it was cut.
+    const std::size_t look = srcMax < capacity ? srcMax : capacity;
+    fixedtext::copy(dst, capacity, src, BoundedLength(src, look));
 }
 
 bool TextFits(const char* src, std::size_t capacity, std::size_t srcMax)

@@ -1,5 +1,7 @@
 #include "net/adapters.h"
 
+#include "FixedText.h"
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -26,11 +28,6 @@ std::mutex adapter_table_lock;
 adapter_record adapter_table[kMaxAdapters];
 int g_count = 0;
 
-void copy_text(char* field, size_t cap, const char* text)
-{
-    std::snprintf(field, cap, "%s", text ? text : "");
-}
-
 bool ioctl_addr(int fd, const char* ifname, unsigned long request, char* out, size_t cap)
 {
     ifreq req{};
@@ -39,7 +36,7 @@ bool ioctl_addr(int fd, const char* ifname, unsigned long request, char* out, si
     const auto* sin = reinterpret_cast<const sockaddr_in*>(&req.ifr_addr);
     char text[INET_ADDRSTRLEN] = {0};
     inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text);
-    copy_text(out, cap, text);
+    fixedtext::copy(out, cap, text);
     return true;
 }
 
@@ -71,7 +68,7 @@ bool read_tcpip_params(adapter_record& r, int fd)
         ioctl_addr(fd, r.description, SIOCGIFADDR, r.address, sizeof r.address);
         ioctl_addr(fd, r.description, SIOCGIFNETMASK, r.mask, sizeof r.mask);
     }
-    copy_text(r.gateway, sizeof r.gateway, default_gateway(r.description).c_str());
+    fixedtext::copy(r.gateway, sizeof r.gateway, default_gateway(r.description).c_str());
     return fd >= 0;
 }
 
@@ -142,10 +139,10 @@ int enum_ethernet_adapters(char* names, size_t names_size)
         if (ll->sll_hatype != ARPHRD_ETHER) continue;
         adapter_record& r = adapter_table[g_count];
         std::snprintf(r.name, sizeof r.name, "ethernet%d", g_count);
-        copy_text(r.description, sizeof r.description, i->ifa_name);
+        fixedtext::copy(r.description, sizeof r.description, i->ifa_name);
         read_tcpip_params(r, fd);
         const size_t slot = 8 + size_t(g_count) * 40;
-        if (names && slot + 32 <= names_size) copy_text(names + slot, 32, r.name);
+        if (names && slot + 32 <= names_size) fixedtext::copy(names + slot, 32, r.name);
         ++g_count;
     }
     if (fd >= 0) close(fd);
@@ -158,8 +155,8 @@ int get_adapter_ip_mask(const char* name, char ip[32], char mask[32])
     std::lock_guard<std::mutex> l(adapter_table_lock);
     for (int i = 0; i < g_count; ++i)
         if (std::strcmp(adapter_table[i].name, name ? name : "") == 0) {
-            copy_text(ip, 32, adapter_table[i].address);
-            copy_text(mask, 32, adapter_table[i].mask);
+            fixedtext::copy(ip, 32, adapter_table[i].address);
+            fixedtext::copy(mask, 32, adapter_table[i].mask);
             break;
         }
     return 0;

@@ -1,5 +1,7 @@
 #include "net/local_addresses.h"
 
+#include "FixedText.h"
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -16,16 +18,6 @@
 
 namespace net {
 namespace {
-
-// A fixed-width field takes what fits of the text and always ends with a NUL.
-void copy_text(char* field, size_t cap, const char* text)
-{
-    if (cap == 0)
-        return;
-    const size_t n = text != nullptr ? strnlen(text, cap - 1) : 0;
-    std::memcpy(field, text != nullptr ? text : "", n);
-    field[n] = '\0';
-}
 
 // The adapter names as enum_ethernet_adapters writes them: 40-byte slots from offset 8.
 constexpr size_t kNameSlots = 8 + kMaxAdapters * 40;
@@ -55,7 +47,7 @@ int get_local_ips(char out[32])
         if (inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text) == nullptr || std::strcmp(text, "127.0.0.1") == 0)
             continue;
         bt::log_printf("Address %d : %s\n", position, text);
-        copy_text(out, 32, text);
+        fixedtext::copy(out, 32, text);
         result = 0;
         break;
     }
@@ -75,8 +67,8 @@ int get_adapters(adapter_entry entries[kMaxAdapterEntries])
             continue;
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
-        copy_text(entries[count].name, sizeof entries[count].name, i->ifa_name);
-        copy_text(entries[count].address, sizeof entries[count].address, text);
+        fixedtext::copy(entries[count].name, sizeof entries[count].name, i->ifa_name);
+        fixedtext::copy(entries[count].address, sizeof entries[count].address, text);
         ++count;
     }
     freeifaddrs(list);
@@ -91,11 +83,11 @@ int get_adapter_entries(adapter_entry entries[4])
     int filled = 0;
     for (int i = 0; i < count && filled < 4; ++i, ++filled) {
         adapter_entry& e = entries[filled];
-        copy_text(e.name, sizeof e.name, name_at(names, i));
+        fixedtext::copy(e.name, sizeof e.name, name_at(names, i));
         char ip[32] = {}, mask[32] = {};
         get_adapter_ip_mask(name_at(names, i), ip, mask);
-        copy_text(e.address, sizeof e.address, ip);
-        copy_text(e.mask, sizeof e.mask, mask);
+        fixedtext::copy(e.address, sizeof e.address, ip);
+        fixedtext::copy(e.mask, sizeof e.mask, mask);
     }
     return filled;
 }
@@ -114,13 +106,13 @@ void find_local_address(const char* ip, char destination[32])
         const uint32_t a = bt::ip_text_to_int(address);
         const uint32_t m = bt::ip_text_to_int(mask);
         if (m != 0 && (a & m) == (target & m)) {
-            copy_text(destination, 32, address);
+            fixedtext::copy(destination, 32, address);
             return;
         }
     }
     char address[32] = {}, mask[32] = {};
     get_adapter_ip_mask(name_at(names, 0), address, mask);
-    copy_text(destination, 32, address);
+    fixedtext::copy(destination, 32, address);
 }
 
 void route_local_address(const char* ip, char destination[32])

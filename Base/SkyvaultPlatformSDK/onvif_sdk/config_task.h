@@ -9,6 +9,8 @@
 #include <string>
 
 #include "bt/log.h"
+
+#include "FixedText.h"
 #include "onvif_sdk/cconfig.h"
 #include "onvif_sdk/csoap/soap_result.h"
 
@@ -53,10 +55,11 @@ inline bool text_fits_field(const std::string& text, size_t field_size, const ch
     return false;
 }
 
-inline void copy_text_field(char* field, size_t size, const std::string& text)
+// The cleared field with what fits of the text, cut at a character boundary.
+inline bool copy_text_field(char* field, size_t size, const std::string& text)
 {
     std::memset(field, 0, size);
-    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+    return fixedtext::copy(field, size, text.data(), text.size());
 }
 
 inline std::string text_of_field(const char* field, size_t size)

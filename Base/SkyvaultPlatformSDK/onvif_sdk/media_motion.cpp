@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "bt/log.h"
+
+#include "FixedText.h"
 #include "onvif_sdk/csoap/call_frame.h"
 #include "onvif_sdk/csoap/dom_call.h"
 #include "onvif_sdk/device_operator.h"
@@ -33,11 +35,6 @@ const char* dom_attribute_value(const soap_dom_element* e, const char* name)
     return nullptr;
 }
 
-void copy_text(char (&out)[32], const char* text)
-{
-    std::snprintf(out, sizeof out, "%s", text != nullptr ? text : "");
-}
-
 int32_t number(const char* text) { return text != nullptr ? static_cast<int32_t>(std::strtol(text, nullptr, 10)) : 0; }
 
 void read_layout(const soap_dom_element* item, motion_cells_info& out)
@@ -53,11 +50,11 @@ void read_layout(const soap_dom_element* item, motion_cells_info& out)
         return;
     for (const soap_dom_element* child = e->elts; child != nullptr; child = child->next) {
         if (named(child, "Translate")) {
-            copy_text(out.translate_x, dom_attribute_value(child, "x"));
-            copy_text(out.translate_y, dom_attribute_value(child, "y"));
+            fixedtext::copy(out.translate_x, dom_attribute_value(child, "x"));
+            fixedtext::copy(out.translate_y, dom_attribute_value(child, "y"));
         } else if (named(child, "Scale")) {
-            copy_text(out.scale_x, dom_attribute_value(child, "x"));
-            copy_text(out.scale_y, dom_attribute_value(child, "y"));
+            fixedtext::copy(out.scale_x, dom_attribute_value(child, "x"));
+            fixedtext::copy(out.scale_y, dom_attribute_value(child, "y"));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "qrm_res/task_pool.h"
 
+#include "FixedText.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -174,11 +176,6 @@ void resource::run_resource()
 namespace {
 std::atomic<mac_lookup> g_mac_lookup{nullptr};
 
-void copy_cut(char* field, size_t cap, const char* text)
-{
-    std::strncpy(field, text ? text : "", cap - 1);
-    field[cap - 1] = '\0';
-}
 }  // namespace
 
 void set_mac_lookup(mac_lookup lookup) { g_mac_lookup.store(lookup); }
@@ -189,7 +186,7 @@ void domain_resolve::resolve(const char* host, resolve_callback callback, void* 
 {
     auto* task = new resolve_task;
     task->init(nullptr, this, keep_alive, 0);
-    copy_cut(task->name, sizeof task->name, host);
+    fixedtext::copy(task->name, sizeof task->name, host);
     task->callback = callback;
     task->callback_arg = callback_arg;
     if (bt::is_mac_text(task->name)) {
@@ -214,7 +211,7 @@ void domain_resolve::lookup_step(void*, async_task* base)
     if (getaddrinfo(task->name, nullptr, &hints, &list) == 0 && list) {
         char text[INET_ADDRSTRLEN] = {0};
         auto* sin = reinterpret_cast<sockaddr_in*>(list->ai_addr);
-        if (inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text)) copy_cut(task->address, sizeof task->address, text);
+        if (inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text)) fixedtext::copy(task->address, sizeof task->address, text);
     }
     if (list) freeaddrinfo(list);
     if (task->callback) task->callback(task->callback_arg, task);
@@ -222,7 +219,7 @@ void domain_resolve::lookup_step(void*, async_task* base)
 
 void domain_resolve::on_getip(resolve_task* task, const char* address)
 {
-    copy_cut(task->address, sizeof task->address, address);
+    fixedtext::copy(task->address, sizeof task->address, address);
     if (task->callback) task->callback(task->callback_arg, task);
     task->release();
 }

@@ -1,5 +1,7 @@
 #include "ZAVPlatform.h"
 
+#include "FixedTextQt.h"
+
 #include "CloudCallbacks.h"
 #include "CloudLog.h"
 #include "QDownloadTool.h"
@@ -18,13 +20,7 @@ const char kFile[] = "ZAVPlatform";
 
 void CopyText(char* field, size_t width, const QByteArray& text)
 {
-    std::memset(field, 0, width);
-    if (width == 0)
-        return;
-    size_t n = std::min(static_cast<size_t>(text.size()), width - 1);
-    while (n > 0 && n < static_cast<size_t>(text.size()) && (static_cast<unsigned char>(text[static_cast<int>(n)]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(field, text.constData(), n);
+    fixedtext::put(field, width, text);
 }
 
 void IotOaCallback::onSuccess(const std::string& requestId)

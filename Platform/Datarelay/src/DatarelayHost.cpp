@@ -1,5 +1,7 @@
 #include "DatarelayHost.h"
 
+#include "FixedText.h"
+
 #include "PluginFamily.h"
 
 #include <chrono>
@@ -75,13 +77,6 @@ int32_t TalkTrampoline(int32_t hostHandle, const uint8_t* buffer, int32_t length
 {
     static_cast<CDatarelayHost*>(user)->OnTalkAudio(hostHandle, buffer, length);
     return length;
-}
-
-void CopyText(char* target, size_t size, const char* source)
-{
-    if (!target || size == 0)
-        return;
-    std::snprintf(target, size, "%s", source ? source : "");
 }
 
 } // namespace
@@ -314,10 +309,10 @@ int CDatarelayHost::GetDeviceInfo(int handle, int* error, char* model, int* chan
     const SDK_DeviceInfo& info = session.info;
     char text[DATARELAY_MODEL_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%s type %d", session.plugin->File().c_str(), info.deviceType);
-    CopyText(model, DATARELAY_MODEL_TEXT_SIZE, text);
+    fixedtext::copy(model, DATARELAY_MODEL_TEXT_SIZE, text);
     char serialText[sizeof info.serialNumber + 1] = {};
     std::memcpy(serialText, info.serialNumber, sizeof info.serialNumber);
-    CopyText(serial, DATARELAY_SERIAL_TEXT_SIZE, serialText);
+    fixedtext::copy(serial, DATARELAY_SERIAL_TEXT_SIZE, serialText);
     if (channelCount)
         *channelCount = info.analogChannels + info.ipChannels;
     if (secondCount)
