@@ -29,6 +29,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTextCodec>
@@ -426,12 +428,13 @@ TEST_F(EventHistoryTest, TodaysSearchAndResetOfThePage)
 
 // The time pop-up is a window of its own, so it opens beside the time editor on the screen,
 // wherever the page is: 100 pixels right of the editor, then left of that point by its width
-// and 20, its top 150 above the panel's foot less its height.
+// and 20, its top 150 above the panel's foot less its height, moved up onto the screen where
+// that is below it.
 TEST_F(EventHistoryTest, TheTimePopUpOpensBesideItsEditorWhereverThePageIs)
 {
     RightEventTypeWidget panel;
-    panel.resize(300, 700);
-    panel.move(400, 120);
+    panel.resize(300, 420);
+    panel.move(400, 20);
     panel.show();
     ZTimeEdit* editor = panel.findChild<ZTimeEdit*>();
     ASSERT_NE(editor, nullptr);
@@ -440,8 +443,10 @@ TEST_F(EventHistoryTest, TheTimePopUpOpensBesideItsEditorWhereverThePageIs)
     emit editor->signalShowCalendar(0);
     ASSERT_TRUE(popUp->isVisible());
     const QPoint editorOnScreen = editor->mapToGlobal(QPoint(0, 0));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(popUp->pos(), QPoint(editorOnScreen.x() + 100 - popUp->width() - 20,
-                                   editorOnScreen.y() + panel.height() - popUp->height() - 150));
+                                   qMin(editorOnScreen.y() + panel.height() - popUp->height() - 150,
+                                        screen.bottom() + 1 - popUp->height())));
     popUp->hide();
 }
 
