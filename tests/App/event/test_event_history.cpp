@@ -29,8 +29,11 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QImage>
 #include <QGuiApplication>
 #include <QScreen>
+#include "Theme.h"
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTextCodec>
@@ -424,6 +427,26 @@ TEST_F(EventHistoryTest, TodaysSearchAndResetOfThePage)
     page.resetSearch();
     EXPECT_EQ(page.table()->pageText(), QStringLiteral("no records"));
     EXPECT_EQ(page.table()->table()->rowCount(), 0);
+}
+
+// The header row is drawn in the theme's label colour with white text on the dark page, in
+// the history page as the main window holds it.
+TEST_F(EventHistoryTest, TheHeaderRowIsDrawnInTheLabelColour)
+{
+    EventDealwithMainWidget page;
+    page.resize(1200, 700);
+    page.show();
+    QCoreApplication::processEvents();
+    QTableWidget* records = page.findChild<QTableWidget*>();
+    ASSERT_NE(records, nullptr);
+    QHeaderView* header = records->horizontalHeader();
+    const QImage row = header->grab().toImage();
+    ASSERT_FALSE(row.isNull());
+    const QColor label = Theme::instance()->labelBgColor();
+    // Beside the first section's text (its left end) and in the stretched last section.
+    for (const QPoint& at : {QPoint(3, row.height() / 2), QPoint(row.width() - 4, row.height() / 2)})
+        EXPECT_EQ(row.pixelColor(at).name().toStdString(), label.name().toStdString()) << at.x();
+    EXPECT_GE(header->height(), 33);
 }
 
 // The time pop-up is a window of its own, so it opens beside the time editor on the screen,
