@@ -12,10 +12,13 @@
 #include "oplog/opLogRightWidget.h"
 #include "timeinput/DoubleHCalendarWidget.h"
 #include "timeinput/ZTimeEdit.h"
+#include "timeline/WindowLogInfoWidget.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +167,35 @@ TEST(PopUpPlacement, MessageBoxesAndResourcePopUpsOverTheWindow)
         expectOnScreen(&pop, caseName("resource pop-up", place));
         pop.hide();
         orvane::setMainWindow(nullptr);
+    }
+}
+
+// The playback rows' channel tip, shown beside the mouse on a row held at the window's right
+// edge, low and high.
+TEST(PopUpPlacement, ThePlaybackRowTipBesideTheMouse)
+{
+    for (const Place& place : places()) {
+        QWidget host;
+        host.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        host.setGeometry(QRect(place.topLeft, place.size));
+        auto* rows = new LeftWindowWidget(&host);
+        rows->setGeometry(host.width() - 120, 0, 120, rows->height());
+        host.show();
+        QTest::qWaitForWindowExposed(&host);
+        for (const int y : {15, host.height() - 20}) {
+            const QPoint local(115, y);
+            QMouseEvent move(QEvent::MouseMove, local, rows->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(rows, &move);
+            QLabel* tip = nullptr;
+            for (QLabel* label : rows->findChildren<QLabel*>())
+                if (label->isWindow())
+                    tip = label;
+            ASSERT_NE(tip, nullptr);
+            EXPECT_TRUE(tip->isVisible());
+            expectOnScreen(tip, caseName("playback row tip", place, y < 100 ? " (top row)" : " (low row)"));
+            tip->hide();
+        }
     }
 }
 
