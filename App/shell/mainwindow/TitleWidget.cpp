@@ -914,10 +914,11 @@ void TitleWidget::onSlotClickedOpenP2PLogin()
         connect(m_logoutPanel, &p2pLogoutWidget::signalHide, this, &TitleWidget::onSlotHideLogout);
     }
     m_logoutPanel->setUserInfo(m_cloudUser, m_cloudHandle);
-    // Below the status button, wherever the window has moved since, on the button's screen.
+    // Below the status button, wherever the window has moved since, on the button's screen;
+    // placed once shown, when the window system has told its frame.
+    m_logoutPanel->show();
     ScreenPlacement::place(m_logoutPanel, m_statusButton->mapToGlobal(QPoint(0, 0)) + QPoint(-140, 20),
                            m_statusButton);
-    m_logoutPanel->show();
 }
 
 void TitleWidget::onSlotP2P(long handle)
