@@ -76,10 +76,14 @@ LeftEventListWidget::LeftEventListWidget(QWidget* parent) : QWidget(parent)
     Theme* theme = Theme::instance();
     QColor selected = theme->selectedColor();
     m_table->setStyleSheet(QStringLiteral("QTableWidget{ background:%1; alternate-background-color:#2b374a; color:white; }"
-                                          "QTableWidget::item:selected{ background:rgba(%2,%3,%4,77); }"
-                                          "QHeaderView::section{ background:%5; color:white; min-height:33px; border:none; }")
+                                          "QTableWidget::item:selected{ background:rgba(%2,%3,%4,77); }")
                                .arg(theme->contentColor().name()).arg(selected.red()).arg(selected.green())
-                               .arg(selected.blue()).arg(theme->labelBgColor().name()));
+                               .arg(selected.blue()));
+    // The header's own sheet: built inside a page whose splitter already has a style sheet,
+    // the header never took the section rules of the table's sheet and drew white.
+    m_table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section{ background:%1; color:white; min-height:33px; border:none; }")
+            .arg(theme->labelBgColor().name()));
 
     auto* bar = new QWidget(this);
     bar->setStyleSheet(QStringLiteral("QWidget{ background:%1; } QLabel{ color:white; }").arg(theme->titleColor().name()));

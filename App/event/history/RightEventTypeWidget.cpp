@@ -322,7 +322,8 @@ void RightEventTypeWidget::onClickedTimeSelect(int which)
     at = mapToGlobal(at);
     at.rx() += 100;
     at.ry() += height() - m_calendar->height() - 150;
-    m_calendar->moveToPoint(at); // the pop-up is a window of its own: screen coordinates
+    // The pop-up is a window of its own: screen coordinates, kept on the time field's screen.
+    m_calendar->moveToPoint(at, m_time);
     m_calendar->setDateTime(proposed);
     if (!m_calendar->isVisible()) {
         m_calendar->raise();

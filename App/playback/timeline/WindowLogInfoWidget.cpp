@@ -1,5 +1,7 @@
 #include "WindowLogInfoWidget.h"
 
+#include "screens/ScreenPlacement.h"
+
 #include "CDevManager.h"
 #include "ChannelWindowWidget.h"
 #include "PlaybackWidget.h"
@@ -71,7 +73,7 @@ void LeftWindowWidget::mouseMoveEvent(QMouseEvent* event)
         text = tr("channel not exists!");
     m_tipLabel->setText(text);
     m_tipLabel->adjustSize();
-    m_tipLabel->move(event->globalPos() + QPoint(12, 0));
+    ScreenPlacement::place(m_tipLabel, event->globalPos() + QPoint(12, 0), event->globalPos());
     m_tipLabel->show();
 }
 

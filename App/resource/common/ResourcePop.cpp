@@ -1,5 +1,7 @@
 #include "ResourcePop.h"
 
+#include "screens/ScreenPlacement.h"
+
 #include "MainWindowAccess.h"
 #include "ResourcePrompt.h"
 #include "Theme.h"
@@ -17,12 +19,14 @@ ResourcePop::ResourcePop(QWidget* parent) : ShadowPop(parent, false)
 void ResourcePop::centreOverMainWindow()
 {
     QRect area;
-    if (QWidget* main = orvane::mainWindow())
+    QWidget* main = orvane::mainWindow();
+    if (main)
         area = main->geometry();
     else if (QScreen* screen = QApplication::primaryScreen())
         area = screen->availableGeometry();
     if (area.isValid())
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        ScreenPlacement::place(this, QPoint(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2),
+                               main ? static_cast<const QWidget*>(main) : nullptr);
 }
 
 void ResourcePop::showEvent(QShowEvent* event)

@@ -48,6 +48,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -170,20 +172,23 @@ void MainWindow::showMainWidget()
         return;
     m_initialised = true;
     Theme* theme = Theme::instance();
-    ZSplashscreen splash(GlobalDataCenter::getInstance()->getSysLang() == 1 ? theme->progressMainZhCN()
-                                                                            : theme->progressMainEn());
-    const bool withSplash = !splash.pixmap().isNull();
+    // On the heap: the splash deletes itself once closed, at the next event loop, which may
+    // be a message box's before this function returns.
+    QPointer<ZSplashscreen> splash(new ZSplashscreen(GlobalDataCenter::getInstance()->getSysLang() == 1
+                                                         ? theme->progressMainZhCN()
+                                                         : theme->progressMainEn()));
+    const bool withSplash = !splash->pixmap().isNull();
     auto step = [&](const QString& message, int progress) {
         if (startupObserver())
             startupObserver()(message, progress);
-        if (!withSplash)
+        if (!withSplash || !splash)
             return;
-        splash.showMessage(message, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
-        splash.setProgress(progress);
+        splash->showMessage(message, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
+        splash->setProgress(progress);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     if (withSplash)
-        splash.show();
+        splash->show();
     prepareServices();
     step(tr("Loading Database..."), 0);
     // Old operation-log rows go once per start; old alarm pictures every four hours.
@@ -270,8 +275,8 @@ void MainWindow::showMainWidget()
     step(QString(), 99);
     // The splash closes before the window shows (waiting for the window to appear first
     // would hold both on screen for a second).
-    if (withSplash)
-        splash.close();
+    if (withSplash && splash)
+        splash->close();
     if (QScreen* screen = QApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     show();
@@ -299,6 +304,7 @@ void MainWindow::showMainWidget()
         GlobalDataCenter::settingsFile(), this);
     m_jobs->start(GlobalDataCenter::getInstance()->getAutoSyncDeviceTime());
     emit signalAppInitFinished();
+    delete splash.data();
 }
 
 void MainWindow::wireSignals()
@@ -388,12 +394,33 @@ void MainWindow::restoreWorkspace()
             resumePage = lastMonitor;
         }
     } else {
-        for (int code : WorkspaceJobs::pagesToRestore(initial, open, db->getLastPage()))
-            openPageByCode(code);
+        // A page this user may not open (the last run's user may have had more rights) is
+        // left closed without a word each: one notice for them all, once start-up is over.
+        // A box in the middle of the restore would run its event loop inside the start-up.
+        bool refused = false;
+        for (int code : WorkspaceJobs::pagesToRestore(initial, open, db->getLastPage())) {
+            if (mayRestorePage(code))
+                openPageByCode(code);
+            else
+                refused = true;
+        }
         if (initial == 2)
             resumePage = db->getLastPage();
+        if (refused)
+            QTimer::singleShot(0, this, [this] { ask(noRightText, ZMessageBox::Ok); });
     }
     resumeLiveVideo(resumePage);
+}
+
+bool MainWindow::mayRestorePage(int code) const
+{
+    // The Monitor pages reopen without a right, as openPageByCode has it; codes that name no
+    // page are left to openPageByCode, which does nothing for them.
+    if (code < PageRights::Emap || code > PageRights::OperationLog)
+        return true;
+    if (code >= PageRights::Monitor1 && code <= PageRights::Monitor4)
+        return true;
+    return PageRights::allowed(code, userRights());
 }
 
 void MainWindow::addPage(int code, QWidget* page, bool closable)

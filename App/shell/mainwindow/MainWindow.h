@@ -73,6 +73,8 @@ public:
     bool mayImportConfiguration();
     // Reopens the pages of the last run (system/initialpage 2) through the rights gate.
     void restoreWorkspace();
+    // Whether the workspace restore reopens this page for the logged-in user.
+    bool mayRestorePage(int code) const;
     WorkspaceJobs* workspaceJobs() const { return m_jobs; }
 
     // Pages built in this program (codes).

@@ -1,6 +1,8 @@
 // The event centre (page 7), the history page (page 9) and the alarm handling window.
 #include "MainWindow.h"
 
+#include "screens/ScreenPlacement.h"
+
 #include "EventCenterModule/EventCenterWidget.h"
 #include "PageRights.h"
 #include "TitleWidget.h"
@@ -139,7 +141,7 @@ void MainWindow::onSlotGotoHandleEvent(const EventDBInfo& record, bool)
         return;
     dealwithTab->addEvent(&record);
     if (!dealwithTab->isVisible())
-        dealwithTab->move(frameGeometry().center() - dealwithTab->rect().center());
+        ScreenPlacement::place(dealwithTab, frameGeometry().center() - dealwithTab->rect().center(), this);
     dealwithTab->show();
     dealwithTab->raise();
 }

@@ -1,5 +1,7 @@
 #include "TitleWidget.h"
 
+#include "screens/ScreenPlacement.h"
+
 #include "CCommon.h"
 #include "GlobalDataCenter.h"
 #include "MainWindow.h"
@@ -906,14 +908,17 @@ void TitleWidget::onSlotClickedOpenP2PLogin()
     if (!m_logoutPanel) {
         m_logoutPanel = new p2pLogoutWidget(this);
         m_logoutPanel->setFixedSize(280, 100);
-        m_logoutPanel->move(m_statusButton->mapToGlobal(QPoint(0, 0)) + QPoint(-140, 20));
         connect(m_logoutPanel, &p2pLogoutWidget::signalSearchFYDevice, m_loginWindow,
                 &p2pLoginWindow::onSlotSearchDevices);
         connect(m_logoutPanel, &p2pLogoutWidget::signalLogoutFY, this, &TitleWidget::onSlotP2PLogout);
         connect(m_logoutPanel, &p2pLogoutWidget::signalHide, this, &TitleWidget::onSlotHideLogout);
     }
     m_logoutPanel->setUserInfo(m_cloudUser, m_cloudHandle);
+    // Below the status button, wherever the window has moved since, on the button's screen;
+    // placed once shown, when the window system has told its frame.
     m_logoutPanel->show();
+    ScreenPlacement::place(m_logoutPanel, m_statusButton->mapToGlobal(QPoint(0, 0)) + QPoint(-140, 20),
+                           m_statusButton);
 }
 
 void TitleWidget::onSlotP2P(long handle)

@@ -1,5 +1,7 @@
 #include "HCalendarWidget.h"
 
+#include "screens/ScreenPlacement.h"
+
 #include "Theme.h"
 #include "calendar/CalendarBasics.h"
 #include "picturebuttons/ZPressButton.h"
@@ -7,6 +9,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -84,9 +87,31 @@ HCalendarWidget::HCalendarWidget(QWidget* parent)
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void HCalendarWidget::moveToPoint(const QPoint& p)
+void HCalendarWidget::moveToPoint(const QPoint& p, const QWidget* field)
 {
-    move(p.x() - width() - 20, p.y());
+    const QPoint wanted(p.x() - width() - 20, p.y());
+    if (field)
+        ScreenPlacement::place(this, wanted, field);
+    else
+        ScreenPlacement::place(this, wanted, p);
+}
+
+void HCalendarWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HCalendarWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The pop-up holds the program: it takes the keys, so that Escape reaches it.
+    activateWindow();
+    setFocus(Qt::PopupFocusReason);
 }
 
 void HCalendarWidget::setDateTime(const QDateTime& dateTime)

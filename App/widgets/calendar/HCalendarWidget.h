@@ -18,8 +18,9 @@ class HCalendarWidget : public QWidget
 public:
     explicit HCalendarWidget(QWidget* parent = nullptr);
 
-    // Places the popup so that its right edge is 20 pixels left of p.
-    void moveToPoint(const QPoint& p);
+    // Places the popup so that its right edge is 20 pixels left of p, moved inside the screen
+    // that holds the field the pop-up belongs to (p's own screen without one).
+    void moveToPoint(const QPoint& p, const QWidget* field = nullptr);
     // Presets the time field and the calendar's selection; the chosen date is not touched.
     void setDateTime(const QDateTime& dateTime);
 
@@ -34,6 +35,9 @@ public slots:
     void onSlotClickedOk();
 
 protected:
+    // Escape closes the pop-up without a choice, as it closes a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Today's date; the page-flip rule keeps its day number.
     virtual QDate today() const { return QDate::currentDate(); }
 

@@ -87,8 +87,13 @@ int ZMessageBox::showMessage(const QString& text, int buttons, const QString& ti
     // On the heap: an owner that goes while the box is up takes the box with it.
     QPointer<ZMessageBox> box = new ZMessageBox(owner);
     box->m_titleLabel->setText(title.isEmpty() ? tr("Notice") : title);
+    // Four spaces on each side of every line: a second line would otherwise start at the
+    // box's very edge.
     const QString pad = QStringLiteral("    ");
-    box->m_messageLabel->setText(pad + text + pad);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = pad + line + pad;
+    box->m_messageLabel->setText(lines.join(QLatin1Char('\n')));
     box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
     if (buttons & Ok)
         box->addButton(Ok, tr("OK"));

@@ -1,5 +1,7 @@
 #include "timeinput/DoubleHCalendarWidget.h"
 
+#include "screens/ScreenPlacement.h"
+
 #include "Theme.h"
 #include "calendar/CalendarBasics.h"
 #include "hostservices/InputResources.h"
@@ -8,6 +10,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTextCharFormat>
@@ -173,9 +176,31 @@ void DoubleHCalendarWidget::configureCalendar()
     m_okButton->setButtonColors(selected, selected, Qt::white);
 }
 
-void DoubleHCalendarWidget::moveToPoint(const QPoint& p)
+void DoubleHCalendarWidget::moveToPoint(const QPoint& p, const QWidget* field)
 {
-    move(p.x() - width() - 20, p.y());
+    const QPoint wanted(p.x() - width() - 20, p.y());
+    if (field)
+        ScreenPlacement::place(this, wanted, field);
+    else
+        ScreenPlacement::place(this, wanted, p);
+}
+
+void DoubleHCalendarWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DoubleHCalendarWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The pop-up holds the program: it takes the keys, so that Escape reaches it.
+    activateWindow();
+    setFocus(Qt::PopupFocusReason);
 }
 
 void DoubleHCalendarWidget::setDateTime(QDateTime dt)

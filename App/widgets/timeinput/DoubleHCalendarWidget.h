@@ -19,7 +19,9 @@ class DoubleHCalendarWidget : public QWidget
 public:
     explicit DoubleHCalendarWidget(QWidget* parent = nullptr);
 
-    void moveToPoint(const QPoint& p);
+    // Opens left of p (x - width - 20, y), moved inside the screen that holds the field the
+    // pop-up belongs to (p's own screen without one).
+    void moveToPoint(const QPoint& p, const QWidget* field = nullptr);
     void setDateTime(QDateTime dt);
 
     // The date a turn of the calendar's page to year/month chooses: that month with
@@ -36,6 +38,9 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Escape closes the pop-up without a choice, as it closes a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void configureCalendar();

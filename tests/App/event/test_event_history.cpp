@@ -29,6 +29,11 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QImage>
+#include <QGuiApplication>
+#include <QScreen>
+#include "Theme.h"
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTextCodec>
@@ -424,14 +429,35 @@ TEST_F(EventHistoryTest, TodaysSearchAndResetOfThePage)
     EXPECT_EQ(page.table()->table()->rowCount(), 0);
 }
 
+// The header row is drawn in the theme's label colour with white text on the dark page, in
+// the history page as the main window holds it.
+TEST_F(EventHistoryTest, TheHeaderRowIsDrawnInTheLabelColour)
+{
+    EventDealwithMainWidget page;
+    page.resize(1200, 700);
+    page.show();
+    QCoreApplication::processEvents();
+    QTableWidget* records = page.findChild<QTableWidget*>();
+    ASSERT_NE(records, nullptr);
+    QHeaderView* header = records->horizontalHeader();
+    const QImage row = header->grab().toImage();
+    ASSERT_FALSE(row.isNull());
+    const QColor label = Theme::instance()->labelBgColor();
+    // Beside the first section's text (its left end) and in the stretched last section.
+    for (const QPoint& at : {QPoint(3, row.height() / 2), QPoint(row.width() - 4, row.height() / 2)})
+        EXPECT_EQ(row.pixelColor(at).name().toStdString(), label.name().toStdString()) << at.x();
+    EXPECT_GE(header->height(), 33);
+}
+
 // The time pop-up is a window of its own, so it opens beside the time editor on the screen,
 // wherever the page is: 100 pixels right of the editor, then left of that point by its width
-// and 20, its top 150 above the panel's foot less its height.
+// and 20, its top 150 above the panel's foot less its height, moved up onto the screen where
+// that is below it.
 TEST_F(EventHistoryTest, TheTimePopUpOpensBesideItsEditorWhereverThePageIs)
 {
     RightEventTypeWidget panel;
-    panel.resize(300, 700);
-    panel.move(400, 120);
+    panel.resize(300, 420);
+    panel.move(400, 20);
     panel.show();
     ZTimeEdit* editor = panel.findChild<ZTimeEdit*>();
     ASSERT_NE(editor, nullptr);
@@ -440,8 +466,10 @@ TEST_F(EventHistoryTest, TheTimePopUpOpensBesideItsEditorWhereverThePageIs)
     emit editor->signalShowCalendar(0);
     ASSERT_TRUE(popUp->isVisible());
     const QPoint editorOnScreen = editor->mapToGlobal(QPoint(0, 0));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(popUp->pos(), QPoint(editorOnScreen.x() + 100 - popUp->width() - 20,
-                                   editorOnScreen.y() + panel.height() - popUp->height() - 150));
+                                   qMin(editorOnScreen.y() + panel.height() - popUp->height() - 150,
+                                        screen.bottom() + 1 - popUp->height())));
     popUp->hide();
 }
 

@@ -14,6 +14,8 @@
 #include "EventCenterModule/EventViewWidget.h"
 #include "buttons/LayoutPushButton.h"
 #include "picturebuttons/ZPressButton.h"
+#include <QGuiApplication>
+#include <QScreen>
 #include <QRadioButton>
 #include "VideoDisplayWidget.h"
 #include "dealwith/EventRealvideoWidget.h"
@@ -130,8 +132,14 @@ TEST_F(EventPagesInWindow, TheHandlingWindowStartsHiddenAndOpensForAnAlarm)
     window->onSlotGotoHandleEvent(r, true);
     EXPECT_TRUE(handling->isVisible());
     EXPECT_EQ(handling->openKeys(), QList<int>{41});
-    // The centre of the window lies over the main window's centre.
-    EXPECT_LE((handling->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 4);
+    // The centre of the window lies over the main window's centre, moved inside the screen
+    // where that place is off it (the main window here is larger than the 800 x 600 screen).
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centred = window->frameGeometry().center() - handling->rect().center();
+    const QPoint expected(qBound(screen.left(), centred.x(), screen.right() + 1 - handling->width()),
+                          qBound(screen.top(), centred.y(), screen.bottom() + 1 - handling->height()));
+    EXPECT_LE((handling->pos() - expected).manhattanLength(), 4);
+    EXPECT_TRUE(screen.contains(QRect(handling->pos(), handling->size())));
     handling->onSlotRemoveAlarm(41);
     EXPECT_FALSE(handling->isVisible());
 }

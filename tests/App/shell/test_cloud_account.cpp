@@ -18,6 +18,8 @@
 #include "picturebuttons/PicButton.h"
 #include "picturebuttons/ZPressButton.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -557,6 +559,12 @@ TEST_F(CloudAccount, TheStatusButtonLeadsToTheDialogOrThePanel)
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->size(), QSize(280, 100));
+    // Below the status button and wholly on the screen, though the button stands at the
+    // right end of a bar wider than the 800 x 600 test screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(first->frameGeometry()))
+        << first->frameGeometry().x() << "," << first->frameGeometry().y() << " on " << screen.width() << "x"
+        << screen.height();
     EXPECT_TRUE(first->accountLabel()->text().contains(QStringLiteral("someone@example.org")));
 
     // Hidden: the bar builds a new panel the next time.

@@ -10,6 +10,11 @@
 #include "mainwindow/WorkspaceJobs.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVector>
+
+#include <algorithm>
 #include <QProcess>
 
 #include <QSettings>
@@ -200,6 +205,7 @@ TEST_F(WorkspaceAtTheWindow, SavedPagesReopenThroughTheGate)
         MainWindow window;
         window.setRightsSource([] { return PageRights::RightPreview; });
         window.showMainWidget();
+        QCoreApplication::processEvents();
         EXPECT_EQ(window.currentPageCode(), PageRights::Version);
         // User management needs its right, which this user lacks: refused by the gate.
         EXPECT_EQ(notices, QStringList{window.rightsNotice()});
@@ -214,6 +220,72 @@ TEST_F(WorkspaceAtTheWindow, SavedPagesReopenThroughTheGate)
         EXPECT_EQ(db->getLastPage(), PageRights::Home);
     }
     MainWindow::setPrompt(nullptr);
+}
+
+// Every page of the last run stored as open: a user with only the Preview right gets back
+// the pages he may open and one notice for the others, once the window shows and the
+// start-up is over; a user with every right gets every page back and no notice. The notice
+// runs an event loop of its own, as the message box does.
+TEST_F(WorkspaceAtTheWindow, RefusedPagesAreToldOnceAfterTheStart)
+{
+    {
+        QSettings settings(dir.filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("system/initialpage"), 2);
+    }
+    QVector<int> every;
+    for (int code = PageRights::Emap; code <= PageRights::OperationLog; ++code)
+        every << code;
+    struct Case
+    {
+        int rights;
+        int notices;
+    };
+    const Case cases[] = {{PageRights::RightPreview, 1}, {PageRights::kAdministratorRights, 0}};
+    for (const Case& c : cases) {
+        BaseDataDatabase* db = BaseDataDatabase::instance();
+        ASSERT_EQ(db->open(dir.filePath(QStringLiteral("basedata.db"))), 0);
+        db->setOpenModules(every.constData(), every.size());
+        db->setLastPage(PageRights::UserManage);
+        QStringList notices;
+        bool started = false;
+        bool shownWhenTold = true;
+        MainWindow* asking = nullptr;
+        MainWindow::setPrompt([&](const QString& text, int) {
+            notices << text;
+            shownWhenTold = shownWhenTold && started && asking && asking->isVisible();
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+            return 0x400;
+        });
+        {
+            MainWindow window;
+            asking = &window;
+            window.setRightsSource([&] { return c.rights; });
+            window.showMainWidget();
+            started = true;
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(notices.size(), c.notices) << c.rights;
+            for (const QString& text : notices)
+                EXPECT_EQ(text, window.rightsNotice());
+            EXPECT_TRUE(shownWhenTold) << "told during the start-up";
+
+            window.workspaceJobs()->saveWorkspaceJob();
+            QList<int> open;
+            int count = 0;
+            ASSERT_TRUE(db->getOpenModules(open, count));
+            QList<int> expected;
+            for (int code : every) {
+                if (PageRights::allowed(code, c.rights) || (code >= PageRights::Monitor1 && code <= PageRights::Monitor4))
+                    expected << code;
+            }
+            std::sort(open.begin(), open.end());
+            EXPECT_EQ(open, expected) << c.rights;
+        }
+        MainWindow::setPrompt(nullptr);
+        BaseDataDatabase::release();
+    }
 }
 
 } // namespace

@@ -167,12 +167,25 @@ TEST(DoubleHCalendarWidget, ColumnsHoldTwoDigitNumbersAndReportThePressedRow)
     EXPECT_EQ(labelText(popup, "minuteLabel"), QStringLiteral("02"));
 }
 
-TEST(DoubleHCalendarWidget, OpensLeftOfThePoint)
+// Left of the point by its width and 20, then moved inside the screen (800 x 600 offscreen)
+// where that place is off it.
+TEST(DoubleHCalendarWidget, OpensLeftOfThePointOnTheScreen)
 {
-    DoubleHCalendarWidget popup;
-    popup.resize(500, 300);
-    popup.moveToPoint(QPoint(900, 120));
-    EXPECT_EQ(popup.pos(), QPoint(900 - 500 - 20, 120));
+    const struct
+    {
+        QPoint point;
+        QPoint expected;
+    } cases[] = {
+        {{700, 120}, {700 - 500 - 20, 120}},
+        {{900, 120}, {300, 120}}, // would end at 880
+        {{100, 500}, {0, 300}},   // would start at -420 and end at 800
+    };
+    for (const auto& c : cases) {
+        DoubleHCalendarWidget popup;
+        popup.resize(500, 300);
+        popup.moveToPoint(c.point);
+        EXPECT_EQ(popup.pos(), c.expected) << c.point.x() << "," << c.point.y();
+    }
 }
 
 TEST(DoubleHCalendarWidget, TakesThemeColoursFromTheThemeFile)

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QTest>
 #include <QTimer>
 
@@ -110,6 +112,55 @@ TEST(ZMessageBox, ButtonsTitleMessageAndCheckBox)
     showAnd("x", 0x400, "Warning", 0, [](QWidget* b) { b->close(); }, &titled);
     EXPECT_TRUE(titled.labels.contains("Warning"));
     EXPECT_FALSE(titled.labels.contains("Notice"));
+}
+
+// Every line of a message stands four spaces in from the box's left edge: the language
+// question's second line was drawn from the edge itself.
+TEST(ZMessageBox, EveryLineOfTheMessageStandsInFromTheEdge)
+{
+    const QString text = QStringLiteral("Switching languages will restart the client,\ndetermine if you want to do it");
+    int top = -1, bottom = -1, indent = 0, labelLeft = 0;
+    showAnd(text, 0x14000, QString(), 0, [&](QWidget* box) {
+        QLabel* message = nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (l->text().contains(QStringLiteral("determine")))
+                message = l;
+        if (!message) {
+            ADD_FAILURE() << "no message label";
+            box->close();
+            return;
+        }
+        const QImage shot = box->grab().toImage();
+        const QRect area = message->geometry();
+        labelLeft = area.left();
+        indent = message->fontMetrics().horizontalAdvance(QStringLiteral("    "));
+        QList<int> inkRows;
+        QMap<int, int> leftmost;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qGray(shot.pixel(x, y)) > 160) {
+                    inkRows << y;
+                    leftmost[y] = x;
+                    break;
+                }
+            }
+        }
+        if (inkRows.isEmpty()) {
+            ADD_FAILURE() << "no text drawn";
+            box->close();
+            return;
+        }
+        const int middle = (inkRows.first() + inkRows.last()) / 2;
+        for (int y : inkRows) {
+            int& side = y < middle ? top : bottom;
+            side = side < 0 ? leftmost[y] : qMin(side, leftmost[y]);
+        }
+        box->close();
+    });
+    ASSERT_GE(top, 0);
+    ASSERT_GE(bottom, 0);
+    EXPECT_GE(top - labelLeft, indent - 2) << "first line";
+    EXPECT_GE(bottom - labelLeft, indent - 2) << "second line";
 }
 
 TEST(ZMessageBox, AutoCloseReturnsOkUnlessAnsweredFirst)

@@ -35,8 +35,11 @@ PermissionTree::PermissionTree(QWidget* parent, int kind) : QTreeWidget(parent),
     header()->hide();
     setRootIsDecorated(true);
     Theme* theme = Theme::instance();
+    // The selection shows on the item only: the branch column of a selected row was filled
+    // in the palette's own highlight, a blue bar beside the item's theme colour.
     setStyleSheet(QStringLiteral(
-                      "QTreeWidget{ background:%1; color:white; font-size:12px; border:none; }"
+                      "QTreeWidget{ background:%1; color:white; font-size:12px; border:none; "
+                      "show-decoration-selected:0; }"
                       "QTreeWidget::item:hover, QTreeWidget::item:selected{ background:%2; }"
                       "QTreeWidget::indicator:checked{ image:url(:/common/checkbox_checked); }"
                       "QTreeWidget::indicator:unchecked{ image:url(:/common/checkbox); }"

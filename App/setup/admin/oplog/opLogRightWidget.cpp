@@ -160,7 +160,7 @@ void opLogRightWidget::onSlotPopCalendar(int field)
     // The editor sits in the content area: its place in the panel, on the screen, since the
     // pop-up is a window of its own.
     const QPoint at = mapToGlobal(m_timeEdit->mapTo(this, QPoint(0, 0)));
-    m_calendar->moveToPoint(QPoint(at.x() + 100, at.y() - m_calendar->height() + height()));
+    m_calendar->moveToPoint(QPoint(at.x() + 100, at.y() - m_calendar->height() + height()), m_timeEdit);
     m_calendar->setDateTime(preset);
     if (!m_calendar->isVisible())
         m_calendar->show();

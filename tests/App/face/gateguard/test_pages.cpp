@@ -325,7 +325,7 @@ TEST_F(GateQuery, TheCalendarOpensLeftOfThePointerWhereverThePageIs)
     ASSERT_NE(calendar, nullptr);
     const QList<PushButton*> buttons = left->findChildren<PushButton*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(buttons.size(), 2);
-    const QPoint pointer(700, 420);
+    const QPoint pointer(700, 300); // the pop-up's place lies on the 800 x 600 screen
     QCursor::setPos(pointer);
     ASSERT_EQ(QCursor::pos(), pointer);
     buttons[0]->click();

@@ -17,6 +17,9 @@
 #include "picturebuttons/PushButton.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QTest>
+#include "Theme.h"
 #include <QComboBox>
 #include <QTranslator>
 #include <QHeaderView>
@@ -600,6 +603,32 @@ TEST(PermissionTreeTest, RoleLimits)
             EXPECT_EQ(tree.rights(), 0) << c.name;
         }
     }
+}
+
+// A right clicked in the tree is the selected row: its highlight is the theme's, and the
+// branch column left of it keeps the tree's own colour (it showed as a stray bar in the
+// palette's highlight blue beside the box that answers a saved role).
+TEST(PermissionTreeTest, TheSelectedRowShowsNoBarInTheBranchColumn)
+{
+    PermissionTree tree(nullptr, PermissionTree::RoleKind);
+    tree.resize(200, 260);
+    tree.show();
+    QTreeWidgetItem* preview = tree.rightItem(4);
+    ASSERT_NE(preview, nullptr);
+    const QRect row = tree.visualItemRect(preview);
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, row.center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(preview->isSelected());
+    const QImage shot = tree.viewport()->grab().toImage();
+    const QColor background = Theme::instance()->backColor();
+    const QColor highlight = tree.palette().color(QPalette::Highlight);
+    ASSERT_NE(highlight, background);
+    // The branch column, from the tree's left edge to the item: the tree's colour and the
+    // branch lines, nowhere the palette's highlight; its left end the tree's colour.
+    for (int x = 0; x < row.left(); ++x)
+        EXPECT_NE(shot.pixelColor(x, row.center().y()), highlight) << x;
+    EXPECT_EQ(shot.pixelColor(1, row.center().y()), background);
 }
 
 TEST(PermissionTreeTest, NoRoleChosenRefusesEveryClick)

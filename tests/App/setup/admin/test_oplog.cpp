@@ -14,6 +14,8 @@
 #include "picturebuttons/ZPressButton.h"
 #include "timeinput/ZTimeEdit.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -421,7 +423,7 @@ TEST_F(OpLogTest, DayViewShowsTodayOnly)
 
 // The time pop-up is a window of its own, placed by the editor's place on the screen: 100
 // pixels right of it, then left of that point by its width and 20; its top the editor's less
-// its height plus the panel's height.
+// its height plus the panel's height, moved inside the screen where that is off it.
 TEST_F(OpLogTest, TheTimePopUpIsPlacedByItsEditorOnTheScreen)
 {
     opLogRightWidget panel;
@@ -435,8 +437,11 @@ TEST_F(OpLogTest, TheTimePopUpIsPlacedByItsEditorOnTheScreen)
     emit editor->signalShowCalendar(1);
     ASSERT_TRUE(popUp->isVisible());
     const QPoint editorOnScreen = editor->mapToGlobal(QPoint(0, 0));
+    // Moved up onto the screen where that place is below it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(popUp->pos(), QPoint(editorOnScreen.x() + 100 - popUp->width() - 20,
-                                   editorOnScreen.y() - popUp->height() + panel.height()));
+                                   qMin(editorOnScreen.y() - popUp->height() + panel.height(),
+                                        screen.bottom() + 1 - popUp->height())));
     popUp->hide();
 }
 
