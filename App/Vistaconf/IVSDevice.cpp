@@ -1,5 +1,7 @@
 #include "IVSDevice.h"
 
+#include "FixedText.h"
+
 #include "EncodeLimits.h"
 #include "PageRecords.h"
 #include "QxNetSdk.h"
@@ -91,13 +93,7 @@ QByteArray VersionText(const uint8_t* stateBlock)
     QByteArray text = FieldText(stateBlock + 88, 128);
     text += ",Build:" + QByteArray::number(date >> 16) + '-' + QByteArray::number((date >> 8) & 0xFF) + '-' +
             QByteArray::number(date & 0xFF);
-    if (text.size() > 127) {
-        int cut = 127;
-        // Step back over UTF-8 continuation bytes so no character is split.
-        while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.truncate(cut);
-    }
+    text.truncate(static_cast<int>(fixedtext::fit(text.constData(), static_cast<size_t>(text.size()), 127)));
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "RegistryRecords.h"
 
+#include "FixedTextQt.h"
+
 #include <cstring>
 
 namespace svc {
@@ -21,13 +23,8 @@ void DeviceRecord::setChannelName(int channel, const QString& name)
     if (channel < 1 || channel > kChannelNameCount)
         return;
     auto& entry = channelNames[static_cast<size_t>(channel - 1)];
-    entry.fill('\0');
-    QByteArray bytes = name.toLocal8Bit();
     // Cut at a character boundary so the stored text stays valid UTF-8.
-    int length = std::min(bytes.size(), kChannelNameBytes - 1);
-    while (length > 0 && length < bytes.size() && (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80)
-        --length;
-    std::memcpy(entry.data(), bytes.constData(), static_cast<size_t>(length));
+    fixedtext::put(entry.data(), entry.size(), name.toLocal8Bit());
 }
 
 } // namespace svc

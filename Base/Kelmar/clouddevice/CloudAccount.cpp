@@ -1,6 +1,8 @@
 // Start-up and clean-up, the cloud account with its automatic re-login, the device search
 // that fills the device table, device logins, channels and the cloud's status reports.
 #include "CloudAlarmQueue.h"
+
+#include "FixedText.h"
 #include "CloudDeviceTable.h"
 #include "KelmarPlugin.h"
 #include "Logger.h"
@@ -24,11 +26,7 @@ std::mutex g_pluginLock; // SDK_Init and SDK_CleanUp
 void CopyBounded(char* out, size_t width, const char* text, size_t textWidth)
 {
     std::memset(out, 0, width);
-    const size_t length = strnlen(text, textWidth);
-    size_t n = std::min(length, width - 1);
-    while (n > 0 && n < length && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    std::memcpy(out, text, n);
+    fixedtext::copy(out, width, text, strnlen(text, textWidth));
 }
 
 void OnCloudStatus(const char* deviceId, int32_t, int32_t status, intptr_t, intptr_t)

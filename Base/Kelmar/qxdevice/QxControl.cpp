@@ -1,5 +1,7 @@
 // PTZ, device control and device queries.
 #include "KelmarPlugin.h"
+
+#include "FixedText.h"
 #include "Logger.h"
 #include "PlusCallBack.h"
 #include "QxSdk.h"
@@ -177,12 +179,7 @@ SDK_EXPORT int32_t SDK_GetChannelName(int32_t loginHandle, int32_t channel, char
     if (Sdk().QXNET_GetChannelNames(loginHandle, block.data())) {
         // UTF-8 is the system's code page: the name is copied, cut at a character boundary.
         const char* name = reinterpret_cast<const char*>(block.data() + 136 + 64 * channel);
-        size_t n = strnlen(name, 63);
-        if (n > static_cast<size_t>(length - 1))
-            n = static_cast<size_t>(length - 1);
-        while (n > 0 && n < strnlen(name, 63) && (static_cast<uint8_t>(name[n]) & 0xC0) == 0x80)
-            --n;
-        std::memcpy(out, name, n);
+        fixedtext::copy(out, static_cast<size_t>(length), name, strnlen(name, 63));
         return 0;
     }
     std::vector<char> names(2080, 0);

@@ -1,5 +1,7 @@
 #include "AlarmPathGuard.h"
 
+#include "FixedText.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,13 +15,7 @@ namespace {
 
 std::string CutAtCharacter(const std::string& text, std::size_t max)
 {
-    if (text.size() <= max)
-        return text;
-    std::size_t end = max;
-    // Step back over continuation bytes so that no character is split.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
+    return text.substr(0, fixedtext::fit(text.data(), text.size(), max));
 }
 
 bool IsUnder(const std::string& realRoot, const std::string& realPath)

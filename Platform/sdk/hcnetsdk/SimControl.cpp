@@ -2,6 +2,8 @@
 // simulated devices. Control calls are recorded in the call log.
 #include "SimState.h"
 
+#include "FixedText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -27,9 +29,7 @@ void PutName(std::vector<uint8_t>& block, size_t offset, const std::string& stem
 {
     char number[16];
     std::snprintf(number, sizeof number, " %02d", channel);
-    size_t keep = std::min(stem.size(), 31 - std::strlen(number));
-    while (keep > 0 && keep < stem.size() && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
-        --keep;
+    const size_t keep = fixedtext::fit(stem.data(), stem.size(), 31 - std::strlen(number));
     const std::string name = stem.substr(0, keep) + number;
     std::memcpy(block.data() + offset, name.data(), name.size());
 }
