@@ -111,11 +111,14 @@ void ParkSocket(int connId, int socket);
 // file, that file too. Its connections write their lines here as well.
 void LogLine(const char* text);
 
-// For tests: the tick source of close ticks and maintenance (default: the steady clock), one
-// maintenance pass run at once, and the sizes of the tables.
-void SetTickSource(std::function<uint64_t()> tick);
+// One maintenance pass run at once (the maintenance thread's step; tests call it too).
 void RunMaintenancePass();
+#ifdef ORVANE_TEST_HOOKS
+// For tests: the tick source of close ticks and maintenance (default: the steady clock), and
+// the sizes of the tables.
+void SetTickSource(std::function<uint64_t()> tick);
 size_t ActiveCount();
 size_t RetiredCount();
+#endif
 
 }  // namespace iocp
