@@ -128,7 +128,9 @@ public:
     IrRegularButton* ptzArrow(int direction) const;
     // Prepares the menu for the window under the pointer without showing it.
     void prepareContextMenu();
+#ifdef ORVANE_TEST_HOOKS
     bool isTalkbackOnForTest() const { return m_talkbackOn; }
+#endif
 
     // How refusals reach the operator; tests answer them themselves.
     using Notice = void (*)(const QString& text);
