@@ -134,7 +134,9 @@ public:
 
     // How refusals reach the operator; tests answer them themselves.
     using Notice = void (*)(const QString& text);
+#ifdef ORVANE_TEST_HOOKS
     static void setNoticeHook(Notice hook);
+#endif
     static void notify(const QString& text);
 
 signals:
