@@ -5,8 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build_dir="$root/build/program"
-"$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF
+"$root/scripts/program-build.sh"
 program="$build_dir/bin/Orvane"
 if [ -x "$program" ]; then
   exec "$program" "$@"

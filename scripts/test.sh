@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UBSan, and runs every test;
 # then builds the thread-heavy tests with ThreadSanitizer in a folder of their own and runs them.
+# Every build here, the run command's among them, treats a warning as an error.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/check-test-macros.sh"
@@ -8,10 +9,13 @@ python3 "$root/scripts/check_qrc_duplicates.py"
 "$root/scripts/install-deps.sh"
 # Every translatable text of the program has its Chinese translation before anything is built.
 python3 "$root/scripts/check_translations.py"
+# The run command's own build first: a warning in it fails here, and the runs of the
+# whole program check that what only tests use is absent from it.
+"$root/scripts/program-build.sh" -DORVANE_WERROR=ON
 build_dir="$root/build/sanitize"
 # Line tables are all the sanitizers' reports need; full debug information makes the tree
 # two thirds bigger (28 GB in place of 17) and the links slower.
-"$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
+"$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_WERROR=ON \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 # No layer reaches up into one above it (Platform < Base < App).
 python3 "$root/scripts/check_layers.py" "$build_dir"
@@ -25,7 +29,7 @@ ctest --no-tests=error --output-on-failure --parallel 6 --timeout 900 -L program
 [ "$status" -eq 0 ] || exit 1
 
 tsan_dir="$root/build/tsan"
-cmake -S "$root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON -DORVANE_BUILD_BENCH=OFF
+cmake -S "$root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON -DORVANE_WERROR=ON -DORVANE_BUILD_BENCH=OFF
 cmake --build "$tsan_dir" --parallel "$(nproc)" --target orvane_tsan_tests
 cd "$tsan_dir"
 ctest --no-tests=error -L tsan --output-on-failure --parallel "$(nproc)" --timeout 600

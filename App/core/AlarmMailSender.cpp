@@ -20,11 +20,13 @@ AlarmMailSender& installed()
 
 }  // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void setAlarmMailSender(AlarmMailSender sender)
 {
     QMutexLocker lock(&senderLock());
     installed() = std::move(sender);
 }
+#endif
 
 AlarmMailSender alarmMailSender()
 {

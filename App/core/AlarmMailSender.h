@@ -15,8 +15,10 @@ using AlarmMailSender = std::function<bool(const EmailConfigRecord& settings, co
                                            const QString& picturePath, const QString& subject,
                                            const QString& text)>;
 
+#ifdef ORVANE_TEST_HOOKS
 // Installs another sender, for tools and tests (an empty function restores the core's
 // own); any thread.
 void setAlarmMailSender(AlarmMailSender sender);
+#endif
 // The sender in use.
 AlarmMailSender alarmMailSender();

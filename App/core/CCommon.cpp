@@ -467,6 +467,7 @@ void CCommon::TakeAlarmNotices(QList<DEVICENOTICE*>& notices)
     notices.swap(alarmNotices);
 }
 
+#ifdef ORVANE_TEST_HOOKS
 int CCommon::PendingRecordCount()
 {
     return PendingRecords::count();
@@ -482,3 +483,4 @@ int CCommon::GraceNoticeCount()
     QMutexLocker lock(&graceNoticeLock);
     return graceNotices.size();
 }
+#endif

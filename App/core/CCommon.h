@@ -312,9 +312,12 @@ public:
     // so that a stalled GUI thread cannot exhaust memory.
     static constexpr int kMaxPendingRecords = 20000;
     static constexpr int64_t kGraceSeconds = 30;
+#ifdef ORVANE_TEST_HOOKS
+    // What the notice path holds now, for the tests and the program runs' probe.
     static int PendingRecordCount();
     static quint64 DroppedRecordCount();
     int GraceNoticeCount();
+#endif
     INexcore* nexcoreObject() const { return nexcore; }
 
 signals:

@@ -1,14 +1,18 @@
 #include "CoreClock.h"
 
-#include <QByteArray>
 #include <QDateTime>
+
+#ifdef ORVANE_TEST_HOOKS
+#include <QByteArray>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtDebug>
 
 #include <sys/stat.h>
+#endif
 
+#ifdef ORVANE_TEST_HOOKS
 namespace {
 
 QMutex sourceLock;
@@ -72,11 +76,15 @@ private:
 };
 
 }  // namespace
+#endif
 
 namespace CoreClock {
 
 int64_t nowSeconds()
 {
+#ifndef ORVANE_TEST_HOOKS
+    return QDateTime::currentSecsSinceEpoch();
+#else
     // Made at the first reading of the clock, so that the variable set by a test before it
     // is seen.
     static ShiftFile shiftFile;
@@ -91,12 +99,15 @@ int64_t nowSeconds()
         }
     }
     return QDateTime::currentSecsSinceEpoch() + shift;
+#endif
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void setSource(std::function<int64_t()> newSource)
 {
     QMutexLocker lock(&sourceLock);
     source = std::move(newSource);
 }
+#endif
 
 }  // namespace CoreClock

@@ -8,8 +8,13 @@ namespace InstanceSegment {
 
 QString key()
 {
+#ifdef ORVANE_TEST_HOOKS
+    // Program runs side by side each hold a segment of their own.
     const QByteArray fromEnv = qgetenv("ORVANE_INSTANCE_KEY");
-    return fromEnv.isEmpty() ? QStringLiteral("quarrow") : QString::fromUtf8(fromEnv);
+    if (!fromEnv.isEmpty())
+        return QString::fromUtf8(fromEnv);
+#endif
+    return QStringLiteral("quarrow");
 }
 
 bool markRestarting()

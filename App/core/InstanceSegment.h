@@ -6,7 +6,8 @@
 // it just before it asks for a restart.
 namespace InstanceSegment {
 
-// "quarrow", unless ORVANE_INSTANCE_KEY names another (parallel test runs must not meet).
+// "quarrow"; in a build with ORVANE_TEST_HOOKS, ORVANE_INSTANCE_KEY may name another
+// (parallel program runs must not meet).
 QString key();
 
 // Writes "BBB" over the start of the segment, telling the instance that starts next that

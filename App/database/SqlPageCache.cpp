@@ -1,5 +1,7 @@
 #include "SqlPageCache.h"
 
+#ifdef ORVANE_TEST_HOOKS
+
 #include <sqlite3.h>
 
 namespace SqlPageCache {
@@ -16,3 +18,5 @@ int64_t bytes()
 }
 
 }  // namespace SqlPageCache
+
+#endif

@@ -12,10 +12,12 @@ EMapPrompt::Answer& answerSlot()
 
 namespace EMapPrompt {
 
+#ifdef ORVANE_TEST_HOOKS
 void setAnswer(Answer answer)
 {
     answerSlot() = std::move(answer);
 }
+#endif
 
 int ask(const QString& text, int buttons)
 {

@@ -11,8 +11,10 @@ namespace EMapPrompt {
 
 using Answer = std::function<int(const QString& title, const QString& text, int buttons)>;
 
+#ifdef ORVANE_TEST_HOOKS
 // An empty answer restores the message box.
 void setAnswer(Answer answer);
+#endif
 
 // ZMessageBox::showMessage with an empty title (the box shows "Notice") and no automatic
 // closing; returns the code of the button pressed.

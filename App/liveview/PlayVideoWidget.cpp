@@ -58,10 +58,12 @@ QRect spanned(const QPoint& a, const QPoint& b)
 }
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void PlayVideoWidget::setNoticeHook(void (*hook)(const QString&))
 {
     g_noticeHook = hook;
 }
+#endif
 
 PlayVideoWidget::PlayVideoWidget(QWidget* parent) : QWidget(parent)
 {

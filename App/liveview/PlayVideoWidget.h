@@ -38,8 +38,10 @@ public:
     // The native handle the player draws into.
     intptr_t handle() const { return static_cast<intptr_t>(winId()); }
 
+#ifdef ORVANE_TEST_HOOKS
     // What a refused zoom selection shows; tests answer it themselves.
     static void setNoticeHook(void (*hook)(const QString&));
+#endif
 
 public slots:
     void onSlotPauseScreenShot(bool on);

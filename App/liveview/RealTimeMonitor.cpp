@@ -31,10 +31,12 @@ void notify(const QString& text)
 }
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void RealTimeMonitor::setNoticeHook(Notice hook)
 {
     g_notice = hook;
 }
+#endif
 
 RealTimeMonitor::RealTimeMonitor(QWidget* parent) : QWidget(parent)
 {

@@ -89,7 +89,9 @@ public:
 
     // How the save refusals reach the operator; tests answer them themselves.
     using Notice = void (*)(const QString& text);
+#ifdef ORVANE_TEST_HOOKS
     static void setNoticeHook(Notice hook);
+#endif
 
 signals:
     void rightKeyPlay(PLAYDATA data);

@@ -38,10 +38,12 @@ QRect screenUnderCursor()
 }
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void RealTimeScreen::setNoticeHook(Notice hook)
 {
     g_notice = hook;
 }
+#endif
 
 void RealTimeScreen::notify(const QString& text)
 {

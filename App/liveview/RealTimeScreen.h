@@ -128,11 +128,15 @@ public:
     IrRegularButton* ptzArrow(int direction) const;
     // Prepares the menu for the window under the pointer without showing it.
     void prepareContextMenu();
+#ifdef ORVANE_TEST_HOOKS
     bool isTalkbackOnForTest() const { return m_talkbackOn; }
+#endif
 
     // How refusals reach the operator; tests answer them themselves.
     using Notice = void (*)(const QString& text);
+#ifdef ORVANE_TEST_HOOKS
     static void setNoticeHook(Notice hook);
+#endif
     static void notify(const QString& text);
 
 signals:

@@ -35,8 +35,10 @@ public:
     void resetButtons();
     void setPlaybackWindow(bool playback);
     void setPlaybackPageButtons(bool on);
+#ifdef ORVANE_TEST_HOOKS
     // How often the sound button's pictures changed (for tests).
     int soundPictureChanges() const { return m_soundPictureChanges; }
+#endif
     QPushButton* button(int which) const;
     enum Button { Ptz, Record, Capture, Replay, Zoom, Talk, Sound };
 

@@ -32,16 +32,30 @@ int facadeFlux(intptr_t hwd, int deviceId, int channel, int* streamType, int* fl
     return CCommon::GetInstance()->GetStreamFlux(hwd, deviceId, channel, streamType, flux);
 }
 
+#ifdef ORVANE_TEST_HOOKS
 SingleScreen::FluxSource g_fluxSource = &facadeFlux;
 // Every window's ticks are taken on the interface thread; the counter is read from anywhere.
 std::atomic<int64_t> fluxTicksSoFar{0};
 
+int streamFlux(intptr_t hwd, int deviceId, int channel, int* streamType, int* flux)
+{
+    return g_fluxSource(hwd, deviceId, channel, streamType, flux);
+}
+#else
+int streamFlux(intptr_t hwd, int deviceId, int channel, int* streamType, int* flux)
+{
+    return facadeFlux(hwd, deviceId, channel, streamType, flux);
+}
+#endif
+
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void SingleScreen::setFluxSource(FluxSource source)
 {
     g_fluxSource = source ? source : &facadeFlux;
 }
+#endif
 
 SingleScreen::SingleScreen(QWidget* parent) : QWidget(parent)
 {
@@ -511,20 +525,24 @@ void SingleScreen::interruptStream()
     m_noticeState = StreamInterrupt;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 int64_t SingleScreen::fluxTicksTaken()
 {
     return fluxTicksSoFar.load(std::memory_order_relaxed);
 }
+#endif
 
 void SingleScreen::fluxTimeSlot()
 {
     ++m_fluxTicks;
+#ifdef ORVANE_TEST_HOOKS
     fluxTicksSoFar.fetch_add(1, std::memory_order_relaxed);
+#endif
     m_playData.hwd = getWndHandle();
     m_playData.winIndex = m_index;
     if (isPlaying()) {
         int type = 0, flux = 0;
-        g_fluxSource(getWndHandle(), m_playData.deviceId, m_playData.bitType, &type, &flux);
+        streamFlux(getWndHandle(), m_playData.deviceId, m_playData.bitType, &type, &flux);
         if (flux != 0) {
             const bool noticeShown = m_noticeLabel->isVisible();
             const QRect noticeArea = m_noticeLabel->geometry();
@@ -551,7 +569,7 @@ void SingleScreen::fluxTimeSlot()
         if (!isPlaying())
             return;
         int type = 0, flux = 0;
-        g_fluxSource(getWndHandle(), m_playData.deviceId, m_playData.bitType, &type, &flux);
+        streamFlux(getWndHandle(), m_playData.deviceId, m_playData.bitType, &type, &flux);
         if (flux == 0)
             interruptStream();
     }

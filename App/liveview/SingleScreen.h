@@ -113,12 +113,14 @@ public:
     PlayVideoWidget* surface() const { return m_surface; }
     QLabel* noticeLabel() const { return m_noticeLabel; }
 
+#ifdef ORVANE_TEST_HOOKS
     // Where the flux watch asks how many bytes flow (the core facade unless a test sets it).
     using FluxSource = int (*)(intptr_t hwd, int deviceId, int channel, int* streamType, int* flux);
     static void setFluxSource(FluxSource source);
     // The flux watch's ticks over every window since the start: the program's runs count the
     // watch's rounds with it rather than seconds.
     static int64_t fluxTicksTaken();
+#endif
 
 public slots:
     void onSlotPauseScreenShot(bool on);

@@ -17,7 +17,9 @@ namespace {
 PlanViewIcon::Question g_question = nullptr;
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void PlanViewIcon::setQuestionHook(Question hook) { g_question = hook; }
+#endif
 
 PlanViewIcon::PlanViewIcon(QWidget* parent, int planViewId, const QString& name)
     : QWidget(parent), m_planViewId(planViewId), m_name(name)

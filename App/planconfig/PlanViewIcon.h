@@ -36,7 +36,9 @@ public:
 
     // How the delete question reaches the operator; tests answer it themselves.
     using Question = int (*)(const QString& text);
+#ifdef ORVANE_TEST_HOOKS
     static void setQuestionHook(Question hook);
+#endif
 
 signals:
     void modifyPlanView(int planViewId);

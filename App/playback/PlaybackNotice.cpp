@@ -8,7 +8,9 @@ Hook g_hook = nullptr;
 QuestionHook g_questionHook = nullptr;
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void setHook(Hook hook) { g_hook = hook; }
+#endif
 
 void show(const QString& text)
 {
@@ -18,7 +20,9 @@ void show(const QString& text)
         ZMessageBox::showMessage(text, ZMessageBox::Ok);
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void setQuestionHook(QuestionHook hook) { g_questionHook = hook; }
+#endif
 
 bool askYes(const QString& text)
 {

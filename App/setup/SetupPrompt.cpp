@@ -12,10 +12,12 @@ SetupPrompt::Answerer& answerer()
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void SetupPrompt::setAnswerer(Answerer a)
 {
     answerer() = std::move(a);
 }
+#endif
 
 int SetupPrompt::ask(const QString& text, int buttons)
 {

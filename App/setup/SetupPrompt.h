@@ -9,7 +9,9 @@
 namespace SetupPrompt {
 
 using Answerer = std::function<int(const QString& text, int buttons)>;
+#ifdef ORVANE_TEST_HOOKS
 void setAnswerer(Answerer answerer);
+#endif
 // Shows text with the buttons (ZMessageBox codes) and returns the code pressed.
 int ask(const QString& text, int buttons);
 // A notice with the Ok button.

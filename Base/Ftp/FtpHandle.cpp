@@ -29,14 +29,17 @@ constexpr long kResponseTimeoutS = 30;
 constexpr long kStallTimeS = 30;
 
 // The whole transfer, login or download, is also bounded: a server that trickles a byte now
-// and then stays above any stall rate. Tests shorten it through the environment.
+// and then stays above any stall rate. Tests (built with ORVANE_TEST_HOOKS) shorten it
+// through the environment.
 long transfer_limit_ms()
 {
+#ifdef ORVANE_TEST_HOOKS
     if (const char* text = std::getenv("ORVANE_FTP_TRANSFER_LIMIT_MS")) {
         char* end = nullptr;
         const long value = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && value > 0) return value;
     }
+#endif
     return FTP_TRANSFER_LIMIT_MS;
 }
 

@@ -12,10 +12,12 @@ EventPrompt::Answerer& answerer()
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void EventPrompt::setAnswerer(Answerer a)
 {
     answerer() = std::move(a);
 }
+#endif
 
 int EventPrompt::ask(const QString& text, int buttons, QWidget* owner)
 {

@@ -11,7 +11,9 @@ class QWidget;
 namespace EventPrompt {
 
 using Answerer = std::function<int(const QString& text, int buttons)>;
+#ifdef ORVANE_TEST_HOOKS
 void setAnswerer(Answerer answerer);
+#endif
 // owner: the window that asks, which the box opens over (none: the active window).
 int ask(const QString& text, int buttons, QWidget* owner = nullptr);
 

@@ -52,10 +52,12 @@ const char* const kFormat = "yyyy-MM-dd hh:mm:ss";
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void LeftEventListWidget::setFileChooser(FileChooser chooser)
 {
     fileChooser() = std::move(chooser);
 }
+#endif
 
 LeftEventListWidget::LeftEventListWidget(QWidget* parent) : QWidget(parent)
 {

@@ -37,7 +37,9 @@ public:
 
     // Tests choose the export file here; normally the save dialog asks the operator.
     using FileChooser = std::function<QString()>;
+#ifdef ORVANE_TEST_HOOKS
     static void setFileChooser(FileChooser chooser);
+#endif
 
     int mode() const { return m_mode; }
     qint64 total() const { return m_total; }

@@ -3,6 +3,7 @@
 #include "CCommon.h"
 #include "DeviceRecords.h"
 #include "GlobalDataCenter.h"
+#include "RecordText.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -21,13 +22,14 @@ QString storeRoot()
     return root;
 }
 
-// Copies text into a fixed field, cut to fit with its terminator.
-template <std::size_t N>
-void putText(char (&field)[N], const char* text)
+// Copies the text of a pushed record's field into a fixed field: the text ends at its first
+// NUL or at the end of its field (a terminal need not terminate it), and is cut at a
+// character boundary to fit with its terminator.
+template <std::size_t N, std::size_t M>
+void putText(char (&field)[N], const char (&text)[M])
 {
     std::memset(field, 0, N);
-    if (text)
-        std::strncpy(field, text, N - 1);
+    RecordText::putBytes(field, N, QByteArray(text, static_cast<int>(::strnlen(text, M))));
 }
 
 // The listener tries the asked port and the nine after it.

@@ -19,9 +19,11 @@ void tell(const QString& text)
         ZMessageBox::showMessage(text, ZMessageBox::Ok);
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void setTeller(std::function<void(const QString&)> t)
 {
     teller() = std::move(t);
 }
+#endif
 
 }  // namespace gateguard

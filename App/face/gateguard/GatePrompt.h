@@ -8,6 +8,8 @@
 namespace gateguard {
 
 void tell(const QString& text);
+#ifdef ORVANE_TEST_HOOKS
 void setTeller(std::function<void(const QString&)> teller);
+#endif
 
 }  // namespace gateguard

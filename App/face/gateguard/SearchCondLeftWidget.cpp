@@ -3,6 +3,7 @@
 #include "CGateGuardManager.h"
 #include "GatePrompt.h"
 #include "GateTableLook.h"
+#include "RecordText.h"
 #include "buttons/MyPushButton.h"
 #include "calendar/HCalendarWidget.h"
 #include "devicetree/DeviceTree.h"
@@ -230,7 +231,9 @@ void SearchCondLeftWidget::slotSearchClicked(bool)
             gateguard::tell(tr("No Such Person!"));
             return;
         }
-        std::strncpy(condition.personId, match->id, sizeof condition.personId - 1);
+        // The terminal's id ends at its first NUL or at the end of its field.
+        RecordText::putBytes(condition.personId, sizeof condition.personId,
+                             QByteArray(match->id, static_cast<int>(::strnlen(match->id, sizeof match->id))));
         break;
     }
     }

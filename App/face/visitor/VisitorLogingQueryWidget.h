@@ -36,7 +36,9 @@ public:
     // Where the export asks for its file (the suggested path in, the chosen path out;
     // empty for none). Qt's own save dialog unless set.
     using SaveChooser = std::function<QString(const QString& suggested)>;
+#ifdef ORVANE_TEST_HOOKS
     void setSaveChooser(SaveChooser chooser) { m_chooser = std::move(chooser); }
+#endif
 
     int currentPage() const { return m_currentPage; }
     int totalPages() const { return m_totalPages; }

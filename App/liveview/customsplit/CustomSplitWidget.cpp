@@ -50,10 +50,12 @@ const char kSpinStyle[] =
     "QSpinBox::down-button{ image:url(:/common/down); }QSpinBox::down-button:hover{ image:url(:/common/down_hover); }";
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void CustomSplitWidget::setNoticeHook(Notice hook)
 {
     g_notice = hook;
 }
+#endif
 
 CustomSplitWidget::CustomSplitWidget(QWidget* parent) : QDialog(parent)
 {

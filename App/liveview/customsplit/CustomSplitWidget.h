@@ -48,7 +48,9 @@ public:
 
     // How a refused save reaches the operator; tests collect the texts themselves.
     using Notice = void (*)(const QString& text);
+#ifdef ORVANE_TEST_HOOKS
     static void setNoticeHook(Notice hook);
+#endif
 
 signals:
     void signalApplyWndSplit(WndSplit split);

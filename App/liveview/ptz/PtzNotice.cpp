@@ -10,7 +10,9 @@ PtzNotice::Hook& hook()
 }
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void PtzNotice::setHook(Hook h) { hook() = std::move(h); }
+#endif
 
 void PtzNotice::show(const QString& text, const QString& title)
 {

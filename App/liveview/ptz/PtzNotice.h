@@ -9,6 +9,8 @@
 namespace PtzNotice {
 // The title is empty when the box keeps its default title.
 using Hook = std::function<void(const QString& text, const QString& title)>;
+#ifdef ORVANE_TEST_HOOKS
 void setHook(Hook hook);
+#endif
 void show(const QString& text, const QString& title = QString());
 } // namespace PtzNotice

@@ -29,7 +29,9 @@ PlaybackWidget* g_instance = nullptr;
 PlaybackWidget::StatusSource g_statusSource;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void PlaybackWidget::setStatusSource(StatusSource source) { g_statusSource = std::move(source); }
+#endif
 
 PlaybackWidget* PlaybackWidget::instance() { return g_instance; }
 

@@ -60,7 +60,9 @@ public:
     // Tests answer the player status themselves (the players need pictures on a screen);
     // an empty function asks the facade again.
     using StatusSource = std::function<Status(int kind, intptr_t hwnd)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setStatusSource(StatusSource source);
+#endif
 
     RealTimeMonitor* monitor() const { return m_realTimeMonitor; }
     VqTimeLineWidget* timeLine() const { return m_timeLineWidget; }

@@ -16,7 +16,9 @@ Hook& hook()
 }
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void setHook(Hook h) { hook() = std::move(h); }
+#endif
 
 void revealInFileManager(const QString& path)
 {

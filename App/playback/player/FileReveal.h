@@ -9,6 +9,8 @@
 // command is ever built from the path. Tests install a hook that records the path instead.
 namespace filereveal {
 using Hook = std::function<void(const QString& path)>;
+#ifdef ORVANE_TEST_HOOKS
 void setHook(Hook hook);
+#endif
 void revealInFileManager(const QString& path);
 } // namespace filereveal

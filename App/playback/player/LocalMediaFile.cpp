@@ -66,7 +66,9 @@ SaveNameSource& saveNameSource()
 }
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void setSaveNameSource(SaveNameSource source) { saveNameSource() = std::move(source); }
+#endif
 
 QString askSaveName(const QString& caption, const QString& proposed, const QString& filter)
 {

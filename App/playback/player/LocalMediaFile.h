@@ -31,7 +31,9 @@ QString cleanComponent(const QString& name);
 // The save-as question: Qt's own file dialog (driven by xdotool in the program runs), or
 // what a test answers instead. Empty when the operator cancels.
 using SaveNameSource = std::function<QString(const QString& caption, const QString& proposed, const QString& filter)>;
+#ifdef ORVANE_TEST_HOOKS
 void setSaveNameSource(SaveNameSource source);
+#endif
 QString askSaveName(const QString& caption, const QString& proposed, const QString& filter);
 
 // The copy's target for a name the operator typed: "<folder>/<device>_<channel index>_<base>.<suffix>"

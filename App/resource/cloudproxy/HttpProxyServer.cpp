@@ -120,6 +120,7 @@ bool HttpProxyServer::headUnread(const Connection& connection)
     return !connection.headRead && !connection.forwarded && connection.streamType < 0;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 HttpProxyServer::HeadCounts HttpProxyServer::headCounts() const
 {
     HeadCounts counts = m_counts;
@@ -133,6 +134,7 @@ HttpProxyServer::HeadCounts HttpProxyServer::headCounts() const
     }
     return counts;
 }
+#endif
 
 bool HttpProxyServer::dropOldestUnread()
 {

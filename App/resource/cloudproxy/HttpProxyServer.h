@@ -46,9 +46,12 @@ public:
     // How often deadlines and the ticket's time are looked at.
     static constexpr int kWatchMs = 250;
 
-    // Milliseconds on a steady clock; tests hand in their own before startListen.
+    // Milliseconds on a steady clock; tests (built with ORVANE_TEST_HOOKS) hand in their own
+    // before startListen.
     using Clock = std::function<qint64()>;
+#ifdef ORVANE_TEST_HOOKS
     void setClock(Clock clock) { m_clock = std::move(clock); }
+#endif
 
     // What the heads not read yet hold, for tests: the bytes buffered now, and over the
     // server's life the bytes that arrived in heads, the bytes searched for their blank line
@@ -61,7 +64,9 @@ public:
         qint64 arrivals = 0;
         int unread = 0;  // connections whose head has not been read yet
     };
+#ifdef ORVANE_TEST_HOOKS
     HeadCounts headCounts() const;
+#endif
 
     explicit HttpProxyServer(int deviceId, QObject* parent = nullptr);
     ~HttpProxyServer() override;

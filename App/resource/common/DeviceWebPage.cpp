@@ -26,10 +26,12 @@ QUrl deviceWebUrl(const QString& address)
     return url;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void setUrlOpener(UrlOpener opener)
 {
     openerHook() = std::move(opener);
 }
+#endif
 
 bool openUrl(const QUrl& url)
 {

@@ -15,7 +15,9 @@ QUrl deviceWebUrl(const QString& address);
 
 // How the URL is opened: QDesktopServices::openUrl unless a test watches it.
 using UrlOpener = std::function<bool(const QUrl&)>;
+#ifdef ORVANE_TEST_HOOKS
 void setUrlOpener(UrlOpener opener);
+#endif
 bool openUrl(const QUrl& url);
 
 } // namespace resource

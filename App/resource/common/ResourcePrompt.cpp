@@ -16,10 +16,12 @@ Prompt& promptHook()
 }
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void setPrompt(Prompt prompt)
 {
     promptHook() = std::move(prompt);
 }
+#endif
 
 int ask(const QString& text, int buttons, const QString& title)
 {

@@ -10,8 +10,10 @@ namespace resource {
 
 using Prompt = std::function<int(const QString& text, int buttons, const QString& title)>;
 
+#ifdef ORVANE_TEST_HOOKS
 // Replaces the message box (tests); an empty prompt restores it.
 void setPrompt(Prompt prompt);
+#endif
 
 // Shows the text with the buttons (ZMessageBox codes) and returns the answer's code.
 int ask(const QString& text, int buttons, const QString& title = QString());

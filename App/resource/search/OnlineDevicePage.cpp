@@ -23,10 +23,12 @@ OnlineDevicePage::AccountPrompt& accountHook()
 }
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void OnlineDevicePage::setAccountPrompt(AccountPrompt prompt)
 {
     accountHook() = std::move(prompt);
 }
+#endif
 
 bool OnlineDevicePage::askAccount(QString& user, QString& password)
 {

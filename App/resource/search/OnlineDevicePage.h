@@ -28,7 +28,9 @@ public:
     // How the account is asked (PassWordPage unless a test answers): true with the account
     // when the operator confirmed it.
     using AccountPrompt = std::function<bool(QString& user, QString& password)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setAccountPrompt(AccountPrompt prompt);
+#endif
     static bool askAccount(QString& user, QString& password);
 
 public slots:

@@ -28,10 +28,12 @@ constexpr int kUpgradeDevice = 1017;
 constexpr int kUpgradeProgress = 1019;
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void UpgradePage::setFileChooser(FileChooser chooser)
 {
     chooserHook() = std::move(chooser);
 }
+#endif
 
 UpgradePage::UpgradePage(QWidget* parent) : ResourcePop(parent)
 {

@@ -21,7 +21,9 @@ public:
 
     // How the firmware file is chosen: Qt's own open-file dialog unless a test answers.
     using FileChooser = std::function<QString(QWidget* parent)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setFileChooser(FileChooser chooser);
+#endif
 
     QLineEdit* pathEdit() const { return m_pathEdit; }
     QProgressBar* progressBar() const { return m_progress; }

@@ -55,10 +55,12 @@ const int kBoxOrder[] = {Devices, Groups, AlarmSub, EventPlan, TvWall, ViewPlan,
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void ExportConfigWidget::setChooser(Chooser c)
 {
     chooser() = std::move(c);
 }
+#endif
 
 void ExportConfigWidget::setImportGate(Gate g)
 {

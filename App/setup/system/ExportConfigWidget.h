@@ -33,7 +33,9 @@ public:
 
     // How an archive path is asked for (save true in export mode); normally a file dialog.
     using Chooser = std::function<QString(QWidget* parent, bool save)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setChooser(Chooser chooser);
+#endif
     // Whether the logged-in user may import; set by the main window.
     using Gate = std::function<bool()>;
     static void setImportGate(Gate gate);

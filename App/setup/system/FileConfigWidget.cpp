@@ -48,10 +48,12 @@ QString defaultFolder(int row)
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void FileConfigWidget::setChooser(Chooser c)
 {
     chooser() = std::move(c);
 }
+#endif
 
 FileConfigWidget::FileConfigWidget(QWidget* parent) : QWidget(parent)
 {

@@ -22,7 +22,9 @@ public:
 
     // How a folder is chosen; normally a directory dialog. Empty means cancelled.
     using Chooser = std::function<QString(QWidget* parent)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setChooser(Chooser chooser);
+#endif
 
     // Test hooks.
     QLineEdit* pathEdit(int row) const { return m_edits.value(row); }

@@ -5,11 +5,13 @@
 
 namespace {
 
+#ifdef ORVANE_TEST_HOOKS
 std::function<QStringList()>& source()
 {
     static std::function<QStringList()> s;
     return s;
 }
+#endif
 
 bool isPseudo(const QByteArray& type)
 {
@@ -28,8 +30,10 @@ bool isPseudo(const QByteArray& type)
 
 QStringList StoreDrives::list()
 {
+#ifdef ORVANE_TEST_HOOKS
     if (source())
         return source()();
+#endif
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady() || volume.isReadOnly() || isPseudo(volume.fileSystemType()))
@@ -41,7 +45,9 @@ QStringList StoreDrives::list()
     return roots;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void StoreDrives::setSource(std::function<QStringList()> s)
 {
     source() = std::move(s);
 }
+#endif

@@ -9,7 +9,9 @@
 namespace StoreDrives {
 
 QStringList list();
+#ifdef ORVANE_TEST_HOOKS
 // Test seam: replaces the system's mount list.
 void setSource(std::function<QStringList()> source);
+#endif
 
 } // namespace StoreDrives

@@ -6,7 +6,6 @@
 #include "ProgramDir.h"
 #include "SqlLogDatabase.h"
 #include "SingleScreen.h"
-#include "SqlPageCache.h"
 #include "dialogs/ZMessageBox.h"
 #include "hostservices/UiFont.h"
 #include "language/LanguageManage.h"
@@ -24,8 +23,11 @@
 #include "startup/Restart.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupFiles.h"
+#ifdef ORVANE_TEST_HOOKS
+#include "SqlPageCache.h"
 #include "startup/LiveHeap.h"
 #include "startup/TestProbe.h"
+#endif
 
 #include <QApplication>
 #include <QDebug>
@@ -132,7 +134,13 @@ int main(int argc, char* argv[])
             const QString text = QApplication::translate(
                 "main", "Another program instance is already running.Wait until it finishes or close it.");
             fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-            if (qEnvironmentVariableIsEmpty("ORVANE_NO_REFUSAL_BOX"))
+#ifdef ORVANE_TEST_HOOKS
+            // A run that starts a second instance reads the refusal on stderr, with no box.
+            const bool box = qEnvironmentVariableIsEmpty("ORVANE_NO_REFUSAL_BOX");
+#else
+            const bool box = true;
+#endif
+            if (box)
                 ZMessageBox::showMessage(text, ZMessageBox::Ok);
             return 0;
         }
@@ -159,6 +167,7 @@ int main(int argc, char* argv[])
         QObject::connect(mainWindow, &MainWindow::MainWidgetLogout, mainWindow,
                          [] { QCoreApplication::exit(Restart::kRestartCode); });
         QPointer<MainWindow> owned(mainWindow);
+#ifdef ORVANE_TEST_HOOKS
         // For the program runs only (nothing listens without ORVANE_TEST_PROBE): the heap's live
         // bytes, the records not yet dispatched and the notices still kept for late receivers,
         // so that a run can read what the program holds once every notice has been released;
@@ -170,8 +179,12 @@ int main(int argc, char* argv[])
         probe.add("pending_records", [] { return CCommon::PendingRecordCount(); });
         probe.add("flux_ticks", &SingleScreen::fluxTicksTaken);
         probe.add("grace_notices", [owned]() -> int64_t { return owned ? CCommon::GetInstance()->GraceNoticeCount() : -1; });
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [owned, &probe] {
-            probe.close();
+        const auto closeProbe = [&probe] { probe.close(); };
+#else
+        const auto closeProbe = [] {};
+#endif
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [owned, closeProbe] {
+            closeProbe();
             delete owned.data();
         });
 
@@ -204,13 +217,13 @@ int main(int argc, char* argv[])
             app.removeEventFilter(&keys);
             restart = exitCode == Restart::kRestartCode;
         } else {
-            probe.close();
+            closeProbe();
             delete owned.data(); // the login was abandoned: take the core down all the same
         }
 
         // The old instance is torn down (main window, managers, the core facade and with
         // it every port) before the new one starts.
-        probe.close();
+        closeProbe();
         delete owned.data();
         GlobalDataCenter::destroyInstance();
         guard.release();

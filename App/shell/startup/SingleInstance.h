@@ -11,8 +11,7 @@ class SingleInstance
 public:
     enum Result { Acquired, Refused, Failed };
 
-    // key: the segment's name ("quarrow" unless ORVANE_INSTANCE_KEY names another, so that
-    // parallel test runs do not meet each other).
+    // key: the segment's name ("quarrow"; see InstanceSegment::key for the program runs').
     explicit SingleInstance(const QString& key);
     ~SingleInstance();
 

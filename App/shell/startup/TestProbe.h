@@ -1,9 +1,13 @@
 #pragma once
 
+// Built only with ORVANE_TEST_HOOKS: the program's own build has no probe.
+#ifdef ORVANE_TEST_HOOKS
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +18,10 @@ class QLocalServer;
 // a local socket listens there, and every connection is answered with one "name value" line for
 // each figure added, then closed. Without the variable nothing listens. The figures are read
 // on the interface thread, between its events, so a reading sees no half-made change.
+//
+// The path must be absolute and lie in a folder that belongs to this user and that no one
+// else may enter; the socket is open to this user only. A stale socket there is replaced;
+// anything else at the path is left as it is and the probe does not listen.
 class TestProbe : public QObject
 {
     Q_OBJECT
@@ -28,8 +36,13 @@ public:
     void close();
     bool listening() const;
 
+    // Empty when a probe may listen at path; else why not.
+    static QString refusal(const QString& path);
+
 private:
     void answer();
     QLocalServer* m_server = nullptr;
     QList<QPair<QByteArray, std::function<int64_t()>>> m_figures;
 };
+
+#endif  // ORVANE_TEST_HOOKS

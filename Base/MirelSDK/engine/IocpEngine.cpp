@@ -45,8 +45,10 @@ struct Engine {
     std::map<int, PerHandleData*> retired;
     std::map<int, int> pending;
 
+#ifdef ORVANE_TEST_HOOKS
     std::mutex tickLock;
     std::function<uint64_t()> tick;
+#endif
 };
 
 Engine& engine()
@@ -60,9 +62,12 @@ std::atomic<bool> g_running{false};
 
 uint64_t now_tick()
 {
+#ifdef ORVANE_TEST_HOOKS
     Engine& e = engine();
     std::lock_guard<std::mutex> lk(e.tickLock);
-    return e.tick ? e.tick() : Kx_OS::TickCount64();
+    if (e.tick) return e.tick();
+#endif
+    return Kx_OS::TickCount64();
 }
 
 void log_line(const char* text) { LogLine(text); }
@@ -590,12 +595,14 @@ int RemoveHandleData(PerHandleData* r, int connId, bool retire)
 
 uint64_t EngineTick() { return now_tick(); }
 
+#ifdef ORVANE_TEST_HOOKS
 void SetTickSource(std::function<uint64_t()> tick)
 {
     Engine& e = engine();
     std::lock_guard<std::mutex> lk(e.tickLock);
     e.tick = std::move(tick);
 }
+#endif
 
 void RunMaintenancePass()
 {
@@ -629,6 +636,7 @@ void RunMaintenancePass()
     for (PerHandleData* r : freed) delete_record(r);
 }
 
+#ifdef ORVANE_TEST_HOOKS
 size_t ActiveCount()
 {
     std::lock_guard<std::mutex> lk(engine().tables);
@@ -640,5 +648,6 @@ size_t RetiredCount()
     std::lock_guard<std::mutex> lk(engine().tables);
     return engine().retired.size();
 }
+#endif
 
 }  // namespace iocp

@@ -113,11 +113,14 @@ void LogLine(const char* text);
 // The engine's millisecond tick (the test's tick source when one is set).
 uint64_t EngineTick();
 
-// For tests: the tick source of close ticks and maintenance (default: the steady clock), one
-// maintenance pass run at once, and the sizes of the tables.
-void SetTickSource(std::function<uint64_t()> tick);
+// One maintenance pass run at once (the maintenance thread's step; tests call it too).
 void RunMaintenancePass();
+#ifdef ORVANE_TEST_HOOKS
+// For tests: the tick source of close ticks and maintenance (default: the steady clock), and
+// the sizes of the tables.
+void SetTickSource(std::function<uint64_t()> tick);
 size_t ActiveCount();
 size_t RetiredCount();
+#endif
 
 }  // namespace iocp

@@ -4,6 +4,7 @@
 #include <ctime>
 
 namespace mirel {
+#ifdef ORVANE_TEST_HOOKS
 namespace {
 
 int64_t positive_from_env(const char* name, int64_t fallback)
@@ -16,12 +17,16 @@ int64_t positive_from_env(const char* name, int64_t fallback)
 }
 
 }  // namespace
+#endif
 
 Settings Settings::FromEnvironment()
 {
     Settings s;
+#ifdef ORVANE_TEST_HOOKS
+    // The program runs shorten the silence and keep-alive times.
     s.silenceLimitS = positive_from_env("ORVANE_MIREL_SILENCE_S", s.silenceLimitS);
     s.keepAliveRoundMs = positive_from_env("ORVANE_MIREL_KEEPALIVE_MS", s.keepAliveRoundMs);
+#endif
     if (const char* t = std::getenv("ORVANE_MIREL_TEST_TERMINAL")) s.testTerminal = t;
     if (const char* p = std::getenv("ORVANE_MIREL_TEST_PASSWORD")) s.testPassword = p;
     return s;

@@ -16,8 +16,8 @@ struct Settings {
     std::string testTerminal;
     std::string testPassword;
 
-    // ORVANE_MIREL_TEST_TERMINAL, ORVANE_MIREL_TEST_PASSWORD; for tests only
-    // ORVANE_MIREL_SILENCE_S and ORVANE_MIREL_KEEPALIVE_MS. (The talk engine appends its
+    // ORVANE_MIREL_TEST_TERMINAL, ORVANE_MIREL_TEST_PASSWORD; in a build with
+    // ORVANE_TEST_HOOKS (for tests only) also ORVANE_MIREL_SILENCE_S and ORVANE_MIREL_KEEPALIVE_MS. (The talk engine appends its
     // diagnostics to the file ORVANE_MIREL_ENGINE_LOG names, if any; a TCP client's timer
     // appends its lost-connection line to ORVANE_MIREL_NET_LOG, by default
     // /home/QXNETSDK_LOG_NET.txt, skipped when it cannot be opened.)

@@ -6,7 +6,9 @@
 #include <cstring>
 
 namespace {
+#ifdef ORVANE_TEST_HOOKS
 std::atomic<MediaClockFn> g_clock{nullptr};
+#endif
 }  // namespace
 
 void CleanFileComponent(char* dst, std::size_t capacity, const char* text)
@@ -56,14 +58,19 @@ bool WriteFileTrailer(std::FILE* file, int32_t manufactory)
 
 std::time_t MediaNow()
 {
-    const MediaClockFn clock = g_clock.load();
-    return clock ? clock() : std::time(nullptr);
+#ifdef ORVANE_TEST_HOOKS
+    if (const MediaClockFn clock = g_clock.load())
+        return clock();
+#endif
+    return std::time(nullptr);
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void SetMediaClock(MediaClockFn clock)
 {
     g_clock.store(clock);
 }
+#endif
 
 bool SplitFile::Start(const char* folder, const char* prefix, int32_t minutes, int32_t manufactory,
                       std::time_t now)

@@ -24,10 +24,13 @@ void FormatLocalStamp(char* dst, std::size_t capacity, std::time_t t);
 // write failed.
 bool WriteFileTrailer(std::FILE* file, int32_t manufactory);
 
-// Seconds since 1970 as the media objects see them. Tests move this clock by hand.
-using MediaClockFn = std::time_t (*)();
+// Seconds since 1970 as the media objects see them: the system clock. Tests (built with
+// ORVANE_TEST_HOOKS) move this clock by hand.
 std::time_t MediaNow();
+#ifdef ORVANE_TEST_HOOKS
+using MediaClockFn = std::time_t (*)();
 void SetMediaClock(MediaClockFn clock);  // null restores the system clock
+#endif
 
 // A recording split into files of a number of minutes. Not locked: the owner holds its own
 // mutex around every call. A part is named "<folder>/<prefix>_<stamp>" plus the ending; with

@@ -17,6 +17,10 @@ QSslConfiguration CloudTlsConfiguration(const QString& extraCaFile)
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+#ifndef ORVANE_TEST_HOOKS
+    // Only the system's authorities are trusted; a further one is for the tests' own server.
+    Q_UNUSED(extraCaFile)
+#else
     if (!extraCaFile.isEmpty()) {
         const QList<QSslCertificate> extra = QSslCertificate::fromPath(extraCaFile, QSsl::Pem);
         if (extra.isEmpty())
@@ -25,6 +29,7 @@ QSslConfiguration CloudTlsConfiguration(const QString& extraCaFile)
         all.append(extra);
         config.setCaCertificates(all);
     }
+#endif
     return config;
 }
 

@@ -10,11 +10,13 @@ struct CloudSettings {
     int saasPort = 443;
     QString appKey;        // the kit's start
     QString credential;    // opened from its sealed form
-    QString extraCaFile;   // ORVANE_CLOUD_EXTRA_CA
+    // A further trusted authority, for the tests' own server: ORVANE_CLOUD_EXTRA_CA, read only
+    // in a build with ORVANE_TEST_HOOKS; always empty in the program's own build.
+    QString extraCaFile;
 };
 
-// Every wait of cloudsdk has a limit; tests shorten them through ORVANE_CLOUDSDK_POST_MS,
-// _KIT_MS, _PTZ_MS, _WATCH_MS, _TRANSFER_MS and _RECORD_PAGES.
+// Every wait of cloudsdk has a limit; tests (built with ORVANE_TEST_HOOKS) shorten them
+// through ORVANE_CLOUDSDK_POST_MS, _KIT_MS, _PTZ_MS, _WATCH_MS, _TRANSFER_MS and _RECORD_PAGES.
 struct CloudLimits {
     int postMs = 5000;      // the account login POST
     int kitMs = 30000;      // an answer of the kit

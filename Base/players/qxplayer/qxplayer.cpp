@@ -68,10 +68,12 @@ void audioAdapter(const char* data, int32_t length, intptr_t user) {
     if (cb) cb(data, length, user);
 }
 
-// The stream-open log: a fixed debug file whose path the environment may change
-// (ORVANE_QXPLAYER_LOG); by default "realplay.log" beside the plug-in.
+// The stream-open log: the fixed debug file "realplay.log" beside the plug-in (a test, built
+// with ORVANE_TEST_HOOKS, names its own with ORVANE_QXPLAYER_LOG).
 std::string streamLogPath() {
+#ifdef ORVANE_TEST_HOOKS
     if (const char* configured = std::getenv("ORVANE_QXPLAYER_LOG"); configured && *configured) return configured;
+#endif
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&streamLogPath), &info) && info.dli_fname) {
         std::string dir = info.dli_fname;

@@ -259,7 +259,11 @@ public:
     }
 
     bool trace(int id, int port) {
+#ifdef ORVANE_TEST_HOOKS
         const char* path = std::getenv("ORVANE_PLAYCORE_AV_TRACE");
+#else
+        const char* path = nullptr;  // the play-out trace is for the tests and benchmarks
+#endif
         const bool on = path != nullptr && *path != '\0';
         {
             std::lock_guard<std::mutex> lock(mutex_);

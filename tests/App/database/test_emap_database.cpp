@@ -259,8 +259,9 @@ TEST_F(EmapDatabaseTest, DebugLinesOfTheWrites)
         dbtest::MessageCapture capture;
         EXPECT_FALSE(c.write()) << c.what;
         EXPECT_EQ(capture.contains(QStringLiteral("refused-by-file")), c.logged) << c.what << ": " << capture.joined().toStdString();
-        if (!c.logged)
+        if (!c.logged) {
             EXPECT_TRUE(capture.lines().isEmpty()) << c.what << ": " << capture.joined().toStdString();
+        }
     }
 }
 

@@ -323,10 +323,11 @@ TEST_F(EmapView, TwoFlashingIconsBlinkEachFromItsOwnAlarmAndEachToggleRepaintsAt
                 const QRect label =
                     view.mapFromScene(icon->mapRectToScene(icon->labelRect())).boundingRect().adjusted(3, 3, -3, -3);
                 const int red = alarmPixels(seen, label);
-                if (icon->isVisible())
+                if (icon->isVisible()) {
                     EXPECT_GT(red, 20) << icon->labelText().toStdString();
-                else
+                } else {
                     EXPECT_EQ(red, 0) << icon->labelText().toStdString();
+                }
             }
         }
         // Icons whose timers fall due together share one immediate repaint.

@@ -67,8 +67,9 @@ TEST_F(AlarmLiveVideo, TheWidgetShowsItselfWhenBuilt)
         EventRealvideoWidget w(&parent);
         EXPECT_FALSE(w.isHidden()) << parentShown;
         EXPECT_EQ(parentShown, w.isVisible());
-        if (!parentShown)
+        if (!parentShown) {
             EXPECT_EQ(WId(0), w.videoArea()->internalWinId()) << "no native window before it is shown";
+        }
     }
 }
 

@@ -498,10 +498,11 @@ TEST_F(EventPlanWidgetsTest, StepThreeShowsItsPlaceholderUntilAnAlarmTypeIsChose
         EXPECT_EQ(step.subscriptionSwitch()->isVisible(), !shown) << when;
         const PlaceholderRegion region = placeholderRegion(step);
         const int differing = differingPixels(region.seen, region.expected);
-        if (shown)
+        if (shown) {
             EXPECT_EQ(differing, 0) << when << ": the picture stands centred in its place";
-        else
+        } else {
             EXPECT_GT(differing, nodata.width() * nodata.height() / 20) << when << ": the picture is gone";
+        }
     };
 
     expectPlaceholder(true, "a new step");

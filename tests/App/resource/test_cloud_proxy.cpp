@@ -258,10 +258,11 @@ TEST_F(ProxyServerTest, AnswerPiecesInOrderCloseAfterTheLastOne)
         const qint32 id = s.requests.back().id;
         for (int index : c.indexes)
             s.server.sendReplyToBrowser(piece(id, index, "p" + QByteArray::number(index)), id, index);
-        if (c.closed)
+        if (c.closed) {
             ASSERT_TRUE(waitFor([&] { return browser.closed; }));
-        else
+        } else {
             s.server.sendReplyToBrowser(QByteArray(19, 'x'), id, 0);  // too short: dropped
+        }
         waitFor([&] { return browser.received.size() >= int(strlen(c.written)); }, 2000);
         EXPECT_EQ(browser.received, QByteArray(c.written));
         EXPECT_EQ(browser.closed, c.closed);

@@ -119,7 +119,7 @@ QString describe(const QWidget* w, const QString& text, int need, int room)
 
 void checkLabel(const QLabel* label, QStringList& misfits)
 {
-    if (label->text().isEmpty() || (label->pixmap() && !label->pixmap()->isNull()))
+    if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
         return;
     const QFontMetrics fm(label->font());
     QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());

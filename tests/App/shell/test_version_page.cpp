@@ -45,7 +45,7 @@ protected:
     static const QLabel* background(VersionWidget& page)
     {
         for (QLabel* l : page.findChildren<QLabel*>())
-            if (l->pixmap() && !l->pixmap()->isNull() && l->pixmap()->size() == page.size())
+            if (!l->pixmap(Qt::ReturnByValue).isNull() && l->pixmap(Qt::ReturnByValue).size() == page.size())
                 return l;
         return nullptr;
     }

@@ -439,12 +439,14 @@ TEST(CloudHost, ChannelSoundComesInQxavFrames)
             if (f.kind == 0xF0) {
                 ASSERT_EQ(f.item, (std::vector<uint8_t>{0x83, 1, 10, 2})) << "mono G.711 mu-law at 8000 Hz";
                 EXPECT_EQ(f.payload.size(), 320u);
-                if (lastStamp >= 0)
+                if (lastStamp >= 0) {
                     EXPECT_EQ(f.stamp, lastStamp + 40);
+                }
                 lastStamp = f.stamp;
                 sound.insert(sound.end(), f.payload.begin(), f.payload.end());
-                if (i + 1 < frames.size()) // the stream was cut off anywhere
+                if (i + 1 < frames.size()) { // the stream was cut off anywhere
                     EXPECT_NE(frames[i + 1].kind, 0xF0) << "its picture follows";
+                }
             } else {
                 EXPECT_TRUE(f.kind == 0xFD || f.kind == 0xFC) << int(f.kind);
                 ASSERT_GE(f.payload.size(), 5u);

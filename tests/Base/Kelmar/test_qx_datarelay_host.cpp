@@ -243,9 +243,9 @@ TEST_F(QxHostTest, LoginRefusalsMapPerFamily)
     };
     for (const Case& c : cases) {
         const int result = Login(c.address, c.port, c.user, c.password);
-        if (c.expected == 1)
+        if (c.expected == 1) {
             EXPECT_GE(result, 1) << c.what;
-        else
+        } else
             EXPECT_EQ(c.expected, result) << c.what;
     }
 }

@@ -421,7 +421,7 @@ TEST(EventServerClock, ARequestThatNeverEndsIsCutOffByItsDeadline)
     const bool cut = listener.server->counts().cut == 1;
     EXPECT_TRUE(cut);
     // Read only when cut: a listener that never cuts it would hold the read until its idle end.
-    if (cut) EXPECT_EQ(read_to_end(s), "");
+    if (cut) { EXPECT_EQ(read_to_end(s), ""); }
     ::close(s);
     EXPECT_EQ(listener.recognitions.count(), 0u);
 }

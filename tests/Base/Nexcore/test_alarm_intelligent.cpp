@@ -115,12 +115,13 @@ TEST_F(IntelligentAlarms, EventCodesMapToAlarmTypesByDataKind)
     for (const Case& c : cases) {
         sink.Clear();
         ++eventId;
-        if (c.kind == 12 || c.kind == 13)
+        if (c.kind == 12 || c.kind == 13) {
             ASSERT_TRUE(relaydouble::RaiseAlarmData(c.kind, handle, Bytes(EventB(c.code, 1, eventId))));
-        else if (c.kind == 14)
+        } else if (c.kind == 14) {
             ASSERT_TRUE(relaydouble::RaiseAlarmData(c.kind, handle, Bytes(EventC(c.code, 1, eventId))));
-        else
+        } else {
             ASSERT_TRUE(relaydouble::RaiseAlarmData(c.kind, handle, Bytes(EventA(c.code, 1, eventId))));
+        }
         const std::vector<unsigned char> jpeg = Jpeg(eventId);
         RaisePicture(Picture(1, eventId, 1, jpeg));
         const std::vector<Notice> notices = Delivered(LOT_Alarm_IntelligentAlarm);
@@ -203,10 +204,11 @@ TEST_F(IntelligentAlarms, HighChannelsOfTheSecondRangeAreBroughtBack)
     for (const Case& c : cases) {
         sink.Clear();
         ++eventId;
-        if (c.kind == 11)
+        if (c.kind == 11) {
             ASSERT_TRUE(relaydouble::RaiseAlarmData(c.kind, handle, Bytes(EventA(c.code, c.channel, eventId))));
-        else
+        } else {
             ASSERT_TRUE(relaydouble::RaiseAlarmData(c.kind, handle, Bytes(EventB(c.code, c.channel, eventId))));
+        }
         const std::vector<unsigned char> jpeg = Jpeg(eventId);
         RaisePicture(Picture(c.channel, eventId, 1, jpeg));
         const std::vector<Notice> notices = Delivered(LOT_Alarm_IntelligentAlarm);

@@ -187,7 +187,7 @@ TEST(Pipeline, RunsDeliverAtMostTheBudgetAndAnswerZeroWhileItIsUsedUp)
             EXPECT_EQ(d.got.size(), r.after[k]);
         }
         for (size_t i = 0; i < d.got.size(); ++i) EXPECT_EQ(d.got[i], int(i));
-        if (r.items) EXPECT_EQ(d.argument, 42);
+        if (r.items) { EXPECT_EQ(d.argument, 42); }
     }
 }
 

@@ -181,8 +181,9 @@ TEST(OnvifEventOperator, RenewAndUnsubscribeFirstLearnTheEventAddress)
         EXPECT_EQ(s.call(f.events, address.c_str()), result_ok) << s.operation;
         const std::string first = f.device.next_request().operation;
         EXPECT_EQ(first, "GetCapabilities") << s.operation;
-        if (first == "GetCapabilities")
+        if (first == "GetCapabilities") {
             EXPECT_EQ(f.device.next_request().operation, s.operation);
+        }
     }
 }
 

@@ -493,13 +493,15 @@ TEST_P(Packing, PackedFramesReachTheListenerAndReadBackThroughThePlayerReader)
 {
     const packing_case& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(serve());
-    if (c.stream_first)
+    if (c.stream_first) {
         ASSERT_EQ(device_->set_stream_value(0, 77), 0);   // makes the channel's streams
+    }
     if (c.own_header)
         device_->set_header(0, 1, 5);
     EXPECT_EQ(device_->enable_packing(), 0);
-    if (!c.stream_first)
+    if (!c.stream_first) {
         ASSERT_EQ(device_->set_stream_value(0, 77), 0);
+    }
     play();
     ASSERT_TRUE(seen_.wait([&] {
         size_t bytes = 0;

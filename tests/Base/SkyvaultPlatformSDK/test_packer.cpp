@@ -2,7 +2,9 @@
 // read back through the player side's frame reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 #include <zlib.h>
 
@@ -261,10 +263,16 @@ struct packing_listener : onvif_sdk::media::rtsp_parse_listener {
 
 std::vector<uint8_t> rtp_frame(uint16_t seq, uint32_t ts, const std::vector<uint8_t>& payload)
 {
-    std::vector<uint8_t> p = {0x80, 0xE0, uint8_t(seq >> 8), uint8_t(seq), uint8_t(ts >> 24), uint8_t(ts >> 16), uint8_t(ts >> 8), uint8_t(ts), 1, 2, 3, 4};
-    p.insert(p.end(), payload.begin(), payload.end());
-    std::vector<uint8_t> f = {'$', 0, uint8_t(p.size() >> 8), uint8_t(p.size())};
-    f.insert(f.end(), p.begin(), p.end());
+    const uint8_t head[] = {0x80, 0xE0, uint8_t(seq >> 8), uint8_t(seq), uint8_t(ts >> 24), uint8_t(ts >> 16),
+                            uint8_t(ts >> 8), uint8_t(ts), 1, 2, 3, 4};
+    // The interleaved frame in one allocation of its whole size: '$', channel 0, the length, the packet.
+    const size_t length = sizeof head + payload.size();
+    std::vector<uint8_t> f(4 + length);
+    f[0] = '$';
+    f[2] = uint8_t(length >> 8);
+    f[3] = uint8_t(length);
+    std::copy(std::begin(head), std::end(head), f.begin() + 4);
+    std::copy(payload.begin(), payload.end(), f.begin() + 4 + sizeof head);
     return f;
 }
 

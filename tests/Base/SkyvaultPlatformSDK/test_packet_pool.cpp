@@ -47,7 +47,7 @@ TEST(PacketPool, ARefillTakesTheThreadFigureTwiceForTheSmallestSegments)
             const auto v = s->on_this_thread();
             EXPECT_EQ(v.ring[r.order], r.left_in_ring);
             for (int o = 0; o < slab::kRingOrders; ++o)
-                if (o != r.order) EXPECT_EQ(v.ring[o], 0u) << o;
+                if (o != r.order) { EXPECT_EQ(v.ring[o], 0u) << o; }
             p->release();
         });
     }

@@ -260,8 +260,8 @@ TEST(TimeZone, Table)
 std::vector<uint8_t> jpeg_with(uint8_t sof, uint16_t w, uint16_t h)
 {
     std::vector<uint8_t> j = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F', 0xFF, sof, 0x00, 0x0B, 0x08,
-                              uint8_t(h >> 8), uint8_t(h), uint8_t(w >> 8), uint8_t(w), 0x01, 0x01, 0x11, 0x00};
-    j.insert(j.end(), {0xFF, 0xD9});
+                              uint8_t(h >> 8), uint8_t(h), uint8_t(w >> 8), uint8_t(w), 0x01, 0x01, 0x11, 0x00,
+                              0xFF, 0xD9};
     return j;
 }
 

@@ -114,12 +114,13 @@ uint32_t frame_index(uint32_t ms)
 std::map<uint32_t, std::vector<uint8_t>> by_relative_time(const session_owner& o, std::set<uint32_t>* dropped)
 {
     std::map<uint32_t, std::vector<uint8_t>> out;
-    const uint32_t first = o.events.front().timestamp;
+    const int64_t first = o.events.front().timestamp;
     for (auto& e : o.events) {
+        const uint32_t after = static_cast<uint32_t>(e.timestamp - first);
         if (e.dropped)
-            dropped->insert(frame_index(e.timestamp - first));
+            dropped->insert(frame_index(after));
         else
-            out[frame_index(e.timestamp - first)] = e.bytes;
+            out[frame_index(after)] = e.bytes;
     }
     return out;
 }

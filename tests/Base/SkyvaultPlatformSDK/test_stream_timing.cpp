@@ -99,8 +99,9 @@ TEST_P(StreamTiming, EveryFrameLiesOnTheLineWhereTheCameraTookIt)
             leader_first_instant = f.instant;
         }
         // The track that came first runs on without a jump, whatever tie comes.
-        if (f.track == leader)
+        if (f.track == leader) {
             EXPECT_NEAR(ms - leader_first_line, f.instant - leader_first_instant, 1) << "leader at " << f.instant;
+        }
         const bool tied = reported || c.exact_before_reports;
         if (f.track == stream_timing::kVideo) {
             // A picture that the reports moved (the first tie was not the truth) steps once.

@@ -9,7 +9,9 @@ HTTPS (certificate and key given) serves:
   GET  /pictures/NAME                the file NAME of the picture folder (404 when absent)
   GET  /slow/NAME                    the same, after a stall longer than any client limit
   GET  /oversized                    21 MiB of bytes
-Every request line is appended to the request log given with --log (without bodies).
+Every request line is appended to the request log given with --log (without bodies), and
+every connection a client gave up on before its first request (a handshake it broke off, or
+one it closed once its own check of the certificate failed) to the file given with --refusals.
 Prints "PORT n" once it listens.
 """
 import argparse
@@ -29,6 +31,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, fmt, *args):
         pass
+
+    def parse_request(self):
+        self.requests_seen = getattr(self, "requests_seen", 0) + 1
+        return super().parse_request()
+
+    def handle(self):
+        super().handle()
+        if not getattr(self, "requests_seen", 0) and self.server.refusals:
+            with self.server.lock, open(self.server.refusals, "a") as out:
+                out.write("closed before a request\n")
 
     def record(self):
         if self.server.log:
@@ -111,7 +123,10 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
     def handle_error(self, request, client_address):
         # A client that refuses the certificate ends the handshake: expected, not a fault.
-        pass
+        error = sys.exc_info()[1]
+        if self.refusals and isinstance(error, ssl.SSLError):
+            with self.lock, open(self.refusals, "a") as out:
+                out.write("handshake %s\n" % error)
 
 
 def main():
@@ -121,11 +136,13 @@ def main():
     parser.add_argument("--key", required=True)
     parser.add_argument("--pictures")
     parser.add_argument("--log")
+    parser.add_argument("--refusals")
     args = parser.parse_args()
     server = Server(("127.0.0.1", 0), Handler)
     server.cloud = args.cloud
     server.pictures = args.pictures
     server.log = args.log
+    server.refusals = args.refusals
     server.lock = threading.Lock()
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)

@@ -45,10 +45,12 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment)
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void opLogListWidget::setFileChooser(FileChooser chooser)
 {
     fileChooser() = std::move(chooser);
 }
+#endif
 
 opLogListWidget::opLogListWidget(QWidget* parent) : QWidget(parent)
 {

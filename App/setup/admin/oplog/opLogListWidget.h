@@ -36,7 +36,9 @@ public:
 
     // Tests choose the export file here; normally Qt's own save dialog asks the operator.
     using FileChooser = std::function<QString()>;
+#ifdef ORVANE_TEST_HOOKS
     static void setFileChooser(FileChooser chooser);
+#endif
 
     int total() const { return m_total; }
     int pageCount() const { return m_pageCount; }

@@ -12,6 +12,16 @@
 # laid out the same way.
 cmake_minimum_required(VERSION 3.17)
 
+# A path of the lists names a file inside the set: relative, no "." or ".." part, no empty
+# part. Anything else would write (when fetched) or read (when checked) outside the set.
+function(_orvane_onvif_list_path list path)
+  if(path MATCHES "^/" OR path MATCHES "\\\\" OR path MATCHES "(^|/)\\.\\.?(/|$)" OR path MATCHES "//"
+     OR path MATCHES "/$" OR path STREQUAL "")
+    message(FATAL_ERROR "${list}: the path '${path}' is refused: a path of the set is relative, "
+      "without '.' or '..' parts")
+  endif()
+endfunction()
+
 # Reads the two lists into <prefix>_paths, <prefix>_hash_<n>, <prefix>_url_<n> (n counts the
 # paths); stops when they do not describe the same files.
 function(_orvane_onvif_set_lists data base prefix)
@@ -26,6 +36,7 @@ function(_orvane_onvif_set_lists data base prefix)
     if(NOT _length EQUAL 64)
       message(FATAL_ERROR "${data}/SHA256SUMS: not a checksum line: '${_line}'")
     endif()
+    _orvane_onvif_list_path("${data}/SHA256SUMS" "${CMAKE_MATCH_2}")
     set(_hash_of_${CMAKE_MATCH_2} "${CMAKE_MATCH_1}")
     list(APPEND _paths "${CMAKE_MATCH_2}")
   endforeach()
@@ -43,6 +54,8 @@ function(_orvane_onvif_set_lists data base prefix)
     list(GET _parts 1 _repository)
     list(GET _parts 2 _commit)
     list(GET _parts 3 _source)
+    _orvane_onvif_list_path("${data}/sources.txt" "${_path}")
+    _orvane_onvif_list_path("${data}/sources.txt" "${_repository}/${_commit}/${_source}")
     if(NOT DEFINED _hash_of_${_path})
       message(FATAL_ERROR "${data}/sources.txt names ${_path}, which SHA256SUMS has no checksum for")
     endif()
@@ -84,6 +97,44 @@ function(_orvane_onvif_set_complete folder data prefix out)
   set(${out} TRUE PARENT_SCOPE)
 endfunction()
 
+# What a machine without network can do, for the errors that stop a configure.
+set(ORVANE_ONVIF_WAYS_OUT "Without network, name a copy of the set with ORVANE_ONVIF_DIR=<folder>, \
+or a mirror laid out as <mirror>/<repository>/<commit>/<path> with ORVANE_ONVIF_MIRROR=<URL>: \
+either in the environment (ORVANE_ONVIF_DIR=<folder> ./scripts/run.sh) or as -D<name>=<value> to cmake.")
+
+# Stops the configure unless <folder> holds every file of the project's list, each with its
+# checksum, only those files in wsdl/ and external/ (what the client is generated from), and
+# the project's list itself as its SHA256SUMS. The first difference is named.
+function(orvane_check_onvif_set folder)
+  set(_data "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/onvif_set")
+  _orvane_onvif_set_lists("${_data}" "" _set)
+  set(_n 0)
+  foreach(_path IN LISTS _set_paths)
+    if(NOT EXISTS "${folder}/${_path}" OR IS_DIRECTORY "${folder}/${_path}")
+      message(FATAL_ERROR "The ONVIF set at ${folder} lacks its file ${_path} (${_data}/SHA256SUMS)")
+    endif()
+    file(SHA256 "${folder}/${_path}" _hash)
+    if(NOT _hash STREQUAL "${_set_hash_${_n}}")
+      message(FATAL_ERROR "The ONVIF set at ${folder}: its file ${_path} does not match the project's "
+        "checksum: SHA-256 ${_hash}, expected ${_set_hash_${_n}} (${_data}/SHA256SUMS)")
+    endif()
+    math(EXPR _n "${_n} + 1")
+  endforeach()
+  file(GLOB_RECURSE _present LIST_DIRECTORIES false RELATIVE "${folder}" "${folder}/wsdl/*" "${folder}/external/*")
+  foreach(_path IN LISTS _present)
+    if(NOT _path IN_LIST _set_paths)
+      message(FATAL_ERROR "The ONVIF set at ${folder} holds ${_path}, which the project's list "
+        "(${_data}/SHA256SUMS) does not name")
+    endif()
+  endforeach()
+  file(SHA256 "${folder}/SHA256SUMS" _theirs)
+  file(SHA256 "${_data}/SHA256SUMS" _ours)
+  if(NOT _theirs STREQUAL _ours)
+    message(FATAL_ERROR "The ONVIF set at ${folder}: its SHA256SUMS differs from the project's "
+      "(${_data}/SHA256SUMS)")
+  endif()
+endfunction()
+
 function(orvane_fetch_onvif_set folder base stock_typemap)
   set(_data "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/onvif_set")
   string(REGEX REPLACE "/+$" "" base "${base}")
@@ -116,7 +167,7 @@ function(orvane_fetch_onvif_set folder base stock_typemap)
         list(GET _status 1 _reason)
         file(REMOVE_RECURSE "${_part}")
         message(FATAL_ERROR "The ONVIF set's file ${_path} could not be fetched from ${_from}: ${_reason}. "
-          "Without network, point -DORVANE_ONVIF_DIR=<folder> at a copy of the set.")
+          "${ORVANE_ONVIF_WAYS_OUT}")
       endif()
     endif()
     file(SHA256 "${_file}" _hash)

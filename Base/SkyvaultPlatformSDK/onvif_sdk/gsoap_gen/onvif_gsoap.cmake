@@ -7,50 +7,23 @@
 # instrumentation of the rest of the build (they are machine-written and instrumenting them
 # triples their compile time); our own code that calls them stays instrumented.
 #
-# The set is taken from the first place that has it: the folder named by ORVANE_ONVIF_DIR,
-# ../shared/onvif or ../../shared/onvif beside the source folder; a machine with none of them
-# fetches it from where it is published (fetch_onvif_set.cmake, each file checked against
-# onvif_set/SHA256SUMS) into the build folder, once.
+# The set is taken from ORVANE_ONVIF_DIR, from beside the clone, or fetched into the build
+# folder once (onvif_set_choose.cmake); every file is checked against onvif_set/SHA256SUMS.
+# Both settings may also come from the environment (the run command takes no -D); a -D
+# value wins.
 set(ORVANE_ONVIF_DIR "" CACHE PATH
-  "Folder of the ONVIF WSDL/XSD set (with SHA256SUMS and typemap.dat); empty: ../shared/onvif, \
-../../shared/onvif, else fetched into the build folder")
-set(ORVANE_ONVIF_MIRROR "https://raw.githubusercontent.com" CACHE STRING
-  "Where a missing ONVIF set is fetched from: <mirror>/<repository>/<commit>/<path>")
-function(_orvane_onvif_set_here folder out)
-  if(EXISTS "${folder}/SHA256SUMS" AND EXISTS "${folder}/typemap.dat" AND IS_DIRECTORY "${folder}/wsdl")
-    set(${out} TRUE PARENT_SCOPE)
-  else()
-    set(${out} FALSE PARENT_SCOPE)
-  endif()
-endfunction()
-set(_onvif_beside "${PROJECT_SOURCE_DIR}/../shared/onvif" "${PROJECT_SOURCE_DIR}/../../shared/onvif")
+  "Folder of the ONVIF WSDL/XSD set (with SHA256SUMS and typemap.dat); empty: the environment's ORVANE_ONVIF_DIR, \
+../shared/onvif, ../../shared/onvif when private to the builder, else fetched into the build folder")
+set(ORVANE_ONVIF_MIRROR "" CACHE STRING
+  "Where a missing ONVIF set is fetched from: <mirror>/<repository>/<commit>/<path>; empty: \
+the environment's ORVANE_ONVIF_MIRROR, else https://raw.githubusercontent.com")
+include("${CMAKE_CURRENT_LIST_DIR}/onvif_set_choose.cmake")
 # A build folder configured before the set could be fetched holds one of the two places.
+set(_onvif_beside "${PROJECT_SOURCE_DIR}/../shared/onvif" "${PROJECT_SOURCE_DIR}/../../shared/onvif")
 if(ORVANE_ONVIF_DIR IN_LIST _onvif_beside)
   set(ORVANE_ONVIF_DIR "" CACHE PATH "" FORCE)
 endif()
-if(ORVANE_ONVIF_DIR)
-  _orvane_onvif_set_here("${ORVANE_ONVIF_DIR}" _onvif_found)
-  if(NOT _onvif_found)
-    message(FATAL_ERROR "The ONVIF WSDL/XSD set was not found at '${ORVANE_ONVIF_DIR}' "
-      "(it needs SHA256SUMS, typemap.dat, wsdl/ and external/). Point -DORVANE_ONVIF_DIR=<folder> at it, "
-      "or leave it empty to fetch the set.")
-  endif()
-  set(_onvif_set "${ORVANE_ONVIF_DIR}")
-else()
-  set(_onvif_set "")
-  foreach(_folder IN LISTS _onvif_beside)
-    _orvane_onvif_set_here("${_folder}" _onvif_found)
-    if(_onvif_found)
-      get_filename_component(_onvif_set "${_folder}" ABSOLUTE)
-      break()
-    endif()
-  endforeach()
-  if(NOT _onvif_set)
-    include("${CMAKE_CURRENT_LIST_DIR}/fetch_onvif_set.cmake")
-    set(_onvif_set "${CMAKE_BINARY_DIR}/onvif_set")
-    orvane_fetch_onvif_set("${_onvif_set}" "${ORVANE_ONVIF_MIRROR}" /usr/share/gsoap/WS/typemap.dat)
-  endif()
-endif()
+orvane_choose_onvif_set(_onvif_set "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
 # The set the client is generated from; the tests of the fetch make their mirror from it.
 set_property(GLOBAL PROPERTY ORVANE_ONVIF_SET_DIR "${_onvif_set}")
 find_program(ORVANE_WSDL2H wsdl2h)

@@ -313,9 +313,10 @@ TEST_F(YkExports, AudioFramesComeBesideThePicturesAndTheStreamFollowsANewProfile
             // Counted by the stream from its start; the adapter passes frames on once it plays.
             EXPECT_EQ(a.sequence, sink.audios[0].frame.sequence + i);
             EXPECT_EQ(a.length, sink.audios[i].payload.size());
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NEAR(double(a.timestamp - sink.audios[i - 1].frame.timestamp),
                             sink.audios[i - 1].payload.size() / 8.0, 1.0);
+            }
         }
     }
     camera.command("retoken b");

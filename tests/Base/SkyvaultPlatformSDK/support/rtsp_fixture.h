@@ -20,7 +20,7 @@ std::vector<std::string> framemd5(const std::string& file, size_t limit);
 
 struct recorded_frame {
     std::vector<uint8_t> bytes;
-    uint32_t timestamp;
+    int64_t timestamp;  // ms, as the SDK delivers it
     bool key;
     bool dropped;
 };

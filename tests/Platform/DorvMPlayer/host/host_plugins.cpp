@@ -76,10 +76,11 @@ Fake& Dh()
 
 std::vector<uint8_t> HikStart(const std::string& tail, const char* magic = "OVHK")
 {
-    std::vector<uint8_t> bytes(40, 0);
+    // The 40-byte head and the tail in one allocation of their whole size.
+    std::vector<uint8_t> bytes(40 + tail.size(), 0);
     std::copy(magic, magic + 4, bytes.begin());
     bytes[4] = 1;
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    std::copy(tail.begin(), tail.end(), bytes.begin() + 40);
     return bytes;
 }
 

@@ -32,8 +32,9 @@ public:
     }
     ~Folder()
     {
-        if (!path.empty() && std::system(("rm -rf '" + path + "'").c_str()) != 0)
+        if (!path.empty() && std::system(("rm -rf '" + path + "'").c_str()) != 0) {
             ADD_FAILURE() << "could not remove " << path;
+        }
     }
     std::string Write(const std::string& name, const std::string& text) const
     {

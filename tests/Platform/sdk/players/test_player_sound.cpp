@@ -581,11 +581,12 @@ TEST_F(PlayerSound, TheDecodeCallbackGetsTheSoundItAsksFor) {
         // The sound is decoded as it comes, whatever the output plays: 40 ms for every picture.
         const size_t wantSamples = c.sound ? (units.size() - 1) * 40 * 48 : 0;
         ASSERT_TRUE(waitFor([&] { return player->playedFrames() >= static_cast<uint32_t>(kPictures) - 1; }));
-        if (c.sound)
+        if (c.sound) {
             ASSERT_TRUE(waitFor([&] {
                 std::lock_guard<std::mutex> lock(seen.mutex);
                 return seen.pcm.size() >= wantSamples;
             }));
+        }
         player->shutdown();
         std::lock_guard<std::mutex> lock(seen.mutex);
         EXPECT_EQ(seen.badTypes, 0);
@@ -733,10 +734,11 @@ TEST_F(PlayerSound, ThePlayOutTraceTellsWhenEachFrameWasHeardAndItsPictureShown)
     uintmax_t tracedSize = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.traced)
+        if (c.traced) {
             ASSERT_EQ(setenv("ORVANE_PLAYCORE_AV_TRACE", tracePath.c_str(), 1), 0);
-        else
+        } else {
             ASSERT_EQ(unsetenv("ORVANE_PLAYCORE_AV_TRACE"), 0);
+        }
         const int64_t startNs = monotonicNowNs();
         int32_t port = -1;
         ASSERT_EQ(QXPLAY_GetFreePort(&port), 1);
