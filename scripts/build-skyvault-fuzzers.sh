@@ -39,7 +39,7 @@ for src in $(find "$SDK" -name '*.cpp' -not -path '*/gsoap_gen/*' | sort); do
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then clang++ "${FLAGS[@]}" -c "$src" -o "$obj"; fi
   objs+=("$obj")
 done
-for t in rtsp_stream sdp text_codecs codec_readers packer notify event_properties; do
+for t in rtsp_stream sdp text_codecs codec_readers packer notify event_properties stream_timing; do
   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I"$SDK" "${GSOAP_FLAGS[@]}" "$FUZZ/fuzz_$t.cpp" \
     "${objs[@]}" "${gsoap_objs[@]}" -lgsoapssl++ -lssl -lcrypto -lz $(pkg-config --libs jsoncpp) -lpthread \
     -o "$OUT/fuzz_$t"
@@ -47,7 +47,7 @@ done
 echo "build-skyvault-fuzzers: built in $OUT"
 if [ "${1:-}" = "--run" ]; then
   secs="${2:-60}"
-  for t in rtsp_stream sdp text_codecs codec_readers packer notify event_properties; do
+  for t in rtsp_stream sdp text_codecs codec_readers packer notify event_properties stream_timing; do
     mkdir -p "$OUT/corpus_$t"
     cp -n "$FUZZ/corpus/$t/"* "$OUT/corpus_$t/" 2>/dev/null || true
     "$OUT/fuzz_$t" -max_total_time="$secs" -print_final_stats=1 "$OUT/corpus_$t" > "$OUT/run_$t.log" 2>&1 || echo "fuzz_$t: FAILED (see $OUT/run_$t.log)"
