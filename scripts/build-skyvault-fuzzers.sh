@@ -32,14 +32,14 @@ for src in "$GEN"/src/*.cpp "$SDK/onvif_sdk/gsoap_gen/namespace_table.cpp" $P/ws
   [ -f "$obj" ] || clang++ -x c++ -std=c++17 -O0 -w "${GSOAP_FLAGS[@]}" -c "$src" -o "$obj"
   gsoap_objs+=("$obj")
 done
-FLAGS=(-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -I"$SDK" $(pkg-config --cflags jsoncpp) "${GSOAP_FLAGS[@]}")
+FLAGS=(-std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -I"$SDK" -I"$SDK/include" $(pkg-config --cflags jsoncpp) "${GSOAP_FLAGS[@]}")
 objs=()
 for src in $(find "$SDK" -name '*.cpp' -not -path '*/gsoap_gen/*' | sort); do
   obj="$OUT/obj/$(echo "${src#$SDK/}" | tr '/' '_').o"
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then clang++ "${FLAGS[@]}" -c "$src" -o "$obj"; fi
   objs+=("$obj")
 done
-for t in rtsp_stream sdp text_codecs codec_readers packer notify event_properties; do
+for t in rtsp_stream sdp text_codecs codec_readers packer notify event_properties stream_timing; do
   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I"$SDK" "${GSOAP_FLAGS[@]}" "$FUZZ/fuzz_$t.cpp" \
     "${objs[@]}" "${gsoap_objs[@]}" -lgsoapssl++ -lssl -lcrypto -lz $(pkg-config --libs jsoncpp) -lpthread \
     -o "$OUT/fuzz_$t"
@@ -47,10 +47,12 @@ done
 echo "build-skyvault-fuzzers: built in $OUT"
 if [ "${1:-}" = "--run" ]; then
   secs="${2:-60}"
-  for t in rtsp_stream sdp text_codecs codec_readers packer notify event_properties; do
+  for t in rtsp_stream sdp text_codecs codec_readers packer notify event_properties stream_timing; do
     mkdir -p "$OUT/corpus_$t"
     cp -n "$FUZZ/corpus/$t/"* "$OUT/corpus_$t/" 2>/dev/null || true
-    "$OUT/fuzz_$t" -max_total_time="$secs" -print_final_stats=1 "$OUT/corpus_$t" > "$OUT/run_$t.log" 2>&1 || echo "fuzz_$t: FAILED (see $OUT/run_$t.log)"
+    # A report of undefined behaviour ends the run as a crash does.
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "$OUT/fuzz_$t" -max_total_time="$secs" -print_final_stats=1 "$OUT/corpus_$t" > "$OUT/run_$t.log" 2>&1 || echo "fuzz_$t: FAILED (see $OUT/run_$t.log)"
     grep -E "stat::number_of_executed_units|Done|ERROR" "$OUT/run_$t.log" | head -3 | sed "s/^/fuzz_$t: /"
   done
 fi

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@ struct CEventHttpServer::Request {
     std::string path;
     std::string body;
     std::string source;
+    bool known = false;        // a terminal is logged in from its source
     bool tooLarge = false;
     bool refused = false;      // past the cap on held bytes: answered 503
     bool refusalSent = false;
@@ -106,6 +108,7 @@ struct ServerCallbacks {
             r->source = source_of(c);
             const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
             r->watched = info ? static_cast<CEventHttpServer::Watched*>(info->socket_context) : nullptr;
+            r->known = server->loggedIn_ && !r->source.empty() && server->loggedIn_(r->source);
             const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             const long long announced = length ? std::strtoll(length, nullptr, 10) : 0;
             if (announced > CEventHttpServer::kMaxBody) r->tooLarge = true;
@@ -137,8 +140,7 @@ struct ServerCallbacks {
                     !server->hold(r, needed - r->reserved)) {
                     // What it held so far is dropped with it.
                     refuse = r->refused = true;
-                    server->counts_.held -= r->reserved;
-                    r->reserved = 0;
+                    server->unhold(r);
                 }
             }
             if (r->tooLarge || r->refused) {
@@ -186,6 +188,7 @@ struct ServerCallbacks {
         // Suspended before a delivery thread can see it, so its resume always comes after.
         MHD_suspend_connection(c);
         server->complete_.push_back(r);
+        ++server->sources_[r->source].queued;
         lk.unlock();
         server->wake_.notify_all();
         return MHD_YES;
@@ -197,7 +200,7 @@ struct ServerCallbacks {
         auto* r = static_cast<CEventHttpServer::Request*>(*context);
         if (r) {
             std::lock_guard<std::mutex> lk(server->m_);
-            server->counts_.held -= r->reserved;
+            server->unhold(r);
         }
         delete r;
         *context = nullptr;
@@ -219,17 +222,56 @@ CEventHttpServer::CEventHttpServer(std::string address, Handler heartbeat, Handl
 
 bool CEventHttpServer::hold(Request* r, long long bytes)
 {
-    // A large push may not take the part of the cap kept for small ones.
+    const long long cap = options_.heldCap, reserve = options_.smallReserve;
+    const bool wasSmall = r->reserved <= kSmallPush;
     const bool small = r->reserved + bytes <= kSmallPush;
-    const long long limit = small ? options_.heldCap : options_.heldCap - options_.smallReserve;
-    if (counts_.held + bytes > limit) {
+    Source& s = sources_[r->source];
+    bool fits;
+    if (!small) {
+        // A large push may not take the part of the cap kept for small ones, nor more than
+        // its source's share of the rest.
+        const long long sourceLarge = s.held - s.smallHeld + (wasSmall ? r->reserved : 0) + bytes;
+        fits = counts_.held + bytes <= cap - reserve && sourceLarge <= options_.sourceShare;
+    } else if (r->known) {
+        fits = counts_.held + bytes <= cap && s.smallHeld + bytes <= std::max(reserve / 4, kSmallPush);
+    } else {
+        // The last half of the reserve stays for the logged-in terminals.
+        fits = counts_.held + bytes <= cap - reserve / 2 && s.smallHeld + bytes <= kSmallPush;
+    }
+    if (!fits) {
         ++counts_.refused;
+        forgetIfIdle(r->source);
         return false;
     }
+    if (small)
+        s.smallHeld += bytes;
+    else if (wasSmall)
+        s.smallHeld -= r->reserved;
+    s.held += bytes;
     counts_.held += bytes;
     r->reserved += bytes;
     if (counts_.held > counts_.heldPeak) counts_.heldPeak = counts_.held;
     return true;
+}
+
+void CEventHttpServer::unhold(Request* r)
+{
+    if (!r->reserved) return;
+    const auto it = sources_.find(r->source);
+    if (it != sources_.end()) {
+        it->second.held -= r->reserved;
+        if (r->reserved <= kSmallPush) it->second.smallHeld -= r->reserved;
+    }
+    counts_.held -= r->reserved;
+    r->reserved = 0;
+    forgetIfIdle(r->source);
+}
+
+void CEventHttpServer::forgetIfIdle(const std::string& source)
+{
+    const auto it = sources_.find(source);
+    if (it != sources_.end() && it->second.held == 0 && it->second.queued == 0 && !busy_.count(source))
+        sources_.erase(it);
 }
 
 CEventHttpServer::~CEventHttpServer() { stop(); }
@@ -301,7 +343,10 @@ void CEventHttpServer::stop()
     for (MHD_Connection* c : waiting) MHD_resume_connection(c);
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    std::lock_guard<std::mutex> lk(m_);
     busy_.clear();
+    busyUnknown_ = 0;
+    sources_.clear();
 }
 
 size_t CEventHttpServer::waiting()
@@ -331,14 +376,28 @@ void CEventHttpServer::watchOnce()
 
 CEventHttpServer::Request* CEventHttpServer::takeReady()
 {
+    const bool unknownMayRun = busyUnknown_ < kDeliveryThreads - kKeptThreads;
+    std::set<std::string> seen;  // only a source's oldest push may go
+    auto best = complete_.end();
+    unsigned long long bestTurn = 0;
     for (auto it = complete_.begin(); it != complete_.end(); ++it) {
         Request* r = *it;
-        if (busy_.count(r->source)) continue;
-        complete_.erase(it);
-        busy_.insert(r->source);
-        return r;
+        if (!seen.insert(r->source).second || busy_.count(r->source)) continue;
+        if (!r->known && !unknownMayRun) continue;
+        const unsigned long long turn = sources_[r->source].turn;
+        if (best == complete_.end() || turn < bestTurn) {
+            best = it;
+            bestTurn = turn;
+            if (turn == 0) break;  // no source has waited longer than one never served
+        }
     }
-    return nullptr;
+    if (best == complete_.end()) return nullptr;
+    Request* r = *best;
+    complete_.erase(best);
+    busy_.insert(r->source);
+    if (!r->known) ++busyUnknown_;
+    sources_[r->source].turn = ++turns_;
+    return r;
 }
 
 void CEventHttpServer::deliver()
@@ -357,6 +416,12 @@ void CEventHttpServer::deliver()
         r->answer = heartbeat ? "OK" : "{\"result\":1,\"success\":true}\n";
         r->answered = true;
         busy_.erase(r->source);
+        if (!r->known) --busyUnknown_;
+        {
+            const auto it = sources_.find(r->source);
+            if (it != sources_.end() && it->second.queued) --it->second.queued;
+            forgetIfIdle(r->source);
+        }
         MHD_Connection* const c = r->connection;
         lk.unlock();
         // The source's next push may go to any delivery thread now.

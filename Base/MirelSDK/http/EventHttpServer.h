@@ -8,12 +8,20 @@
 // connections. The bodies of all requests being read together are held within one cap, so
 // many senders at once cannot take the program's memory: a request's announced length is
 // reserved once its head is read, and one that would pass the cap is refused with 503.
+// Each source address has its share of that cap, so no few addresses take it: a source holds
+// at most kSourceShare of large pushes, and of small ones one push's worth, or a quarter of
+// the part kept for small pushes when it is the address of a logged-in terminal. Sources no
+// terminal is logged in from may not use the last half of that part, so the heartbeats and
+// small pushes of the logged-in terminals always get in, whoever else sends.
 //
 // Complete pushes are handed to the owner's handlers by a few delivery threads: the pushes of
 // one source address (one terminal) one at a time and in the order they were completed, those
 // of different sources side by side, so one terminal whose handler is slow (a picture fetched
-// from a silent FTP server) holds up no other. A push is answered once its handler has
-// returned. Stopping joins every thread of it.
+// from a silent FTP server) holds up no other. A free delivery thread takes the source that
+// has waited longest since its last turn, so a source with many pushes queued goes after one
+// that has had none, and a new source's push goes to the next thread that comes free.
+// Sources no terminal is logged in from take at most kDeliveryThreads - kKeptThreads at once.
+// A push is answered once its handler has returned. Stopping joins every thread of it.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -52,13 +60,20 @@ public:
     // still get in while large pushes fill the rest.
     static constexpr long long kSmallPush = 64ll << 10;
     static constexpr long long kSmallReserve = 1ll << 20;
-    // Sources whose handlers may run at once.
+    // What one source may hold of large pushes (two whole pushes of the largest size).
+    static constexpr long long kSourceShare = 2 * kMaxBody;
+    // Sources whose handlers may run at once, and how many of those threads are kept for the
+    // addresses of logged-in terminals.
     static constexpr unsigned kDeliveryThreads = 16;
+    static constexpr unsigned kKeptThreads = 4;
+    // Whether a terminal is logged in from this source address (the owner's sessions).
+    using SourceCheck = std::function<bool(const std::string& source)>;
 
     // What the tests set: a smaller cap, and a clock of their own for the deadlines.
     struct Options {
         long long heldCap = kHeldCap;
         long long smallReserve = kSmallReserve;
+        long long sourceShare = kSourceShare;
         std::function<Clock::time_point()> clock;  // empty: the steady clock
     };
 
@@ -78,6 +93,9 @@ public:
     CEventHttpServer(const CEventHttpServer&) = delete;
     CEventHttpServer& operator=(const CEventHttpServer&) = delete;
 
+    // Tells logged-in terminals from other senders; set before start. Called on the
+    // listener's thread, with none of its locks held. Without it no source is logged in.
+    void setLoggedIn(SourceCheck check) { loggedIn_ = std::move(check); }
     // Binds "ip:port" and starts serving; false when the address cannot be bound.
     bool start();
     void stop();
@@ -97,12 +115,26 @@ private:
     void deliver();
     void watch();
     Clock::time_point now() const { return options_.clock ? options_.clock() : Clock::now(); }
-    // The oldest complete push whose source no other delivery thread is serving, taken off
-    // the queue and its source marked busy; null when there is none. Caller holds m_.
+    // The oldest complete push of the source that has waited longest since its last turn,
+    // among the sources no other delivery thread is serving (and, while the threads not kept
+    // are all taken by sources without a login, among logged-in ones), taken off the queue
+    // and its source marked busy; null when there is none. Caller holds m_.
     Request* takeReady();
-    // Adds bytes to what a request holds, unless they would pass the cap (counted as a
-    // refusal). Caller holds m_.
+    // Adds bytes to what a request holds, unless they would pass the cap or its source's
+    // share (counted as a refusal). Caller holds m_.
     bool hold(Request* r, long long bytes);
+    // Gives back everything a request holds. Caller holds m_.
+    void unhold(Request* r);
+
+    // What one source holds now, and when it last had its turn at a handler.
+    struct Source {
+        long long held = 0;       // bytes of all its requests being read
+        long long smallHeld = 0;  // of those, the bytes of its small pushes
+        unsigned long long turn = 0;  // 0: none since it was last idle
+        unsigned queued = 0;      // complete pushes waiting or at a handler
+    };
+    // Drops the entry of a source that holds and waits for nothing. Caller holds m_.
+    void forgetIfIdle(const std::string& source);
 
     std::string address_;
     Handler heartbeat_;
@@ -119,6 +151,10 @@ private:
     Counts counts_;
     std::deque<Request*> complete_;             // waiting for their handler, oldest first
     std::set<std::string> busy_;                // sources whose push is at a handler now
+    unsigned busyUnknown_ = 0;                  // of those, sources without a login
+    std::map<std::string, Source> sources_;     // sources that hold bytes or pushes
+    unsigned long long turns_ = 0;
+    SourceCheck loggedIn_;
     std::map<MHD_Connection*, Watched*> open_;  // every open connection, for the watchdog
     std::vector<std::thread> delivery_;
     std::thread watchdog_;

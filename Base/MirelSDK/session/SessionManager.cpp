@@ -105,6 +105,8 @@ bool CSessionManager::StartListener(const std::string& address)
     auto server = std::make_unique<CEventHttpServer>(
         address, [this](const std::string& body, const std::string& source) { OnHeartbeat(body, source); },
         [this](const std::string& body, const std::string& source) { OnRecognition(body, source); });
+    // The logged-in terminals keep their share of the listener whoever else sends.
+    server->setLoggedIn([this](const std::string& source) { return isPushSource(source); });
     if (!server->start()) {
         std::fprintf(stderr, "MirelSDK: the event listener cannot bind %s\n", address.c_str());
         return false;
@@ -222,6 +224,14 @@ int64_t CSessionManager::findByDeviceKey(const std::string& key, DeviceSession* 
         return e.first;
     }
     return 0;
+}
+
+bool CSessionManager::isPushSource(const std::string& source) const
+{
+    std::lock_guard<std::mutex> lk(sessionLock_);
+    for (const auto& e : sessions_)
+        if (same_host(e.second.pushSource, source)) return true;
+    return false;
 }
 
 void CSessionManager::touchHandle(int64_t h, int64_t now)

@@ -158,6 +158,8 @@ private:
     int64_t findByDeviceKey(const std::string& key, DeviceSession* copy, const std::string& source,
                             bool* keyKnown = nullptr) const;
     std::vector<int64_t> listHandles() const;
+    // Whether some logged-in terminal pushes from this source address.
+    bool isPushSource(const std::string& source) const;
     void touchHandle(int64_t h, int64_t now);
     void touchDeviceKey(const std::string& key, int64_t now, const std::string& source = std::string());
     void setListening(int64_t h, int32_t flag);

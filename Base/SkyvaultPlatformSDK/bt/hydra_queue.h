@@ -4,6 +4,21 @@
 // stamped from one shared sequence counter, and the consumer takes the items strictly by their
 // numbers, whichever queue holds the next one. A full ring spills into its queue's overflow
 // list, so a producer never waits for the consumer and nothing is refused.
+//
+// Lock order. The queue's two locks (a producer queue's overflow lock, the list of new
+// producer queues' lock) are leaves: nothing is called and no other lock is taken under them,
+// and they are never held together. A producer pushes under whatever it holds already (a
+// socket worker's dispatch lock, net::link_lock while attaching), so no code may wait for one
+// of those while it holds a queue lock. The consumer delivers (pipeline::run_once calls the
+// dealwith) with no queue lock held.
+//
+// The ring's invariant: the overflow only ever holds items younger than every item in the
+// ring, because a producer writes the ring only while its overflow is empty. The consumer
+// therefore takes from the overflow only when the ring is empty, and must judge "empty" by the
+// write position it reads under the overflow's lock: read before, it may be stale (the
+// producer, finding room the consumer has just made, can fill the ring and spill again in
+// between), and the consumer would take those younger spilled items first, wait for ever for
+// the older one left in the ring, and deliver nothing more.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +30,12 @@
 #include "bt/thread.h"
 
 namespace bt {
+
+#ifdef ORVANE_TEST_HOOKS
+// Called by the consumer between making room in a ring and looking at its overflow, so a test
+// can hand the processor to the producers exactly there.
+inline std::atomic<void (*)()> hydra_refill_pause{nullptr};
+#endif
 
 template <class T>
 class hydra_queue : public tlp_listener {
@@ -77,8 +98,15 @@ public:
             if (n > kBatch) n = kBatch;
             for (uint32_t i = 0; i < n; ++i) batch_[count_++] = std::move(ring_[(r + i) & mask_]);
             read_.store(r + n, std::memory_order_release);
+#ifdef ORVANE_TEST_HOOKS
+            if (void (*pause)() = hydra_refill_pause.load(std::memory_order_acquire)) pause();
+#endif
             if (count_ < kBatch && r + n == w && overflow_count_.load(std::memory_order_acquire) != 0) {
                 mutex_guard g(overflow_m_);
+                // The ring may have been written since w was read: its items are older than
+                // any in the overflow, so they go first (the next refill). Under the lock the
+                // overflow is not empty, so the producer cannot write the ring meanwhile.
+                if (write_.load(std::memory_order_acquire) != r + n) return;
                 while (count_ < kBatch && !overflow_.empty()) {
                     batch_[count_++] = std::move(overflow_.front());
                     overflow_.pop_front();

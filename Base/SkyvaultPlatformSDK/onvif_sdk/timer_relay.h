@@ -5,6 +5,14 @@
 // for a forward in progress on another thread; on the forwarding thread itself (an expiry whose
 // work drops the owner's last reference, so that the owner is destroyed inside it) it goes
 // through at once.
+//
+// Lock order: the relay's lock comes before every lock its owner's expiry takes (the device's
+// lock, a stream's lock, and the timer service's own lock when the expiry arms or kills a
+// timer). The service calls on_timer with its own lock let go, so the relay never sits under
+// it. detach() must therefore be called with none of the owner's locks held, except on the
+// forwarding thread itself, which already holds the relay's lock and, the lock being
+// recursive, goes through; any other thread holding the owner's lock while it waits here
+// would wait for an expiry that waits for it.
 #include <cstdint>
 #include <mutex>
 

@@ -12,6 +12,15 @@
 // release take no shared lock: per segment size (1 to 32 KiB) a ring of ready segments, filled
 // thread_refill at a time, and a ring of released descriptors that goes back to the store once
 // it holds thread_keep.
+//
+// Lock order, outermost first: the registry of caches (read side, held by a gather across
+// all caches) -> one cache's weak lock (its owner's side, or another thread's side while
+// gathering) -> the store's mutex. The registry's write side (a cache made on a thread's first
+// use, or given back at the thread's end) is taken with no other of these held, and so is a
+// gather (an allocation the store cannot meet retries only after every lock is let go): a
+// cache's owner never reaches for the registry under its cache's lock, and nothing waits for a
+// cache's lock under the store's mutex. A cache's lock is never held across a call out of the
+// pool.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -235,8 +235,9 @@ TEST_F(EventServer, OneSourceCannotTakeEveryConnection)
         ASSERT_GE(s, 0);
         held.push_back(s);
         ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(
-            s, "POST /heartbeat HTTP/1.1\r\nHost: a\r\nContent-Length: 4000000\r\n\r\n"));
-        // Fed fast enough to stay within the rate, so only the cap can refuse the next one.
+            s, "POST /heartbeat HTTP/1.1\r\nHost: a\r\nContent-Length: 1000000\r\n\r\n"));
+        // Within the source's share of held bytes, and fed fast enough to stay within the
+        // rate, so only the cap on connections can refuse the next one.
         feeders.emplace_back([s, &done] {
             const std::string part(8192, 'z');
             while (!done && mirel_test::ScriptedHttpPeer::write_all(s, part)) {
@@ -546,8 +547,8 @@ TEST(EventServerOrder, ASlowHandlerOfOneSourceHoldsUpNoOtherSource)
     EXPECT_EQ(mostOfOne, 1);
 }
 
-// Twenty-four senders from three addresses each announce a 4 MiB push and send all of it but
-// its last byte, one after the other: the listener holds at most 64 MiB of them (less the
+// Twenty-four senders from twelve addresses (two each, within a source's share) each announce
+// a 4 MiB push and send all of it but its last byte, one after the other: the listener holds at most 64 MiB of them (less the
 // part kept for small pushes), refuses the rest with 503, still takes a terminal's
 // heartbeat, and reads the ones it took whole and hands them over.
 TEST(EventServerHeld, PushesPastTheCapOnHeldBytesAreRefusedAndTheTakenOnesReadWhole)
@@ -563,7 +564,7 @@ TEST(EventServerHeld, PushesPastTheCapOnHeldBytesAreRefusedAndTheTakenOnesReadWh
     size_t refused = 0;
     for (int i = 0; i < 24; ++i) {
         SCOPED_TRACE(i);
-        const int s = connect_from("127.0.0." + std::to_string(71 + i / 8), listener.port);
+        const int s = connect_from("127.0.0." + std::to_string(71 + i / 2), listener.port);
         ASSERT_GE(s, 0);
         ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(s, head));
         ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().heads == static_cast<unsigned>(i + 1); }, 30000));
@@ -589,7 +590,7 @@ TEST(EventServerHeld, PushesPastTheCapOnHeldBytesAreRefusedAndTheTakenOnesReadWh
     // each) are all the listener has taken from the heap.
     EXPECT_LE(grown, CEventHttpServer::kHeldCap + (4ll << 20)) << grown;
     EXPECT_GE(grown, 15 * push) << grown;
-    EXPECT_EQ(exchange("127.0.0.74", listener.port, push_request("/heartbeat", "{\"deviceKey\":\"k\"}")).rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_EQ(exchange("127.0.0.89", listener.port, push_request("/heartbeat", "{\"deviceKey\":\"k\"}")).rfind("HTTP/1.1 200", 0), 0u);
     EXPECT_EQ(listener.heartbeats.count(), 1u);
     for (int s : taken) ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(s, "h"));
     for (int s : taken) {
@@ -658,6 +659,244 @@ TEST(EventServerHeld, ABodyWithoutLengthIsHeldAsItArrives)
     ASSERT_EQ(listener.recognitions.pushes.size(), 2u);
     EXPECT_EQ(listener.recognitions.pushes[0].first, std::to_string((300 << 10) + 100));
     EXPECT_EQ(listener.recognitions.pushes[1].first, "60000");
+}
+
+// An attacking address that holds what the listener lets it: connections whose heads announce
+// a push and send nothing more, the largest announced length first, smaller on each refusal,
+// up to the source's eight connections.
+struct Hoarder {
+    std::string from;
+    std::vector<int> open;
+    ~Hoarder()
+    {
+        for (int s : open) ::close(s);
+    }
+    // Closes what the listener ended (cut off, or answered), then takes what it can again.
+    void refill(CEventHttpServer& server, int port)
+    {
+        for (auto it = open.begin(); it != open.end();) {
+            if (readable(*it)) {
+                ::close(*it);
+                it = open.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        long long length = CEventHttpServer::kMaxBody;
+        while (open.size() < CEventHttpServer::kConnectionsPerSource && length >= 1024) {
+            const CEventHttpServer::Counts before = server.counts();
+            const int s = connect_from(from, port);
+            if (s < 0) return;
+            if (!mirel_test::ScriptedHttpPeer::write_all(
+                    s, "POST /attendance HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n")) {
+                ::close(s);
+                return;
+            }
+            // Read as a head, or closed at once (the source's connections not yet counted down).
+            const bool head = test_tools::wait_until(
+                [&] { return server.counts().heads > before.heads || readable(s); }, 30000);
+            if (!head || server.counts().heads == before.heads) {
+                ::close(s);
+                return;
+            }
+            if (server.counts().refused > before.refused) {
+                read_to_end(s);
+                ::close(s);
+                // A mebibyte less, then a small push's worth, then halves.
+                length = length > (1ll << 20) ? length - (1ll << 20)
+                         : length > CEventHttpServer::kSmallPush ? CEventHttpServer::kSmallPush
+                                                                 : length / 2;
+                continue;
+            }
+            open.push_back(s);
+        }
+    }
+};
+
+// Four addresses no terminal is logged in from take all they can of the held bytes and open
+// their requests again as soon as the watchdog cuts them; for 20 s of the listener's clock a
+// logged-in terminal's heartbeat from a fifth address is answered 200 every time, and the four
+// hold no more than their shares.
+TEST(EventServerShares, HoardingAddressesLeaveTheLoggedInTerminalsHeartbeatsServed)
+{
+    ClockedServer listener;
+    const std::string terminal = "127.0.0.95";
+    listener.server->setLoggedIn([&](const std::string& source) { return source == terminal; });
+    ASSERT_TRUE(listener.server->start());
+    Hoarder hoarders[4] = {{"127.0.0.91", {}}, {"127.0.0.92", {}}, {"127.0.0.93", {}}, {"127.0.0.94", {}}};
+    size_t answered = 0;
+    for (int second = 0; second <= 20; ++second) {
+        SCOPED_TRACE(second);
+        if (second) listener.at(second * 1000LL);
+        for (Hoarder& h : hoarders) h.refill(*listener.server, listener.port);
+        const CEventHttpServer::Counts c = listener.server->counts();
+        EXPECT_LE(c.held, 4 * (CEventHttpServer::kSourceShare + CEventHttpServer::kSmallPush));
+        const std::string answer =
+            exchange(terminal, listener.port, push_request("/heartbeat", "{\"deviceKey\":\"k\",\"n\":" + std::to_string(second) + "}"));
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+        answered += answer.rfind("HTTP/1.1 200", 0) == 0;
+    }
+    EXPECT_EQ(answered, 21u);
+    EXPECT_GT(listener.server->counts().cut, 0u);  // the hoarders were cut and came again
+    std::lock_guard<std::mutex> lk(listener.heartbeats.m);
+    ASSERT_EQ(listener.heartbeats.pushes.size(), 21u);
+    for (const auto& p : listener.heartbeats.pushes) EXPECT_EQ(p.second, terminal);
+}
+
+// One source's held bytes: two whole pushes of the largest size, and of small pushes one
+// push's worth, or a quarter of the small part for a logged-in terminal's address.
+TEST(EventServerShares, EachSourceHoldsOnlyItsShare)
+{
+    ClockedServer listener;
+    listener.server->setLoggedIn([](const std::string& source) { return source == "127.0.0.97"; });
+    ASSERT_TRUE(listener.server->start());
+    struct Case {
+        const char* from;
+        long long length;
+        bool taken;
+    } cases[] = {
+        {"127.0.0.96", 4ll << 20, true},  {"127.0.0.96", 4ll << 20, true}, {"127.0.0.96", 4ll << 20, false},
+        {"127.0.0.96", 60000, true},      {"127.0.0.96", 60000, false},    {"127.0.0.96", 1000, true},
+        {"127.0.0.97", 60000, true},      {"127.0.0.97", 60000, true},     {"127.0.0.97", 60000, true},
+        {"127.0.0.97", 60000, true},      {"127.0.0.97", 60000, false},
+    };
+    std::vector<int> open;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.length));
+        const CEventHttpServer::Counts before = listener.server->counts();
+        const int s = connect_from(c.from, listener.port);
+        ASSERT_GE(s, 0);
+        ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(
+            s, "POST /attendance HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(c.length) + "\r\n\r\n"));
+        ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().heads > before.heads; }, 30000));
+        EXPECT_EQ(listener.server->counts().refused == before.refused, c.taken);
+        if (c.taken) {
+            open.push_back(s);
+        } else {
+            EXPECT_EQ(read_to_end(s).rfind("HTTP/1.1 503", 0), 0u);
+            ::close(s);
+        }
+    }
+    EXPECT_EQ(listener.server->counts().held, (8ll << 20) + 60000 + 1000 + 4 * 60000);
+    for (int s : open) ::close(s);
+    ASSERT_TRUE(test_tools::wait_until([&] { return listener.server->counts().held == 0; }, 30000));
+}
+
+// Handlers that hold each push until the test lets its source go on, and tell each entry.
+struct HeldHandlers {
+    std::mutex m;
+    std::condition_variable cv;
+    std::map<std::string, int> permits;
+    bool all = false;
+    std::vector<std::string> entered;  // source:body, in the order the handlers were entered
+    void handle(const std::string& body, const std::string& source, bool hold)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        entered.push_back(source + ":" + body);
+        cv.notify_all();
+        if (!hold) return;
+        cv.wait(lk, [&] { return all || permits[source] > 0; });
+        if (!all) --permits[source];
+    }
+    void letGo(const std::string& source)
+    {
+        std::lock_guard<std::mutex> lk(m);
+        ++permits[source];
+        cv.notify_all();
+    }
+    void letAllGo()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        all = true;
+        cv.notify_all();
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return entered.size();
+    }
+    std::string at(size_t i)
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return i < entered.size() ? entered[i] : std::string();
+    }
+};
+
+std::string slow_source(int i) { return "127.0.0." + std::to_string(110 + i); }
+
+// Sixteen logged-in terminals whose handlers are slow take every delivery thread and have two
+// more pushes each queued; a seventeenth terminal's push goes to the first thread that comes
+// free, before the queued pushes of the terminal whose handler ended.
+TEST(EventServerShares, ANewSourcesPushGoesToTheNextFreeDeliveryThread)
+{
+    HeldHandlers handlers;
+    const int port = test_tools::free_port();
+    CEventHttpServer server("127.0.0.1:" + std::to_string(port), nullptr,
+                            [&](const std::string& body, const std::string& source) { handlers.handle(body, source, true); });
+    server.setLoggedIn([](const std::string&) { return true; });
+    ASSERT_TRUE(server.start());
+    constexpr int kSlow = static_cast<int>(CEventHttpServer::kDeliveryThreads);
+    std::vector<std::string> answers(kSlow * 3 + 1);
+    std::vector<JoiningThread> senders;
+    auto send = [&](size_t slot, const std::string& from, const std::string& body) {
+        senders.emplace_back([&, slot, from, body] { answers[slot] = exchange(from, port, push_request("/attendance", body)); });
+    };
+    struct LetAllGo {
+        HeldHandlers& h;
+        ~LetAllGo() { h.letAllGo(); }
+    } letAllGo{handlers};
+    for (int i = 0; i < kSlow; ++i) send(size_t(i), slow_source(i), "first");
+    ASSERT_TRUE(test_tools::wait_until([&] { return handlers.count() == size_t(kSlow); }, 30000));
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 0; i < kSlow; ++i) send(size_t(round * kSlow + i), slow_source(i), "queued" + std::to_string(round));
+        ASSERT_TRUE(test_tools::wait_until([&] { return server.waiting() == size_t(round * kSlow); }, 30000));
+    }
+    send(answers.size() - 1, "127.0.0.140", "new");
+    ASSERT_TRUE(test_tools::wait_until([&] { return server.waiting() == size_t(2 * kSlow + 1); }, 30000));
+    EXPECT_EQ(handlers.count(), size_t(kSlow));  // every thread is held
+    // One handler time: the first terminal's handler ends.
+    handlers.letGo(slow_source(0));
+    ASSERT_TRUE(test_tools::wait_until([&] { return handlers.count() == size_t(kSlow + 1); }, 30000));
+    EXPECT_EQ(handlers.at(size_t(kSlow)), "127.0.0.140:new");
+    handlers.letAllGo();
+    senders.clear();
+    for (const std::string& a : answers) EXPECT_EQ(a.rfind("HTTP/1.1 200", 0), 0u) << a;
+}
+
+// Sixteen addresses no terminal is logged in from, with slow handlers, take only the delivery
+// threads not kept: a logged-in terminal's push reaches its handler while all of theirs are
+// still held.
+TEST(EventServerShares, SourcesWithoutLoginLeaveThreadsForTheLoggedInTerminals)
+{
+    HeldHandlers handlers;
+    const int port = test_tools::free_port();
+    const std::string terminal = "127.0.0.141";
+    CEventHttpServer server("127.0.0.1:" + std::to_string(port), nullptr,
+                            [&](const std::string& body, const std::string& source) {
+                                handlers.handle(body, source, source != terminal);
+                            });
+    server.setLoggedIn([&](const std::string& source) { return source == terminal; });
+    ASSERT_TRUE(server.start());
+    constexpr int kSlow = static_cast<int>(CEventHttpServer::kDeliveryThreads);
+    constexpr size_t kOpen = CEventHttpServer::kDeliveryThreads - CEventHttpServer::kKeptThreads;
+    std::vector<std::string> answers(kSlow + 1);
+    std::vector<JoiningThread> senders;
+    struct LetAllGo {
+        HeldHandlers& h;
+        ~LetAllGo() { h.letAllGo(); }
+    } letAllGo{handlers};
+    for (int i = 0; i < kSlow; ++i)
+        senders.emplace_back([&, i] { answers[size_t(i)] = exchange(slow_source(i), port, push_request("/attendance", "slow")); });
+    ASSERT_TRUE(test_tools::wait_until(
+        [&] { return handlers.count() == kOpen && server.waiting() == size_t(kSlow) - kOpen; }, 30000))
+        << handlers.count() << " handlers entered, " << server.waiting() << " waiting";
+    senders.emplace_back([&] { answers[size_t(kSlow)] = exchange(terminal, port, push_request("/attendance", "mine")); });
+    ASSERT_TRUE(test_tools::wait_until([&] { return handlers.count() == kOpen + 1; }, 30000));
+    EXPECT_EQ(handlers.at(kOpen), terminal + ":mine");
+    EXPECT_EQ(server.waiting(), size_t(kSlow) - kOpen);
+    handlers.letAllGo();
+    senders.clear();
+    for (const std::string& a : answers) EXPECT_EQ(a.rfind("HTTP/1.1 200", 0), 0u) << a;
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 // their session's address.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -187,6 +193,7 @@ TEST(Pushes, ATerminalLoggedInByNameIsKnownByTheAddressItPushesFrom)
             fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     });
     ASSERT_GT(terminal.port(), 0);
+    g_namedHeartbeats = 0;  // a repeated run counts afresh
     Core core;
     ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
     int32_t step = -1;
@@ -204,6 +211,82 @@ TEST(Pushes, ATerminalLoggedInByNameIsKnownByTheAddressItPushesFrom)
     EXPECT_EQ(core.m->DownloadPicture(h, 0, "ftp://127.0.0.1:1/x.jpg", "/tmp/never-written.jpg"), 0);
     EXPECT_EQ(core.m->getLastError(), MRL_ERR_PICTURE);
     core.m->UnInit();
+}
+
+// A connection to the listener from `from` with a push's head sent; -1 when it cannot be made.
+int push_head_from(const std::string& from, int port, size_t length)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &a.sin_addr);
+    timeval guard{60, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 ||
+        !mirel_test::ScriptedHttpPeer::write_all(
+            s, "POST /heartbeat HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n")) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
+std::string answer_of(int s)
+{
+    std::string in;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(s, buf, sizeof buf, 0)) > 0) in.append(buf, static_cast<size_t>(n));
+    return in.substr(0, in.find("\r\n"));
+}
+
+// The listener tells a logged-in terminal's address from others: the terminal may hold several
+// small pushes being read at once, an address no terminal is logged in from only one.
+TEST(Pushes, TheListenerKeepsALargerShareForTheAddressOfALoggedInTerminal)
+{
+    mirel_test::ScriptedHttpPeer terminal("127.0.0.1", [](int fd, const std::string&) {
+        const std::string body = "{\"result\":1,\"success\":true,\"data\":\"KEY-SHARE\"}";
+        mirel_test::ScriptedHttpPeer::write_all(
+            fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    });
+    ASSERT_GT(terminal.port(), 0);
+    Core core;
+    const int port = free_port();
+    ASSERT_EQ(core.m->Init("127.0.0.1", port), 1);
+    int32_t step = -1;
+    ASSERT_GT(core.m->Login("127.0.0.1", terminal.port(), "pw", &step, 0, 3000), 0);
+    constexpr size_t kPush = 60000;  // small, and two of them more than one push's worth
+    // One of the stranger's two pushes is refused at once, the other is held.
+    int pair[2] = {push_head_from("127.0.0.9", port, kPush), push_head_from("127.0.0.9", port, kPush)};
+    ASSERT_GE(pair[0], 0);
+    ASSERT_GE(pair[1], 0);
+    pollfd looks[2] = {{pair[0], POLLIN, 0}, {pair[1], POLLIN, 0}};
+    ASSERT_GT(::poll(looks, 2, 60000), 0);
+    const int refused = (looks[0].revents & POLLIN) ? 0 : 1;
+    EXPECT_EQ(answer_of(pair[refused]), "HTTP/1.1 503 Service Unavailable");
+    ::close(pair[refused]);
+    const int first = pair[1 - refused];
+    // The terminal's three are all held and answered once whole; the stranger's first too.
+    std::vector<int> own;
+    for (int i = 0; i < 3; ++i) {
+        own.push_back(push_head_from("127.0.0.1", port, kPush));
+        ASSERT_GE(own.back(), 0);
+    }
+    const std::string body(kPush, 'x');
+    for (int s : own) ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(s, body));
+    for (int s : own) {
+        EXPECT_EQ(answer_of(s), "HTTP/1.1 200 OK");
+        ::close(s);
+    }
+    ASSERT_TRUE(mirel_test::ScriptedHttpPeer::write_all(first, body));
+    EXPECT_EQ(answer_of(first), "HTTP/1.1 200 OK");
+    ::close(first);
+    EXPECT_EQ(core.m->UnInit(), 1);
 }
 
 }  // namespace

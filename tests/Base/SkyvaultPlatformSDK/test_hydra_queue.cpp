@@ -3,6 +3,8 @@
 // after its thread ended until it is empty, and the budget and wait of a pipeline run.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <future>
 #include <thread>
@@ -209,5 +211,110 @@ TEST(Pipeline, AWaitingRunIsWokenByAPushAndAnswersTheWaitTime)
     ASSERT_EQ(d.got.size(), 1u);
     EXPECT_EQ(d.got[0], 7);
 }
+
+#ifdef ORVANE_TEST_HOOKS
+// Pins the calling thread (Linux: sched_setaffinity on 0 is this thread only) to one processor.
+void pin_to(int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+}
+
+int first_allowed_cpu()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) return c;
+    return 0;
+}
+
+// The moment a preempted consumer gives to its producer: after the consumer has made room in
+// the ring and before it looks at the overflow. A round arms it; the consumer's first refill
+// then hands the processor to the producer, which fills the ring and spills, and only then
+// goes on.
+struct refill_window {
+    enum { kIdle, kArmed, kOpen, kUsed };
+    std::atomic<int> phase{kIdle};
+};
+std::atomic<refill_window*> g_window{nullptr};
+
+void give_way_once()
+{
+    refill_window* w = g_window.load();
+    int armed = refill_window::kArmed;
+    if (!w || !w->phase.compare_exchange_strong(armed, refill_window::kOpen)) return;
+    while (w->phase.load() != refill_window::kUsed) sched_yield();
+}
+
+// A producer and the consumer pinned to one processor. The ring holds a few items and its
+// overflow none when the consumer refills; preempted in that refill, it meets a ring the
+// producer filled again and an overflow it spilled into. Whatever the fill and the burst, the
+// consumer must take the ring's older items first: each round ends with one drain after the
+// producer's last push, which must deliver every item in order, or the queue has stopped.
+TEST(HydraQueue, AConsumerPreemptedWhileRefillingNeverTakesTheOverflowBeforeTheRing)
+{
+    struct round_case {
+        int fill;   // items in the ring at the consumer's refill (a batch takes at most 16)
+        int burst;  // pushed while the consumer is preempted (the ring of 32 takes 21)
+    };
+    std::vector<round_case> rounds;
+    for (int repeat = 0; repeat < 5; ++repeat)
+        for (int fill : {1, 4, 11, 16})
+            for (int burst : {22, 29, 64, 200}) rounds.push_back({fill, burst});
+    constexpr int kTail = 40;  // pushed after the burst
+    const int cpu = first_allowed_cpu();
+    bt::hydra_refill_pause.store(&give_way_once);
+    struct unhook {
+        ~unhook()
+        {
+            bt::hydra_refill_pause.store(nullptr);
+            g_window.store(nullptr);
+        }
+    } unhook_at_end;
+    for (const round_case& c : rounds) {
+        SCOPED_TRACE("fill " + std::to_string(c.fill) + ", burst " + std::to_string(c.burst));
+        bt::hydra_queue<tagged> q(32);
+        refill_window window;
+        g_window.store(&window);
+        const int total = c.fill + c.burst + kTail;
+        std::atomic<bool> done{false};
+        std::thread producer([&] {
+            pin_to(cpu);
+            int i = 0;
+            for (; i < c.fill; ++i) q.push(tagged{0, i});
+            window.phase.store(refill_window::kArmed);
+            while (window.phase.load() != refill_window::kOpen) sched_yield();
+            for (; i < c.fill + c.burst; ++i) q.push(tagged{0, i});
+            window.phase.store(refill_window::kUsed);
+            for (; i < total; ++i) q.push(tagged{0, i});
+            done.store(true, std::memory_order_release);
+        });
+        std::vector<int> got;
+        std::thread consumer([&] {
+            pin_to(cpu);
+            while (window.phase.load() == refill_window::kIdle) sched_yield();
+            for (;;) {
+                const bool finished = done.load(std::memory_order_acquire);
+                q.adopt_new();
+                tagged t;
+                while (q.pop(t)) got.push_back(t.index);
+                if (finished) return;  // everything was stored before that drain began
+                sched_yield();
+            }
+        });
+        producer.join();
+        consumer.join();
+        g_window.store(nullptr);
+        EXPECT_EQ(window.phase.load(), refill_window::kUsed);
+        ASSERT_EQ(got.size(), size_t(total)) << "the queue stopped with " << q.pending() << " items undelivered";
+        for (int i = 0; i < total; ++i) ASSERT_EQ(got[size_t(i)], i);
+        EXPECT_TRUE(q.empty());
+    }
+}
+#endif
 
 }  // namespace

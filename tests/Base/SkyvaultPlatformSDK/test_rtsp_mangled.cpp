@@ -259,4 +259,55 @@ TEST(RtspMangled, KeepAliveEvery30SecondsWhenPublicListsGetParameter)
     REQUIRE_OR_SKIP(german, "locale de_DE.UTF-8 (localedef failed; PLAY's Range was checked under the C locale only)");
 }
 
+// A camera whose clock is hostile: its description names a clock rate of 1 Hz or the usual
+// 90 kHz, each picture's RTP time lies 2^31 - 1 ticks after the one before, and one sender
+// report ties the first. The session runs clean under the sanitizers; at 90 kHz each step is
+// a break, so no picture's time lies more than ten seconds a picture from the first; at 1 Hz
+// the track is untimed and each picture carries its RTP time as it came.
+struct hostile_clock_row {
+    const char* name;
+    const char* clock;
+    bool timed;
+};
+
+class HostileClock : public testing::TestWithParam<hostile_clock_row> {};
+
+TEST_P(HostileClock, TheTimeLineStaysBounded)
+{
+    const hostile_clock_row& c = GetParam();
+    constexpr uint32_t kStep = 0x7fffffffu;
+    stack st(server_args("none"), {"--video-clock", c.clock, "--video-step", std::to_string(kStep), "--sender-report"});
+    session_owner o;
+    media_session* s = new media_session;
+    s->set_listener(&o, 0, nullptr);
+    s->open(st.uri().c_str(), "user", "secret", 5000, 0);
+    o.wait([&] { return o.delivered >= kFrames || !o.disconnects.empty(); });
+    std::vector<uint32_t> times;
+    {
+        std::lock_guard<std::mutex> l(o.m);
+        for (const recorded_frame& e : o.events)
+            if (!e.dropped) times.push_back(e.timestamp);
+        EXPECT_TRUE(o.disconnects.empty());
+    }
+    finish(s);
+    ASSERT_GE(times.size(), kFrames);
+    const std::string first_line = st.proxy_lines.wait_for("FIRST ");
+    const uint32_t first_rtp = static_cast<uint32_t>(std::strtoul(first_line.c_str() + 6, nullptr, 10));
+    for (size_t i = 0; i < times.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (c.timed) {
+            const int64_t from_first = static_cast<int32_t>(times[i] - times[0]);
+            EXPECT_LE(from_first, int64_t(i) * 10000);
+            EXPECT_GE(from_first, -int64_t(i) * 10000);
+        } else {
+            EXPECT_EQ(times[i], first_rtp + static_cast<uint32_t>(i) * kStep);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, HostileClock,
+                         testing::Values(hostile_clock_row{"one_hertz", "1", false},
+                                         hostile_clock_row{"ninety_kilohertz", "90000", true}),
+                         [](const testing::TestParamInfo<hostile_clock_row>& i) { return std::string(i.param.name); });
+
 }  // namespace

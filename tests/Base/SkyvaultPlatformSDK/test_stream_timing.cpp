@@ -4,6 +4,7 @@
 // or lie a little off.
 // Each frame's time on the line is compared with the instant the camera took it.
 #include "onvif_sdk/media/media_session.h"
+#include "onvif_sdk/media/sdp.h"
 #include "onvif_sdk/media/stream_timing.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,98 @@ const JitterCase kJitterCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cameras, StreamTimingJitter, ::testing::ValuesIn(kJitterCases),
                          [](const ::testing::TestParamInfo<JitterCase>& i) { return std::string(i.param.name); });
+
+// A hostile camera's clock: the rate its description names and a step of its RTP time from
+// one frame to the next, with one sender report or none. However far each step reaches, the
+// stream's line moves at most a few seconds a frame and nothing overflows (the sanitizer build
+// ends the test at the first signed overflow). A track whose rate no camera runs at is left
+// untimed: its RTP time is handed back as it came.
+struct HostileClock {
+    const char* name;
+    int track;
+    uint32_t rate;
+    uint32_t step;
+    bool report;
+    bool timed;  // the rate is taken
+};
+
+class StreamTimingHostileClock : public ::testing::TestWithParam<HostileClock> {};
+
+TEST_P(StreamTimingHostileClock, TheLineMovesAtMostTenSecondsAFrame)
+{
+    const HostileClock& c = GetParam();
+    const bool video = c.track == stream_timing::kVideo;
+    const std::string sdp = std::string("v=0\r\n") +
+                            (video ? "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/" : "m=audio 0 RTP/AVP 97\r\na=rtpmap:97 L16/") +
+                            std::to_string(c.rate) + "\r\na=control:trackID=1\r\n";
+    onvif_sdk::media::sdp_info d;
+    onvif_sdk::media::parse_sdp(sdp.c_str(), d);
+    EXPECT_EQ(video ? d.video_clock : d.audio_rate, c.timed ? c.rate : 0u) << sdp;
+
+    // The session's own path (the description's rate) and the rate handed on as it came: both
+    // end at the same verdict.
+    for (const bool from_description : {true, false}) {
+        SCOPED_TRACE(from_description ? "rate from the description" : "rate as the camera wrote it");
+        const uint32_t rate = from_description ? (video ? d.video_clock : d.audio_rate) : c.rate;
+        stream_timing timing;
+        timing.set_rates(video ? rate : 0, video ? 0 : rate);
+        EXPECT_EQ(timing.timed(c.track), c.timed);
+        constexpr int kFrames = 10000;
+        uint32_t rtp = 0x00001000u;
+        int64_t first = 0;
+        for (int i = 0; i < kFrames; ++i, rtp += c.step) {
+            if (c.report && i == 1) timing.on_sender_report(c.track, 0xE8000000ull << 32, rtp - c.step);
+            const int64_t ms = timing.frame_ms(c.track, rtp);
+            if (!c.timed) {
+                ASSERT_EQ(ms, int64_t(rtp)) << "frame " << i;
+                continue;
+            }
+            if (i == 0) first = ms;
+            ASSERT_LE(ms - first, int64_t(i) * 10000) << "frame " << i;
+            ASSERT_GE(ms - first, -int64_t(i) * 10000) << "frame " << i;
+        }
+    }
+}
+
+const HostileClock kHostileClocks[] = {
+    // name, track, rate, step, one sender report, rate taken
+    {"one_hertz_with_report", stream_timing::kVideo, 1, 0x7fffffff, true, false},
+    {"three_hertz_without_report", stream_timing::kVideo, 3, 0x7fffffff, false, false},
+    {"ninety_kilohertz_with_report", stream_timing::kVideo, 90000, 0x7fffffff, true, true},
+    {"ninety_kilohertz_without_report", stream_timing::kVideo, 90000, 0x7fffffff, false, true},
+    {"ninety_kilohertz_half_way_round", stream_timing::kVideo, 90000, 0x80000000u, true, true},
+    {"ninety_kilohertz_just_past_ten_seconds", stream_timing::kVideo, 90000, 900001, false, true},
+    {"one_megahertz_with_report", stream_timing::kVideo, 1000000, 0x7fffffff, true, true},
+    {"fuzzed_rate", stream_timing::kVideo, 0x8f8c0000u, 0x7fffffff, true, false},
+    {"past_a_megahertz", stream_timing::kVideo, 1000001, 0x7fffffff, true, false},
+    {"sound_at_192_kilohertz", stream_timing::kAudio, 192000, 0x7fffffff, true, true},
+    {"sound_past_192_kilohertz", stream_timing::kAudio, 192001, 0x7fffffff, true, false},
+    {"sound_at_one_hertz", stream_timing::kAudio, 1, 0x7fffffff, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cameras, StreamTimingHostileClock, ::testing::ValuesIn(kHostileClocks),
+                         [](const ::testing::TestParamInfo<HostileClock>& i) { return std::string(i.param.name); });
+
+// A step of up to ten seconds of the track's clock is a frame period (a camera that sends a
+// picture every few seconds); past that the track is anchored again and goes on from its last
+// frame's place, at its own pace.
+TEST(StreamTimingTie, AStepPastTenSecondsAnchorsTheTrackAgainAtItsLastFrame)
+{
+    stream_timing t;
+    t.set_rates(kVideoRate, 0);
+    uint32_t rtp = 5000;
+    EXPECT_EQ(t.frame_ms(stream_timing::kVideo, rtp), 0);
+    rtp += 10 * kVideoRate;
+    EXPECT_EQ(t.frame_ms(stream_timing::kVideo, rtp), 10000);
+    rtp += 3600 * kVideoRate;  // an hour on: the sender started again
+    EXPECT_EQ(t.frame_ms(stream_timing::kVideo, rtp), 10000);
+    rtp += 3600;
+    EXPECT_EQ(t.frame_ms(stream_timing::kVideo, rtp), 10040);
+    rtp -= 20 * kVideoRate;  // and back
+    EXPECT_EQ(t.frame_ms(stream_timing::kVideo, rtp), 10040);
+    rtp += 3600;
+    EXPECT_EQ(t.frame_ms(stream_timing::kVideo, rtp), 10080);
+}
 
 }  // namespace
 

@@ -6,10 +6,20 @@
 #include <cstring>
 #include <sstream>
 
+#include "onvif_sdk/media/stream_timing.h"
+
 namespace onvif_sdk {
 namespace media {
 
 namespace {
+// A clock rate as written after the codec's name; a number past 32 bits is not cut to its
+// low bits but kept out of range, so the plausibility check below refuses it.
+uint32_t clock_number(const char* text)
+{
+    const unsigned long long v = std::strtoull(text, nullptr, 10);
+    return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+}
+
 std::string lower(std::string s)
 {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -132,7 +142,7 @@ void parse_sdp(const char* text, sdp_info& out)
                 if (pieces.size() >= 2 && leading_int(pieces[0].substr(7)) == out.video_payload) {
                     const size_t slash = pieces[1].find('/');
                     out.video_codec = capped(pieces[1].substr(0, slash));
-                    if (slash != std::string::npos) out.video_clock = static_cast<uint32_t>(std::strtoul(pieces[1].c_str() + slash + 1, nullptr, 10));
+                    if (slash != std::string::npos) out.video_clock = clock_number(pieces[1].c_str() + slash + 1);
                 }
             } else if (starts(value, "fmtp:")) {
                 if (leading_int(pieces.empty() ? "" : pieces[0].substr(5)) != out.video_payload) continue;
@@ -174,7 +184,7 @@ void parse_sdp(const char* text, sdp_info& out)
                 const size_t s1 = spec.find('/');
                 out.audio_codec = capped(spec.substr(0, s1));
                 if (s1 != std::string::npos) {
-                    out.audio_rate = static_cast<uint32_t>(std::strtoul(spec.c_str() + s1 + 1, nullptr, 10));
+                    out.audio_rate = clock_number(spec.c_str() + s1 + 1);
                     const size_t s2 = spec.find('/', s1 + 1);
                     if (s2 != std::string::npos) out.audio_channels = static_cast<uint32_t>(std::strtoul(spec.c_str() + s2 + 1, nullptr, 10));
                 }
@@ -194,6 +204,10 @@ void parse_sdp(const char* text, sdp_info& out)
         if (!out.audio_channels) out.audio_channels = static_cast<uint32_t>(row.channels);
         out.audio_sample_bits = static_cast<uint32_t>(row.bits);
     }
+    // A rate no camera runs at (a clock of 1 Hz, or of 2^31) would carry each packet's step far
+    // along the stream's time line: the track is left without a rate, and so untimed.
+    if (!stream_timing::plausible_rate(stream_timing::kVideo, out.video_clock)) out.video_clock = 0;
+    if (!stream_timing::plausible_rate(stream_timing::kAudio, out.audio_rate)) out.audio_rate = 0;
     if (!out.video_control.empty() && out.video_payload >= 96) {
         const int32_t c = video_codec_from_name(out.video_codec.c_str());
         if (c != -1) out.video_payload = c;

@@ -1,5 +1,7 @@
 #include "onvif_sdk/media/stream_timing.h"
 
+#include <limits>
+
 namespace onvif_sdk {
 namespace media {
 
@@ -12,9 +14,19 @@ int64_t floor_div(int64_t a, int64_t b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-int64_t ticks_to_us(int64_t ticks, uint32_t rate)
+using wide = __int128;
+
+int64_t saturate(wide v)
 {
-    return static_cast<int64_t>(static_cast<__int128>(ticks) * 1000000 / rate);
+    constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+    return v < lo ? lo : v > hi ? hi : static_cast<int64_t>(v);
+}
+
+// |ticks| stays below 2^65 (two positions apart) and the rate is at least 1000, so the
+// product fits 128 bits with room.
+wide ticks_to_us(wide ticks, uint32_t rate)
+{
+    return ticks * 1000000 / rate;
 }
 
 }  // namespace
@@ -24,10 +36,17 @@ void stream_timing::reset()
     *this = stream_timing{};
 }
 
+bool stream_timing::plausible_rate(int track, uint32_t rate)
+{
+    if (track == kVideo) return rate >= 1000 && rate <= 1000000;
+    if (track == kAudio) return rate >= 1000 && rate <= 192000;
+    return false;
+}
+
 void stream_timing::set_rates(uint32_t video_rate, uint32_t audio_rate)
 {
-    tracks_[kVideo].rate = video_rate;
-    tracks_[kAudio].rate = audio_rate;
+    tracks_[kVideo].rate = plausible_rate(kVideo, video_rate) ? video_rate : 0;
+    tracks_[kAudio].rate = plausible_rate(kAudio, audio_rate) ? audio_rate : 0;
 }
 
 int64_t stream_timing::unwrap(track_state& t, uint32_t rtp_time, bool update)
@@ -39,7 +58,10 @@ int64_t stream_timing::unwrap(track_state& t, uint32_t rtp_time, bool update)
         t.position = rtp_time;
         return t.position;
     }
-    const int64_t at = t.position + static_cast<int32_t>(rtp_time - t.last);
+    int64_t step = static_cast<int32_t>(rtp_time - t.last);
+    const int64_t limit = int64_t(t.rate) * kBreakSeconds;
+    if (update && (step > limit || step < -limit)) step = 0;
+    const int64_t at = t.position + step;
     if (update) {
         t.last = rtp_time;
         t.position = at;
@@ -101,19 +123,19 @@ int64_t stream_timing::instant_us(int track, int64_t rtp) const
     const track_state& t = tracks_[track];
     switch (tie_) {
     case kTieReports:
-        return t.report_us + ticks_to_us(rtp - t.report_rtp, t.rate);
+        return saturate(wide(t.report_us) + ticks_to_us(wide(rtp) - t.report_rtp, t.rate));
     case kTieRtpInfo:
-        return ticks_to_us(rtp - t.info, t.rate);
+        return saturate(ticks_to_us(wide(rtp) - t.info, t.rate));
     case kTieFirst:
     default:
-        return ticks_to_us(rtp - t.first, t.rate);
+        return saturate(ticks_to_us(wide(rtp) - t.first, t.rate));
     }
 }
 
 void stream_timing::retie(int anchor)
 {
     const track_state& t = tracks_[anchor];
-    origin_us_ = instant_us(anchor, t.frame_rtp) - t.frame_line_us;
+    origin_us_ = saturate(wide(instant_us(anchor, t.frame_rtp)) - t.frame_line_us);
 }
 
 int64_t stream_timing::frame_ms(int track, uint32_t rtp_time)
@@ -131,7 +153,7 @@ int64_t stream_timing::frame_ms(int track, uint32_t rtp_time)
         tie_ = best_tie();
         origin_us_ = instant_us(track, rtp);
     }
-    const int64_t line_us = instant_us(track, rtp) - origin_us_;
+    const int64_t line_us = saturate(wide(instant_us(track, rtp)) - origin_us_);
     t.have_frame = true;
     t.frame_rtp = rtp;
     t.frame_line_us = line_us;

@@ -15,6 +15,14 @@
 // that must be the sound, which the player plays on without a seam and its drift correction
 // absorbs, never the pictures, where it would show as one picture off its pace. The line's 0
 // is the first frame's instant; the other track's frames may lie before it (negative times).
+//
+// A camera's description and packets are outside input. Only plausible clock rates are taken
+// (video 1 kHz to 1 MHz, which holds the usual 90 kHz; sound 1 kHz to 192 kHz); a track with
+// any other rate is left untimed. A step of a track's RTP time of more than kBreakSeconds of its
+// clock, forwards or back, is no frame period but a break (a restarted or hostile sender): the
+// track is anchored again at its last frame's place on the line, so no sequence of packets
+// moves the line by more than kBreakSeconds a frame. Every instant is worked out in 128 bits
+// and saturated before it is cut to 64.
 #include <cstdint>
 
 namespace onvif_sdk {
@@ -24,17 +32,22 @@ class stream_timing {
 public:
     enum track_t { kVideo = 0, kAudio = 1, kTracks = 2 };
     enum tie_t { kTieFirst = 0, kTieRtpInfo = 1, kTieReports = 2 };
+    static constexpr uint32_t kBreakSeconds = 10;
+
+    // Whether a clock rate from a description can time the track (video or audio).
+    static bool plausible_rate(int track, uint32_t rate);
 
     // Forgets everything: a new session, or a return to idle.
     void reset();
     // The RTP clock rate of each track (from the description); 0 for a track the stream does
-    // not have. A track without a rate is not timed and not waited for.
+    // not have. A track without a plausible rate is not timed and not waited for.
     void set_rates(uint32_t video_rate, uint32_t audio_rate);
     // The RTP time of a track at the play range's start (RTP-Info "rtptime").
     void on_rtp_info(int track, uint32_t rtp_time);
     // A sender report of a track: the NTP time (seconds above, fraction below) of an RTP time.
     void on_sender_report(int track, uint64_t ntp, uint32_t rtp_time);
-    // The time of a frame of the track with this RTP time, on the stream's line, in ms.
+    // The time of a frame of the track with this RTP time, on the stream's line, in ms. An
+    // untimed track's RTP time is handed back as it came.
     int64_t frame_ms(int track, uint32_t rtp_time);
     // What ties the tracks together now.
     tie_t tie() const { return tie_; }
@@ -59,7 +72,8 @@ private:
     };
 
     // The RTP time nearest the track's last one that has these low 32 bits; with update, it
-    // also becomes the track's last one.
+    // also becomes the track's last one, and a break (see above) leaves the position where it
+    // was, so the frame is anchored at its predecessor's place.
     static int64_t unwrap(track_state& t, uint32_t rtp_time, bool update);
     // The instant of an RTP time of the track under the current tie, in microseconds.
     int64_t instant_us(int track, int64_t rtp) const;

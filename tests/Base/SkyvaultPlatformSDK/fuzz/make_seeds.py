@@ -86,3 +86,35 @@ put("event_properties", "deep", envelope(response % ("<a>" * 80 + "</a>" * 80)))
 put("event_properties", "no_description", envelope(response % "<tns1:A><tns1:B/><tns1:C>text</tns1:C></tns1:A>"))
 put("event_properties", "fault", envelope('<s:Fault><s:Code><s:Value>s:Receiver</s:Value></s:Code></s:Fault>'))
 put("event_properties", "truncated", envelope(response % leaf("RuleEngine/CellMotionDetector/Motion", motion_items))[:300])
+
+
+# The stream time line: two rates (little-endian), then ops: 0 frame, 1 sender report, 2 RTP-Info,
+# 3 restart (with 8: new rates); bit 2 names the track (0 video, 1 audio).
+def timing_frame(track, ts):
+    return bytes([track << 2]) + struct.pack("<I", ts & 0xFFFFFFFF)
+
+
+def timing_report(track, ntp, ts):
+    return bytes([1 | track << 2]) + struct.pack("<QI", ntp, ts & 0xFFFFFFFF)
+
+
+def timing_info(track, ts):
+    return bytes([2 | track << 2]) + struct.pack("<I", ts & 0xFFFFFFFF)
+
+
+live = struct.pack("<II", 90000, 8000) + timing_info(0, 1000) + timing_info(1, 2000)
+for n in range(60):
+    live += timing_frame(0, 1000 + n * 3600) + timing_frame(1, 2000 + n * 320)
+    if n == 30:
+        live += timing_report(0, (0xE8000000 << 32) + (1 << 31), 1000 + n * 3600)
+        live += timing_report(1, (0xE8000000 << 32) + (1 << 31), 2000 + n * 320)
+put("stream_timing", "live_camera", live)
+hostile = struct.pack("<II", 1, 3) + timing_report(0, 0xE8000000 << 32, 0)
+for n in range(40):
+    hostile += timing_frame(0, n * 0x7FFFFFFF) + timing_frame(1, n * 0x7FFFFFFF)
+put("stream_timing", "hostile_rates", hostile)
+leaps = struct.pack("<II", 90000, 192000) + timing_report(0, 0xE8000000 << 32, 0)
+for n in range(40):
+    leaps += timing_frame(0, n * 0x7FFFFFFF) + timing_frame(1, n * 0x80000000)
+leaps += bytes([3 | 8]) + struct.pack("<II", 0x8F8C0000, 1000000) + timing_frame(0, 5) + timing_frame(1, 0xFFFFFFFF)
+put("stream_timing", "leaps_and_restart", leaps)

@@ -15,6 +15,10 @@ Prints "PORT n" once listening, then lines the tests wait for:
                       timestamp of the last video picture it passed on
   RESUMED             after the "resume" command
   MUTED               after the "mute" command
+With --video-clock the session description names that clock rate for the video; with
+--video-step each picture's RTP time lies that many ticks after the one before (the server's
+own video sender reports are then dropped), and with --sender-report one sender report for
+the first picture follows it: a camera whose clock is hostile.
 Commands on stdin:
   "pause"             from the end of the picture in flight on, media frames are dropped and
                       RTSP answers held, on every connection, present and future (a dead
@@ -25,7 +29,9 @@ Commands on stdin:
   "resume"            everything passes again; held answers go out first
 """
 import argparse
+import re
 import socket
+import struct
 import sys
 import threading
 
@@ -114,6 +120,9 @@ def server_to_client(s, c, a, conn):
     buf = b""
     seen_ssrc = False
     played = False
+    pictures = {}         # original RTP time -> picture number, for --video-step
+    first_time = None
+    reported = False
     mid_picture = False   # video packets of a picture passed on, its last one not yet
     out = bytearray()     # what goes to the client next
     held = bytearray()    # RTSP answers kept back while paused
@@ -142,6 +151,20 @@ def server_to_client(s, c, a, conn):
                 if len(buf) < 4 + n:
                     break
                 frame, buf = buf[:4 + n], buf[4 + n:]
+                if frame[1] == 1 and a.video_step is not None:
+                    continue  # the server's reports name the times it sent
+                if frame[1] == 0 and n >= 12 and a.video_step is not None:
+                    original = int.from_bytes(frame[8:12], "big")
+                    if first_time is None:
+                        first_time = original
+                    number = pictures.setdefault(original, len(pictures))
+                    stamp = (first_time + number * a.video_step) & 0xFFFFFFFF
+                    frame = frame[:8] + stamp.to_bytes(4, "big") + frame[12:]
+                    if a.sender_report and not reported:
+                        reported = True
+                        sr = struct.pack(">BBHIIIIII", 0x80, 200, 6, int.from_bytes(frame[12:16], "big"),
+                                         0xE8000000, 0, stamp, 1, 100)
+                        frame = frame + b"$\x01" + len(sr).to_bytes(2, "big") + sr
                 if frame[1] == 0 and n >= 12:
                     if not seen_ssrc:
                         say("SSRC " + frame[12:16].hex())
@@ -184,6 +207,10 @@ def server_to_client(s, c, a, conn):
             if len(buf) < end + 4 + length:
                 break
             msg, buf = buf[:end + 4 + length], buf[end + 4 + length:]
+            if a.video_clock is not None and b"a=rtpmap:" in msg:
+                body = re.sub(rb"(a=rtpmap:\d+ H26[45]/)\d+", rb"\g<1>" + str(a.video_clock).encode(), msg[end + 4:])
+                head = re.sub(r"(?im)^content-length:[^\r\n]*", "Content-Length: %d" % len(body), head)
+                msg = head.encode("latin-1") + body
             send(msg)
             if "Range:" in head and "RTP-Info" in head and not played:
                 played = True
@@ -236,6 +263,9 @@ def main():
     p.add_argument("--drop", default="")
     p.add_argument("--drop-middle", default="")
     p.add_argument("--garbage", action="store_true")
+    p.add_argument("--video-clock", type=int, default=None)
+    p.add_argument("--video-step", type=int, default=None)
+    p.add_argument("--sender-report", action="store_true")
     a = p.parse_args()
     srv = socket.socket()
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
