@@ -400,7 +400,9 @@ TEST_F(EngineTest, TheTimerEndsASilentConnectionAndKeepsTellingOfALostOne)
         ASSERT_EQ(client.Connect("127.0.0.1", server.port, 1500), 0);
         const int peer = server.accept();
         ASSERT_GE(peer, 0);
-        if (c.interval) ASSERT_EQ(client.SetHeartbeat("H", 1, c.interval), 0);
+        if (c.interval) {
+            ASSERT_EQ(client.SetHeartbeat("H", 1, c.interval), 0);
+        }
         g_tick += c.timeoutMs - 1000;
         ASSERT_EQ(::send(peer, "x", 1, 0), 1);
         ASSERT_TRUE(wait_until([&] {
