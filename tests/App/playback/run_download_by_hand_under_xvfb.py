@@ -9,7 +9,8 @@ page says "Cut record success" and stores the task 00:00:00-08:24. On the home p
 Download" opens the download window listing the task; "Start All" runs it: its row's bar is
 seen part filled, the device's call log shows the stream of the task's range, the row closes
 at 100 %, and the file in the download folder ends in the maker trailer and holds the
-sample's frames as ffprobe reads them. Exit code 77 when a tool is missing.
+sample's frames as ffprobe reads them; window 1, whose playback the cut stopped, does not say
+"Stream Interrupt!". Exit code 77 when a tool is missing.
 """
 import importlib.util
 import os
@@ -173,6 +174,18 @@ class ByHandRun(dlrun.DownloadRun):
         self.clear_boxes(proc.pid)
         self.click(g, 790, 24)
         wait_for(lambda: not self.window_of_size(proc.pid, 820, 540), 10, "the download window to close")
+        # The cut stopped window 1's playback on purpose, long enough ago for the window's
+        # stream watch to have spoken: back on the page, it must not call the stop an
+        # interrupted stream.
+        self.move_click(*pbrun.TILE_PLAYBACK)
+        wait_for(lambda: pbrun.runs(self.grab("page_again"), pbrun.ROW_Y[1]), 30, "the Playback page again")
+        w1 = pbrun.WINDOWS[1]
+        cx, cy = (w1[0] + w1[2]) // 2, (w1[1] + w1[3]) // 2
+        # The window's notice, white over its placeholder picture in the window's middle.
+        said = self.read_text(self.grab("after_cut").path, cx - 120, cy - 20, 240, 40, white_only=True)
+        if "interrupt" in said.lower():
+            fail("window 1 says %r after the cut stopped its playback" % said)
+        self.check("window 1 does not call the cut's stop an interrupted stream")
         self.end(proc)
         self.expect_no_sanitizer_reports()
 
