@@ -1,6 +1,9 @@
 #include "SdlSpeechSink.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <SDL.h>
 
@@ -9,17 +12,48 @@ SdlSpeechSink::SdlSpeechSink() = default;
 SdlSpeechSink::~SdlSpeechSink()
 {
     QMutexLocker lock(&m_lock);
+    closeAudio();
+}
+
+QByteArray SdlSpeechSink::soundSetup()
+{
+    QByteArray state;
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_AUDIO_DRIVER", "AUDIODEV", "PULSE_SERVER", "SDL_DISKAUDIOFILE"}) {
+        state += name;
+        state += '=';
+        state += qgetenv(name);
+        state += '\n';
+    }
+    QFile cards(QStringLiteral("/proc/asound/cards"));
+    if (cards.open(QIODevice::ReadOnly))
+        state += cards.readAll();
+    state += QDir(QStringLiteral("/dev/snd")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)
+                 .join(QLatin1Char(' '))
+                 .toUtf8();
+    state += '\n';
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty()) {
+        for (const char* socket : {"/pulse/native", "/pipewire-0"})
+            state += QFileInfo::exists(runtime + QLatin1String(socket)) ? '1' : '0';
+    }
+    return state;
+}
+
+void SdlSpeechSink::closeAudio()
+{
     if (m_device != 0) {
         SDL_CloseAudioDevice(m_device);
+        m_device = 0;
     }
     if (m_audioStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audioStarted = false;
     }
+    m_sampleRate = 0;
 }
 
-bool SdlSpeechSink::begin(const QString& /*text*/, int sampleRate)
+bool SdlSpeechSink::openDevice(int sampleRate)
 {
-    QMutexLocker lock(&m_lock);
     if (!m_audioStarted) {
         // Counted by SDL: the settings store's own start of the subsystem is not undone.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -27,9 +61,6 @@ bool SdlSpeechSink::begin(const QString& /*text*/, int sampleRate)
             return false;
         }
         m_audioStarted = true;
-    }
-    if (m_device != 0 && m_sampleRate == sampleRate) {
-        return true;
     }
     if (m_device != 0) {
         SDL_CloseAudioDevice(m_device);
@@ -49,6 +80,26 @@ bool SdlSpeechSink::begin(const QString& /*text*/, int sampleRate)
     m_sampleRate = sampleRate;
     SDL_PauseAudioDevice(m_device, 0);
     return true;
+}
+
+bool SdlSpeechSink::begin(const QString& /*text*/, int sampleRate)
+{
+    QMutexLocker lock(&m_lock);
+    if (m_device != 0 && m_sampleRate == sampleRate)
+        return true;
+    if (m_failed) {
+        const QByteArray now = soundSetup();
+        if (now == m_failedSetup)
+            return false;  // told already; nothing has changed that could make it open now
+        m_failed = false;
+    }
+    if (openDevice(sampleRate))
+        return true;
+    // The subsystem is ended too, so that the next try probes the drivers afresh.
+    closeAudio();
+    m_failed = true;
+    m_failedSetup = soundSetup();
+    return false;
 }
 
 void SdlSpeechSink::write(const int16_t* samples, int count)

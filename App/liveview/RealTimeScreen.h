@@ -241,6 +241,8 @@ private:
     // Lays the windows out by list position; selectFirst makes the first one selected.
     void relayout(bool selectFirst = true);
     void takeAllItems(bool deleteItems);
+    // The answer to a talk start: a refusal of the talk this grid asked for is told.
+    void talkAnswered(int deviceId, int channel, bool started);
     void markBusy(SingleScreen* w);
     void markIdle(SingleScreen* w);
     static bool isIdle(const SingleScreen* w);
@@ -284,6 +286,10 @@ private:
     int m_normalRect[4] = {780, 570, 0, 0};
     int m_selectedWnd = 0;
     bool m_talkbackOn = false;
+    // The channel whose talk this grid asked for and whose answer has not come yet: only
+    // the grid that asked tells a refused talk (every grid hears the answer).
+    int m_talkAskedDevice = 0;
+    int m_talkAskedChannel = 0;
     QPoint m_pressPos;
     int m_ctrlBarWnd = 1;
     int m_menuStreamType = 0;

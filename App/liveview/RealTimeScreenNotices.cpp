@@ -150,6 +150,7 @@ void RealTimeScreen::onSlotReciveDeviceNoticeFunc(void* p)
                     markIdle(w);
             }
         }
+        talkAnswered(deviceId, channel, ok);
         break;
     case LOT_VoiceTalk_StopTalk:
         if (ok) {

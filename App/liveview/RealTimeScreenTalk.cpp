@@ -6,6 +6,11 @@
 #include "SingleScreen.h"
 
 namespace {
+QString talkRefusedText()
+{
+    return RealTimeScreen::tr("Open Talkback failed!\nThe microphone cannot be opened, or the device refused the talk.");
+}
+
 QString talkRunningText()
 {
     return RealTimeScreen::tr("The Talkback is already open, can't turn on the talk,\nPlease shut off the original voice intercom!");
@@ -58,9 +63,26 @@ void RealTimeScreen::talkbackSlot()
         notify(talkRunningText());
     } else {
         markBusy(w);
+        m_talkAskedDevice = pd.deviceId;
+        m_talkAskedChannel = pd.wayNum;
         common->StartTalk(pd.deviceId, 1, pd.wayNum);
         common->SetVolume(pd.deviceId, pd.wayNum, pd.hwd, 100);
     }
+}
+
+void RealTimeScreen::talkAnswered(int deviceId, int channel, bool started)
+{
+    const bool asked = m_talkAskedDevice == deviceId && m_talkAskedChannel == channel;
+    if (!asked)
+        return;
+    m_talkAskedDevice = 0;
+    m_talkAskedChannel = 0;
+    if (started)
+        return;
+    // The bar's talk button went on with the click; it goes back, as the menu's entry stays
+    // "Open Talkback", and the operator learns why nothing talks.
+    m_singleCtrlBar->setTalkOn(false);
+    notify(talkRefusedText());
 }
 
 void RealTimeScreen::talkBackSlot(bool on, int)
@@ -79,6 +101,8 @@ void RealTimeScreen::talkBackSlot(bool on, int)
     m_singleCtrlBar->setVolumeShown(false);
     common->CloseSound();
     if (on) {
+        m_talkAskedDevice = pd.deviceId;
+        m_talkAskedChannel = pd.wayNum;
         common->StartTalk(pd.deviceId, 1, pd.wayNum);
         common->SetVolume(pd.deviceId, pd.wayNum, pd.hwd, 100);
         if (m_polling) {

@@ -12,6 +12,7 @@
 #include "SingleScreen.h"
 #include "buttons/IrRegularButton.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -21,6 +22,11 @@
 #include <QTimer>
 
 #include <cstring>
+
+namespace {
+// The menu right that opens recordings (the Playback page's right).
+constexpr int kPlaybackRight = 0x2;
+} // namespace
 
 void RealTimeScreen::markBusy(SingleScreen* w)
 {
@@ -419,6 +425,11 @@ void RealTimeScreen::playbackSlot()
     }
     if (pd.deviceId <= 0 || pd.wayNum <= 0)
         return; // an empty window has no channel to replay
+    if (!(common->GetUserRights() & kPlaybackRight)) {
+        // Refused as the main window refuses the Playback page, before the live video closes.
+        notify(QCoreApplication::translate("MainWindow", "Has no enough right!"));
+        return;
+    }
     closeWndWork(w->getIndex(), false);
     markBusy(w);
     unsigned char descriptor[616] = {};

@@ -8,6 +8,7 @@
 #include "PlaybackKeys.h"
 #include "PlaybackNotice.h"
 #include "RealTimeMonitor.h"
+#include "SingleScreen.h"
 #include "SqlLogDatabase.h"
 #include "VqTimeLineWidget.h"
 #include "basedata/BaseDataDatabase.h"
@@ -66,6 +67,12 @@ void PlaybackWidget::onSlotCutRecord(bool status)
     if (!m_bCutMode && exist) {
         CCommon::GetInstance()->StopPlayback(bind.deviceId, bind.channel, 0, 1, bind.streamType);
         onResetQueryObject(bind.deviceId, bind.channel, bind.streamType);
+        // The playback ends on purpose, so that the download can have the channel: the window
+        // stops as a stopped playback does. Left playing, its stream watch would take the stop
+        // for a broken stream and say "Stream Interrupt!" over the cut it just confirmed.
+        if (SingleScreen* screen = m_realTimeMonitor->getSelectedOrIndexedScreen(0))
+            screen->setPlaybackPlaying(false);
+        m_realTimeMonitor->setPlaybackCtrlState(false, false, false);
         playbacknotice::show(tr("Cut record success"));
     }
 }

@@ -661,6 +661,12 @@ Please shut off the original voice intercom!</source>
 请先关闭原有的语音对讲!</translation>
     </message>
     <message>
+        <source>Open Talkback failed!
+The microphone cannot be opened, or the device refused the talk.</source>
+        <translation>开启对讲失败!
+无法打开麦克风,或设备拒绝了对讲。</translation>
+    </message>
+    <message>
         <source>The Talkback is already open, can't turn on the audio!</source>
         <translation>对讲已开启,无法开启音频!</translation>
     </message>

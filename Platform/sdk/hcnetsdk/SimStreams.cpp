@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -244,6 +245,14 @@ int32_t StartLive(int32_t loginHandle, int32_t channel, bool sub, HCSDK_DataCall
     return stream->handle;
 }
 
+std::string TimeText(const HCSDK_Time& t)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return text;
+}
+
 int32_t StartPlayback(int32_t loginHandle, const Recording* byName, int32_t channel, const HCSDK_Time* start,
                       const HCSDK_Time* end)
 {
@@ -265,7 +274,9 @@ int32_t StartPlayback(int32_t loginHandle, const Recording* byName, int32_t chan
                 found = found || (rec.channel == channel && Overlaps(rec, *start, *end));
             if (!found)
                 return Fail(HCSDK_ERR_NO_FILE), -1;
-            what = "channel=" + std::to_string(channel);
+            // The range asked for goes into the call log: a download of a cut and a playback
+            // from a picked time are told apart by it.
+            what = "channel=" + std::to_string(channel) + " from=" + TimeText(*start) + " to=" + TimeText(*end);
         }
         stream = NewStream(sdk, loginHandle, true);
         stream->audio = simsupport::LoadAudioTrack(device->cfg.audioPath, byName ? byName->channel : channel);

@@ -10,6 +10,16 @@
 class InstantPlayback : public LiveViewFixture
 {
 protected:
+    void SetUp() override
+    {
+        LiveViewFixture::SetUp();
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("operator"), QString(), 0x3FFF);
+    }
+    void TearDown() override
+    {
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("operator"), QString(), 0);
+        LiveViewFixture::TearDown();
+    }
     // The descriptor's start and end (seconds since 1970) and its first three words.
     struct Descriptor
     {
@@ -103,4 +113,25 @@ TEST_F(InstantPlayback, AnEmptyWindowOrAnOfflineDeviceStartsNothing)
     grid->playbackSlot();
     EXPECT_TRUE(posted(LOT_Playback_StartPlayback).empty()) << "the device is off line";
     EXPECT_EQ(0, grid->getSingleScreen(1)->getPlayState()) << "the window does not claim to play";
+}
+
+TEST_F(InstantPlayback, WithoutThePlaybackRightItIsRefusedAndTheLiveVideoStays)
+{
+    makeGrid(4);
+    playIn(2, channel(9, 3, 1));
+    SingleScreen* w = grid->getSingleScreen(2);
+    grid->BindScreenCtrlBar(2);
+    recorder->clearPosts();
+    notices().clear();
+    for (int rights : {0x1, 0x3FFF & ~0x2}) {
+        SCOPED_TRACE(rights);
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("viewer"), QString(), rights);
+        grid->playbackSlot();
+        grid->playbackSlot(true, 2);  // the bar's instant playback button
+    }
+    const QString refused = QStringLiteral("Has no enough right!");
+    EXPECT_EQ((QStringList{refused, refused, refused, refused}), notices());
+    EXPECT_TRUE(posted(LOT_Playback_StartPlayback).empty());
+    EXPECT_TRUE(posted(LOT_RealMonitor_StopRealPlay).empty()) << "the live video keeps playing";
+    EXPECT_TRUE(w->isLivePlaying());
 }

@@ -35,6 +35,59 @@ TEST_F(TalkSoundMenu, ASecondTalkOrTheSoundIsRefusedWhileATalkRuns)
     EXPECT_FALSE(grid->singleCtrlBar()->isSoundOn());
 }
 
+TEST_F(TalkSoundMenu, ARefusedTalkIsToldByTheGridThatAskedAndTheMenuStaysAsItWas)
+{
+    // A machine without a microphone: Nexcore refuses the talk it could not start (-1).
+    const QString refused =
+        QStringLiteral("Open Talkback failed!\nThe microphone cannot be opened, or the device refused the talk.");
+    struct Row
+    {
+        const char* what;
+        bool fromBar;
+    };
+    for (const Row& row : {Row{"the menu's talk entry", false}, Row{"the bar's talk button", true}}) {
+        SCOPED_TRACE(row.what);
+        makeGrid(4);
+        notices().clear();
+        RealTimeScreen other;  // a second grid hears the same answer but asked for nothing
+        playIn(1, channel(9, 3));
+        grid->BindScreenCtrlBar(1);
+        if (row.fromBar) {
+            grid->singleCtrlBar()->setTalkOn(true);  // the button goes on with the click
+            grid->talkBackSlot(true, 1);
+        } else {
+            grid->talkbackSlot();
+        }
+        ASSERT_EQ(1u, posted(701).size());
+        reply(701, -1, 9, 3);
+        EXPECT_EQ(QStringList{refused}, notices());
+        EXPECT_FALSE(grid->isTalkbackOn());
+        EXPECT_FALSE(grid->singleCtrlBar()->isTalkOn());
+        EXPECT_FALSE(grid->getSingleScreen(1)->isTalkOn());
+        grid->prepareContextMenu();
+        EXPECT_EQ(QStringLiteral("Open Talkback"), grid->menuAction(QStringLiteral("talk"))->text());
+        EXPECT_TRUE(grid->menuAction(QStringLiteral("talk"))->isEnabled());
+        // A second refusal that nobody asked for again tells nothing more.
+        reply(701, -1, 9, 3);
+        EXPECT_EQ(1, notices().size());
+        recorder->clearPosts();
+    }
+}
+
+TEST_F(TalkSoundMenu, AStartedTalkTellsNothing)
+{
+    makeGrid(4);
+    playIn(1, channel(9, 3));
+    grid->BindScreenCtrlBar(1);
+    grid->talkbackSlot();
+    reply(701, 1, 9, 3);
+    EXPECT_TRUE(grid->isTalkbackOn());
+    EXPECT_TRUE(notices().isEmpty());
+    reply(702, 1, 9, 3);
+    reply(701, -1, 9, 3);  // an answer to another grid's request
+    EXPECT_TRUE(notices().isEmpty());
+}
+
 TEST_F(TalkSoundMenu, TheSliderValueSetByTheGridIsNoVolumeChange)
 {
     makeGrid(4);

@@ -22,6 +22,13 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTest>
+
+#include "ChannelWindowWidget.h"
+#include "SingleScreen.h"
+#include "TimeScale.h"
+#include "VqTimeLineWidget.h"
+#include "WindowLogInfoWidget.h"
 
 namespace {
 const QDate D(2026, 3, 10);
@@ -83,6 +90,35 @@ TEST_F(PlaybackDownloadsTest, ACutRangeIsQueuedAndStoredOnceWithTheShownDaysDate
     // A range without any recording under it is dropped.
     page->onSlotCutTimeLine(QDateTime(D, QTime(12, 0)), QDateTime(D, QTime(12, 30)));
     EXPECT_EQ(queued().size(), 1);
+}
+
+TEST_F(PlaybackDownloadsTest, AConfirmedCutStopsTheWindowAsAStoppedPlaybackDoes)
+{
+    // Window 1 plays from 08:30; the scissors, the band's end line to 08:50, the scissors
+    // again: the playback is stopped and the window no longer counts as playing, so its stream
+    // watch does not report the stop as an interrupted stream.
+    searched();
+    SingleScreen* screen = grid()->getSingleScreen(1);
+    ChannelWindowWidget* bars = line()->rows()->bars();
+    bars->setSelectedRow(1);
+    const int x830 = static_cast<int>(timescale::timeToX(QTime(8, 30), bars->width()));
+    QTest::mouseDClick(bars, Qt::LeftButton, {}, QPoint(x830, 15));
+    screen->setPlaybackPlaying(true);
+    page->onSlotCutRecord(true);
+    ASSERT_TRUE(page->cutMode());
+    const int x850 = static_cast<int>(timescale::timeToX(QTime(8, 50), bars->width()));
+    QTest::mousePress(bars, Qt::LeftButton, {}, QPoint(static_cast<int>(bars->cutEnd().x()), 15));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x850, 15), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bars, &move);
+    QTest::mouseRelease(bars, Qt::LeftButton, {}, QPoint(x850, 15));
+    screen->setPlaybackPlaying(true);  // the release restarted the window at 08:50
+    notices().clear();
+    recorder->clearPosts();
+    page->onSlotCutRecord(false);
+    EXPECT_EQ(notices(), QStringList{"Cut record success"});
+    EXPECT_EQ(posted(LOT_Playback_StopPlayback).size(), 1u);
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_FALSE(screen->isPlaying());
 }
 
 TEST_F(PlaybackDownloadsTest, CuttingAWindowWithoutRecordsIsRefused)

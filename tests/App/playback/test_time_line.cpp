@@ -154,6 +154,24 @@ TEST_F(TimeLineTest, DoubleClickPicksATimeOnlyOnARecord)
     EXPECT_EQ(chosen.date(), kDay);
 }
 
+TEST_F(TimeLineTest, ASingleClickSelectsTheRowAndPicksNoTime)
+{
+    // A click on the bar only selects its row; the time to play from is picked with a double
+    // click, so a click at 08:25 leaves a play position of 08:00 where it was.
+    fillRowOne();
+    bars()->setSelectedRow(1);
+    QSignalSpy picked(line.get(), &VqTimeLineWidget::timeSelected);
+    QSignalSpy selected(line.get(), &VqTimeLineWidget::rowSelected);
+    const int x825 = static_cast<int>(timescale::timeToX(QTime(8, 25), barWidth()));
+    QTest::mouseClick(bars(), Qt::LeftButton, {}, QPoint(x825, 15));
+    EXPECT_EQ(picked.count(), 0);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), 1);
+    QTest::mouseDClick(bars(), Qt::LeftButton, {}, QPoint(x825, 15));
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_LE(qAbs(picked.at(0).at(0).toDateTime().time().secsTo(QTime(8, 25))), 90);
+}
+
 TEST_F(TimeLineTest, WithNothingPickedTheSelectedTimeIsOnTheDayShown)
 {
     QDateTime chosen;

@@ -398,6 +398,12 @@ TEST_F(SimTest, PlaybackWaitsForStartHonoursPauseAndEndsAtHundred)
     const int32_t byTime = NET_DVR_PlayBackByTime(login, 1, &start, &end, nullptr);
     EXPECT_GE(byTime, 0);
     EXPECT_TRUE(NET_DVR_StopPlayBack(byTime));
+    // The call log names the range, so that a download of a cut can be told from a playback.
+    EXPECT_NE(std::string::npos, [] {
+        std::vector<char> log(8192);
+        HCSIM_CallLog(log.data(), int32_t(log.size()));
+        return std::string(log.data());
+    }().find("PlayBack login=" + std::to_string(login) + " channel=1 from=2024-05-01 08:30:00 to=2024-05-01 08:40:00"));
     EXPECT_EQ(-1, NET_DVR_PlayBackByTime(login, 1, &later, &later, nullptr));
     EXPECT_EQ(-1, NET_DVR_PlayBackByTime(login, 1, &end, &start, nullptr)) << "a range that ends before it starts";
 }
