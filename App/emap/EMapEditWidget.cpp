@@ -1,4 +1,5 @@
 #include "EMapEditWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "dialogs/FileChooser.h"
 #include "EMapGraphicsView.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -50,6 +50,7 @@ QLabel* redMark(QWidget* parent)
 EMapEditWidget::EMapEditWidget(QWidget* parent)
     : ShadowPop(parent, true)
 {
+    WindowDrag::install(this);
     emap::ensureResources();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -240,29 +241,6 @@ void EMapEditWidget::onSlotClickedSave()
 void EMapEditWidget::onSlotClickedCancel()
 {
     reject();
-}
-
-void EMapEditWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_pressPos = event->pos();
-    }
-    ShadowPop::mousePressEvent(event);
-}
-
-void EMapEditWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_pressPos);
-    ShadowPop::mouseMoveEvent(event);
-}
-
-void EMapEditWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    ShadowPop::mouseReleaseEvent(event);
 }
 
 void EMapEditWidget::paintEvent(QPaintEvent* event)

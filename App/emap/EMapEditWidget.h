@@ -38,9 +38,6 @@ public slots:
     void onSlotClickedCancel();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -58,8 +55,6 @@ private:
     ZPressButton* m_browseButton = nullptr;
     ZPressButton* m_saveButton = nullptr;
     ZPressButton* m_cancelButton = nullptr;
-    bool m_dragging = false;
-    QPoint m_pressPos;
     bool m_addMode = true;
     QString m_replacedUrl;
 };

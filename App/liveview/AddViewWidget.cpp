@@ -1,15 +1,16 @@
 #include "AddViewWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "Theme.h"
 #include "picturebuttons/ZPressButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 
 AddViewWidget::AddViewWidget(QWidget* parent) : QWidget(parent)
 {
+    WindowDrag::install(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(240, 120);
@@ -53,30 +54,6 @@ void AddViewWidget::cancelSlot()
 {
     m_nameEdit->clear();
     close();
-}
-
-void AddViewWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragStartPos = pos();
-        m_dragStartGlobal = event->globalPos();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void AddViewWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(m_dragStartPos + event->globalPos() - m_dragStartGlobal);
-    QWidget::mouseMoveEvent(event);
-}
-
-void AddViewWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }
 
 void AddViewWidget::paintEvent(QPaintEvent*)

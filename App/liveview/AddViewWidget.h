@@ -30,15 +30,9 @@ public slots:
     void cancelSlot();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPoint m_dragStartPos;
-    QPoint m_dragStartGlobal;
-    bool m_dragging = false;
     QLabel* m_label = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     ZPressButton* m_saveButton = nullptr;

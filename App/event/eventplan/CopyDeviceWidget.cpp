@@ -1,4 +1,5 @@
 #include "CopyDeviceWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "CCommon.h"
 #include "CDevManager.h"
@@ -16,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -90,6 +90,7 @@ QString describeEventPlanChannel(int channelKey, bool forCopyToDevice)
 CopyDeviceWidget::CopyDeviceWidget(QWidget* parent)
     : ShadowPop(parent)
 {
+    WindowDrag::install(this);
     setTitle(tr("Copy To Device"));
     setFixedSize(960, 730);
     setStyleSheet(QStringLiteral("QLabel{color:#ffffff;}"));
@@ -200,27 +201,4 @@ void CopyDeviceWidget::paintEvent(QPaintEvent* event)
     ShadowPop::paintEvent(event);
     QPainter painter(this);
     paintTwoTreeDialog(painter, this, {m_leftPanel, m_rightPanel});
-}
-
-void CopyDeviceWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_windowPos = pos();
-        m_mousePos = event->globalPos();
-    }
-}
-
-void CopyDeviceWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_pressed) {
-        move(m_windowPos + event->globalPos() - m_mousePos);
-    }
-}
-
-void CopyDeviceWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = false;
-    }
 }

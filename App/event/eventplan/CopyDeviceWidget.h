@@ -37,9 +37,6 @@ private slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     CSearchTree* m_devices = nullptr;
@@ -50,9 +47,6 @@ private:
     QLabel* m_event = nullptr;
     ZPressButton* m_ok = nullptr;
     ZPressButton* m_cancel = nullptr;
-    bool m_pressed = false;
-    QPoint m_windowPos;
-    QPoint m_mousePos;
 };
 
 // The current channel as the copy dialogs name it: "device-channelN" (or the channel's own

@@ -1,4 +1,5 @@
 #include "CopyPlanWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "EventDrawer.h"
 #include "Theme.h"
@@ -8,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -16,6 +16,7 @@
 CopyPlanWidget::CopyPlanWidget(QWidget* parent)
     : ShadowPop(parent)
 {
+    WindowDrag::install(this);
     setTitle(tr("Copy To Plan"));
     setFixedSize(820, 630);
     setStyleSheet(QStringLiteral("QLabel{color:#ffffff;}"));
@@ -112,27 +113,4 @@ void CopyPlanWidget::okSlot()
 void CopyPlanWidget::cancelSlot()
 {
     done(-1);
-}
-
-void CopyPlanWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_windowPos = pos();
-        m_mousePos = event->globalPos();
-    }
-}
-
-void CopyPlanWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_pressed) {
-        move(m_windowPos + event->globalPos() - m_mousePos);
-    }
-}
-
-void CopyPlanWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = false;
-    }
 }

@@ -30,9 +30,6 @@ private slots:
     void cancelSlot();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     EventDrawer* m_drawer = nullptr;
@@ -40,7 +37,4 @@ private:
     QLabel* m_event = nullptr;
     ZPressButton* m_ok = nullptr;
     ZPressButton* m_cancel = nullptr;
-    bool m_pressed = false;
-    QPoint m_windowPos;
-    QPoint m_mousePos;
 };

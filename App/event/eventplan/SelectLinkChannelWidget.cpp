@@ -1,4 +1,5 @@
 #include "SelectLinkChannelWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "CCommon.h"
 #include "ChannelShifting.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -59,6 +59,7 @@ ZPressButton* arrowButton(QWidget* parent, const QString& text, const QString& p
 SelectLinkChannelWidget::SelectLinkChannelWidget(QWidget* parent)
     : ShadowPop(parent)
 {
+    WindowDrag::install(this);
     setTitle(tr("Select Link Channel"));
     setFixedSize(960, 640);
     m_choice = new CSearchTree(this);
@@ -158,27 +159,4 @@ void SelectLinkChannelWidget::paintEvent(QPaintEvent* event)
     ShadowPop::paintEvent(event);
     QPainter painter(this);
     paintTwoTreeDialog(painter, this, {m_leftPanel, m_rightPanel});
-}
-
-void SelectLinkChannelWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_windowPos = pos();
-        m_mousePos = event->globalPos();
-    }
-}
-
-void SelectLinkChannelWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_pressed) {
-        move(m_windowPos + event->globalPos() - m_mousePos);
-    }
-}
-
-void SelectLinkChannelWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = false;
-    }
 }

@@ -36,9 +36,6 @@ private slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     CSearchTree* m_choice = nullptr;
@@ -46,7 +43,4 @@ private:
     QWidget* m_leftPanel = nullptr;
     QWidget* m_rightPanel = nullptr;
     ZPressButton* m_ok = nullptr;
-    bool m_pressed = false;
-    QPoint m_windowPos;
-    QPoint m_mousePos;
 };

@@ -1,4 +1,5 @@
 #include "SelectTimeWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "Theme.h"
 #include "WeekSchedule.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -35,6 +35,7 @@ SelectTimeWidget::SelectTimeWidget(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window)
     , m_shadow(QStringLiteral(":/background/shadow"))
 {
+    WindowDrag::install(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::ApplicationModal);
@@ -227,24 +228,4 @@ void SelectTimeWidget::paintEvent(QPaintEvent*)
     painter.setPen(Theme::instance()->labelBgColor());
     painter.drawLine(5, 3, w - 5, 3);
     painter.drawLine(5, 4, w - 5, 4);
-}
-
-void SelectTimeWidget::mousePressEvent(QMouseEvent* event)
-{
-    m_offset = event->globalPos() - frameGeometry().topLeft();
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-    }
-}
-
-void SelectTimeWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_pressed) {
-        move(event->globalPos() - m_offset);
-    }
-}
-
-void SelectTimeWidget::mouseReleaseEvent(QMouseEvent*)
-{
-    m_pressed = false;
 }

@@ -39,9 +39,6 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void onAllDay(bool checked);
@@ -57,7 +54,5 @@ private:
     QCheckBox* m_allWeek = nullptr;
     ZPressButton* m_ok = nullptr;
     ZPressButton* m_cancel = nullptr;
-    bool m_pressed = false;
-    QPoint m_offset;
     QPixmap m_shadow;
 };

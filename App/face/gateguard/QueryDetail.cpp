@@ -1,4 +1,5 @@
 #include "QueryDetail.h"
+#include "frames/WindowDrag.h"
 
 #include "CGateGuardManager.h"
 #include "buttons/CPicLabel.h"
@@ -6,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +26,7 @@ CPicLabel* pictureBox(QWidget* parent)
 QueryDetail::QueryDetail(QWidget* parent)
     : ShadowPop(parent)
 {
+    WindowDrag::install(this);
     setTitle(tr("Person Detail"));
     setFixedSize(500, 400);
     QFont font(QStringLiteral("微软雅黑"));
@@ -90,26 +91,3 @@ void QueryDetail::showRecord(int deviceId, const Mrl_RecordInfo& record)
 
 QString QueryDetail::nameText() const { return m_name->text(); }
 QString QueryDetail::icText() const { return m_ic->text(); }
-
-void QueryDetail::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_pressPos = event->pos();
-    }
-    ShadowPop::mousePressEvent(event);
-}
-
-void QueryDetail::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_pressPos);
-    ShadowPop::mouseMoveEvent(event);
-}
-
-void QueryDetail::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    ShadowPop::mouseReleaseEvent(event);
-}

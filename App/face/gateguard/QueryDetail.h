@@ -23,15 +23,10 @@ public:
     QString icText() const;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     CPicLabel* m_captured = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_ic = nullptr;
     CPicLabel* m_faces[kFaceBoxes] = {};
-    bool m_dragging = false;
-    QPoint m_pressPos;
 };

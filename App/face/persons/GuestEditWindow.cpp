@@ -1,4 +1,5 @@
 #include "GuestEditWindow.h"
+#include "frames/WindowDrag.h"
 
 #include "CCommon.h"
 #include "DeviceNotice.h"
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,6 +36,7 @@ constexpr int kFaceCaptureType = 151;
 
 GuestEditWindow::GuestEditWindow(QWidget* parent) : QWidget(parent), m_person(std::make_unique<PersonRecord>())
 {
+    WindowDrag::install(this);
     setFixedSize(543, 544);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
@@ -344,27 +345,4 @@ void GuestEditWindow::paintEvent(QPaintEvent*)
         qDrawBorderPixmap(&painter, rect(), QMargins(5, 3, 5, 7), m_shadow);
     painter.fillRect(QRect(5, 3, width() - 10, 3), QColor(7, 130, 237));
     painter.fillRect(QRect(5, 5, width() - 10, height() - 10), Qt::white);
-}
-
-void GuestEditWindow::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void GuestEditWindow::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_dragOffset);
-    QWidget::mouseMoveEvent(event);
-}
-
-void GuestEditWindow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }

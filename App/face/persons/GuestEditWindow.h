@@ -61,9 +61,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void buildForm();
@@ -72,7 +69,6 @@ private:
     bool fail(const QString& text);
     void closeEditor();
 
-    bool m_dragging = false;
     bool m_capturing = false;
     bool m_featureReady = false;
     bool blackMode = false;
@@ -80,7 +76,6 @@ private:
     int featureWords = 0;
     QString photoPath;
     QPixmap m_shadow;
-    QPoint m_dragOffset;
     ZMenu* m_orgMenu = nullptr;
     std::unique_ptr<PersonRecord> m_person;
     QPointer<FeatureRequests> m_requests;

@@ -1,11 +1,11 @@
 #include "AlarmVideoPage.h"
+#include "frames/WindowDrag.h"
 
 #include "FaceRecordText.h"
 #include "alarm/EventDBInfo.h"
 #include "dealwith/EventPlayWidget.h"
 
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -13,6 +13,7 @@
 
 AlarmVideoPage::AlarmVideoPage() : ShadowPop(nullptr, true)
 {
+    WindowDrag::install(this);
     setTitle(tr("Associated Video"));
     setFixedSize(480, 380);
     m_player = new EventPlayWidget(this);
@@ -62,26 +63,4 @@ void AlarmVideoPage::closeEvent(QCloseEvent* event)
 {
     stopPlayer();
     ShadowPop::closeEvent(event);
-}
-
-void AlarmVideoPage::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-    }
-    ShadowPop::mousePressEvent(event);
-}
-
-void AlarmVideoPage::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_dragOffset);
-    ShadowPop::mouseMoveEvent(event);
-}
-
-void AlarmVideoPage::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_dragging = false;
-    ShadowPop::mouseReleaseEvent(event);
 }

@@ -26,15 +26,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void stopPlayer();
 
     EventPlayWidget* m_player = nullptr;
     QTextEdit* m_text = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

@@ -1,12 +1,13 @@
 #include "DraggableDialog.h"
+#include "frames/WindowDrag.h"
 
 #include "smallinput/Label.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 
 DraggableDialog::DraggableDialog(QWidget* parent) : QWidget(parent)
 {
+    WindowDrag::install(this);
     m_font.setFamily(QStringLiteral("Arial"));
     m_font.setPixelSize(14);
 }
@@ -31,28 +32,4 @@ void DraggableDialog::buildFrame(const QString& title, int width, int height)
     titleLabel->setStyleSheet(QStringLiteral(
         "QLabel#m_title_label{color:#373738;background-color:#c0e7ff;border-style:solid;border-left-width:2px;"
         "border-left-color:#0682ec;}"));
-}
-
-void DraggableDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_windowAtPress = pos();
-        m_cursorAtPress = event->globalPos();
-        m_dragging = true;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void DraggableDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(m_windowAtPress + event->globalPos() - m_cursorAtPress);
-    QWidget::mouseMoveEvent(event);
-}
-
-void DraggableDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
 }

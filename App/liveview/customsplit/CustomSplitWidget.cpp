@@ -1,4 +1,5 @@
 #include "CustomSplitWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "CCommon.h"
 #include "CustomSplitDrawWidget.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -59,6 +59,7 @@ void CustomSplitWidget::setNoticeHook(Notice hook)
 
 CustomSplitWidget::CustomSplitWidget(QWidget* parent) : QDialog(parent)
 {
+    WindowDrag::install(this, 30);
     orvane::ensureCoreResources();
     qRegisterMetaType<WndSplit>("WndSplit");
     Theme* theme = Theme::instance();
@@ -375,30 +376,6 @@ void CustomSplitWidget::onSlotApplySplitFunc()
         return;
     emit signalApplyWndSplit(item->data(Qt::UserRole).value<WndSplit>());
     close();
-}
-
-void CustomSplitWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && event->pos().y() < 30) {
-        m_dragging = true;
-        m_dragX = event->pos().x();
-        m_dragY = event->pos().y();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void CustomSplitWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - QPoint(m_dragX, m_dragY));
-    QDialog::mouseMoveEvent(event);
-}
-
-void CustomSplitWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }
 
 void CustomSplitWidget::resizeEvent(QResizeEvent* event)

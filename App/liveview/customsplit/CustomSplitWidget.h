@@ -69,9 +69,6 @@ private slots:
     void onSlotChangedSplitInfoFunc(WndSplit split);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -97,9 +94,6 @@ private:
     ZPressButton* m_saveButton = nullptr;
     ZPressButton* m_applyButton = nullptr;
     QPixmap m_shadow;
-    bool m_dragging = false;
-    int m_dragX = 0;
-    int m_dragY = 0;
     int m_currentRow = 0;
     QList<WndSplit> m_templets;
     int m_page = 0;

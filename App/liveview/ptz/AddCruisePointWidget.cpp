@@ -1,4 +1,5 @@
 #include "AddCruisePointWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "PtzNotice.h"
 #include "Theme.h"
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -20,6 +20,7 @@ constexpr int kDefaultSpeed = 30;
 
 AddCruisePointWidget::AddCruisePointWidget(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    WindowDrag::install(this);
     setWindowTitle(tr("Add Preset Point"));
     setFixedSize(280, 200);
     auto* main = new QVBoxLayout(this);
@@ -160,19 +161,3 @@ void AddCruisePointWidget::paintEvent(QPaintEvent*)
     p.setPen(content);
     p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
-
-void AddCruisePointWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_pressOffset = event->globalPos() - pos();
-    }
-}
-
-void AddCruisePointWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_pressOffset);
-}
-
-void AddCruisePointWidget::mouseReleaseEvent(QMouseEvent*) { m_dragging = false; }

@@ -34,17 +34,12 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool m_dragging = false;
     int m_deviceId = 0;
     int m_channel = 0;
     int m_channelKey = 0;
     QString m_pathName;
-    QPoint m_pressOffset;
     QComboBox* m_presetBox = nullptr;
     QSpinBox* m_timeBox = nullptr;
     QSpinBox* m_speedBox = nullptr;

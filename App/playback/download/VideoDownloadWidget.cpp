@@ -1,4 +1,5 @@
 #include "VideoDownloadWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "CCommon.h"
 #include "CDevManager.h"
@@ -15,7 +16,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -58,6 +58,7 @@ TaskDownInfo taskOfNotice(const DEVICENOTICE* n)
 
 VideoDownloadWidget::VideoDownloadWidget(QWidget* parent) : ShadowPop(parent)
 {
+    WindowDrag::install(this);
     playback::ensureResources();
     setFixedSize(820, 540);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -480,30 +481,4 @@ void VideoDownloadWidget::paintEvent(QPaintEvent* event)
     painter.setPen(QPen(theme->labelBgColor(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(4, 4, width() - 8, height() - 8));
-}
-
-void VideoDownloadWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_windowX = x();
-        m_windowY = y();
-        m_pressX = event->globalPos().x();
-        m_pressY = event->globalPos().y();
-        m_bPressed = true;
-    }
-    ShadowPop::mousePressEvent(event);
-}
-
-void VideoDownloadWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_bPressed)
-        move(m_windowX + event->globalPos().x() - m_pressX, m_windowY + event->globalPos().y() - m_pressY);
-    ShadowPop::mouseMoveEvent(event);
-}
-
-void VideoDownloadWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_bPressed = false;
-    ShadowPop::mouseReleaseEvent(event);
 }

@@ -58,9 +58,6 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Adds one task to the grouped queue and its log row (at `when`, by `user`) to `logs`;
@@ -78,8 +75,6 @@ private:
     QVBoxLayout* m_mainLayout = nullptr;
     DownloadDetailWidget* m_detailWidget = nullptr;
     DownloadFinishedWidget* m_finishedWidget = nullptr;
-    bool m_bPressed = false;
-    int m_windowX = 0, m_windowY = 0, m_pressX = 0, m_pressY = 0;
     QList<TaskDownInfo> m_taskList;
     bool m_taskBusy = false;
     QTimer m_checkTimer;

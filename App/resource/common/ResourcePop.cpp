@@ -1,4 +1,5 @@
 #include "ResourcePop.h"
+#include "frames/WindowDrag.h"
 
 #include "screens/ScreenPlacement.h"
 
@@ -7,12 +8,12 @@
 #include "Theme.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 ResourcePop::ResourcePop(QWidget* parent) : ShadowPop(parent, false)
 {
+    WindowDrag::install(this);
     resource::ensurePictures();
 }
 
@@ -44,31 +45,4 @@ void ResourcePop::paintEvent(QPaintEvent*)
     painter.setPen(QColor(128, 128, 128, 63));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void ResourcePop::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragWindowX = x();
-        m_dragWindowY = y();
-        m_dragMouseX = event->globalPos().x();
-        m_dragMouseY = event->globalPos().y();
-    }
-    ShadowPop::mousePressEvent(event);
-}
-
-void ResourcePop::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(m_dragWindowX + event->globalPos().x() - m_dragMouseX,
-             m_dragWindowY + event->globalPos().y() - m_dragMouseY);
-    ShadowPop::mouseMoveEvent(event);
-}
-
-void ResourcePop::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    ShadowPop::mouseReleaseEvent(event);
 }

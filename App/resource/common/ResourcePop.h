@@ -17,15 +17,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool m_dragging = false;
     // Where the window and the cursor (global) were when the drag began.
-    int m_dragWindowX = 0;
-    int m_dragWindowY = 0;
-    int m_dragMouseX = 0;
-    int m_dragMouseY = 0;
 };

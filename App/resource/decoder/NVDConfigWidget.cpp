@@ -1,4 +1,5 @@
 #include "NVDConfigWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "CCommon.h"
 #include "CDevManager.h"
@@ -151,6 +152,7 @@ void NVDConfigWidget::setRelinkWaitMs(int ms)
 NVDConfigWidget::NVDConfigWidget(QWidget* parent)
     : QDialog(parent), m_tag(++nextTag), m_nodeStatus(std::make_unique<NvdNodeStatusList>())
 {
+    WindowDrag::install(this, 50);
     resource::ensurePictures();
     std::memset(m_nodeStatus.get(), 0, sizeof(NvdNodeStatusList));
     setWindowFlags(Qt::FramelessWindowHint | Qt::Dialog | Qt::WindowCloseButtonHint);
@@ -661,25 +663,8 @@ bool NVDConfigWidget::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void NVDConfigWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && event->pos().y() < 50) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void NVDConfigWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_dragOffset);
-    QDialog::mouseMoveEvent(event);
-}
-
 void NVDConfigWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_dragging = false;
     leaveEditMode(true);
     QDialog::mouseReleaseEvent(event);
 }

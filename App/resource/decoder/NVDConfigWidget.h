@@ -63,9 +63,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -98,6 +96,4 @@ private:
     QPushButton* m_close = nullptr;
     QLabel* m_title = nullptr;
     QPixmap m_shadow;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

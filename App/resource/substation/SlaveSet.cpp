@@ -1,4 +1,5 @@
 #include "SlaveSet.h"
+#include "frames/WindowDrag.h"
 
 #include "CCommon.h"
 #include "SlaveChannel.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -31,6 +31,7 @@ QString captionStyle(const QColor& c)
 
 SlaveSet::SlaveSet(QWidget* parent) : ShadowPop(parent)
 {
+    WindowDrag::install(this);
     resource::ensurePictures();
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -191,28 +192,4 @@ void SlaveSet::paintEvent(QPaintEvent* event)
     const QPixmap& picture = m_stepPictures[qBound(0, m_step, 2)];
     if (!picture.isNull())
         painter.drawPixmap((width() - picture.width()) / 2, 85, picture);
-}
-
-void SlaveSet::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_windowAtPress = pos();
-        m_mouseAtPress = event->globalPos();
-    }
-    ShadowPop::mousePressEvent(event);
-}
-
-void SlaveSet::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(m_windowAtPress + event->globalPos() - m_mouseAtPress);
-    ShadowPop::mouseMoveEvent(event);
-}
-
-void SlaveSet::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    ShadowPop::mouseReleaseEvent(event);
 }

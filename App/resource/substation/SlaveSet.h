@@ -40,9 +40,6 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void showStep();
@@ -57,7 +54,4 @@ private:
     ZPressButton* m_cancel = nullptr;
     ZPressButton* m_previous = nullptr;
     ZPressButton* m_next = nullptr;
-    bool m_dragging = false;
-    QPoint m_windowAtPress;
-    QPoint m_mouseAtPress;
 };

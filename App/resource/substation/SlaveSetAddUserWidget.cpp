@@ -1,4 +1,5 @@
 #include "SlaveSetAddUserWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "RightTree.h"
 #include "SlaveText.h"
@@ -10,13 +11,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <cstring>
 
 SlaveSetAddUserWidget::SlaveSetAddUserWidget(QWidget* parent) : QWidget(parent)
 {
+    WindowDrag::install(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Window);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -118,22 +119,4 @@ void SlaveSetAddUserWidget::paintEvent(QPaintEvent*)
         painter.drawPixmap(QRect(w - 5, 5, 5, h - 10), m_border, QRect(bw - 5, 5, 5, bh - 10));
     }
     painter.fillRect(QRect(4, 4, w - 8, h - 8), Theme::instance()->backColor());
-}
-
-void SlaveSetAddUserWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = true;
-    m_offset = event->globalPos() - pos();
-}
-
-void SlaveSetAddUserWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_offset);
-}
-
-void SlaveSetAddUserWidget::mouseReleaseEvent(QMouseEvent*)
-{
-    m_dragging = false;
 }

@@ -35,9 +35,6 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     SlaveUserRecord* m_record = nullptr;
@@ -48,6 +45,4 @@ private:
     ZPressButton* m_save = nullptr;
     ZPressButton* m_cancel = nullptr;
     QPixmap m_border;
-    bool m_dragging = false;
-    QPoint m_offset;
 };

@@ -1,14 +1,15 @@
 #include "EmailConfigPage.h"
+#include "frames/WindowDrag.h"
 
 #include "EmailConfigWidget.h"
 #include "Theme.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 EmailConfigPage::EmailConfigPage(QWidget* parent) : ShadowPop(parent, true)
 {
+    WindowDrag::install(this);
     setTitle(tr("Email Config"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(15, 50, 15, 5);
@@ -27,30 +28,6 @@ void EmailConfigPage::cancelSlot()
 void EmailConfigPage::okSlot()
 {
     done(1);
-}
-
-void EmailConfigPage::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_pressWindow = pos();
-        m_pressGlobal = event->globalPos();
-    }
-    ShadowPop::mousePressEvent(event);
-}
-
-void EmailConfigPage::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(m_pressWindow + event->globalPos() - m_pressGlobal);
-    ShadowPop::mouseMoveEvent(event);
-}
-
-void EmailConfigPage::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    ShadowPop::mouseReleaseEvent(event);
 }
 
 void EmailConfigPage::paintEvent(QPaintEvent* event)

@@ -15,9 +15,6 @@ public:
     EmailConfigWidget* form() const { return m_form; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private slots:
@@ -26,7 +23,4 @@ private slots:
 
 private:
     EmailConfigWidget* m_form = nullptr;
-    bool m_dragging = false;
-    QPoint m_pressWindow;
-    QPoint m_pressGlobal;
 };

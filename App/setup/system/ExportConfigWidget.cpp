@@ -1,4 +1,5 @@
 #include "ExportConfigWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "dialogs/FileChooser.h"
 #include "CCommon.h"
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -74,6 +74,7 @@ void ExportConfigWidget::setExportGate(Gate g)
 
 ExportConfigWidget::ExportConfigWidget(QWidget* parent) : QDialog(parent), m_stage(new ConfigArchiveStage)
 {
+    WindowDrag::install(this, 30);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::ApplicationModal);
@@ -370,27 +371,4 @@ void ExportConfigWidget::paintEvent(QPaintEvent*)
     const QRect strip(inside.left(), inside.bottom() - 44, inside.width() - 1, 44);
     painter.drawRect(strip);
     m_closeButton->move(width() - m_closeButton->width() - 5, 6);
-}
-
-void ExportConfigWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && event->pos().y() < 30) {
-        m_dragging = true;
-        m_pressPos = event->pos();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void ExportConfigWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_pressPos);
-    QDialog::mouseMoveEvent(event);
-}
-
-void ExportConfigWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

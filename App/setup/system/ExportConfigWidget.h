@@ -59,9 +59,6 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -81,7 +78,5 @@ private:
     ZPressButton* m_cancelButton = nullptr;
     std::unique_ptr<ConfigArchiveStage> m_stage;
     QString m_stagedArchive;
-    bool m_dragging = false;
-    QPoint m_pressPos;
     QPixmap m_shadow{QStringLiteral(":/background/shadow")};
 };

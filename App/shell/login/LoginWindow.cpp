@@ -411,23 +411,17 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
 
 void LoginWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_pressGlobal = event->globalPos();
-        m_pressWindow = pos();
-    }
+    m_drag.press(this, event);
 }
 
 void LoginWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    m_drag.release(event);
 }
 
 void LoginWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging)
-        move(m_pressWindow + (event->globalPos() - m_pressGlobal));
+    m_drag.move(this, event);
     const QRect hot = m_loginButton->geometry().adjusted(-3, -3, 3, 3);
     setCursor(hot.contains(mapFromGlobal(event->globalPos())) ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

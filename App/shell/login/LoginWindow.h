@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frames/WindowDrag.h"
+
 #include <QDialog>
 #include <QPoint>
 
@@ -91,9 +93,7 @@ private:
     QCheckBox* m_autoBox = nullptr;
     QPushButton* m_loginButton = nullptr;
     QPalette* m_greyPalette = nullptr;
-    bool m_dragging = false;
-    QPoint m_pressGlobal;
-    QPoint m_pressWindow;
+    WindowDrag m_drag;
     QString m_configPath;
     SecretBox* m_box = nullptr;
     QString m_keptPassword;

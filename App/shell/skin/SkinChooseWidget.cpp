@@ -1,4 +1,5 @@
 #include "SkinChooseWidget.h"
+#include "frames/WindowDrag.h"
 
 #include "GlobalDataCenter.h"
 #include "MainWindowAccess.h"
@@ -7,13 +8,13 @@
 #include "dialogs/ZMessageBox.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -41,6 +42,7 @@ QIcon iconOf(const QString& path, int height)
 
 SkinChooseWidget::SkinChooseWidget(QWidget* parent) : QWidget(parent)
 {
+    WindowDrag::install(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::ApplicationModal);
@@ -315,20 +317,6 @@ bool SkinChooseWidget::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void SkinChooseWidget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        dragOffset = event->globalPos() - frameGeometry().topLeft();
-    QWidget::mousePressEvent(event);
-}
-
-void SkinChooseWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPos() - dragOffset);
-    QWidget::mouseMoveEvent(event);
 }
 
 void SkinChooseWidget::resizeEvent(QResizeEvent* event)

@@ -44,8 +44,6 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -58,7 +56,6 @@ private:
     QString itemPath(int row) const;
     void message(const QString& text);
 
-    QPoint dragOffset;
     QLabel* m_captionLabel = nullptr;
     QPushButton* m_closeButton = nullptr;
     QListWidget* skinList = nullptr;

@@ -125,26 +125,18 @@ void TagTitleWidget::onSlotCloseClick(int eventId)
 
 void TagTitleWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_pressGlobalPos = event->globalPos();
-    }
+    m_drag.press(window(), event, this);
     event->ignore(); // the parent sees the press as well
 }
 
 void TagTitleWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging) {
-        QWidget* top = window();
-        top->move(top->pos() + (event->globalPos() - m_pressGlobalPos));
-        m_pressGlobalPos = event->globalPos();
-    }
+    m_drag.move(window(), event);
     event->ignore();
 }
 
 void TagTitleWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    m_drag.release(event);
     event->ignore();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frames/WindowDrag.h"
+
 #include <QList>
 #include <QPoint>
 #include <QWidget>
@@ -51,6 +53,5 @@ private:
     QHBoxLayout* m_tagRow = nullptr;
     QHBoxLayout* m_mainLayout = nullptr;
     int m_numberCounter = 0;
-    bool m_dragging = false;
-    QPoint m_pressGlobalPos;
+    WindowDrag m_drag; // moves the window the title stands in
 };

@@ -1,4 +1,5 @@
 #include "ZMessageBox.h"
+#include "frames/WindowDrag.h"
 
 #include "Theme.h"
 #include "picturebuttons/ZPressButton.h"
@@ -9,7 +10,6 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +18,7 @@
 ZMessageBox::ZMessageBox(QWidget* parent)
     : QDialog(parent)
 {
+    WindowDrag::install(this);
     orvane::ensureCoreResources();
     // A dialog window of its owner (its transient for the window system), modal for the
     // whole program.
@@ -167,27 +168,4 @@ void ZMessageBox::paintEvent(QPaintEvent* event)
     painter.drawRect(0, 0, width() - 1, height() - 1);
     painter.end();
     QDialog::paintEvent(event);
-}
-
-void ZMessageBox::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragOffset = event->pos();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void ZMessageBox::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging)
-        move(event->globalPos() - m_dragOffset);
-    QDialog::mouseMoveEvent(event);
-}
-
-void ZMessageBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
 }

@@ -35,9 +35,6 @@ private slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     explicit ZMessageBox(QWidget* parent = nullptr);
@@ -51,6 +48,4 @@ private:
     QLabel* m_titleLabel = nullptr;
     QLabel* m_messageLabel = nullptr;
     QCheckBox* m_checkBox = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
 };

@@ -11,26 +11,18 @@ DropShadowWidget::DropShadowWidget(QWidget* parent)
 
 void DropShadowWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    const QPoint offset = event->globalPos() - frameGeometry().topLeft();
-    m_dragX = offset.x();
-    m_dragY = offset.y();
+    m_drag.press(this, event);
 }
 
 void DropShadowWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressed)
-        return;
-    move(event->globalPos() - QPoint(m_dragX, m_dragY));
-    event->accept();
+    if (m_drag.move(this, event))
+        event->accept();
 }
 
 void DropShadowWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
+    m_drag.release(event);
 }
 
 void DropShadowWidget::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowDrag.h"
+
 #include <QWidget>
 
 // Base of the page windows: frameless, moved by dragging any free point, and closed only
@@ -17,7 +19,5 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool m_pressed = false;
-    int m_dragX = 0;
-    int m_dragY = 0;
+    WindowDrag m_drag;
 };

@@ -80,26 +80,20 @@ qint64 lockscreen::msSincePress() const
 
 void lockscreen::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
+    if (m_drag.press(this, event))
         m_pressTime.start();
-    }
-    const QPoint offset = event->globalPos() - pos();
-    m_dragX = offset.x();
-    m_dragY = offset.y();
 }
 
 void lockscreen::mouseMoveEvent(QMouseEvent* event)
 {
     m_lastX = event->globalPos().x();
     m_lastY = event->globalPos().y();
-    if (m_pressed)
-        move(event->globalPos() - QPoint(m_dragX, m_dragY));
+    m_drag.move(this, event);
 }
 
-void lockscreen::mouseReleaseEvent(QMouseEvent*)
+void lockscreen::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_pressed = false;
+    m_drag.release(event);
     if (msSincePress() < 200) {
         setFormVisible(true);
         m_expanded = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frames/WindowDrag.h"
+
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
@@ -45,9 +47,7 @@ private:
     QLabel* m_hintLabel = nullptr;
     QPushButton* m_unlockButton = nullptr;
     QGridLayout* m_form = nullptr;
-    bool m_pressed = false;
-    int m_dragX = 0;
-    int m_dragY = 0;
+    WindowDrag m_drag;
     QPixmap m_shadow;
     QPixmap m_lock;
     QElapsedTimer m_pressTime;

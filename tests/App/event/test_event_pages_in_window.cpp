@@ -39,28 +39,10 @@ using namespace eventtest;
 
 namespace {
 
-class EventPagesInWindow : public ::testing::Test
+// Every test of the suite works in the one main window.
+class EventPagesInWindow : public shelltest::MainWindowSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        folder = shelltest::makeMainWindowFolder();
-        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
-        window = new MainWindow;
-        window->showMainWidget();
-    }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-        delete folder;
-        folder = nullptr;
-    }
-    static QTemporaryDir* folder;
-    static MainWindow* window;
 };
-QTemporaryDir* EventPagesInWindow::folder = nullptr;
-MainWindow* EventPagesInWindow::window = nullptr;
 
 TEST_F(EventPagesInWindow, TheEventCentreIsAPageOfTheProgramAndGetsTheAlarms)
 {
@@ -70,13 +52,17 @@ TEST_F(EventPagesInWindow, TheEventCentreIsAPageOfTheProgramAndGetsTheAlarms)
     EXPECT_EQ(window->currentPageCode(), PageRights::EventCenter);
     EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::EventCenter));
 
-    // The page is registered with the program's message centre.
+    // The page is registered with the program's message centre. Other tests of the suite
+    // store alarms of the same device, before or after this one.
+    const QString rowsOfDevice = QStringLiteral("select count(*) from table_alarm where dev=3;");
+    const QStringList before = sqlite(rowsOfDevice);
+    ASSERT_EQ(before.size(), 1);
     DEVICENOTICE* n = makeNotice(3, 1, 3);
     MessageCenter::getInstance()->dispatchAlarmMessage(n);
     n->Release();
     EXPECT_EQ(window->eventCenter()->pendingCount(), 1);
     window->eventCenter()->onSlotTimerRunning();
-    EXPECT_EQ(sqlite(QStringLiteral("select count(*) from table_alarm where dev=3;")), QStringList{"1"});
+    EXPECT_EQ(sqlite(rowsOfDevice), QStringList{QString::number(before.first().toInt() + 1)});
 }
 
 TEST_F(EventPagesInWindow, TheEventCenterTileOpensThePage)
@@ -86,21 +72,10 @@ TEST_F(EventPagesInWindow, TheEventCenterTileOpensThePage)
     // clicks the tile at the position printed here).
     window->resize(1920, 1080);
     QCoreApplication::processEvents();
-    bool opened = false;
-    for (SkinButtonWidget* tile : window->homeWidget()->findChildren<SkinButtonWidget*>()) {
-        window->showHome();
-        const QPoint centre = tile->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(tile, &press);
-        QCoreApplication::sendEvent(tile, &release);
-        if (window->currentPageCode() == PageRights::EventCenter) {
-            opened = true;
-            const QPoint at = tile->mapTo(window, centre);
-            std::printf("event centre tile at %d,%d of a %dx%d window\n", at.x(), at.y(), window->width(), window->height());
-            break;
-        }
-    }
+    QPoint at;
+    const bool opened = clickHomeTileOf(PageRights::EventCenter, &at);
+    if (opened)
+        std::printf("event centre tile at %d,%d of a %dx%d window\n", at.x(), at.y(), window->width(), window->height());
     EXPECT_TRUE(opened);
     // The History tab of the event view and, in the handling window, "Disposed" and "OK".
     QWidget* history = window->eventCenter()->eventView()->button(5);

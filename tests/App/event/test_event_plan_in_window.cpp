@@ -32,23 +32,13 @@ using namespace eventtest;
 
 namespace {
 
-class EventPlanInWindow : public ::testing::Test
+class EventPlanInWindow : public shelltest::MainWindowSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = shelltest::makeMainWindowFolder();
-        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
-        window = new MainWindow;
-        window->showMainWidget();
-    }
     static void TearDownTestSuite()
     {
         MainWindow::setPrompt({});
-        delete window;
-        window = nullptr;
-        delete folder;
-        folder = nullptr;
+        closeMainWindow();
     }
     void SetUp() override
     {
@@ -70,13 +60,9 @@ protected:
         store()->setItemFlag(true, 0);
     }
 
-    static QTemporaryDir* folder;
-    static MainWindow* window;
     QStringList prompts;
     int answer = ZMessageBox::No;
 };
-QTemporaryDir* EventPlanInWindow::folder = nullptr;
-MainWindow* EventPlanInWindow::window = nullptr;
 
 TEST_F(EventPlanInWindow, TheTileOpensTheLoadedPage)
 {
@@ -86,23 +72,12 @@ TEST_F(EventPlanInWindow, TheTileOpensTheLoadedPage)
     window->resize(1920, 1080);
     window->showHome();
     QCoreApplication::processEvents();
-    bool opened = false;
-    for (SkinButtonWidget* tile : window->homeWidget()->findChildren<SkinButtonWidget*>()) {
-        window->showHome();
-        const QPoint centre = tile->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(tile, &press);
-        QCoreApplication::sendEvent(tile, &release);
-        if (window->currentPageCode() == PageRights::EventPlan) {
-            opened = true;
-            // The running-program test clicks the tile here.
-            const QPoint at = tile->mapTo(window, centre);
-            std::printf("event plan tile at %d,%d of a %dx%d window\n", at.x(), at.y(), window->width(),
-                        window->height());
-            break;
-        }
-    }
+    // The running-program test clicks the tile where it is printed.
+    QPoint at;
+    const bool opened = clickHomeTileOf(PageRights::EventPlan, &at);
+    if (opened)
+        std::printf("event plan tile at %d,%d of a %dx%d window\n", at.x(), at.y(), window->width(),
+                    window->height());
     ASSERT_TRUE(opened);
     EXPECT_TRUE(window->titleWidget()->openCodes().contains(PageRights::EventPlan));
     const EventPlanChannelData loaded = store()->planMap().value(CCommon::MakeChannelKey(5, 2, 1));

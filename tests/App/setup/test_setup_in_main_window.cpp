@@ -3,7 +3,6 @@
 // back and closed, and its hot-key page relayed to the key filter's signals.
 #include "support/ShellTestSupport.h"
 
-#include "CDevManager.h"
 #include "keyedit/KeyLineEdit.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PageRights.h"
@@ -18,23 +17,14 @@
 
 namespace {
 
-class SetupInMainWindow : public ::testing::Test
+class SetupInMainWindow : public shelltest::MainWindowSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new QTemporaryDir;
-        shelltest::useFolder(folder->path());
-        CDevManager::setShutdownWaitMs(0);
-        window = new MainWindow;
-        window->showMainWidget();
-    }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-        delete folder;
-        folder = nullptr;
+        Opening opening;
+        opening.logIn = false;
+        openMainWindow(opening);
     }
     void SetUp() override
     {
@@ -42,11 +32,7 @@ protected:
     }
     void TearDown() override { MainWindow::setPrompt(nullptr); }
 
-    static QTemporaryDir* folder;
-    static MainWindow* window;
 };
-QTemporaryDir* SetupInMainWindow::folder = nullptr;
-MainWindow* SetupInMainWindow::window = nullptr;
 
 TEST_F(SetupInMainWindow, OpensDetachesReturnsAndCloses)
 {

@@ -3,7 +3,6 @@
 #include "support/ShellTestSupport.h"
 
 #include "CCommon.h"
-#include "CDevManager.h"
 #include "SqlLogDatabase.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PageRights.h"
@@ -188,23 +187,14 @@ TEST_F(KeyFilter, KeysDoNothingBehindAModalWindowOrTheLock)
 }
 
 // The operations reach the main window's slots and its rights gate.
-class KeysAtTheMainWindow : public ::testing::Test
+class KeysAtTheMainWindow : public shelltest::MainWindowSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new QTemporaryDir;
-        shelltest::useFolder(folder->path());
-        CDevManager::setShutdownWaitMs(0);
-        window = new MainWindow;
-        window->showMainWidget();
-    }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-        delete folder;
-        folder = nullptr;
+        Opening opening;
+        opening.logIn = false;
+        openMainWindow(opening);
     }
     void SetUp() override
     {
@@ -216,12 +206,8 @@ protected:
     }
     void TearDown() override { MainWindow::setPrompt(nullptr); }
 
-    static QTemporaryDir* folder;
-    static MainWindow* window;
     QStringList prompts;
 };
-QTemporaryDir* KeysAtTheMainWindow::folder = nullptr;
-MainWindow* KeysAtTheMainWindow::window = nullptr;
 
 TEST_F(KeysAtTheMainWindow, TheGateRefusesPagesWithoutTheRight)
 {

@@ -21,13 +21,19 @@
 
 #include <gtest/gtest.h>
 
-class EmapInWindow : public ::testing::Test
+class EmapInWindow : public shelltest::MainWindowSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        folder = shelltest::makeMainWindowFolder();
-        // A map with one icon, as an earlier run left it.
+        Opening opening;
+        opening.rightsSource = [] { return PageRights::RightEmap; };
+        opening.beforeWindow = leaveAMapWithOneIcon;
+        openMainWindow(opening);
+    }
+    // A map with one icon, as an earlier run left it.
+    static void leaveAMapWithOneIcon()
+    {
         QDir().mkpath(SqlEmapDatabase::mapFolder());
         QImage picture(320, 240, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
@@ -45,24 +51,8 @@ protected:
         icon.posx = 40;
         icon.posy = 40;
         SqlEmapDatabase::instance()->addMapDevice(&icon);
-        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
-        window = new MainWindow;
-        window->setRightsSource([] { return PageRights::RightEmap; });
-        window->showMainWidget();
     }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-        delete folder;
-        folder = nullptr;
-    }
-
-    static QTemporaryDir* folder;
-    static MainWindow* window;
 };
-QTemporaryDir* EmapInWindow::folder = nullptr;
-MainWindow* EmapInWindow::window = nullptr;
 
 TEST_F(EmapInWindow, TheTilesOpenThePageInTheirModes)
 {

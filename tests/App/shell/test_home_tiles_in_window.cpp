@@ -15,30 +15,23 @@
 
 #include <gtest/gtest.h>
 
-class HomeTilesInWindow : public ::testing::Test
+class HomeTilesInWindow : public shelltest::MainWindowSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        folder = shelltest::makeMainWindowFolder();
-        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), PageRights::kAdministratorRights);
-        window = new MainWindow;
-        window->setRightsSource([] { return PageRights::kAdministratorRights; });
-        window->showMainWidget();
+        Opening opening;
+        opening.loginRights = PageRights::kAdministratorRights;
+        opening.rightsSource = [] { return PageRights::kAdministratorRights; };
+        openMainWindow(opening);
     }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-        delete folder;
-        folder = nullptr;
-    }
-
-    static QTemporaryDir* folder;
-    static MainWindow* window;
 };
-QTemporaryDir* HomeTilesInWindow::folder = nullptr;
-MainWindow* HomeTilesInWindow::window = nullptr;
+
+// A restart ends the window's run, so it has a window of its own, whatever order the tests
+// run in.
+class HomeTilesRestart : public HomeTilesInWindow
+{
+};
 
 TEST_F(HomeTilesInWindow, EachTileOpensItsPage)
 {
@@ -80,8 +73,7 @@ TEST_F(HomeTilesInWindow, TheVisitorAndProfileTilesShowTheirPages)
     window->closeProfile_widget();
 }
 
-// Last in the suite: the restart ends this window's run.
-TEST_F(HomeTilesInWindow, ARestartTakesDetachedPagesBackUnderTheWindow)
+TEST_F(HomeTilesRestart, ARestartTakesDetachedPagesBackUnderTheWindow)
 {
     QWidget* page = window->eventCenter();
     ASSERT_NE(page, nullptr);

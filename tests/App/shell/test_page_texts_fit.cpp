@@ -279,7 +279,7 @@ void settle()
         QApplication::processEvents();
 }
 
-class PageTextsFit : public ::testing::Test
+class PageTextsFit : public shelltest::MainWindowSuite
 {
 protected:
     static void SetUpTestSuite()
@@ -289,19 +289,9 @@ protected:
             languages = new LanguageManage(QCoreApplication::applicationDirPath(), qApp);
             ASSERT_GT(languages->installLanguage(1), 0) << "the Chinese translation was not built";
         }
-        folder = shelltest::makeMainWindowFolder();
-        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
-        window = new MainWindow;
-        window->showMainWidget();
+        openMainWindow();
         window->resize(1920, 1080);
         settle();
-    }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-        delete folder;
-        folder = nullptr;
     }
     void SetUp() override
     {
@@ -319,12 +309,8 @@ protected:
                                        << misfits.join(QStringLiteral("\n  ")).toStdString();
     }
 
-    static QTemporaryDir* folder;
-    static MainWindow* window;
     static LanguageManage* languages;
 };
-QTemporaryDir* PageTextsFit::folder = nullptr;
-MainWindow* PageTextsFit::window = nullptr;
 LanguageManage* PageTextsFit::languages = nullptr;
 
 TEST_F(PageTextsFit, TheApplicationFontHasArialWidthsAndDrawsChinese)

@@ -173,29 +173,19 @@ QString stop(int id, int index)
     return QStringLiteral("stop %1@%2").arg(id).arg(index);
 }
 
-class PlanViewTours : public ::testing::Test
+class PlanViewTours : public shelltest::MainWindowSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        folder = shelltest::makeMainWindowFolder();
-        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
-        window = new MainWindow;
-        window->showMainWidget();
+        openMainWindow();
         PlanViewDatabase* db = PlanViewDatabase::instance();
         db->createTables();
         db->addPlanView(record(kCustom, 4, kCustomSplit));
         db->addPlanView(record(kPlain, kPlainWindows, 0));
         db->addPlanView(record(kEdited, 4, 0));
     }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-        PlanViewDatabase::release();
-        delete folder;
-        folder = nullptr;
-    }
+    static void TearDownTestSuite() { closeMainWindow([] { PlanViewDatabase::release(); }); }
     static PlanViewRecord record(int planviewId, int windows, int customSplit)
     {
         PlanViewRecord r;
@@ -263,16 +253,12 @@ protected:
         }
     }
 
-    static QTemporaryDir* folder;
-    static MainWindow* window;
     std::unique_ptr<QWidget> holder;
     QPointer<FakeMonitorPage> pages[4];
     QStringList tours;
     QStringList asked;
     QList<int> askedButtons;
 };
-QTemporaryDir* PlanViewTours::folder = nullptr;
-MainWindow* PlanViewTours::window = nullptr;
 
 TEST(PlanViewDragTextTest, OnlySixDigitsAndTheTypeDigitThreeNameAPlanView)
 {

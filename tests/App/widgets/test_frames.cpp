@@ -1,5 +1,6 @@
 #include "frames/DropShadowWidget.h"
 #include "frames/ShadowPop.h"
+#include "frames/WindowDrag.h"
 #include "picturebuttons/PushButton.h"
 #include "support/CoreTestSupport.h"
 
@@ -52,6 +53,81 @@ TEST(DropShadowWidget, LeftDragMovesRightDragDoesNot)
     sendMouse(&page, QEvent::MouseButtonRelease, Qt::LeftButton, grab + QPoint(30, 15));
     sendMouse(&page, QEvent::MouseMove, Qt::NoButton, grab + QPoint(90, 90));
     EXPECT_EQ(page.pos(), start + QPoint(30, 15));
+}
+
+// A frameless window that installs the drag: where a press grabs it, and what a press on a
+// child that leaves the mouse to its window does.
+TEST(WindowDrag, InstalledDragFollowsTheGrabbedPointFromItsBandOnly)
+{
+    const struct {
+        int band;
+        QPoint grabAt;
+        Qt::MouseButton button;
+        bool moves;
+    } cases[] = {
+        {0, {20, 80}, Qt::LeftButton, true},
+        {0, {20, 80}, Qt::RightButton, false},
+        {30, {20, 10}, Qt::LeftButton, true},
+        {30, {20, 29}, Qt::LeftButton, true},
+        {30, {20, 30}, Qt::LeftButton, false}, // just below the title strip
+        {0, {-5, 10}, Qt::LeftButton, false},  // outside: what a pop-up is shown
+    };
+    for (const auto& c : cases) {
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.resize(200, 100);
+        window.move(60, 40);
+        WindowDrag::install(&window, c.band);
+        window.show();
+        const QPoint start = window.pos();
+        const QPoint grab = window.mapToGlobal(c.grabAt);
+        sendMouse(&window, QEvent::MouseButtonPress, c.button, grab);
+        sendMouse(&window, QEvent::MouseMove, c.button, grab + QPoint(25, 12));
+        EXPECT_EQ(window.pos(), c.moves ? start + QPoint(25, 12) : start) << c.band << " " << c.grabAt.y();
+        sendMouse(&window, QEvent::MouseMove, c.button, grab + QPoint(40, 30));
+        EXPECT_EQ(window.pos(), c.moves ? start + QPoint(40, 30) : start);
+        sendMouse(&window, QEvent::MouseButtonRelease, c.button, grab + QPoint(40, 30));
+        sendMouse(&window, QEvent::MouseMove, Qt::NoButton, grab + QPoint(90, 90));
+        EXPECT_EQ(window.pos(), c.moves ? start + QPoint(40, 30) : start) << "the release ends the drag";
+    }
+}
+
+TEST(WindowDrag, PressOnAChildThatPassesTheMouseUpDragsTheWindowAndTheWindowStillSeesIt)
+{
+    struct Counting : QWidget {
+        int presses = 0;
+        void mousePressEvent(QMouseEvent* e) override
+        {
+            ++presses;
+            QWidget::mousePressEvent(e);
+        }
+    } window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.resize(200, 100);
+    window.move(30, 30);
+    auto* label = new QLabel(QStringLiteral("title"), &window);
+    label->setGeometry(10, 5, 100, 20);
+    auto* button = new QPushButton(QStringLiteral("ok"), &window);
+    button->setGeometry(10, 60, 60, 25);
+    WindowDrag::install(&window);
+    window.show();
+    const QPoint start = window.pos();
+
+    // A label takes no mouse: Qt hands the press on to the window, and the drag goes with it.
+    QPoint grab = label->mapToGlobal(QPoint(5, 5));
+    QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    sendMouse(&window, QEvent::MouseMove, Qt::LeftButton, grab + QPoint(15, 5));
+    EXPECT_EQ(window.pos(), start + QPoint(15, 5));
+    EXPECT_EQ(window.presses, 1); // the window's own handler ran as well
+    sendMouse(&window, QEvent::MouseButtonRelease, Qt::LeftButton, grab + QPoint(15, 5));
+
+    // A button keeps its press: it is clicked, and the window stays put.
+    const QPoint moved = window.pos();
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    grab = button->mapToGlobal(QPoint(5, 5));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    sendMouse(&window, QEvent::MouseMove, Qt::LeftButton, grab + QPoint(20, 20));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(window.pos(), moved);
 }
 
 TEST(ShadowPop, TitleAndCloseButtonPlacement)

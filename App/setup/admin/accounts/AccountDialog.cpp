@@ -1,9 +1,9 @@
 #include "AccountDialog.h"
+#include "frames/WindowDrag.h"
 
 #include "Theme.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -11,6 +11,7 @@ AccountDialog::AccountDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_shadow(QStringLiteral(":/background/shadow"))
 {
+    WindowDrag::install(this);
     // Opaque, with the shadow painted over the back colour: a see-through window shows its
     // soft shadow pixels as a thick black frame where the X server runs no compositor.
     setModal(true);
@@ -27,29 +28,6 @@ AccountDialog::AccountDialog(QWidget* parent)
                        "QPushButton:hover{ image:url(:/sysButton/close_hover); }"
                        "QPushButton:pressed{ image:url(:/sysButton/close_pressed); }"));
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
-}
-
-void AccountDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_pressPos = event->pos();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void AccountDialog::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
-}
-
-void AccountDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton))
-        move(event->globalPos() - m_pressPos);
-    QDialog::mouseMoveEvent(event);
 }
 
 void AccountDialog::paintEvent(QPaintEvent*)

@@ -21,9 +21,6 @@ public:
     QPushButton* closeButton() const { return m_closeButton; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -31,6 +28,4 @@ private:
     QLabel* m_titleLabel = nullptr;
     QPushButton* m_closeButton = nullptr;
     QPixmap m_shadow;
-    bool m_dragging = false;
-    QPoint m_pressPos;
 };

@@ -24,28 +24,10 @@
 
 namespace {
 
-class FacePagesInWindow : public ::testing::Test
+// Every test of the suite works in the one main window.
+class FacePagesInWindow : public shelltest::MainWindowSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        folder = shelltest::makeMainWindowFolder();
-        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
-        window = new MainWindow;
-        window->showMainWidget();
-    }
-    static void TearDownTestSuite()
-    {
-        delete window;
-        window = nullptr;
-        delete folder;
-        folder = nullptr;
-    }
-    static QTemporaryDir* folder;
-    static MainWindow* window;
 };
-QTemporaryDir* FacePagesInWindow::folder = nullptr;
-MainWindow* FacePagesInWindow::window = nullptr;
 
 TEST_F(FacePagesInWindow, TheWorkspaceRestoreReopensBothPagesWithTheirTabs)
 {

@@ -1,6 +1,10 @@
 #include "ShellTestSupport.h"
 
+#include "CCommon.h"
 #include "CDevManager.h"
+#include "home/HomeWidget.h"
+#include "home/SkinButtons.h"
+#include "mainwindow/MainWindow.h"
 #include "DatabaseFolder.h"
 #include "ProgramDir.h"
 #include "SecretBox.h"
@@ -9,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -82,6 +87,51 @@ QTemporaryDir* makeMainWindowFolder()
     QDir::setCurrent(folder->path());
     CDevManager::setShutdownWaitMs(0);
     return folder;
+}
+
+QTemporaryDir* MainWindowSuite::folder = nullptr;
+MainWindow* MainWindowSuite::window = nullptr;
+
+void MainWindowSuite::openMainWindow() { openMainWindow(Opening()); }
+
+void MainWindowSuite::openMainWindow(const Opening& opening)
+{
+    folder = makeMainWindowFolder();
+    if (opening.beforeWindow)
+        opening.beforeWindow();
+    if (opening.logIn)
+        CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), opening.loginRights);
+    window = new MainWindow;
+    if (opening.rightsSource)
+        window->setRightsSource(opening.rightsSource);
+    window->showMainWidget();
+}
+
+void MainWindowSuite::closeMainWindow(const std::function<void()>& afterWindow)
+{
+    delete window;
+    window = nullptr;
+    if (afterWindow)
+        afterWindow();
+    delete folder;
+    folder = nullptr;
+}
+
+bool MainWindowSuite::clickHomeTileOf(int pageCode, QPoint* at)
+{
+    for (SkinButtonWidget* tile : window->homeWidget()->findChildren<SkinButtonWidget*>()) {
+        window->showHome();
+        const QPoint centre = tile->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tile, &press);
+        QCoreApplication::sendEvent(tile, &release);
+        if (window->currentPageCode() == pageCode) {
+            *at = tile->mapTo(window, centre);
+            return true;
+        }
+    }
+    return false;
 }
 
 QString runTool(const QString& program, const QStringList& args)
