@@ -1,4 +1,6 @@
 #include "VideoDownloadWidget.h"
+
+#include "FixedTextQt.h"
 #include "frames/WindowDrag.h"
 
 #include "CCommon.h"
@@ -31,13 +33,6 @@ constexpr int kDeviceDeleted = 2;
 constexpr int kAddTaskLogType = 1004;
 
 QDateTime nowTime() { return QDateTime::fromSecsSinceEpoch(CoreClock::nowSeconds()); }
-
-void putText(char* dst, size_t capacity, const QByteArray& text)
-{
-    const size_t n = qMin(static_cast<size_t>(text.size()), capacity - 1);
-    std::memcpy(dst, text.constData(), n);
-    dst[n] = '\0';
-}
 
 // Device, channel and range of a download notice; the descriptor copy belongs to the notice.
 TaskDownInfo taskOfNotice(const DEVICENOTICE* n)
@@ -161,11 +156,11 @@ bool VideoDownloadWidget::appendTask(TaskDownInfo& task, const QByteArray& when,
 
     OpLogRecord log;
     log.type = kAddTaskLogType;
-    putText(log.alarmtime, 32, when);
-    putText(log.user, 32, user.toUtf8());
+    fixedtext::copy(log.alarmtime, 32, when);
+    fixedtext::copy(log.user, 32, user.toUtf8());
     const QString what = QStringLiteral("%1_%2_%3").arg(task.deviceId).arg(task.wayNum).arg(
         task.startTime.toString(QStringLiteral("yyyyMMddhhmmss")));
-    putText(log.log, 512, tr("user %1 add new download(%2) task!").arg(user, what).toUtf8());
+    fixedtext::copy(log.log, 512, tr("user %1 add new download(%2) task!").arg(user, what).toUtf8());
     logs.append(log);
 
     // Tasks of one channel stand together, channels in the order they first came. The queue
@@ -365,14 +360,14 @@ void VideoDownloadWidget::onSlotCheckDownloadTimeout()
 void VideoDownloadWidget::storeFinished(const TaskDownInfo& task, const QString& name, int pos)
 {
     DownloadRecord record;
-    putText(record.name, 256, name.toLocal8Bit());
-    putText(record.time, 64, nowTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLocal8Bit());
+    fixedtext::copy(record.name, 256, name.toLocal8Bit());
+    fixedtext::copy(record.time, 64, nowTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLocal8Bit());
     record.start = static_cast<int32_t>(task.startTime.toSecsSinceEpoch());
     record.stop = static_cast<int32_t>(task.stopTime.toSecsSinceEpoch());
     record.pos = pos;
     record.devid = task.deviceId;
     record.chanid = task.wayNum;
-    putText(record.path, 512, task.savePath.toUtf8());
+    fixedtext::copy(record.path, 512, task.savePath.toUtf8());
     // A range that broke off earlier has its row already: it is brought up to date rather
     // than dropped as a duplicate.
     DownloadRecord filter;
