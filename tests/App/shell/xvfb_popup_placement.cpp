@@ -76,7 +76,7 @@ struct Window
         row->addWidget(panel);
         host.setGeometry(QRect(place.topLeft, place.size));
         host.show();
-        QTest::qWaitForWindowExposed(&host);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host)) << "the window never showed";
         host.layout()->activate();
         QCoreApplication::processEvents();
     }
@@ -181,7 +181,7 @@ TEST(PopUpPlacement, ThePlaybackRowTipBesideTheMouse)
         auto* rows = new LeftWindowWidget(&host);
         rows->setGeometry(host.width() - 120, 0, 120, rows->height());
         host.show();
-        QTest::qWaitForWindowExposed(&host);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host)) << "the window never showed";
         for (const int y : {15, host.height() - 20}) {
             const QPoint local(115, y);
             QMouseEvent move(QEvent::MouseMove, local, rows->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
