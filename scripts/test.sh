@@ -14,6 +14,11 @@ build_dir="$root/build/sanitize"
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 cd "$build_dir"
+# Every test's files under a folder of this run's own (TMPDIR: mkdtemp, GoogleTest's TempDir(),
+# Python's tempfile), removed at the end: two runs on one machine never meet in a name.
+run_tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-run-XXXXXX")"
+trap 'rm -rf "$run_tmp"' EXIT
+export TMPDIR="$run_tmp"
 # Runs of the whole program (an Xvfb, the program under the sanitizers, simulated devices and
 # peers each) are heavy: the other tests run first on every processor, then these at most
 # six at a time, so their waits hold; the longest start first (their COST).

@@ -960,7 +960,7 @@ TEST_F(QxFaceTest, ExportProgressRepeatsItsUserValue)
     Progress progress;
     Progress::instance = &progress;
     std::vector<uint8_t> request(548, 0);
-    std::snprintf(reinterpret_cast<char*>(request.data()) + 32, 260, "/tmp/faces.zip");
+    std::snprintf(reinterpret_cast<char*>(request.data()) + 32, 260, "%s", (dir->Path() + "/faces.zip").c_str());
     EXPECT_GE(exportData(handle, reinterpret_cast<intptr_t>(request.data()), reinterpret_cast<intptr_t>(&Progress::Export), 77), 1);
     ASSERT_EQ(1, sim.Flush(5000));
     std::lock_guard<std::mutex> guard(progress.mutex);
