@@ -24,6 +24,9 @@ export TMPDIR="$run_tmp"
 # six at a time, so their waits hold; the longest start first (their COST).
 status=0
 ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 600 -LE program_run || status=1
+# Every fast GoogleTest binary once more, three shuffled repeats each, side by side: a test
+# that leans on what an earlier one left behind fails here.
+python3 "$root/scripts/check_gtest_repeat.py" "$build_dir" || status=1
 ctest --no-tests=error --output-on-failure --parallel 6 --timeout 900 -L program_run || status=1
 [ "$status" -eq 0 ] || exit 1
 

@@ -187,6 +187,7 @@ TEST(Pushes, ATerminalLoggedInByNameIsKnownByTheAddressItPushesFrom)
             fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     });
     ASSERT_GT(terminal.port(), 0);
+    g_namedHeartbeats = 0;  // the heartbeats of this run only, in a repeated one too
     Core core;
     ASSERT_EQ(core.m->Init("127.0.0.1", free_port()), 1);
     int32_t step = -1;

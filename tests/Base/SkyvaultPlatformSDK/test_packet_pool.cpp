@@ -294,6 +294,7 @@ void count_underflow(const bt::refer*, int32_t) { ++g_underflows; }
 
 TEST(PacketPool, AReleaseTooManyIsCaughtAndDoesNotReachThePoolTwice)
 {
+    g_underflows = 0;  // counted afresh in every repeat
     on_fresh_thread([] {
         slab* s = slab::instance();
         bt::set_refer_underflow_handler(&count_underflow);

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Runs every fast GoogleTest binary of a build once more, three times over in a shuffled order
+(--gtest_repeat=3 --gtest_shuffle), all of them side by side; fails naming each binary that
+does not pass so. A test that leans on what another test or its own first run left behind
+(a process-wide counter never reset, a file, a singleton) passes once and fails here.
+
+Usage: scripts/check_gtest_repeat.py BUILD_DIR [--fast-seconds N]
+"Fast" is judged on the ctest run just made in BUILD_DIR (its Testing/Temporary/CTestCostData.txt):
+a binary that took at most N seconds (default 20). The runs of the whole program (label
+program_run) and the benchmarks (bench_smoke) are left out; every test gets the environment,
+folder and time-out ctest gives it."""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+
+
+def gtest_binary(path):
+    """A binary linked with GoogleTest names its library (or, linked in, its flags)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return False
+    return b"libgtest" in data or b"gtest_shuffle" in data
+
+
+# Binaries known not to pass yet, each with what fails; named on every run until mended.
+NOT_YET = {
+    "kelmar_test_qx_plugin": "a second SDK_Init after SDK_CleanUp finds no start-up listener "
+                             "(ListenersBindTheConfiguredAddressAndStopWhenAsked), and a shuffled "
+                             "order aborts in a priority mutex of the simulated SDK",
+}
+
+
+def costs(build):
+    out = {}
+    try:
+        with open(os.path.join(build, "Testing", "Temporary", "CTestCostData.txt")) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3:
+                    out[parts[0]] = float(parts[2])
+    except OSError:
+        pass
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--fast-seconds", type=float, default=20.0)
+    args = parser.parse_args()
+    listing = json.loads(subprocess.run(["ctest", "--test-dir", args.build, "--show-only=json-v1",
+                                         "-LE", "program_run|bench_smoke"],
+                                        check=True, capture_output=True, text=True).stdout)
+    cost = costs(args.build)
+    if not cost:
+        sys.exit("check_gtest_repeat: no ctest timings in %s (run ctest there first)" % args.build)
+    chosen = []
+    for test in listing["tests"]:
+        command = test.get("command") or []
+        if len(command) != 1 or not os.path.exists(command[0]) or not gtest_binary(command[0]):
+            continue
+        if cost.get(test["name"], 1e9) > args.fast_seconds:
+            continue
+        if test["name"] in NOT_YET:
+            print("check_gtest_repeat: %s left out, not mended yet: %s" % (test["name"], NOT_YET[test["name"]]))
+            continue
+        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        if props.get("DISABLED"):
+            continue
+        env = dict(os.environ)
+        for item in props.get("ENVIRONMENT", []):
+            key, _, value = item.partition("=")
+            env[key] = value
+        chosen.append((test["name"], command[0], env, props.get("WORKING_DIRECTORY", args.build),
+                       3 * float(props.get("TIMEOUT", 300))))
+
+    def run(item):
+        # Output to a file, not a pipe a left-over child could hold open; the binary in a
+        # process group of its own, ended whole when it runs past its time.
+        name, binary, env, cwd, timeout = item
+        with tempfile.TemporaryFile() as out:
+            proc = subprocess.Popen([binary, "--gtest_repeat=3", "--gtest_shuffle", "--gtest_brief=1"], env=env,
+                                    cwd=cwd, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+            try:
+                status = proc.wait(timeout)
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait()
+                status = "timed out"
+            out.seek(0)
+            return name, status, out.read().decode(errors="replace")
+
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        for name, status, output in pool.map(run, chosen):
+            if status != 0:
+                failed.append(name)
+                print("---- %s (%s) under --gtest_repeat=3 --gtest_shuffle:" % (name, status))
+                print("\n".join(output.splitlines()[-150:]))
+    print("check_gtest_repeat: %d of %d fast GoogleTest binaries pass three shuffled repeats"
+          % (len(chosen) - len(failed), len(chosen)))
+    if failed:
+        print("failed: " + " ".join(failed))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
