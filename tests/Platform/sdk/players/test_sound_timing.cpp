@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -53,7 +54,15 @@ struct Stream {
     double periodMs = kFrameMs;
     int frames = 0;
     std::function<int64_t(int)> audioMs = [](int i) { return static_cast<int64_t>(i) * kFrameMs; };
+    // Filled by play(): the times this feeder (not the mixer) fell behind its own schedule by
+    // more than a frame's lead, each run of late frames once. A loaded machine may stall the
+    // feeding thread; the queue it leaves empty is no fault of the mixer.
+    mutable int lateFeeds = 0;
 };
+
+// A frame written this much after its time leaves the mixer's queue (one timed delay of
+// lead) empty for a moment, however sound the mixer is.
+constexpr double kFeederLateMs = kTimedDelayMs / 2.0;
 
 // Plays the stream on a new source traced under `port`; returns the samples the device wrote
 // from before its first frame to 300 ms after its last.
@@ -69,8 +78,14 @@ std::vector<int16_t> play(const Stream& stream, int port) {
     const size_t from = testsupport::fileBytes(g_suite->sound);
     std::vector<int16_t> frame(kFrameSamples);
     const auto start = std::chrono::steady_clock::now();
+    stream.lateFeeds = 0;
+    bool wasLate = false;
     for (int i = 0; i < stream.frames; ++i) {
-        std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(i * stream.periodMs * 1000)));
+        const auto due = start + std::chrono::microseconds(static_cast<int64_t>(i * stream.periodMs * 1000));
+        std::this_thread::sleep_until(due);
+        const bool late = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count() > kFeederLateMs;
+        if (late && !wasLate) ++stream.lateFeeds;
+        wasLate = late;
         for (size_t k = 0; k < kFrameSamples; ++k) {
             const double t = static_cast<double>(static_cast<size_t>(i) * kFrameSamples + k) / kRate;
             frame[k] = static_cast<int16_t>(kAmplitude * 32767 * std::sin(2 * M_PI * kFrequency * t));
@@ -170,8 +185,12 @@ TEST_F(SoundTiming, ASlowDriftOfTheStreamsClockPlaysWithoutAGap) {
         stream.frames = 500;  // 20 s: the drift adds up to 80 ms, twice the lead a gap took back
         const std::vector<int16_t> s = play(stream, ++port);
         ASSERT_GT(s.size(), static_cast<size_t>(19 * kRate));
+        // A gap is the mixer's only where its feeder kept pace: each time the feeding thread was
+        // held up (a loaded machine) may leave one. Left to drops and gaps, the slow stream's
+        // queue runs dry again and again on a quiet machine, more often than that.
         const auto gaps = testsupport::silentRuns(s, kGapMs);
-        EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps:" << describe(gaps);
+        EXPECT_LE(static_cast<int>(gaps.size()), stream.lateFeeds)
+            << gaps.size() << " gaps, the feeder late " << stream.lateFeeds << " times:" << describe(gaps);
         // Played that much slower or faster its pitch moves as much: the level tells it plays.
         EXPECT_GT(testsupport::rmsLevel(s), kAmplitude / std::sqrt(2.0) * 0.8);
         // Every frame heard within the bounds of its picture: it plays kTimedDelayMs after it,
