@@ -31,11 +31,7 @@ def gtest_binary(path):
 
 
 # Binaries known not to pass yet, each with what fails; named on every run until mended.
-NOT_YET = {
-    "kelmar_test_qx_plugin": "a second SDK_Init after SDK_CleanUp finds no start-up listener "
-                             "(ListenersBindTheConfiguredAddressAndStopWhenAsked), and a shuffled "
-                             "order aborts in a priority mutex of the simulated SDK",
-}
+NOT_YET = {}
 
 
 def costs(build):
