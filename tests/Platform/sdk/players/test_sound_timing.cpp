@@ -6,6 +6,7 @@
 // wall clock: a frame fed late on a loaded machine moves the sound, never the judgement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -207,6 +208,49 @@ TEST_F(SoundTiming, ASlowDriftOfTheStreamsClockPlaysWithoutAGap) {
             EXPECT_LT(late, kLateMs) << "frame " << frameMs;
         }
         EXPECT_GT(pairs, 450u);
+    }
+}
+
+// Sound 80 ms off its pictures, late or early (inside the bounds, beyond the 25 ms the mixer
+// takes up slowly), is brought back by playing up to 5 % faster or slower: four seconds after
+// the jump every frame is heard within 45 ms of its picture (the last 25 ms go slowly), late as
+// early; at the slow pace alone 60 ms would be left. Late sound is caught up only from what the
+// queue holds beyond its need, so the late case's sound comes 100 ms ahead of its time first.
+TEST_F(SoundTiming, SoundFarOffItsPicturesIsBroughtBackWithinSecondsLateOrEarly) {
+    struct Case {
+        const char* name;
+        int aheadMs;  // the sound's stamps before the jump: this much after its pictures'
+        int jumpMs;
+        int jumpAt;
+    };
+    const Case cases[] = {{"80 ms late", 100, -80, 75}, {"80 ms early", 0, 80, 50}};
+    int port = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stream stream;
+        stream.frames = c.jumpAt + 150;
+        stream.audioMs = [&c](int i) {
+            return static_cast<int64_t>(i) * kFrameMs + c.aheadMs + (i >= c.jumpAt ? c.jumpMs : 0);
+        };
+        play(stream, ++port);
+        const PortTrace t = readTrace(port);
+        EXPECT_TRUE(t.shifts.empty()) << "put back on the clock instead of brought back";
+        size_t judged = 0;
+        double worst = 0;
+        for (const auto& [frameMs, heardNs] : t.heardNs) {
+            if (frameMs < (c.jumpAt + 100) * kFrameMs) continue;
+            // The instant its media time came: the picture at or before it, and the rest.
+            auto shown = t.shownNs.upper_bound(frameMs);
+            if (shown == t.shownNs.begin()) continue;
+            --shown;
+            if (frameMs - shown->first >= kFrameMs) continue;
+            ++judged;
+            const double dueNs = static_cast<double>(shown->second) + static_cast<double>(frameMs - shown->first) * 1e6;
+            worst = std::max(worst, std::abs((static_cast<double>(heardNs) - dueNs) / 1e6 - kTimedDelayMs));
+        }
+        std::printf("[ %s ] at most %.1f ms off its pictures four seconds after the jump\n", c.name, worst);
+        EXPECT_LT(worst, 45.0) << "ms off its picture four seconds after the jump";
+        EXPECT_GT(judged, 40u);
     }
 }
 
