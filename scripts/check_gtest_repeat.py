@@ -31,7 +31,25 @@ def gtest_binary(path):
 
 
 # Binaries known not to pass yet, each with what fails; named on every run until mended.
-NOT_YET = {}
+# Found so on a run over the libraries' and platform stand-ins' binaries; the program's own
+# (App) binaries were not all run so yet.
+NOT_YET = {
+    "Nexcore_live_end_to_end": "fails in a repeat or a shuffled order: LiveEndToEnd.TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt",
+    "Nexcore_playback_step_end_to_end": "ends with status 1 in a repeated run: LeakSanitizer has encountered a fatal error.",
+    "Nexcore_talk_end_to_end": "fails in a repeat or a shuffled order: TalkEndToEnd.TalkCarriesAudioBothWaysAndRecordsTheDevice",
+    "Nexcore_test_routing": "fails in a repeat or a shuffled order: Routing.HandlerThatHoldsTheRouterIsLogged",
+    "event_test_event_history": "fails in a repeat or a shuffled order: EventHistoryTest.SavedSearchesDedupeRestoreFilterAndDelete",
+    "hcnetsdk_test_driver": "ends with status 1 in a repeated run: AddressSanitizer: heap-buffer-overflow on address 0x60b000010063 at pc 0x7fc48f2",
+    "kelmar_test_cloud_datarelay_host": "fails in a repeat or a shuffled order: CloudHost.AccountLoginAndSearch",
+    "kelmar_test_frame": "fails in a repeat or a shuffled order: Dispatcher.VendorRecordsReachTheLoginCallbackWithLengthAndItsUserValue",
+    "kelmar_test_hik_config": "fails in a repeat or a shuffled order: HikConfigTest.ChannelConfigurationAndNames",
+    "kelmar_test_qx_events": "fails in a repeat or a shuffled order: QxEventLists.EveryExpiredEntryGoesInOneSweepWhateverItsState",
+    "mirel_test_mrl_exports": "fails in a repeat or a shuffled order: MrlExports.PushesReachTheirSessionFromItsAddressOnly",
+    "players_test_hikplayer": "fails in a repeat or a shuffled order (HikPlayer.SnapshotsWriteBmpOrJpegAndNothingForAnUnknownType), then hangs",
+    "players_test_x11_display": "fails in a repeat or a shuffled order: X11Display.TheEndOfAFileIsPostedToTheCallersWindow",
+    "qxnetsdk_test_driver": "fails in a repeat or a shuffled order: QxSdkDriver.ControlFifoCallLogAndSchedule",
+    "simsupport_test_registration_listeners": "fails in a repeat or a shuffled order: RegistrationListeners.TheQxListenerKeepsABoundedNumberOfRegistrations",
+}
 
 
 def costs(build):
@@ -75,8 +93,10 @@ def main():
         for item in props.get("ENVIRONMENT", []):
             key, _, value = item.partition("=")
             env[key] = value
-        chosen.append((test["name"], command[0], env, props.get("WORKING_DIRECTORY", args.build),
-                       3 * float(props.get("TIMEOUT", 300))))
+        # Three runs take three times as long; one that hangs is ended well before ctest's
+        # own time-out would, so CI is not held for it.
+        timeout = min(3 * float(props.get("TIMEOUT", 300)), max(120.0, 10 * cost[test["name"]]))
+        chosen.append((test["name"], command[0], env, props.get("WORKING_DIRECTORY", args.build), timeout))
 
     def run(item):
         # Output to a file, not a pipe a left-over child could hold open; the binary in a
