@@ -20,11 +20,19 @@ build_dir="$root/build/sanitize"
 # No layer reaches up into one above it (Platform < Base < App).
 python3 "$root/scripts/check_layers.py" "$build_dir"
 cd "$build_dir"
+# Every test's files under a folder of this run's own (TMPDIR: mkdtemp, GoogleTest's TempDir(),
+# Python's tempfile), removed at the end: two runs on one machine never meet in a name.
+run_tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-run-XXXXXX")"
+trap 'rm -rf "$run_tmp"' EXIT
+export TMPDIR="$run_tmp"
 # Runs of the whole program (an Xvfb, the program under the sanitizers, simulated devices and
 # peers each) are heavy: the other tests run first on every processor, then these at most
 # six at a time, so their waits hold; the longest start first (their COST).
 status=0
 ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 600 -LE program_run || status=1
+# Every fast GoogleTest binary once more, three shuffled repeats each, side by side: a test
+# that leans on what an earlier one left behind fails here.
+python3 "$root/scripts/check_gtest_repeat.py" "$build_dir" || status=1
 ctest --no-tests=error --output-on-failure --parallel 6 --timeout 900 -L program_run || status=1
 [ "$status" -eq 0 ] || exit 1
 

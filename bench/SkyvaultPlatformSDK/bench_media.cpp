@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bt/clock.h"
 #include "bt/mem_pool.h"
 #include "bt/timer.h"
@@ -36,13 +38,18 @@ const stream& source(bool h265)
     static stream streams[2];
     static bool made[2] = {false, false};
     if (!made[h265]) {
-        const std::string path = std::string("/tmp/bench_skyvault_1080p.") + (h265 ? "h265" : "h264");
+        // A folder of this run's own: two benchmark runs on one machine never share the file.
+        const char* base = std::getenv("TMPDIR");
+        std::string folder = std::string(base && *base ? base : "/tmp") + "/bench_skyvault_XXXXXX";
+        if (!::mkdtemp(folder.data())) std::fprintf(stderr, "mkdtemp failed\n");
+        const std::string path = folder + "/1080p." + (h265 ? "h265" : "h264");
         const std::string codec = h265 ? "libx265 -x265-params log-level=none:keyint=25:bframes=0" : "libx264 -g 25 -bf 0";
         const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -t 4 -c:v " + codec +
                                 " -b:v 8M -pix_fmt yuv420p " + path;
         if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "ffmpeg failed\n");
         streams[h265] = packetise(read_file(path), h265);
         std::remove(path.c_str());
+        ::rmdir(folder.c_str());
         made[h265] = true;
     }
     return streams[h265];

@@ -22,8 +22,7 @@ import warnings
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "App", "shell"))
 import program_folder  # noqa: E402
-# The program runs' private display: a random free number from a high range, so that displays
-# other runs or sessions take first are never met.
+# The program runs' private display, on a number the server picks itself.
 from run_program_under_xvfb import Display  # noqa: E402
 
 with warnings.catch_warnings():

@@ -128,6 +128,10 @@ SDK_EXPORT int32_t SDK_CleanUp(void)
         std::lock_guard<kelmar::PluginLock> guard(Global().listenLock);
         Global().initPort = 0;
     }
+    // The host's registration callback and its user value may be gone once it has cleaned up;
+    // a registration after the next start reaches only a callback given then.
+    Global().registerFn = nullptr;
+    Global().registerUser = nullptr;
     // The SDK stops its threads first, so no handler reaches the workers or the dispatcher
     // while they go.
     Sdk().QXNET_Cleanup();

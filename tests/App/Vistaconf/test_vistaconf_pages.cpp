@@ -313,6 +313,31 @@ TEST(NetworkPage, ASaveKeepsEveryByteItDoesNotEdit)
     EXPECT_STREQ(reinterpret_cast<const char*>(out.dns + 16), "9.9.9.9");
 }
 
+// The port list holds one entry per port of the record ("Port 1" ...), none for a count of 0,
+// and a new fill replaces the old list; card 0's settings are shown and saved whatever the count.
+TEST(NetworkPage, ThePortListFollowsThePortCountAndCard0IsKeptWithNoPort)
+{
+    TcpIpDlg page(nullptr, 3, false);
+    for (const int count : {3, 0, 1}) {
+        SCOPED_TRACE(count);
+        TcpIpData record = NetRecord(0, false);
+        record.portCount = count;
+        page.set_config_data(&record, sizeof record);
+        QStringList ports;
+        for (int i = 0; i < page.portList()->count(); ++i)
+            ports << page.portList()->itemText(i);
+        QStringList expected;
+        for (int i = 1; i <= count; ++i)
+            expected << QStringLiteral("Port %1").arg(i);
+        EXPECT_EQ(ports, expected);
+        EXPECT_EQ(page.editor(TcpIpDlg::Ip)->text(), "192.168.1.64");
+        page.editor(TcpIpDlg::Ip)->setText("192.168.1.70");
+        TcpIpData out;
+        ASSERT_EQ(page.get_config_data(&out, sizeof out), 1);
+        EXPECT_STREQ(reinterpret_cast<const char*>(out.network + 32), "192.168.1.70");
+    }
+}
+
 TEST(DayBar, SpansPaintTheirMinutesAndRefuseWhatLiesOutside)
 {
     PlanDlg bar(nullptr, false);

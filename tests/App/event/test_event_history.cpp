@@ -203,6 +203,55 @@ TEST_F(EventHistoryTest, InvalidPageNumbersAreRefused)
     }
 }
 
+// A click on the flag of a marked alarm asks first; Yes takes the flag away and writes the row
+// unmarked, No leaves both. A press on the flag released elsewhere, a press elsewhere released
+// on the flag and a right click: only the release on the flag after a left press asks.
+TEST_F(EventHistoryTest, UnmarkingAsksThenRemovesTheFlagAndWritesTheRow)
+{
+    const struct {
+        const char* name;
+        bool pressOnFlag;
+        bool releaseOnFlag;
+        Qt::MouseButton button;
+        int answer;
+        bool asked;
+        bool markedAfter;
+    } cases[] = {
+        {"Yes", true, true, Qt::LeftButton, int(ZMessageBox::Yes), true, false},
+        {"No", true, true, Qt::LeftButton, int(ZMessageBox::No), true, true},
+        {"pressed elsewhere, released on the flag", false, true, Qt::LeftButton, int(ZMessageBox::Yes), true, false},
+        {"pressed on the flag, released elsewhere", true, false, Qt::LeftButton, int(ZMessageBox::Yes), false, true},
+        {"right button", true, true, Qt::RightButton, int(ZMessageBox::Yes), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sqlite(QStringLiteral("delete from table_alarm;"));
+        insertRows(1, 1, 0);
+        prompts.clear();
+        EventPrompt::setAnswerer([&](const QString& text, int) {
+            prompts << text;
+            return c.answer;
+        });
+        table->TopFixedMarkedAlarm();
+        EventGradeWidget* grade = table->gradeCell(0);
+        ASSERT_NE(grade, nullptr);
+        grade->resize(120, 40);
+        ASSERT_TRUE(grade->isMarked());
+        const QPoint onFlag = grade->flagRect().center();
+        const QPoint elsewhere(grade->width() - 2, grade->height() - 2);
+        ASSERT_FALSE(grade->flagRect().contains(elsewhere));
+        QMouseEvent press(QEvent::MouseButtonPress, c.pressOnFlag ? onFlag : elsewhere, c.button, c.button, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, c.releaseOnFlag ? onFlag : elsewhere, c.button, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(grade, &press);
+        QCoreApplication::sendEvent(grade, &release);
+        EXPECT_EQ(prompts.contains(QStringLiteral("Sure to cancel mark?")), c.asked);
+        EXPECT_EQ(grade->isMarked(), c.markedAfter);
+        EXPECT_EQ(sqlite(QStringLiteral("select marked from table_alarm;")),
+                  QStringList{QString::number(c.markedAfter ? 1 : 0)});
+    }
+}
+
 TEST_F(EventHistoryTest, UnmarkingThatCannotBeStoredShowsTheFlagAgain)
 {
     insertRows(1, 1, 0);

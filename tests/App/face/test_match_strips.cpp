@@ -4,7 +4,10 @@
 #include "FaceHorizonShow.h"
 #include "FaceMatchResult.h"
 #include "FaceVerticalShow.h"
+#include "RealTimeScreen.h"
 #include "RealtimeFaceImpliment.h"
+#include "SingleScreen.h"
+#include "devicetree/CSearchTree.h"
 #include "buttons/CPicLabel.h"
 #include "support/FaceFixture.h"
 
@@ -41,6 +44,31 @@ protected:
         n->Release();
     }
 };
+
+// A double-click in the page's device tree plays a video channel in the grid's window picked;
+// a device, group, alarm input or video output node plays nothing.
+TEST_F(MatchStripsTest, ADoubleClickPlaysOnlyAChannelNode)
+{
+    const struct { const char* name; int nodeType; bool plays; } cases[] = {
+        {"channel", 1, true}, {"device", 4, false}, {"group", 0, false}, {"alarm input", 2, false},
+        {"video output", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealtimeFaceImpliment page;
+        TreeNodeData node;
+        node.nodeType = c.nodeType;
+        node.deviceId = 1;
+        node.groupId = 5;
+        node.channel = c.nodeType == 1 ? 3 : 0;
+        page.screen()->setSelectedWnd(1);  // the window the operator picked
+        emit page.deviceTree()->signalLeftDoubleClick(node);
+        // A channel played in the window picked moves the selection on to the next window
+        // (the device here has no such channel, so no open leaves for Nexcore).
+        EXPECT_EQ(page.screen()->getSelectedWnd(), c.plays ? 2 : 1);
+        page.closeAllVideo();
+    }
+}
 
 TEST_F(MatchStripsTest, EachFaceTypeGoesToItsStripAndOthersAreIgnored)
 {

@@ -1,5 +1,6 @@
 // The time line as a widget (offscreen): rows, zoom, wheel, record tests by segment,
 // cut band, double-click and cursors.
+#include "CCommon.h"
 #include "ChannelWindowWidget.h"
 #include "PlaybackNotice.h"
 #include "ShellRecords.h"
@@ -77,6 +78,38 @@ protected:
     QList<RecordAttribute> records;
 };
 } // namespace
+
+// Cutting and downloading a record need the download right (bit 0x2000 of the logged-in user's
+// rights): without it both are refused with a notice and nothing starts; with it alone they go.
+TEST_F(TimeLineTest, CutAndDownloadAreRefusedWithoutTheDownloadRight)
+{
+    CCommon* common = CCommon::GetInstance();  // this test's own: it goes at the end
+    const struct { const char* name; int rights; bool allowed; } cases[] = {
+        {"every right but the download right", 0x3FFF & ~0x2000, false},
+        {"the download right alone", 0x2000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(common->SetLoginUser(QStringLiteral("operator"), QString(), c.rights));
+        notices().clear();
+        OperatorToolwidget* bar = line->toolBar();
+        QSignalSpy cut(bar, &OperatorToolwidget::signalCutRecord);
+        QSignalSpy download(bar, &OperatorToolwidget::signalShowDownloadDlg);
+        const bool cutBefore = bar->isCutOn();
+        QTest::mouseClick(bar->cutButton(), Qt::LeftButton);
+        bar->onSlotDownRecord();
+        const QStringList expected = c.allowed ? QStringList()
+                                               : QStringList{QStringLiteral("you have not the download right!"),
+                                                             QStringLiteral("you have not the download right!")};
+        EXPECT_EQ(notices(), expected);
+        EXPECT_EQ(cut.count(), c.allowed ? 1 : 0);
+        EXPECT_EQ(download.count(), c.allowed ? 1 : 0);
+        EXPECT_EQ(bar->isCutOn(), c.allowed ? !cutBefore : cutBefore);
+        if (bar->isCutOn()) QTest::mouseClick(bar->cutButton(), Qt::LeftButton);  // the cut put back
+    }
+    line.reset();
+    CCommon::DestroyInstance();
+}
 
 TEST_F(TimeLineTest, SelectRowScrollsToTheGroupOfFourRows)
 {

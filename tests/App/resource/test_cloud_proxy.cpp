@@ -132,6 +132,32 @@ TEST(HttpRequestHead, HeaderNamesAnyCaseAndUpgradeAsAToken)
     EXPECT_TRUE(HttpRequestHead::parse("GET / HTTP/1.1\r\nContent-Length: x\r\n\r\n").malformed);
 }
 
+// A head arrives in pieces as the browser's packets come: its end is found however the blank
+// line is split across two reads (\r\n | \r\n, \r | \n\r\n, ...) or when it comes a byte at a
+// time, never before the last byte, and every byte is looked at about once.
+TEST(HttpRequestHead, TheEndOfAHeadSplitAcrossReadsIsFound)
+{
+    const QByteArray head("GET /a HTTP/1.1\r\nHost: b\r\n\r\n");
+    const QByteArray full = head + "body";
+    for (int cut = 1; cut < head.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        int searched = 0;
+        qint64 lookedAt = 0;
+        EXPECT_EQ(HttpRequestHead::endOfHead(full.left(cut), &searched, &lookedAt), -1);
+        EXPECT_EQ(HttpRequestHead::endOfHead(full, &searched, &lookedAt), head.size());
+    }
+    int searched = 0;
+    qint64 lookedAt = 0;
+    int end = -1;
+    int reads = 0;
+    for (int n = 1; n <= full.size() && end < 0; ++n, ++reads) {
+        end = HttpRequestHead::endOfHead(full.left(n), &searched, &lookedAt);
+        if (n < head.size()) EXPECT_EQ(end, -1) << n;
+    }
+    EXPECT_EQ(end, head.size()) << "a byte at a time";
+    EXPECT_LE(lookedAt, qint64(head.size()) + 3 * reads);
+}
+
 // The address a launch page sends the browser on to, read as a browser reads it (the meta
 // refresh); invalid when the page is missing or leads nowhere.
 QUrl addressInPage(const QUrl& page)

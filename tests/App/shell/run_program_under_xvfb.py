@@ -82,24 +82,26 @@ def wait_for(predicate, timeout, what):
 
 
 class Display:
-    """A private Xvfb on a free display number taken at random from a high range, so that
-    it never meets the displays other runs pick first (:0, :99 ...). -noreset: the server
-    must not regenerate when its last client goes (a crashed instance), or the next start
-    would find it refusing connections."""
+    """A private Xvfb on a display number the server picks itself (-displayfd: the first one
+    free, taken under the server's own lock and written back to us), so two runs that start
+    together never pick the same one, as a number chosen here and checked before the start
+    could. -noreset: the server must not regenerate when its last client goes (a crashed
+    instance), or the next start would find it refusing connections."""
 
     def __init__(self):
-        import random
         self.proc = None
-        for _ in range(30):
-            number = random.randint(200, 30000)
-            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-                continue
-            proc = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp", "-noreset"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            socket_path = "/tmp/.X11-unix/X%d" % number
-            if poll(lambda: proc.poll() is not None or os.path.exists(socket_path), 90) and proc.poll() is None:
+        for _ in range(3):
+            read_end, write_end = os.pipe()
+            proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+                                     "-nolisten", "tcp", "-noreset"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+            os.close(write_end)
+            number = b""
+            with os.fdopen(read_end, "rb") as answer:
+                number = answer.readline().strip()
+            if number.isdigit() and proc.poll() is None:
                 self.proc = proc
-                self.name = ":%d" % number
+                self.name = ":" + number.decode()
                 return
             if proc.poll() is None:
                 proc.kill()

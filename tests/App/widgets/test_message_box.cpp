@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMap>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -226,6 +227,32 @@ TEST(ZMessageBox, OpensAsADialogOfTheWindowThatAsksModalForTheWholeProgram)
         EXPECT_EQ(type, Qt::Dialog) << "a window of its own, not a widget inside its owner";
         EXPECT_EQ(modality, Qt::ApplicationModal);
     }
+}
+
+// A window closed in the same turn of the event loop that asks (deleted on close, its deletion
+// waiting for the box's own loop) owns no box: the box comes up without it, is seen and
+// answered, and returns the button pressed instead of going with the window and reading as OK.
+TEST(ZMessageBox, AWindowClosedInTheSameTurnOwnsNoBoxAndTheAnswerIsKept)
+{
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(400, 300);
+    window->show();
+    QPointer<QWidget> watch(window);
+    bool seen = false;
+    QWidget* parent = window;
+    coretest::onNextModal([&](QWidget* box) {
+        seen = box->isVisible();
+        parent = box->parentWidget();
+        clickButton("No")(box);
+    });
+    window->close();
+    const int result = ZMessageBox::showMessage("asked", ZMessageBox::Yes | ZMessageBox::No, QString(), 0, window);
+    EXPECT_TRUE(seen) << "the box went before it was seen";
+    EXPECT_EQ(parent, nullptr) << "owned by a closed window";
+    EXPECT_EQ(result, static_cast<int>(ZMessageBox::No));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull()) << "the closed window was never deleted";
 }
 
 // Without a window manager nothing keeps a modal box above the windows it blocks: a window

@@ -12,6 +12,7 @@
 #include "PlusCallBack.h"
 #include "Qxstream2.h"
 #include "StreamConverter.h"
+#include "ScratchFolder.h"
 #include "ToneAnalysis.h"
 #include "Yk_SDK.h"
 #include "plugin_host.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <signal.h>
@@ -222,14 +224,6 @@ struct Chain {
     }
 };
 
-class OnvifLiveTiming : public ::testing::TestWithParam<LiveCase> {
-protected:
-    static void SetUpTestSuite()
-    {
-        ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(testsupport::FreePort()).c_str(), 1);
-    }
-};
-
 int64_t Percentile99(std::vector<int64_t> v)
 {
     if (v.empty()) return INT64_MAX;
@@ -237,132 +231,13 @@ int64_t Percentile99(std::vector<int64_t> v)
     return v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(0.99 * static_cast<double>(v.size()))) - 1)];
 }
 
-TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
+// Each frame's stamp less the instant the server took it is one value for both tracks when
+// they are on one line: judged (p99 against the pictures' median) where the sender reports have
+// tied the line, and pictures step there by the camera's own period, not 40 ms.
+void ExpectOneTimeLine(const LiveCase& c, const std::vector<Stamped>& stamped, const Truth& truth)
 {
-    const LiveCase& c = GetParam();
-    std::vector<std::string> args = {"rtsp_server.py", "--live", "--fps", std::to_string(c.fps), "--auth", "digest",
-                                     "--user", "admin", "--password", "secret",
-                                     "--video-delay-ms", std::to_string(c.videoDelayMs),
-                                     "--audio-delay-ms", std::to_string(c.audioDelayMs),
-                                     "--video-rtp-offset", std::to_string(c.videoRtpOffset),
-                                     "--audio-rtp-offset", std::to_string(c.audioRtpOffset)};
-    peer_process server(args);
-    ASSERT_TRUE(server.ok()) << "the live RTSP server did not start (a GStreamer element missing? see its message)";
-    const std::string url = "rtsp://127.0.0.1:" + std::to_string(server.port()) + "/stream";
-    Truth truth;
-    std::unique_ptr<FirstClient> first;
-    if (c.joinRunning) {
-        first.reset(new FirstClient("rtsp://admin:secret@127.0.0.1:" + std::to_string(server.port()) + "/stream"));
-        ASSERT_TRUE(first->ok()) << "ffmpeg";
-        // The pipeline runs once its first packets are out.
-        ASSERT_TRUE(truth.Read(server)) << "the first client got no stream";
-    }
-    onvif_device_peer camera({"--stream-base", url + "?profile="});
-    ASSERT_TRUE(camera.ok());
-
-    // The converter as onvifbridge sets it up, its output into the player as the host feeds it.
-    kelmar::PlusCallBack* dispatcher = kelmar::PlusCallBack::Instance();
-    kelmar::LiveEntry* entry = dispatcher->AddLive(77, 0, nullptr, &Chain::OnHost, nullptr);
-    onvifbridge::CDorvData router(dispatcher);
-    onvifbridge::StreamAnalyzeRegistry registry(&router);
-    router.Bind(77, entry);
-    ASSERT_EQ(registry.Create(77), 0);
-
-    const std::string sound = ::testing::TempDir() + "/live_" + c.name + ".raw";
-    std::remove(sound.c_str());
-    testsupport::useDiskAudio(sound);
-    PlaySdk player;
-    ASSERT_EQ(player.load("qxplayer"), "");
-    int32_t error = 0, port = -1;
-    ASSERT_EQ(player.GetFreePort(&port, &error), 1);
-    ASSERT_EQ(player.OpenStream(port, 1 << 20, 6, &error), 1);
-    ASSERT_EQ(player.Play(port, 0, 0, &error), 1);
-    // The sound is on from before the first frame: the tone must come within 2 s of it.
-    ASSERT_EQ(player.PlaySound(port, &error), 1);
-    ASSERT_EQ(player.SetVolume(port, 0xffff, &error), 1);
-
-    Chain chain;
-    chain.registry = &registry;
-    chain.player = &player;
-    chain.port = port;
-    Chain::Current() = &chain;
-    // What a failed check leaves running is ended before the objects it uses go, so the next
-    // case starts clean: the SDK first (it calls into the chain), then the player port.
-    bool sdkRunning = false, portOpen = true;
-    struct AtExit {
-        std::function<void()> run;
-        ~AtExit() { run(); }
-    } atExit{[&] {
-        if (sdkRunning) Yk_SDK_Cleanup();
-        if (portOpen) {
-            int32_t e = 0;
-            player.StopSound(port, &e);
-            player.Stop(port, &e);
-            player.CloseStream(port, &e);
-            player.ReleasePort(port, &e);
-        }
-        router.Bind(77, nullptr);
-        registry.Remove(77);
-        Chain::Current() = nullptr;
-        kelmar::PlusCallBack::DestroyInstance();
-        std::remove(sound.c_str());
-    }};
-
-    ASSERT_EQ(Yk_SDK_SetAlarmPort(testsupport::FreePort()), 0);
-    ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
-    sdkRunning = true;
-    int32_t out[2] = {-1, -1};
-    const int32_t login = Yk_SDK_Login("127.0.0.1", camera.port(), "admin", "secret", 1, out);
-    ASSERT_GT(login, 0);
-    const int32_t play = Yk_SDK_RealPlay(login, 0, &Chain::OnYk, reinterpret_cast<intptr_t>(&chain), 1);
-    ASSERT_GT(play, 0);
-
-    // Until the stream's own clock (its sound: 8 mu-law samples a ms) has run past the reports
-    // and the judged stretch after them.
-    {
-        std::unique_lock<std::mutex> g(chain.m);
-        const bool ran = chain.cv.wait_for(g, std::chrono::seconds(60), [&] {
-            return chain.audioBytes >= static_cast<size_t>(kReportsByMs + kJudgedMs + 500) * kAudioRate / 1000;
-        });
-        EXPECT_TRUE(ran) << chain.stamped.size() << " frames stamped";
-    }
-    Truth played;
-    ASSERT_TRUE(played.Read(server, true)) << "the server printed no timing";
-    truth = played;
-    EXPECT_EQ(Yk_SDK_StopRealPlay(play), 0);
-    EXPECT_EQ(Yk_SDK_Logout(login), 0);
-    EXPECT_EQ(Yk_SDK_Cleanup(), 0);
-    sdkRunning = false;
-
-    std::vector<Stamped> stamped;
-    {
-        std::lock_guard<std::mutex> g(chain.m);
-        stamped = chain.stamped;
-        EXPECT_EQ(chain.bad, 0);
-        if (c.joinRunning) {
-            // Joined a running stream: the first picture it got was no key frame (a picture
-            // group is 25 pictures, and the stream ran before).
-            std::printf("[ case %s ] the first picture, %.0f ms into the stream, was %s\n", c.name,
-                        truth.Ms(0, chain.firstVideoRtp) - truth.Ms(0, truth.rtp0[0]),
-                        chain.firstVideoKey ? "a key frame" : "no key frame");
-            RecordProperty("first_picture_was_key", chain.firstVideoKey ? 1 : 0);
-        }
-    }
-    ASSERT_FALSE(stamped.empty());
-
-    // Each frame's stamp less the instant the server took it: one value for both tracks when
-    // they are on one line. The pictures' median is the reference.
     int64_t firstInstant = INT64_MAX;
     for (const Stamped& s : stamped) firstInstant = std::min(firstInstant, static_cast<int64_t>(truth.Ms(s.track, s.rtp)));
-    double firstOut = 1e18;
-    for (const Stamped& s : stamped)
-        if (s.track == 0) firstOut = std::min(firstOut, truth.Ms(0, s.rtp));
-    {
-        std::lock_guard<std::mutex> g(chain.m);
-        std::printf("[ case %s ] first sound at %.0f ms, first picture at %.0f ms, first picture out (a key frame) "
-                    "at %.0f ms of the server's time\n",
-                    c.name, truth.Ms(1, chain.firstAudioRtp), truth.Ms(0, chain.firstVideoRtp), firstOut);
-    }
     std::vector<int64_t> videoErr, audioErr;
     std::vector<std::pair<double, int64_t>> pictures;   // instant and stamp, in order
     for (const Stamped& s : stamped) {
@@ -381,11 +256,10 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
     for (int64_t e : audioErr) off.push_back(std::llabs(e - reference));
     for (int64_t e : videoErr) off.push_back(std::llabs(e - reference));
     const int64_t p99 = Percentile99(off);
-    RecordProperty("av_p99_ms", static_cast<int>(p99));
+    ::testing::Test::RecordProperty("av_p99_ms", static_cast<int>(p99));
     std::printf("[ case %s ] A/V p99 %lld ms over %zu pictures and %zu sound frames\n", c.name,
                 static_cast<long long>(p99), videoErr.size(), audioErr.size());
     EXPECT_LE(p99, kAvBoundMs) << "sound against pictures, once the sender reports have come";
-    // Pictures step by the camera's period, not 40 ms: judged where the line is tied.
     size_t offPace = 0, judged = 0;
     for (size_t i = 1; i < pictures.size(); ++i) {
         if (pictures[i - 1].first - firstInstant < kReportsByMs) continue;
@@ -395,24 +269,175 @@ TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
     }
     EXPECT_GT(judged, 10u);
     EXPECT_EQ(offPace, 0u) << "pictures stamped off their own pace";
+}
 
-    // The tone, in the device's samples from the moment the sound was switched on.
-    const std::vector<int16_t> heard = testsupport::readS16(sound);
-    const size_t window = testsupport::kDiskAudioRate / 50;   // 20 ms
-    size_t toneAt = SIZE_MAX;
+// Where the 1 kHz tone (and not the 700 Hz of another) first shows in 20 ms windows of the disk
+// device's samples, counted from the moment the sound was switched on; SIZE_MAX when never.
+size_t ToneOnsetSample(const std::vector<int16_t>& heard)
+{
+    const size_t window = testsupport::kDiskAudioRate / 50;
     for (size_t at = 0; at + window <= heard.size(); at += window / 2) {
         const std::vector<int16_t> w(heard.begin() + static_cast<long>(at), heard.begin() + static_cast<long>(at + window));
-        if (testsupport::toneLevel(w, 1000) > 0.2 && testsupport::toneLevel(w, 700) < 0.05) {
-            toneAt = at;
-            break;
-        }
+        if (testsupport::toneLevel(w, 1000) > 0.2 && testsupport::toneLevel(w, 700) < 0.05)
+            return at;
     }
+    return SIZE_MAX;
+}
+
+// The live server (joined running where the case says), the ONVIF camera in front of it, the
+// converter as onvifbridge sets it up, and its output into the player as the host feeds it,
+// the sound on from before the first frame and written to a file in a folder of the test's own.
+// What a failed check leaves running is ended before the objects it uses go, so the next case
+// starts clean: the SDK first (it calls into the chain), then the player port.
+class OnvifLiveTiming : public ::testing::TestWithParam<LiveCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        ::setenv("ORVANE_ONVIFBRIDGE_ALARM_PORT", std::to_string(testsupport::FreePort()).c_str(), 1);
+    }
+
+    void SetUp() override
+    {
+        const LiveCase& c = GetParam();
+        std::vector<std::string> args = {"rtsp_server.py", "--live", "--fps", std::to_string(c.fps), "--auth", "digest",
+                                         "--user", "admin", "--password", "secret",
+                                         "--video-delay-ms", std::to_string(c.videoDelayMs),
+                                         "--audio-delay-ms", std::to_string(c.audioDelayMs),
+                                         "--video-rtp-offset", std::to_string(c.videoRtpOffset),
+                                         "--audio-rtp-offset", std::to_string(c.audioRtpOffset)};
+        server = std::make_unique<peer_process>(args);
+        ASSERT_TRUE(server->ok()) << "the live RTSP server did not start (a GStreamer element missing? see its message)";
+        const std::string url = "rtsp://127.0.0.1:" + std::to_string(server->port()) + "/stream";
+        if (c.joinRunning) {
+            first = std::make_unique<FirstClient>("rtsp://admin:secret@127.0.0.1:" + std::to_string(server->port()) + "/stream");
+            ASSERT_TRUE(first->ok()) << "ffmpeg";
+            // The pipeline runs once its first packets are out.
+            ASSERT_TRUE(truth.Read(*server)) << "the first client got no stream";
+        }
+        camera = std::make_unique<onvif_device_peer>(std::vector<std::string>{"--stream-base", url + "?profile="});
+        ASSERT_TRUE(camera->ok());
+
+        kelmar::PlusCallBack* dispatcher = kelmar::PlusCallBack::Instance();
+        kelmar::LiveEntry* entry = dispatcher->AddLive(77, 0, nullptr, &Chain::OnHost, nullptr);
+        router = std::make_unique<onvifbridge::CDorvData>(dispatcher);
+        registry = std::make_unique<onvifbridge::StreamAnalyzeRegistry>(router.get());
+        router->Bind(77, entry);
+        ASSERT_EQ(registry->Create(77), 0);
+
+        testsupport::useDiskAudio(sound);
+        ASSERT_EQ(player.load("qxplayer"), "");
+        int32_t error = 0;
+        ASSERT_EQ(player.GetFreePort(&port, &error), 1);
+        ASSERT_EQ(player.OpenStream(port, 1 << 20, 6, &error), 1);
+        portOpen = true;
+        ASSERT_EQ(player.Play(port, 0, 0, &error), 1);
+        // The sound is on from before the first frame: the tone must come within 2 s of it.
+        ASSERT_EQ(player.PlaySound(port, &error), 1);
+        ASSERT_EQ(player.SetVolume(port, 0xffff, &error), 1);
+
+        chain.registry = registry.get();
+        chain.player = &player;
+        chain.port = port;
+        Chain::Current() = &chain;
+    }
+
+    void TearDown() override
+    {
+        if (sdkRunning) Yk_SDK_Cleanup();
+        if (portOpen) {
+            int32_t e = 0;
+            player.StopSound(port, &e);
+            player.Stop(port, &e);
+            player.CloseStream(port, &e);
+            player.ReleasePort(port, &e);
+        }
+        if (router) router->Bind(77, nullptr);
+        if (registry) registry->Remove(77);
+        Chain::Current() = nullptr;
+        kelmar::PlusCallBack::DestroyInstance();
+    }
+
+    // Logs in to the camera and plays it until the stream's own clock (its sound: 8 mu-law
+    // samples a ms) has run past the reports and the judged stretch after them; then reads the
+    // server's instants of what it sent.
+    void PlayPastTheReports()
+    {
+        ASSERT_EQ(Yk_SDK_SetAlarmPort(testsupport::FreePort()), 0);
+        ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
+        sdkRunning = true;
+        int32_t out[2] = {-1, -1};
+        const int32_t login = Yk_SDK_Login("127.0.0.1", camera->port(), "admin", "secret", 1, out);
+        ASSERT_GT(login, 0);
+        const int32_t play = Yk_SDK_RealPlay(login, 0, &Chain::OnYk, reinterpret_cast<intptr_t>(&chain), 1);
+        ASSERT_GT(play, 0);
+        {
+            std::unique_lock<std::mutex> g(chain.m);
+            const bool ran = chain.cv.wait_for(g, std::chrono::seconds(60), [&] {
+                return chain.audioBytes >= static_cast<size_t>(kReportsByMs + kJudgedMs + 500) * kAudioRate / 1000;
+            });
+            EXPECT_TRUE(ran) << chain.stamped.size() << " frames stamped";
+        }
+        Truth played;
+        ASSERT_TRUE(played.Read(*server, true)) << "the server printed no timing";
+        truth = played;
+        EXPECT_EQ(Yk_SDK_StopRealPlay(play), 0);
+        EXPECT_EQ(Yk_SDK_Logout(login), 0);
+        EXPECT_EQ(Yk_SDK_Cleanup(), 0);
+        sdkRunning = false;
+    }
+
+    testsupport::ScratchFolder scratch{"orvane-live-timing"};
+    const std::string sound = scratch.file("sound.raw");
+    std::unique_ptr<peer_process> server;
+    Truth truth;
+    std::unique_ptr<FirstClient> first;
+    std::unique_ptr<onvif_device_peer> camera;
+    std::unique_ptr<onvifbridge::CDorvData> router;
+    std::unique_ptr<onvifbridge::StreamAnalyzeRegistry> registry;
+    PlaySdk player;
+    int32_t port = -1;
+    Chain chain;
+    bool sdkRunning = false;
+    bool portOpen = false;
+};
+
+TEST_P(OnvifLiveTiming, SoundIsHeardAndKeepsToThePictures)
+{
+    const LiveCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(PlayPastTheReports());
+
+    std::vector<Stamped> stamped;
+    {
+        std::lock_guard<std::mutex> g(chain.m);
+        stamped = chain.stamped;
+        EXPECT_EQ(chain.bad, 0);
+        if (c.joinRunning) {
+            // Joined a running stream: the first picture it got was no key frame (a picture
+            // group is 25 pictures, and the stream ran before).
+            std::printf("[ case %s ] the first picture, %.0f ms into the stream, was %s\n", c.name,
+                        truth.Ms(0, chain.firstVideoRtp) - truth.Ms(0, truth.rtp0[0]),
+                        chain.firstVideoKey ? "a key frame" : "no key frame");
+            RecordProperty("first_picture_was_key", chain.firstVideoKey ? 1 : 0);
+        }
+        double firstOut = 1e18;
+        for (const Stamped& s : stamped)
+            if (s.track == 0) firstOut = std::min(firstOut, truth.Ms(0, s.rtp));
+        std::printf("[ case %s ] first sound at %.0f ms, first picture at %.0f ms, first picture out (a key frame) "
+                    "at %.0f ms of the server's time\n",
+                    c.name, truth.Ms(1, chain.firstAudioRtp), truth.Ms(0, chain.firstVideoRtp), firstOut);
+    }
+    ASSERT_FALSE(stamped.empty());
+    ExpectOneTimeLine(c, stamped, truth);
+
+    const std::vector<int16_t> heard = testsupport::readS16(sound);
+    const size_t toneAt = ToneOnsetSample(heard);
     ASSERT_NE(toneAt, SIZE_MAX) << "no tone in " << heard.size() << " samples";
     const double seconds = static_cast<double>(toneAt) / testsupport::kDiskAudioRate;
     RecordProperty("tone_after_ms", static_cast<int>(seconds * 1000));
     std::printf("[ case %s ] tone heard %.3f s after the sound was switched on\n", c.name, seconds);
     EXPECT_LE(seconds, kToneWithinSeconds);
 
+    int32_t error = 0;
     EXPECT_EQ(player.StopSound(port, &error), 1);
     EXPECT_EQ(player.Stop(port, &error), 1);
     EXPECT_EQ(player.CloseStream(port, &error), 1);

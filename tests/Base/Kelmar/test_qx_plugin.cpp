@@ -188,6 +188,23 @@ TEST_F(QxPluginTest, RegistrationAndLossRecords)
     EXPECT_STREQ(on.identity3, off.identity3);
 }
 
+// A registration after a clean-up and a new start reaches no callback of the session before:
+// its user value (here an object gone with its scope) is the host's no longer.
+TEST_F(QxPluginTest, ACleanUpForgetsTheRegistrationCallback)
+{
+    Registered before;
+    const int port = testsupport::FreePort();
+    ASSERT_EQ(0, api.SDK_StartReverseServer("127.0.0.1", port, &Registered::Callback, &before));
+    EXPECT_EQ(0, api.SDK_CleanUp());
+    ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
+    ASSERT_EQ(0, api.SDK_StartReverseServer("127.0.0.1", port, nullptr, nullptr));
+    EXPECT_EQ(1, sim.Register("127.0.0.1", uint16_t(port), "127.0.0.1", 37777, "QX-NVR-0009", 1));
+    ASSERT_EQ(1, sim.Flush(5000));
+    EXPECT_EQ(0, api.SDK_StopReverseServer());
+    std::lock_guard<std::mutex> guard(before.mutex);
+    EXPECT_TRUE(before.records.empty()) << "the earlier session's callback was called";
+}
+
 TEST_F(QxPluginTest, PtzCommandTable)
 {
     const int32_t handle = Login();
@@ -983,7 +1000,7 @@ TEST_F(QxFaceTest, ExportProgressRepeatsItsUserValue)
     Progress progress;
     Progress::instance = &progress;
     std::vector<uint8_t> request(548, 0);
-    std::snprintf(reinterpret_cast<char*>(request.data()) + 32, 260, "/tmp/faces.zip");
+    std::snprintf(reinterpret_cast<char*>(request.data()) + 32, 260, "%s", (dir->Path() + "/faces.zip").c_str());
     EXPECT_GE(exportData(handle, reinterpret_cast<intptr_t>(request.data()), reinterpret_cast<intptr_t>(&Progress::Export), 77), 1);
     ASSERT_EQ(1, sim.Flush(5000));
     std::lock_guard<std::mutex> guard(progress.mutex);

@@ -49,6 +49,7 @@ struct Channel {
 
 TEST(TalkSoak, HundredChannelsWithCommandsAndPushes)
 {
+    g_events = 0;  // the pushes of this run only, in a repeated one too
     FaceTerminalPeer t(mirel_test::free_loopback_address());
     ASSERT_TRUE(t.ok());
     mirel::Settings settings;

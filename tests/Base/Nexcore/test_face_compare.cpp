@@ -223,6 +223,35 @@ TEST_F(FaceCompare, PictureSearchCountsHitsAboveTheThreshold)
     EXPECT_STREQ(reinterpret_cast<const char*>(hits + kHitBytes * 4 + 504), "g");
 }
 
+// Unbinding in mode 1: the bound alarm channel unbinds; a channel of the device that is not
+// bound (here: no longer) fails, and one the device does not have is no device.
+TEST_F(FaceCompare, TheBoundChannelUnbindsOnceAndAChannelNotBoundFails)
+{
+    LoginOk("10.0.0.5", 8000, "42");
+    facedouble::SetCameras({{"cam-a", "10.0.0.5", 8000, 2, 9}});
+    const int32_t id = LoginServer();
+    std::vector<unsigned char> record = facedouble::CameraRecord({"", "10.0.0.5", 8000, 2, 0});
+    Dorv_Proto_t bind = ForLogin(LOT_FaceCompare_AddCamera, id);
+    bind.nParam2 = 1;
+    bind.nParam4 = reinterpret_cast<intptr_t>(record.data());
+    SetText(bind.szDevId, sizeof bind.szDevId, "cam-a");
+    ASSERT_EQ(Request(bind).record.nParam2, PROTO_OK);
+
+    const struct { const char* name; int channel; int32_t expected; } steps[] = {
+        {"bound", 2, PROTO_OK},
+        {"no longer bound", 2, PROTO_ERR_FAILED},
+        {"no such alarm channel", 1, PROTO_ERR_NO_DEVICE},
+    };
+    for (const auto& s : steps) {
+        Dorv_Proto_t unbind = ForLogin(LOT_FaceCompare_RemoveCamera, id);
+        unbind.nParam2 = 1;
+        unbind.nParam3 = 8000;
+        unbind.nParam8 = s.channel;
+        SetText(unbind.szDevId, sizeof unbind.szDevId, "10.0.0.5");
+        EXPECT_EQ(Request(unbind).record.nParam2, s.expected) << s.name;
+    }
+}
+
 // A camera bound in mode 1 is an alarm channel of the local device; its face-server alarm
 // reaches the host as an alarm of that device.
 TEST_F(FaceCompare, BoundCameraAlarmsAsTheLocalDevice)

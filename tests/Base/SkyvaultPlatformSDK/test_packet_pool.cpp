@@ -3,8 +3,10 @@
 // end and a failed allocation bring everything back, and that packets cross threads safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -294,6 +296,7 @@ void count_underflow(const bt::refer*, int32_t) { ++g_underflows; }
 
 TEST(PacketPool, AReleaseTooManyIsCaughtAndDoesNotReachThePoolTwice)
 {
+    g_underflows = 0;  // counted afresh in every repeat
     on_fresh_thread([] {
         slab* s = slab::instance();
         bt::set_refer_underflow_handler(&count_underflow);
@@ -307,39 +310,163 @@ TEST(PacketPool, AReleaseTooManyIsCaughtAndDoesNotReachThePoolTwice)
     });
 }
 
+// What a frame's maker writes: the maker and the frame's number first, then a byte of both on
+// every byte after them; a frame another thread was handed too, or that shares a segment with
+// one, shows another maker's bytes somewhere.
+std::vector<uint8_t> frame_bytes(int maker, int frame, size_t size)
+{
+    std::vector<uint8_t> b(size, uint8_t(maker * 31 + frame * 7 + 1));
+    b[0] = uint8_t(maker);
+    if (size > 1) b[1] = uint8_t(frame);
+    return b;
+}
+
+// Frames written from several threads at once, each one to the full size asked.
+CPacket* make_frame(slab* s, int maker, int frame, size_t size, bool single)
+{
+    CPacket* p = s->alloc(size, single);
+    if (!p) return nullptr;
+    const std::vector<uint8_t> b = frame_bytes(maker, frame, size);
+    p->write(b.data(), b.size());
+    p->commit(1);
+    return p;
+}
+
+// The frame's bytes are exactly what its maker wrote (read from the first two).
+bool frame_intact(const CPacket* p, size_t size)
+{
+    const std::vector<uint8_t> got = p->bytes();
+    if (got.size() != size || size < 2) return got.size() == size;
+    return got == frame_bytes(got[0], got[1], size);
+}
+
+size_t frame_size(int frame) { return 2 + size_t(frame * 977) % 70000; }
+
 TEST(PacketPool, PacketsReleasedOnOtherThreadsThanTheyWereMadeOn)
 {
-    // A frame is built on one thread and released on another (the player's); run many at once.
+    // A frame is built on one thread and read and released on another (the player's); run many
+    // at once through one hand-over place, so most frames go to a thread other than their maker.
     slab* s = slab::instance();
     constexpr int kThreads = 4;
     constexpr int kFrames = 300;
+    struct handed { CPacket* p; size_t size; };
+    std::mutex m;
+    std::vector<handed> waiting;
+    std::atomic<int> bad{0}, crossed{0};
     std::vector<std::thread> threads;
-    std::atomic<CPacket*> handoff[kThreads];
-    for (auto& h : handoff) h = nullptr;
-    std::atomic<int> bad{0};
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kFrames; ++i) {
-                CPacket* p = s->alloc(uint64_t(1 + (i * 977) % 70000), (i % 3) == 0);
+                const size_t size = frame_size(i);
+                CPacket* p = make_frame(s, t, i, size, (i % 3) == 0);
                 if (!p) {
                     ++bad;
                     continue;
                 }
-                uint8_t mark = uint8_t(t * 31 + i);
-                p->write(&mark, 1);
-                p->commit(1);
-                // Hand it to the next thread and release what the previous one handed over.
-                CPacket* theirs = handoff[(t + 1) % kThreads].exchange(p);
-                if (theirs) {
-                    if (theirs->length() != 1) ++bad;
-                    theirs->release();
+                handed theirs{nullptr, 0};
+                {
+                    std::lock_guard<std::mutex> g(m);
+                    waiting.push_back({p, size});
+                    if (waiting.size() > 8) {
+                        theirs = waiting.front();
+                        waiting.erase(waiting.begin());
+                    }
+                }
+                if (theirs.p) {
+                    if (!frame_intact(theirs.p, theirs.size)) ++bad;
+                    if (theirs.p->bytes()[0] != t) ++crossed;
+                    theirs.p->release();
                 }
             }
         });
     for (auto& t : threads) t.join();
-    for (auto& h : handoff)
-        if (CPacket* p = h.exchange(nullptr)) p->release();
-    EXPECT_EQ(bad.load(), 0);
+    for (const handed& h : waiting) {
+        if (!frame_intact(h.p, h.size)) ++bad;
+        h.p->release();
+    }
+    EXPECT_EQ(bad.load(), 0) << "frames whose bytes another frame overwrote";
+    EXPECT_GT(crossed.load(), 0) << "no frame went to another thread";
+}
+
+// Frames made, handed across threads and released in every mix of sizes lose no memory: once
+// the threads have ended, the store holds again every KiB it held before.
+TEST(PacketPool, ThreadsMakingAndReleasingFramesLoseNoMemory)
+{
+    slab* s = slab::instance();
+    s->gather();
+    const uint32_t store_before = s->store_free_kib();
+    const uint32_t cached_before = s->cached_kib();
+    constexpr int kThreads = 4;
+    std::mutex m;
+    std::vector<CPacket*> waiting;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 400; ++i) {
+                CPacket* p = make_frame(s, t, i, frame_size(i) + (i % 5 == 0 ? 300 * 1024 : 0), (i % 3) == 0);
+                ASSERT_NE(p, nullptr);
+                if (i % 7 == 0) p->append_packet(s->alloc(1, true));  // a chain with an empty tail
+                CPacket* theirs = nullptr;
+                {
+                    std::lock_guard<std::mutex> g(m);
+                    waiting.push_back(p);
+                    if (waiting.size() > 6) {
+                        theirs = waiting.front();
+                        waiting.erase(waiting.begin());
+                    }
+                }
+                if (theirs) theirs->release();
+            }
+        });
+    for (auto& t : threads) t.join();
+    for (CPacket* p : waiting) p->release();
+    s->gather();
+    EXPECT_EQ(s->cached_kib(), cached_before);
+    EXPECT_EQ(s->store_free_kib(), store_before) << "KiB lost";
+}
+
+// Packets alive at one time never share a byte, whether they came from a thread's ring, its
+// released descriptors or the store, and however often they were released and made again.
+TEST(PacketPool, NoTwoLivePacketsShareMemory)
+{
+    slab* s = slab::instance();
+    constexpr int kThreads = 4;
+    std::mutex m;
+    std::vector<std::pair<const uint8_t*, const uint8_t*>> ranges;
+    std::vector<CPacket*> alive;
+    std::vector<std::thread> threads;
+    std::atomic<int> torn{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            std::vector<std::pair<CPacket*, size_t>> mine;
+            for (int i = 0; i < 120; ++i) {
+                // Release every third, so released descriptors and segments are handed out again.
+                if (i % 3 == 2 && !mine.empty()) {
+                    if (!frame_intact(mine.back().first, mine.back().second)) ++torn;
+                    mine.back().first->release();
+                    mine.pop_back();
+                }
+                const size_t size = frame_size(i * 3 + t);
+                CPacket* p = make_frame(s, t, i, size, (i % 2) == 0);
+                ASSERT_NE(p, nullptr);
+                mine.emplace_back(p, size);
+            }
+            for (const auto& [p, size] : mine)
+                if (!frame_intact(p, size)) ++torn;
+            std::lock_guard<std::mutex> g(m);
+            for (const auto& [p, size] : mine) {
+                alive.push_back(p);
+                for (const auto& seg : p->segments()) ranges.emplace_back(seg.data, seg.data + seg.capacity);
+            }
+        });
+    for (auto& t : threads) t.join();
+    std::sort(ranges.begin(), ranges.end());
+    size_t overlaps = 0;
+    for (size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second) ++overlaps;
+    EXPECT_EQ(overlaps, 0u) << "segments handed out twice";
+    EXPECT_EQ(torn.load(), 0) << "frames whose bytes another frame overwrote";
+    for (CPacket* p : alive) p->release();
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ struct pooled : bt::refer {
     void final_release(bt::refer*) override { ++returned; }
 };
 
+// The underflow handler is a plain function: it counts here, and each test that installs it
+// starts the count again (a repeated or shuffled run sees only its own).
 std::atomic<int> g_underflows{0};
 void count_underflow(const bt::refer*, int32_t) { ++g_underflows; }
 
@@ -74,6 +76,7 @@ TEST(Refer, TryAddRefHoldsOnlyWhileAReferenceIsHeld)
 
 TEST(Refer, ReleaseBelowZeroReportsAndDoesNotReachPoolTwice)
 {
+    g_underflows = 0;
     bt::set_refer_underflow_handler(&count_underflow);
     pooled p;
     p.release();
@@ -196,6 +199,9 @@ struct slow_single {
 
 TEST(Singleton, RaceConstructsOnce)
 {
+    // The singleton is destroyed at the end, so a repeat constructs it once again.
+    ASSERT_EQ(bt::singleton<slow_single>::peek(), nullptr);
+    g_constructed = 0;
     std::vector<std::thread> threads;
     std::atomic<int> ready{0};
     std::vector<slow_single*> seen(8);

@@ -487,4 +487,33 @@ TEST(CallbackPipeline, ItemsFollowAReattachedLink)
     b.flush_released();
 }
 
+// A send-queue-empty notice (kind 3) is raised once while it waits: the link's send notice is
+// off from the moment it is queued, and on again when the listener gets it, so the next empty
+// send queue is told. Other kinds leave it as it is.
+struct send_notices : net::comm_listener_ex {
+    std::vector<std::pair<int, bool>> seen;  // kind, and the link's send notice on delivery
+    void on_notify(net::comm_link* link, net::notice n, intptr_t) override { seen.emplace_back(n.kind, link->notify_send()); }
+    void on_data(net::comm_link*, net::comm_data**, int, intptr_t) override {}
+};
+
+TEST(CallbackPipeline, ASendNoticeIsNotQueuedTwiceAndIsArmedAgainOnDelivery)
+{
+    net::comm_back_thread back;
+    send_notices l;
+    link_holder h;
+    back.attach_link(h.link, false, &l, 0, nullptr);
+    h.link->set_notify_send(true);
+    back.on_notify(h.link, net::notice{3, 0}, 0);
+    EXPECT_FALSE(h.link->notify_send()) << "a second notice could be raised while one is queued";
+    back.on_notify(h.link, net::notice{2, 5}, 0);
+    EXPECT_FALSE(h.link->notify_send()) << "another kind armed it";
+    back.run_once();
+    ASSERT_EQ(l.seen.size(), 2u);
+    EXPECT_EQ(l.seen[0], std::make_pair(3, true)) << "not armed again before the listener got it";
+    EXPECT_EQ(l.seen[1].first, 2);
+    EXPECT_TRUE(h.link->notify_send());
+    net::comm_back_thread::detach_link(h.link);
+    back.flush_released();
+}
+
 }  // namespace

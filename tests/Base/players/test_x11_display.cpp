@@ -26,39 +26,40 @@ extern char** environ;
 
 namespace {
 
-// An Xvfb of our own on a display number nobody uses; stopped with the object.
+// An Xvfb of our own on a display number the server picks itself (-displayfd: the first free
+// one, taken under the server's own lock and written back to us), so two runs starting
+// together never share one; stopped with the object.
 class VirtualScreen {
 public:
     bool start(std::string* why) {
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            const int number = 100 + static_cast<int>((getpid() * 7 + attempt * 13) % 800);
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            struct stat st {};
-            if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
-            const std::string display = ":" + std::to_string(number);
-            const char* args[] = {"Xvfb", display.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                                  "-br", "-noreset", nullptr};
-            if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
-                *why = "Xvfb cannot be started";
-                return false;
-            }
-            for (int wait = 0; wait < 1000; ++wait) {
-                if (stat(socket.c_str(), &st) == 0) {
-                    display_ = display;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it gave up (display taken meanwhile)
-                    pid_ = -1;
-                    break;
-                }
-                usleep(10000);
-            }
-            stop();
+        int answer[2];
+        if (pipe(answer) != 0) {
+            *why = "pipe";
+            return false;
         }
-        *why = "no free display number for Xvfb";
-        return false;
+        const std::string fd = std::to_string(answer[1]);
+        const char* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                              "-br", "-noreset", nullptr};
+        const int spawned = posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ);
+        close(answer[1]);
+        if (spawned != 0) {
+            close(answer[0]);
+            pid_ = -1;
+            *why = "Xvfb cannot be started";
+            return false;
+        }
+        // The number comes once the server listens; end of file when it gave up.
+        std::string number;
+        char c = 0;
+        while (read(answer[0], &c, 1) == 1 && c != '\n') number += c;
+        close(answer[0]);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            stop();
+            *why = "Xvfb did not start";
+            return false;
+        }
+        display_ = ":" + number;
+        return true;
     }
     void stop() {
         if (pid_ > 0) {

@@ -47,6 +47,11 @@ std::string pattern(int n)
 
 TEST(MrlTalk, ChunksSendsCloseAndStopFromTheCallback)
 {
+    {
+        // The chunks of this run only, in a repeated one too.
+        std::lock_guard<std::mutex> lk(g_lock);
+        g_chunks.clear();
+    }
     FaceTerminalPeer t(mirel_test::free_loopback_address());
     ASSERT_TRUE(t.ok());
     ASSERT_EQ(Mrl_Init(nullptr, 0), 1);
@@ -89,6 +94,7 @@ TEST(MrlTalk, ChunksSendsCloseAndStopFromTheCallback)
     // A talk callback that stops the talk returns, and a new talk can start.
     ASSERT_EQ(Mrl_StartTalk(h), 1);
     ASSERT_TRUE(wait_until([&] { return t.command("talk stats").find("connections=2") != std::string::npos; }));
+    g_stopResult = -1;  // what this run's callback answers, in a repeated one too
     g_stopInCallback = true;
     EXPECT_EQ(t.command("talk send 640"), "DONE talk send 640 to=1");
     ASSERT_TRUE(wait_until([] { return g_stopResult.load() != -1; }));

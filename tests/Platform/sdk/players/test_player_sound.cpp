@@ -545,6 +545,47 @@ TEST_F(PlayerSound, BadAudioFramesCostNoPicture) {
     player->shutdown();
 }
 
+// Each track's stamps are carried past the 16-bit wrap by a clock of its own: pictures whose
+// stamps run away from the sound's (a picture clock eleven times too fast) leave the sound's
+// times alone, also once the two tracks lie more than half the stamp's range (32.8 s) apart,
+// where one clock for both would take the sound a whole wrap (65.5 s) off.
+TEST_F(PlayerSound, TheSoundsStampsAreUnwrappedByAClockOfTheirOwn) {
+    std::vector<std::vector<uint8_t>> units =
+        testmedia::framedUnitsWithAudio(g_media->sample, "QXAV", g_media->tones[700]);
+    for (size_t i = 0; i < units.size(); ++i) {
+        std::vector<uint8_t>& u = units[i];
+        const size_t at = u[4] == 0xF0 ? (u[12] | (u[13] << 8) | (u[14] << 16) | (size_t(u[15]) << 24)) : 0;
+        ASSERT_LE(at + 24, u.size());
+        const uint16_t stamp = static_cast<uint16_t>(i * 440);
+        u[at + 20] = static_cast<uint8_t>(stamp);
+        u[at + 21] = static_cast<uint8_t>(stamp >> 8);
+        unsigned sum = 0;
+        for (size_t k = 0; k < 23; ++k) sum += u[at + k];
+        u[at + 23] = static_cast<uint8_t>(sum);
+    }
+    std::mutex mutex;
+    std::vector<int> soundMs;
+    auto player = std::make_shared<playcore::Player>(0);
+    ASSERT_TRUE(player->setDecodeStreamKind(2));
+    player->setDecodeCallback([&](const uint8_t*, int, const playcore::PictureInfo& info) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (info.type == playcore::kFrameTypeAudio16) soundMs.push_back(info.stamp);
+    });
+    ASSERT_TRUE(player->openStream(nullptr, 0, 8 << 20));
+    ASSERT_TRUE(player->play(0));
+    for (const auto& u : units) ASSERT_TRUE(waitFor([&] { return player->inputData(u.data(), u.size()); }));
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return soundMs.size() >= units.size() - 1;
+    }));
+    player->shutdown();
+    std::lock_guard<std::mutex> lock(mutex);
+    size_t off = 0;
+    for (size_t k = 1; k < soundMs.size(); ++k)
+        if (soundMs[k] - soundMs[k - 1] != 40) ++off;
+    EXPECT_EQ(off, 0u) << "sound frames not 40 ms after the one before, of " << soundMs.size();
+}
+
 TEST_F(PlayerSound, TheDecodeCallbackGetsTheSoundItAsksFor) {
     const std::vector<std::vector<uint8_t>> units =
         testmedia::framedUnitsWithAudio(g_media->sample, "QXAV", g_media->tones[700]);

@@ -6,8 +6,10 @@
 // wall clock: a frame fed late on a loaded machine moves the sound, never the judgement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -53,7 +55,15 @@ struct Stream {
     double periodMs = kFrameMs;
     int frames = 0;
     std::function<int64_t(int)> audioMs = [](int i) { return static_cast<int64_t>(i) * kFrameMs; };
+    // Filled by play(): the times this feeder (not the mixer) fell behind its own schedule by
+    // more than a frame's lead, each run of late frames once. A loaded machine may stall the
+    // feeding thread; the queue it leaves empty is no fault of the mixer.
+    mutable int lateFeeds = 0;
 };
+
+// A frame written this much after its time leaves the mixer's queue (one timed delay of
+// lead) empty for a moment, however sound the mixer is.
+constexpr double kFeederLateMs = kTimedDelayMs / 2.0;
 
 // Plays the stream on a new source traced under `port`; returns the samples the device wrote
 // from before its first frame to 300 ms after its last.
@@ -69,8 +79,14 @@ std::vector<int16_t> play(const Stream& stream, int port) {
     const size_t from = testsupport::fileBytes(g_suite->sound);
     std::vector<int16_t> frame(kFrameSamples);
     const auto start = std::chrono::steady_clock::now();
+    stream.lateFeeds = 0;
+    bool wasLate = false;
     for (int i = 0; i < stream.frames; ++i) {
-        std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(i * stream.periodMs * 1000)));
+        const auto due = start + std::chrono::microseconds(static_cast<int64_t>(i * stream.periodMs * 1000));
+        std::this_thread::sleep_until(due);
+        const bool late = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - due).count() > kFeederLateMs;
+        if (late && !wasLate) ++stream.lateFeeds;
+        wasLate = late;
         for (size_t k = 0; k < kFrameSamples; ++k) {
             const double t = static_cast<double>(static_cast<size_t>(i) * kFrameSamples + k) / kRate;
             frame[k] = static_cast<int16_t>(kAmplitude * 32767 * std::sin(2 * M_PI * kFrequency * t));
@@ -170,8 +186,12 @@ TEST_F(SoundTiming, ASlowDriftOfTheStreamsClockPlaysWithoutAGap) {
         stream.frames = 500;  // 20 s: the drift adds up to 80 ms, twice the lead a gap took back
         const std::vector<int16_t> s = play(stream, ++port);
         ASSERT_GT(s.size(), static_cast<size_t>(19 * kRate));
+        // A gap is the mixer's only where its feeder kept pace: each time the feeding thread was
+        // held up (a loaded machine) may leave one. Left to drops and gaps, the slow stream's
+        // queue runs dry again and again on a quiet machine, more often than that.
         const auto gaps = testsupport::silentRuns(s, kGapMs);
-        EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps:" << describe(gaps);
+        EXPECT_LE(static_cast<int>(gaps.size()), stream.lateFeeds)
+            << gaps.size() << " gaps, the feeder late " << stream.lateFeeds << " times:" << describe(gaps);
         // Played that much slower or faster its pitch moves as much: the level tells it plays.
         EXPECT_GT(testsupport::rmsLevel(s), kAmplitude / std::sqrt(2.0) * 0.8);
         // Every frame heard within the bounds of its picture: it plays kTimedDelayMs after it,
@@ -188,6 +208,49 @@ TEST_F(SoundTiming, ASlowDriftOfTheStreamsClockPlaysWithoutAGap) {
             EXPECT_LT(late, kLateMs) << "frame " << frameMs;
         }
         EXPECT_GT(pairs, 450u);
+    }
+}
+
+// Sound 80 ms off its pictures, late or early (inside the bounds, beyond the 25 ms the mixer
+// takes up slowly), is brought back by playing up to 5 % faster or slower: four seconds after
+// the jump every frame is heard within 45 ms of its picture (the last 25 ms go slowly), late as
+// early; at the slow pace alone 60 ms would be left. Late sound is caught up only from what the
+// queue holds beyond its need, so the late case's sound comes 100 ms ahead of its time first.
+TEST_F(SoundTiming, SoundFarOffItsPicturesIsBroughtBackWithinSecondsLateOrEarly) {
+    struct Case {
+        const char* name;
+        int aheadMs;  // the sound's stamps before the jump: this much after its pictures'
+        int jumpMs;
+        int jumpAt;
+    };
+    const Case cases[] = {{"80 ms late", 100, -80, 75}, {"80 ms early", 0, 80, 50}};
+    int port = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stream stream;
+        stream.frames = c.jumpAt + 150;
+        stream.audioMs = [&c](int i) {
+            return static_cast<int64_t>(i) * kFrameMs + c.aheadMs + (i >= c.jumpAt ? c.jumpMs : 0);
+        };
+        play(stream, ++port);
+        const PortTrace t = readTrace(port);
+        EXPECT_TRUE(t.shifts.empty()) << "put back on the clock instead of brought back";
+        size_t judged = 0;
+        double worst = 0;
+        for (const auto& [frameMs, heardNs] : t.heardNs) {
+            if (frameMs < (c.jumpAt + 100) * kFrameMs) continue;
+            // The instant its media time came: the picture at or before it, and the rest.
+            auto shown = t.shownNs.upper_bound(frameMs);
+            if (shown == t.shownNs.begin()) continue;
+            --shown;
+            if (frameMs - shown->first >= kFrameMs) continue;
+            ++judged;
+            const double dueNs = static_cast<double>(shown->second) + static_cast<double>(frameMs - shown->first) * 1e6;
+            worst = std::max(worst, std::abs((static_cast<double>(heardNs) - dueNs) / 1e6 - kTimedDelayMs));
+        }
+        std::printf("[ %s ] at most %.1f ms off its pictures four seconds after the jump\n", c.name, worst);
+        EXPECT_LT(worst, 45.0) << "ms off its picture four seconds after the jump";
+        EXPECT_GT(judged, 40u);
     }
 }
 

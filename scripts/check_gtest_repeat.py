@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Runs every fast GoogleTest binary of a build once more, three times over in a shuffled order
+(--gtest_repeat=3 --gtest_shuffle), all of them side by side; fails naming each binary that
+does not pass so. A test that leans on what another test or its own first run left behind
+(a process-wide counter never reset, a file, a singleton) passes once and fails here.
+
+Usage: scripts/check_gtest_repeat.py BUILD_DIR [--fast-seconds N]
+"Fast" is judged on the ctest run just made in BUILD_DIR (its Testing/Temporary/CTestCostData.txt):
+a binary that took at most N seconds (default 20). The runs of the whole program (label
+program_run) and the benchmarks (bench_smoke) are left out; every test gets the environment,
+folder and time-out ctest gives it."""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+
+
+def gtest_binary(path):
+    """A binary linked with GoogleTest names its library (or, linked in, its flags)."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return False
+    return b"libgtest" in data or b"gtest_shuffle" in data
+
+
+# Binaries known not to pass yet, each with what fails; named on every run until mended.
+# Found so on a run over the libraries' and platform stand-ins' binaries; the program's own
+# (App) binaries were not all run so yet.
+NOT_YET = {
+    "Nexcore_live_end_to_end": "fails in a repeat or a shuffled order: LiveEndToEnd.TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt",
+    "Nexcore_playback_step_end_to_end": "ends with status 1 in a repeated run: LeakSanitizer has encountered a fatal error.",
+    "Nexcore_talk_end_to_end": "fails in a repeat or a shuffled order: TalkEndToEnd.TalkCarriesAudioBothWaysAndRecordsTheDevice",
+    "Nexcore_test_routing": "fails in a repeat or a shuffled order: Routing.HandlerThatHoldsTheRouterIsLogged",
+    "event_test_event_history": "fails in a repeat or a shuffled order: EventHistoryTest.SavedSearchesDedupeRestoreFilterAndDelete",
+    "hcnetsdk_test_driver": "ends with status 1 in a repeated run: AddressSanitizer: heap-buffer-overflow on address 0x60b000010063 at pc 0x7fc48f2",
+    "kelmar_test_cloud_datarelay_host": "fails in a repeat or a shuffled order: CloudHost.AccountLoginAndSearch",
+    "kelmar_test_frame": "fails in a repeat or a shuffled order: Dispatcher.VendorRecordsReachTheLoginCallbackWithLengthAndItsUserValue",
+    "kelmar_test_hik_config": "fails in a repeat or a shuffled order: HikConfigTest.ChannelConfigurationAndNames",
+    "kelmar_test_qx_events": "fails in a repeat or a shuffled order: QxEventLists.EveryExpiredEntryGoesInOneSweepWhateverItsState",
+    "mirel_test_mrl_exports": "fails in a repeat or a shuffled order: MrlExports.PushesReachTheirSessionFromItsAddressOnly",
+    "players_test_hikplayer": "fails in a repeat or a shuffled order (HikPlayer.SnapshotsWriteBmpOrJpegAndNothingForAnUnknownType), then hangs",
+    "players_test_x11_display": "fails in a repeat or a shuffled order: X11Display.TheEndOfAFileIsPostedToTheCallersWindow",
+    "qxnetsdk_test_driver": "fails in a repeat or a shuffled order: QxSdkDriver.ControlFifoCallLogAndSchedule",
+    "simsupport_test_registration_listeners": "fails in a repeat or a shuffled order: RegistrationListeners.TheQxListenerKeepsABoundedNumberOfRegistrations",
+}
+
+
+def costs(build):
+    out = {}
+    try:
+        with open(os.path.join(build, "Testing", "Temporary", "CTestCostData.txt")) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3:
+                    out[parts[0]] = float(parts[2])
+    except OSError:
+        pass
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--fast-seconds", type=float, default=20.0)
+    args = parser.parse_args()
+    listing = json.loads(subprocess.run(["ctest", "--test-dir", args.build, "--show-only=json-v1",
+                                         "-LE", "program_run|bench_smoke"],
+                                        check=True, capture_output=True, text=True).stdout)
+    cost = costs(args.build)
+    if not cost:
+        sys.exit("check_gtest_repeat: no ctest timings in %s (run ctest there first)" % args.build)
+    chosen = []
+    for test in listing["tests"]:
+        command = test.get("command") or []
+        if len(command) != 1 or not os.path.exists(command[0]) or not gtest_binary(command[0]):
+            continue
+        if cost.get(test["name"], 1e9) > args.fast_seconds:
+            continue
+        if test["name"] in NOT_YET:
+            print("check_gtest_repeat: %s left out, not mended yet: %s" % (test["name"], NOT_YET[test["name"]]))
+            continue
+        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        if props.get("DISABLED"):
+            continue
+        env = dict(os.environ)
+        for item in props.get("ENVIRONMENT", []):
+            key, _, value = item.partition("=")
+            env[key] = value
+        # Three runs take three times as long; one that hangs is ended well before ctest's
+        # own time-out would, so CI is not held for it.
+        timeout = min(3 * float(props.get("TIMEOUT", 300)), max(120.0, 10 * cost[test["name"]]))
+        chosen.append((test["name"], command[0], env, props.get("WORKING_DIRECTORY", args.build), timeout))
+
+    def run(item):
+        # Output to a file, not a pipe a left-over child could hold open; the binary in a
+        # process group of its own, ended whole when it runs past its time.
+        name, binary, env, cwd, timeout = item
+        with tempfile.TemporaryFile() as out:
+            proc = subprocess.Popen([binary, "--gtest_repeat=3", "--gtest_shuffle", "--gtest_brief=1"], env=env,
+                                    cwd=cwd, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+            try:
+                status = proc.wait(timeout)
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait()
+                status = "timed out"
+            out.seek(0)
+            return name, status, out.read().decode(errors="replace")
+
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        for name, status, output in pool.map(run, chosen):
+            if status != 0:
+                failed.append(name)
+                print("---- %s (%s) under --gtest_repeat=3 --gtest_shuffle:" % (name, status))
+                print("\n".join(output.splitlines()[-150:]))
+    print("check_gtest_repeat: %d of %d fast GoogleTest binaries pass three shuffled repeats"
+          % (len(chosen) - len(failed), len(chosen)))
+    if failed:
+        print("failed: " + " ".join(failed))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
