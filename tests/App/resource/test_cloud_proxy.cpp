@@ -152,7 +152,9 @@ TEST(HttpRequestHead, TheEndOfAHeadSplitAcrossReadsIsFound)
     int reads = 0;
     for (int n = 1; n <= full.size() && end < 0; ++n, ++reads) {
         end = HttpRequestHead::endOfHead(full.left(n), &searched, &lookedAt);
-        if (n < head.size()) EXPECT_EQ(end, -1) << n;
+        if (n < head.size()) {
+            EXPECT_EQ(end, -1) << n;
+        }
     }
     EXPECT_EQ(end, head.size()) << "a byte at a time";
     EXPECT_LE(lookedAt, qint64(head.size()) + 3 * reads);
