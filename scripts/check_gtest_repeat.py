@@ -46,7 +46,6 @@ NOT_YET = {
     "mirel_test_mrl_exports": "fails in a repeat or a shuffled order: MrlExports.PushesReachTheirSessionFromItsAddressOnly",
     "players_test_hikplayer": "fails in a repeat or a shuffled order (HikPlayer.SnapshotsWriteBmpOrJpegAndNothingForAnUnknownType), then hangs",
     "players_test_x11_display": "fails in a repeat or a shuffled order: X11Display.TheEndOfAFileIsPostedToTheCallersWindow",
-    "simsupport_test_registration_listeners": "fails in a repeat or a shuffled order: RegistrationListeners.TheQxListenerKeepsABoundedNumberOfRegistrations",
 }
 
 

@@ -278,6 +278,9 @@ QXNET_API QXBOOL QXNET_Cleanup(void)
             listeners.push_back(pair.second);
         sdk.streams.clear();
         sdk.listeners.clear();
+        // A registration is a device's connection to a listener, and the listeners close here:
+        // none may carry a login after the SDK is started again, nor count against the bound.
+        sdk.registered.clear();
         sdk.talks.clear();
         sdk.logins.clear();
         sdk.historySearches.clear();
