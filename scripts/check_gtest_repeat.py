@@ -39,7 +39,6 @@ NOT_YET = {
     "Nexcore_talk_end_to_end": "fails in a repeat or a shuffled order: TalkEndToEnd.TalkCarriesAudioBothWaysAndRecordsTheDevice",
     "Nexcore_test_routing": "fails in a repeat or a shuffled order: Routing.HandlerThatHoldsTheRouterIsLogged",
     "event_test_event_history": "fails in a repeat or a shuffled order: EventHistoryTest.SavedSearchesDedupeRestoreFilterAndDelete",
-    "hcnetsdk_test_driver": "ends with status 1 in a repeated run: AddressSanitizer: heap-buffer-overflow on address 0x60b000010063 at pc 0x7fc48f2",
     "kelmar_test_cloud_datarelay_host": "fails in a repeat or a shuffled order: CloudHost.AccountLoginAndSearch",
     "kelmar_test_frame": "fails in a repeat or a shuffled order: Dispatcher.VendorRecordsReachTheLoginCallbackWithLengthAndItsUserValue",
     "kelmar_test_hik_config": "fails in a repeat or a shuffled order: HikConfigTest.ChannelConfigurationAndNames",
@@ -47,8 +46,6 @@ NOT_YET = {
     "mirel_test_mrl_exports": "fails in a repeat or a shuffled order: MrlExports.PushesReachTheirSessionFromItsAddressOnly",
     "players_test_hikplayer": "fails in a repeat or a shuffled order (HikPlayer.SnapshotsWriteBmpOrJpegAndNothingForAnUnknownType), then hangs",
     "players_test_x11_display": "fails in a repeat or a shuffled order: X11Display.TheEndOfAFileIsPostedToTheCallersWindow",
-    "qxnetsdk_test_driver": "fails in a repeat or a shuffled order: QxSdkDriver.ControlFifoCallLogAndSchedule",
-    "simsupport_test_registration_listeners": "fails in a repeat or a shuffled order: RegistrationListeners.TheQxListenerKeepsABoundedNumberOfRegistrations",
 }
 
 

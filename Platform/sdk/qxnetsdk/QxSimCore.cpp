@@ -234,16 +234,19 @@ QXNET_API QXBOOL QXNET_Init(QXNET_DisconnectFn fn, intptr_t user)
     Sdk& sdk = Sdk::Get();
     {
         std::lock_guard<std::mutex> guard(sdk.mutex);
-        if (sdk.devices.empty()) {
-            if (const char* path = std::getenv("ORVANE_QXNETSDK_DEVICES")) {
-                std::vector<DeviceConfig> configs;
-                std::string error;
-                if (!LoadDeviceFile(path, &configs, &error)) {
-                    std::fprintf(stderr, "qxnetsdk: %s\n", error.c_str());
-                    return Fail(QXNET_ERR_PARAMETER);
-                }
-                sdk.AddDevices(std::move(configs));
+        // The devices stay from one Init to the next (their state is the devices' own, not the
+        // SDK's), unless the environment now names another file: the devices of the file it names
+        // are the ones a caller expects to find, not those of whatever file came before.
+        const char* path = std::getenv("ORVANE_QXNETSDK_DEVICES");
+        if (path && *path && (sdk.devices.empty() || sdk.devicesFile != path)) {
+            std::vector<DeviceConfig> configs;
+            std::string error;
+            if (!LoadDeviceFile(path, &configs, &error)) {
+                std::fprintf(stderr, "qxnetsdk: %s\n", error.c_str());
+                return Fail(QXNET_ERR_PARAMETER);
             }
+            sdk.AddDevices(std::move(configs));
+            sdk.devicesFile = path;
         }
         sdk.disconnectFn = fn;
         sdk.disconnectUser = user;
@@ -275,6 +278,9 @@ QXNET_API QXBOOL QXNET_Cleanup(void)
             listeners.push_back(pair.second);
         sdk.streams.clear();
         sdk.listeners.clear();
+        // A registration is a device's connection to a listener, and the listeners close here:
+        // none may carry a login after the SDK is started again, nor count against the bound.
+        sdk.registered.clear();
         sdk.talks.clear();
         sdk.logins.clear();
         sdk.historySearches.clear();
@@ -496,6 +502,7 @@ QXNET_API int32_t QXSIM_LoadDeviceFile(const char* path, char* error, int32_t er
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
     sdk.AddDevices(std::move(configs));
+    sdk.devicesFile = path;
     sdk.registered.clear();
     sdk.lastHistoryCondition.clear();
     return 0;

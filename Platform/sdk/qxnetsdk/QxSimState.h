@@ -151,6 +151,7 @@ public:
     std::mutex mutex;
     bool initialised = false;
     std::vector<Device> devices;
+    std::string devicesFile; // the file `devices` were read from
     std::map<int32_t, Login> logins;
     std::map<int32_t, std::shared_ptr<Stream>> streams;
     std::map<int32_t, std::shared_ptr<Talk>> talks;

@@ -95,6 +95,16 @@ protected:
                                                   "alarm_schedule = 0, motion, 4, start\n"
                                                   "alarm_schedule = 0, motion, 4, end\n"
                                                   "alarm_schedule = 3600000, videoloss, 1, start\n";
+        // What an earlier test received is not this one's: a repeated or shuffled run would
+        // otherwise find its records already there, of any command and length.
+        {
+            std::lock_guard<std::mutex> guard(g_inbox.mutex);
+            g_inbox.messages.clear();
+        }
+        {
+            std::lock_guard<std::mutex> guard(g_exceptionMutex);
+            g_exceptions.clear();
+        }
         char error[256] = {};
         ASSERT_EQ(0, HCSIM_LoadDeviceFile((folder + "/devices.txt").c_str(), error, sizeof error)) << error;
         ASSERT_TRUE(NET_DVR_Init());
@@ -176,9 +186,11 @@ TEST_F(DriverTest, AlarmsRepeatWhileOnAndStopAtEnd)
     // A command after the end is answered before any further repeat could be missed.
     Send("alarm 127.0.0.1 input 1 start");
     ASSERT_TRUE(g_inbox.WaitFor(1, [](const Message& m) {
+        if (m.command != HCSDK_COMM_ALARM || m.bytes.size() != sizeof(HCSDK_AlarmInfo))
+            return false;
         HCSDK_AlarmInfo info;
         std::memcpy(&info, m.bytes.data(), sizeof info);
-        return m.command == HCSDK_COMM_ALARM && info.alarmType == 0 && info.alarmInputNumber == 0;
+        return info.alarmType == 0 && info.alarmInputNumber == 0;
     }));
     Send("alarm 127.0.0.1 input 1 end");
     ASSERT_TRUE(LogHas("control alarm 127.0.0.1 input 1 end"));

@@ -217,4 +217,36 @@ TEST(QxSdkDriver, ScheduleRaisesInTheFilesOrder)
     EXPECT_EQ(0, std::system(remove.c_str()));
 }
 
+// Each start reads the device file the environment names at that time: a caller that names
+// another file between two starts finds that file's devices, not those of the one before.
+TEST(QxSdkDriver, InitReadsTheDeviceFileTheEnvironmentNamesNow)
+{
+    const std::string first = NewFolder(), second = NewFolder();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const std::string firstFile = WriteDevices(first, "");
+    const std::string secondFile = second + "/devices.txt";
+    std::ofstream(secondFile) << "[device]\naddress = 127.0.0.1\nport = 37778\nuser = admin\npassword = q\n"
+                                 "channels = 1\n";
+    QXNET_DeviceInfo info;
+    int32_t code = 0;
+    ::setenv("ORVANE_QXNETSDK_DEVICES", firstFile.c_str(), 1);
+    ASSERT_EQ(1, QXNET_Init(nullptr, 0));
+    const int32_t before = QXNET_Login("127.0.0.1", 37777, "admin", "p", 0, nullptr, &info, &code);
+    EXPECT_GT(before, 0) << code;
+    EXPECT_EQ(1, QXNET_Cleanup());
+
+    ::setenv("ORVANE_QXNETSDK_DEVICES", secondFile.c_str(), 1);
+    ASSERT_EQ(1, QXNET_Init(nullptr, 0));
+    const int32_t after = QXNET_Login("127.0.0.1", 37778, "admin", "q", 0, nullptr, &info, &code);
+    EXPECT_GT(after, 0) << "the second file's device is not there: " << code;
+    EXPECT_EQ(1, info.channels);
+    EXPECT_EQ(0, QXNET_Login("127.0.0.1", 37777, "admin", "p", 0, nullptr, &info, &code))
+        << "the first file's device is still there";
+    EXPECT_EQ(int32_t(QXNET_ERR_NETWORK), code);
+    EXPECT_EQ(1, QXNET_Cleanup());
+    ::unsetenv("ORVANE_QXNETSDK_DEVICES");
+    EXPECT_EQ(0, std::system(("rm -rf '" + first + "' '" + second + "'").c_str()));
+}
+
 } // namespace

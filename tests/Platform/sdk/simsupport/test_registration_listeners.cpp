@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -158,6 +160,34 @@ TEST(RegistrationListeners, TheQxListenerKeepsABoundedNumberOfRegistrations)
     EXPECT_NE(text.find("registration of 10.0.0.1:8000 dropped: 1024 kept at most"), std::string::npos);
     EXPECT_EQ(text.find("registration of 10.0.0.2:8000 dropped"), std::string::npos);
     qx.stop(listener);
+}
+
+// A registration is the device's connection to the listener: once the SDK is cleaned up, a
+// login through it is refused after the next start, as no device is connected any more.
+TEST(RegistrationListeners, AQxRegistrationEndsWithTheCleanup)
+{
+    char pattern[] = "/tmp/orvane-qxregister-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string folder = pattern, file = folder + "/devices.txt";
+    std::ofstream(file) << "[device]\naddress = 10.0.0.77\nport = 8000\nuser = admin\npassword = p\nchannels = 1\n";
+    char error[256] = {};
+    ASSERT_EQ(0, QXSIM_LoadDeviceFile(file.c_str(), error, sizeof error)) << error;
+    const Sdk& qx = kSdks[1];
+    const uint16_t port = static_cast<uint16_t>(testsupport::FreePort());
+    const int32_t listener = qx.listen(port);
+    ASSERT_GT(listener, 0);
+    ASSERT_EQ(1, QXSIM_Register("127.0.0.1", port, "10.0.0.77", 8000, "SN", 1));
+    QXNET_DeviceInfo info;
+    int32_t code = 0;
+    EXPECT_GT(QXNET_Login(nullptr, 0, "admin", "p", QXNET_LOGIN_LAST_REGISTERED, nullptr, &info, &code), 0) << code;
+    qx.stop(listener);
+
+    ASSERT_EQ(1, QXNET_Init(nullptr, 0));
+    EXPECT_EQ(0, QXNET_Login(nullptr, 0, "admin", "p", QXNET_LOGIN_LAST_REGISTERED, nullptr, &info, &code))
+        << "logged in through a registration of before the cleanup";
+    EXPECT_EQ(int32_t(QXNET_ERR_NETWORK), code);
+    QXNET_Cleanup();
+    EXPECT_EQ(0, std::system(("rm -rf '" + folder + "'").c_str()));
 }
 
 } // namespace
