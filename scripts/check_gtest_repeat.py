@@ -43,7 +43,6 @@ NOT_YET = {
     "kelmar_test_frame": "fails in a repeat or a shuffled order: Dispatcher.VendorRecordsReachTheLoginCallbackWithLengthAndItsUserValue",
     "kelmar_test_hik_config": "fails in a repeat or a shuffled order: HikConfigTest.ChannelConfigurationAndNames",
     "kelmar_test_qx_events": "fails in a repeat or a shuffled order: QxEventLists.EveryExpiredEntryGoesInOneSweepWhateverItsState",
-    "players_test_x11_display": "fails in a repeat or a shuffled order: X11Display.TheEndOfAFileIsPostedToTheCallersWindow",
     "qxnetsdk_test_driver": "fails in a repeat or a shuffled order: QxSdkDriver.ControlFifoCallLogAndSchedule",
     "simsupport_test_registration_listeners": "fails in a repeat or a shuffled order: RegistrationListeners.TheQxListenerKeepsABoundedNumberOfRegistrations",
 }
