@@ -38,14 +38,10 @@ NOT_YET = {
     "Nexcore_playback_step_end_to_end": "ends with status 1 in a repeated run: LeakSanitizer has encountered a fatal error.",
     "Nexcore_talk_end_to_end": "fails in a repeat or a shuffled order: TalkEndToEnd.TalkCarriesAudioBothWaysAndRecordsTheDevice",
     "Nexcore_test_routing": "fails in a repeat or a shuffled order: Routing.HandlerThatHoldsTheRouterIsLogged",
-    "event_test_event_history": "fails in a repeat or a shuffled order: EventHistoryTest.SavedSearchesDedupeRestoreFilterAndDelete",
     "kelmar_test_cloud_datarelay_host": "fails in a repeat or a shuffled order: CloudHost.AccountLoginAndSearch",
     "kelmar_test_frame": "fails in a repeat or a shuffled order: Dispatcher.VendorRecordsReachTheLoginCallbackWithLengthAndItsUserValue",
     "kelmar_test_hik_config": "fails in a repeat or a shuffled order: HikConfigTest.ChannelConfigurationAndNames",
     "kelmar_test_qx_events": "fails in a repeat or a shuffled order: QxEventLists.EveryExpiredEntryGoesInOneSweepWhateverItsState",
-    "mirel_test_mrl_exports": "fails in a repeat or a shuffled order: MrlExports.PushesReachTheirSessionFromItsAddressOnly",
-    "players_test_hikplayer": "fails in a repeat or a shuffled order (HikPlayer.SnapshotsWriteBmpOrJpegAndNothingForAnUnknownType), then hangs",
-    "players_test_x11_display": "fails in a repeat or a shuffled order: X11Display.TheEndOfAFileIsPostedToTheCallersWindow",
 }
 
 

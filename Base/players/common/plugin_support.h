@@ -28,6 +28,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         types_[port] = type;
     }
+    // A released port is handed out again: its next stream starts from the default type.
+    void forget(int32_t port) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        types_.erase(port);
+    }
     // True when decoded frames of the port go to the host's decode callback: no entry, or a
     // type other than 2.
     bool routesToDecodeCallback(int32_t port) {

@@ -259,6 +259,7 @@ int32_t PlaySDK_ReleasePort(int32_t port, int32_t* err) {
         auto it = playState().values.find(port);
         if (it != playState().values.end()) it->second = PortPlayState{};
     }
+    openStreamTypes().forget(port);
     return checked(PlayM4_FreePort(port), err, port);
 }
 

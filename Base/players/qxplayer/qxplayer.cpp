@@ -143,7 +143,10 @@ int32_t PlaySDK_GetFreePort(int32_t* port, int32_t* err) {
     if (!port) return 0;
     return checked(LIB(GetFreePort)(port), err, *port);
 }
-int32_t PlaySDK_ReleasePort(int32_t port, int32_t* err) { return checked(LIB(ReleasePort)(port), err, port); }
+int32_t PlaySDK_ReleasePort(int32_t port, int32_t* err) {
+    openStreamTypes().forget(port);
+    return checked(LIB(ReleasePort)(port), err, port);
+}
 int32_t PlaySDK_SetStreamOpenMode(int32_t port, int32_t mode, int32_t* err) {
     return checked(LIB(SetStreamOpenMode)(port, mode == 0 ? 1 : 0), err, port);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -19,13 +20,19 @@ struct Connection {
     xcb_connection_t* xcb = nullptr;
     xcb_atom_t atom = XCB_NONE;
 
+    std::string display;  // the server connected to
+
+    // The connection stays open across calls, so it can outlive its server (a display server
+    // restarted, or DISPLAY naming another one since): reconnect then instead of failing.
     bool ensure() {
-        if (xcb && !xcb_connection_has_error(xcb)) return true;
+        const char* wanted = std::getenv("DISPLAY");
+        if (xcb && !xcb_connection_has_error(xcb) && wanted && display == wanted) return true;
         if (xcb) xcb_disconnect(xcb);
         xcb = nullptr;
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) return false;
-        xcb = xcb_connect(display, nullptr);
+        display.clear();
+        if (!wanted || !*wanted) return false;
+        display = wanted;
+        xcb = xcb_connect(wanted, nullptr);
         if (xcb_connection_has_error(xcb)) {
             xcb_disconnect(xcb);
             xcb = nullptr;
@@ -53,20 +60,25 @@ bool postWindowMessage(uintptr_t window, uint32_t message, int port) {
     Connection& c = connection();
     std::lock_guard<std::mutex> lock(c.mutex);
     if (!c.ensure()) return false;
-    xcb_client_message_event_t event;
-    std::memset(&event, 0, sizeof event);
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window);
-    event.type = c.atom;
-    event.data.data32[0] = message;
-    event.data.data32[1] = static_cast<uint32_t>(port);
-    xcb_generic_error_t* error = xcb_request_check(
-        c.xcb, xcb_send_event_checked(c.xcb, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
-                                      reinterpret_cast<const char*>(&event)));
-    const bool sent = error == nullptr;
-    std::free(error);
-    return sent;
+    // A server that went away shows only once a request fails: then once more on a new connection.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0 && (!xcb_connection_has_error(c.xcb) || !c.ensure())) return false;
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(window);
+        event.type = c.atom;
+        event.data.data32[0] = message;
+        event.data.data32[1] = static_cast<uint32_t>(port);
+        xcb_generic_error_t* error = xcb_request_check(
+            c.xcb, xcb_send_event_checked(c.xcb, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
+                                          reinterpret_cast<const char*>(&event)));
+        const bool sent = error == nullptr && !xcb_connection_has_error(c.xcb);
+        std::free(error);
+        if (sent) return true;
+    }
+    return false;
 }
 
 bool x11WindowExists(uintptr_t window) {
@@ -74,13 +86,17 @@ bool x11WindowExists(uintptr_t window) {
     Connection& c = connection();
     std::lock_guard<std::mutex> lock(c.mutex);
     if (!c.ensure()) return false;
-    xcb_generic_error_t* error = nullptr;
-    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-        c.xcb, xcb_get_window_attributes(c.xcb, static_cast<xcb_window_t>(window)), &error);
-    const bool exists = reply != nullptr && error == nullptr;
-    std::free(reply);
-    std::free(error);
-    return exists;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0 && (!xcb_connection_has_error(c.xcb) || !c.ensure())) return false;
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            c.xcb, xcb_get_window_attributes(c.xcb, static_cast<xcb_window_t>(window)), &error);
+        const bool exists = reply != nullptr && error == nullptr;
+        std::free(reply);
+        std::free(error);
+        if (exists) return true;
+    }
+    return false;
 }
 
 namespace {

@@ -296,6 +296,15 @@ TEST_F(HikPlayer, AStreamOfTypeTwoPlaysWithoutTheDecodeCallback) {
     ASSERT_TRUE(allOk(feedAll()));
     ASSERT_TRUE(waitFor([&] { return sdk.GetPlayedFrames(port, 0) == 30; }));
     EXPECT_EQ(g_pictures, 0);
+
+    // The type goes with the port's release: the port handed out next decodes to the callback.
+    sdk.CloseStream(port, &err);
+    ASSERT_EQ(sdk.ReleasePort(port, &err), 1);
+    ASSERT_EQ(sdk.GetFreePort(&port, &err), 1);
+    ASSERT_EQ(sdk.OpenStream(port, 1 << 20, 0, &err), 1);
+    ASSERT_EQ(sdk.Play(port, 0, 0, &err), 1);
+    ASSERT_TRUE(allOk(feedAll()));
+    ASSERT_TRUE(waitFor([&] { return g_pictures == 30; })) << g_pictures;
 }
 
 }  // namespace

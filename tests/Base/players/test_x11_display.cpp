@@ -164,7 +164,9 @@ TEST(X11Display, ADecodedPictureShowsInARealWindowAtTheWindowsSize) {
 std::atomic<int> g_fileEnds{0};
 void countFileEnd(int32_t, intptr_t, intptr_t) { ++g_fileEnds; }
 
-TEST(X11Display, TheEndOfAFileIsPostedToTheCallersWindow) {
+// Each player posts the end of a file to the caller's window on an Xvfb of its own, which
+// ends on return.
+void fileEndsArePostedOnAScreenOfItsOwn() {
     testmedia::TempDir dir;
     const testmedia::Sample s = testmedia::makeSample(dir.path(), testmedia::VideoCodec::H264, 160, 120, 5);
     ASSERT_FALSE(s.path.empty());
@@ -240,6 +242,17 @@ TEST(X11Display, TheEndOfAFileIsPostedToTheCallersWindow) {
     std::free(atom);
     xcb_disconnect(x);
     unsetenv("DISPLAY");
+}
+
+TEST(X11Display, TheEndOfAFileIsPostedToTheCallersWindow) { fileEndsArePostedOnAScreenOfItsOwn(); }
+
+// The players keep their connection to the display server between messages: once that server
+// is gone, the next message goes to the server there is now instead of being lost.
+TEST(X11Display, FileEndsStillArriveAfterTheDisplayServerWasReplaced) {
+    fileEndsArePostedOnAScreenOfItsOwn();
+    if (::testing::Test::HasFatalFailure()) return;
+    SCOPED_TRACE("on the second screen");
+    fileEndsArePostedOnAScreenOfItsOwn();
 }
 
 TEST(X11Display, AWindowThatIsGoneOrNeverWasDoesNotTakeTheHostDown) {

@@ -9,6 +9,7 @@
 #include "EventPlanRecords.h"
 #include "FacadeAlarmNotifier.h"
 #include "MessageCenter.h"
+#include "SqlLogDatabase.h"
 #include "SqlRecordText.h"
 #include "alarm/SqlEventDatabase.h"
 #include "basedata/BaseDataDatabase.h"
@@ -39,6 +40,9 @@ void releaseProgram(QTemporaryDir* folder)
     g_notifier = nullptr;
     MessageCenter::destroyInstance();
     SqlEventDatabase::release();
+    // The log database opens on first use in the folder of that moment; a suite that comes
+    // after this one has a folder of its own.
+    SqlLogDatabase::release();
     AlarmSubscribeManage::destroyInstance();
     BaseDataDatabase::release();
     CCommon::DestroyInstance();

@@ -51,6 +51,15 @@ struct Seen {
         std::lock_guard<std::mutex> lk(m);
         return heartbeats.size();
     }
+    // The callbacks are plain functions, so what they saw outlives a test: each test starts empty.
+    void clear()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        events.clear();
+        pictures.clear();
+        heartbeats.clear();
+        users.clear();
+    }
 };
 Seen g_seen;
 
@@ -80,6 +89,7 @@ protected:
         terminal_ = std::make_unique<FaceTerminalPeer>(mirel_test::free_loopback_address());
         return *terminal_;
     }
+    void SetUp() override { g_seen.clear(); }
     void TearDown() override
     {
         Mrl_UnInit();
