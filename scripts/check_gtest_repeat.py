@@ -40,7 +40,6 @@ NOT_YET = {
     "Nexcore_test_routing": "fails in a repeat or a shuffled order: Routing.HandlerThatHoldsTheRouterIsLogged",
     "event_test_event_history": "fails in a repeat or a shuffled order: EventHistoryTest.SavedSearchesDedupeRestoreFilterAndDelete",
     "hcnetsdk_test_driver": "ends with status 1 in a repeated run: AddressSanitizer: heap-buffer-overflow on address 0x60b000010063 at pc 0x7fc48f2",
-    "kelmar_test_cloud_datarelay_host": "fails in a repeat or a shuffled order: CloudHost.AccountLoginAndSearch",
     "mirel_test_mrl_exports": "fails in a repeat or a shuffled order: MrlExports.PushesReachTheirSessionFromItsAddressOnly",
     "players_test_hikplayer": "fails in a repeat or a shuffled order (HikPlayer.SnapshotsWriteBmpOrJpegAndNothingForAnUnknownType), then hangs",
     "players_test_x11_display": "fails in a repeat or a shuffled order: X11Display.TheEndOfAFileIsPostedToTheCallersWindow",
