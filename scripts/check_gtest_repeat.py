@@ -38,10 +38,6 @@ NOT_YET = {
     "Nexcore_playback_step_end_to_end": "ends with status 1 in a repeated run: LeakSanitizer has encountered a fatal error.",
     "Nexcore_talk_end_to_end": "fails in a repeat or a shuffled order: TalkEndToEnd.TalkCarriesAudioBothWaysAndRecordsTheDevice",
     "Nexcore_test_routing": "fails in a repeat or a shuffled order: Routing.HandlerThatHoldsTheRouterIsLogged",
-    "kelmar_test_cloud_datarelay_host": "fails in a repeat or a shuffled order: CloudHost.AccountLoginAndSearch",
-    "kelmar_test_frame": "fails in a repeat or a shuffled order: Dispatcher.VendorRecordsReachTheLoginCallbackWithLengthAndItsUserValue",
-    "kelmar_test_hik_config": "fails in a repeat or a shuffled order: HikConfigTest.ChannelConfigurationAndNames",
-    "kelmar_test_qx_events": "fails in a repeat or a shuffled order: QxEventLists.EveryExpiredEntryGoesInOneSweepWhateverItsState",
 }
 
 

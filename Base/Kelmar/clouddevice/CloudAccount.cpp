@@ -165,10 +165,8 @@ SDK_EXPORT int32_t SDK_Login(int32_t hostId, const char* address, int32_t port, 
     CloudDeviceEntry entry;
     if (!address || !table.FindById(address, &entry) || entry.info.status != 1)
         return SDK_ERR_LOGIN;
-    if (entry.loginHandle > 0)
-        return entry.loginHandle;
-    const int32_t handle = table.NextLoginHandle();
-    table.SetDeviceLogin(address, handle, hostId);
+    // A device already logged in gives its handle again, and its details all the same: the
+    // caller's record is filled either way, never left as it came.
     if (info) {
         info->size = 60;
         // Counts beyond a byte are clamped, not cut to their low byte.
@@ -177,6 +175,10 @@ SDK_EXPORT int32_t SDK_Login(int32_t hostId, const char* address, int32_t port, 
         bytes[56] = static_cast<uint8_t>(std::min(std::max(entry.info.channelCount, 0), 255));
         bytes[57] = 0;
     }
+    if (entry.loginHandle > 0)
+        return entry.loginHandle;
+    const int32_t handle = table.NextLoginHandle();
+    table.SetDeviceLogin(address, handle, hostId);
     kelmar::LoginInfo login;
     login.hostId = hostId;
     CopyBounded(login.address, sizeof login.address, address, 255);

@@ -103,6 +103,14 @@ void CloudDeviceTable::ClearFound()
 void CloudDeviceTable::AddFound(const ZerUV_DeviceInfo& info)
 {
     std::lock_guard<std::mutex> lock(m_foundLock);
+    // A device the kit reports twice in one search (an answer of an earlier search arriving
+    // late among them) is one device: its latest report stands in the place of the first.
+    for (ZerUV_DeviceInfo& kept : m_found) {
+        if (std::strncmp(kept.deviceId, info.deviceId, sizeof kept.deviceId) == 0) {
+            kept = info;
+            return;
+        }
+    }
     m_found.push_back(info);
 }
 

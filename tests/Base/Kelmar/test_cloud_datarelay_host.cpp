@@ -146,10 +146,29 @@ bool WaitCalls(const QString& needle, int count)
     return false;
 }
 
+// Every test starts with the cloud account logged in and its devices searched, whatever ran
+// before it: a device login needs both, and one test logs the account out.
+class CloudHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (g_account > 0)
+            return;
+        g_account = g_relay->LoginCloudAccount("alice", "s3cret");
+        ASSERT_GT(g_account, 0) << "the cloud account did not log in";
+        std::vector<uint8_t> entries(DATARELAY_SEARCH_ENTRY_SIZE * 8);
+        int count = 8;
+        ASSERT_EQ(g_relay->SearchDevices(8, entries.data(), &count), 3) << "the account's devices";
+    }
+};
+
 } // namespace
 
-TEST(CloudHost, AccountLoginAndSearch)
+TEST_F(CloudHost, AccountLoginAndSearch)
 {
+    // The login itself is what is shown here, so it starts from no session.
+    ASSERT_EQ(g_relay->LogoutCloudAccount(g_account), 0);
+    g_account = 0;
     EXPECT_LT(g_relay->LoginCloudAccount("alice", "wrong"), 0);
     g_account = g_relay->LoginCloudAccount("alice", "s3cret");
     ASSERT_GT(g_account, 0);
@@ -175,7 +194,7 @@ TEST(CloudHost, AccountLoginAndSearch)
     EXPECT_EQ(entries[DATARELAY_SEARCH_ENTRY_SIZE * 3], 0xEE) << "nothing written past the entries";
 }
 
-TEST(CloudHost, DeviceLoginsAndChannels)
+TEST_F(CloudHost, DeviceLoginsAndChannels)
 {
     const int nvr = Login("0020NVR00001");
     ASSERT_GT(nvr, 0);
@@ -193,7 +212,10 @@ TEST(CloudHost, DeviceLoginsAndChannels)
     auto channelName = Export<SDK_GetChannelName_Fn>("SDK_GetChannelName");
     ASSERT_TRUE(sdkLogin && chlInfo && search && channelName);
     const int32_t handle = sdkLogin(99, "0020NVR00001", 0, "", "", nullptr, 0);
-    EXPECT_EQ(sdkLogin(99, "0020NVR00001", 0, "", "", nullptr, 0), handle) << "the same device, the same handle";
+    SDK_DeviceInfo repeated{};
+    EXPECT_EQ(sdkLogin(99, "0020NVR00001", 0, "", "", &repeated, 0), handle) << "the same device, the same handle";
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&repeated)[56], 255) << "and its details all the same";
+    EXPECT_EQ(repeated.alarmOutputs, 4);
     std::vector<uint8_t> buffer(4 + 260 * 256 + 64, 0xEE);
     ASSERT_EQ(chlInfo(handle, buffer.data()), 0);
     int32_t count = 0, state = -1;
@@ -232,7 +254,7 @@ TEST(CloudHost, DeviceLoginsAndChannels)
     EXPECT_EQ(chlInfo(again, buffer.data()), -1);
 }
 
-TEST(CloudHost, LiveFramesPtzPlaybackRecordsTalk)
+TEST_F(CloudHost, LiveFramesPtzPlaybackRecordsTalk)
 {
     const int camera = Login("0010CAM00001");
     ASSERT_GT(camera, 0);
@@ -309,7 +331,7 @@ TEST(CloudHost, LiveFramesPtzPlaybackRecordsTalk)
     EXPECT_EQ(g_relay->LogoutDevice(camera, &error), 0);
 }
 
-TEST(CloudHost, AlarmsStayAccountWide)
+TEST_F(CloudHost, AlarmsStayAccountWide)
 {
     const QByteArray full = QByteArray("\xff\xd8 full picture ") + QByteArray(3000, 'F');
     ASSERT_TRUE(g_bed->WritePictures(full, "thumb"));
@@ -351,6 +373,7 @@ TEST(CloudHost, AlarmsStayAccountWide)
     const auto events = g_events.Items();
     ASSERT_EQ(events[0].kind, DATARELAY_EVENT_ALARM);
     EXPECT_EQ(events[0].channel, 5); // 10006 on channel 5: the alarm input
+    EXPECT_EQ(g_relay->LogoutDevice(nvr, &error), 0);
 }
 
 namespace {
@@ -416,7 +439,7 @@ std::vector<uint8_t> LiveBytes(int play, size_t atLeast)
 // 40 ms of G.711 mu-law at 8000 Hz before each picture, stamped 40 ms apart, the pictures
 // whole behind their header; each channel's own tone. The camera, without sound, still sends
 // its raw pictures (the first test).
-TEST(CloudHost, ChannelSoundComesInQxavFrames)
+TEST_F(CloudHost, ChannelSoundComesInQxavFrames)
 {
     REQUIRE_OR_SKIP(QFile::exists(TonePath(1)), "the build's tones (ffmpeg at build time)");
     const int nvr = Login("0020NVR00001");
@@ -476,7 +499,7 @@ void OnPlaybackStream(int32_t kind, const void* record, void*)
 } // namespace
 
 // A recording with sound plays back in qxav frames too, its sound before each picture.
-TEST(CloudHost, PlaybackSoundComesInQxavFrames)
+TEST_F(CloudHost, PlaybackSoundComesInQxavFrames)
 {
     REQUIRE_OR_SKIP(QFile::exists(TonePath(0)), "the build's tones (ffmpeg at build time)");
     auto sdkLogin = Export<SDK_Login_Fn>("SDK_Login");
@@ -504,12 +527,15 @@ TEST(CloudHost, PlaybackSoundComesInQxavFrames)
             EXPECT_NE(frames[i + 1].kind, 0xF0);
         }
     EXPECT_GE(sounds, 15u);
+    auto sdkLogout = Export<SDK_Logout_Fn>("SDK_Logout");
+    ASSERT_TRUE(sdkLogout);
+    EXPECT_EQ(sdkLogout(nvr), 0);
 }
 
 // The live channel's stream, fed as it comes into the player plug-in that the host picks for
 // qxav (qxplayer): its tone is heard with the sound on, at full volume and without the other
 // channel's, and silence follows once the sound is off.
-TEST(CloudHost, TheChannelsToneIsHeardThroughThePlayer)
+TEST_F(CloudHost, TheChannelsToneIsHeardThroughThePlayer)
 {
     REQUIRE_OR_SKIP(QFile::exists(TonePath(1)), "the build's tones (ffmpeg at build time)");
     QTemporaryDir dir;
@@ -568,14 +594,19 @@ TEST(CloudHost, TheChannelsToneIsHeardThroughThePlayer)
     EXPECT_EQ(g_relay->LogoutDevice(nvr, &error), 0);
 }
 
-TEST(CloudHost, LostSessionLogsInAgainWithTheKeptAccount)
+TEST_F(CloudHost, LostSessionLogsInAgainWithTheKeptAccount)
 {
     const int logins = g_bed->Calls("oa loginByOAuth").size();
+    const int queries = g_bed->Calls("api /thing/properties/get").size();
     ASSERT_EQ(g_relay->LogoutCloudAccount(g_account), 0);
     EXPECT_EQ(g_relay->LogoutCloudAccount(g_account), DATARELAY_ERR_NO_SESSION);
+    g_account = 0; // the next test logs in again
     ASSERT_TRUE(LvKitControl("credentialinvalid"));
     ASSERT_TRUE(WaitCalls("oa loginByOAuth", logins + 1));
     EXPECT_TRUE(g_bed->Calls("oa loginByOAuth").last().endsWith("accepted"));
+    // The login again reads the account's device list, the three devices' properties last:
+    // the test ends with that done, so the next test's own login does not meet it halfway.
+    EXPECT_TRUE(WaitCalls("api /thing/properties/get", queries + 3));
 }
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -233,6 +234,28 @@ TEST(CloudTable, LoginHandlesWrap)
     EXPECT_GE(first, 100001);
     EXPECT_EQ(table.NextLoginHandle(), 100001);
     EXPECT_EQ(table.NextLoginHandle(), 100002);
+}
+
+// A device reported twice in one search (a late answer of the search before among them) is
+// found once, with its latest report.
+TEST(CloudTable, ADeviceReportedTwiceIsFoundOnce)
+{
+    CloudDeviceTable& table = CloudDeviceTable::Instance();
+    table.ClearFound();
+    ZerUV_DeviceInfo nvr{};
+    std::snprintf(nvr.deviceId, sizeof nvr.deviceId, "0020NVR00001");
+    ZerUV_DeviceInfo camera{};
+    std::snprintf(camera.deviceId, sizeof camera.deviceId, "0010CAM00001");
+    table.AddFound(nvr);
+    table.AddFound(camera);
+    nvr.channelCount = 300;
+    table.AddFound(nvr);
+    const std::vector<ZerUV_DeviceInfo> found = table.TakeFound();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_STREQ(found[0].deviceId, "0020NVR00001");
+    EXPECT_EQ(found[0].channelCount, 300) << "the latest report stands";
+    EXPECT_STREQ(found[1].deviceId, "0010CAM00001");
+    EXPECT_TRUE(table.TakeFound().empty());
 }
 
 TEST_F(CloudUnits, QueueKeepsArrivalOrder)

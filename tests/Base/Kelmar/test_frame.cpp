@@ -267,6 +267,9 @@ TEST_F(Dispatcher, VendorRecordsReachTheLoginCallbackWithLengthAndItsUserValue)
         int calls = 0;
         int foreignUser = 0;
     } seen;
+    // The callback is a plain function and so reaches its record through a static, which a
+    // repeated run would find holding the previous run's call.
+    seen = Seen{};
     d->RegisterLoginCallback(2, [](int32_t code, const void* buffer, void* user) {
         if (user != &seen) {
             ++seen.foreignUser;

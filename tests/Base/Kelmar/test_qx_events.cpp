@@ -31,6 +31,11 @@ std::vector<uint8_t> AlarmRecord(int32_t channel, int32_t type, const char* name
 TEST(QxEventLists, EveryExpiredEntryGoesInOneSweepWhateverItsState)
 {
     const int64_t t0 = testclock::Now();
+    // The lists are the plug-in's own, process-wide: what another test (or an earlier run of
+    // this one) left in them goes first, so the counts below are this burst's alone.
+    qx::SweepExpired(t0 + 31);
+    ASSERT_EQ(0u, qx::WaiterCount());
+    ASSERT_EQ(0u, qx::PendingPictureCount());
     // A burst of events no worker formats (their waiters stay new) and of pictures whose
     // events never come.
     for (int i = 0; i < 1000; ++i) {

@@ -77,6 +77,8 @@ void OnMessage(int32_t kind, int32_t hostId, const void* buffer, int32_t length,
     events->recorder.Add([&] { events->messages.push_back(std::move(message)); });
 }
 
+std::string g_deviceFile;
+
 } // namespace
 
 void HikPluginTest::SetUpTestSuite()
@@ -85,11 +87,9 @@ void HikPluginTest::SetUpTestSuite()
     dir = std::make_unique<TempDir>();
     sample = MakeH264Sample(dir->Path());
     ASSERT_FALSE(sample.empty()) << "ffmpeg could not make the H.264 sample";
-    const std::string devices = WriteFile(dir->Path(), "devices.txt", kDevices);
+    g_deviceFile = WriteFile(dir->Path(), "devices.txt", kDevices);
     api = LoadPlugin("libhikdevice.so");
     sim = LoadSim();
-    char error[256] = {};
-    ASSERT_EQ(0, sim.LoadDeviceFile(devices.c_str(), error, sizeof error)) << error;
 }
 
 void HikPluginTest::TearDownTestSuite()
@@ -99,6 +99,10 @@ void HikPluginTest::TearDownTestSuite()
 
 void HikPluginTest::SetUp()
 {
+    // Every test starts from the file's devices: a test that sets a device's configuration
+    // (its compression, a channel's name) would otherwise hand it to the tests after it.
+    char error[256] = {};
+    ASSERT_EQ(0, sim.LoadDeviceFile(g_deviceFile.c_str(), error, sizeof error)) << error;
     ASSERT_EQ(0, api.SDK_Init(OnDisconnect, 0, &events));
     ASSERT_EQ(0, api.SDK_SetMessageCallBack(OnMessage, &events));
     sim.ClearCallLog();
