@@ -34,7 +34,6 @@ def gtest_binary(path):
 # Found so on a run over the libraries' and platform stand-ins' binaries; the program's own
 # (App) binaries were not all run so yet.
 NOT_YET = {
-    "Nexcore_live_end_to_end": "fails in a repeat or a shuffled order: LiveEndToEnd.TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt",
     "Nexcore_playback_step_end_to_end": "ends with status 1 in a repeated run: LeakSanitizer has encountered a fatal error.",
     "Nexcore_talk_end_to_end": "fails in a repeat or a shuffled order: TalkEndToEnd.TalkCarriesAudioBothWaysAndRecordsTheDevice",
     "event_test_event_history": "fails in a repeat or a shuffled order: EventHistoryTest.SavedSearchesDedupeRestoreFilterAndDelete",
