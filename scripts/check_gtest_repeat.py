@@ -34,7 +34,7 @@ def gtest_binary(path):
 # Found so on a run over the libraries' and platform stand-ins' binaries; the program's own
 # (App) binaries were not all run so yet.
 NOT_YET = {
-    "Nexcore_playback_step_end_to_end": "ends with status 1 in a repeated run: LeakSanitizer has encountered a fatal error.",
+    "Nexcore_playback_step_end_to_end": "now and then ends with status 1 after passing: LeakSanitizer's tracer crashes at exit (Tracer caught signal 11), seen once in a run of every binary side by side, not yet reproduced alone",
     "event_test_event_history": "fails in a repeat or a shuffled order: EventHistoryTest.SavedSearchesDedupeRestoreFilterAndDelete",
     "hcnetsdk_test_driver": "ends with status 1 in a repeated run: AddressSanitizer: heap-buffer-overflow on address 0x60b000010063 at pc 0x7fc48f2",
     "kelmar_test_cloud_datarelay_host": "fails in a repeat or a shuffled order: CloudHost.AccountLoginAndSearch",
