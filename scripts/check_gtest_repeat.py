@@ -34,10 +34,7 @@ def gtest_binary(path):
 # Found so on a run over the libraries' and platform stand-ins' binaries; the program's own
 # (App) binaries were not all run so yet.
 NOT_YET = {
-    "Nexcore_live_end_to_end": "fails in a repeat or a shuffled order: LiveEndToEnd.TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt",
-    "Nexcore_playback_step_end_to_end": "ends with status 1 in a repeated run: LeakSanitizer has encountered a fatal error.",
-    "Nexcore_talk_end_to_end": "fails in a repeat or a shuffled order: TalkEndToEnd.TalkCarriesAudioBothWaysAndRecordsTheDevice",
-    "Nexcore_test_routing": "fails in a repeat or a shuffled order: Routing.HandlerThatHoldsTheRouterIsLogged",
+    "Nexcore_playback_step_end_to_end": "now and then ends with status 1 after passing: LeakSanitizer's tracer crashes at exit (Tracer caught signal 11), seen once in a run of every binary side by side, not yet reproduced alone",
 }
 
 

@@ -206,6 +206,8 @@ HCSDK_API HCBOOL NET_DVR_Cleanup(void)
         sdk.fileSearches.clear();
         sdk.logSearches.clear();
         sdk.alarmChannels.clear();
+        // Like the vendor's, a fresh start-up hands out its handles from the first again.
+        sdk.nextLogin = sdk.nextStream = sdk.nextTalk = sdk.nextFind = sdk.nextListener = sdk.nextAlarm = 0;
         for (auto& pair : sdk.listeners)
             ::close(pair.second.fd);
         sdk.listeners.clear();

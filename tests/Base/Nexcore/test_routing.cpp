@@ -164,6 +164,16 @@ void CaptureLog(QtMsgType, const QMessageLogContext&, const QString& message)
     g_log.push_back(message.toStdString());
 }
 
+// Starts the capture from an empty log: a line an earlier run of the test left must not count.
+QtMessageHandler StartCapture()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_log.clear();
+    }
+    return qInstallMessageHandler(&CaptureLog);
+}
+
 std::vector<std::string> SlowLines()
 {
     std::lock_guard<std::mutex> lock(g_logMutex);
@@ -180,7 +190,7 @@ std::vector<std::string> SlowLines()
 // centre's own queue, so it holds nobody up.
 TEST_F(Routing, HandlerThatHoldsTheRouterIsLogged)
 {
-    const QtMessageHandler previous = qInstallMessageHandler(&CaptureLog);
+    const QtMessageHandler previous = StartCapture();
     relaydouble::AddDevice(ScriptedDevice("127.0.0.1", 8000));
     relaydouble::SetLoginDelay(2100);
 

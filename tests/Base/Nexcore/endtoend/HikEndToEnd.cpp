@@ -46,6 +46,8 @@ void HikEndToEndTest::StartNexcore(const std::string& deviceFile, NexcoreNoticeC
     char error[256] = {};
     ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "devices.txt", deviceFile).c_str(), error, sizeof error))
         << error;
+    // The simulated SDK stays loaded from test to test: each test reads the calls of its own devices only.
+    sim.ClearCallLog();
     ASSERT_EQ(0, InitNexcore());
     nexcore = CreateNexcore();
     ASSERT_NE(nullptr, nexcore);

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <map>
+#include <mutex>
+
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -97,22 +100,56 @@ QString Md5(const QByteArray& bytes)
 }
 
 
-bool FindSnapshotPicture(const QString& sample, const QByteArray& snapshotPixels, int width, int height, int* index)
+namespace {
+
+// The checksums of ffmpeg's pictures of one sample in the snapshots' form, empty when one of
+// them failed its framemd5 line.
+QStringList SnapshotChecksums(const QString& sample, int width, int height)
 {
-    *index = -1;
     const QStringList reference = FrameMd5(sample);
     const QByteArray pictures = Ffmpeg(sample, {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
                                                 QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")});
     const int pictureBytes = width * height * 3 / 2;
     if (reference.isEmpty() || pictures.size() != reference.size() * pictureBytes)
-        return false;
-    const QString wanted = Md5(snapshotPixels);
+        return {};
+    QStringList checksums;
     for (int k = 0; k < reference.size(); ++k) {
         const QByteArray picture = pictures.mid(k * pictureBytes, pictureBytes);
         if (Md5(picture) != reference[k])
-            return false;
-        if (Md5(ToBgr(reinterpret_cast<const uint8_t*>(picture.constData()), width, height)) == wanted)
-            *index = k;
+            return {};
+        checksums << Md5(ToBgr(reinterpret_cast<const uint8_t*>(picture.constData()), width, height));
     }
+    return checksums;
+}
+
+} // namespace
+
+bool FindSnapshotPicture(const QString& sample, const QByteArray& snapshotPixels, int width, int height, int* index)
+{
+    *index = -1;
+    // A test reads the window many times while the stream moves on: ffmpeg decodes each sample
+    // (known by its bytes, not its name) once, so that on a busy machine the reading keeps up
+    // with the stream instead of missing its pictures.
+    QFile file(sample);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString key = Md5(file.readAll()) + QStringLiteral("/%1x%2").arg(width).arg(height);
+    static std::mutex mutex;
+    static std::map<QString, QStringList> known;
+    QStringList checksums;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = known.find(key);
+        if (it != known.end())
+            checksums = it->second;
+    }
+    if (checksums.isEmpty()) {
+        checksums = SnapshotChecksums(sample, width, height);
+        if (checksums.isEmpty())
+            return false;
+        std::lock_guard<std::mutex> lock(mutex);
+        known[key] = checksums;
+    }
+    *index = checksums.lastIndexOf(Md5(snapshotPixels));
     return true;
 }

@@ -170,6 +170,15 @@ struct MessageCount {
         if (message.contains(QStringLiteral("fpnDrawFunc")))
             ++Counts()[context.category ? context.category : ""];
     }
+    // Installs the handler with no messages counted yet: counts of an earlier run do not carry over.
+    static QtMessageHandler Start()
+    {
+        {
+            std::lock_guard<std::mutex> lock(Mutex());
+            Counts().clear();
+        }
+        return qInstallMessageHandler(&Handler);
+    }
     static int Of(const std::string& category)
     {
         std::lock_guard<std::mutex> lock(Mutex());
@@ -181,7 +190,7 @@ struct MessageCount {
 TEST_F(LiveEndToEnd, PicturesWriteDebugLinesOnlyWhenThePictureCategoryIsOn)
 {
     ASSERT_NO_FATAL_FAILURE(Login());
-    const QtMessageHandler previous = qInstallMessageHandler(&MessageCount::Handler);
+    const QtMessageHandler previous = MessageCount::Start();
     ASSERT_EQ(0, Post(Live(LOT_RealMonitor_StartRealPlay, kWindowA)).nParam2);
     ASSERT_EQ(0, Post(Live(LOT_RealMonitor_EnableDrawCallback, kWindowA)).nParam2);
     ASSERT_TRUE(WaitUntil([&] { return host.Drawn(kWindowA) >= 10; }));
@@ -194,7 +203,6 @@ TEST_F(LiveEndToEnd, PicturesWriteDebugLinesOnlyWhenThePictureCategoryIsOn)
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
     EXPECT_EQ(0, Post(Live(LOT_RealMonitor_StopRealPlay, kWindowA)).nParam2);
-    sim.ClearCallLog();   // the other tests count the device's streams from none
 }
 
 TEST_F(LiveEndToEnd, TwoWindowsDecodeTheDeviceStreamAndTheLastStopStopsIt)

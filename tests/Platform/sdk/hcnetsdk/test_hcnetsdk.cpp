@@ -177,6 +177,21 @@ TEST_F(SimTest, CredentialsAndReachability)
     EXPECT_TRUE(NET_DVR_MakeKeyFrame(handle, 1));
 }
 
+// A new start-up after a clean-up numbers its logins and talks as the first start-up did: a
+// host that starts the SDK again gets the handles a fresh SDK gives.
+TEST_F(SimTest, HandlesStartFromTheFirstAgainAfterACleanUp)
+{
+    const int32_t login = Login();
+    ASSERT_GE(login, 0);
+    const int32_t talk = NET_DVR_StartVoiceCom_MR_V30(login, 1, nullptr, nullptr);
+    ASSERT_GE(talk, 0);
+    ASSERT_TRUE(NET_DVR_Cleanup());
+    ASSERT_TRUE(NET_DVR_Init());
+    const int32_t again = Login();
+    EXPECT_EQ(login, again);
+    EXPECT_EQ(talk, NET_DVR_StartVoiceCom_MR_V30(again, 1, nullptr, nullptr));
+}
+
 TEST(SimLifecycle, CallsBeforeInitFail)
 {
     EXPECT_EQ(-1, NET_DVR_Login_V30("127.0.0.1", 8100, "admin", "pw", nullptr));
