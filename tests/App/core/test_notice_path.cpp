@@ -265,6 +265,9 @@ TEST_F(NoticePathTest, ABurstOfTwoHundredReachesTheReceiversInOneTickInOrder)
 TEST_F(NoticePathTest, PendingQueueIsBoundedAndDropsTheOldest)
 {
     const int extra = 5;
+    // The drop count runs for the life of the process (the program's probe reads it so):
+    // this test owns only the drops it causes.
+    const quint64 droppedBefore = CCommon::DroppedRecordCount();
     for (int i = 0; i < CCommon::kMaxPendingRecords + extra; ++i) {
         Dorv_Proto_t r{};
         r.nMsgId = 921;
@@ -272,7 +275,7 @@ TEST_F(NoticePathTest, PendingQueueIsBoundedAndDropsTheOldest)
         deliver(r);
     }
     EXPECT_EQ(CCommon::PendingRecordCount(), CCommon::kMaxPendingRecords);
-    EXPECT_EQ(CCommon::DroppedRecordCount(), quint64(extra));
+    EXPECT_EQ(CCommon::DroppedRecordCount() - droppedBefore, quint64(extra));
     NoticeCollector collector(common);
     common->onNoticeTimer();
     ASSERT_EQ(collector.seen.size(), size_t(CCommon::kMaxPendingRecords));

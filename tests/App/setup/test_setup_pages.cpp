@@ -472,6 +472,9 @@ TEST_F(SetupPagesTest, EmailMessagesLieBelowTheirRowsAndMoveNothing)
 
 TEST_F(SetupPagesTest, EmailSaveStoresRowOneWithTheSealedPassword)
 {
+    // The suite's database is shared: this test starts with nothing stored, so the form opens empty.
+    const QString db = QDir(folder->path()).filePath(QStringLiteral("basedata.db"));
+    sqlite(db, QStringLiteral("DELETE FROM emailconfig;"));
     EmailConfigWidget form;
     form.onSlotSave();
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Please enter the necessary information!")});
@@ -489,7 +492,6 @@ TEST_F(SetupPagesTest, EmailSaveStoresRowOneWithTheSealedPassword)
     form.onSlotSave();
     EXPECT_EQ(prompts, QStringList{QStringLiteral("Save email info success!")});
     EXPECT_EQ(saved.count(), 1);
-    const QString db = QDir(folder->path()).filePath(QStringLiteral("basedata.db"));
     EXPECT_EQ(sqlite(db, "SELECT id||'|'||company||'|'||mailHost||'|'||mailPort||'|'||timeOut FROM emailconfig;"),
               QStringLiteral("1|Dorv|smtp.example.com|25|5000"));
     EXPECT_TRUE(sqlite(db, "SELECT mailPass FROM emailconfig WHERE id=1;").startsWith(QStringLiteral("$orvsec1$")));
@@ -949,6 +951,8 @@ TEST_F(SetupPagesTest, ARestartMarksTheSingleInstanceSegmentFirst)
     const QString archive = QDir(folder->path()).filePath(QStringLiteral("restart.cfg"));
     ExportConfigWidget::setChooser([&](QWidget*, bool) { return archive; });
     ExportConfigWidget::setImportGate([] { return true; });
+    // The alarms part carries the devices along: the device store is open, as in the program.
+    CDevManager::GetInstance();
     sqlite(QDir(folder->path()).filePath(QStringLiteral("db_alarm.db")),
            QStringLiteral("CREATE TABLE IF NOT EXISTS table_alarm (id INTEGER PRIMARY KEY,note TEXT);"));
     sqlite(QDir(folder->path()).filePath(QStringLiteral("db_subscribe.db")),

@@ -46,6 +46,7 @@ protected:
     {
         folder = shelltest::makeMainWindowFolder();
         CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
+        startup.clear(); // the steps of this window's start only
         window = new MainWindow;
         MainWindow::setStartupObserver([](const QString& message, int progress) {
             if (!message.isEmpty())
@@ -129,6 +130,8 @@ TEST_F(Commands, LogoutAsksThenTurnsAutoLoginOffLogsAndRequestsTheRestart)
     ASSERT_TRUE(LoginConfig::write(QStringLiteral("loginconfig.txt"), true, true, QStringLiteral("oper"),
                                    QStringLiteral("pw"), box));
     QSignalSpy restart(window, &MainWindow::MainWidgetLogout);
+    // Other tests of the suite log out too: this one owns the entries it causes.
+    const int logoutsBefore = logCount(OpLogUserLogout);
 
     answer(0x10000); // No
     window->logout();
@@ -147,15 +150,16 @@ TEST_F(Commands, LogoutAsksThenTurnsAutoLoginOffLogsAndRequestsTheRestart)
     EXPECT_FALSE(data.autoLogin);
     EXPECT_TRUE(data.keepPassword);
     EXPECT_EQ(data.password, QStringLiteral("pw"));
-    EXPECT_EQ(logCount(OpLogUserLogout), 1);
+    EXPECT_EQ(logCount(OpLogUserLogout) - logoutsBefore, 1);
     window->show();
 }
 
 TEST_F(Commands, ExitAsksAndEndsTheLoopWithoutRestart)
 {
+    const int shutdownsBefore = logCount(OpLogShutdown);
     answer(0x10000);
     window->closeApp();
-    EXPECT_EQ(logCount(OpLogShutdown), 0);
+    EXPECT_EQ(logCount(OpLogShutdown) - shutdownsBefore, 0);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Exit the program?")});
 
     // Monitor 2 still waits to reopen a channel of the last run (its device is not online):
@@ -172,14 +176,19 @@ TEST_F(Commands, ExitAsksAndEndsTheLoopWithoutRestart)
 
     answer(0x4000);
     QSignalSpy exitSignal(window, &MainWindow::signalExitApp);
-    int loopResult = -1;
+    // The application's own loop, as the program runs it: the exit ends it. A nested
+    // QEventLoop would leave the thread marked as quitting, and every later loop of the
+    // process (a modal box, the next run of this test) would return at once.
     QTimer::singleShot(0, window, [&] { window->closeApp(); });
-    QEventLoop loop;
-    QTimer::singleShot(10000, &loop, [&] { loop.exit(99); });
-    loopResult = loop.exec();
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    giveUp.start(10000);
+    const int loopResult = QCoreApplication::exec();
+    giveUp.stop();
     EXPECT_EQ(loopResult, 0);
     EXPECT_EQ(exitSignal.count(), 1);
-    EXPECT_EQ(logCount(OpLogShutdown), 1);
+    EXPECT_EQ(logCount(OpLogShutdown) - shutdownsBefore, 1);
     EXPECT_FALSE(grid->isResumeRunning());
 }
 

@@ -226,11 +226,22 @@ TEST_F(ProgramServicesTest, RemovedDeviceTakesItsAlarmHistoryAlong)
     EXPECT_TRUE(static_cast<bool>(coreServices().showMessage)) << "the core's notices reach the message box";
 }
 
-// Runs last: the window's end takes the services down and the widgets back to their stand-ins.
-TEST_F(ProgramServicesTest, WindowEndReleasesEveryServiceAndTheWidgetsViews)
+// The window's end takes the services down and the widgets back to their stand-ins. A suite of
+// its own with a window of its own: ending the shared window would leave the other tests, in
+// whatever order they run, without the services they look at.
+class ProgramServicesEndTest : public ::testing::Test
 {
+};
+
+TEST_F(ProgramServicesEndTest, WindowEndReleasesEveryServiceAndTheWidgetsViews)
+{
+    std::unique_ptr<QTemporaryDir> folder(shelltest::makeMainWindowFolder());
+    CCommon::GetInstance()->SetLoginUser(QStringLiteral("oper"), QString(), 16383);
+    auto* window = new MainWindow;
+    window->showMainWidget();
+    ASSERT_NE(CDevManager::ExistingInstance(), nullptr) << "the window started the services";
+    ASSERT_NE(WidgetCoreServices::installed(), nullptr);
     delete window;
-    window = nullptr;
     EXPECT_EQ(CDevManager::ExistingInstance(), nullptr);
     EXPECT_EQ(dynamic_cast<RegistryAdapter*>(svc::DeviceRegistry::instance()), nullptr);
     EXPECT_EQ(dynamic_cast<AlarmCenterAdapter*>(svc::AlarmCenter::instance()), nullptr);
