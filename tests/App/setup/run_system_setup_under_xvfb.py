@@ -432,9 +432,17 @@ class SetupRun(resource.ResourceRun):
         # "Check Time" sets the time of every device at once, without saving or restarting.
         self.open_setup(proc)
         self.show_page(main, 0)  # "Basic Config"
-        self.click(main, 1179, 414)  # "Check Time"
-        wait_for(lambda: "NET_DVR_SetDVRConfig command=%d" % HCSDK_CFG_SET_TIME in read(self.hik_log), 30,
-                 "the time set on the device")
+        # On a busy machine the page may still be laid out when the first click lands: the
+        # click is made again (a second time set is harmless) until the device log shows it.
+        time_set = "NET_DVR_SetDVRConfig command=%d" % HCSDK_CFG_SET_TIME
+        for _ in range(6):
+            self.click(main, 1179, 414)  # "Check Time"
+            give_up = time.monotonic() + 5
+            while time_set not in read(self.hik_log) and time.monotonic() < give_up:
+                time.sleep(0.2)
+            if time_set in read(self.hik_log):
+                break
+        wait_for(lambda: time_set in read(self.hik_log), 30, "the time set on the device")
         self.click(main, 300, 900)
         self.tool("xdotool", "key", "F12")
         self.notice(proc, "lock the screen", "the lock question after the restart", key="Escape")

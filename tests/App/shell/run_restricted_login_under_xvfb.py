@@ -13,6 +13,7 @@ Exit command, its exit status 0 and its log free of sanitizer reports.
 import os
 import signal
 import subprocess
+import time
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -50,12 +51,24 @@ class RestrictedLoginRun(harness.Run):
                       "insert or replace into config (id, configvalue) values (1, %d);" % USER_MANAGE)
         return int(self.basedata("select max(id) from openmoudle"))
 
-    def stored_pages_after(self, seeded, what):
-        """The open pages the program's save job stored once it rewrote the seeded rows."""
-        harness.wait_for(lambda: int(self.basedata("select coalesce(max(id), 0) from openmoudle") or 0) > seeded
-                         or self.basedata("select count(*) from openmoudle") == "0", 90,
-                         "the save job to store the open pages (%s)" % what)
-        return sorted(int(v) for v in self.basedata("select moudle from openmoudle").split())
+    def stored_pages_after(self, seeded, what, expected):
+        """The open pages the program's save job stored once it rewrote the seeded rows. The job
+        runs every few seconds while the restore opens page after page, so an early pass stores
+        only the pages open so far: the wait ends when a pass stores the expected pages, and
+        otherwise reports what the last pass stored."""
+        seen = []
+
+        def stored():
+            if not (int(self.basedata("select coalesce(max(id), 0) from openmoudle") or 0) > seeded
+                    or self.basedata("select count(*) from openmoudle") == "0"):
+                return False
+            seen[:] = sorted(int(v) for v in self.basedata("select moudle from openmoudle").split())
+            return seen == expected
+
+        end = time.monotonic() + 90
+        while time.monotonic() < end and not stored():
+            time.sleep(0.2)
+        return seen
 
     def log_in_as(self, name):
         path = os.path.join(self.work, "loginconfig.txt")
@@ -76,7 +89,7 @@ class RestrictedLoginRun(harness.Run):
         admin = self.start("admin")
         self.login_with_kept_password(admin, "the administrator's login")
         harness.wait_for(lambda: self.main_window(admin.pid), 90, "the administrator's main window")
-        pages = self.stored_pages_after(seeded, "administrator")
+        pages = self.stored_pages_after(seeded, "administrator", EVERY_PAGE)
         print("the administrator's pages: %s" % pages, flush=True)
         if pages != EVERY_PAGE:
             harness.fail("the administrator got back %s, not every page %s" % (pages, EVERY_PAGE))
@@ -95,8 +108,8 @@ class RestrictedLoginRun(harness.Run):
         main = harness.wait_for(lambda: self.main_window(viewer.pid), 90, "the viewer's main window")[1]
         self.shot_painted("restricted_main.png", main, "the viewer's main window")
         self.answer_box(viewer.pid, "the rights notice after the start", NOTICE, timeout=60)
-        pages = self.stored_pages_after(seeded, "viewer")
         expected = [code for code in EVERY_PAGE if code not in REFUSED_TO_PREVIEW]
+        pages = self.stored_pages_after(seeded, "viewer", expected)
         print("the viewer's pages: %s" % pages, flush=True)
         if pages != expected:
             harness.fail("the viewer got back %s, not %s" % (pages, expected))
