@@ -44,24 +44,34 @@ int SingleInstance::attachedCount() const
 
 SingleInstance::Result SingleInstance::acquire()
 {
-    if (m_memory.attach(QSharedMemory::ReadWrite)) {
-        QByteArray content;
-        m_memory.lock();
-        content = QByteArray(static_cast<const char*>(m_memory.constData()), qMin(m_memory.size(), kSize));
-        m_memory.unlock();
-        // Only we are attached: the instance that made the segment has died. Detaching the
-        // last attachment removes the stale segment.
-        const bool holderAlive = attachedCount() != 1;
-        m_memory.detach();
-        if (content == QByteArray(kContent, kSize) && holderAlive)
-            return Refused;
+    // Two rounds: the segment's key is taken from its key file in the temporary folder, and a
+    // file made anew (the folder emptied, the file system reusing a freed inode) can name a
+    // segment a dead instance left. The first attach then finds no file and the create finds
+    // the segment; once the create has made the file, the second round attaches to it and takes
+    // it over as any segment left by a dead instance.
+    for (int round = 0; round < 2; ++round) {
+        if (m_memory.attach(QSharedMemory::ReadWrite)) {
+            QByteArray content;
+            m_memory.lock();
+            content = QByteArray(static_cast<const char*>(m_memory.constData()), qMin(m_memory.size(), kSize));
+            m_memory.unlock();
+            // Only we are attached: the instance that made the segment has died. Detaching the
+            // last attachment removes the stale segment.
+            const bool holderAlive = attachedCount() != 1;
+            m_memory.detach();
+            if (content == QByteArray(kContent, kSize) && holderAlive)
+                return Refused;
+        }
+        if (m_memory.create(kSize, QSharedMemory::ReadWrite)) {
+            m_memory.lock();
+            std::memcpy(m_memory.data(), kContent, kSize);
+            m_memory.unlock();
+            return Acquired;
+        }
+        if (m_memory.error() != QSharedMemory::AlreadyExists)
+            return Failed;
     }
-    if (!m_memory.create(kSize, QSharedMemory::ReadWrite))
-        return Failed;
-    m_memory.lock();
-    std::memcpy(m_memory.data(), kContent, kSize);
-    m_memory.unlock();
-    return Acquired;
+    return Failed;
 }
 
 void SingleInstance::release()

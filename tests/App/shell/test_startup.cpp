@@ -28,6 +28,10 @@
 #include <QThread>
 #include <QUuid>
 
+#include <sys/stat.h>
+#include <sys/shm.h>
+#include <sys/ipc.h>
+#include <QSharedMemory>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -316,6 +320,41 @@ TEST(SingleInstanceGuard, ASegmentLeftByADeadInstanceDoesNotRefuse)
     EXPECT_EQ(after.acquire(), SingleInstance::Acquired);
     EXPECT_TRUE(after.holds());
     after.release();
+}
+
+// The key file of a segment lives in the temporary folder, which a new run may hand out
+// afresh: a dead instance's segment then still stands under the key while its file is gone,
+// and the file made anew (on a file system that reuses the freed inode) names it again.
+TEST(SingleInstanceGuard, ASegmentLeftByADeadInstanceIsTakenOverWhenItsKeyFileIsGone)
+{
+    const QString key = uniqueKey();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* holder = new SingleInstance(key); // never released: the process dies holding it
+        ::_exit(holder->acquire() == SingleInstance::Acquired ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QSharedMemory probe(key);
+    const QByteArray keyFile = QFile::encodeName(probe.nativeKey());
+    struct stat before {};
+    ASSERT_EQ(::stat(keyFile.constData(), &before), 0);
+    const key_t segmentKey = ::ftok(keyFile.constData(), 'Q');
+    ASSERT_NE(segmentKey, -1);
+    ASSERT_EQ(::unlink(keyFile.constData()), 0);
+
+    SingleInstance after(key);
+    EXPECT_EQ(after.acquire(), SingleInstance::Acquired);
+    EXPECT_TRUE(after.holds());
+    after.release();
+    // Whatever inode the new key file got, no segment of the dead instance is left behind.
+    const int left = ::shmget(segmentKey, 0, 0);
+    struct stat now {};
+    if (left != -1 && ::stat(keyFile.constData(), &now) == 0 && now.st_ino != before.st_ino)
+        ::shmctl(left, IPC_RMID, nullptr);  // the dead instance's, never reached through the new file
+    QFile::remove(probe.nativeKey());
 }
 
 TEST(CloudServiceFile, SwitchedByTheSetting)
