@@ -34,8 +34,7 @@ def gtest_binary(path):
 # Found so on a run over the libraries' and platform stand-ins' binaries; the program's own
 # (App) binaries were not all run so yet.
 NOT_YET = {
-    "playback_test_playback_downloads": "PlaybackDownloadsTest.MarksAreStoredRemovedAndDrawnAgain fails whenever it runs first in its process (alone too): sqlite3 finds no table_mark in the test's log database; it passes only after another test of the suite",
-    "Nexcore_playback_step_end_to_end": "now and then ends with status 1 after passing: LeakSanitizer's tracer crashes at exit (Tracer caught signal 11), seen once in a run of every binary side by side, not yet reproduced alone",
+    "Nexcore_playback_step_end_to_end": "now and then ends with status 1 after passing: LeakSanitizer's tracer crashes at exit (Tracer caught signal 11), seen once in a run of every binary side by side; not reproduced since (alone, nor eight side by side at a load of 100)",
 }
 
 

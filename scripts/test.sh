@@ -29,11 +29,19 @@ export TMPDIR="$run_tmp"
 # peers each) are heavy: the other tests run first on every processor, then these at most
 # six at a time, so their waits hold; the longest start first (their COST).
 status=0
+# Nothing a test runs may leave a file beside the binaries, where every test binary of the
+# build and every program run would share it.
+LC_ALL=C ls -A "$build_dir/bin" > "$run_tmp/bin-before"
 ctest --no-tests=error --output-on-failure --parallel "$(nproc)" --timeout 600 -LE program_run || status=1
 # Every fast GoogleTest binary once more, three shuffled repeats each, side by side: a test
 # that leans on what an earlier one left behind fails here.
 python3 "$root/scripts/check_gtest_repeat.py" "$build_dir" || status=1
 ctest --no-tests=error --output-on-failure --parallel 6 --timeout 900 -L program_run || status=1
+left="$(LC_ALL=C ls -A "$build_dir/bin" | LC_ALL=C comm -13 "$run_tmp/bin-before" -)"
+if [ -n "$left" ]; then
+    echo "test.sh: the tests left these beside the binaries in $build_dir/bin:" $left >&2
+    status=1
+fi
 [ "$status" -eq 0 ] || exit 1
 
 tsan_dir="$root/build/tsan"

@@ -3,6 +3,7 @@
 #include "DatabaseFolder.h"
 #include "SqlDebug.h"
 
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -119,9 +120,17 @@ bool SqlConnection::openHandle(const QString &fileName)
     }
     if (!m_db.isValid())
         return false;
-    if (m_db.isOpen())
-        return true;
-    m_db.setDatabaseName(DatabaseFolder::resolve(fileName.isEmpty() ? m_defaultFile : fileName));
+    const QString wanted = DatabaseFolder::resolve(fileName.isEmpty() ? m_defaultFile : fileName);
+    if (m_db.isOpen()) {
+        // Asked for a file by name while open on another: saying yes would send every
+        // later read and write to a file the caller did not ask for.
+        if (fileName.isEmpty() || m_db.databaseName() == wanted || QFileInfo(m_db.databaseName()) == QFileInfo(wanted))
+            return true;
+        SqlDebug::line(QStringLiteral("open: connection %1 is open on %2, not on %3; refused")
+                           .arg(m_connectionName, m_db.databaseName(), wanted));
+        return false;
+    }
+    m_db.setDatabaseName(wanted);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!m_db.open()) {
         SqlDebug::databaseFailed("open", m_db);

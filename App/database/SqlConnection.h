@@ -30,7 +30,8 @@ public:
 
     // Binds the named connection to the file (empty: the default file) and opens it. A
     // name without a directory lies in the database folder (DatabaseFolder).
-    // A connection that is open already stays as it is. True when open afterwards.
+    // A connection that is open already stays as it is; asked by name for another file
+    // it refuses. True when open on the file asked for afterwards.
     bool open(const QString &fileName = QString());
     // Like open(), but re-takes Qt's connection of this name on every call.
     bool openRebinding(const QString &fileName = QString());

@@ -13,7 +13,6 @@
 #include <ctime>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 using kelmar::LOG_FATAL;
 using kelmar::PlaybackRequest;
@@ -63,18 +62,6 @@ void ToHostTime(const HCSDK_Time& time, SDK_Time* out)
     out->second = static_cast<int32_t>(time.second);
 }
 
-// The trace file lives in the program's folder.
-std::string ProgramFolder()
-{
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return "./";
-    path[length] = '\0';
-    std::string text(path);
-    return text.substr(0, text.rfind('/') + 1);
-}
-
 void TraceSearch(int32_t hostChannel, const HCSDK_FileCond& cond, int32_t handle)
 {
     char line[256];
@@ -87,7 +74,9 @@ void TraceSearch(int32_t hostChannel, const HCSDK_FileCond& cond, int32_t handle
                   cond.end.minute, cond.end.second, cond.channel, cond.byCard,
                   reinterpret_cast<const char*>(cond.cardNumber), cond.fileType, handle,
                   static_cast<unsigned long>(LastError()));
-    FILE* file = std::fopen((ProgramFolder() + "hik_log.txt").c_str(), "a+b");
+    // In the working folder, which the program makes its own; beside the binary it would be
+    // one file for every program and test of an installation or a build.
+    FILE* file = std::fopen("hik_log.txt", "a+b");
     if (!file)
         return;
     std::fwrite(line, 1, std::strlen(line), file);

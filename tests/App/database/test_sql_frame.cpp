@@ -92,6 +92,28 @@ TEST(SqlConnectionTest, ExplicitFileAndLastId)
     c.remove();
 }
 
+TEST(SqlConnectionTest, AnOpenConnectionAskedForAnotherFileRefusesAndKeepsItsOwn)
+{
+    WorkDir dir;
+    MessageCapture log;
+    SqlConnection c(QStringLiteral("frame_other"), QStringLiteral("first.db"));
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(execSql(c, QStringLiteral("create table t (id integer primary key)")));
+    // The same file, by its bare name, its full path or no name at all: still yes.
+    EXPECT_TRUE(c.open());
+    EXPECT_TRUE(c.open(QStringLiteral("first.db")));
+    EXPECT_TRUE(c.open(dir.file(QStringLiteral("first.db"))));
+    // Another file: no, and nothing is written there.
+    EXPECT_FALSE(c.open(dir.file(QStringLiteral("second.db"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("not on")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("second.db"))));
+    EXPECT_EQ(countRows(c, QStringLiteral("t")), 0) << "still on the first file";
+    c.close();
+    ASSERT_TRUE(c.open(dir.file(QStringLiteral("second.db"))));
+    EXPECT_EQ(countRows(c, QStringLiteral("t")), -1) << "the second file has no table";
+    c.remove();
+}
+
 TEST(SqlConnectionTest, AnotherThreadCannotUseTheConnection)
 {
     WorkDir dir;

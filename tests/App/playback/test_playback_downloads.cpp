@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include "DatabaseFolder.h"
 #include "DownloadTasks.h"
 #include "SqlLogDatabase.h"
 #include "VideoDownloadWidget.h"
@@ -38,6 +39,9 @@ class PlaybackDownloadsTest : public PlaybackFixture
 protected:
     void SetUp() override
     {
+        // The databases open here, before the facade's fixture names their folder: name it
+        // first, so that no database opens beside the test binary.
+        DatabaseFolder::setPath(programDir.path());
         const QDir dir(programDir.path());
         logFile = dir.filePath("db_log.db");
         baseFile = dir.filePath("basedata.db");

@@ -102,6 +102,7 @@ protected:
     {
         ASSERT_TRUE(programDir.isValid());
         ASSERT_TRUE(keyDir.isValid());
+        previousProgramDir = ProgramDir::path();
         ProgramDir::setOverride(programDir.path());
         DatabaseFolder::setPath(programDir.path());
         SecretBox::setSharedKeyFolder(keyDir.path());
@@ -131,7 +132,8 @@ protected:
         PendingRecords::clear();
         coreServices() = CoreServices();
         CoreClock::setSource({});
-        ProgramDir::setOverride(QString());
+        // Back to the folder the test's process runs in, not beside the binary.
+        ProgramDir::setOverride(previousProgramDir);
     }
 
     // Settings that must exist before the facade is built.
@@ -145,6 +147,7 @@ protected:
 
     QTemporaryDir programDir;
     QTemporaryDir keyDir;
+    QString previousProgramDir;
     std::atomic<int64_t> now{0};
     CCommon* common = nullptr;
     RecordingNexcore* recorder = nullptr;

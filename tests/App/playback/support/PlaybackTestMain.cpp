@@ -1,17 +1,8 @@
-// Entry point of the playback tests: a widget application (offscreen) around the run. The
-// application stays reachable until exit, as Qt's platform plug-in expects.
-#include <QApplication>
-
-#include <gtest/gtest.h>
-
-namespace {
-QApplication* g_application = nullptr;
-}
+// Entry point of the playback tests: the shell tests' offscreen application, with a
+// folder of the process's own for the program's files.
+#include "support/ShellTestSupport.h"
 
 int main(int argc, char** argv)
 {
-    static int s_argc = argc; // QApplication keeps a reference to the count
-    g_application = new QApplication(s_argc, argv);
-    ::testing::InitGoogleTest(&s_argc, argv);
-    return RUN_ALL_TESTS();
+    return shelltest::runAllTests(argc, argv);
 }

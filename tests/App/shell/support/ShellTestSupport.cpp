@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace shelltest {
 
 int runAllTests(int argc, char** argv)
@@ -30,7 +32,20 @@ int runAllTests(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     auto* app = new QApplication(argc, argv);
     (void)app;
-    return RUN_ALL_TESTS();
+    // Until a fixture names a folder of its own, the program's files (config.ini, the
+    // store, the databases, the key) go to a folder of this process, never beside the
+    // test binary, where every test binary of the build and every run would share them.
+    QTemporaryDir processFolder;
+    if (!processFolder.isValid()) {
+        std::fprintf(stderr, "runAllTests: no folder of its own: %s\n", qPrintable(processFolder.errorString()));
+        return 1;
+    }
+    useFolder(processFolder.path());
+    QDir::setCurrent(processFolder.path());
+    const int result = RUN_ALL_TESTS();
+    ProgramDir::setOverride(QString());
+    DatabaseFolder::setPath(QString());
+    return result;
 }
 
 struct ModalCloser::Impl
