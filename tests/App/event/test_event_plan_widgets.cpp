@@ -13,6 +13,7 @@
 #include "services/ProgramServices.h"
 #include "common/EventPrompt.h"
 #include "devicetree/CSearchTree.h"
+#include "devicetree/DeviceTree.h"
 #include "dialogs/ZMessageBox.h"
 #include "eventplan/CopyDeviceWidget.h"
 #include "eventplan/CopyPlanWidget.h"
@@ -49,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdlib>
 #include <cstring>
@@ -550,6 +552,97 @@ TEST_F(EventPlanWidgetsTest, ThePageShowsStepThreesPlaceholderUntilAnEventIsPick
     page.discardChanges();
     EXPECT_TRUE(page.configStep()->maskVisible());
     EXPECT_TRUE(page.configStep()->placeholderText()->isVisible());
+}
+
+// Presses a channel's row in the page's channel tree, as the operator picks a channel.
+bool pressChannel(EventPlanWidget& page, int device, int channel)
+{
+    DeviceTree* tree = page.channelStep()->tree()->tree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const TreeNodeData node = DeviceTree::nodeData(*it);
+        if (node.nodeType != 1 || node.deviceId != device || node.channel != channel)
+            continue;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree->scrollToItem(*it);
+        const QPoint at = tree->visualItemRect(*it).center();
+        if (!tree->viewport()->rect().contains(at))
+            return false;
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+        return true;
+    }
+    return false;
+}
+
+TEST_F(EventPlanWidgetsTest, ASecondChannelReturnsStepThreeToItsPlaceholder)
+{
+    EventPlanWidget page;
+    page.resize(1420, 670);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EventConfigWidget& step = *page.configStep();
+    EventDrawer* drawer = page.planStep()->drawer();
+
+    // What the operator sees of step 3: its placeholder (picture in place, the request to
+    // choose an alarm type) and none of the plan's controls, or the reverse.
+    auto expectPlaceholder = [&](bool shown, const char* when) {
+        EXPECT_EQ(step.placeholderShown(), shown) << when;
+        EXPECT_EQ(step.placeholderPicture()->isVisible(), shown) << when;
+        EXPECT_EQ(step.placeholderText()->isVisible(), shown) << when;
+        EXPECT_EQ(step.tabs()->isVisible(), !shown) << when;
+        EXPECT_EQ(step.subscriptionSwitch()->isVisible(), !shown) << when;
+        if (shown) {
+            EXPECT_EQ(step.placeholderText()->text(), QStringLiteral("Please select a alarm type first")) << when;
+            const PlaceholderRegion region = placeholderRegion(step);
+            EXPECT_EQ(differingPixels(region.seen, region.expected), 0) << when << ": the picture stands in its place";
+        }
+    };
+
+    // Cam21-1: motion detection subscribed with its sound on, as the operator sets it.
+    ASSERT_TRUE(pressChannel(page, 21, 1));
+    EXPECT_EQ(store()->currentChannel(), CCommon::MakeChannelKey(21, 1, 1));
+    EXPECT_FALSE(step.maskVisible());
+    expectPlaceholder(true, "the first channel, no alarm type yet");
+    drawer->alarmButton(3)->click();
+    expectPlaceholder(false, "motion chosen on the first channel");
+    step.subscriptionSwitch()->clickedSlot();
+    step.notification()->switchOf(1)->clickedSlot();
+    ASSERT_TRUE(step.switchState());
+    ASSERT_TRUE(step.notification()->switchState(1));
+    EXPECT_TRUE(drawer->alarmButton(3)->markVisible());
+
+    // Cam21-2: step 3 is back at its placeholder; nothing of the first channel's plan stays
+    // on it, and step 2 shows the second channel's (no) marks.
+    ASSERT_TRUE(pressChannel(page, 21, 2));
+    EXPECT_EQ(store()->currentChannel(), CCommon::MakeChannelKey(21, 2, 1));
+    EXPECT_EQ(store()->currentAlarmType(), 0);
+    expectPlaceholder(true, "a second channel");
+    EXPECT_FALSE(step.switchState()) << "the switch no longer shows the first channel's subscription";
+    EXPECT_FALSE(step.notification()->switchState(1)) << "nor its sound";
+    EXPECT_FALSE(drawer->alarmButton(3)->markVisible());
+    EXPECT_FALSE(page.planStep()->subscribedFilter()->isChecked());
+    const EventPlanItemPtr first = store()->planMap().value(CCommon::MakeChannelKey(21, 1, 1)).items.value(3);
+    ASSERT_TRUE(first) << "the first channel's plan is kept in the store";
+    EXPECT_TRUE(first->Subscribed);
+    EXPECT_TRUE(first->AlarmSound);
+
+    // Motion on the second channel shows its own plan, which does not exist: all off, and
+    // choosing it creates nothing.
+    drawer->alarmButton(3)->click();
+    expectPlaceholder(false, "motion chosen on the second channel");
+    EXPECT_FALSE(step.switchState());
+    EXPECT_FALSE(step.notification()->switchState(1));
+    EXPECT_FALSE(store()->planMap().contains(CCommon::MakeChannelKey(21, 2, 1)));
+
+    // Back on the first channel: the placeholder again, then its own plan once motion is chosen.
+    ASSERT_TRUE(pressChannel(page, 21, 1));
+    expectPlaceholder(true, "the first channel again");
+    EXPECT_TRUE(drawer->alarmButton(3)->markVisible());
+    drawer->alarmButton(3)->click();
+    expectPlaceholder(false, "motion chosen on the first channel again");
+    EXPECT_TRUE(step.switchState());
+    EXPECT_TRUE(step.notification()->switchState(1));
 }
 
 TEST_F(EventPlanWidgetsTest, StepThreesPlaceholderTextIsTranslated)

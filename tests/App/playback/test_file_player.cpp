@@ -10,14 +10,24 @@
 #include "VideoDisplayWidget.h"
 #include "WorkThread.h"
 #include "picturebuttons/PushButton.h"
+#include "RequireOrSkip.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -383,6 +393,74 @@ TEST(CopyTest, TheBarScalesSizesAboveTwoGibibytes)
               INT_MAX);
 }
 
+// The tests' own theme, loaded the way the program loads it (Theme/tc.ini in the working
+// folder when the theme is first used), before any test runs. Its colours differ from one
+// another, from the picture area's black and from the shadow picture's black, so that a
+// screenshot tells the dialog's frame, band and picture apart.
+const QColor kTitleColour(40, 110, 190);
+
+class PlayerThemeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(folder->isValid());
+        ASSERT_TRUE(QDir(folder->path()).mkpath(QStringLiteral("Theme")));
+        QFile ini(folder->filePath(QStringLiteral("Theme/tc.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        const QList<QPair<const char*, QColor>> colours = {
+            {"title_color", kTitleColour},          {"back_color", QColor(200, 60, 60)},
+            {"content_color", QColor(70, 160, 70)}, {"label_bg_color", QColor(150, 90, 170)},
+            {"selected_color", QColor(220, 170, 40)}, {"p2p_color", QColor(30, 170, 170)},
+        };
+        for (const auto& c : colours) {
+            ini.write(QStringLiteral("[%1]\nRGB_R=%2\nRGB_G=%3\nRGB_B=%4\n")
+                          .arg(QLatin1String(c.first))
+                          .arg(c.second.red())
+                          .arg(c.second.green())
+                          .arg(c.second.blue())
+                          .toUtf8());
+        }
+        ini.close();
+        const QString before = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder->path()));
+        Theme::instance();
+        QDir::setCurrent(before);
+    }
+    void TearDown() override { folder.reset(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+::testing::Environment* const g_playerTheme = ::testing::AddGlobalTestEnvironment(new PlayerThemeEnvironment);
+
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The words tesseract reads in a piece of a screenshot with light text on a dark ground:
+// grey, negated and enlarged first, as it reads dark letters of some size best.
+QString readWords(const QImage& piece)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        return QStringLiteral("<no folder>");
+    QImage grey = piece.convertToFormat(QImage::Format_Grayscale8);
+    grey.invertPixels();
+    const QString path = work.filePath(QStringLiteral("words.png"));
+    if (!grey.scaled(grey.size() * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path))
+        return QStringLiteral("<not saved>");
+    QProcess tesseract;
+    tesseract.start(QStringLiteral("tesseract"),
+                    {path, QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("7")});
+    if (!tesseract.waitForFinished(-1) || tesseract.exitStatus() != QProcess::NormalExit || tesseract.exitCode() != 0)
+        return QStringLiteral("<tesseract failed: %1>").arg(QString::fromLocal8Bit(tesseract.readAllStandardError()));
+    return QString::fromUtf8(tesseract.readAllStandardOutput()).simplified();
+}
+
 class VideoDialogTest : public PlaybackFixture
 {
 };
@@ -432,15 +510,120 @@ TEST_F(VideoDialogTest, PagesAreChosenAndTheCloseButtonStopsTheShownPage)
     EXPECT_FALSE(dialog.isPlaying()) << "cleared by the page's report";
 }
 
-TEST_F(VideoDialogTest, ItPaintsItsFrameAndTitle)
+// What the dialog paints, read back from a screenshot under the tests' own theme: the
+// window filled with the title colour, the frame cut from the shadow picture round its edge,
+// the title band filled again over the frame's top with the title in white, and page 2's
+// black picture area.
+TEST_F(VideoDialogTest, AScreenshotShowsItsBackgroundFrameTitleBandAndPicture)
 {
-    VideoDisplayWidget dialog;
-    dialog.setTitleText("clip");
-    dialog.show();
-    const QImage shot = dialog.grab().toImage();
     const QColor title = Theme::instance()->titleColor();
-    EXPECT_EQ(shot.pixelColor(320, 20), title);
-    EXPECT_EQ(dialog.titleText(), "clip");
+    ASSERT_EQ(title, kTitleColour) << "the tests' own theme is loaded";
+    const QImage shadow = QImage(QStringLiteral(":/background/shadow")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shadow.isNull()) << "the shadow picture is compiled in";
+
+    VideoDisplayWidget dialog;
+    const QString text = QStringLiteral("Saved clip 42");
+    dialog.setTitleText(text);
+    dialog.setCurrentPage(VideoDisplayWidget::FileVideoPage);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shot = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(640, 480));
+    const int w = shot.width();
+    const int h = shot.height();
+
+    // The frame: the outermost two lines of every edge and corner are the shadow picture's
+    // pixel (by the piece that covers it) laid over the title colour, visibly darker than it.
+    const QList<std::tuple<QPoint, QPoint, const char*>> frame = {
+        {{0, h / 2}, {0, 70}, "left edge"},           {{1, h / 2}, {1, 70}, "left edge"},
+        {{w - 1, h / 2}, {209, 70}, "right edge"},    {{w - 2, h / 2}, {208, 70}, "right edge"},
+        {{w / 2, 0}, {100, 0}, "top edge"},           {{w / 2, 1}, {100, 1}, "top edge"},
+        {{w / 2, h - 1}, {100, 142}, "bottom edge"},  {{w / 2, h - 2}, {100, 141}, "bottom edge"},
+        {{0, 0}, {0, 0}, "top-left corner"},          {{1, 1}, {1, 1}, "top-left corner"},
+        {{w - 1, 0}, {209, 0}, "top-right corner"},   {{w - 2, 1}, {208, 1}, "top-right corner"},
+        {{0, h - 1}, {0, 142}, "bottom-left corner"}, {{1, h - 2}, {1, 141}, "bottom-left corner"},
+        {{w - 1, h - 1}, {209, 142}, "bottom-right corner"}, {{w - 2, h - 2}, {208, 141}, "bottom-right corner"},
+    };
+    for (const auto& [at, source, where] : frame) {
+        QImage expected(1, 1, QImage::Format_RGB32);
+        expected.fill(title);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(QPoint(0, 0), shadow, QRect(source, QSize(1, 1)));
+        }
+        const QColor want = expected.pixelColor(0, 0);
+        ASSERT_GE(colourDistance(want, title), 8) << where << ": the theme lets the frame be seen";
+        EXPECT_LE(colourDistance(shot.pixelColor(at), want), 2)
+            << where << " at " << at.x() << "," << at.y() << ": " << qPrintable(shot.pixelColor(at).name());
+    }
+
+    // The title band: every pixel of (2, 2, w - 4, 33) that no child covers is the title
+    // colour, also its top rows, where the frame's top edge lies under it.
+    auto* label = dialog.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->text(), text);
+    QList<QRect> children;
+    for (QWidget* child : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            children << child->geometry();
+    }
+    const QRect band(2, 2, w - 4, 33);
+    int bare = 0;
+    int wrong = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QPoint p(x, y);
+            if (std::any_of(children.begin(), children.end(), [&](const QRect& r) { return r.contains(p); }))
+                continue;
+            ++bare;
+            if (shot.pixelColor(p) != title)
+                ++wrong;
+        }
+    }
+    EXPECT_GT(bare, band.width() * 3) << "the band shows between its children";
+    EXPECT_EQ(wrong, 0) << "of " << bare << " bare pixels of the title band";
+    EXPECT_EQ(shot.pixelColor(w / 2, 2), title) << "the band is filled again over the frame's top edge";
+
+    // The background: between the band and the pages the window's own fill shows, the title
+    // colour inside the frame's left and right edges.
+    auto* pages = dialog.findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_GT(pages->geometry().top(), band.bottom() + 1) << "rows of background under the band";
+    int unfilled = 0;
+    for (int y = band.bottom() + 1; y < pages->geometry().top(); ++y) {
+        for (int x = 5; x < w - 5; ++x)
+            unfilled += shot.pixelColor(x, y) == title ? 0 : 1;
+    }
+    EXPECT_EQ(unfilled, 0) << "of the background rows " << band.bottom() + 1 << " to " << pages->geometry().top() - 1;
+
+    // The title: white letters in the band, left of the close button, read back as written.
+    const QRect titleBox = label->geometry();
+    EXPECT_TRUE(band.contains(titleBox.center()));
+    EXPECT_GE(titleBox.width(), label->fontMetrics().horizontalAdvance(text)) << "the title is not cut";
+    int white = 0;
+    for (int y = titleBox.top(); y <= titleBox.bottom(); ++y) {
+        for (int x = titleBox.left(); x <= titleBox.right(); ++x)
+            white += colourDistance(shot.pixelColor(x, y), Qt::white) <= 16 ? 1 : 0;
+    }
+    EXPECT_GT(white, 20) << "the title's letters are white";
+
+    // The picture area: page 2's video area, black from edge to edge, fills the dialog's width
+    // inside the frame under the band.
+    QWidget* picture = dialog.fileVideoPage()->videoArea();
+    const QRect area(picture->mapTo(&dialog, QPoint(0, 0)), picture->size());
+    EXPECT_EQ(area.left(), 2);
+    EXPECT_EQ(area.right(), w - 3);
+    EXPECT_GT(area.height(), h / 2);
+    int notBlack = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            notBlack += shot.pixelColor(x, y) == QColor(Qt::black) ? 0 : 1;
+    }
+    EXPECT_EQ(notBlack, 0) << "of the picture area " << area.width() << "x" << area.height();
+    EXPECT_EQ(dialog.titleText(), text);
+
+    REQUIRE_OR_SKIP(!QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty(), "tesseract");
+    EXPECT_EQ(readWords(shot.copy(titleBox.adjusted(-4, -4, 4, 4))), text);
 }
 
 } // namespace
