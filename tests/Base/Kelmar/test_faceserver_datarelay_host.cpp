@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <functional>
 #include <memory>
@@ -328,15 +327,16 @@ TEST_F(FaceServerHostTest, PersonsAndMatchRecordsComeFromTheFaceDevice)
 TEST_F(FaceServerHostTest, HistoryRecordsNameTheServersCameraAndTheirTime)
 {
     ASSERT_EQ(0, relay->FaceServerStart(server));
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    // The face device stamps its records with the clock the plug-ins read, which stands still
+    // here: the stamp is known to the second however long the run takes.
+    const int64_t stamp = testclock::Now();
     // A match seen on the face device's channel 0 (the server's first camera), a stranger on
     // channel 1, where the server has no camera.
     ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, kAlice.data(), int(kAlice.size()), 91, 36, "Alice"));
     ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 2, 1, kBob.data(), int(kBob.size()), 0, 30, nullptr));
     ASSERT_EQ(1, sim.Flush(5000));
-    const int64_t after = static_cast<int64_t>(std::time(nullptr));
     RecordQuery query{};
-    const int64_t end = after + 3600;
+    const int64_t end = stamp + 3600;
     const int32_t capacity = 8;
     std::memcpy(query.data + 16, &end, 8);
     std::memcpy(query.data + 60, &capacity, 4);
@@ -351,8 +351,7 @@ TEST_F(FaceServerHostTest, HistoryRecordsNameTheServersCameraAndTheirTime)
     EXPECT_EQ(202, Word(match, 68));
     int64_t seen = 0;
     std::memcpy(&seen, match + 72, 8);
-    EXPECT_LE(before - 1, seen);
-    EXPECT_GE(after + 1, seen);
+    EXPECT_EQ(stamp, seen);
     EXPECT_NE("", Text(match, 80, 32)) << "the record's id";
     EXPECT_EQ("", Text(stranger, 0)) << "no camera of the server saw it";
     EXPECT_EQ(1, Word(stranger, 64));
