@@ -3,6 +3,7 @@
 // interface (start, cameras and their libraries, nodes, commands, counters). A query after a
 // change shows the change; refusals come back as the codes the server gives.
 #include "DatarelayFaceServer.h"
+#include "FaceServerRecords.h"
 #include "FaceServerSdk.h"
 #include "IDatarelay.h"
 #include "KelmarFaceRecords.h"
@@ -23,24 +24,10 @@ namespace {
 const std::vector<uint8_t> kAlice = {0xFF, 0xD8, 'a', 'l', 'i', 'c', 'e', 0xFF, 0xD9};
 const std::vector<uint8_t> kBob = {0xFF, 0xD8, 'b', 'o', 'b', 0xFF, 0xD9};
 
-const char* const kDevices = R"([device]
-address = 127.0.0.9
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-face_group = Visitors
+const std::string kDevices = QxFaceDevice() + R"(face_group = Visitors
 face_person = Staff, Alice, 2, ID-A1, alice.jpg
 face_person = Staff, Bob, 1, ID-B2, bob.jpg
-[device]
-address = 127.0.0.10
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-)";
+)" + QxFaceDevice("127.0.0.10");
 
 // The second face device is no face server: the server file does not name it.
 const char* const kServers = R"([device]
@@ -54,29 +41,6 @@ bind = door-1, Visitors
 node = analysis-1, 127.0.0.9, 9100, 1
 node = analysis-2, 127.0.0.11, 9100, 0
 )";
-
-std::string Text(const void* record, size_t offset, size_t size = 64)
-{
-    const char* p = static_cast<const char*>(record) + offset;
-    return std::string(p, strnlen(p, size));
-}
-
-int32_t Word(const void* record, size_t offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, static_cast<const char*>(record) + offset, 4);
-    return value;
-}
-
-std::vector<uint8_t> Camera(const char* address, int32_t port, int32_t channel, const char* key = "")
-{
-    std::vector<uint8_t> record(DATARELAY_FACE_CAMERA_SIZE, 0);
-    std::snprintf(reinterpret_cast<char*>(record.data()), 64, "%s", key);
-    std::snprintf(reinterpret_cast<char*>(record.data()) + 128, 256, "%s", address);
-    std::memcpy(record.data() + 384, &port, 4);
-    std::memcpy(record.data() + 388, &channel, 4);
-    return record;
-}
 
 int EntriesIn(const std::string& path)
 {
@@ -401,8 +365,7 @@ TEST_F(FaceServerHostTest, ALargeLibraryIsLookedThroughToItsLastPerson)
 {
     ASSERT_EQ(0, relay->FaceServerLogout(server));
     server = -1;
-    std::string devices = "[device]\naddress = 127.0.0.9\nport = 37777\nuser = admin\npassword = face-pass\n"
-                          "kind = face\nchannels = 1\n";
+    std::string devices = QxFaceDevice();
     for (int i = 0; i < 600; ++i)
         devices += "face_person = Crowd, Person " + std::to_string(i) + ", 1, N" + std::to_string(i) + ",\n";
     devices += "face_person = Crowd, Carol, 2, ID-C3, alice.jpg\n";
