@@ -347,9 +347,9 @@ TEST_F(NexcoreFaceServer, TheServersNodesAreListedWithinTheRoomGiven)
     EXPECT_EQ(std::vector<uint8_t>(4 * DATARELAY_FACE_NODE_SIZE, 0xEE), untouched);
 }
 
-// 915: a camera the server has takes another device address, port and channel; a later login
-// reads it so from the server. A camera the server does not have, or a record it cannot take,
-// is refused and changes nothing.
+// 915: a camera the server has takes another device address, port and channel; the login's
+// own list shows the move at once, and a later login reads it so from the server. A camera
+// the server does not have, or a record it cannot take, is refused and changes nothing.
 TEST_F(NexcoreFaceServer, ACameraOfTheServerIsMovedAndARefusedChangeLeavesItAlone)
 {
     const int32_t login = Login();
@@ -377,13 +377,19 @@ TEST_F(NexcoreFaceServer, ACameraOfTheServerIsMovedAndARefusedChangeLeavesItAlon
     auto moved = Camera("10.0.0.7", 8001, 3, "door-1");
     ASSERT_EQ(PROTO_OK, put(moved.data(), login));
     EXPECT_NE(std::string::npos, CallLog().find("PutCamera door-1 127.0.0.9:37777")) << CallLog();
+    // Where the camera is, as the login lists it (917) and as a new login reads it.
+    auto expectMoved = [&](const std::vector<uint8_t>& cameras, int32_t count, const char* seen) {
+        ASSERT_EQ(1, count) << seen;
+        EXPECT_EQ("door-1", Text(cameras.data(), 0)) << seen;
+        EXPECT_EQ("10.0.0.7", Text(cameras.data(), 128, 256)) << seen;
+        EXPECT_EQ(8001, Word(cameras.data(), 384)) << seen;
+        EXPECT_EQ(3, Word(cameras.data(), 388)) << seen;
+    };
     int32_t count = 0;
-    auto cameras = serverCameras(&count);
-    ASSERT_EQ(1, count);
-    EXPECT_EQ("door-1", Text(cameras.data(), 0));
-    EXPECT_EQ("10.0.0.7", Text(cameras.data(), 128, 256));
-    EXPECT_EQ(8001, Word(cameras.data(), 384));
-    EXPECT_EQ(3, Word(cameras.data(), 388));
+    auto cameras = ListCameras(login, &count);
+    expectMoved(cameras, count, "by the login that moved it");
+    cameras = serverCameras(&count);
+    expectMoved(cameras, count, "by a new login");
 
     auto unknown = Camera("10.0.0.8", 8002, 4, "no-such-camera");
     auto noAddress = Camera("", 8002, 4, "door-1");
@@ -403,11 +409,10 @@ TEST_F(NexcoreFaceServer, ACameraOfTheServerIsMovedAndARefusedChangeLeavesItAlon
     };
     for (const auto& c : refusals)
         EXPECT_EQ(c.expected, put(c.record, c.id)) << c.name;
+    cameras = ListCameras(login, &count);
+    expectMoved(cameras, count, "by the login, after the refusals");
     cameras = serverCameras(&count);
-    ASSERT_EQ(1, count);
-    EXPECT_EQ("10.0.0.7", Text(cameras.data(), 128, 256));
-    EXPECT_EQ(8001, Word(cameras.data(), 384));
-    EXPECT_EQ(3, Word(cameras.data(), 388));
+    expectMoved(cameras, count, "by a new login, after the refusals");
 }
 
 // 918 and 919: the two text commands reach the server as its commands 1 and 2, with a text
