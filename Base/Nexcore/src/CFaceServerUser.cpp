@@ -181,7 +181,24 @@ int CFaceServerUser::PutCamera(int loginId, unsigned char* record)
     IDatarelay* relay = Relay();
     if (!record || !relay)
         return -1;
-    return relay->FaceServerPutCamera(loginId, record);
+    const int r = relay->FaceServerPutCamera(loginId, record);
+    if (r < 0)
+        return r;
+    // The server has moved its camera; the cache follows, or the camera list, the binding of
+    // an added camera and the history's camera lookup would go on naming the old place. The
+    // server keeps the camera's libraries, and so does the cache.
+    std::lock_guard<std::mutex> lock(m_cameraMutex);
+    for (Camera& c : m_cameras) {
+        if (!SameText(c.data() + kCameraKeyAt, kCameraKeyBytes, reinterpret_cast<const char*>(record + kCameraKeyAt)))
+            continue;
+        std::memset(c.data() + kCameraAddressAt, 0, kCameraAddressBytes);
+        CopyText(reinterpret_cast<char*>(c.data() + kCameraAddressAt), kCameraAddressBytes,
+                 reinterpret_cast<const char*>(record + kCameraAddressAt), kCameraAddressBytes);
+        for (std::size_t at : {kCameraPortAt, kCameraChannelAt, kCameraExtraAt})
+            std::memcpy(c.data() + at, record + at, 4);
+        break;
+    }
+    return r;
 }
 
 int CFaceServerUser::RemoveCamera(int loginId, const char* key, const char* text)

@@ -339,6 +339,28 @@ public:
     /* 99 */ virtual int StopRegisterServer() { return DATARELAY_ERR_NOT_SUPPORTED; }
 };
 
+// The face-server operations (55 to 71) as a class that implements them all declares them in
+// its body: one list for every such class, which therefore cannot drift apart.
+#define DATARELAY_FACE_SERVER_OVERRIDES                                                                             \
+    int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override; \
+    int FaceServerQueryList(int id, void* buffer, int* count) override;                                                \
+    int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;                  \
+    int FaceServerQueryListB(int id, int kind, const char* text, void* buffer, int* count) override;                 \
+    int FaceServerQueryListC(int id, int kind, const char* text, void* buffer, int* count) override;                 \
+    int FaceServerAddCamera(int id, void* record, int mode) override;                                                  \
+    int FaceServerBindCamera(int id, void* record, const char* text) override;                                         \
+    int FaceServerPutCamera(int id, void* record) override;                                                            \
+    int FaceServerRemoveCamera(int id, const char* key) override;                                                      \
+    int FaceServerUnbindCamera(int id, const char* key, const char* text) override;                                    \
+    int FaceServerTextCommandA(int id, const char* text) override;                                                     \
+    int FaceServerTextCommandB(int id, const char* text) override;                                                     \
+    int FaceServerStart(int id) override;                                                                              \
+    int FaceServerLogout(int id) override;                                                                             \
+    int FaceServerGetCameras(int id, void* buffer, int* count) override;                                               \
+    int FaceServerGetCounters(int id, int* a, int* b, int* c) override;                                                \
+    int FaceServerComparePicture(int id, int kind, int flag, const void* picture, int length, const void* entry,     \
+                                 int reserved, int threshold, void* hits) override
+
 DATARELAY_API int InitDatarelay();
 // The library's object; null when it cannot be created.
 DATARELAY_API IDatarelay* CreateDatarelay();

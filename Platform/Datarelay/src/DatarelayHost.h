@@ -107,24 +107,7 @@ public:
     int DeleteFacePicture(int handle, const void* picture) override;
     int SearchFaceRecords(int handle, void* condition, void* results, int maxCount, int* count) override;
     int FaceTextRequest(int handle, const char* pictureReference) override;
-    int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
-    int FaceServerLogout(int id) override;
-    int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;
-    int FaceServerQueryList(int id, void* buffer, int* count) override;
-    int FaceServerQueryListB(int id, int kind, const char* text, void* buffer, int* count) override;
-    int FaceServerQueryListC(int id, int kind, const char* text, void* buffer, int* count) override;
-    int FaceServerAddCamera(int id, void* record, int mode) override;
-    int FaceServerBindCamera(int id, void* record, const char* text) override;
-    int FaceServerPutCamera(int id, void* record) override;
-    int FaceServerRemoveCamera(int id, const char* key) override;
-    int FaceServerUnbindCamera(int id, const char* key, const char* text) override;
-    int FaceServerTextCommandA(int id, const char* text) override;
-    int FaceServerTextCommandB(int id, const char* text) override;
-    int FaceServerStart(int id) override;
-    int FaceServerGetCameras(int id, void* buffer, int* count) override;
-    int FaceServerGetCounters(int id, int* a, int* b, int* c) override;
-    int FaceServerComparePicture(int id, int kind, int flag, const void* picture, int length, const void* entry,
-                                 int reserved, int threshold, void* hits) override;
+    DATARELAY_FACE_SERVER_OVERRIDES;
     int SetFaceComparePath(const char* folder) override;
     int SearchPicture(const void* picture, int length, int count, void* hits) override;
     int QueryRecords(int handle, int channel, int kind, RecordQuery query, int* sequence, void* records,

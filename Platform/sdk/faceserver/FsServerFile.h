@@ -20,7 +20,7 @@ struct CameraConfig {
     int32_t port = 0;
     int32_t channel = 0;
     int32_t extra = 0;
-    std::vector<std::string> libraries;
+    std::vector<std::string> libraries{};
 };
 
 struct NodeConfig {

@@ -3,6 +3,7 @@
 // interface (start, cameras and their libraries, nodes, commands, counters). A query after a
 // change shows the change; refusals come back as the codes the server gives.
 #include "DatarelayFaceServer.h"
+#include "FaceServerRecords.h"
 #include "FaceServerSdk.h"
 #include "IDatarelay.h"
 #include "KelmarFaceRecords.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <functional>
 #include <memory>
@@ -24,24 +24,10 @@ namespace {
 const std::vector<uint8_t> kAlice = {0xFF, 0xD8, 'a', 'l', 'i', 'c', 'e', 0xFF, 0xD9};
 const std::vector<uint8_t> kBob = {0xFF, 0xD8, 'b', 'o', 'b', 0xFF, 0xD9};
 
-const char* const kDevices = R"([device]
-address = 127.0.0.9
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-face_group = Visitors
+const std::string kDevices = QxFaceDevice() + R"(face_group = Visitors
 face_person = Staff, Alice, 2, ID-A1, alice.jpg
 face_person = Staff, Bob, 1, ID-B2, bob.jpg
-[device]
-address = 127.0.0.10
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-)";
+)" + QxFaceDevice("127.0.0.10");
 
 // The second face device is no face server: the server file does not name it.
 const char* const kServers = R"([device]
@@ -55,29 +41,6 @@ bind = door-1, Visitors
 node = analysis-1, 127.0.0.9, 9100, 1
 node = analysis-2, 127.0.0.11, 9100, 0
 )";
-
-std::string Text(const void* record, size_t offset, size_t size = 64)
-{
-    const char* p = static_cast<const char*>(record) + offset;
-    return std::string(p, strnlen(p, size));
-}
-
-int32_t Word(const void* record, size_t offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, static_cast<const char*>(record) + offset, 4);
-    return value;
-}
-
-std::vector<uint8_t> Camera(const char* address, int32_t port, int32_t channel, const char* key = "")
-{
-    std::vector<uint8_t> record(DATARELAY_FACE_CAMERA_SIZE, 0);
-    std::snprintf(reinterpret_cast<char*>(record.data()), 64, "%s", key);
-    std::snprintf(reinterpret_cast<char*>(record.data()) + 128, 256, "%s", address);
-    std::memcpy(record.data() + 384, &port, 4);
-    std::memcpy(record.data() + 388, &channel, 4);
-    return record;
-}
 
 int EntriesIn(const std::string& path)
 {
@@ -328,15 +291,16 @@ TEST_F(FaceServerHostTest, PersonsAndMatchRecordsComeFromTheFaceDevice)
 TEST_F(FaceServerHostTest, HistoryRecordsNameTheServersCameraAndTheirTime)
 {
     ASSERT_EQ(0, relay->FaceServerStart(server));
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    // The face device stamps its records with the clock the plug-ins read, which stands still
+    // here: the stamp is known to the second however long the run takes.
+    const int64_t stamp = testclock::Now();
     // A match seen on the face device's channel 0 (the server's first camera), a stranger on
     // channel 1, where the server has no camera.
     ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, kAlice.data(), int(kAlice.size()), 91, 36, "Alice"));
     ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 2, 1, kBob.data(), int(kBob.size()), 0, 30, nullptr));
     ASSERT_EQ(1, sim.Flush(5000));
-    const int64_t after = static_cast<int64_t>(std::time(nullptr));
     RecordQuery query{};
-    const int64_t end = after + 3600;
+    const int64_t end = stamp + 3600;
     const int32_t capacity = 8;
     std::memcpy(query.data + 16, &end, 8);
     std::memcpy(query.data + 60, &capacity, 4);
@@ -351,8 +315,7 @@ TEST_F(FaceServerHostTest, HistoryRecordsNameTheServersCameraAndTheirTime)
     EXPECT_EQ(202, Word(match, 68));
     int64_t seen = 0;
     std::memcpy(&seen, match + 72, 8);
-    EXPECT_LE(before - 1, seen);
-    EXPECT_GE(after + 1, seen);
+    EXPECT_EQ(stamp, seen);
     EXPECT_NE("", Text(match, 80, 32)) << "the record's id";
     EXPECT_EQ("", Text(stranger, 0)) << "no camera of the server saw it";
     EXPECT_EQ(1, Word(stranger, 64));
@@ -402,8 +365,7 @@ TEST_F(FaceServerHostTest, ALargeLibraryIsLookedThroughToItsLastPerson)
 {
     ASSERT_EQ(0, relay->FaceServerLogout(server));
     server = -1;
-    std::string devices = "[device]\naddress = 127.0.0.9\nport = 37777\nuser = admin\npassword = face-pass\n"
-                          "kind = face\nchannels = 1\n";
+    std::string devices = QxFaceDevice();
     for (int i = 0; i < 600; ++i)
         devices += "face_person = Crowd, Person " + std::to_string(i) + ", 1, N" + std::to_string(i) + ",\n";
     devices += "face_person = Crowd, Carol, 2, ID-C3, alice.jpg\n";

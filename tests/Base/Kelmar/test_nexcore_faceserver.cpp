@@ -1,8 +1,10 @@
 // The face-server requests of Nexcore's message interface, posted as a host posts them and
 // carried through Datarelay to a simulated face server (a qx face device through qxdevice and
-// the server's own interface): the login fills the camera cache, the libraries and cameras
-// are listed, a camera is bound, and a search by picture finds the stored person.
+// the server's own interface): the login fills the camera cache, the libraries, cameras and
+// analysis nodes are listed, a camera is bound and moved, the text commands reach the server,
+// and a search by picture finds the stored person. Refusals leave the server as it was.
 #include "DatarelayFaceServer.h"
+#include "FaceServerRecords.h"
 #include "FaceServerSdk.h"
 #include "INexcore.h"
 #include "QxTestBed.h"
@@ -22,14 +24,7 @@ namespace {
 constexpr size_t kHistoryRecordBytes = 6512;
 const std::vector<uint8_t> kAlice = {0xFF, 0xD8, 'a', 'l', 'i', 'c', 'e', 0xFF, 0xD9};
 
-const char* const kDevices = R"([device]
-address = 127.0.0.9
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-face_group = Visitors
+const std::string kDevices = QxFaceDevice() + R"(face_group = Visitors
 face_person = Staff, Alice, 2, ID-A1, alice.jpg
 )";
 
@@ -40,20 +35,8 @@ user = admin
 password = face-pass
 camera = door-1, 10.0.0.5, 8000, 1
 node = analysis-1, 127.0.0.9, 9100, 1
+node = analysis-2, 127.0.0.11, 9100, 0
 )";
-
-std::string Text(const void* record, size_t offset, size_t size = 64)
-{
-    const char* p = static_cast<const char*>(record) + offset;
-    return std::string(p, strnlen(p, size));
-}
-
-int32_t Word(const void* record, size_t offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, static_cast<const char*>(record) + offset, 4);
-    return value;
-}
 
 // The replies, with the search results copied while the login still keeps them.
 struct Replies {
@@ -169,6 +152,33 @@ protected:
         return cameras;
     }
 
+    // A search by picture at similarity 60; the picture must live until the reply.
+    Dorv_Proto_t Search(int32_t login, const std::vector<uint8_t>& picture)
+    {
+        Dorv_Proto_t search = Request(LOT_FaceCompare_SearchByPicture);
+        search.nParam2 = 60;
+        search.nParam4 = reinterpret_cast<intptr_t>(picture.data());
+        search.nParam7 = static_cast<int32_t>(picture.size());
+        search.nParam8 = login;
+        return search;
+    }
+    // The server's three counters, asked for with 920.
+    std::vector<int32_t> Counters(int32_t login)
+    {
+        Dorv_Proto_t counters = Request(LOT_FaceCompare_QueryServerCounters);
+        counters.nParam7 = login;
+        const Dorv_Proto_t reply = Ask(counters);
+        EXPECT_EQ(PROTO_OK, reply.nParam2);
+        return {reply.nParam3, static_cast<int32_t>(reply.nParam7), reply.nParam8};
+    }
+    // What the simulated face servers were asked so far, one line a call.
+    static std::string CallLog()
+    {
+        std::string log(static_cast<size_t>(FSSIM_CallLog(nullptr, 0)) + 1, '\0');
+        FSSIM_CallLog(&log[0], static_cast<int32_t>(log.size()));
+        return log.c_str();
+    }
+
     std::unique_ptr<TempDir> dir;
     QxSimApi sim;
     INexcore* nexcore = nullptr;
@@ -223,27 +233,14 @@ TEST_F(NexcoreFaceServer, AServerListsItsLibrariesAndCamerasBindsOneAndFindsAPic
     ASSERT_EQ(2, count);
     EXPECT_EQ("fs-cam-1", Text(cameras.data() + DATARELAY_FACE_CAMERA_SIZE, 0));
 
-    // The server's counters: two cameras, one bound library.
-    reply = Ask([&] {
-        Dorv_Proto_t r = Request(LOT_FaceCompare_QueryServerCounters);
-        r.nParam7 = login;
-        return r;
-    }());
-    ASSERT_EQ(PROTO_OK, reply.nParam2);
-    EXPECT_EQ(2, reply.nParam3);
-    EXPECT_EQ(1, reply.nParam7);
-    char log[4096] = {};
-    FSSIM_CallLog(log, sizeof log);
-    EXPECT_NE(nullptr, std::strstr(log, "BindCamera fs-cam-1 Staff")) << log;
+    // The server's counters: two cameras, one bound library, no command.
+    EXPECT_EQ((std::vector<int32_t>{2, 1, 0}), Counters(login));
+    const std::string log = CallLog();
+    EXPECT_NE(std::string::npos, log.find("BindCamera fs-cam-1 Staff")) << log;
 
     // A search by the stored picture finds Alice in Staff.
-    Dorv_Proto_t search = Request(LOT_FaceCompare_SearchByPicture);
-    search.nParam2 = 60;
-    search.nParam4 = reinterpret_cast<intptr_t>(kAlice.data());
-    search.nParam7 = static_cast<int32_t>(kAlice.size());
-    search.nParam8 = login;
     std::vector<uint8_t> hits;
-    reply = Ask(search, &hits);
+    reply = Ask(Search(login, kAlice), &hits);
     ASSERT_EQ(PROTO_OK, reply.nParam2);
     ASSERT_EQ(1, reply.nParam3);
     ASSERT_EQ(5 * DATARELAY_FACE_HIT_SIZE, hits.size());
@@ -253,12 +250,7 @@ TEST_F(NexcoreFaceServer, AServerListsItsLibrariesAndCamerasBindsOneAndFindsAPic
 
     // A picture the server does not store finds nobody: the search fails.
     const std::vector<uint8_t> stranger = {0xFF, 0xD8, 'x', 0xFF, 0xD9};
-    search = Request(LOT_FaceCompare_SearchByPicture);
-    search.nParam2 = 60;
-    search.nParam4 = reinterpret_cast<intptr_t>(stranger.data());
-    search.nParam7 = static_cast<int32_t>(stranger.size());
-    search.nParam8 = login;
-    EXPECT_EQ(static_cast<int32_t>(PROTO_ERR_FAILED), Ask(search).nParam2);
+    EXPECT_EQ(static_cast<int32_t>(PROTO_ERR_FAILED), Ask(Search(login, stranger)).nParam2);
 
     // The server's history: a match seen by its first camera comes back under that camera's key.
     ASSERT_EQ(1, sim.RaiseFaceEvent("127.0.0.9", 37777, 1, 0, kAlice.data(), int(kAlice.size()), 91, 36, "Alice"));
@@ -284,6 +276,192 @@ TEST_F(NexcoreFaceServer, AServerListsItsLibrariesAndCamerasBindsOneAndFindsAPic
     Dorv_Proto_t logout = Request(LOT_FaceCompare_LogoutServer);
     logout.nParam7 = login;
     EXPECT_EQ(PROTO_OK, Ask(logout).nParam2);
+}
+
+// 910: the server's analysis nodes, no more than the caller has room for. A refused request
+// answers the room it was given and leaves the caller's buffer alone.
+TEST_F(NexcoreFaceServer, TheServersNodesAreListedWithinTheRoomGiven)
+{
+    const int32_t login = Login();
+    ASSERT_GE(login, 1);
+    auto list = [&](int32_t room, void* buffer, intptr_t id) {
+        Dorv_Proto_t r = Request(LOT_FaceCompare_QueryServerList);
+        r.nParam2 = room;
+        r.nParam4 = reinterpret_cast<intptr_t>(buffer);
+        r.nParam7 = id;
+        const Dorv_Proto_t reply = Ask(r);
+        EXPECT_EQ(r.nParam4, reply.nParam4);
+        EXPECT_EQ(id, reply.nParam7);
+        return reply;
+    };
+
+    std::vector<uint8_t> nodes(4 * DATARELAY_FACE_NODE_SIZE, 0);
+    Dorv_Proto_t reply = list(4, nodes.data(), login);
+    ASSERT_EQ(PROTO_OK, reply.nParam2);
+    ASSERT_EQ(2, reply.nParam3);
+    EXPECT_EQ("analysis-1", Text(nodes.data(), 0));
+    EXPECT_EQ("127.0.0.9", Text(nodes.data(), 64, 128));
+    EXPECT_EQ(9100, Word(nodes.data(), 192));
+    EXPECT_EQ(1, Word(nodes.data(), 196));
+    const uint8_t* second = nodes.data() + DATARELAY_FACE_NODE_SIZE;
+    EXPECT_EQ("analysis-2", Text(second, 0));
+    EXPECT_EQ("127.0.0.11", Text(second, 64, 128));
+    EXPECT_EQ(0, Word(second, 196)) << "offline";
+
+    // Room for one: the first node, and not a byte past it.
+    std::vector<uint8_t> one(2 * DATARELAY_FACE_NODE_SIZE, 0xEE);
+    reply = list(1, one.data(), login);
+    ASSERT_EQ(PROTO_OK, reply.nParam2);
+    EXPECT_EQ(1, reply.nParam3);
+    EXPECT_EQ("analysis-1", Text(one.data(), 0));
+    EXPECT_EQ(std::vector<uint8_t>(DATARELAY_FACE_NODE_SIZE, 0xEE),
+              std::vector<uint8_t>(one.begin() + DATARELAY_FACE_NODE_SIZE, one.end()));
+
+    std::vector<uint8_t> untouched(4 * DATARELAY_FACE_NODE_SIZE, 0xEE);
+    const struct {
+        const char* name;
+        int32_t room;
+        void* buffer;
+        intptr_t id;
+        int32_t expected;
+    } refusals[] = {
+        {"no room", 0, untouched.data(), login, PROTO_ERR_PARAM},
+        {"negative room", -3, untouched.data(), login, PROTO_ERR_PARAM},
+        {"no buffer", 4, nullptr, login, PROTO_ERR_PARAM},
+        {"negative login id", 4, untouched.data(), -1, PROTO_ERR_PARAM},
+        {"unknown login", 4, untouched.data(), login + 100, PROTO_ERR_NO_DEVICE},
+    };
+    for (const auto& c : refusals) {
+        reply = list(c.room, c.buffer, c.id);
+        EXPECT_EQ(c.expected, reply.nParam2) << c.name;
+        EXPECT_EQ(c.room, reply.nParam3) << c.name;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(4 * DATARELAY_FACE_NODE_SIZE, 0xEE), untouched);
+
+    // The server forgets its logins (it is loaded anew): its refusal is the request's failure.
+    char error[256] = {};
+    ASSERT_EQ(0, FSSIM_LoadServerFile((dir->Path() + "/servers.txt").c_str(), error, sizeof error)) << error;
+    reply = list(4, untouched.data(), login);
+    EXPECT_EQ(static_cast<int32_t>(PROTO_ERR_FAILED), reply.nParam2);
+    EXPECT_EQ(4, reply.nParam3);
+    EXPECT_EQ(std::vector<uint8_t>(4 * DATARELAY_FACE_NODE_SIZE, 0xEE), untouched);
+}
+
+// 915: a camera the server has takes another device address, port and channel; the login's
+// own list shows the move at once, and a later login reads it so from the server. A camera
+// the server does not have, or a record it cannot take, is refused and changes nothing.
+TEST_F(NexcoreFaceServer, ACameraOfTheServerIsMovedAndARefusedChangeLeavesItAlone)
+{
+    const int32_t login = Login();
+    ASSERT_GE(login, 1);
+    auto put = [&](void* record, intptr_t id) {
+        Dorv_Proto_t r = Request(LOT_FaceCompare_PutCamera);
+        r.nParam4 = reinterpret_cast<intptr_t>(record);
+        r.nParam7 = id;
+        const Dorv_Proto_t reply = Ask(r);
+        EXPECT_EQ(r.nParam4, reply.nParam4);
+        EXPECT_EQ(id, reply.nParam7);
+        return reply.nParam2;
+    };
+    // The cameras as a new login reads them from the server.
+    auto serverCameras = [&](int32_t* count) {
+        const int32_t other = Login();
+        auto cameras = ListCameras(other, count);
+        Dorv_Proto_t logout = Request(LOT_FaceCompare_LogoutServer);
+        logout.nParam7 = other;
+        EXPECT_EQ(PROTO_OK, Ask(logout).nParam2);
+        return cameras;
+    };
+
+    FSSIM_ClearCallLog();
+    auto moved = Camera("10.0.0.7", 8001, 3, "door-1");
+    ASSERT_EQ(PROTO_OK, put(moved.data(), login));
+    EXPECT_NE(std::string::npos, CallLog().find("PutCamera door-1 127.0.0.9:37777")) << CallLog();
+    // Where the camera is, as the login lists it (917) and as a new login reads it.
+    auto expectMoved = [&](const std::vector<uint8_t>& cameras, int32_t count, const char* seen) {
+        ASSERT_EQ(1, count) << seen;
+        EXPECT_EQ("door-1", Text(cameras.data(), 0)) << seen;
+        EXPECT_EQ("10.0.0.7", Text(cameras.data(), 128, 256)) << seen;
+        EXPECT_EQ(8001, Word(cameras.data(), 384)) << seen;
+        EXPECT_EQ(3, Word(cameras.data(), 388)) << seen;
+    };
+    int32_t count = 0;
+    auto cameras = ListCameras(login, &count);
+    expectMoved(cameras, count, "by the login that moved it");
+    cameras = serverCameras(&count);
+    expectMoved(cameras, count, "by a new login");
+
+    auto unknown = Camera("10.0.0.8", 8002, 4, "no-such-camera");
+    auto noAddress = Camera("", 8002, 4, "door-1");
+    auto badChannel = Camera("10.0.0.8", 8002, -1, "door-1");
+    const struct {
+        const char* name;
+        void* record;
+        intptr_t id;
+        int32_t expected;
+    } refusals[] = {
+        {"a camera the server does not have", unknown.data(), login, PROTO_ERR_FAILED},
+        {"no address", noAddress.data(), login, PROTO_ERR_FAILED},
+        {"a bad channel index", badChannel.data(), login, PROTO_ERR_FAILED},
+        {"no record", nullptr, login, PROTO_ERR_PARAM},
+        {"negative login id", unknown.data(), -1, PROTO_ERR_PARAM},
+        {"unknown login", badChannel.data(), login + 100, PROTO_ERR_NO_DEVICE},
+    };
+    for (const auto& c : refusals)
+        EXPECT_EQ(c.expected, put(c.record, c.id)) << c.name;
+    cameras = ListCameras(login, &count);
+    expectMoved(cameras, count, "by the login, after the refusals");
+    cameras = serverCameras(&count);
+    expectMoved(cameras, count, "by a new login, after the refusals");
+}
+
+// 918 and 919: the two text commands reach the server as its commands 1 and 2, with a text
+// that fills its whole field cut before the field's last byte; the server refuses an empty one.
+TEST_F(NexcoreFaceServer, TextCommandsReachTheServerAsTheirOwnKind)
+{
+    const int32_t login = Login();
+    ASSERT_GE(login, 1);
+    auto command = [&](int32_t id, intptr_t loginId, const std::string& text) {
+        Dorv_Proto_t r = Request(id);
+        r.nParam7 = loginId;
+        std::memcpy(r.szDevId, text.data(), std::min(text.size(), sizeof r.szDevId));
+        // What follows the text in the record, which a text without its NUL would run into.
+        std::strcpy(r.szText, "tail");
+        const Dorv_Proto_t reply = Ask(r);
+        EXPECT_EQ(loginId, reply.nParam7) << text;
+        EXPECT_EQ(text.substr(0, sizeof r.szDevId - 1), Text(reply.szDevId, 0, sizeof reply.szDevId)) << text;
+        return reply.nParam2;
+    };
+
+    FSSIM_ClearCallLog();
+    EXPECT_EQ(PROTO_OK, command(LOT_FaceCompare_TextCommandB, login, "snapshot"));
+    EXPECT_EQ(PROTO_OK, command(LOT_FaceCompare_TextCommandA, login, "analysis on"));
+    const std::string full(sizeof(Dorv_Proto_t::szDevId), 'x');
+    EXPECT_EQ(PROTO_OK, command(LOT_FaceCompare_TextCommandB, login, full));
+    const std::string log = CallLog();
+    const size_t b = log.find("Command 2 snapshot 127.0.0.9:37777\n");
+    const size_t a = log.find("Command 1 analysis on 127.0.0.9:37777\n");
+    ASSERT_NE(std::string::npos, b) << log;
+    ASSERT_NE(std::string::npos, a) << log;
+    EXPECT_LT(b, a) << "in the order sent";
+    EXPECT_NE(std::string::npos, log.find("Command 2 " + full.substr(1) + " 127.0.0.9:37777\n")) << log;
+    EXPECT_EQ(3, Counters(login)[2]);
+
+    const struct {
+        const char* name;
+        int32_t id;
+        intptr_t login;
+        const char* text;
+        int32_t expected;
+    } refusals[] = {
+        {"an empty text", LOT_FaceCompare_TextCommandB, login, "", PROTO_ERR_FAILED},
+        {"an empty text", LOT_FaceCompare_TextCommandA, login, "", PROTO_ERR_FAILED},
+        {"negative login id", LOT_FaceCompare_TextCommandB, -1, "reload", PROTO_ERR_PARAM},
+        {"unknown login", LOT_FaceCompare_TextCommandB, login + 100, "reload", PROTO_ERR_NO_DEVICE},
+    };
+    for (const auto& c : refusals)
+        EXPECT_EQ(c.expected, command(c.id, c.login, c.text)) << c.name << " " << c.id;
+    EXPECT_EQ(3, Counters(login)[2]) << "no refused command reached the server";
 }
 
 } // namespace

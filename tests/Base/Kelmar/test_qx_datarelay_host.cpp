@@ -578,15 +578,7 @@ namespace {
 
 TEST_F(QxHostTest, FaceDevicesServeTheirLibraryAndHistory)
 {
-    const char* const devices = R"([device]
-address = 127.0.0.9
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-intelligent = 1
-)";
+    const std::string devices = QxFaceDevice() + "intelligent = 1\n";
     char error[256] = {};
     ASSERT_EQ(0, sim.LoadDeviceFile(WriteFile(dir->Path(), "faces.txt", devices).c_str(), error, sizeof error));
     // The face server's own interface beside the face device.

@@ -639,15 +639,7 @@ TEST_F(QxPluginTest, DecoderExports)
 
 namespace {
 
-const char* const kFaceDevices = R"([device]
-address = 127.0.0.9
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-intelligent = 1
-)";
+const std::string kFaceDevices = QxFaceDevice() + "intelligent = 1\n";
 
 class QxFaceTest : public QxPluginTest {
 protected:
@@ -807,14 +799,7 @@ TEST_F(QxFaceTest, HistoryConditionReachesTheDeviceAtItsOffsets)
         EXPECT_EQ(0, v[i]) << "byte " << i;
 }
 
-const char* const kFaceLibraryDevices = R"([device]
-address = 127.0.0.9
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-intelligent = 1
+const std::string kFaceLibraryDevices = QxFaceDevice() + R"(intelligent = 1
 face_person = Staff, 张三, 1, 110101, zhang.jpg
 face_person = Staff, 李四, 2, 220202, li.jpg
 )";

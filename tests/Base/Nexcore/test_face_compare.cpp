@@ -36,6 +36,33 @@ protected:
         r.nParam7 = id;
         return r;
     }
+    // The local device 10.0.0.5:8000 (login handle 42) and a face server whose camera "cam-a"
+    // is that device's channel 2; the face-server login id.
+    int32_t LoginDeviceAndServer()
+    {
+        LoginOk("10.0.0.5", 8000, "42");
+        facedouble::SetCameras({{"cam-a", "10.0.0.5", 8000, 2, 9}});
+        return LoginServer();
+    }
+    // 914 for the caller's camera record, which the reply may have changed.
+    Dorv_Proto_t AddCamera(int32_t id, int32_t mode, std::vector<unsigned char>& record, const std::string& text)
+    {
+        Dorv_Proto_t r = ForLogin(LOT_FaceCompare_AddCamera, id);
+        r.nParam2 = mode;
+        r.nParam4 = reinterpret_cast<intptr_t>(record.data());
+        SetText(r.szDevId, sizeof r.szDevId, text);
+        return r;
+    }
+    // 916 in mode 1: unbinds the alarm channel of the device at 10.0.0.5:8000.
+    Dorv_Proto_t UnbindChannel(int32_t id, int32_t channel)
+    {
+        Dorv_Proto_t r = ForLogin(LOT_FaceCompare_RemoveCamera, id);
+        r.nParam2 = 1;
+        r.nParam3 = 8000;
+        r.nParam8 = channel;
+        SetText(r.szDevId, sizeof r.szDevId, "10.0.0.5");
+        return r;
+    }
 };
 
 TEST_F(FaceCompare, ChannelMessages)
@@ -227,70 +254,42 @@ TEST_F(FaceCompare, PictureSearchCountsHitsAboveTheThreshold)
 // bound (here: no longer) fails, and one the device does not have is no device.
 TEST_F(FaceCompare, TheBoundChannelUnbindsOnceAndAChannelNotBoundFails)
 {
-    LoginOk("10.0.0.5", 8000, "42");
-    facedouble::SetCameras({{"cam-a", "10.0.0.5", 8000, 2, 9}});
-    const int32_t id = LoginServer();
+    const int32_t id = LoginDeviceAndServer();
     std::vector<unsigned char> record = facedouble::CameraRecord({"", "10.0.0.5", 8000, 2, 0});
-    Dorv_Proto_t bind = ForLogin(LOT_FaceCompare_AddCamera, id);
-    bind.nParam2 = 1;
-    bind.nParam4 = reinterpret_cast<intptr_t>(record.data());
-    SetText(bind.szDevId, sizeof bind.szDevId, "cam-a");
-    ASSERT_EQ(Request(bind).record.nParam2, PROTO_OK);
+    ASSERT_EQ(Request(AddCamera(id, 1, record, "cam-a")).record.nParam2, PROTO_OK);
 
     const struct { const char* name; int channel; int32_t expected; } steps[] = {
         {"bound", 2, PROTO_OK},
         {"no longer bound", 2, PROTO_ERR_FAILED},
         {"no such alarm channel", 1, PROTO_ERR_NO_DEVICE},
     };
-    for (const auto& s : steps) {
-        Dorv_Proto_t unbind = ForLogin(LOT_FaceCompare_RemoveCamera, id);
-        unbind.nParam2 = 1;
-        unbind.nParam3 = 8000;
-        unbind.nParam8 = s.channel;
-        SetText(unbind.szDevId, sizeof unbind.szDevId, "10.0.0.5");
-        EXPECT_EQ(Request(unbind).record.nParam2, s.expected) << s.name;
-    }
+    for (const auto& s : steps)
+        EXPECT_EQ(Request(UnbindChannel(id, s.channel)).record.nParam2, s.expected) << s.name;
 }
 
 // A camera bound in mode 1 is an alarm channel of the local device; its face-server alarm
 // reaches the host as an alarm of that device.
 TEST_F(FaceCompare, BoundCameraAlarmsAsTheLocalDevice)
 {
-    LoginOk("10.0.0.5", 8000, "42");
-    facedouble::SetCameras({{"cam-a", "10.0.0.5", 8000, 2, 9}});
-    const int32_t id = LoginServer();
+    const int32_t id = LoginDeviceAndServer();
 
     std::vector<unsigned char> record = facedouble::CameraRecord({"", "10.0.0.9", 8000, 1, 0});
-    Dorv_Proto_t bind = ForLogin(LOT_FaceCompare_AddCamera, id);
-    bind.nParam2 = 1;
-    bind.nParam4 = reinterpret_cast<intptr_t>(record.data());
-    SetText(bind.szDevId, sizeof bind.szDevId, "cam-a");
-    EXPECT_EQ(Request(bind).record.nParam2, PROTO_ERR_NO_DEVICE) << "no device has that address";
+    EXPECT_EQ(Request(AddCamera(id, 1, record, "cam-a")).record.nParam2, PROTO_ERR_NO_DEVICE)
+        << "no device has that address";
 
     record = facedouble::CameraRecord({"", "10.0.0.5", 8000, 2, 0});
-    bind.nParam1 = NextTag();
-    bind.nParam4 = reinterpret_cast<intptr_t>(record.data());
-    const Notice bound = Request(bind);
+    const Notice bound = Request(AddCamera(id, 1, record, "cam-a"));
     EXPECT_EQ(bound.record.nParam2, PROTO_OK);
     EXPECT_STREQ(bound.record.szText, "42");
     EXPECT_EQ(std::atoi(reinterpret_cast<const char*>(record.data())),
               relaydouble::SessionOf("10.0.0.5", 8000)) << "the key names the login handle";
 
     // Unbinding a channel never bound fails; the bound one unbinds.
-    Dorv_Proto_t unbind = ForLogin(LOT_FaceCompare_RemoveCamera, id);
-    unbind.nParam2 = 1;
-    unbind.nParam3 = 8000;
-    unbind.nParam8 = 3;
-    SetText(unbind.szDevId, sizeof unbind.szDevId, "10.0.0.5");
-    EXPECT_EQ(Request(unbind).record.nParam2, PROTO_ERR_NO_DEVICE) << "no alarm channel 3";
+    EXPECT_EQ(Request(UnbindChannel(id, 3)).record.nParam2, PROTO_ERR_NO_DEVICE) << "no alarm channel 3";
 
     // Mode 2 for a cached camera only binds.
     std::vector<unsigned char> cached = facedouble::CameraRecord({"", "10.0.0.5", 8000, 2, 0});
-    Dorv_Proto_t add = ForLogin(LOT_FaceCompare_AddCamera, id);
-    add.nParam2 = 2;
-    add.nParam4 = reinterpret_cast<intptr_t>(cached.data());
-    SetText(add.szDevId, sizeof add.szDevId, "group");
-    EXPECT_EQ(Request(add).record.nParam2, PROTO_OK);
+    EXPECT_EQ(Request(AddCamera(id, 2, cached, "group")).record.nParam2, PROTO_OK);
     EXPECT_STREQ(reinterpret_cast<const char*>(cached.data()), "cam-a");
     const auto calls = facedouble::Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "AddCamera"), 0);

@@ -44,6 +44,12 @@ QxSimApi LoadQxSim()
     return api;
 }
 
+std::string QxFaceDevice(const std::string& address)
+{
+    return "[device]\naddress = " + address +
+           "\nport = 37777\nuser = admin\npassword = face-pass\nkind = face\nchannels = 1\n";
+}
+
 std::string MakeQxSample(const std::string& folder, bool h265)
 {
     const std::string path = folder + (h265 ? "/sample.h265" : "/sample.h264");

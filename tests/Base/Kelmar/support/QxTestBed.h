@@ -30,6 +30,9 @@ struct QxSimApi {
 };
 
 QxSimApi LoadQxSim();
+// The "[device]" section of a simulated qx face device with one channel at port 37777 (user
+// admin, password face-pass), which the face tests start from; a test appends its own lines.
+std::string QxFaceDevice(const std::string& address = "127.0.0.9");
 // A two-second 320x240 sample, H.264 (".h264") or H.265 (".h265"); empty when ffmpeg failed.
 std::string MakeQxSample(const std::string& folder, bool h265);
 

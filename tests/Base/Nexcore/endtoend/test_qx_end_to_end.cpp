@@ -461,14 +461,7 @@ namespace {
 // libraries listed (911), logged out (909).
 TEST_F(QxEndToEnd, FaceServerLogsInListsItsLibrariesAndLogsOut)
 {
-    const char* const devices = R"([device]
-address = 127.0.0.9
-port = 37777
-user = admin
-password = face-pass
-kind = face
-channels = 1
-intelligent = 1
+    const std::string devices = QxFaceDevice() + R"(intelligent = 1
 face_group = Staff
 face_group = Visitors
 face_person = Staff, Alice, 2, ID-A1, alice.jpg

@@ -2,6 +2,7 @@
 // libraries and compare hits, counters, and failures on request. Every call is recorded by name.
 #pragma once
 
+#include "FsServerFile.h"
 #include "PlaybackRelay.h"
 
 #include <string>
@@ -9,13 +10,9 @@
 
 namespace facedouble {
 
-struct Camera {
-    std::string key;
-    std::string address;
-    int port = 0;
-    int channel = 0;
-    int extra = 0;
-};
+// A camera the server has, as the simulated face servers describe theirs (its libraries are
+// not read here).
+using Camera = fssim::CameraConfig;
 
 struct LoginCall {
     std::string address;
@@ -49,23 +46,6 @@ std::vector<unsigned char> CameraRecord(const Camera& camera);
 
 class FaceServerRelayBase : public PlaybackRelayBase {
 public:
-    int FaceServerLogin(const char* address, int port, const char* user, const char* password, int* error) override;
-    int FaceServerQueryList(int id, void* buffer, int* count) override;
-    int FaceServerQueryLibs(int id, int kind, const char* text, void* buffer, int* count) override;
-    int FaceServerQueryListB(int id, int kind, const char* text, void* buffer, int* count) override;
-    int FaceServerQueryListC(int id, int kind, const char* text, void* buffer, int* count) override;
-    int FaceServerAddCamera(int id, void* record, int mode) override;
-    int FaceServerBindCamera(int id, void* record, const char* text) override;
-    int FaceServerPutCamera(int id, void* record) override;
-    int FaceServerRemoveCamera(int id, const char* key) override;
-    int FaceServerUnbindCamera(int id, const char* key, const char* text) override;
-    int FaceServerTextCommandA(int id, const char* text) override;
-    int FaceServerTextCommandB(int id, const char* text) override;
-    int FaceServerStart(int id) override;
-    int FaceServerLogout(int id) override;
-    int FaceServerGetCameras(int id, void* buffer, int* count) override;
-    int FaceServerGetCounters(int id, int* a, int* b, int* c) override;
-    int FaceServerComparePicture(int id, int kind, int flag, const void* picture, int length, const void* entry,
-                                 int reserved, int threshold, void* hits) override;
+    DATARELAY_FACE_SERVER_OVERRIDES;
     int SearchPicture(const void* picture, int length, int count, void* hits) override;
 };
