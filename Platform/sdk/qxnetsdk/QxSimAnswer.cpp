@@ -5,6 +5,7 @@
 #include "QxSimState.h"
 
 #include <chrono>
+#include <pthread.h>
 
 namespace qxsim {
 
@@ -41,6 +42,7 @@ bool AwaitAnswer(const char* function, int32_t login, const std::string& request
     const std::shared_ptr<std::atomic<bool>> online = device->online;
     auto gone = [&] { return !sdk.initialised || !online->load(); };
     ++sdk.waitingCalls;
+    sdk.lastWaitingThread = static_cast<uint64_t>(::pthread_self());
     const bool woken = sdk.answers.wait_until(lock, until, gone);
     --sdk.waitingCalls;
     if (woken)
@@ -72,4 +74,11 @@ QXNET_API int32_t QXSIM_WaitingCalls(void)
     Sdk& sdk = Sdk::Get();
     std::lock_guard<std::mutex> guard(sdk.mutex);
     return sdk.waitingCalls;
+}
+
+QXNET_API uint64_t QXSIM_LastWaitingThread(void)
+{
+    Sdk& sdk = Sdk::Get();
+    std::lock_guard<std::mutex> guard(sdk.mutex);
+    return sdk.lastWaitingThread;
 }

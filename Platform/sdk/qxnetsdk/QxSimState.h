@@ -166,6 +166,7 @@ public:
     // Calls waiting for a device's answer, woken when the SDK is cleaned up or a device goes.
     std::condition_variable answers;
     int32_t waitingCalls = 0;
+    uint64_t lastWaitingThread = 0; // pthread_self() of the call that waited last
 
     QXNET_DisconnectFn disconnectFn = nullptr;
     intptr_t disconnectUser = 0;

@@ -86,6 +86,8 @@ QXNET_API void QXSIM_SetDelay(const char* function, int32_t delayMs);
 QXNET_API int32_t QXSIM_SetAnswerDelay(const char* address, uint16_t port, const char* what, int32_t delayMs);
 /* How many calls are waiting for a device's answer right now. */
 QXNET_API int32_t QXSIM_WaitingCalls(void);
+/* The thread (pthread_self) of the call that waited for an answer last; 0 when none did. */
+QXNET_API uint64_t QXSIM_LastWaitingThread(void);
 /* The device's current configuration block (command, channel -1) or state block; its length,
  * or -1 when the device has none. */
 QXNET_API int32_t QXSIM_GetBlock(const char* address, uint16_t port, const char* name, void* out, int32_t capacity);
