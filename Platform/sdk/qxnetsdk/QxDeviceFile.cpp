@@ -27,6 +27,23 @@ bool EndsWith(const std::string& text, const std::string& tail)
 
 } // namespace
 
+bool AnswerDelayName(const std::string& text, std::string* name)
+{
+    if (text.empty()) {
+        name->clear();
+        return true;
+    }
+    for (const char* kind : {"config ", "state ", "control "}) {
+        const std::string prefix = kind;
+        long long number = 0;
+        if (text.compare(0, prefix.size(), prefix) == 0 && ToInt(text.substr(prefix.size()), 0, 0xFFFF, &number)) {
+            *name = prefix + std::to_string(number);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error)
 {
     simsupport::DeviceFileWording wording;
@@ -155,6 +172,12 @@ bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices,
             node.user = f[5];
             node.password = f[6];
             dev.nodes.push_back(node);
+        } else if (key == "answer_delay_ms") {
+            const auto f = SplitFields(value, 2);
+            std::string name;
+            if (!AnswerDelayName(f.size() == 2 ? f[0] : std::string(), &name) || !ToInt(f.back(), 0, 86400000, &n))
+                return fail("answer_delay_ms = [config N | state N | control N,] milliseconds");
+            dev.answerDelays[name] = static_cast<int32_t>(n);
         } else if (key == "build_date") {
             QXNET_Time date{};
             if (!ParseTime(value + " 00:00:00", &date))

@@ -27,6 +27,10 @@
 //           the calls return it (names: "config N", "state N", attr, input, dhcp, split,
 //           "encode S", "caps S", "channel N"; see QxSimConfig.cpp)
 //   version = software version text; build_date = YYYY-MM-DD (state block 15)
+//   answer_delay_ms = [config N | state N | control N,] milliseconds: how late the device answers
+//            the calls that carry a time-out, for one kind of request or (without a name) every
+//            request that has no delay of its own; an answer later than the call's time-out
+//            makes the call fail with QXNET_ERR_TIMEOUT (repeatable)
 //   node = address, port, web port, type, mac, user, password: a decoder on the network of a
 //          decoder (kind = decoder) that its node search finds and that it links as a node
 //          with that user and password (repeatable; the password takes the rest of the line)
@@ -100,7 +104,13 @@ struct DeviceConfig {
     std::string version = "V1.0.0";
     int32_t buildYear = 2024, buildMonth = 1, buildDay = 1;
     std::vector<DecoderNodeConfig> nodes;
+    // Answer delays in ms by request ("config N", "state N", "control N"; "" every other).
+    std::map<std::string, int32_t> answerDelays;
 };
+
+// The name of a request kind that can have an answer delay ("config N", "state N", "control N";
+// empty: every other), as the delays are kept; false when the text names none.
+bool AnswerDelayName(const std::string& text, std::string* name);
 
 bool LoadDeviceFile(const std::string& path, std::vector<DeviceConfig>* devices, std::string* error);
 inline bool ParseTime(const std::string& text, QXNET_Time* out) { return simsupport::ParseRecordTime(text, out); }

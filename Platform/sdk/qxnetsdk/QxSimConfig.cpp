@@ -72,16 +72,17 @@ std::string HexPayload(const void* data, int32_t length)
     return text;
 }
 
+int32_t FunctionDelay(const char* function)
+{
+    ConfigControls& controls = Controls();
+    std::lock_guard<std::mutex> guard(controls.mutex);
+    auto it = controls.delays.find(function);
+    return it == controls.delays.end() ? 0 : it->second;
+}
+
 void DelayCall(const char* function)
 {
-    int32_t delayMs = 0;
-    {
-        ConfigControls& controls = Controls();
-        std::lock_guard<std::mutex> guard(controls.mutex);
-        auto it = controls.delays.find(function);
-        if (it != controls.delays.end())
-            delayMs = it->second;
-    }
+    const int32_t delayMs = FunctionDelay(function);
     if (delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 }

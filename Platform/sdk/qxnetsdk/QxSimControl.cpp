@@ -25,15 +25,25 @@ std::string ChannelName(const Device& device, int32_t channel)
     return name;
 }
 
+// A call that timed out returns nothing: its block is the caller's as it was.
+QXBOOL NothingReturned(int32_t* returned)
+{
+    if (returned)
+        *returned = 0;
+    return 0;
+}
+
 } // namespace
 } // namespace qxsim
 
 using namespace qxsim;
 
 QXNET_API QXBOOL QXNET_QueryDevState(int32_t login, int32_t kind, void* out, int32_t length, int32_t* returned,
-                                     int32_t)
+                                     int32_t timeoutMs)
 {
-    QXSIM_ENTER(0);
+    QXSIM_ENTER_TIMED(0);
+    if (!AwaitAnswer(__func__, login, "state " + std::to_string(kind), timeoutMs))
+        return NothingReturned(returned);
     return WithDevice(login, [&](Sdk&, Device& device) {
         if (!out || length <= 0)
             return Fail(QXNET_ERR_PARAMETER);
@@ -107,9 +117,11 @@ QXNET_API QXBOOL QXNET_QueryDevState(int32_t login, int32_t kind, void* out, int
 }
 
 QXNET_API QXBOOL QXNET_GetDevConfig(int32_t login, int32_t command, int32_t channel, void* out, int32_t length,
-                                    int32_t* returned, int32_t)
+                                    int32_t* returned, int32_t timeoutMs)
 {
-    QXSIM_ENTER(0);
+    QXSIM_ENTER_TIMED(0);
+    if (!AwaitAnswer(__func__, login, "config " + std::to_string(command), timeoutMs))
+        return NothingReturned(returned);
     return WithDevice(login, [&](Sdk&, Device& device) {
         if (!out || length <= 0)
             return Fail(QXNET_ERR_PARAMETER);
@@ -150,9 +162,11 @@ QXNET_API QXBOOL QXNET_GetDevConfig(int32_t login, int32_t command, int32_t chan
 }
 
 QXNET_API QXBOOL QXNET_SetDevConfig(int32_t login, int32_t command, int32_t channel, const void* block,
-                                    int32_t length, int32_t)
+                                    int32_t length, int32_t timeoutMs)
 {
-    QXSIM_ENTER(0);
+    QXSIM_ENTER_TIMED(0);
+    if (!AwaitAnswer(__func__, login, "config " + std::to_string(command), timeoutMs))
+        return 0;
     return WithDevice(login, [&](Sdk& sdk, Device& device) {
         if (!block || length <= 0)
             return Fail(QXNET_ERR_PARAMETER);
@@ -182,9 +196,11 @@ QXNET_API QXBOOL QXNET_QueryIOState(int32_t login, int32_t, void* out, int32_t l
     });
 }
 
-QXNET_API QXBOOL QXNET_IOControl(int32_t login, int32_t kind, const void* block, int32_t length, int32_t)
+QXNET_API QXBOOL QXNET_IOControl(int32_t login, int32_t kind, const void* block, int32_t length, int32_t timeoutMs)
 {
-    QXSIM_ENTER(0);
+    QXSIM_ENTER_TIMED(0);
+    if (!AwaitAnswer(__func__, login, "control " + std::to_string(kind), timeoutMs))
+        return 0;
     return WithDevice(login, [&](Sdk& sdk, Device& device) {
         if (!block || length < 12)
             return Fail(QXNET_ERR_PARAMETER);

@@ -289,6 +289,7 @@ QXNET_API QXBOOL QXNET_Cleanup(void)
         sdk.alarmFn = nullptr;
         sdk.initialised = false;
     }
+    sdk.answers.notify_all();
     StopDriver();
     for (auto& stream : streams)
         StopStream(stream);
@@ -640,6 +641,7 @@ QXNET_API int32_t QXSIM_SetOnline(const char* address, uint16_t port, int32_t on
     Device& device = sdk.devices[static_cast<size_t>(index)];
     const bool was = device.online->exchange(online != 0);
     if (was && !online) {
+        sdk.answers.notify_all(); // a call waiting for the device's answer learns it is gone
         const size_t deviceIndex = static_cast<size_t>(index);
         const std::string deviceAddress = device.cfg.address;
         const int32_t devicePort = device.cfg.port;

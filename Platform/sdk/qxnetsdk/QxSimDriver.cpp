@@ -10,6 +10,10 @@
 //                                        a face event of a face device, KIND capture, match
 //                                        or stranger, its picture a JPEG file; a match names
 //                                        the library person by NAME (default the first)
+//   delay DEV MS [config N | state N | control N]
+//                                        how late the device answers the calls that carry a
+//                                        time-out, for one kind of request or every other
+//                                        (see QXSIM_SetAnswerDelay); logged once it holds
 // DEV is the device's address, or "address:port". A line that can not be carried out is
 // written to the call log with "refused" and why.
 #include "QxSimState.h"
@@ -109,6 +113,18 @@ private:
         uint16_t port = 0;
         if (!Device(dev, &address, &port))
             return Log("refused " + line + ": no such device");
+        if (verb == "delay") {
+            // Logged after it holds: a caller that sees the line knows the next call has it.
+            long long ms = -1;
+            std::string kind, number;
+            if (!(words >> ms))
+                ms = -1;
+            words >> kind >> number;
+            const std::string what = kind.empty() ? kind : kind + " " + number;
+            if (ms < 0 || ms > 86400000 || !QXSIM_SetAnswerDelay(address.c_str(), port, what.c_str(), static_cast<int32_t>(ms)))
+                return Log("refused " + line + ": delay DEV MS [config N | state N | control N]");
+            return Log("control " + line);
+        }
         Log("control " + line);
         if (verb == "offline" || verb == "linklost") {
             QXSIM_SetOnline(address.c_str(), port, 0);

@@ -163,6 +163,10 @@ public:
     simsupport::CallLog callLog;
     std::string callLogFile; // every call, whatever device (ORVANE_QXNETSDK_CALLLOG)
     int32_t nextHandle = 1;
+    // Calls waiting for a device's answer, woken when the SDK is cleaned up or a device goes.
+    std::condition_variable answers;
+    int32_t waitingCalls = 0;
+    uint64_t lastWaitingThread = 0; // pthread_self() of the call that waited last
 
     QXNET_DisconnectFn disconnectFn = nullptr;
     intptr_t disconnectUser = 0;
@@ -246,6 +250,13 @@ void CloseListener(const std::shared_ptr<Listener>& listener);
 // Configuration blocks (QxSimConfig.cpp).
 std::string HexPayload(const void* data, int32_t length);
 void DelayCall(const char* function);
+// What QXSIM_SetDelay set for the function, in ms.
+int32_t FunctionDelay(const char* function);
+// Waits for the answer of the device behind a login to a request ("config N", "state N",
+// "control N") the way a call with that time-out waits: true when the answer came in time or
+// there is nothing to wait for (the call's body then reports an unknown login or a device
+// gone), false with QXNET_ERR_TIMEOUT when it would come later than the time-out.
+bool AwaitAnswer(const char* function, int32_t login, const std::string& request, int32_t timeoutMs);
 int32_t TakeLoginCode();
 void SeedBlocks(Device& device);
 bool ReadWholeBlock(const Device& device, int32_t command, int32_t channel, void* out, int32_t length,
@@ -257,3 +268,12 @@ bool ReadAttributeBlock(const Device& device, void* out);
 } // namespace qxsim
 
 #define QXSIM_ENTER(failResult) SIMSUPPORT_ENTER(qxsim, failResult)
+// The entry of a call that carries a time-out: a queued fault at once, its delay counted by
+// AwaitAnswer against the time-out.
+#define QXSIM_ENTER_TIMED(failResult)                                                          \
+    do {                                                                                       \
+        if (uint32_t fault_ = ::qxsim::Sdk::Get().faults.Take(__func__)) {                     \
+            ::qxsim::Fail(fault_);                                                             \
+            return failResult;                                                                 \
+        }                                                                                      \
+    } while (0)

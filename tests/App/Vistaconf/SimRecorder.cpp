@@ -96,7 +96,8 @@ void SimRecorder::Load()
     const std::string folder = dir.path().toStdString();
     std::ofstream file(folder + "/devices.txt");
     file << "[device]\naddress = " << kAddress << "\nport = " << kPort << "\nuser = " << kUser
-         << "\npassword = " << kPassword << "\nchannels = 4\nversion = V5.2.0\nbuild_date = 2024-01-05\n";
+         << "\npassword = " << kPassword << "\nchannels = 4\nversion = V5.2.0\nbuild_date = 2024-01-05\n"
+         << lines;
     int n = 0;
     for (const auto& pair : blocks) {
         const std::string name = "block" + std::to_string(n++) + ".bin";

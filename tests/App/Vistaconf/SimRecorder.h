@@ -26,6 +26,8 @@ constexpr const char* kPassword = "s3cret-Pw";
 struct SimRecorder {
     QTemporaryDir dir;
     std::map<std::string, std::vector<uint8_t>> blocks;
+    // More lines of the device's section of the device file (answer delays and such).
+    std::string lines;
 
     SimRecorder();
     // Writes the blocks and the device file and loads it into the SDK stand-in.

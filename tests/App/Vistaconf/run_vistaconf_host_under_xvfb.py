@@ -2,7 +2,9 @@
 """The configuration console in its only caller, the test host, under a private Xvfb display
 against a simulated qx recorder: the version page shows the device file's version text
 (read back from the screenshot), the network page is saved and the call log shows command 2
-with only card 0's flag byte changed, the encoding page shows channel 1's stream of the device
+with only card 0's flag byte changed, a save the recorder answers later than its time-out
+shows "Operate Failed!" and sends nothing while the next one, the recorder quick again, goes
+out, the encoding page shows channel 1's stream of the device
 file (read back from the screenshot) and, saved unedited, sends its blocks as loaded, the record plan and disk pages paint, the console closes
 by its exit button and the host ends with status 0; then the console in Chinese, its title in
 CJK glyphs. Each page (version, TCP/IP, TCP/IP with DHCP, encoding, record plan, day editor,
@@ -171,11 +173,13 @@ class HostRun:
         self.root = tempfile.mkdtemp(prefix="vistaconf-xvfb-")
         self.devices, self.blocks = make_blocks(self.root)
         self.call_log = os.path.join(self.root, "calls.log")
+        self.control = os.path.join(self.root, "control")
         self.display = Display()
         self.env = dict(os.environ)
         self.env.update({"DISPLAY": self.display.name, "QT_QPA_PLATFORM": "xcb",
                          "XDG_RUNTIME_DIR": self.root, "ORVANE_QXNETSDK_DEVICES": self.devices,
-                         "ORVANE_QXNETSDK_CALLLOG": self.call_log, "VISTACONF_PASSWORD": PASSWORD})
+                         "ORVANE_QXNETSDK_CALLLOG": self.call_log, "ORVANE_QXNETSDK_CONTROL": self.control,
+                         "VISTACONF_PASSWORD": PASSWORD})
         self.logs = []
         # VISTACONF_RECORD_REFERENCES=1: every page's region is written beside the screenshots
         # for review instead of compared; such a run always fails.
@@ -376,6 +380,45 @@ class HostRun:
         with open(self.call_log) as f:
             return f.read()
 
+    def command(self, line):
+        """A line to the simulated recorder's control FIFO; waits until its log line says it
+        holds."""
+        fd = os.open(self.control, os.O_WRONLY)
+        try:
+            os.write(fd, (line + "\n").encode())
+        finally:
+            os.close(fd)
+        wait_for(lambda: "control " + line in self.calls(), 30, "the recorder to take " + repr(line))
+
+    def expect_save_time_out(self, proc, g):
+        """The recorder answers the network command later than the save's 3000 ms: the error
+        box says "Operate Failed!", nothing went out and the edit stays; the recorder quick
+        again, the same save goes out."""
+        sent = self.calls().count("SetDevConfig command=2 ")
+        self.command("delay %s 120000 config 2" % ADDRESS)
+        self.click(g, g["WIDTH"] - 10 - 10 - 40, g["HEIGHT"] - 10 - 5 - 12)
+        error = wait_for(lambda: self.window(proc.pid, lambda w: w["WIDTH"] < 700), 60, "the time-out's error box")
+        e = error[1]
+        text = self.read_text(self.shot_until("timeout_box.png", e, "the time-out's error box never said so",
+                                              lambda p: "Failed" in self.read_text(p, e["X"], e["Y"], e["WIDTH"],
+                                                                                   e["HEIGHT"])),
+                              e["X"], e["Y"], e["WIDTH"], e["HEIGHT"])
+        print("time-out's error box: " + " | ".join(l for l in text.split("\n") if l.strip()), flush=True)
+        if "Operate" not in text:
+            fail("the time-out's error box says %r, not \"Operate Failed!\"" % text)
+        self.click(e, e["WIDTH"] - 4 - 12 - 35, e["HEIGHT"] - 7 - 6 - 12)
+        wait_for(lambda: not self.window(proc.pid, lambda w: w["WIDTH"] < 700), 30, "the error box to close")
+        if self.calls().count("SetDevConfig command=2 ") != sent:
+            fail("the save the recorder never answered in time went out")
+        self.command("delay %s 0 config 2" % ADDRESS)
+        self.click(g, g["WIDTH"] - 10 - 10 - 40, g["HEIGHT"] - 10 - 5 - 12)
+        wait_for(lambda: self.calls().count("SetDevConfig command=2 ") == sent + 1, 60, "the save after the time-out")
+        again = bytes.fromhex(self.calls().split("SetDevConfig command=2 channel=-1 payload=")[-1].split()[0])
+        if again[32:48] != b"192.168.1.99" + bytes(4):
+            fail("after the time-out card 0's address went out as %r, not the edit" % again[32:48])
+        print("network save past its time-out: \"Operate Failed!\", nothing sent, the edit sent once the "
+              "recorder was quick again", flush=True)
+
     def close_console(self, proc, g):
         # The exit button sits at the top right of the console.
         self.click(g, g["WIDTH"] - 15 - 14, 5 + 10 + 14)
@@ -421,6 +464,7 @@ class HostRun:
         if sent[32:48] != b"192.168.1.99" + bytes(4):
             fail("card 0's address went out as %r" % sent[32:48])
         print("network save: card 0's address 192.168.1.99 and its flag byte, nothing else", flush=True)
+        self.expect_save_time_out(proc, g)
 
         # DHCP on: the address editors are disabled (greyed) and keep card 0's own addresses.
         self.click(g, 443, 145)

@@ -29,11 +29,16 @@
 
 #include <cstring>
 #include <memory>
+#include <pthread.h>
 
 using namespace vistaconf;
 using namespace vistaconf_test;
 
 namespace {
+
+// An answer delay far beyond every time-out the console passes: the call always times out,
+// however slow the machine.
+constexpr int32_t kNeverInTime = 120000;
 
 class DeviceTest : public ::testing::Test {
 protected:
@@ -342,6 +347,33 @@ TEST_F(DeviceTest, DiskOperationOnTheSecondListGoesOutAsControl103)
     EXPECT_EQ(LastPayload("IOControl kind=2 "), expected);
 }
 
+// A reload the recorder answers too late: the read waits its 3000 ms, fails with the SDK's
+// time-out, leaves the destination alone and keeps the page's last good record; once the
+// recorder is quick again the next reload gets the settings.
+TEST_F(DeviceTest, ReadThatTimesOutKeepsTheDestinationAndTheCache)
+{
+    LoginAndLoadVersion();
+    TcpIpData first;
+    ASSERT_EQ(device_->get_net_config(&first, 1), 1);
+    ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, "config 2", kNeverInTime), 1);
+    TcpIpData untouched;
+    std::memset(&untouched, 0xAB, sizeof untouched);
+    EXPECT_EQ(device_->get_net_config(&untouched, 1), 0);
+    EXPECT_EQ(device_->get_result(1), 1);
+    EXPECT_EQ(static_cast<uint32_t>(device_->get_result(2)), static_cast<uint32_t>(QXNET_ERR_TIMEOUT));
+    for (size_t i = 0; i < sizeof untouched; ++i)
+        ASSERT_EQ(reinterpret_cast<const uint8_t*>(&untouched)[i], 0xAB) << "byte " << i;
+    TcpIpData cached;
+    ASSERT_EQ(device_->get_net_config(&cached, 0), 1);
+    EXPECT_EQ(std::memcmp(&cached, &first, sizeof first), 0) << "the last good record is gone";
+
+    ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, "config 2", 0), 1);
+    TcpIpData again;
+    ASSERT_EQ(device_->get_net_config(&again, 1), 1);
+    EXPECT_EQ(device_->get_result(1), 0);
+    EXPECT_EQ(std::memcmp(again.network, recorder_.blocks["config 2"].data(), sizeof again.network), 0);
+}
+
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override { recorder_.Load(); }
@@ -504,6 +536,78 @@ TEST_F(ConsoleTest, ClosingDuringADelayedCallEnds)
     console.tree_view_click(Tool(console, 1));
     console.close_dlg();
     EXPECT_TRUE(console.isClosed());
+}
+
+// A page load the recorder answers too late: the worker does the waiting while the interface
+// runs with the waiting movie, then the operator reads "Operate Failed!", the tree is usable
+// again and the page stays disabled; once the recorder is quick again the page loads.
+TEST_F(ConsoleTest, PageLoadThatTimesOutIsReportedAndTheNextLoadSucceeds)
+{
+    recorder_.lines = "answer_delay_ms = config 2, " + std::to_string(kNeverInTime) + "\n";
+    recorder_.Load();
+    IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+    console.show();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    BoxAnswerer answerer(ZMessageBox::Ok);
+    console.tree_view_click(Tool(console, 1)); // TCP/IP
+    EXPECT_TRUE(console.busy());
+    EXPECT_FALSE(console.tree()->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return answerer.texts().size() == 1; }));
+    EXPECT_EQ(answerer.texts()[0], "Operate Failed!");
+    EXPECT_NE(QXSIM_LastWaitingThread(), 0u) << "no call waited for the recorder";
+    EXPECT_NE(QXSIM_LastWaitingThread(), static_cast<uint64_t>(::pthread_self()))
+        << "the interface thread waited for the recorder";
+    EXPECT_FALSE(console.busy());
+    EXPECT_TRUE(console.tree()->isEnabled());
+    EXPECT_FALSE(console.currentPage()->isEnabled());
+
+    ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, "config 2", 0), 1);
+    console.tree_view_click(Tool(console, 0));
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    console.tree_view_click(Tool(console, 1));
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    auto* net = qobject_cast<TcpIpDlg*>(console.currentPage());
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->editor(TcpIpDlg::Ip)->text(), "192.168.1.64");
+    EXPECT_EQ(answerer.texts().size(), 1u);
+    console.close_dlg();
+}
+
+// A save the recorder answers too late: "Operate Failed!", the operator's edit stays on the
+// page, the recorder keeps its settings, and the same save goes through once the recorder is
+// quick again.
+TEST_F(ConsoleTest, SaveThatTimesOutKeepsTheEditAndTheRecordersSettings)
+{
+    IVSConsole console(kAddress, kPort, kUser, kPassword, nullptr);
+    console.show();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    console.tree_view_click(Tool(console, 1)); // TCP/IP
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    auto* net = qobject_cast<TcpIpDlg*>(console.currentPage());
+    ASSERT_NE(net, nullptr);
+    net->editor(TcpIpDlg::Ip)->field(3)->setText("99");
+    ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, "config 2", kNeverInTime), 1);
+    BoxAnswerer answerer(ZMessageBox::Ok);
+    console.save_config();
+    ASSERT_TRUE(WaitUntil([&] { return answerer.texts().size() == 1; }));
+    EXPECT_EQ(answerer.texts()[0], "Operate Failed!");
+    EXPECT_EQ(net->editor(TcpIpDlg::Ip)->text(), "192.168.1.99");
+    EXPECT_TRUE(net->isEnabled());
+    const std::vector<uint8_t>& loaded = recorder_.blocks["config 2"];
+    std::vector<uint8_t> kept(loaded.size());
+    ASSERT_EQ(QXSIM_GetBlock(kAddress, kPort, "config 2", kept.data(), static_cast<int32_t>(kept.size())),
+              static_cast<int32_t>(loaded.size()));
+    EXPECT_EQ(kept, loaded);
+    EXPECT_EQ(CallLog().find("SetDevConfig"), std::string::npos) << CallLog();
+
+    ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, "config 2", 0), 1);
+    console.save_config();
+    ASSERT_TRUE(WaitUntil([&] { return Loaded(console); }));
+    EXPECT_EQ(answerer.texts().size(), 1u);
+    ASSERT_EQ(QXSIM_GetBlock(kAddress, kPort, "config 2", kept.data(), static_cast<int32_t>(kept.size())),
+              static_cast<int32_t>(loaded.size()));
+    EXPECT_STREQ(reinterpret_cast<const char*>(kept.data() + 32), "192.168.1.99");
+    console.close_dlg();
 }
 
 TEST_F(ConsoleTest, SecondInitAfterACloseLogsInAgainWithTheKeptData)

@@ -14,7 +14,7 @@
  *                             appended to, one line each: time, device, call, arguments.
  *   ORVANE_QXNETSDK_CONTROL   a FIFO (created when missing) read from QXNET_Init to
  *                             QXNET_Cleanup; its commands are listed in QxSimDriver.cpp
- *                             (offline, online, linklost, alarm, event).
+ *                             (offline, online, linklost, alarm, event, delay).
  *
  * The QXNET_ functions are what a device plug-in or the configuration console resolves by
  * name; the QXSIM_ functions drive the simulation (tests and benchmarks).

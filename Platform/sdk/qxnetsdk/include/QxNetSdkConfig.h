@@ -72,8 +72,22 @@ static inline QXBOOL QXNET_GetDeviceAttr(int32_t login, void* block832)
 /* ---- Simulation controls of the configuration calls ----------------------------------- */
 /* The next count logins fail with this code in their error word (count 0 ends it). */
 QXNET_API void QXSIM_SetLoginCode(int32_t code, int32_t count);
-/* Every later call of the function waits this long before it answers (0 ends it). */
+/* Every later call of the function waits this long before it answers (0 ends it). For the
+ * calls that carry a time-out this wait counts against it, as the device's answer delay does. */
 QXNET_API void QXSIM_SetDelay(const char* function, int32_t delayMs);
+/* How late the device answers the calls that carry a time-out (QXNET_GetDevConfig,
+ * QXNET_SetDevConfig, QXNET_QueryDevState, QXNET_IOControl), as the device file's
+ * answer_delay_ms gives it: what names one kind of request ("config N", "state N" or
+ * "control N"), null or empty every such request that has no delay of its own; 0 answers at
+ * once.
+ * A call whose answer would come later than its time-out (0 or less: the default 3000 ms)
+ * waits its time-out, fails with QXNET_ERR_TIMEOUT, reports nothing returned and is not
+ * carried out by the device. 1 when the device and the name are known, else 0. */
+QXNET_API int32_t QXSIM_SetAnswerDelay(const char* address, uint16_t port, const char* what, int32_t delayMs);
+/* How many calls are waiting for a device's answer right now. */
+QXNET_API int32_t QXSIM_WaitingCalls(void);
+/* The thread (pthread_self) of the call that waited for an answer last; 0 when none did. */
+QXNET_API uint64_t QXSIM_LastWaitingThread(void);
 /* The device's current configuration block (command, channel -1) or state block; its length,
  * or -1 when the device has none. */
 QXNET_API int32_t QXSIM_GetBlock(const char* address, uint16_t port, const char* name, void* out, int32_t capacity);
