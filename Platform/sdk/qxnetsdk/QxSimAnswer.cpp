@@ -41,10 +41,14 @@ bool AwaitAnswer(const char* function, int32_t login, const std::string& request
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(late ? limitMs : delayMs);
     const std::shared_ptr<std::atomic<bool>> online = device->online;
     auto gone = [&] { return !sdk.initialised || !online->load(); };
+#ifdef ORVANE_TEST_HOOKS
     ++sdk.waitingCalls;
     sdk.lastWaitingThread = static_cast<uint64_t>(::pthread_self());
+#endif
     const bool woken = sdk.answers.wait_until(lock, until, gone);
+#ifdef ORVANE_TEST_HOOKS
     --sdk.waitingCalls;
+#endif
     if (woken)
         return true; // the body reports the SDK cleaned up or the device gone
     return !late || Fail(QXNET_ERR_TIMEOUT);
@@ -69,6 +73,7 @@ QXNET_API int32_t QXSIM_SetAnswerDelay(const char* address, uint16_t port, const
     return 1;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 QXNET_API int32_t QXSIM_WaitingCalls(void)
 {
     Sdk& sdk = Sdk::Get();
@@ -82,3 +87,4 @@ QXNET_API uint64_t QXSIM_LastWaitingThread(void)
     std::lock_guard<std::mutex> guard(sdk.mutex);
     return sdk.lastWaitingThread;
 }
+#endif

@@ -165,8 +165,10 @@ public:
     int32_t nextHandle = 1;
     // Calls waiting for a device's answer, woken when the SDK is cleaned up or a device goes.
     std::condition_variable answers;
+#ifdef ORVANE_TEST_HOOKS
     int32_t waitingCalls = 0;
     uint64_t lastWaitingThread = 0; // pthread_self() of the call that waited last
+#endif
 
     QXNET_DisconnectFn disconnectFn = nullptr;
     intptr_t disconnectUser = 0;

@@ -84,10 +84,12 @@ QXNET_API void QXSIM_SetDelay(const char* function, int32_t delayMs);
  * waits its time-out, fails with QXNET_ERR_TIMEOUT, reports nothing returned and is not
  * carried out by the device. 1 when the device and the name are known, else 0. */
 QXNET_API int32_t QXSIM_SetAnswerDelay(const char* address, uint16_t port, const char* what, int32_t delayMs);
-/* How many calls are waiting for a device's answer right now. */
+#ifdef ORVANE_TEST_HOOKS
+/* Test probes: how many calls are waiting for a device's answer right now, and the thread
+ * (pthread_self) of the call that waited for an answer last (0 when none did). */
 QXNET_API int32_t QXSIM_WaitingCalls(void);
-/* The thread (pthread_self) of the call that waited for an answer last; 0 when none did. */
 QXNET_API uint64_t QXSIM_LastWaitingThread(void);
+#endif
 /* The device's current configuration block (command, channel -1) or state block; its length,
  * or -1 when the device has none. */
 QXNET_API int32_t QXSIM_GetBlock(const char* address, uint16_t port, const char* name, void* out, int32_t capacity);
