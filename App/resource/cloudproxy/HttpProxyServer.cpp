@@ -169,7 +169,7 @@ void HttpProxyServer::watch()
         it->forwarded = true;
         it->pending.clear();
         if (it->socket)
-            refuse(it->socket, "408 Request Timeout");
+            refuse(it->socket, httprules::kRequestTimeout);
     }
     dropLaunchPageIfDone();
 }
@@ -258,9 +258,9 @@ void HttpProxyServer::onTcpSocketReadyRead()
     handleRequest(tag, connection);
 }
 
-void HttpProxyServer::refuse(QTcpSocket* socket, const char* status, const QByteArray& text)
+void HttpProxyServer::refuse(QTcpSocket* socket, int status, const QByteArray& text)
 {
-    QByteArray answer = QByteArray("HTTP/1.1 ") + status + "\r\n";
+    QByteArray answer = QByteArray::fromStdString(httprules::statusLine(status)) + "\r\n";
     if (!text.isEmpty())
         answer += "Content-Type: text/plain; charset=utf-8\r\n";
     answer += "Content-Length: " + QByteArray::number(text.size()) + "\r\nConnection: close\r\n\r\n" + text;
@@ -274,10 +274,15 @@ void HttpProxyServer::handleRequest(int tag, Connection& connection)
     QTcpSocket* socket = connection.socket;
     if (!connection.headRead) {
         const int end = HttpRequestHead::endOfHead(connection.pending, &connection.searched, &m_counts.searched);
-        if (end < 0 ? connection.pending.size() > kMaxHeadBytes : end > kMaxHeadBytes) {
+        const int headBytes = end < 0 ? connection.pending.size() : end;
+        if (httprules::checkHeadSize(size_t(headBytes), 0, kLimits) != httprules::kAccepted) {
+            // Only now is the request line looked for, once: a head within its cap is never
+            // searched twice.
+            const int lineEnd = connection.pending.indexOf('\n');
+            const int lineBytes = lineEnd < 0 ? connection.pending.size() : lineEnd + 1;
             connection.forwarded = true;
             connection.pending.clear();
-            refuse(socket, "431 Request Header Fields Too Large");
+            refuse(socket, httprules::checkHeadSize(size_t(headBytes), size_t(lineBytes), kLimits));
             return;
         }
         if (end < 0)
@@ -305,14 +310,14 @@ bool HttpProxyServer::handleHead(int tag, Connection& connection)
     const HttpRequestHead& head = connection.head;
     // Every answer below but the body's wait ends the connection.
     connection.forwarded = true;
-    if (head.malformed || head.method == "CONNECT" || !head.target.startsWith('/')) {
-        refuse(socket, "400 Bad Request");
+    if (head.malformed) {
+        refuse(socket, head.refusal);
         return false;
     }
     const QByteArray portText = QByteArray::number(m_port);
     const QByteArray host = head.value("host").toLower();
     if (host != "127.0.0.1:" + portText && host != "localhost:" + portText) {
-        refuse(socket, "403 Forbidden");
+        refuse(socket, httprules::kForbidden);
         return false;
     }
     const bool upgrade = head.isWebSocketUpgrade();
@@ -320,7 +325,7 @@ bool HttpProxyServer::handleHead(int tag, Connection& connection)
     // foreign Origin is refused whatever the method.
     const QByteArray origin = head.value("origin").toLower();
     if (!origin.isEmpty() && origin != "http://127.0.0.1:" + portText && origin != "http://localhost:" + portText) {
-        refuse(socket, "403 Forbidden");
+        refuse(socket, httprules::kForbidden);
         return false;
     }
     // Any local user can reach this port; only the operator's browser holds the key. A request
@@ -328,7 +333,7 @@ bool HttpProxyServer::handleHead(int tag, Connection& connection)
     const ProxySessionKey::Shown shown = m_sessionKey ? m_sessionKey->check(head) : ProxySessionKey::Shown::No;
     dropLaunchPageIfDone();
     if (shown == ProxySessionKey::Shown::No) {
-        refuse(socket, "403 Forbidden", "Open this device's page from the program's device list.\n");
+        refuse(socket, httprules::kForbidden, "Open this device's page from the program's device list.\n");
         return false;
     }
     m_checkAliveTimer.start();
@@ -338,14 +343,10 @@ bool HttpProxyServer::handleHead(int tag, Connection& connection)
         socket->disconnectFromHost();
         return false;
     }
-    if (head.chunked) {
-        refuse(socket, "411 Length Required");
-        return false;
-    }
-    // headerBytes never exceeds the head's cap, so the subtraction cannot wrap, and a
-    // Content-Length near the largest number cannot overflow the sum past the check.
-    if (head.contentLength > kMaxRequestBytes - head.headerBytes) {
-        refuse(socket, "413 Payload Too Large");
+    // A Transfer-Encoding is refused (the request goes to the device whole, so its length must
+    // be known), and so is a request past the cap.
+    if (const int status = httprules::checkBody(head.framing, head.contentLength, size_t(head.headerBytes), kLimits)) {
+        refuse(socket, status);
         return false;
     }
     if (upgrade) {

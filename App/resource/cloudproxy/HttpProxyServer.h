@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "HttpRequestHead.h"
+#include "HttpRequestRules.h"
 #include "LaunchPage.h"
 
 #include <cstdint>
@@ -25,24 +26,28 @@ class QTcpSocket;
 // channel) and writes the device's numbered answer pieces back. A WebSocket request for
 // live video is answered here and fed from the program's own live stream of the device.
 //
-// Any local user can reach the port. A request head is kept to kMaxHeadBytes (a longer one is
-// answered with 431) and must be whole within kHeadDeadlineMs; each arrival is searched for
-// the blank line only where it has not been searched yet. A head without the session's cookie
-// or a good ticket is refused as soon as it is read. Connections whose head has not been read
-// yet take at most kMaxUnreadHeads places, the oldest giving way to a new one, so heads that
-// never end cannot keep the operator's browser out: the other places stay for connections
-// that showed the cookie.
+// Any local user can reach the port. A head is judged by the rules the program's HTTP servers
+// share (HttpRequestRules.h, this server's limits there with their reasons): it is kept to
+// kMaxHeadBytes (a longer one is answered with 431, or 414 when its request line alone is
+// longer) and must be whole within kHeadDeadlineMs; each arrival is searched for the blank
+// line only where it has not been searched yet. A head without the session's cookie or a good
+// ticket is refused as soon as it is read. Connections whose head has not been read yet take
+// at most kMaxUnreadHeads places, the oldest giving way to a new one, so heads that never end
+// cannot keep the operator's browser out: the other places stay for connections that showed
+// the cookie.
 class HttpProxyServer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxConnections = 32;
-    static constexpr qint64 kMaxRequestBytes = 16 * 1024 * 1024;
+    static constexpr const httprules::Limits& kLimits = httprules::kPageProxy;
+    static constexpr int kMaxConnections = int(kLimits.maxConnections);
+    // The head and body of one request together.
+    static constexpr qint64 kMaxRequestBytes = kLimits.maxBodyBytes;
     static constexpr qint64 kMaxUnsentVideoBytes = 8 * 1024 * 1024;
     static constexpr int kInactivityMs = 300000;
-    static constexpr int kMaxHeadBytes = 32 * 1024;
-    static constexpr qint64 kHeadDeadlineMs = 5000;
-    static constexpr int kMaxUnreadHeads = 16;
+    static constexpr int kMaxHeadBytes = int(kLimits.maxHeadBytes);
+    static constexpr qint64 kHeadDeadlineMs = kLimits.headDeadline.count();
+    static constexpr int kMaxUnreadHeads = int(kLimits.maxUnreadHeads);
     // How often deadlines and the ticket's time are looked at.
     static constexpr int kWatchMs = 250;
 
@@ -131,7 +136,8 @@ private:
     void startVideo(int tag, Connection& connection, const QByteArray& request);
     void writeVideo(int tag, const QByteArray& data);
     void stopVideo(Connection& connection);
-    void refuse(QTcpSocket* socket, const char* status, const QByteArray& text = QByteArray());
+    // Answers with the status and an optional text, and closes.
+    void refuse(QTcpSocket* socket, int status, const QByteArray& text = QByteArray());
     void forgetConnection(int tag);
     Connection* connectionOfRequest(qint32 requestId, int* tag);
 

@@ -1,5 +1,11 @@
 #include "HttpRequestHead.h"
 
+#include <string_view>
+
+namespace {
+std::string_view view(const QByteArray& bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
+}  // namespace
+
 HttpRequestHead HttpRequestHead::parse(const QByteArray& bytes)
 {
     HttpRequestHead head;
@@ -8,31 +14,43 @@ HttpRequestHead HttpRequestHead::parse(const QByteArray& bytes)
         return head;
     head.complete = true;
     head.headerBytes = end + 4;
-    const QList<QByteArray> lines = bytes.left(end).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    if (requestLine.size() != 3 || requestLine.at(0).isEmpty() || requestLine.at(1).isEmpty()) {
+    const auto refuse = [&head](int status) {
         head.malformed = true;
+        head.refusal = status;
         return head;
-    }
+    };
+    QList<QByteArray> lines = bytes.left(end).split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    if (requestLine.size() != 3)
+        return refuse(httprules::kBadRequest);
     head.method = requestLine.at(0);
     head.target = requestLine.at(1);
+    head.version = requestLine.at(2);
+    httprules::RequestHead fields;
+    fields.method = view(head.method);
+    fields.target = view(head.target);
+    fields.version = view(head.version);
+    QList<QByteArray> values;
     for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i);
+        const QByteArray& line = lines.at(i);
         const int colon = line.indexOf(':');
-        if (colon <= 0) {
-            head.malformed = true;
-            return head;
-        }
-        head.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+        if (colon < 0)
+            return refuse(httprules::kBadRequest);
+        values.append(line.mid(colon + 1).trimmed());
     }
-    const QByteArray length = head.value("content-length");
-    if (!length.isEmpty()) {
-        bool ok = false;
-        head.contentLength = length.toLongLong(&ok);
-        if (!ok || head.contentLength < 0)
-            head.malformed = true;
+    // The views below point into `lines` and `values`, which stay as they are from here on.
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        fields.headers.push_back({view(line).substr(0, size_t(line.indexOf(':'))), view(values.at(i - 1))});
     }
-    head.chunked = head.hasToken("transfer-encoding", "chunked");
+    if (const int status = httprules::checkHead(fields, &head.framing))
+        return refuse(status);
+    for (int i = 1; i < lines.size(); ++i)
+        head.headers.append({lines.at(i).left(lines.at(i).indexOf(':')).toLower(), values.at(i - 1)});
+    head.contentLength = head.framing.contentLength;
     return head;
 }
 
@@ -55,13 +73,9 @@ QByteArray HttpRequestHead::value(const QByteArray& lowerName) const
 
 bool HttpRequestHead::hasToken(const QByteArray& lowerName, const QByteArray& lowerToken) const
 {
-    for (const auto& header : headers) {
-        if (header.first != lowerName)
-            continue;
-        for (const QByteArray& token : header.second.split(','))
-            if (token.trimmed().toLower() == lowerToken)
-                return true;
-    }
+    for (const auto& header : headers)
+        if (header.first == lowerName && httprules::listHasToken(view(header.second), view(lowerToken)))
+            return true;
     return false;
 }
 

@@ -3,17 +3,22 @@
 #include <QByteArray>
 #include <QList>
 
-// The request line and headers of one browser request, read once the blank line arrived.
-// Header names compare without regard to case; list-valued headers are read as tokens.
+#include "HttpRequestRules.h"
+
+// The request line and headers of one browser request, read once the blank line arrived and
+// judged by the rules the program's HTTP servers share. Header names compare without regard
+// to case; list-valued headers are read as tokens.
 struct HttpRequestHead
 {
     bool complete = false;   // the blank line after the headers has arrived
-    bool malformed = false;  // no request line, or a Content-Length that is not a number
+    bool malformed = false;  // refused by the shared checks of a head: `refusal` says how
+    int refusal = 0;         // the status of that refusal (400, 505, 413), 0 when none
     int headerBytes = 0;     // the size of the head, blank line included
     QByteArray method;
     QByteArray target;
+    QByteArray version;
     qint64 contentLength = 0;
-    bool chunked = false;
+    httprules::Framing framing;
     QList<QPair<QByteArray, QByteArray>> headers;  // names lower-cased, values trimmed
 
     static HttpRequestHead parse(const QByteArray& bytes);

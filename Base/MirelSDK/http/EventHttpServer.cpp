@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace mirel {
@@ -32,6 +33,7 @@ struct CEventHttpServer::Request {
     std::string path;
     std::string body;
     std::string source;
+    httprules::Framing framing;  // as its head says
     bool known = false;        // a terminal is logged in from its source
     bool tooLarge = false;
     bool refused = false;      // past the cap on held bytes: answered 503
@@ -71,6 +73,46 @@ std::string source_of(MHD_Connection* c)
     return text;
 }
 
+// The head as the library hands it, judged by the shared rules; its size counted from the
+// fields (the white space the library dropped and the escapes it decoded not included). *framing receives
+// how its body is framed.
+struct HeadReader {
+    httprules::RequestHead head;
+    size_t bytes = 0;
+    static MHD_Result add(void* self, MHD_ValueKind, const char* key, const char* value)
+    {
+        auto* reader = static_cast<HeadReader*>(self);
+        const std::string_view name = key ? key : "", text = value ? value : "";
+        reader->head.headers.push_back({name, text});
+        reader->bytes += name.size() + 2 + text.size() + 2;
+        return MHD_YES;
+    }
+};
+
+int judge_head(MHD_Connection* c, const char* method, const char* url, const char* version, httprules::Framing* framing)
+{
+    HeadReader reader;
+    reader.head.method = method ? method : "";
+    reader.head.target = url ? url : "";
+    reader.head.version = version ? version : "";
+    const size_t line = reader.head.method.size() + 1 + reader.head.target.size() + 1 + reader.head.version.size() + 2;
+    reader.bytes = line + 2;
+    // The query's arguments ("?" or "&", name, "=", value) belong to the request line.
+    size_t query = 0;
+    MHD_get_connection_values(
+        c, MHD_GET_ARGUMENT_KIND,
+        [](void* self, MHD_ValueKind, const char* key, const char* value) {
+            *static_cast<size_t*>(self) += 1 + std::strlen(key ? key : "") + (value ? 1 + std::strlen(value) : 0);
+            return MHD_YES;
+        },
+        &query);
+    reader.bytes += query;
+    MHD_get_connection_values(c, MHD_HEADER_KIND, &HeadReader::add, &reader);
+    const httprules::Limits& limits = CEventHttpServer::kLimits;
+    if (const int status = httprules::checkHeadSize(reader.bytes, line + query, limits)) return status;
+    return httprules::checkHead(reader.head, framing);
+}
+
 // libmicrohttpd's own diagnostics (a bind failure among them) are the owner's to report.
 void quiet_log(void*, const char*, va_list) {}
 
@@ -96,7 +138,7 @@ struct ServerCallbacks {
         }
     }
 
-    static MHD_Result request(void* self, MHD_Connection* c, const char* url, const char*, const char*,
+    static MHD_Result request(void* self, MHD_Connection* c, const char* url, const char* method, const char* version,
                               const char* data, size_t* size, void** context)
     {
         auto* server = static_cast<CEventHttpServer*>(self);
@@ -109,10 +151,14 @@ struct ServerCallbacks {
             const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
             r->watched = info ? static_cast<CEventHttpServer::Watched*>(info->socket_context) : nullptr;
             r->known = server->loggedIn_ && !r->source.empty() && server->loggedIn_(r->source);
-            const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-            const long long announced = length ? std::strtoll(length, nullptr, 10) : 0;
-            if (announced > CEventHttpServer::kMaxBody) r->tooLarge = true;
+            const int refusal = judge_head(c, method, url, version, &r->framing);
+            const long long announced = r->framing.contentLength;
+            if (!refusal && httprules::checkBody(r->framing, announced, 0, CEventHttpServer::kLimits)) r->tooLarge = true;
             *context = r;
+            if (refusal) {
+                r->tooLarge = true;  // whatever it still sends is not read
+                return send_answer(c, static_cast<unsigned>(refusal), httprules::reasonPhrase(refusal));
+            }
             {
                 std::lock_guard<std::mutex> lk(server->m_);
                 ++server->counts_.heads;
@@ -153,7 +199,8 @@ struct ServerCallbacks {
                 *size = 0;
                 return MHD_YES;
             }
-            if (static_cast<long long>(r->body.size() + *size) > CEventHttpServer::kMaxBody) {
+            if (httprules::checkBody(r->framing, static_cast<long long>(r->body.size() + *size), 0,
+                                     CEventHttpServer::kLimits)) {
                 // A chunked body past the cap.
                 r->tooLarge = true;
                 r->body.clear();
@@ -305,7 +352,8 @@ bool CEventHttpServer::start()
         MHD_OPTION_NOTIFY_CONNECTION, &ServerCallbacks::connection, this,
         MHD_OPTION_NOTIFY_COMPLETED, &ServerCallbacks::completed, this,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerSource,
-        MHD_OPTION_CONNECTION_LIMIT, 1000u,
+        MHD_OPTION_CONNECTION_LIMIT, kLimits.maxConnections,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionPool,
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(kRequestDeadline.count() / 1000),
         MHD_OPTION_LISTEN_BACKLOG_SIZE, 128u,
         MHD_OPTION_END);

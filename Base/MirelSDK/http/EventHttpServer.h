@@ -2,6 +2,10 @@
 // The event listener: takes the terminals' heartbeat and recognition pushes on the configured
 // address only and answers them as the protocol says.
 //
+// A request's head is judged by the rules the program's HTTP servers share
+// (HttpRequestRules.h, this listener's limits there with their reasons): the library is
+// configured from those limits, and what it hands over is checked once more by the same
+// checks of the head, its size and its body's length, and refused with their status.
 // Requests are read side by side on the server's own thread (libmicrohttpd), so a sender that
 // trickles its bytes holds no one else up: each request has a deadline for the whole of it, a
 // minimum rate once it has had a moment, and each source address a cap on its open
@@ -34,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+#include "HttpRequestRules.h"
+
 struct MHD_Daemon;
 struct MHD_Connection;
 
@@ -44,15 +50,20 @@ public:
     using Handler = std::function<void(const std::string& body, const std::string& source)>;
     using Clock = std::chrono::steady_clock;
 
+    static constexpr const httprules::Limits& kLimits = httprules::kPushListener;
     // The largest push body taken; a larger one is answered 413 and dropped.
-    static constexpr long long kMaxBody = 4ll << 20;
+    static constexpr long long kMaxBody = kLimits.maxBodyBytes;
     // A request still incomplete this long after its connection came is closed unanswered.
-    static constexpr std::chrono::milliseconds kRequestDeadline{10000};
+    static constexpr std::chrono::milliseconds kRequestDeadline = kLimits.requestDeadline;
     // From this age on, a request must have come at least this fast (bytes per second).
     static constexpr std::chrono::milliseconds kRateGrace{2000};
     static constexpr long long kMinBytesPerSecond = 1024;
     // Open connections one source address may hold; more are refused at once.
-    static constexpr unsigned kConnectionsPerSource = 8;
+    static constexpr unsigned kConnectionsPerSource = kLimits.maxConnectionsPerSource;
+    // The library keeps a connection's head, its parsed headers and its read buffer in one
+    // pool: twice the head's cap, so that a head past the cap still reaches the shared check
+    // and is refused by it.
+    static constexpr size_t kConnectionPool = 2 * kLimits.maxHeadBytes;
     // The bytes all requests being read may hold together.
     static constexpr long long kHeldCap = 64ll << 20;
     // A push up to this size is small (a heartbeat, a record without a picture); the last

@@ -347,6 +347,22 @@ TEST_F(ProxyServerTest, RefusedRequestsByTable)
          "HTTP/1.1 431 Request Header Fields Too Large"},
         {"GET / HTTP/1.1\r\n" + s.host() + "X-Long: " + QByteArray(HttpProxyServer::kMaxHeadBytes, 'a'),
          "HTTP/1.1 431 Request Header Fields Too Large"},
+        // The rules the program's HTTP servers share that this proxy did not apply before: a
+        // request line past the head's cap, a version other than 1.x or none, a length with
+        // a sign, past any count or given twice with two values, a coding without chunked
+        // last, a header name with white space, a carriage return inside a value.
+        {"GET /" + QByteArray(HttpProxyServer::kMaxHeadBytes, 'a') + " HTTP/1.1\r\n" + s.host() + "\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"GET / HTTP/2.0\r\n" + s.host() + "\r\n", "HTTP/1.1 505 HTTP Version Not Supported"},
+        {"GET / FOO/1.1\r\n" + s.host() + "\r\n", "HTTP/1.1 400 Bad Request"},
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Content-Length: +5\r\n\r\nhello", "HTTP/1.1 400 Bad Request"},
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Content-Length: 99999999999999999999\r\n\r\n",
+         "HTTP/1.1 413 Payload Too Large"},
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Content-Length: 5\r\nContent-Length: 50\r\n\r\nhello",
+         "HTTP/1.1 400 Bad Request"},
+        {"POST /x HTTP/1.1\r\n" + s.host() + "Transfer-Encoding: gzip\r\n\r\nhello", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\n" + s.host() + "X-A : b\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\n" + s.host() + "X-A: b\rc\r\n\r\n", "HTTP/1.1 400 Bad Request"},
     };
     for (const auto& c : cases) {
         RawBrowser browser(s.port);

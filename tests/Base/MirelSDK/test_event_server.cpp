@@ -26,6 +26,7 @@
 #include <malloc.h>
 
 #include "../Ftp/support/loopback_tools.h"
+#include "HttpRequestRules.h"
 #include "http/EventHttpServer.h"
 #include "support/scripted_http_peer.h"
 
@@ -185,6 +186,50 @@ TEST_F(EventServer, APushLargerThanFourMebibytesIsRefused)
     const std::string answer = exchange("127.0.0.61", port_, head + std::string(1000, 'x'));
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
     EXPECT_EQ(recognitions_.count(), 0u);
+}
+
+// The heads the program's HTTP servers refuse by their shared rules are refused here too,
+// whatever the library let through, with the status and its reason phrase, and never reach a
+// handler: a tunnel request, a target that is no path, a method or header name that is no
+// token, lengths that differ, a head or a request line past the head's cap. A head at the cap
+// and a good push are taken. (A line with an empty name the library drops before it hands
+// the head over.)
+TEST_F(EventServer, HeadsRefusedByTheSharedRulesNeverReachAHandler)
+{
+    const size_t cap = httprules::kMaxHeadBytes;
+    const std::string start = "POST /heartbeat HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nX-Long: ";
+    const auto padded = [&](size_t size) { return start + std::string(size - start.size() - 4, 'p') + "\r\n\r\nab"; };
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string status;
+    } cases[] = {
+        {"CONNECT", "CONNECT /heartbeat HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+        {"an absolute target", "GET http://a/heartbeat HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+        {"a space in the path", "GET /heart beat HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+        {"a method that is no token", "G@T /heartbeat HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400"},
+        {"white space before the colon", "GET /heartbeat HTTP/1.1\r\nHost : a\r\n\r\n", "HTTP/1.1 400"},
+        {"lengths that differ",
+         "POST /heartbeat HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\nab", "HTTP/1.1 400"},
+        {"a head one byte past the cap", padded(cap + 1), "HTTP/1.1 431"},
+        {"a request line past the cap",
+         "GET /heartbeat" + std::string(cap, 'q') + " HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 414"},
+        {"a query past the cap",
+         "GET /heartbeat?q=" + std::string(cap, 'q') + " HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 414"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string answer = exchange("127.0.0.61", port_, c.request);
+        EXPECT_EQ(answer.rfind(c.status, 0), 0u) << answer.substr(0, 200);
+        const int status = std::stoi(c.status.substr(9));
+        EXPECT_EQ(body_of(answer), httprules::reasonPhrase(status)) << "the shared rule answered, not the library";
+    }
+    EXPECT_EQ(heartbeats_.count(), 0u);
+    EXPECT_EQ(exchange("127.0.0.61", port_, padded(cap)).rfind("HTTP/1.1 200", 0), 0u) << "a head at the cap";
+    EXPECT_EQ(exchange("127.0.0.61", port_, push_request("/heartbeat", "ab")).rfind("HTTP/1.1 200", 0), 0u);
+    std::lock_guard<std::mutex> lk(heartbeats_.m);
+    ASSERT_EQ(heartbeats_.pushes.size(), 2u);
+    EXPECT_EQ(heartbeats_.pushes[0].first, "ab");
 }
 
 // A sender that announces a large push and then trickles it, a byte at a time: ordinary
