@@ -208,31 +208,41 @@ TEST_F(AlarmSubscriptionTest, TheNoticeCallbackKeepsOnlySubscribedAlarms)
     EXPECT_EQ(seen, (QList<QPair<int, int>>{{3, 2}, {3, 2}, {20, 6}}));
 }
 
+// Reports of device alarms as Nexcore hands them over, and what the filter passed on.
+// A value of 1 is an alarm's start, 2 its end.
+void reportAlarm(int type, int channelIndex, const char* device, const char* time, int value = 1)
+{
+    Dorv_Proto_t r{};
+    r.nMsgId = 801;
+    r.nParam2 = type;
+    r.nParam3 = value;
+    r.nParam7 = channelIndex;
+    RecordText::put(r.szDevId, device);
+    RecordText::put(r.szText, time);
+    CCommon::OnNexcoreNotice(&r, nullptr);
+}
+
+QStringList takenAlarms(CCommon* common)
+{
+    QList<DEVICENOTICE*> kept;
+    common->TakeAlarmNotices(kept);
+    QStringList seen;
+    for (DEVICENOTICE* n : kept) {
+        seen << QStringLiteral("%1/%2/%3 %4").arg(n->strDevId).arg(n->nChannel).arg(n->nSubId).arg(n->strTime);
+        n->Release();
+    }
+    return seen;
+}
+
 // A device reports an alarm's start once, however long the alarm goes on: a start refused
 // before anything was subscribed must be taken by the save that subscribes it, not only after
 // the device's next login (a restart).
 TEST_F(AlarmSubscriptionTest, ASaveTakesTheAlarmsThatGoOnSinceTheirRefusedStart)
 {
     auto report = [](int type, int value, int channelIndex, const char* device, const char* time) {
-        Dorv_Proto_t r{};
-        r.nMsgId = 801;
-        r.nParam2 = type;
-        r.nParam3 = value;
-        r.nParam7 = channelIndex;
-        RecordText::put(r.szDevId, device);
-        RecordText::put(r.szText, time);
-        CCommon::OnNexcoreNotice(&r, nullptr);
+        reportAlarm(type, channelIndex, device, time, value);
     };
-    auto taken = [this] {
-        QList<DEVICENOTICE*> kept;
-        common->TakeAlarmNotices(kept);
-        QStringList seen;
-        for (DEVICENOTICE* n : kept) {
-            seen << QStringLiteral("%1/%2/%3 %4").arg(n->strDevId).arg(n->nChannel).arg(n->nSubId).arg(n->strTime);
-            n->Release();
-        }
-        return seen;
-    };
+    auto taken = [this] { return takenAlarms(common); };
     store();  // the filter is in place before the first alarm
     report(3, 1, 1, "4", "2026-12-15 10:00:00");  // motion on channel 2, going on
     report(2, 1, 1, "4", "2026-12-15 10:00:01");  // video loss on channel 2, going on
@@ -274,31 +284,6 @@ TEST_F(AlarmSubscriptionTest, ASaveTakesTheAlarmsThatGoOnSinceTheirRefusedStart)
     EXPECT_EQ(common->RefusedAlarmCount(), 0);
     store()->saveSubscription(1, channel(5, 1, 1, {item(3, true)}));
     EXPECT_TRUE(taken().isEmpty());
-}
-
-// Reports of device alarms as Nexcore hands them over, and what the filter passed on.
-void reportAlarm(int type, int channelIndex, const char* device, const char* time)
-{
-    Dorv_Proto_t r{};
-    r.nMsgId = 801;
-    r.nParam2 = type;
-    r.nParam3 = 1;
-    r.nParam7 = channelIndex;
-    RecordText::put(r.szDevId, device);
-    RecordText::put(r.szText, time);
-    CCommon::OnNexcoreNotice(&r, nullptr);
-}
-
-QStringList takenAlarms(CCommon* common)
-{
-    QList<DEVICENOTICE*> kept;
-    common->TakeAlarmNotices(kept);
-    QStringList seen;
-    for (DEVICENOTICE* n : kept) {
-        seen << QStringLiteral("%1/%2/%3 %4").arg(n->strDevId).arg(n->nChannel).arg(n->nSubId).arg(n->strTime);
-        n->Release();
-    }
-    return seen;
 }
 
 // A start the filter takes supersedes the refused start of the same alarm before it: a later

@@ -20,10 +20,8 @@ does, and its call log names the channels of every record it sends.
 Exit code 77 (skipped) when a tool the run needs is missing.
 """
 
-import argparse
 import os
 import re
-import signal
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -133,14 +131,8 @@ class AlarmRepeatsRun(eventplan.EventPlanRun):
         return " ".join(self.read_text(name, g["X"], g["Y"], g["WIDTH"], max(g["HEIGHT"] - 45, 30)).split())
 
     def run(self):
-        first = self.first_run_and_login()
-        self.end(first)
-        self.seed()
-        proc = self.start("repeats")
-        self.login_with_kept_password(proc, "the login dialog")
-        harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
-        harness.wait_for(lambda: "NET_DVR_SetupAlarmChan_V30" in self.call_log(), 120,
-                         "the device to log in and arm its alarms")
+        self.seeded_after_first_run()
+        proc, _ = self.start_armed("repeats")
         before = self.status_counters(proc.pid, self.shot("10_counters_before.png"))
         if before.get("Total") != 0:
             harness.fail("the status bar counts alarms before any was raised: %r" % before)
@@ -216,23 +208,5 @@ class AlarmRepeatsRun(eventplan.EventPlanRun):
         print("PASS", flush=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract", "sox"),
-                                   ("aiosmtpd",))
-    if missing is not None:
-        return missing
-    run = AlarmRepeatsRun(args)
-
-    def evidence():
-        print("---- hik calls", flush=True)
-        print(run.call_log()[-3000:], flush=True)
-    return harness.run_to_end(run, run.run, evidence)
-
-
 if __name__ == "__main__":
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    sys.exit(alarmpath.main_of(AlarmRepeatsRun))

@@ -10,7 +10,6 @@ program again takes the Search click. The program ends by its Exit command, stat
 sanitizer report.
 """
 import os
-import signal
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -90,15 +89,5 @@ class HistoryPopUpRun(harness.Run):
         print("PASS", flush=True)
 
 
-def main():
-    args = harness.arguments("program", "shots")
-    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"))
-    if missing is not None:
-        return missing
-    run = HistoryPopUpRun(args)
-    return harness.run_to_end(run, run.run, lambda: run.grab("failure.png"))
-
-
 if __name__ == "__main__":
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    sys.exit(harness.main_of(HistoryPopUpRun))

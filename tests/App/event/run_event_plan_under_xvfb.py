@@ -21,10 +21,8 @@ warning is printed. After a restart in Chinese the page's Save button reads "保
 Exit code 77 (skipped) when a tool the run needs is missing.
 """
 
-import argparse
 import datetime
 import os
-import signal
 import subprocess
 import sys
 
@@ -259,14 +257,8 @@ class EventPlanRun(alarmpath.AlarmRun):
         self.tool("xdotool", "key", "Return")
 
     def run(self):
-        first = self.first_run_and_login()
-        self.end(first)
-        self.seed()
-        proc = self.start("eventplan")
-        self.login_with_kept_password(proc, "the login dialog")
-        main = harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
-        harness.wait_for(lambda: "NET_DVR_SetupAlarmChan_V30" in self.call_log(), 120,
-                         "the device to log in and arm its alarms")
+        self.seeded_after_first_run()
+        proc, main = self.start_armed("eventplan")
         # Motion on channel 1 before anything is subscribed: refused (nothing stored, nothing
         # counted), and it goes on, repeated by the device every second.
         self.control("alarm 127.0.0.1 motion 1 start")
@@ -393,18 +385,5 @@ class EventPlanRun(alarmpath.AlarmRun):
         print("PASS", flush=True)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--shots", required=True)
-    args = parser.parse_args()
-    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract", "sox"), ("aiosmtpd",))
-    if missing is not None:
-        return missing
-    run = EventPlanRun(args)
-    return harness.run_to_end(run, run.run)
-
-
 if __name__ == "__main__":
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    sys.exit(alarmpath.main_of(EventPlanRun))

@@ -9,7 +9,6 @@ window goes on showing the live video. Exit code 77 when a tool is missing.
 """
 import importlib.util
 import os
-import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,13 +33,7 @@ class ReplayRightRun(liverun.Checks):
         proc = self.start("preview_only")
         self.login_with_kept_password(proc, "the login of the user with the Preview right")
         wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
-        wait_for(lambda: self.log_has("Login Device OK 1 "), 240, "D1's login")
-        self.move_click(*liverun.TILE_REALTIME)
-        wait_for(lambda: self.grab("monitor1").box_of(liverun.FRAME, liverun.GRID), 30, "the framed window 1")
-        self.open_tree_group()
-        self.move_click(liverun.TREE_X, liverun.TREE_ROW0, double=True)
-        w1 = liverun.cells(4)[0]
-        self.wait_playing(w1, liverun.D1_COLOUR, "d1c1_window1")
+        w1 = self.play_d1c1_in_window1()
         self.check("with the Preview right alone, D1 C1 plays live in window 1")
 
         known = self.ids(proc.pid)
@@ -58,15 +51,5 @@ class ReplayRightRun(liverun.Checks):
         self.expect_no_sanitizer_reports()
 
 
-def main():
-    args = shellrun.arguments("program", "register", "shots", flags=())
-    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "tesseract"))
-    if missing is not None:
-        return missing
-    run = ReplayRightRun(args)
-    return shellrun.run_to_end(run, run.run_replay_right, run.keep_failure_evidence,
-                               lambda: shutil.rmtree(run.parent, ignore_errors=True))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(liverun.main_of(ReplayRightRun, "run_replay_right"))

@@ -371,6 +371,18 @@ class Checks(LiveRun):
                 fail(what + ": the picture does not move")
             fail("%s: %.0f %% of the window shows the sample's colour" % (what, 100 * found["share"]))
 
+    def play_d1c1_in_window1(self):
+        """Once D1 has logged in: the Monitor page, D1 C1 double-clicked from the tree into
+        window 1 and seen playing there. Returns window 1's rectangle."""
+        wait_for(lambda: self.log_has("Login Device OK 1 "), 240, "D1's login")
+        self.move_click(*TILE_REALTIME)
+        wait_for(lambda: self.grab("monitor1").box_of(FRAME, GRID), 30, "the framed window 1")
+        self.open_tree_group()
+        self.move_click(TREE_X, TREE_ROW0, double=True)
+        w1 = cells(4)[0]
+        self.wait_playing(w1, D1_COLOUR, "d1c1_window1")
+        return w1
+
     def wait_playing(self, rect, colour, what, timeout=30):
         def ok():
             img = self.grab(what + "_wait")
@@ -930,6 +942,22 @@ class Checks(LiveRun):
         wait_for(lambda: self.grab("fullscreen_left").share_near(D1_COLOUR, inner(cells(9)[0], 4)) >= 0.5, 20,
                  "Escape to bring the grid back")
         self.check("full screen covers the screen with the video going on; Escape returns")
+
+
+LIVE_RUN_TOOLS = ("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "tesseract")
+
+
+def main_of(run_class, body, tools=LIVE_RUN_TOOLS):
+    """The main of a run over this run's devices: the command line, the tools (exit code 77, or
+    a failure under CI, when one is missing), then run_class's method named body run to the
+    end, with the failure's evidence kept and the run's folders removed."""
+    args = shellrun.arguments("program", "register", "shots")
+    missing = shellrun.missing_tool(tools)
+    if missing is not None:
+        return missing
+    run = run_class(args)
+    return shellrun.run_to_end(run, getattr(run, body), run.keep_failure_evidence,
+                               lambda: shutil.rmtree(run.parent, ignore_errors=True))
 
 
 def main():

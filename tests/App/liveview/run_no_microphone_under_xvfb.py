@@ -10,7 +10,6 @@ it). The program ends without sanitizer reports. Exit code 77 when a tool is mis
 """
 import importlib.util
 import os
-import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,13 +41,7 @@ class NoMicrophoneRun(liverun.Checks):
     def run_no_microphone(self):
         self.prepare_devices()
         proc = self.first_login()
-        wait_for(lambda: self.log_has("Login Device OK 1 "), 240, "D1's login")
-        self.move_click(*liverun.TILE_REALTIME)
-        wait_for(lambda: self.grab("monitor1").box_of(liverun.FRAME, liverun.GRID), 30, "the framed window 1")
-        self.open_tree_group()
-        self.move_click(liverun.TREE_X, liverun.TREE_ROW0, double=True)
-        w1 = liverun.cells(4)[0]
-        self.wait_playing(w1, liverun.D1_COLOUR, "d1c1_window1")
+        w1 = self.play_d1c1_in_window1()
         self.check("D1 C1 plays in window 1")
         self.talk_refused(proc, w1, "the refused talk's notice")
         self.check("Open Talkback without a microphone is refused with a notice naming the microphone")
@@ -60,15 +53,5 @@ class NoMicrophoneRun(liverun.Checks):
         self.expect_no_sanitizer_reports()
 
 
-def main():
-    args = shellrun.arguments("program", "register", "shots", flags=())
-    missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "ffmpeg", "tesseract"))
-    if missing is not None:
-        return missing
-    run = NoMicrophoneRun(args)
-    return shellrun.run_to_end(run, run.run_no_microphone, run.keep_failure_evidence,
-                               lambda: shutil.rmtree(run.parent, ignore_errors=True))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(liverun.main_of(NoMicrophoneRun, "run_no_microphone"))

@@ -45,10 +45,7 @@ class ByHandRun(dlrun.DownloadRun):
             f.write("\n".join(lines) + "\n")
 
     def searched(self, proc):
-        wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login")
-        self.open_page()
-        self.tick_group()
-        self.move_click(*pbrun.SEARCH)
+        self.search()
 
         def bar():
             img = self.grab("searched")
@@ -59,29 +56,6 @@ class ByHandRun(dlrun.DownloadRun):
         if abs(start - self.x_of(8)) > 2 or abs(end - self.x_of(9)) > 2:
             fail("row 1's bar runs %d-%d, the ruler puts 08:00-09:00 at %.1f-%.1f" % (start, end, self.x_of(8),
                                                                                      self.x_of(9)))
-
-    def confirm_cut(self, proc):
-        """The scissors pressed again: every box is read before it is answered, the cut's
-        success notice is required, and the task stored."""
-        self.clear_boxes(proc.pid)
-        self.move_click(*dlrun.TOOL_CUT)
-        self.tool("xdotool", "mousemove", "--sync", "900", "500")
-        seen = {"success": False}
-
-        def confirmed():
-            for _ in range(10):
-                found = self.box(proc.pid)
-                if not found:
-                    break
-                if poll(lambda: self.box_says(found, "Cut record success"), 3):
-                    seen["success"] = True
-                elif not poll(lambda: self.box_says(found, "The stream has been interrupted"), 5):
-                    fail("the cut: an unexpected box says %r" % self.dialog_text(found))
-                self.tool("xdotool", "windowactivate", "--sync", found[0])
-                self.tool("xdotool", "key", "Return")
-                poll(lambda: found[0] not in [w for w, _ in self.windows(proc.pid)], 10)
-            return seen["success"] and self.base("select count(*) from downloadtask") == "1"
-        wait_for(confirmed, 30, "the cut's success notice and its task")
 
     def record_download_tile(self, proc):
         """Home, then the Toolkit's first picture, "Record Download": the download window."""
@@ -115,25 +89,17 @@ class ByHandRun(dlrun.DownloadRun):
         self.searched(proc)
         self.check("the search draws row 1's recording 08:00-09:00")
 
-        self.clear_boxes(proc.pid)
-        self.move_click(*dlrun.TOOL_CUT)
-        self.tool("xdotool", "mousemove", "--sync", "900", "500")
-        lines = (0, pbrun.ROW_Y[2] - 6, 1700, pbrun.ROW_Y[2] + 6)
-        def band():
-            img = self.grab("cut_lines")
-            return img.box_of(dlrun.CUT_END, lines) and img.box_of(dlrun.CUT_START, lines)
-        start_line = wait_for(band, 20, "the cut's start and end lines")
+        start_line = self.press_scissors(proc)
         if abs(start_line[0] - self.x_of(0)) > 3:
             fail("with nothing played the band starts at x %d, midnight is at %.1f" % (start_line[0], self.x_of(0)))
         self.check("the scissors put the band's start line at midnight")
         x0, x1 = int(self.x_of(8.1)), int(self.x_of(8.4))
-        self.drag_line(x0, x1, pbrun.ROW_Y[1])
-
-        def end_line_moved():
-            end = self.grab("cut_band").box_of(dlrun.CUT_END, lines)
-            return end and abs(end[0] - x1) <= 3
-        wait_for(end_line_moved, 20, "the cut's end line dragged to 08:24")
-        self.confirm_cut(proc)
+        self.drag_end_line(x0, x1)
+        # Every box is read before it is answered, the cut's success notice is required, and
+        # the one task stored.
+        self.confirm_cut(proc, 0)
+        if self.stored_tasks() != 1:
+            fail("the cut stored %d tasks, not one" % self.stored_tasks())
         row = self.base("select startTime || '|' || endTime from downloadtask")
         start, stop = row.split("|")
         day = self.day.strftime("%Y-%m-%d")
@@ -190,9 +156,5 @@ class ByHandRun(dlrun.DownloadRun):
         self.expect_no_sanitizer_reports()
 
 
-def main():
-    return pbrun.main(ByHandRun, "run_by_hand", ("ffprobe",))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(pbrun.main(ByHandRun, "run_by_hand", ("ffprobe",)))

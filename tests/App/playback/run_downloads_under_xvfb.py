@@ -42,6 +42,8 @@ LOCAL_NAME_CELL = (1150, 937, 380, 26)  # the local list's first row, its Name c
 WHITE = (255, 255, 255)
 CUT_START = (0, 255, 0)   # the cut's start line on the time line
 CUT_END = (255, 0, 0)     # and its end line
+# Where the cut's start and end lines stand out: over the rows below row 1.
+CUT_LINES = (0, pbrun.ROW_Y[2] - 6, 1700, pbrun.ROW_Y[2] + 6)
 
 
 def frames_of(path):
@@ -70,11 +72,15 @@ class DownloadRun(pbrun.Checks):
     def base(self, statement):
         return self.tool("sqlite3", os.path.join(self.work, "basedata.db"), statement)
 
-    def to_playing(self, proc):
+    def search(self):
+        """Once the device has logged in: the Playback page, the device's group ticked, Search."""
         wait_for(lambda: self.log_has("Login Device OK 1 "), 90, "the device's login")
         self.open_page()
         self.tick_group()
         self.move_click(*pbrun.SEARCH)
+
+    def to_playing(self, proc):
+        self.search()
 
         def searched():
             img = self.grab("searched")
@@ -94,29 +100,45 @@ class DownloadRun(pbrun.Checks):
         self.move_click(int(self.x_of(at_hours)), pbrun.ROW_Y[1], double=True)
         wait_for(lambda: self.grab("playing").share_near(pbrun.SAMPLE, pbrun.WINDOWS[1]) > 0.5, 30,
                  "window 1's pictures")
-        stored = int(self.base("select count(*) from downloadtask") or 0)
+        stored = self.stored_tasks()
+        self.press_scissors(proc)
+        x = int(self.x_of(at_hours))
+        self.drag_end_line(x + 25, x + end_dx)
+        self.confirm_cut(proc, stored)
+        self.clear_boxes(proc.pid)
+
+    def stored_tasks(self):
+        return int(self.base("select count(*) from downloadtask") or 0)
+
+    def press_scissors(self, proc):
+        """The time line's scissors pressed: the cut's band shows. Its start line's box."""
         self.clear_boxes(proc.pid)
         self.move_click(*TOOL_CUT)
         # Away from the button: its tool tip is a small window of the program too.
         self.tool("xdotool", "mousemove", "--sync", "900", "500")
-        # The cut's start line (green) and end line (red) stand over the rows below row 1.
-        lines = (0, pbrun.ROW_Y[2] - 6, 1700, pbrun.ROW_Y[2] + 6)
-        wait_for(lambda: (lambda img: img.box_of(CUT_START, lines) and img.box_of(CUT_END, lines))(
-            self.grab("cut_lines")), 20, "the cut's start and end lines")
-        x = int(self.x_of(at_hours))
-        self.drag_line(x + 25, x + end_dx, pbrun.ROW_Y[1])
+
+        def band():
+            img = self.grab("cut_lines")
+            return img.box_of(CUT_END, CUT_LINES) and img.box_of(CUT_START, CUT_LINES)
+        return wait_for(band, 20, "the cut's start and end lines")
+
+    def drag_end_line(self, x0, x1):
+        """The cut's end line dragged along row 1 from x0 to x1, and seen there."""
+        self.drag_line(x0, x1, pbrun.ROW_Y[1])
 
         def end_line_moved():
-            img = self.grab("cut_band")
-            end = img.box_of(CUT_END, lines)
-            return end and abs(end[0] - (x + end_dx)) <= 3
-        wait_for(end_line_moved, 20, "the cut's end line dragged to %d" % (x + end_dx))
+            end = self.grab("cut_band").box_of(CUT_END, CUT_LINES)
+            return end and abs(end[0] - x1) <= 3
+        wait_for(end_line_moved, 20, "the cut's end line dragged to %d" % x1)
+
+    def confirm_cut(self, proc, stored):
+        """The scissors pressed again: the confirmed cut stores its task and then reports its
+        success in a notice. Every box is read before it is answered: one that is not the
+        page's own notice fails the run. Returns once the success was told and more than
+        `stored` tasks are stored."""
         self.clear_boxes(proc.pid)
         self.move_click(*TOOL_CUT)
         self.tool("xdotool", "mousemove", "--sync", "900", "500")
-
-        # The confirmed cut stores its task and then reports its success in a notice. Every box
-        # is read before it is answered: one that is not the page's own notice fails the run.
         seen = {"success": False}
 
         def confirmed():
@@ -133,9 +155,8 @@ class DownloadRun(pbrun.Checks):
                 self.tool("xdotool", "windowactivate", "--sync", found[0])
                 self.tool("xdotool", "key", "Return")
                 poll(lambda: found[0] not in [w for w, _ in self.windows(proc.pid)], 10)
-            return seen["success"] and int(self.base("select count(*) from downloadtask") or 0) > stored
+            return seen["success"] and self.stored_tasks() > stored
         wait_for(confirmed, 30, "the cut's task and its success notice")
-        self.clear_boxes(proc.pid)
 
     def download_window(self, proc):
         # The button shows or hides the window: it is pressed again only when, after a long
@@ -377,9 +398,5 @@ class DownloadRun(pbrun.Checks):
         self.expect_no_sanitizer_reports()
 
 
-def main():
-    return pbrun.main(DownloadRun, "run_downloads", ("ffprobe",))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(pbrun.main(DownloadRun, "run_downloads", ("ffprobe",)))

@@ -244,7 +244,8 @@ class AlarmRun(harness.Run):
         self.db("basedata.db", "delete from emailconfig; insert into emailconfig values (1,'Orvane','127.0.0.1',"
                 "'guard@example.test','',%d,'vms@example.test','','Orvane',5);" % self.mail.port)
 
-    def run(self):
+    def seeded_after_first_run(self):
+        """The first run made the program's stores, which are then seeded."""
         first = self.first_run_and_login()
         self.end(first)
         for name in ("db_device.db", "db_subscribe.db", "basedata.db"):
@@ -252,11 +253,19 @@ class AlarmRun(harness.Run):
                 harness.fail(name + " was not made by the first run")
         self.seed()
 
-        proc = self.start("alarms")
+    def start_armed(self, name):
+        """The program started again and logged in, the device logged in with its alarms armed:
+        the process and the main window's geometry."""
+        proc = self.start(name)
         self.login_with_kept_password(proc, "the login dialog")
-        harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
+        main = harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")[1]
         harness.wait_for(lambda: "NET_DVR_SetupAlarmChan_V30" in self.call_log(), 120,
                          "the device to log in and arm its alarms")
+        return proc, main
+
+    def run(self):
+        self.seeded_after_first_run()
+        proc, _ = self.start_armed("alarms")
         sealed = self.db("db_device.db", "select passwd from DeviceTable where deviceId=%d" % DEVICE_ID)
         if not sealed.startswith("$orvsec1$"):
             harness.fail("the device password is still kept in clear")
@@ -331,12 +340,19 @@ class AlarmRun(harness.Run):
         super().cleanup()
 
 
-def main():
+ALARM_RUN_TOOLS = ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "sox")
+
+
+def main_of(run_class):
+    """The main of a run over this run's device and mail server: the command line, the tools
+    and the mail server's module (exit code 77, or a failure under CI, when one is missing),
+    then run_class's run to the end, with the device's calls shown when it fails."""
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     args = harness.arguments("program", "shots")
-    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "sox"), ("aiosmtpd",))
+    missing = harness.missing_tool(ALARM_RUN_TOOLS, ("aiosmtpd",))
     if missing is not None:
         return missing
-    run = AlarmRun(args)
+    run = run_class(args)
 
     def evidence():
         print("---- hik calls", flush=True)
@@ -345,5 +361,4 @@ def main():
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    sys.exit(main_of(AlarmRun))

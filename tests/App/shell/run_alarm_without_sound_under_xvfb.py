@@ -13,7 +13,6 @@ Exit code 77 (skipped) when Xvfb, xdotool, ImageMagick, tesseract, sqlite3, sox 
 missing.
 """
 import os
-import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -38,14 +37,8 @@ class NoSoundRun(alarmpath.AlarmRun):
         return names[6], names[8]
 
     def run(self):
-        first = self.first_run_and_login()
-        self.end(first)
-        self.seed()
-        proc = self.start("alarms")
-        self.login_with_kept_password(proc, "the login dialog")
-        harness.wait_for(lambda: self.main_window(proc.pid), 90, "the main window")
-        harness.wait_for(lambda: "NET_DVR_SetupAlarmChan_V30" in self.call_log(), 120,
-                         "the device to log in and arm its alarms")
+        self.seeded_after_first_run()
+        proc, _ = self.start_armed("alarms")
         for n in range(1, ALARMS + 1):
             self.control("alarm 127.0.0.1 motion %d start" % n)
             harness.wait_for(lambda: len(self.mail.received()) >= n, 120, "channel %d's alarm mail" % n)
@@ -60,19 +53,5 @@ class NoSoundRun(alarmpath.AlarmRun):
         print("PASS", flush=True)
 
 
-def main():
-    args = harness.arguments("program", "shots")
-    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "sox"), ("aiosmtpd",))
-    if missing is not None:
-        return missing
-    run = NoSoundRun(args)
-
-    def evidence():
-        print("---- hik calls", flush=True)
-        print(run.call_log()[-3000:], flush=True)
-    return harness.run_to_end(run, run.run, evidence)
-
-
 if __name__ == "__main__":
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    sys.exit(alarmpath.main_of(NoSoundRun))

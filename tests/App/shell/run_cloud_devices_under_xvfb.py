@@ -76,20 +76,61 @@ ALARM_INPUT_TYPE = 5                 # the program's alarm type of an alarm inpu
 PICTURE = b"\xff\xd8\xff\xe0 cloud alarm picture " + bytes(range(256)) * 40
 
 
-class CloudRun(liverun.Checks):
-    def openssl(self, *args):
-        subprocess.run(["openssl"] + list(args), check=True, capture_output=True)
+def openssl(*args):
+    subprocess.run(["openssl"] + list(args), check=True, capture_output=True)
 
+
+def make_certificates(d):
+    """In folder d, a test CA (ca.pem) and the certificate it signs for 127.0.0.1 (server.pem,
+    its key server.key), for the account double's HTTPS."""
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/ca.key", "-out",
+            d + "/ca.pem", "-days", "2", "-subj", "/CN=testca", "-addext", "basicConstraints=critical,CA:TRUE")
+    with open(d + "/server.ext", "w") as f:
+        f.write("subjectAltName=IP:127.0.0.1\n")
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out", d + "/server.csr",
+            "-subj", "/CN=127.0.0.1")
+    openssl("x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
+            "-CAcreateserial", "-days", "2", "-extfile", d + "/server.ext", "-out", d + "/server.pem")
+
+
+def start_double(cloud_file, d, *args):
+    """The account double serving cloud_file over HTTPS with the certificate made in d (and its
+    further args); the process and the port it listens on."""
+    peer = subprocess.Popen(["/usr/bin/python3", DOUBLE, "--cloud", cloud_file, "--cert", d + "/server.pem",
+                             "--key", d + "/server.key"] + list(args),
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    line = peer.stdout.readline()
+    if not line.startswith("PORT "):
+        fail("the cloud double did not start")
+    return peer, int(line.split()[1])
+
+
+def write_cloud_settings(path, port):
+    """The program's cloud settings file: the double on loopback, the test application's key."""
+    with open(path, "w") as f:
+        f.write("[cloud]\nsaasHost=127.0.0.1\nsaasPort=%d\nappKey=%s\ncredential=%s\n" % (port, APP_KEY, CREDENTIAL))
+
+
+def stop_double(peer):
+    """The account double (when it was started) ends once its input closes."""
+    if peer:
+        peer.stdin.close()
+        peer.wait(10)
+
+
+def arguments():
+    """The command line of a run with the account double: the program and the screenshots'
+    folder; no device registration, no theme."""
+    args = shell.arguments("program", "shots")
+    args.register = None
+    args.theme = None
+    return args
+
+
+class CloudRun(liverun.Checks):
     def prepare_devices(self):
         d = self.devices
-        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/ca.key", "-out",
-                     d + "/ca.pem", "-days", "2", "-subj", "/CN=testca", "-addext", "basicConstraints=critical,CA:TRUE")
-        with open(d + "/server.ext", "w") as f:
-            f.write("subjectAltName=IP:127.0.0.1\n")
-        self.openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out", d + "/server.csr",
-                     "-subj", "/CN=127.0.0.1")
-        self.openssl("x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
-                     "-CAcreateserial", "-days", "2", "-extfile", d + "/server.ext", "-out", d + "/server.pem")
+        make_certificates(d)
         liverun.make_sample(os.path.join(d, "cam.h264"), COLOUR, (640, 360))
         entries = [{"nodeType": "DEVICE", "deviceName": "0010CAM00001", "iotId": "iot-cam", "categoryName": "前门",
                     "productName": "Cloud Camera", "status": 1}]
@@ -101,14 +142,8 @@ class CloudRun(liverun.Checks):
         self.cloud_file = os.path.join(d, "cloud.json")
         with open(self.cloud_file, "w", encoding="utf-8") as f:
             json.dump(cloud, f, ensure_ascii=False)
-        self.peer = subprocess.Popen(["/usr/bin/python3", DOUBLE, "--cloud", self.cloud_file, "--cert",
-                                      d + "/server.pem", "--key", d + "/server.key", "--log", d + "/double.log",
-                                      "--pictures", os.path.join(d, "pictures")],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        line = self.peer.stdout.readline()
-        if not line.startswith("PORT "):
-            fail("the cloud double did not start")
-        port = int(line.split()[1])
+        self.peer, port = start_double(self.cloud_file, d, "--log", d + "/double.log",
+                                       "--pictures", os.path.join(d, "pictures"))
         pictures = os.path.join(d, "pictures")
         os.makedirs(pictures)
         with open(os.path.join(pictures, "full.jpg"), "wb") as f:
@@ -117,8 +152,7 @@ class CloudRun(liverun.Checks):
         with open(self.cloud_file, "w", encoding="utf-8") as f:
             json.dump(cloud, f, ensure_ascii=False)
         settings = os.path.join(d, "cloudsdk.ini")
-        with open(settings, "w") as f:
-            f.write("[cloud]\nsaasHost=127.0.0.1\nsaasPort=%d\nappKey=%s\ncredential=%s\n" % (port, APP_KEY, CREDENTIAL))
+        write_cloud_settings(settings, port)
         self.kit_log = os.path.join(d, "kit-calls.log")
         self.fifo = os.path.join(d, "kit.fifo")
         self.env.update({"ORVANE_LVKIT_CLOUD": self.cloud_file, "ORVANE_LVKIT_CALLLOG": self.kit_log,
@@ -446,10 +480,7 @@ class CloudRun(liverun.Checks):
             return ""
 
     def cleanup(self):
-        peer = getattr(self, "peer", None)
-        if peer:
-            peer.stdin.close()
-            peer.wait(10)
+        stop_double(getattr(self, "peer", None))
         relay = getattr(self, "relay", None)
         if relay:
             relay.terminate()
@@ -458,9 +489,7 @@ class CloudRun(liverun.Checks):
 
 
 def main():
-    args = shell.arguments("program", "shots")
-    args.register = None
-    args.theme = None
+    args = arguments()
     missing = shellrun.missing_tool(("Xvfb", "xdotool", "import", "convert", "identify", "ffmpeg", "openssl",
                                      "sqlite3", "tesseract", "curl", "setpriv"), modules=("websockets",))
     if missing is not None:

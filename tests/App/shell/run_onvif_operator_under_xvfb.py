@@ -305,15 +305,19 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
             base.fail("the subscription of the camera's motion is stored as %r" % row)
         print("CHECK the event plan page subscribed the camera's channel-1 motion", flush=True)
 
-    def play_in_monitor(self, proc):
+    def open_in_window1(self):
+        """The Monitor page; the tree lists the camera's channel under its group with the online
+        picture, and a double click on it opens it in window 1. Window 1's rectangle."""
         self.move_click(*live.TILE_REALTIME)
         base.wait_for(lambda: self.snap("monitor").box_of(live.FRAME, live.GRID), 30, "the framed window 1")
         self.move_click(*live.TREE_LOCAL)
         self.move_click(*live.TREE_GROUP)
-        # The tree lists the camera's channel under its group with the online picture.
         self.check_tree("online")
         self.move_click(live.TREE_X, live.TREE_ROW0, double=True)
-        rect = live.cells(4)[0]
+        return live.cells(4)[0]
+
+    def play_in_monitor(self, proc):
+        rect = self.open_in_window1()
         x0, y0, x1, y1 = live.inner(rect, 20)
         mid = (x0 + x1) // 2
         left, right = (x0, y0, mid - 20, y1), (mid + 20, y0, x1, y1)
@@ -557,14 +561,17 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         self.end(proc)
 
         proc = self.chinese_save_button()
+        self.finish(proc)
+        self.expect_no_missing_pictures("the operator's run")
+        print("PASS", flush=True)
+
+    def finish(self, proc):
+        """The program ended by its Exit command; no sanitizer report, no camera password in a log."""
         self.end(proc)
         self.expect_no_sanitizer_reports()
         for log in self.logs:
-            text = self.read(log)
-            if CAMERA_PASSWORD in text:
+            if CAMERA_PASSWORD in self.read(log):
                 base.fail("the camera password in " + os.path.basename(log))
-        self.expect_no_missing_pictures("the operator's run")
-        print("PASS", flush=True)
 
     def cleanup(self):
         for peer in (getattr(self, "proxy", None),):
@@ -578,12 +585,18 @@ class OnvifOperatorRun(onvif.OnvifDevicesRun):
         super().cleanup()
 
 
-def main():
+ONVIF_RUN_TOOLS = ("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "ffmpeg")
+
+
+def main_of(run_class, modules=()):
+    """The main of a run with the ONVIF camera: the command line, the tools and Python modules
+    (exit code 77, or a failure under CI, when one is missing), then run_class's run to the
+    end, with a screenshot and the camera's last lines when it fails."""
     args = base.arguments("program", "theme", "shots")
-    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "ffmpeg"))
+    missing = base.missing_tool(ONVIF_RUN_TOOLS, modules=modules)
     if missing is not None:
         return missing
-    run = OnvifOperatorRun(args)
+    run = run_class(args)
 
     def evidence():
         run.snap("failure")
@@ -592,4 +605,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main_of(OnvifOperatorRun))

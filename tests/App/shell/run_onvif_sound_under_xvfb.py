@@ -60,14 +60,8 @@ class OnvifSoundRun(op.OnvifOperatorRun):
 
     # --- window 1 -------------------------------------------------------------------------
     def play_window1(self):
-        self.move_click(*live.TILE_REALTIME)
-        base.wait_for(lambda: self.snap("monitor").box_of(live.FRAME, live.GRID), 30, "the framed window 1")
-        self.move_click(*live.TREE_LOCAL)
-        self.move_click(*live.TREE_GROUP)
-        self.check_tree("online")
-        self.move_click(live.TREE_X, live.TREE_ROW0, double=True)
+        rect = self.open_in_window1()
         self.check_tree("playing")
-        rect = live.cells(4)[0]
         area = live.inner(rect, 20)
         # The ball moves: two pictures a moment apart differ inside the window.
         first = self.snap("window1_a")
@@ -142,32 +136,10 @@ class OnvifSoundRun(op.OnvifOperatorRun):
         self.hear_tone()
         return proc
 
-    def finish(self, proc):
-        """The program ended by its Exit command; no sanitizer report, no camera password in a log."""
-        self.end(proc)
-        self.expect_no_sanitizer_reports()
-        for log in self.logs:
-            if op.CAMERA_PASSWORD in self.read(log):
-                base.fail("the camera password in " + os.path.basename(log))
-
     def run(self):
         self.finish(self.camera_sound_on())
         print("PASS", flush=True)
 
 
-def main():
-    args = base.arguments("program", "theme", "shots")
-    missing = base.missing_tool(("Xvfb", "xdotool", "import", "convert", "tesseract", "sqlite3", "ffmpeg"),
-                                modules=("numpy",))
-    if missing is not None:
-        return missing
-    run = OnvifSoundRun(args)
-
-    def evidence():
-        run.snap("failure")
-        print("---- camera\n" + "\n".join(list(getattr(run, "camera_lines", []))[-60:]), flush=True)
-    return base.run_to_end(run, run.run, evidence)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(op.main_of(OnvifSoundRun, modules=("numpy",)))

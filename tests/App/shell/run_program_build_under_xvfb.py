@@ -17,7 +17,6 @@ under CI it fails it.
 import json
 import os
 import socket
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -45,20 +44,10 @@ def hooks_setting(program):
 
 
 class ProgramBuildRun(shell.Run):
-    def openssl(self, *args):
-        subprocess.run(["openssl"] + list(args), check=True, capture_output=True)
-
     def prepare(self):
         d = os.path.join(self.root, "cloud")
         os.makedirs(d, mode=0o700)
-        self.openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/ca.key", "-out",
-                     d + "/ca.pem", "-days", "2", "-subj", "/CN=testca", "-addext", "basicConstraints=critical,CA:TRUE")
-        with open(d + "/server.ext", "w") as f:
-            f.write("subjectAltName=IP:127.0.0.1\n")
-        self.openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out", d + "/server.csr",
-                     "-subj", "/CN=127.0.0.1")
-        self.openssl("x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
-                     "-CAcreateserial", "-days", "2", "-extfile", d + "/server.ext", "-out", d + "/server.pem")
+        cloudrun.make_certificates(d)
         cloud = {"app_key": cloudrun.APP_KEY, "credential": cloudrun.CREDENTIAL,
                  "accounts": [{"name": "alice", "password": PASSWORD, "auth_codes": ["code-alice"], "entries": []}]}
         cloud_file = os.path.join(d, "cloud.json")
@@ -66,18 +55,9 @@ class ProgramBuildRun(shell.Run):
             json.dump(cloud, f)
         self.requests = os.path.join(d, "requests.log")
         self.refusals = os.path.join(d, "refusals.log")
-        self.peer = subprocess.Popen(["/usr/bin/python3", cloudrun.DOUBLE, "--cloud", cloud_file, "--cert",
-                                      d + "/server.pem", "--key", d + "/server.key", "--log", self.requests,
-                                      "--refusals", self.refusals],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        line = self.peer.stdout.readline()
-        if not line.startswith("PORT "):
-            fail("the cloud double did not start")
-        port = int(line.split()[1])
+        self.peer, port = cloudrun.start_double(cloud_file, d, "--log", self.requests, "--refusals", self.refusals)
         # The program's own build reads its cloud settings beside itself only.
-        with open(os.path.join(self.work, "cloudsdk.ini"), "w") as f:
-            f.write("[cloud]\nsaasHost=127.0.0.1\nsaasPort=%d\nappKey=%s\ncredential=%s\n"
-                    % (port, cloudrun.APP_KEY, cloudrun.CREDENTIAL))
+        cloudrun.write_cloud_settings(os.path.join(self.work, "cloudsdk.ini"), port)
         # The single-instance segment of this build has its fixed name; its key file lies in
         # the temporary folder, which is this run's own.
         tmp = os.path.join(self.root, "tmp")
@@ -143,17 +123,12 @@ class ProgramBuildRun(shell.Run):
         print("PASS", flush=True)
 
     def cleanup(self):
-        peer = getattr(self, "peer", None)
-        if peer:
-            peer.stdin.close()
-            peer.wait(10)
+        cloudrun.stop_double(getattr(self, "peer", None))
         super().cleanup()
 
 
 def main():
-    args = shell.arguments("program", "shots")
-    args.register = None
-    args.theme = None
+    args = cloudrun.arguments()
     under_ci = os.environ.get("CI") == "true"
     if not os.access(args.program, os.X_OK):
         print("the run command's build is missing: %s (scripts/program-build.sh makes it)" % args.program, flush=True)

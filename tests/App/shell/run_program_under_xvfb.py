@@ -948,14 +948,21 @@ def run_to_end(run, body, evidence=None, after=None, keep=False):
     return 0
 
 
-def main():
+PROGRAM_RUN_TOOLS = ("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract")
+
+
+def main_of(run_class, tools=PROGRAM_RUN_TOOLS):
+    """The main of a run of the program alone: the command line, the tools (exit code 77, or a
+    failure under CI, when one is missing), then run_class's run to the end, with a screenshot
+    of the failure."""
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     args = arguments("program", "shots")
-    missing = missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"))
+    missing = missing_tool(tools)
     if missing is not None:
         return missing
-    run = Run(args)
+    run = run_class(args)
     return run_to_end(run, run.run, lambda: run.grab("failure.png"))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main_of(Run))

@@ -11,7 +11,6 @@ job stores only the others), no second notice follows, and the program goes on u
 Exit command, its exit status 0 and its log free of sanitizer reports.
 """
 import os
-import signal
 import subprocess
 import time
 import sys
@@ -122,15 +121,5 @@ class RestrictedLoginRun(harness.Run):
         print("PASS", flush=True)
 
 
-def main():
-    args = harness.arguments("program", "shots")
-    missing = harness.missing_tool(("Xvfb", "xdotool", "import", "convert", "sqlite3", "tesseract"))
-    if missing is not None:
-        return missing
-    run = RestrictedLoginRun(args)
-    return harness.run_to_end(run, run.run, lambda: run.grab("failure.png"))
-
-
 if __name__ == "__main__":
-    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    sys.exit(harness.main_of(RestrictedLoginRun))

@@ -280,6 +280,41 @@ QString uniqueKey()
     return QStringLiteral("orvane-test-") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
+// Runs body in a forked child, another process as a second program instance is; a success
+// when the child exits with 0, which it does when body returns true.
+template <typename Body>
+::testing::AssertionResult ChildSucceeds(Body body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return ::testing::AssertionFailure() << "fork failed";
+    if (child == 0)
+        ::_exit(body() ? 0 : 1);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return ::testing::AssertionFailure() << "waitpid failed";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return ::testing::AssertionFailure() << "the child ended with status " << status;
+    return ::testing::AssertionSuccess();
+}
+
+// The process dies holding the segment, as a crashed instance does: its holder is never
+// released or destroyed.
+bool DieHoldingTheSegment(const QString& key)
+{
+    auto* holder = new SingleInstance(key);
+    return holder->acquire() == SingleInstance::Acquired;
+}
+
+// A new instance takes the segment and holds it.
+void ExpectTakesTheSegment(const QString& key)
+{
+    SingleInstance after(key);
+    EXPECT_EQ(after.acquire(), SingleInstance::Acquired);
+    EXPECT_TRUE(after.holds());
+    after.release();
+}
+
 TEST(SingleInstanceGuard, ASecondHolderIsRefusedAndARestartIsNot)
 {
     const QString key = uniqueKey();
@@ -287,15 +322,10 @@ TEST(SingleInstanceGuard, ASecondHolderIsRefusedAndARestartIsNot)
     ASSERT_EQ(first.acquire(), SingleInstance::Acquired);
 
     // Another process (a fork) is refused while the first holds the segment.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    EXPECT_TRUE(ChildSucceeds([&key] {
         SingleInstance second(key);
-        ::_exit(second.acquire() == SingleInstance::Refused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second instance was not refused";
+        return second.acquire() == SingleInstance::Refused;
+    })) << "the second instance was not refused";
 
     first.release();
     SingleInstance next(key);
@@ -306,20 +336,9 @@ TEST(SingleInstanceGuard, ASecondHolderIsRefusedAndARestartIsNot)
 TEST(SingleInstanceGuard, ASegmentLeftByADeadInstanceDoesNotRefuse)
 {
     const QString key = uniqueKey();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto* holder = new SingleInstance(key); // never released: the process dies holding it
-        ::_exit(holder->acquire() == SingleInstance::Acquired ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(ChildSucceeds([&key] { return DieHoldingTheSegment(key); }));
 
-    SingleInstance after(key);
-    EXPECT_EQ(after.acquire(), SingleInstance::Acquired);
-    EXPECT_TRUE(after.holds());
-    after.release();
+    ExpectTakesTheSegment(key);
 }
 
 // The key file of a segment lives in the temporary folder, which a new run may hand out
@@ -328,15 +347,7 @@ TEST(SingleInstanceGuard, ASegmentLeftByADeadInstanceDoesNotRefuse)
 TEST(SingleInstanceGuard, ASegmentLeftByADeadInstanceIsTakenOverWhenItsKeyFileIsGone)
 {
     const QString key = uniqueKey();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        auto* holder = new SingleInstance(key); // never released: the process dies holding it
-        ::_exit(holder->acquire() == SingleInstance::Acquired ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(ChildSucceeds([&key] { return DieHoldingTheSegment(key); }));
     QSharedMemory probe(key);
     const QByteArray keyFile = QFile::encodeName(probe.nativeKey());
     struct stat before {};
@@ -345,10 +356,7 @@ TEST(SingleInstanceGuard, ASegmentLeftByADeadInstanceIsTakenOverWhenItsKeyFileIs
     ASSERT_NE(segmentKey, -1);
     ASSERT_EQ(::unlink(keyFile.constData()), 0);
 
-    SingleInstance after(key);
-    EXPECT_EQ(after.acquire(), SingleInstance::Acquired);
-    EXPECT_TRUE(after.holds());
-    after.release();
+    ExpectTakesTheSegment(key);
     // Whatever inode the new key file got, no segment of the dead instance is left behind.
     const int left = ::shmget(segmentKey, 0, 0);
     struct stat now {};

@@ -28,6 +28,7 @@
 #include "../Ftp/support/loopback_tools.h"
 #include "HttpRequestRules.h"
 #include "http/EventHttpServer.h"
+#include "support/loopback_client.h"
 #include "support/scripted_http_peer.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -61,39 +62,18 @@ struct Received {
     }
 };
 
-// A connection from `from`; -1 when it cannot be made. Reads give up after 60 s so a listener
-// that never answers fails the test instead of hanging it.
-int connect_from(const std::string& from, int port)
+// A listener's handler that keeps each push it hands over, with its source: the body itself,
+// or with sizesOnly the body's size.
+auto keep_in(Received& into, bool sizesOnly = false)
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &a.sin_addr);
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(s);
-        return -1;
-    }
-    timeval guard{60, 0};
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
+    return [&into, sizesOnly](const std::string& body, const std::string& source) {
+        std::lock_guard<std::mutex> lk(into.m);
+        into.pushes.emplace_back(sizesOnly ? std::to_string(body.size()) : body, source);
+    };
 }
 
-std::string read_to_end(int s)
-{
-    std::string in;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::recv(s, buf, sizeof buf, 0)) > 0) in.append(buf, static_cast<size_t>(n));
-    return in;
-}
+using mirel_test::connect_from;
+using mirel_test::read_to_end;
 
 std::string push_request(const std::string& path, const std::string& body)
 {
@@ -124,15 +104,7 @@ protected:
     {
         port_ = test_tools::free_port();
         server_ = std::make_unique<CEventHttpServer>(
-            "127.0.0.1:" + std::to_string(port_),
-            [this](const std::string& body, const std::string& source) {
-                std::lock_guard<std::mutex> lk(heartbeats_.m);
-                heartbeats_.pushes.emplace_back(body, source);
-            },
-            [this](const std::string& body, const std::string& source) {
-                std::lock_guard<std::mutex> lk(recognitions_.m);
-                recognitions_.pushes.emplace_back(body, source);
-            });
+            "127.0.0.1:" + std::to_string(port_), keep_in(heartbeats_), keep_in(recognitions_));
         ASSERT_TRUE(server_->start());
     }
     void TearDown() override { server_.reset(); }
@@ -377,16 +349,7 @@ struct ClockedServer {
     {
         if (ownClock) options.clock = clock.options().clock;
         server = std::make_unique<CEventHttpServer>(
-            "127.0.0.1:" + std::to_string(port),
-            [this](const std::string& body, const std::string& source) {
-                std::lock_guard<std::mutex> lk(heartbeats.m);
-                heartbeats.pushes.emplace_back(body, source);
-            },
-            [this](const std::string& body, const std::string& source) {
-                std::lock_guard<std::mutex> lk(recognitions.m);
-                recognitions.pushes.emplace_back(std::to_string(body.size()), source);
-            },
-            options);
+            "127.0.0.1:" + std::to_string(port), keep_in(heartbeats), keep_in(recognitions, true), options);
     }
     // Moves the clock to `ms` after the start and lets the watchdog judge once.
     void at(long long ms)

@@ -17,6 +17,7 @@
 
 #include "session/SessionManager.h"
 #include "support/face_terminal_peer.h"
+#include "support/loopback_client.h"
 #include "support/scripted_http_peer.h"
 
 namespace {
@@ -216,19 +217,9 @@ TEST(Pushes, ATerminalLoggedInByNameIsKnownByTheAddressItPushesFrom)
 // A connection to the listener from `from` with a push's head sent; -1 when it cannot be made.
 int push_head_from(const std::string& from, int port, size_t length)
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &a.sin_addr);
-    timeval guard{60, 0};
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 ||
-        !mirel_test::ScriptedHttpPeer::write_all(
+    const int s = mirel_test::connect_from(from, port);
+    if (s < 0) return -1;
+    if (!mirel_test::ScriptedHttpPeer::write_all(
             s, "POST /heartbeat HTTP/1.1\r\nHost: a\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n")) {
         ::close(s);
         return -1;
@@ -236,12 +227,10 @@ int push_head_from(const std::string& from, int port, size_t length)
     return s;
 }
 
+// The answer's status line.
 std::string answer_of(int s)
 {
-    std::string in;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::recv(s, buf, sizeof buf, 0)) > 0) in.append(buf, static_cast<size_t>(n));
+    const std::string in = mirel_test::read_to_end(s);
     return in.substr(0, in.find("\r\n"));
 }
 

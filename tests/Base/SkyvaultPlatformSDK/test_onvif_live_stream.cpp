@@ -196,6 +196,23 @@ protected:
         ASSERT_TRUE(seen_.wait([&] { return seen_.device_status == 2; }));
     }
 
+    // As serve, with the camera's recordings (`recordings`: "TOKEN:start:end,...") replayed by
+    // a second server at /replay/REC1.
+    void serve_with_replay(const std::string& recordings)
+    {
+        replay_.reset(new peer_process({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", "/replay/REC1"}));
+        ASSERT_TRUE(replay_->ok());
+        ASSERT_NO_FATAL_FAILURE(
+            serve("/stream", {"--recordings", recordings, "--replay-port", std::to_string(replay_->port())}));
+    }
+
+    // The camera's one recording REC1: a minute from kRecordingStart.
+    static constexpr int64_t kRecordingStart = 1704067200;
+    void serve_one_recording()
+    {
+        serve_with_replay("REC1:" + std::to_string(kRecordingStart) + ":" + std::to_string(kRecordingStart + 60));
+    }
+
     void TearDown() override
     {
         if (device_) {
@@ -214,6 +231,7 @@ protected:
 
     recorder seen_;
     std::unique_ptr<peer_process> server_;
+    std::unique_ptr<peer_process> replay_;
     std::unique_ptr<onvif_device_peer> camera_;
     skyvault_sdk::onvif_device* device_ = nullptr;
 };
@@ -302,13 +320,7 @@ TEST_F(LiveStream, FramesAndAudioReachTheListenerWithTheirDescriptions)
 // stream value 0 whatever the live streams carry.
 TEST_F(LiveStream, AReplayHandsOnItsAudioWithStreamValueZero)
 {
-    constexpr int64_t kRecordingStart = 1704067200;
-    peer_process replay({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", "/replay/REC1"});
-    ASSERT_TRUE(replay.ok());
-    ASSERT_NO_FATAL_FAILURE(serve("/stream", {"--recordings",
-                                              "REC1:" + std::to_string(kRecordingStart) + ":" +
-                                                  std::to_string(kRecordingStart + 60),
-                                              "--replay-port", std::to_string(replay.port())}));
+    ASSERT_NO_FATAL_FAILURE(serve_one_recording());
     ASSERT_EQ(device_->set_stream_value(0, 77), 0);
     ASSERT_EQ(device_->start_playback(0, kRecordingStart, kRecordingStart + 60), 0);
     ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 2 && seen_.replay_audio.size() >= 10; }));
@@ -331,12 +343,8 @@ TEST_F(LiveStream, ASecondStartKeepsTheRunningReplaysSpan)
 {
     constexpr int64_t kFirst = 1704067200;
     constexpr int64_t kSecond = kFirst + 1000;
-    peer_process replay({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", "/replay/REC1"});
-    ASSERT_TRUE(replay.ok());
-    ASSERT_NO_FATAL_FAILURE(serve("/stream", {"--recordings",
-                                              "REC1:" + std::to_string(kFirst) + ":" + std::to_string(kFirst + 60) +
-                                                  ",REC2:" + std::to_string(kSecond) + ":" + std::to_string(kSecond + 60),
-                                              "--replay-port", std::to_string(replay.port())}));
+    ASSERT_NO_FATAL_FAILURE(serve_with_replay("REC1:" + std::to_string(kFirst) + ":" + std::to_string(kFirst + 60) +
+                                              ",REC2:" + std::to_string(kSecond) + ":" + std::to_string(kSecond + 60)));
     ASSERT_EQ(device_->start_playback(0, kFirst, kFirst + 60), 0);
     ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 2 && seen_.replay_audio.size() >= 10; }));
     EXPECT_EQ(camera_->wait_for("GetReplayUri").fields["RecordingToken"], "REC1");
@@ -631,13 +639,7 @@ TEST_F(LiveStream, PackingSwitchedOnWhileTheStreamPlaysTakesHoldOfTheOpenSession
 // value 0.
 TEST_F(LiveStream, AReplayPacksItsPicturesAtTwentyFiveASecond)
 {
-    constexpr int64_t kRecordingStart = 1704067200;
-    peer_process replay({"rtsp_server.py", "--video", tone_sample(), "--audio", "pcmu", "--mount", "/replay/REC1"});
-    ASSERT_TRUE(replay.ok());
-    ASSERT_NO_FATAL_FAILURE(serve("/stream", {"--recordings",
-                                              "REC1:" + std::to_string(kRecordingStart) + ":" +
-                                                  std::to_string(kRecordingStart + 60),
-                                              "--replay-port", std::to_string(replay.port())}));
+    ASSERT_NO_FATAL_FAILURE(serve_one_recording());
     ASSERT_EQ(device_->set_stream_value(0, 77), 0);
     EXPECT_EQ(device_->enable_packing(), 0);
     ASSERT_EQ(device_->start_playback(0, kRecordingStart, kRecordingStart + 60), 0);

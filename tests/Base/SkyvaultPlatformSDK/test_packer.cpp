@@ -276,6 +276,19 @@ std::vector<uint8_t> rtp_frame(uint16_t seq, uint32_t ts, const std::vector<uint
     return f;
 }
 
+// A frame as the player's parser reads it from a packed stream: its bytes, and whether it is
+// marked a key frame.
+using player_frame = std::pair<std::vector<uint8_t>, bool>;
+
+std::vector<player_frame> player_frames(const std::vector<uint8_t>& stream)
+{
+    std::vector<player_frame> frames;
+    playcore::FramedStreamParser::parse(stream.data(), stream.size(), [&](const uint8_t* buf, const playcore::FramedVideoFrame& f) {
+        frames.emplace_back(std::vector<uint8_t>(buf + f.offset, buf + f.offset + f.size), f.key);
+    });
+    return frames;
+}
+
 TEST(Packer, ParserWithPackingOnHandsFramesThePlayerReads)
 {
     packing_listener l;
@@ -288,17 +301,8 @@ TEST(Packer, ParserWithPackingOnHandsFramesThePlayerReads)
     in.insert(in.end(), other.begin(), other.end());
     parser.parse(in.data(), in.size());
     ASSERT_EQ(l.frames, 2);
-    std::vector<std::vector<uint8_t>> got;
-    std::vector<bool> keys;
-    playcore::FramedStreamParser::parse(l.stream.data(), l.stream.size(), [&](const uint8_t* buf, const playcore::FramedVideoFrame& f) {
-        got.emplace_back(buf + f.offset, buf + f.offset + f.size);
-        keys.push_back(f.key);
-    });
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0], (std::vector<uint8_t>{0, 0, 0, 1, 0x65, 0x88, 0x01, 0x02}));
-    EXPECT_TRUE(keys[0]);
-    EXPECT_EQ(got[1], (std::vector<uint8_t>{0, 0, 0, 1, 0x41, 0x9A, 0x03}));
-    EXPECT_FALSE(keys[1]);
+    EXPECT_EQ(player_frames(l.stream), (std::vector<player_frame>{{{0, 0, 0, 1, 0x65, 0x88, 0x01, 0x02}, true},
+                                                                 {{0, 0, 0, 1, 0x41, 0x9A, 0x03}, false}}));
 }
 
 // Units that arrive aggregated in one packet go through the packer too, each a frame of its
@@ -320,17 +324,9 @@ TEST(Packer, ParserWithPackingOnPacksAggregatedUnits)
     const auto in = rtp_frame(1, 100, stap);
     parser.parse(in.data(), in.size());
     ASSERT_EQ(l.frames, 2);
-    std::vector<std::vector<uint8_t>> got;
-    std::vector<bool> keys;
-    playcore::FramedStreamParser::parse(l.stream.data(), l.stream.size(), [&](const uint8_t* buf, const playcore::FramedVideoFrame& f) {
-        got.emplace_back(buf + f.offset, buf + f.offset + f.size);
-        keys.push_back(f.key);
-    });
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0], (std::vector<uint8_t>{0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0, 0, 0, 1, 0x65, 0x88, 0x01, 0x02}));
-    EXPECT_TRUE(keys[0]);
-    EXPECT_EQ(got[1], (std::vector<uint8_t>{0, 0, 0, 1, 0x41, 0x9A, 0x03}));
-    EXPECT_FALSE(keys[1]);
+    EXPECT_EQ(player_frames(l.stream),
+              (std::vector<player_frame>{{{0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0, 0, 0, 1, 0x65, 0x88, 0x01, 0x02}, true},
+                                         {{0, 0, 0, 1, 0x41, 0x9A, 0x03}, false}}));
 }
 
 }  // namespace

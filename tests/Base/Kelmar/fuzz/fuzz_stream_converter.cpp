@@ -10,20 +10,12 @@
 #include "PlusCallBack.h"
 #include "Qxstream2.h"
 #include "StreamConverter.h"
+#include "host_stream.h"
 
 namespace {
 
-std::vector<uint8_t>& host_bytes()
-{
-    static std::vector<uint8_t>* bytes = new std::vector<uint8_t>;
-    return *bytes;
-}
-
-void on_stream(int32_t, const void* record, void*)
-{
-    const auto* r = static_cast<const SDK_StreamRecord*>(record);
-    host_bytes().insert(host_bytes().end(), r->data, r->data + r->length);
-}
+using fuzzhost::host_bytes;
+using fuzzhost::on_stream;
 
 struct sequence_check : qxstream2::parse_listener {
     uint32_t next = 0;
