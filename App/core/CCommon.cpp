@@ -25,11 +25,13 @@ namespace {
 
 std::atomic<CCommon*> instancePtr{nullptr};
 
+#ifdef ORVANE_TEST_HOOKS
 CCommon::NexcoreFactory& nexcoreFactory()
 {
     static CCommon::NexcoreFactory factory;
     return factory;
 }
+#endif
 
 constexpr size_t kSceneBlockBytes = 35208;
 constexpr size_t kIntelItemBytes = 16;
@@ -139,10 +141,12 @@ CCommon* CCommon::GetInstance()
     return instancePtr;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void CCommon::SetNexcoreFactory(NexcoreFactory factory)
 {
     nexcoreFactory() = std::move(factory);
 }
+#endif
 
 void CCommon::DestroyInstance()
 {
@@ -162,7 +166,11 @@ CCommon::CCommon()
     qRegisterMetaType<QList<LoginVantorDeviceInfo>>("QList<LoginVantorDeviceInfo>");
 
     InitNexcore();
+#ifdef ORVANE_TEST_HOOKS
     nexcore = nexcoreFactory() ? nexcoreFactory()() : CreateNexcore();
+#else
+    nexcore = CreateNexcore();
+#endif
     if (nexcore) {
         nexcore->Init(&CCommon::OnNexcoreNotice, nullptr);
     }

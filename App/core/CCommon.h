@@ -43,10 +43,12 @@ public:
     static CCommon* GetInstance();
     static void DestroyInstance();
 
-    // Where the facade gets its INexcore object (CreateNexcore unless set); tools and
-    // tests wrap the real object to watch what the facade asks of it.
+#ifdef ORVANE_TEST_HOOKS
+    // Where the facade gets its INexcore object (CreateNexcore unless set); tests and
+    // benchmarks wrap the real object to watch what the facade asks of it.
     using NexcoreFactory = std::function<INexcore*()>;
     static void SetNexcoreFactory(NexcoreFactory factory);
+#endif
 
     // ---- notice path -------------------------------------------------------------------
     // Host callback registered with INexcore::Init; copies and files the record.

@@ -69,10 +69,12 @@ void CDevManager::DestroyInstance()
     instancePtr = nullptr;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void CDevManager::setShutdownWaitMs(int ms)
 {
     shutdownWaitMs = ms;
 }
+#endif
 
 CDevManager::CDevManager()
 {

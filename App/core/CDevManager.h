@@ -56,8 +56,10 @@ public:
     // A login request that got no reply within this time is asked again.
     static constexpr int64_t kLoginReplyTimeoutSeconds = 60;
     static constexpr int64_t kLoginSpacingSeconds = 20;
+#ifdef ORVANE_TEST_HOOKS
     // How long the destructor lets the logout requests go out (tests set 0).
     static void setShutdownWaitMs(int ms);
+#endif
 
 signals:
     void signalDeviceRefresh();

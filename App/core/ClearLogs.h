@@ -38,8 +38,10 @@ public:
     // link (a link is removed as the link it is). A path outside that folder is refused.
     bool removeFolder(const QString& path, const QString& pictureFolder);
 
+#ifdef ORVANE_TEST_HOOKS
     // The pause before each deleted entry, so a large purge leaves the disk to the recorder.
     void setEntryPauseMs(int ms) { m_entryPauseMs = ms; }
+#endif
     static constexpr int kPurgeIntervalMs = 4 * 60 * 60 * 1000;
 
 private:

@@ -55,6 +55,7 @@ void CustomTimer::onTimer()
     emit TimeOut();
 }
 
+#ifdef ORVANE_TEST_HOOKS
 bool CustomTimer::runningInterval(int& intervalMs)
 {
     bool active = false;
@@ -71,3 +72,4 @@ bool CustomTimer::runningInterval(int& intervalMs)
     intervalMs = interval;
     return active;
 }
+#endif

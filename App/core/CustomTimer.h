@@ -24,10 +24,12 @@ public:
     // Schedules the deletion of the inner timer on its thread.
     void release();
 
+#ifdef ORVANE_TEST_HOOKS
     // For tests: the thread TimeOut is emitted on, and the inner timer's state read on
     // that thread (false when it is not running). Not to be called from the timer's thread.
     QThread* timerThread() { return &m_thread; }
     bool runningInterval(int& intervalMs);
+#endif
 
 signals:
     void startSignal(int intervalMs);

@@ -29,10 +29,12 @@ void OPDealWith::destroyInstance()
     instancePtr = nullptr;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void OPDealWith::setStepIntervalMs(int ms)
 {
     stepIntervalMs = ms > 0 ? ms : 1000;
 }
+#endif
 
 OPDealWith::OPDealWith()
     : m_stepMs(stepIntervalMs)
@@ -80,11 +82,13 @@ int OPDealWith::queuedCount()
     return m_queue.size();
 }
 
+#ifdef ORVANE_TEST_HOOKS
 int OPDealWith::pausesBegun()
 {
     QMutexLocker lock(&m_mutex);
     return m_pauses;
 }
+#endif
 
 void OPDealWith::onSlotOpenTTS(QString text)
 {
@@ -113,7 +117,9 @@ void OPDealWith::runLoop()
         }
         // One step per interval, whether or not there was work.
         QMutexLocker lock(&m_mutex);
+#ifdef ORVANE_TEST_HOOKS
         ++m_pauses;
+#endif
         QDeadlineTimer deadline(m_stepMs);
         while (m_running && !deadline.hasExpired()) {
             m_stopWake.wait(&m_mutex, deadline);

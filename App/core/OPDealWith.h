@@ -31,13 +31,17 @@ public:
 
     ZTextSpeech* speech() const { return m_speech; }
     int queuedCount();
+#ifdef ORVANE_TEST_HOOKS
     // How many pauses between steps the worker has begun. Read under the lock the pause
     // waits with: once it shows a pause, the worker is inside it (or past it).
     int pausesBegun();
+#endif
 
+#ifdef ORVANE_TEST_HOOKS
     // The worker's step (1000 ms in the program); tests shorten it. Takes effect for an
     // instance created afterwards.
     static void setStepIntervalMs(int ms);
+#endif
 
 signals:
     void signalOpenTTS(QString text);
@@ -61,5 +65,7 @@ private:
     // Ends the worker's pause at once when the queue stops.
     QWaitCondition m_stopWake;
     int m_stepMs = 1000;
+#ifdef ORVANE_TEST_HOOKS
     int m_pauses = 0;
+#endif
 };

@@ -91,11 +91,13 @@ unsigned long long dropped()
     return q.dropped;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void clear()
 {
     Queue& q = queue();
     QMutexLocker lock(&q.pendingRecordLock);
     q.pendingRecords.clear();
 }
+#endif
 
 }  // namespace PendingRecords

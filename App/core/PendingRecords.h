@@ -36,7 +36,9 @@ std::vector<std::unique_ptr<PendingRecord>> takeAll();
 void putBackFront(std::vector<std::unique_ptr<PendingRecord>>& records, size_t from);
 int count();
 unsigned long long dropped();
+#ifdef ORVANE_TEST_HOOKS
 // Frees every queued record (tests).
 void clear();
+#endif
 
 }  // namespace PendingRecords

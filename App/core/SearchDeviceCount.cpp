@@ -26,10 +26,12 @@ void SearchDeviceCount::destroyInstance()
     instancePtr = nullptr;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void SearchDeviceCount::setCycleMs(int ms)
 {
     cycleMs = ms;
 }
+#endif
 
 SearchDeviceCount::SearchDeviceCount()
 {

@@ -19,8 +19,10 @@ public:
     // Callable from any thread; several requests within one cycle give one result.
     void requestCount();
 
+#ifdef ORVANE_TEST_HOOKS
     // Pause between cycles (tests shorten it).
     static void setCycleMs(int ms);
+#endif
 
 signals:
     void signalCountRes(int total, int online);

@@ -1,5 +1,7 @@
 #include "WavFileSink.h"
 
+#ifdef ORVANE_TEST_HOOKS
+
 #include <QDir>
 #include <QtEndian>
 
@@ -110,3 +112,5 @@ QStringList WavFileSink::texts()
     QMutexLocker lock(&m_lock);
     return m_texts;
 }
+
+#endif  // ORVANE_TEST_HOOKS

@@ -1,5 +1,8 @@
 #pragma once
 
+// Built only with ORVANE_TEST_HOOKS: the program speaks through the sound device.
+#ifdef ORVANE_TEST_HOOKS
+
 #include "SpeechAudioSink.h"
 
 #include <QFile>
@@ -35,3 +38,5 @@ private:
     QStringList m_files;
     QStringList m_texts;
 };
+
+#endif  // ORVANE_TEST_HOOKS

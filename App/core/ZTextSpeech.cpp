@@ -146,10 +146,12 @@ bool ZTextSpeech::isSpeaking()
     return m_speaking;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void ZTextSpeech::setAudioSink(std::shared_ptr<SpeechAudioSink> sink)
 {
     m_sink = sink ? std::move(sink) : std::make_shared<SdlSpeechSink>();
 }
+#endif
 
 void ZTextSpeech::onSynthesisEnded(std::shared_ptr<SpeechAudioSink> sink)
 {

@@ -31,8 +31,10 @@ public:
     virtual void setVolume(int volume);
     virtual bool isSpeaking();
 
+#ifdef ORVANE_TEST_HOOKS
     // Where the audio goes from the next text on: the sound device unless set.
     void setAudioSink(std::shared_ptr<SpeechAudioSink> sink);
+#endif
 
     // A speaking flag older than this is cleared even without an end of speech, so that a
     // lost end event cannot hold the alarm announcements for long.

@@ -68,7 +68,9 @@ public:
 
     // How the map editor is run: normally modally; a test fills it in and answers.
     using DialogRunner = std::function<int(EMapEditWidget& dialog)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setDialogRunner(DialogRunner runner);
+#endif
 
     // Test hooks.
     const MapDBInfo& currentMap() const { return m_currentMap; }

@@ -44,10 +44,12 @@ void removeReplacedPicture(const QString& url)
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void EMapGraphicsView::setDialogRunner(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
 }
+#endif
 
 int EMapGraphicsView::runDialog(EMapEditWidget& dialog)
 {

@@ -26,10 +26,12 @@ QAction* execMenu(QMenu* menu)
 RealVideoWidget::MenuRunner g_runner = &execMenu;
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void RealVideoWidget::setMenuRunner(MenuRunner runner)
 {
     g_runner = runner ? runner : &execMenu;
 }
+#endif
 
 RealVideoWidget::RealVideoWidget(QWidget* parent) : QWidget(parent)
 {

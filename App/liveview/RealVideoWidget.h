@@ -37,7 +37,9 @@ public:
 
     // How the menu is shown and answered; tests choose the entry themselves.
     using MenuRunner = QAction* (*)(QMenu* menu);
+#ifdef ORVANE_TEST_HOOKS
     static void setMenuRunner(MenuRunner runner);
+#endif
 
 signals:
     void play(PLAYDATA data);

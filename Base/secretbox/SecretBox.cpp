@@ -165,12 +165,14 @@ SecretBox &SecretBox::shared()
     return *g_shared;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void SecretBox::setSharedKeyFolder(const QString &keyFolder)
 {
     QMutexLocker lock(&g_sharedMutex);
     g_sharedFolder = keyFolder;
     g_shared.reset();
 }
+#endif
 
 QString SecretBox::keyFolder() const
 {

@@ -22,10 +22,12 @@ public:
     // keyFolder: the folder that holds (or will hold) the key file.
     explicit SecretBox(const QString &keyFolder);
 
-    // The box every store uses. Its folder is defaultKeyFolder() unless the main program
-    // set another one before first use.
+    // The box every store uses. Its folder is defaultKeyFolder() unless a test set another
+    // one before first use.
     static SecretBox &shared();
+#ifdef ORVANE_TEST_HOOKS
     static void setSharedKeyFolder(const QString &keyFolder);
+#endif
     // $XDG_CONFIG_HOME/orvane, or ~/.config/orvane when the variable is unset or relative.
     static QString defaultKeyFolder();
 

@@ -14,16 +14,20 @@ using AlarmSearchSql::IdRange;
 using AlarmSearchSql::Kind;
 using AlarmSearchSql::Statement;
 
+#ifdef ORVANE_TEST_HOOKS
 StatementObserver& observer()
 {
     static StatementObserver o;
     return o;
 }
+#endif
 
 bool run(QSqlQuery& q, const Statement& s, const char* what)
 {
+#ifdef ORVANE_TEST_HOOKS
     if (observer())
         observer()(s);
+#endif
     q.setForwardOnly(true);
     bool ok = q.prepare(s.sql);
     for (int i = 0; ok && i < s.binds.size(); ++i)
@@ -54,10 +58,12 @@ bool countInBlock(QSqlDatabase& db, const EventDBInfo& f, Kind kind, int block, 
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void setStatementObserver(StatementObserver o)
 {
     observer() = std::move(o);
 }
+#endif
 
 bool countByBlock(QSqlDatabase& db, const EventDBInfo& f, Kind kind, QVector<BlockCount>& blocks)
 {

@@ -24,8 +24,10 @@ struct BlockCount
 
 // Sees each statement before it runs (the benchmark replays them through the sqlite3
 // tool); none by default.
+#ifdef ORVANE_TEST_HOOKS
 using StatementObserver = std::function<void(const AlarmSearchSql::Statement&)>;
 void setStatementObserver(StatementObserver observer);
+#endif
 
 // The exact number of matches in each block that has any, newest block first. A page
 // search (Kind::Page) stops at its id bound. False when a statement fails.

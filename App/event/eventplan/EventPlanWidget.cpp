@@ -57,10 +57,12 @@ QLabel* legendPicture(const QString& picture, QWidget* parent)
 }
 }  // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void EventPlanWidget::setDialogRunner(DialogRunner runner)
 {
     dialogRunner() = std::move(runner);
 }
+#endif
 
 EventPlanWidget::EventPlanWidget(QWidget* parent)
     : DropShadowWidget(parent)

@@ -48,7 +48,9 @@ public:
     QLabel* saveProgressLabel() const { return m_saveProgress; }
     // How the copy dialogs run (modally by default); tests answer them here.
     using DialogRunner = std::function<int(QDialog*)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setDialogRunner(DialogRunner runner);
+#endif
 
 signals:
     void closeWindow();

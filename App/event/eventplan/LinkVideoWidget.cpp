@@ -23,10 +23,12 @@ LinkVideoWidget::PickerRunner& pickerRunner()
 }
 }  // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void LinkVideoWidget::setPickerRunner(PickerRunner runner)
 {
     pickerRunner() = std::move(runner);
 }
+#endif
 
 LinkVideoWidget::LinkVideoWidget(QWidget* parent)
     : QWidget(parent)

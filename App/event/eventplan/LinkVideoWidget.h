@@ -30,7 +30,9 @@ public:
     bool emptyHintShown() const;
     // Runs the picker modally; tests answer it through this hook.
     using PickerRunner = std::function<int(SelectLinkChannelWidget*)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setPickerRunner(PickerRunner runner);
+#endif
 
 public slots:
     void SlotAddLink();

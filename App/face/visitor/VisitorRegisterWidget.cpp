@@ -95,11 +95,13 @@ VisitorRegisterWidget::~VisitorRegisterWidget()
         MessageCenter::getInstance()->unregisterDispatcher(this);
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void VisitorRegisterWidget::setTimings(int releaseMs, int replyTimeoutMs)
 {
     m_releaseMs = releaseMs;
     m_replyTimer.setInterval(replyTimeoutMs);
 }
+#endif
 
 void VisitorRegisterWidget::dispatchMessage(DEVICENOTICE* notice)
 {

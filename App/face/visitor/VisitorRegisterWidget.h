@@ -33,10 +33,14 @@ public:
     void dispatchMessage(DEVICENOTICE* notice) override;
     // The automatic path acts only while this is non-zero. Nothing in the program sets it:
     // the settings give no switch for it, so registration stays inert there.
+#ifdef ORVANE_TEST_HOOKS
     void setRegistrationEnabled(int enabled) { m_enabled = enabled; }
+#endif
     bool awaitingReply() const { return m_awaitingReply; }
+#ifdef ORVANE_TEST_HOOKS
     // How long an output stays on and how long a match may go unanswered.
     void setTimings(int releaseMs, int replyTimeoutMs);
+#endif
 
     VisitorRegisterListWidget* captureList() const { return m_list; }
     VisitorCaptureWidget* capturePane() const { return m_capture; }

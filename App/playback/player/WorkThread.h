@@ -18,8 +18,10 @@ public:
     void setFiles(const QString& source, const QString& target);
     // Starts the copy unless one is running.
     void startCopy();
+#ifdef ORVANE_TEST_HOOKS
     // How long the worker rests after each chunk (10 ms; tests use 0).
     void setChunkPause(int ms) { m_chunkPauseMs = ms; }
+#endif
 
     static constexpr qint64 kChunkBytes = 1048576;
 

@@ -19,8 +19,10 @@ public:
     void setDeviceClass(int deviceClass) { m_deviceClass = deviceClass; }
     void startSearch();
     bool isSearching() const { return m_searchPass != 0; }
+#ifdef ORVANE_TEST_HOOKS
     // How long a search waits for its replies before it shows what arrived.
     void setSearchWaitMs(int ms) { m_searchWaitMs = ms; }
+#endif
     // 1 when the ticked rows may be added; -1 after a message.
     int checkSelectedDevices();
     void addSelectedDevices(const QString& user, const QString& password);

@@ -53,10 +53,12 @@ struct ArchiveCloser
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void ConfigArchiveStage::setLimits(const Limits& limits)
 {
     currentLimits() = limits;
 }
+#endif
 
 ConfigArchiveStage::Limits ConfigArchiveStage::limits()
 {

@@ -23,7 +23,9 @@ public:
         // Room left free on the staging volume.
         qint64 reserveBytes = qint64(64) << 20;
     };
+#ifdef ORVANE_TEST_HOOKS
     static void setLimits(const Limits& limits);
+#endif
     static Limits limits();
 
     enum class Result { Ok, Invalid, OldVersion };

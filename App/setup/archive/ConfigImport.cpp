@@ -25,15 +25,24 @@ namespace ConfigImport {
 
 namespace {
 
+#ifdef ORVANE_TEST_HOOKS
 FailureProbe& probe()
 {
     static FailureProbe p;
     return p;
 }
+#endif
 
+// Whether a test makes this step fail; never in the program.
 bool failsAt(const QString& target, int step)
 {
+#ifdef ORVANE_TEST_HOOKS
     return probe() && probe()(target, step);
+#else
+    (void)target;
+    (void)step;
+    return false;
+#endif
 }
 
 // Runs fn on a private connection to a staged database file.
@@ -223,10 +232,12 @@ bool replaceOne(Replacement& r, QString* error)
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void setFailureProbe(FailureProbe p)
 {
     probe() = std::move(p);
 }
+#endif
 
 bool prepare(const ConfigArchiveStage& stage, int parts, const QString& programDir, Plan* plan, QString* error)
 {

@@ -42,10 +42,12 @@ bool prepare(const ConfigArchiveStage& stage, int parts, const QString& programD
 // Replaces the targets. False with error after every target was put back.
 bool apply(const Plan& plan, const QString& programDir, QString* error);
 
+#ifdef ORVANE_TEST_HOOKS
 // Test seam: called before each step of each target (step 0 write beside, 1 keep the old
 // file, 2 move its journal files aside, 3 rename into place, 4 after all targets); a true
 // answer makes that step fail.
 using FailureProbe = std::function<bool(const QString& target, int step)>;
 void setFailureProbe(FailureProbe probe);
+#endif
 
 } // namespace ConfigImport

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 namespace ConfigArchive {
+#ifdef ORVANE_TEST_HOOKS
 namespace {
 RightsSource& rightsSource()
 {
@@ -12,6 +13,7 @@ RightsSource& rightsSource()
     return source;
 }
 } // namespace
+#endif
 
 bool mayMoveConfiguration(int userRights)
 {
@@ -20,15 +22,19 @@ bool mayMoveConfiguration(int userRights)
     return (userRights & kUserManageRight) != 0;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void setRightsSource(RightsSource source)
 {
     rightsSource() = std::move(source);
 }
+#endif
 
 int currentUserRights()
 {
+#ifdef ORVANE_TEST_HOOKS
     if (rightsSource())
         return rightsSource()();
+#endif
     return CCommon::GetInstance()->GetUserRights();
 }
 

@@ -16,9 +16,11 @@ bool mayMoveConfiguration(int userRights);
 
 // The logged-in user's rights mask: the facade's, unless a test hands in its own (an empty
 // source puts the facade's back).
+int currentUserRights();
+#ifdef ORVANE_TEST_HOOKS
 using RightsSource = std::function<int()>;
 void setRightsSource(RightsSource source);
-int currentUserRights();
+#endif
 
 // The refusal in the words of the program's rights notice.
 QString rightsRefusal();

@@ -91,9 +91,12 @@ FirstRun::FirstRun(QWidget* parent) : QDialog(parent), m_configPath(LoginConfig:
 
 void FirstRun::message(const QString& text)
 {
+#ifdef ORVANE_TEST_HOOKS
     m_lastMessage = text;
-    if (!m_quiet)
-        ZMessageBox::showMessage(text, ZMessageBox::Ok);
+    if (m_quiet)
+        return;
+#endif
+    ZMessageBox::showMessage(text, ZMessageBox::Ok);
 }
 
 void FirstRun::onConfirm()

@@ -23,11 +23,13 @@ public:
     enum Outcome { NotConfirmed, Created, WriteFailed };
     Outcome outcome() const { return m_outcome; }
 
+#ifdef ORVANE_TEST_HOOKS
     void setConfigPath(const QString& path) { m_configPath = path; }
     void setSecretBox(SecretBox* box) { m_box = box; }
     // Test hook: messages are recorded instead of shown.
     void setQuiet(bool quiet) { m_quiet = quiet; }
     QString lastMessage() const { return m_lastMessage; }
+#endif
 
     QLineEdit* nameField() const { return m_nameEdit; }
     QLineEdit* passwordField() const { return m_passEdit; }
@@ -58,6 +60,8 @@ private:
     QString m_configPath;
     SecretBox* m_box = nullptr;
     Outcome m_outcome = NotConfirmed;
+#ifdef ORVANE_TEST_HOOKS
     bool m_quiet = false;
     QString m_lastMessage;
+#endif
 };

@@ -265,7 +265,9 @@ int LoginWindow::loginRightNow()
         return 0;
     }
     m_checking = true;
+#ifdef ORVANE_TEST_HOOKS
     ++m_checksStarted;
+#endif
     m_loginButton->setText(tr("LOGGING"));
     m_loginButton->setEnabled(false);
     {

@@ -29,8 +29,10 @@ public:
     int loadLoginConfig();
 
     // Test hooks: the file and the key box in use, and the widgets a test types into.
+#ifdef ORVANE_TEST_HOOKS
     void setConfigPath(const QString& path) { m_configPath = path; }
     void setSecretBox(SecretBox* box) { m_box = box; }
+#endif
     QLineEdit* userField() const { return m_userEdit; }
     QLineEdit* passwordField() const { return m_passEdit; }
     QCheckBox* keepBox() const { return m_keepBox; }
@@ -41,7 +43,9 @@ public:
     // Whether the field stands for the kept password rather than holding a typed one.
     bool usesKeptPassword() const { return m_usingKept; }
     bool checkRunning() const { return m_checking; }
+#ifdef ORVANE_TEST_HOOKS
     int checksStarted() const { return m_checksStarted; }
+#endif
 
 signals:
     void loginSuccess();
@@ -99,5 +103,7 @@ private:
     QString m_keptPassword;
     bool m_usingKept = false;
     bool m_checking = false;
+#ifdef ORVANE_TEST_HOOKS
     int m_checksStarted = 0;
+#endif
 };

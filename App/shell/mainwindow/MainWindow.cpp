@@ -58,6 +58,7 @@ MainWindow* MainWindow::instance = nullptr;
 
 namespace {
 
+#ifdef ORVANE_TEST_HOOKS
 MainWindow::Prompt& promptHook()
 {
     static MainWindow::Prompt prompt;
@@ -69,9 +70,11 @@ MainWindow::StartupStep& startupObserver()
     static MainWindow::StartupStep observer;
     return observer;
 }
+#endif
 
 } // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void MainWindow::setStartupObserver(StartupStep observer)
 {
     startupObserver() = std::move(observer);
@@ -81,11 +84,14 @@ void MainWindow::setPrompt(Prompt prompt)
 {
     promptHook() = std::move(prompt);
 }
+#endif
 
 int MainWindow::ask(const QString& text, int buttons, const QString& title)
 {
+#ifdef ORVANE_TEST_HOOKS
     if (promptHook())
         return promptHook()(text, buttons);
+#endif
     return ZMessageBox::showMessage(text, buttons, title);
 }
 
@@ -113,17 +119,21 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     SlaveManage::getInstance();
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void MainWindow::setRightsSource(std::function<int()> source)
 {
     m_rightsSource = source;
     m_ownsArchiveRights = true;
     ConfigArchive::setRightsSource(std::move(source));
 }
+#endif
 
 MainWindow::~MainWindow()
 {
+#ifdef ORVANE_TEST_HOOKS
     if (m_ownsArchiveRights)
         ConfigArchive::setRightsSource({});
+#endif
     // A signed-in cloud account is signed out before the core facade goes.
     if (m_title && m_title->loginWindow())
         m_title->loginWindow()->logoutCloudAccount();
@@ -179,8 +189,10 @@ void MainWindow::showMainWidget()
                                                          : theme->progressMainEn()));
     const bool withSplash = !splash->pixmap().isNull();
     auto step = [&](const QString& message, int progress) {
+#ifdef ORVANE_TEST_HOOKS
         if (startupObserver())
             startupObserver()(message, progress);
+#endif
         if (!withSplash || !splash)
             return;
         splash->showMessage(message, Qt::AlignLeft | Qt::AlignBottom, Qt::white);

@@ -80,25 +80,33 @@ public:
     // Pages built in this program (codes).
     QSet<int> availablePages() const;
 
-    // How questions and notices reach the operator; tests answer them themselves.
+    // How questions and notices reach the operator: the program's message box, unless a
+    // test answers them itself.
     using Prompt = std::function<int(const QString& text, int buttons)>;
+#ifdef ORVANE_TEST_HOOKS
+    // Replaces the message box (tests); an empty prompt restores it.
     static void setPrompt(Prompt prompt);
+#endif
     static int ask(const QString& text, int buttons, const QString& title = QString());
 
     // Each start-up step as the splash shows it (message, per cent); tests follow the
     // start-up through it, also where no splash picture is installed.
     using StartupStep = std::function<void(const QString& message, int progress)>;
+#ifdef ORVANE_TEST_HOOKS
     static void setStartupObserver(StartupStep observer);
+#endif
 
-    // Test hooks.
+    // The code of the page the stack shows.
     int currentPageCode() const;
+#ifdef ORVANE_TEST_HOOKS
     TitleWidget* titleWidget() const { return m_title; }
     HomeWidget* homeWidget() const { return m_home; }
     ResourceManege* resourceManage() const { return m_resourceManage; }
     QString rightsNotice() const { return noRightText; }
-    // The user's rights as the gate reads them (normally from the core facade); the
+    // The user's rights as the gate reads them (tests; else the core facade's); the
     // configuration archive's writer reads the same while the window is there.
     void setRightsSource(std::function<int()> source);
+#endif
 
 signals:
     void signalTranslateLanguage();
@@ -204,7 +212,9 @@ private:
     QMap<int, bool> m_detached;
     QString noRightText;
     std::function<int()> m_rightsSource;
+#ifdef ORVANE_TEST_HOOKS
     bool m_ownsArchiveRights = false;  // the archive writer was handed the rights source above
+#endif
     bool m_dragging = false;
     // An edge or corner grabbed for resizing, the geometry and the pointer when it was.
     Qt::Edges m_resizeEdges;

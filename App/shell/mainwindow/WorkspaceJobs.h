@@ -52,8 +52,10 @@ public:
     // What the last run stored: open pages first, then the page to show last.
     static QList<int> pagesToRestore(int initialPage, const QList<int>& openPages, int lastPage);
 
+#ifdef ORVANE_TEST_HOOKS
     // The sender of the time (CCommon::DevVerifyTime unless a test sets another).
     void setTimeSender(std::function<void(qint64)> sender) { m_sendTime = std::move(sender); }
+#endif
 
 private:
     // The parts of a workspace save: the open pages' codes, and the current page with, for a

@@ -145,9 +145,12 @@ QString SkinChooseWidget::itemPath(int row) const
 
 void SkinChooseWidget::message(const QString& text)
 {
+#ifdef ORVANE_TEST_HOOKS
     m_lastMessage = text;
-    if (!m_quiet)
-        ZMessageBox::showMessage(text, ZMessageBox::Ok);
+    if (m_quiet)
+        return;
+#endif
+    ZMessageBox::showMessage(text, ZMessageBox::Ok);
 }
 
 void SkinChooseWidget::applySkin(const QString& path)

@@ -31,8 +31,11 @@ public:
     void deleteSkinAt(int row);
 
     QListWidget* list() const { return skinList; }
+#ifdef ORVANE_TEST_HOOKS
+    // Test hook: messages are recorded instead of shown.
     QString lastMessage() const { return m_lastMessage; }
     void setQuiet(bool quiet) { m_quiet = quiet; }
+#endif
 
 public slots:
     void onSlotReviewSkin(const QModelIndex& index);
@@ -65,6 +68,8 @@ private:
     QLabel* deleteLabel = nullptr;
     QPixmap shadowPixmap;
     QString chosenPicture;
+#ifdef ORVANE_TEST_HOOKS
     QString m_lastMessage;
     bool m_quiet = false;
+#endif
 };

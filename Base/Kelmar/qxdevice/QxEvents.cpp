@@ -355,6 +355,7 @@ void SweepExpired(int64_t now)
     g_waiters.remove_if([now](const QxPictureWaiter& w) { return now - w.time > kJoinSeconds; });
 }
 
+#ifdef ORVANE_TEST_HOOKS
 size_t PendingPictureCount()
 {
     std::lock_guard<std::mutex> guard(g_pendingMutex);
@@ -366,6 +367,7 @@ size_t WaiterCount()
     std::lock_guard<std::mutex> guard(g_waitMutex);
     return g_waiters.size();
 }
+#endif
 
 bool StartEventWorkers()
 {

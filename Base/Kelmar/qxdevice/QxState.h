@@ -75,9 +75,11 @@ void OnQxEventPicture(int32_t login, const QXNET_EventPicture* picture, intptr_t
 // False when a worker thread could not be started; none is left running then.
 bool StartEventWorkers();
 void StopEventWorkers();
+#ifdef ORVANE_TEST_HOOKS
 // The waiter and pending-picture counts, for the sweeper's tests.
 size_t PendingPictureCount();
 size_t WaiterCount();
+#endif
 
 // Reverse registration (QxRegister.cpp).
 int32_t OnQxRegister(int32_t listenHandle, const char* address, int32_t port, int32_t status,

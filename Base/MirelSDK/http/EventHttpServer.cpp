@@ -255,10 +255,11 @@ struct ServerCallbacks {
 };
 
 CEventHttpServer::CEventHttpServer(std::string address, Handler heartbeat, Handler recognition)
-    : CEventHttpServer(std::move(address), std::move(heartbeat), std::move(recognition), Options())
+    : address_(std::move(address)), heartbeat_(std::move(heartbeat)), recognition_(std::move(recognition))
 {
 }
 
+#ifdef ORVANE_TEST_HOOKS
 CEventHttpServer::CEventHttpServer(std::string address, Handler heartbeat, Handler recognition, Options options)
     : address_(std::move(address)),
       heartbeat_(std::move(heartbeat)),
@@ -266,6 +267,7 @@ CEventHttpServer::CEventHttpServer(std::string address, Handler heartbeat, Handl
       options_(std::move(options))
 {
 }
+#endif
 
 bool CEventHttpServer::hold(Request* r, long long bytes)
 {
@@ -397,6 +399,7 @@ void CEventHttpServer::stop()
     sources_.clear();
 }
 
+#ifdef ORVANE_TEST_HOOKS
 size_t CEventHttpServer::waiting()
 {
     std::lock_guard<std::mutex> lk(m_);
@@ -421,6 +424,7 @@ void CEventHttpServer::watchOnce()
     watchWake_.notify_all();
     watched_.wait(lk, [&] { return stopping_ || passes_ > before; });
 }
+#endif
 
 CEventHttpServer::Request* CEventHttpServer::takeReady()
 {

@@ -80,15 +80,17 @@ public:
     // Whether a terminal is logged in from this source address (the owner's sessions).
     using SourceCheck = std::function<bool(const std::string& source)>;
 
-    // What the tests set: a smaller cap, and a clock of their own for the deadlines.
+    // The caps; the tests set smaller ones, and a clock of their own for the deadlines.
     struct Options {
         long long heldCap = kHeldCap;
         long long smallReserve = kSmallReserve;
         long long sourceShare = kSourceShare;
+#ifdef ORVANE_TEST_HOOKS
         std::function<Clock::time_point()> clock;  // empty: the steady clock
+#endif
     };
 
-    // The listener's own counts, for the tests.
+    // The listener's own counts (the held bytes bound what is taken in).
     struct Counts {
         long long held = 0;      // bytes reserved or received by the requests being read
         long long heldPeak = 0;  // the most held at any time
@@ -99,7 +101,9 @@ public:
     };
 
     CEventHttpServer(std::string address, Handler heartbeat, Handler recognition);
+#ifdef ORVANE_TEST_HOOKS
     CEventHttpServer(std::string address, Handler heartbeat, Handler recognition, Options options);
+#endif
     ~CEventHttpServer();
     CEventHttpServer(const CEventHttpServer&) = delete;
     CEventHttpServer& operator=(const CEventHttpServer&) = delete;
@@ -111,12 +115,14 @@ public:
     bool start();
     void stop();
     const std::string& address() const { return address_; }
-    // Complete pushes waiting for their turn at the handlers.
+#ifdef ORVANE_TEST_HOOKS
+    // For the tests: the complete pushes waiting for their turn at the handlers, the counts,
+    // and a return after one whole pass of the watchdog that began after the call (for tests
+    // that move their own clock).
     size_t waiting();
     Counts counts();
-    // Returns after one whole pass of the watchdog that began after the call (for tests that
-    // move their own clock).
     void watchOnce();
+#endif
 
     struct Request;
     struct Watched;
@@ -125,7 +131,13 @@ private:
     friend struct ServerCallbacks;
     void deliver();
     void watch();
-    Clock::time_point now() const { return options_.clock ? options_.clock() : Clock::now(); }
+    Clock::time_point now() const
+    {
+#ifdef ORVANE_TEST_HOOKS
+        if (options_.clock) return options_.clock();
+#endif
+        return Clock::now();
+    }
     // The oldest complete push of the source that has waited longest since its last turn,
     // among the sources no other delivery thread is serving (and, while the threads not kept
     // are all taken by sources without a login, among logged-in ones), taken off the queue

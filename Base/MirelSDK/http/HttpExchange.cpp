@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -68,10 +69,12 @@ long long steady_ms()
         .count();
 }
 
+// Milliseconds on the clock the wait is counted on: the steady clock, or a test's.
+using Now = std::function<long long()>;
+
 // Runs the transfer until it ends or `waitMs` has passed on the clock (then out of time).
-CURLcode run_within(CURLM* m, CURL* c, long long waitMs, const WaitClock& clock)
+CURLcode run_within(CURLM* m, CURL* c, long long waitMs, const Now& now)
 {
-    const auto now = [&] { return clock ? clock() : steady_ms(); };
     const long long start = now();
     if (curl_multi_add_handle(m, c) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode rc = CURLE_OPERATION_TIMEDOUT;
@@ -98,12 +101,7 @@ CURLcode run_within(CURLM* m, CURL* c, long long waitMs, const WaitClock& clock)
     return rc;
 }
 
-}  // namespace
-
-int ExchangeErrorCode(int status) { return status == kHttpNoReply ? MRL_ERR_NO_REPLY : MRL_ERR_EXCHANGE; }
-
-int HttpRequest(const std::string& url, const std::string& body, std::string* reply, int waitMs,
-                const WaitClock& clock)
+int exchange(const std::string& url, const std::string& body, std::string* reply, int waitMs, const Now& now)
 {
     reply->clear();
     static std::once_flag once;
@@ -157,7 +155,7 @@ int HttpRequest(const std::string& url, const std::string& body, std::string* re
               curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data()) == CURLE_OK;
     if (!set) return kHttpNotStarted;
 
-    const CURLcode rc = run_within(mine->multi, c, wait, clock);
+    const CURLcode rc = run_within(mine->multi, c, wait, now);
     switch (rc) {
     case CURLE_OK:
         return kHttpReply;
@@ -174,5 +172,23 @@ int HttpRequest(const std::string& url, const std::string& body, std::string* re
         return kHttpNoReply;
     }
 }
+
+}  // namespace
+
+int ExchangeErrorCode(int status) { return status == kHttpNoReply ? MRL_ERR_NO_REPLY : MRL_ERR_EXCHANGE; }
+
+int HttpRequest(const std::string& url, const std::string& body, std::string* reply, int waitMs)
+{
+    return exchange(url, body, reply, waitMs, steady_ms);
+}
+
+#ifdef ORVANE_TEST_HOOKS
+int HttpRequest(const std::string& url, const std::string& body, std::string* reply, int waitMs,
+                const WaitClock& clock)
+{
+    if (!clock) return HttpRequest(url, body, reply, waitMs);
+    return exchange(url, body, reply, waitMs, clock);
+}
+#endif
 
 }  // namespace mirel

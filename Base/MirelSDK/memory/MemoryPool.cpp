@@ -44,7 +44,9 @@ Kx_OS::CRefPtr<CMemeryBlock> CMemeryPool::Allocate(uint32_t size)
 {
     const int c = ClassOf(size);
     if (c == 7) {
+#ifdef ORVANE_TEST_HOOKS
         ++unpooledAllocs_;
+#endif
         uint32_t seen = largestUnpooled_.load();
         while (size > seen && !largestUnpooled_.compare_exchange_weak(seen, size)) {
         }
@@ -57,7 +59,9 @@ Kx_OS::CRefPtr<CMemeryBlock> CMemeryPool::Allocate(uint32_t size)
     {
         std::lock_guard<std::mutex> lk(sc.lock);
         if (sc.free.empty()) {
+#ifdef ORVANE_TEST_HOOKS
             ++sc.live;
+#endif
         } else {
             b = sc.free.front();
             sc.free.pop_front();
@@ -73,7 +77,9 @@ void CMemeryPool::Recycle(CMemeryBlock* block)
 {
     const int c = block->ClassIndex();
     if (c < 0 || c >= kClasses) {
+#ifdef ORVANE_TEST_HOOKS
         ++unpooledReleases_;
+#endif
         delete block;
         return;
     }
@@ -84,11 +90,14 @@ void CMemeryPool::Recycle(CMemeryBlock* block)
             sc.free.push_back(block);
             return;
         }
+#ifdef ORVANE_TEST_HOOKS
         --sc.live;
+#endif
     }
     delete block;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 int32_t CMemeryPool::LiveBlocks(int classIndex)
 {
     std::lock_guard<std::mutex> lk(classes_[classIndex].lock);
@@ -100,6 +109,7 @@ size_t CMemeryPool::FreeBlocks(int classIndex)
     std::lock_guard<std::mutex> lk(classes_[classIndex].lock);
     return classes_[classIndex].free.size();
 }
+#endif
 
 CMemeryPool::~CMemeryPool()
 {

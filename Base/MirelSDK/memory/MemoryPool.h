@@ -44,11 +44,13 @@ public:
     Kx_OS::CRefPtr<CMemeryBlock> Allocate(uint32_t size);
     void Recycle(CMemeryBlock* block);
 
+#ifdef ORVANE_TEST_HOOKS
     // Diagnostics for tests and benchmarks.
     int32_t LiveBlocks(int classIndex);
     size_t FreeBlocks(int classIndex);
     uint64_t UnpooledAllocations() const { return unpooledAllocs_; }
     uint64_t UnpooledReleases() const { return unpooledReleases_; }
+#endif
 
     CMemeryPool() = default;
     ~CMemeryPool();
@@ -57,11 +59,15 @@ private:
     struct SizeClass {
         std::mutex lock;
         std::deque<CMemeryBlock*> free;
-        int32_t live = 0;
+#ifdef ORVANE_TEST_HOOKS
+        int32_t live = 0;  // blocks of the class made and not deleted
+#endif
     };
     SizeClass classes_[kClasses];
+#ifdef ORVANE_TEST_HOOKS
     std::atomic<uint64_t> unpooledAllocs_{0};
     std::atomic<uint64_t> unpooledReleases_{0};
+#endif
     std::atomic<uint32_t> largestUnpooled_{0};
 };
 

@@ -2,11 +2,19 @@
 
 #include "Nexcore.h"
 
+CFaceCompareChannel::CFaceCompareChannel(int32_t key, Nexcore& owner)
+    : m_owner(owner), m_key(key), m_pending(ExpiringBuffers::Sweep::Manual)
+{
+    start();
+}
+
+#ifdef ORVANE_TEST_HOOKS
 CFaceCompareChannel::CFaceCompareChannel(int32_t key, Nexcore& owner, ExpiringBuffers::Clock clock)
     : m_owner(owner), m_key(key), m_pending(std::move(clock), ExpiringBuffers::Sweep::Manual)
 {
     start();
 }
+#endif
 
 CFaceCompareChannel::~CFaceCompareChannel()
 {

@@ -13,8 +13,12 @@ class Nexcore;
 
 class CFaceCompareChannel : public IAddRefAble {
 public:
-    // Starts the channel's thread at once. clock: seconds since 1970 (the system clock when null).
-    CFaceCompareChannel(int32_t key, Nexcore& owner, ExpiringBuffers::Clock clock = nullptr);
+    // Starts the channel's thread at once.
+    CFaceCompareChannel(int32_t key, Nexcore& owner);
+#ifdef ORVANE_TEST_HOOKS
+    // The pending buffers' ages on the test's clock (seconds since 1970).
+    CFaceCompareChannel(int32_t key, Nexcore& owner, ExpiringBuffers::Clock clock);
+#endif
     // Stops the thread before the slots and the pending buffers go.
     ~CFaceCompareChannel() override;
     int WorkStep() override { return DropExpiredBuffer(); }

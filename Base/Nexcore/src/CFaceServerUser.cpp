@@ -18,11 +18,18 @@ bool SameText(const unsigned char* field, std::size_t size, const char* text)
 
 }  // namespace
 
+CFaceServerUser::CFaceServerUser(Nexcore& owner) : m_owner(owner), m_pending(ExpiringBuffers::Sweep::Manual)
+{
+    start();
+}
+
+#ifdef ORVANE_TEST_HOOKS
 CFaceServerUser::CFaceServerUser(Nexcore& owner, ExpiringBuffers::Clock clock)
     : m_owner(owner), m_pending(std::move(clock), ExpiringBuffers::Sweep::Manual)
 {
     start();
 }
+#endif
 
 CFaceServerUser::~CFaceServerUser()
 {

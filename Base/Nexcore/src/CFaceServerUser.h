@@ -17,8 +17,12 @@ struct FaceHistoryQuery;
 
 class CFaceServerUser : public IAddRefAble {
 public:
-    // Starts the login's thread at once. clock: seconds since 1970 (the system clock when null).
-    explicit CFaceServerUser(Nexcore& owner, ExpiringBuffers::Clock clock = nullptr);
+    // Starts the login's thread at once.
+    explicit CFaceServerUser(Nexcore& owner);
+#ifdef ORVANE_TEST_HOOKS
+    // The pending buffers' ages on the test's clock (seconds since 1970).
+    CFaceServerUser(Nexcore& owner, ExpiringBuffers::Clock clock);
+#endif
     // Stops the thread before the cameras and the pending buffers go.
     ~CFaceServerUser() override;
     int WorkStep() override { return DropExpiredBuffer(); }

@@ -96,7 +96,7 @@ CStorageSpaceManage& CStorageSpaceManage::Instance()
 {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (!g_instance)
-        g_instance = new CStorageSpaceManage(true);
+        g_instance = new CStorageSpaceManage();
     return *g_instance;
 }
 
@@ -112,11 +112,18 @@ int CStorageSpaceManage::Destroy()
     return 0;
 }
 
+CStorageSpaceManage::CStorageSpaceManage()
+{
+    start();
+}
+
+#ifdef ORVANE_TEST_HOOKS
 CStorageSpaceManage::CStorageSpaceManage(bool runThread)
 {
     if (runThread)
         start();
 }
+#endif
 
 CStorageSpaceManage::~CStorageSpaceManage()
 {

@@ -20,8 +20,10 @@ public:
     static int Destroy();
     static void Stop() { Destroy(); }
 
+#ifdef ORVANE_TEST_HOOKS
     // A manager of its own; its thread runs only when runThread is set (tests step it).
     explicit CStorageSpaceManage(bool runThread);
+#endif
     ~CStorageSpaceManage() override;
 
     void InitSpaceSize(int policy, const char* videoRoot, const char* pictureRoot, int64_t videoKeepSize,
@@ -50,6 +52,8 @@ protected:
     void run() override;
 
 private:
+    // The single object's, made by Instance with its thread running.
+    CStorageSpaceManage();
     // Wakes the thread for a step; called with m_mutex held.
     void WantStepLocked();
 

@@ -67,11 +67,18 @@ uint64_t GetLe(const unsigned char* at, int bytes)
 
 }  // namespace
 
+CStorageWriteRead::CStorageWriteRead()
+{
+    start();
+}
+
+#ifdef ORVANE_TEST_HOOKS
 CStorageWriteRead::CStorageWriteRead(bool runThread)
 {
     if (runThread)
         start();
 }
+#endif
 
 CStorageWriteRead::~CStorageWriteRead()
 {

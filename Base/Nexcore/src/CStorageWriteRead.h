@@ -19,8 +19,11 @@ public:
     static constexpr int32_t kBufferSize = 2097152;
     static constexpr int64_t kIdleFlushSeconds = 600;
 
+    CStorageWriteRead();
+#ifdef ORVANE_TEST_HOOKS
     // The thread runs only when runThread is set (tests step the store themselves).
-    explicit CStorageWriteRead(bool runThread = true);
+    explicit CStorageWriteRead(bool runThread);
+#endif
     ~CStorageWriteRead() override;
 
     // flag 0: append in time order; 1: flush and end; 2 or more: append without the order check.

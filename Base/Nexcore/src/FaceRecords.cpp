@@ -20,11 +20,19 @@ void SetWord(unsigned char* record, std::size_t at, int32_t value)
 
 }  // namespace FaceRecords
 
+ExpiringBuffers::ExpiringBuffers(Sweep sweep)
+{
+    if (sweep == Sweep::Background)
+        m_thread = std::thread([this] { Run(); });
+}
+
+#ifdef ORVANE_TEST_HOOKS
 ExpiringBuffers::ExpiringBuffers(Clock clock, Sweep sweep) : m_clock(std::move(clock))
 {
     if (sweep == Sweep::Background)
         m_thread = std::thread([this] { Run(); });
 }
+#endif
 
 ExpiringBuffers::~ExpiringBuffers()
 {
@@ -41,7 +49,11 @@ ExpiringBuffers::~ExpiringBuffers()
 
 int64_t ExpiringBuffers::Now() const
 {
-    return m_clock ? m_clock() : static_cast<int64_t>(std::time(nullptr));
+#ifdef ORVANE_TEST_HOOKS
+    if (m_clock)
+        return m_clock();
+#endif
+    return static_cast<int64_t>(std::time(nullptr));
 }
 
 void ExpiringBuffers::Add(int32_t kind, void* buffer)

@@ -127,11 +127,15 @@ void SetWord(unsigned char* record, std::size_t at, int32_t value);
 // a thread that sleeps while nothing is pending.
 class ExpiringBuffers {
 public:
-    using Clock = std::function<int64_t()>;
     // Background: a thread frees expired buffers by itself. Manual: only DropOneExpired does,
     // so a caller can step through the order without racing the thread.
     enum class Sweep { Background, Manual };
-    explicit ExpiringBuffers(Clock clock = nullptr, Sweep sweep = Sweep::Background);
+    explicit ExpiringBuffers(Sweep sweep = Sweep::Background);
+#ifdef ORVANE_TEST_HOOKS
+    // The ages read on a clock of the test's own (seconds since 1970); null: the system clock.
+    using Clock = std::function<int64_t()>;
+    explicit ExpiringBuffers(Clock clock, Sweep sweep = Sweep::Background);
+#endif
     ~ExpiringBuffers();
     ExpiringBuffers(const ExpiringBuffers&) = delete;
     ExpiringBuffers& operator=(const ExpiringBuffers&) = delete;
@@ -155,7 +159,9 @@ private:
     void Run();
     int64_t Now() const;
 
+#ifdef ORVANE_TEST_HOOKS
     Clock m_clock;
+#endif
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<PendingBuffer> m_entries;

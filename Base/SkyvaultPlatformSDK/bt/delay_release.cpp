@@ -48,7 +48,9 @@ void global_delay_del_obj::run(intptr_t)
         if (stopping_) break;
         lock.unlock();
         queue_.run(0);
+#ifdef ORVANE_TEST_HOOKS
         heartbeats_.fetch_add(1);
+#endif
         start += kPeriodMs;
         if (get_tick() - start > kPeriodMs) start = get_tick();  // a stall is skipped, not made up
         lock.lock();

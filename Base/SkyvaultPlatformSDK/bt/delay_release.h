@@ -92,8 +92,10 @@ public:
     void run(intptr_t argument) override;
     bool thread_running() const { return thread_.running(); }
     size_t pending() { return queue_.pending(); }
+#ifdef ORVANE_TEST_HOOKS
     // Test view: heartbeats the thread has run.
     uint64_t heartbeats() const { return heartbeats_.load(); }
+#endif
 
     static constexpr uint32_t kPeriodMs = 15000;
 
@@ -105,7 +107,9 @@ private:
     std::condition_variable wait_cv_;
     bool stopping_ = false;
     uint32_t period_start_ = 0;  // phase of the 15 s heartbeats
+#ifdef ORVANE_TEST_HOOKS
     std::atomic<uint64_t> heartbeats_{0};
+#endif
 };
 
 // Queues one reference (the caller's) on the process-wide deferred-release queue.

@@ -9,7 +9,9 @@ namespace {
 std::atomic<log_sink*> log_target{nullptr};
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void set_log_sink(log_sink* sink) { log_target.store(sink); }
+#endif
 
 void log_vprintf(const char* format, va_list args)
 {

@@ -11,7 +11,9 @@ public:
     virtual void line(const char* text) = 0;
 };
 
+#ifdef ORVANE_TEST_HOOKS
 void set_log_sink(log_sink* sink);
+#endif
 void log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void log_vprintf(const char* format, va_list args);
 

@@ -207,6 +207,7 @@ void nolock_mem_pool::give_back(uint32_t, void* value, intptr_t)
     delete cache;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 size_t nolock_mem_pool::cached_on_this_thread() const
 {
     auto* cache = static_cast<block_chain*>(caches_.get());
@@ -224,6 +225,7 @@ size_t nolock_mem_pool::shared_blocks()
     for (auto& c : side_) n += c.count;
     return n;
 }
+#endif
 
 global_mem_pool::global_mem_pool()
 {

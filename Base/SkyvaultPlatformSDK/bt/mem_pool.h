@@ -44,9 +44,11 @@ public:
     size_t block_size() const { return block_size_; }
     size_t stride() const { return stride_; }
     size_t batch() const { return batch_; }
+#ifdef ORVANE_TEST_HOOKS
     // Views for tests and statistics.
     size_t cached_on_this_thread() const;
     size_t shared_blocks();
+#endif
 
     void give_back(uint32_t thread_id, void* value, intptr_t owner_value) override;
 

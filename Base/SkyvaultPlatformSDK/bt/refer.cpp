@@ -16,10 +16,12 @@ void default_underflow(const refer* object, int32_t count)
 std::atomic<refer_underflow_handler> g_underflow{&default_underflow};
 }  // namespace
 
+#ifdef ORVANE_TEST_HOOKS
 void set_refer_underflow_handler(refer_underflow_handler handler)
 {
     g_underflow.store(handler ? handler : &default_underflow);
 }
+#endif
 
 void refer_underflow(const refer* object, int32_t count) { g_underflow.load()(object, count); }
 

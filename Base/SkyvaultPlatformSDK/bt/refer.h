@@ -33,7 +33,9 @@ protected:
 
 // Reports a release below zero and aborts. Tests replace the reaction to observe it.
 using refer_underflow_handler = void (*)(const refer* object, int32_t count);
+#ifdef ORVANE_TEST_HOOKS
 void set_refer_underflow_handler(refer_underflow_handler handler);
+#endif
 void refer_underflow(const refer* object, int32_t count);
 
 class tow_refer;

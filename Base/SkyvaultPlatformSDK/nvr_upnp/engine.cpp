@@ -363,6 +363,7 @@ void sys::on_timer(int32_t id, intptr_t)
     }
 }
 
+#ifdef ORVANE_TEST_HOOKS
 std::string sys::slave_of(const std::string& mac)
 {
     bt::mutex_guard g(lock_);
@@ -376,6 +377,7 @@ size_t sys::pending_requests()
     bt::mutex_guard g(lock_);
     return requests_.size();
 }
+#endif
 
 }  // namespace nvr_upnp
 

@@ -52,9 +52,11 @@ public:
     void on_timer(int32_t id, intptr_t value) override;
     void run(intptr_t argument) override;
 
+#ifdef ORVANE_TEST_HOOKS
     // Views for tests.
     std::string slave_of(const std::string& adapter_mac);
     size_t pending_requests();
+#endif
     config& configuration() { return config_; }
     bt::complex_timer& timer() { return timer_; }
 

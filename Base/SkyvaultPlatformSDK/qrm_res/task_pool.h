@@ -62,9 +62,11 @@ public:
     // caller's reference is then the last one and its release destroys the task).
     bool post(async_task* task);
     bool post_low(async_task* task);
+#ifdef ORVANE_TEST_HOOKS
     // The high queue's length above which posts are refused. Tests lower it to reach the
     // refusal paths without queueing ten thousand tasks; the program keeps kHighLimit.
     void set_high_limit(size_t limit) { high_limit_.store(limit); }
+#endif
 
     bt::complex_timer& get_timer() { return timer_; }
     // The callback thread of the RTSP and snapshot links, driven by the resource thread.

@@ -98,6 +98,7 @@ device_search* device_search::instance()
     return one;
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void device_search::set_probe_target(const std::string& endpoint, const std::vector<std::string>& addresses,
                                      uint32_t quiet_ms, uint32_t limit_ms)
 {
@@ -115,6 +116,7 @@ void device_search::set_probe_times(uint32_t quiet_ms, uint32_t limit_ms)
     quiet_ms_ = quiet_ms;
     limit_ms_ = limit_ms;
 }
+#endif
 
 int32_t device_search::start(skyvault_sdk::search_result* listener)
 {

@@ -66,6 +66,7 @@ public:
     // Every address of the match, named from its scopes.
     void on_probe_result(const probe_match& match) override;
 
+#ifdef ORVANE_TEST_HOOKS
     // Tests: probe this endpoint from these addresses instead of the multicast group from the
     // Ethernet adapters, with shorter quiet and overall limits.
     void set_probe_target(const std::string& endpoint, const std::vector<std::string>& addresses, uint32_t quiet_ms,
@@ -73,6 +74,7 @@ public:
     // Tests: the real probes (group and adapters as in the program) with shorter quiet and
     // overall limits.
     void set_probe_times(uint32_t quiet_ms, uint32_t limit_ms);
+#endif
 
 private:
     void probe_from(const std::string& address);

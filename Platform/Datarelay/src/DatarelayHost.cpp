@@ -14,13 +14,17 @@
 
 namespace {
 
-// Alarm ends of start-only plug-ins follow the same clock the plug-ins read: a host process
-// may provide KelmarClockNow (tests do); otherwise the system clock.
+// Alarm ends of start-only plug-ins follow the same clock the plug-ins read: the system
+// clock, or in a build with ORVANE_TEST_HOOKS the KelmarClockNow a test's host provides.
 int64_t NowSeconds()
 {
+#ifdef ORVANE_TEST_HOOKS
     using ClockFn = int64_t (*)();
     static const ClockFn hostClock = reinterpret_cast<ClockFn>(::dlsym(RTLD_DEFAULT, "KelmarClockNow"));
-    return hostClock ? hostClock() : static_cast<int64_t>(std::time(nullptr));
+    if (hostClock)
+        return hostClock();
+#endif
+    return static_cast<int64_t>(std::time(nullptr));
 }
 
 // The host a plug-in's callback belongs to when the plug-in hands back no user value (a

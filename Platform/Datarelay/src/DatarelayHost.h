@@ -189,12 +189,14 @@ private:
     std::vector<LiveContext*> m_closedContexts; // of m_liveContexts, free to be taken again
 
 public:
+#ifdef ORVANE_TEST_HOOKS
     // How many live contexts exist (for tests of the bound above).
     std::size_t LiveContextCount()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_liveContexts.size();
     }
+#endif
 
 private:
     std::atomic<int> m_nextHandle{1};

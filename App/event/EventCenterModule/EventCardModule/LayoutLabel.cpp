@@ -38,6 +38,7 @@ void LayoutLabel::setEventInfo(const EventDBInfo& record)
     update();
 }
 
+#ifdef ORVANE_TEST_HOOKS
 void LayoutLabel::setRegionBlock(const QByteArray& block)
 {
     m_regions.fill(0);
@@ -45,6 +46,7 @@ void LayoutLabel::setRegionBlock(const QByteArray& block)
     m_hasRegions = true;
     update();
 }
+#endif
 
 int32_t LayoutLabel::word(int region, int index) const
 {

@@ -31,8 +31,10 @@ public:
     bool hasRegions() const { return m_hasRegions; }
     // The polygon of one region in label coordinates (empty when the region has no points).
     QPolygon regionPolygon(int index) const;
+#ifdef ORVANE_TEST_HOOKS
     // Test hook: replaces the region block as the library would fill it.
     void setRegionBlock(const QByteArray& block);
+#endif
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -122,11 +122,13 @@ void listen_notify::clear_registry()
     }
 }
 
+#ifdef ORVANE_TEST_HOOKS
 size_t listen_notify::registry_count()
 {
     std::lock_guard<std::mutex> guard(registry_lock);
     return registry_.size();
 }
+#endif
 
 bool listen_notify::is_registered(uint32_t key)
 {
@@ -184,7 +186,9 @@ void listen_notify::run()
                            (a >> 8) & 255, a & 255);
             context->socket = SOAP_INVALID_SOCKET;   // the connection now belongs to its job
             if (!is_registered(key)) {
+#ifdef ORVANE_TEST_HOOKS
                 ++refused_senders_;
+#endif
                 ::close(peer);
                 bt::log_printf("Recv Alarm Info But Notify Error\n\n");
                 continue;
@@ -220,7 +224,9 @@ void listen_notify::serve_connection(int socket, uint32_t key)
         soap_send_empty_response(context, 202);
         dispatch(key, messages);
     } else {
+#ifdef ORVANE_TEST_HOOKS
         ++failed_reads_;
+#endif
         bt::log_printf(">>notify_listen::dealwith error\n");
     }
     soap_closesock(context);
@@ -253,7 +259,9 @@ void listen_notify::dispatch(uint32_t key, const std::vector<event_message>& mes
     }
     for (const auto& t : targets)
         t->on_notify(messages);
+#ifdef ORVANE_TEST_HOOKS
     ++dispatched_;
+#endif
 }
 
 }  // namespace csoap

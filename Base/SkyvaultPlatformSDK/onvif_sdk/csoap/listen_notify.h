@@ -58,13 +58,17 @@ public:
     // 0 removed, 1 not registered.
     int32_t remove_listener(uint32_t key, const notify_listener* listener);
     void clear_registry();
+#ifdef ORVANE_TEST_HOOKS
     // The number of registrations.
     size_t registry_count();
+#endif
 
-    // Counters for the tests and the log.
+#ifdef ORVANE_TEST_HOOKS
+    // Counters for the tests.
     uint64_t dispatched() const { return dispatched_.load(); }
     uint64_t refused_senders() const { return refused_senders_.load(); }
     uint64_t failed_reads() const { return failed_reads_.load(); }
+#endif
 
     // Reads one Notify from a connected socket and dispatches it (the worker's job).
     void serve_connection(int socket, uint32_t key);
@@ -89,9 +93,11 @@ private:
     std::atomic<int> bound_port_{0};
     std::mutex registry_lock;
     std::vector<registration> registry_;
+#ifdef ORVANE_TEST_HOOKS
     std::atomic<uint64_t> dispatched_{0};
     std::atomic<uint64_t> refused_senders_{0};
     std::atomic<uint64_t> failed_reads_{0};
+#endif
 };
 
 }  // namespace csoap
