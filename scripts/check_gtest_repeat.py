@@ -31,11 +31,8 @@ def gtest_binary(path):
 
 
 # Binaries known not to pass yet, each with what fails; named on every run until mended.
-# Found so on a run over the libraries' and platform stand-ins' binaries; the program's own
-# (App) binaries were not all run so yet.
-NOT_YET = {
-    "Nexcore_playback_step_end_to_end": "now and then ends with status 1 after passing: LeakSanitizer's tracer crashes at exit (Tracer caught signal 11), seen once in a run of every binary side by side; not reproduced since (alone, nor eight side by side at a load of 100)",
-}
+# None today: a binary that cannot pass yet is named here with its reason, never dropped quietly.
+NOT_YET = {}
 
 
 def costs(build):
