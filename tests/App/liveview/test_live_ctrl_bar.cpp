@@ -217,6 +217,13 @@ TEST_F(LiveCtrlBar, EntriesThatShareAnIdAreKeptFromTheFrontOrTheBack)
          {"North=5", "East=7", "South=5"}},
         {"remove of an unknown id changes nothing", [](RealCtrlBar& b) { b.removePlanViewItem(42); },
          {"North=5", "East=7", "South=5"}},
+        // Last: the core forgets East while the bar still lists it.
+        {"update of a view the core no longer holds keeps its name",
+         [](RealCtrlBar& b) {
+             CCommon::GetInstance()->RemovePlanView(7);
+             b.updatePlanViewItem(7);
+         },
+         {"North=5", "East=7", "South=5"}},
     };
     for (const Case& c : cases) {
         RealCtrlBar bar;
