@@ -417,17 +417,30 @@ class Checks(LiveRun):
             self.pointer_to(*point)
         self.tool("xdotool", "mouseup", "1")
 
-    def menu(self, pid, window_point, downs):
+    def menu(self, pid, window_point, downs, read=False):
         """Right click on a window and choose the entry `downs` steps down its menu, once the
-        menu is up; returns when the menu has gone."""
+        menu is up; returns when the menu has gone. With `read`, returns the words tesseract
+        read in the menu before the choice."""
         self.pointer_to(window_point[0], window_point[1])
         known = self.all_windows(pid)
         self.tool("xdotool", "click", "3")
         popup = self.popup_after(pid, known, "the window's menu")
+        words = self.menu_words(popup) if read else None
         for _ in range(downs):
             self.press("Down")
         self.press("Return")
         self.wait_gone(pid, popup, "the window's menu to close")
+        return words
+
+    def menu_words(self, popup):
+        """The words of an open menu (dark text on white), read by tesseract from a screenshot
+        of the menu's window, enlarged."""
+        g = self.geometry(popup)
+        shot = self.grab("menu").path
+        crop = os.path.join(self.root, "menu-crop.png")
+        subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (g["WIDTH"], g["HEIGHT"], g["X"], g["Y"]), "+repage",
+                        "-colorspace", "Gray", "-resize", "300%", crop], check=True)
+        return subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True).stdout
 
     def run_live(self):
         self.prepare_devices()
@@ -920,6 +933,21 @@ class Checks(LiveRun):
             # release from being taken as a window swap by drag, which a double click on one
             # spot never is.
         self.check("maximise and restore in a 9-split switch the stream main <-> sub")
+
+        # The window's menu names the stream it switches to, and the choice opens window 1's
+        # channel again in that stream: sub -> main -> sub among nine windows (a new open of
+        # channel 1 can only be window 1's: window 4 is not touched).
+        for target, other in (("main", "sub"), ("sub", "main")):
+            before = len(self.realplays())
+            words = self.menu(proc.pid, centre(w1), 4, read=True)  # Switch to ... Stream
+            squashed = "".join(words.split()).lower()
+            if "switchto%sstream" % target not in squashed or "switchto%sstream" % other in squashed:
+                fail("window 1's menu reads %r, not \"Switch to %s Stream\"" % (words, target.title()))
+            wait_for(lambda target=target, before=before: any("channel=1 " in line and "stream=" + target in line
+                                                              for line in self.realplays()[before:]),
+                     20, "a %s-stream open of window 1 from its menu" % target)
+            self.wait_playing(w1, D1_COLOUR, "switched_" + target)
+        self.check("the window menu's stream entry names the other stream and opens window 1 again in it")
 
         self.move_click(*FULLSCREEN_BUTTON)
         full_w1 = (0, 0, 1920 // 3, 1080 // 3)

@@ -3,6 +3,7 @@
 // upkeep by id (also when two entries share one), and the bar's place in full screen.
 #include "support/LiveViewFixture.h"
 
+#include "MainWindowAccess.h"
 #include "RealCtrlBar.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -274,4 +276,33 @@ TEST_F(LiveCtrlBar, InFullScreenTheBarLiesCentredAtTheFootOfTheScreen)
     EXPECT_FALSE(bar->isWindow());
     monitor.layout()->activate();
     EXPECT_EQ(before, bar->geometry());
+}
+
+// Escape pressed on the main window (or a split button) while the grid is full screen brings
+// the grid back into its page; outside full screen it does nothing there.
+TEST_F(LiveCtrlBar, EscapeOnTheMainWindowBringsTheFullScreenGridBack)
+{
+    QWidget mainWindow;
+    orvane::setMainWindow(&mainWindow);
+    {
+        RealTimeMonitor monitor;
+        monitor.setMonitorId(1);
+        monitor.setPageIndex(1);
+        monitor.show();
+        RealCtrlBar* bar = monitor.ctrlBar();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&mainWindow, &escape);
+        EXPECT_FALSE(monitor.isGridFullScreen()) << "Escape outside full screen enters nothing";
+        struct Case { const char* what; QObject* target; };
+        const Case cases[] = {{"the main window", &mainWindow}, {"the 16-window button", bar->splitButton(16)}};
+        for (const Case& c : cases) {
+            monitor.monitorFullScreeSet();
+            ASSERT_TRUE(monitor.isGridFullScreen()) << c.what;
+            QCoreApplication::sendEvent(c.target, &escape);
+            EXPECT_FALSE(monitor.isGridFullScreen()) << c.what;
+            EXPECT_FALSE(bar->isFullScreenForm()) << c.what;
+            EXPECT_TRUE(bar->isVisible()) << c.what;
+        }
+    }
+    orvane::setMainWindow(nullptr);
 }
