@@ -6,8 +6,9 @@ ffmpeg, 36 channels each, all in one group) are registered by a fixture program 
 persistence layer. The program is started, the administrator is created and logs in, and
 the live view is driven with xdotool: the "Realtime Video" tile, the names of the right
 column's tabs (read by tesseract), playing channels by double
-click and by drag, the split buttons, maximise, full screen, capture, record, talk and
-sound notices, a group drop after Stop All Play (no window keeps its loading notice over its
+click and by drag, the split buttons, maximise, the window menu's stream switch (its entry
+read by tesseract), full screen, capture, record, an instant replay and the window's return
+to its live stream, talk and sound notices, a group drop after Stop All Play (no window keeps its loading notice over its
 picture), a plan view tour, "Save Viewer", the resume after a restart,
 and a device taken off line through the stand-in's control FIFO. Checks read screenshots,
 the stand-in's call log, the databases (sqlite3) and the media files (ffprobe).
@@ -16,6 +17,7 @@ Exit code 77 (skipped) when a tool is missing.
 import glob
 import importlib.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -141,8 +143,9 @@ class LiveRun(shellrun.Run):
             for n, port in ((1, 8101), (2, 8102)):
                 f.write("[device]\naddress = 127.0.0.1\nport = %d\nuser = admin\npassword = pw-%d\n"
                         "serial = SIM-%d\nanalog_channels = 36\nfirst_analog = 1\n"
-                        "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n%s\n"
-                        % (port, n, n, n, n, "channel_name = %s\n" % D2_NAME if n == 2 else ""))
+                        "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n%s%s\n"
+                        % (port, n, n, n, n, "channel_name = %s\n" % D2_NAME if n == 2 else "",
+                           REPLAY_RECORDING if n == 1 else ""))
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "offscreen"
         out = subprocess.run([self.register, self.work, "Cameras", "1:D1:8101:36:pw-1",
@@ -317,6 +320,14 @@ TAB_VIDEO = (1664, 57, 94, 26)        # the right column's two tabs (x, y, width
 TAB_PTZ = (1766, 57, 94, 26)
 TOUR_BUTTON = (185, 998, 225, 1030)   # the plan-view tour button (x0, y0, x1, y1)
 TOUR_STOP_RED = (255, 82, 82)         # its stop square while a tour runs
+
+
+# D1 C1 records from yesterday to tomorrow: the instant replay of its last minute finds it
+# whatever the time zone.
+REPLAY_RECORDING = "recording = 1, 0, %s 00:00:00, %s 23:59:59, d1c1_replay, 104857600\n" % (
+    time.strftime("%Y-%m-%d", time.localtime(time.time() - 86400)),
+    time.strftime("%Y-%m-%d", time.localtime(time.time() + 86400)))
+REPLAY_ENTRY = 7  # "Instant replay", steps down the window's menu
 
 
 def says_interrupted(text):
@@ -551,6 +562,24 @@ class Checks(LiveRun):
             fail("the recording holds %d pictures in %.1f s: more than the stream sends" % (frames, span))
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames in %.1f s"
                    % (info["width"], info["height"], frames, span))
+
+        # Instant replay: window 1 replays D1 C1 from 60 to 30 seconds ago, then goes back to
+        # its live sub stream by itself when the replay has played out.
+        plays = len(self.realplays())
+        replays = len(self.calls("PlayBack login="))
+        self.menu(proc.pid, centre(w1), REPLAY_ENTRY)
+        asked = wait_for(lambda: self.calls("PlayBack login=")[replays:], 20, "the replay's playback on the device")[0]
+        found = re.search(r"channel=1 from=(\S+ \S+) to=(\S+ \S+)", asked)
+        if not found:
+            fail("the replay asked the device for %r" % asked.strip())
+        start, end = (time.mktime(time.strptime(t, "%Y-%m-%d %H:%M:%S")) for t in found.groups())
+        if end - start != 30 or abs(time.time() - 60 - start) > 120:
+            fail("the replay asked for %s to %s" % found.groups())
+        self.playing(w1, D1_COLOUR, "replaying")
+        wait_for(lambda: any("channel=1 " in line and "stream=sub" in line for line in self.realplays()[plays:]), 120,
+                 "window 1 to open its live sub stream again after the replay")
+        self.wait_playing(w1, D1_COLOUR, "live_after_replay")
+        self.check("instant replay plays the 30 s from a minute ago in window 1, which then returns to its live stream")
 
     def check_tab_names(self):
         # The right column's tabs name the device panel and the PTZ panel; each tab is read on

@@ -59,7 +59,8 @@ TEST_F(LiveCtrlBar, EachAspectEntrySendsItsCode)
     ASSERT_EQ(4, box->count());
     struct Case { int index; const char* text; const char* code; };
     // From the last entry back, so that every step changes the current entry.
-    const Case cases[] = {{3, "4:3", "04:03"}, {2, "16:9", "16:09"}, {1, "Original size", "00:00"}, {0, "Full window", "01:01"}};
+    const Case cases[] = {
+        {3, "4:3", "04:03"}, {2, "16:9", "16:09"}, {1, "Original size", "00:00"}, {0, "Full window", "01:01"}};
     QSignalSpy sent(&bar, &RealCtrlBar::changeAllImgScal);
     for (const Case& c : cases) {
         EXPECT_EQ(QString::fromUtf8(c.text), box->itemText(c.index));
@@ -206,7 +207,8 @@ TEST_F(LiveCtrlBar, EntriesThatShareAnIdAreKeptFromTheFrontOrTheBack)
     struct Case { const char* what; std::function<void(RealCtrlBar&)> act; QStringList expected; };
     const Case cases[] = {
         {"remove takes the first", [](RealCtrlBar& b) { b.removePlanViewItem(5); }, {"East=7", "South=5"}},
-        {"sync without add takes the last", [](RealCtrlBar& b) { b.syncPlanViewItem(5, false); }, {"North=5", "East=7"}},
+        {"sync without add takes the last", [](RealCtrlBar& b) { b.syncPlanViewItem(5, false); },
+         {"North=5", "East=7"}},
         {"sync with add keeps what is listed", [](RealCtrlBar& b) { b.syncPlanViewItem(5, true); },
          {"North=5", "East=7", "South=5"}},
         {"sync with add appends a view not listed", [](RealCtrlBar& b) { b.syncPlanViewItem(8, true); },
