@@ -6,6 +6,7 @@
 #include "SingleCtrlBar.h"
 
 #include <QDateTime>
+#include <QPushButton>
 
 #include <cstring>
 
@@ -219,6 +220,12 @@ TEST_F(InstantPlayback, TheWindowReturnsToItsLiveVideoWhenTheReplayEnds)
         EXPECT_EQ(1, pd.bitType);
         EXPECT_EQ(5, pd.groupId);
         EXPECT_FALSE(grid->singleCtrlBar()->isPlaybackOn()) << "the bar's replay button is off again";
+        // The pointer over the window brings its bar back with the live window's buttons.
+        grid->showBarSet(2);
+        SingleCtrlBar* bar = grid->singleCtrlBar();
+        ASSERT_TRUE(bar->isVisible());
+        for (auto button : {SingleCtrlBar::Ptz, SingleCtrlBar::Record, SingleCtrlBar::Sound, SingleCtrlBar::Talk})
+            EXPECT_TRUE(bar->button(button)->isVisibleTo(bar)) << button;
     }
 }
 
