@@ -267,8 +267,9 @@ TEST_F(LiveCtrlBar, InFullScreenTheBarLiesCentredAtTheFootOfTheScreen)
     EXPECT_EQ(s.center().x(), shown.center().x()) << "centred on the screen";
     EXPECT_EQ(s.bottom() - 20, shown.bottom()) << "20 pixels above the foot";
     EXPECT_TRUE(s.contains(shown));
-    if (s == QRect(0, 0, 800, 600))  // the test screen
+    if (s == QRect(0, 0, 800, 600)) {  // the test screen
         EXPECT_EQ(QRect(0, 540, 800, 40), shown);
+    }
 
     bar->fullScreenButton()->click();
     EXPECT_FALSE(monitor.isGridFullScreen());
