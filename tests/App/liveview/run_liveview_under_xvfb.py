@@ -134,7 +134,9 @@ class LiveRun(shellrun.Run):
                          "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:0", "LANG": "C.UTF-8"})
         self.n_shot = 0
 
-    def prepare_devices(self):
+    def prepare_devices(self, d1_extra=""):
+        """The two devices' samples and file, and their rows in the databases; `d1_extra` adds
+        lines to D1's section of the device file."""
         make_sample(os.path.join(self.devices, "d1_main.h264"), D1_COLOUR, (640, 360))
         make_sample(os.path.join(self.devices, "d1_sub.h264"), D1_COLOUR, (352, 288))
         make_sample(os.path.join(self.devices, "d2_main.h264"), D2_COLOUR, (640, 360))
@@ -145,7 +147,7 @@ class LiveRun(shellrun.Run):
                         "serial = SIM-%d\nanalog_channels = 36\nfirst_analog = 1\n"
                         "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n%s%s\n"
                         % (port, n, n, n, n, "channel_name = %s\n" % D2_NAME if n == 2 else "",
-                           REPLAY_RECORDING if n == 1 else ""))
+                           d1_extra if n == 1 else ""))
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "offscreen"
         out = subprocess.run([self.register, self.work, "Cameras", "1:D1:8101:36:pw-1",
@@ -454,7 +456,7 @@ class Checks(LiveRun):
         return subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True).stdout
 
     def run_live(self):
-        self.prepare_devices()
+        self.prepare_devices(d1_extra=REPLAY_RECORDING)
         capture = os.path.join(self.root, "capture")
         video = os.path.join(self.root, "video")
         self.set_config("FilePath", "capturefile", capture)
