@@ -205,7 +205,10 @@ void RealCtrlBar::updatePlanViewItem(int id)
         return;
     PlanViewRecord view;
     CCommon::GetInstance()->GetPlanViewById(id, view);
-    m_planViewSelector->setItemText(i, view.name);
+    // A plan view the core no longer holds has no name to show: the entry keeps its own
+    // rather than turning blank.
+    if (view.planviewId == id)
+        m_planViewSelector->setItemText(i, view.name);
 }
 
 void RealCtrlBar::syncPlanViewItem(int id, bool add)

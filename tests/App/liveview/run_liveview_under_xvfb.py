@@ -6,8 +6,9 @@ ffmpeg, 36 channels each, all in one group) are registered by a fixture program 
 persistence layer. The program is started, the administrator is created and logs in, and
 the live view is driven with xdotool: the "Realtime Video" tile, the names of the right
 column's tabs (read by tesseract), playing channels by double
-click and by drag, the split buttons, maximise, full screen, capture, record, talk and
-sound notices, a group drop after Stop All Play (no window keeps its loading notice over its
+click and by drag, the split buttons, maximise, the window menu's stream switch (its entry
+read by tesseract), full screen, capture, record, an instant replay and the window's return
+to its live stream, talk and sound notices, a group drop after Stop All Play (no window keeps its loading notice over its
 picture), a plan view tour, "Save Viewer", the resume after a restart,
 and a device taken off line through the stand-in's control FIFO. Checks read screenshots,
 the stand-in's call log, the databases (sqlite3) and the media files (ffprobe).
@@ -16,6 +17,7 @@ Exit code 77 (skipped) when a tool is missing.
 import glob
 import importlib.util
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -132,7 +134,9 @@ class LiveRun(shellrun.Run):
                          "ORVANE_HIKDEVICE_ALARM_LISTEN": "127.0.0.1:0", "LANG": "C.UTF-8"})
         self.n_shot = 0
 
-    def prepare_devices(self):
+    def prepare_devices(self, d1_extra=""):
+        """The two devices' samples and file, and their rows in the databases; `d1_extra` adds
+        lines to D1's section of the device file."""
         make_sample(os.path.join(self.devices, "d1_main.h264"), D1_COLOUR, (640, 360))
         make_sample(os.path.join(self.devices, "d1_sub.h264"), D1_COLOUR, (352, 288))
         make_sample(os.path.join(self.devices, "d2_main.h264"), D2_COLOUR, (640, 360))
@@ -141,8 +145,9 @@ class LiveRun(shellrun.Run):
             for n, port in ((1, 8101), (2, 8102)):
                 f.write("[device]\naddress = 127.0.0.1\nport = %d\nuser = admin\npassword = pw-%d\n"
                         "serial = SIM-%d\nanalog_channels = 36\nfirst_analog = 1\n"
-                        "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n%s\n"
-                        % (port, n, n, n, n, "channel_name = %s\n" % D2_NAME if n == 2 else ""))
+                        "stream = d%d_main.h264\nsub_stream = d%d_sub.h264\nframe_interval_ms = 40\n%s%s\n"
+                        % (port, n, n, n, n, "channel_name = %s\n" % D2_NAME if n == 2 else "",
+                           d1_extra if n == 1 else ""))
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "offscreen"
         out = subprocess.run([self.register, self.work, "Cameras", "1:D1:8101:36:pw-1",
@@ -319,6 +324,14 @@ TOUR_BUTTON = (185, 998, 225, 1030)   # the plan-view tour button (x0, y0, x1, y
 TOUR_STOP_RED = (255, 82, 82)         # its stop square while a tour runs
 
 
+# D1 C1 records from yesterday to tomorrow: the instant replay of its last minute finds it
+# whatever the time zone.
+REPLAY_RECORDING = "recording = 1, 0, %s 00:00:00, %s 23:59:59, d1c1_replay, 104857600\n" % (
+    time.strftime("%Y-%m-%d", time.localtime(time.time() - 86400)),
+    time.strftime("%Y-%m-%d", time.localtime(time.time() + 86400)))
+REPLAY_ENTRY = 7  # "Instant replay", steps down the window's menu
+
+
 def says_interrupted(text):
     """The read text holds the notice "Stream Interrupt!" (tesseract may split or join the
     words, or read the bang as a stroke)."""
@@ -429,20 +442,33 @@ class Checks(LiveRun):
             self.pointer_to(*point)
         self.tool("xdotool", "mouseup", "1")
 
-    def menu(self, pid, window_point, downs):
+    def menu(self, pid, window_point, downs, read=False):
         """Right click on a window and choose the entry `downs` steps down its menu, once the
-        menu is up; returns when the menu has gone."""
+        menu is up; returns when the menu has gone. With `read`, returns the words tesseract
+        read in the menu before the choice."""
         self.pointer_to(window_point[0], window_point[1])
         known = self.all_windows(pid)
         self.tool("xdotool", "click", "3")
         popup = self.popup_after(pid, known, "the window's menu")
+        words = self.menu_words(popup) if read else None
         for _ in range(downs):
             self.press("Down")
         self.press("Return")
         self.wait_gone(pid, popup, "the window's menu to close")
+        return words
+
+    def menu_words(self, popup):
+        """The words of an open menu (dark text on white), read by tesseract from a screenshot
+        of the menu's window, enlarged."""
+        g = self.geometry(popup)
+        shot = self.grab("menu").path
+        crop = os.path.join(self.root, "menu-crop.png")
+        subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (g["WIDTH"], g["HEIGHT"], g["X"], g["Y"]), "+repage",
+                        "-colorspace", "Gray", "-resize", "300%", crop], check=True)
+        return subprocess.run(["tesseract", crop, "-", "--psm", "6"], capture_output=True, text=True).stdout
 
     def run_live(self):
-        self.prepare_devices()
+        self.prepare_devices(d1_extra=REPLAY_RECORDING)
         capture = os.path.join(self.root, "capture")
         video = os.path.join(self.root, "video")
         self.set_config("FilePath", "capturefile", capture)
@@ -550,6 +576,24 @@ class Checks(LiveRun):
             fail("the recording holds %d pictures in %.1f s: more than the stream sends" % (frames, span))
         self.check("5 s of Record give a .dav read as H.264 %sx%s with %d frames in %.1f s"
                    % (info["width"], info["height"], frames, span))
+
+        # Instant replay: window 1 replays D1 C1 from 60 to 30 seconds ago, then goes back to
+        # its live sub stream by itself when the replay has played out.
+        plays = len(self.realplays())
+        replays = len(self.calls("PlayBack login="))
+        self.menu(proc.pid, centre(w1), REPLAY_ENTRY)
+        asked = wait_for(lambda: self.calls("PlayBack login=")[replays:], 20, "the replay's playback on the device")[0]
+        found = re.search(r"channel=1 from=(\S+ \S+) to=(\S+ \S+)", asked)
+        if not found:
+            fail("the replay asked the device for %r" % asked.strip())
+        start, end = (time.mktime(time.strptime(t, "%Y-%m-%d %H:%M:%S")) for t in found.groups())
+        if end - start != 30 or abs(time.time() - 60 - start) > 120:
+            fail("the replay asked for %s to %s" % found.groups())
+        self.playing(w1, D1_COLOUR, "replaying")
+        wait_for(lambda: any("channel=1 " in line and "stream=sub" in line for line in self.realplays()[plays:]), 120,
+                 "window 1 to open its live sub stream again after the replay")
+        self.wait_playing(w1, D1_COLOUR, "live_after_replay")
+        self.check("instant replay plays the 30 s from a minute ago in window 1, which then returns to its live stream")
 
     def check_tab_names(self):
         # The right column's tabs name the device panel and the PTZ panel; each tab is read on
@@ -932,6 +976,21 @@ class Checks(LiveRun):
             # release from being taken as a window swap by drag, which a double click on one
             # spot never is.
         self.check("maximise and restore in a 9-split switch the stream main <-> sub")
+
+        # The window's menu names the stream it switches to, and the choice opens window 1's
+        # channel again in that stream: sub -> main -> sub among nine windows (a new open of
+        # channel 1 can only be window 1's: window 4 is not touched).
+        for target, other in (("main", "sub"), ("sub", "main")):
+            before = len(self.realplays())
+            words = self.menu(proc.pid, centre(w1), 4, read=True)  # Switch to ... Stream
+            squashed = "".join(words.split()).lower()
+            if "switchto%sstream" % target not in squashed or "switchto%sstream" % other in squashed:
+                fail("window 1's menu reads %r, not \"Switch to %s Stream\"" % (words, target.title()))
+            wait_for(lambda target=target, before=before: any("channel=1 " in line and "stream=" + target in line
+                                                              for line in self.realplays()[before:]),
+                     20, "a %s-stream open of window 1 from its menu" % target)
+            self.wait_playing(w1, D1_COLOUR, "switched_" + target)
+        self.check("the window menu's stream entry names the other stream and opens window 1 again in it")
 
         self.move_click(*FULLSCREEN_BUTTON)
         full_w1 = (0, 0, 1920 // 3, 1080 // 3)

@@ -4,9 +4,14 @@
 
 #include "CDevManager.h"
 #include "DeviceRecords.h"
+#include "LivePushVideoGrid.h"
+#include "RecordText.h"
 #include "WaitFor.h"
+#include "alarm/PushVideoParts.h"
+#include "alarm/PushVideoWindow.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 class PlayingChannels : public LiveViewFixture
 {
@@ -267,4 +272,120 @@ TEST_F(PlayingChannels, AfterStopAllEveryWindowOfADroppedGroupDropsItsNoticeAtIt
     }
     EXPECT_TRUE(noticed.isEmpty()) << "windows with their notice: " << noticed.join(QLatin1Char(',')).toStdString();
     SingleScreen::setFluxSource(nullptr);
+}
+
+// A pushed channel plays in the selected window by the stream rule, moves the selection on,
+// and, when asked, records locally into the configured video folder for the given time,
+// unless the channel already records.
+TEST_F(PlayingChannels, PushedChannelsPlayInTheSelectedWindowAndRecordWhenAsked)
+{
+    QTemporaryDir videos;
+    ASSERT_TRUE(videos.isValid());
+    {
+        QSettings settings(programDir.path() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("FilePath/videofile"), videos.path());
+    }
+    struct Case {
+        const char* what;
+        int split, selected;
+        bool maximise, record, alreadyRecording, online;
+        int stream, selection;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"nine windows: sub stream, recorded", 9, 3, false, true, false, true, 1, 4, true},
+        {"the last window keeps the selection", 9, 9, false, true, false, true, 1, 9, true},
+        {"four windows: the given stream, no recording asked", 4, 2, false, false, false, true, 0, 3, false},
+        {"a maximised window keeps the given stream and the selection", 9, 5, true, true, false, true, 0, 5, true},
+        {"the channel records already", 9, 3, false, true, true, true, 1, 4, false},
+        {"an offline device opens and records nothing", 9, 3, false, true, false, false, -1, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeGrid(c.split);
+        grid->setSelectedWnd(c.selected);
+        if (c.maximise)
+            grid->showSingleMaxSlot(c.selected);
+        recorder->setOnline(7, c.online);
+        recorder->setChannelState(7, 3, 0, 0, 0, c.alreadyRecording ? 1 : 0, 0);
+        recorder->clearPosts();
+        PLAYDATA pushed = channel(7, 4, 0, 2);
+        pushed.winIndex = 0;  // the push names no window
+        grid->pvPlay(pushed, 15, c.record);
+        SingleScreen* w = grid->getSingleScreen(c.selected);
+        const auto opens = posted(LOT_RealMonitor_StartRealPlay);
+        if (c.stream < 0) {
+            EXPECT_TRUE(opens.empty());
+            EXPECT_FALSE(w->isPlaying());
+        } else {
+            ASSERT_EQ(1u, opens.size());
+            EXPECT_EQ(c.stream, opens[0].nParam2);
+            EXPECT_EQ(3, opens[0].nParam3);
+            EXPECT_EQ(w->getWndHandle(), static_cast<intptr_t>(opens[0].nParam7));
+            EXPECT_TRUE(w->isLivePlaying());
+            EXPECT_EQ(c.selected, w->getPlayData().winIndex);
+        }
+        EXPECT_EQ(c.selection, grid->getSelectedWnd());
+        const auto records = posted(LOT_RealMonitor_StartRealRecord);
+        if (!c.recorded) {
+            EXPECT_TRUE(records.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, records.size());
+        EXPECT_EQ(3, records[0].nParam2) << "channel 4, counted from 0";
+        EXPECT_EQ(c.stream, records[0].nParam7) << "the stream the window plays";
+        EXPECT_EQ(15, records[0].nParam8) << "the recording time of the push";
+        EXPECT_STREQ("7", records[0].szDevId);
+        EXPECT_EQ(videos.path(), RecordText::get(records[0].szText));
+        bool askedMain = false;
+        for (const auto& q : recorder->channelStateQueries())
+            askedMain = askedMain || (q.devId == QLatin1String("7") && q.channel == 3 && q.streamType == 0);
+        EXPECT_TRUE(askedMain) << "the recording state is asked of the main stream";
+    }
+}
+
+TEST_F(PlayingChannels, APushToAWindowThatIsOpeningIsIgnored)
+{
+    makeGrid(4);
+    playIn(2, channel(1, 1));
+    grid->setSelectedWnd(2);
+    grid->getSingleScreen(2)->setPlayState(1);
+    recorder->clearPosts();
+    grid->pvPlay(channel(7, 4), 15, true);
+    EXPECT_TRUE(recorder->posts().empty()) << "the window's own open is still under way";
+    EXPECT_EQ(1, grid->getSingleScreen(2)->getPlayData().wayNum);
+    EXPECT_EQ(2, grid->getSelectedWnd());
+}
+
+// The alarm push window's requests reach the live grid it holds: two pushes fill windows 1
+// and 2 in the main stream of a four-window grid, and the one that asks records.
+TEST_F(PlayingChannels, TheAlarmPushWindowPlaysItsChannelsOneWindowAfterAnother)
+{
+    installLivePushVideoGrid();
+    {
+        PushVideoWindow window;
+        window.resize(1000, 600);
+        window.show();
+        auto* screen = window.findChild<RealTimeScreen*>();
+        ASSERT_NE(nullptr, screen);
+        EXPECT_EQ(4, screen->getScreenNum());
+        recorder->clearPosts();
+        emit window.signalPvPlay(channel(7, 4, 0, 2), 20, true);
+        emit window.signalPvPlay(channel(8, 1, 0, 2), 20, false);
+        const auto opens = posted(LOT_RealMonitor_StartRealPlay);
+        ASSERT_EQ(2u, opens.size());
+        EXPECT_EQ(screen->getWndHandle(1), static_cast<intptr_t>(opens[0].nParam7));
+        EXPECT_STREQ("7", opens[0].szDevId);
+        EXPECT_EQ(screen->getWndHandle(2), static_cast<intptr_t>(opens[1].nParam7));
+        EXPECT_STREQ("8", opens[1].szDevId);
+        for (const auto& r : opens)
+            EXPECT_EQ(0, r.nParam2);
+        EXPECT_EQ(3, screen->getSelectedWnd());
+        const auto records = posted(LOT_RealMonitor_StartRealRecord);
+        ASSERT_EQ(1u, records.size());
+        EXPECT_STREQ("7", records[0].szDevId);
+        EXPECT_EQ(20, records[0].nParam8);
+    }
+    PushVideoGrid::setFactory({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -231,7 +231,33 @@ public:
         }
         return m_inner->GetChannelState(devId, channel, streamType, live, playback, recording, talk);
     }
-    int GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5, int* out6) override { return m_inner->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6); }
+    int GetPlayStatus(int kind, intptr_t handle, int* out1, int* out2, int* out3, int* out4, int* out5, int* out6) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            const auto scripted = m_playStatus.find(handle);
+            if (scripted != m_playStatus.end()) {
+                int* out[6] = {out1, out2, out3, out4, out5, out6};
+                for (int i = 0; i < 6; ++i)
+                    *out[i] = scripted.value()[i];
+                return 0;
+            }
+        }
+        return m_inner->GetPlayStatus(kind, handle, out1, out2, out3, out4, out5, out6);
+    }
+    // The player of a window answers these six status words (the sixth: its stream type).
+    void scriptPlayStatus(intptr_t handle, const QVector<int>& words)
+    {
+        QMutexLocker lock(&m_lock);
+        m_playStatus[handle] = words;
+    }
+    // Every window's stream reports this type and rate (bytes per second) and this picture size.
+    void scriptStream(int streamType, int flux, int width, int height)
+    {
+        QMutexLocker lock(&m_lock);
+        m_streamScripted = true;
+        m_stream = {streamType, flux, width, height};
+    }
     int GetSoundChannel(int* a, int* b, int* c, char* devId, int* channel, NexWindowHandle* window, int* streamType) override
     {
         {
@@ -268,8 +294,30 @@ public:
         m_soundDevice = device;
         m_soundChannel = channel;
     }
-    int GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height) override { return m_inner->GetPictureSize(window, kind, width, height); }
-    int GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux) override { return m_inner->GetStreamFlux(window, devId, channel, streamType, flux); }
+    int GetPictureSize(NexWindowHandle window, int* kind, int* width, int* height) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            if (m_streamScripted) {
+                *width = m_stream[2];
+                *height = m_stream[3];
+                return 0;
+            }
+        }
+        return m_inner->GetPictureSize(window, kind, width, height);
+    }
+    int GetStreamFlux(NexWindowHandle window, const char* devId, int channel, int* streamType, int* flux) override
+    {
+        {
+            QMutexLocker lock(&m_lock);
+            if (m_streamScripted) {
+                *streamType = m_stream[0];
+                *flux = m_stream[1];
+                return 0;
+            }
+        }
+        return m_inner->GetStreamFlux(window, devId, channel, streamType, flux);
+    }
     // A working feature service: Nop answers `words`, and ValidateArgs answers `result`,
     // filling the output buffer's `words` values with `fill` when the result is 1.
     void scriptFeature(int words, int result, int32_t fill)
@@ -366,6 +414,9 @@ private:
     INexcore* m_inner;
     QMap<QString, int> m_channelLive;
     QMap<QString, QVector<int>> m_channelStates;
+    QMap<intptr_t, QVector<int>> m_playStatus;
+    bool m_streamScripted = false;
+    QVector<int> m_stream;
     struct Sound
     {
         int holds = 0, kind = 0, deviceId = 0, channel = 0;

@@ -12,6 +12,20 @@
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
+
+// Readable texts and lists of texts in the tests' failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '[';
+    for (int i = 0; i < texts.size(); ++i)
+        *os << (i ? ", " : "") << '"' << texts.at(i).toStdString() << '"';
+    *os << ']';
+}
 
 // The real facade over the real Nexcore whose posts are recorded and not carried out;
 // devices 1 to 9 answer as online. Refusal boxes are collected instead of shown.
