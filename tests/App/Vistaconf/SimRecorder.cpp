@@ -2,6 +2,7 @@
 
 #include "ConsoleWidgets.h"
 #include "QxNetSdk.h"
+#include "QxSimCallLog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -113,11 +114,7 @@ void SimRecorder::Load()
 
 std::string CallLog()
 {
-    const int32_t length = QXSIM_CallLog(nullptr, 0);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    QXSIM_CallLog(&text[0], length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
+    return testsupport::QxSimCallLog();
 }
 
 std::vector<uint8_t> LastPayload(const std::string& prefix)

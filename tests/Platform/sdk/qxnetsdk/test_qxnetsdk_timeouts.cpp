@@ -5,6 +5,7 @@
 // carry it out. Delays far beyond the time-outs keep the outcome independent of the machine's
 // speed; no elapsed time is looked at.
 #include "QxNetSdk.h"
+#include "QxSimCallLog.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ constexpr uint8_t kUntouched = 0xAB;
 
 std::string CallLog()
 {
-    const int32_t length = QXSIM_CallLog(nullptr, 0);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    QXSIM_CallLog(&text[0], length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
+    return testsupport::QxSimCallLog();
 }
 
 class QxSdkTimeouts : public ::testing::Test {
