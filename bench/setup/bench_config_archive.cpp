@@ -11,6 +11,8 @@
 #include "archive/ConfigArchiveStage.h"
 #include "archive/ConfigArchiveWriter.h"
 #include "archive/ConfigImport.h"
+#include "DatabaseFolder.h"
+#include "ProgramDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,6 +151,10 @@ void buildProgramFolder()
     g_dir = std::make_unique<QTemporaryDir>();
     const QString program = QDir(g_dir->path()).filePath("program");
     QDir().mkpath(program);
+    // The import reads and writes the program's own files (config.ini, the store) there,
+    // not beside the benchmark's binary.
+    ProgramDir::setOverride(program);
+    DatabaseFolder::setPath(program);
     const QByteArray env = qgetenv("ORVANE_BENCH_ALARM_MB");
     const int megabytes = env.isEmpty() ? 512 : env.toInt();
     // Rows of alarm-like text: half of each row random, so the archive compresses as real
@@ -175,6 +181,8 @@ int main(int argc, char** argv)
     buildProgramFolder();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ProgramDir::setOverride(QString());
+    DatabaseFolder::setPath(QString());
     g_dir.reset();
     return 0;
 }

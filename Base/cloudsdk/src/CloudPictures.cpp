@@ -112,7 +112,10 @@ void RIVIDidudiru::onSignalAlarmPictureUrlComplted(const QString& iotId, const Q
 
 QString RIVIDidudiru::PictureFolder(const QString& iotId)
 {
-    const QString root = QFileInfo(ProgramFolder()).canonicalFilePath();
+    // Under the working folder, which the program makes its own work folder: beside the
+    // binary the pictures of every program of an installation (and every test of a build)
+    // would meet, and an installed binary's folder is not the user's to write.
+    const QString root = QFileInfo(QDir::currentPath()).canonicalFilePath();
     const QString folder = root + QLatin1Char('/') + CleanComponent(iotId) + QLatin1Char('/') +
                            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (root.isEmpty() || !QDir().mkpath(folder))

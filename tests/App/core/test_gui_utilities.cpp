@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "support/ProcessFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,5 +53,8 @@ int main(int argc, char** argv)
     static int count = argc;
     new QApplication(count, argv);
     ::testing::InitGoogleTest(&count, argv);
+    coretest::ProcessFolder folder;
+    if (!folder.isValid())
+        return 1;
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 
+#include "support/ProcessFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -172,5 +174,8 @@ int main(int argc, char** argv)
     static QApplication* application = new QApplication(s_argc, argv);
     (void)application;
     ::testing::InitGoogleTest(&s_argc, argv);
+    coretest::ProcessFolder folder;
+    if (!folder.isValid())
+        return 1;
     return RUN_ALL_TESTS();
 }

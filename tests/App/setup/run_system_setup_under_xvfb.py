@@ -328,7 +328,10 @@ class SetupRun(resource.ResourceRun):
         else:
             fail("the OpenSystemConfig key did not open the Chinese system setup window")
         tab = lambda i: (120 * i + 4, 58, 122, 28)
-        button_look = {"sizes": range(10, 17), "fill": "black", "background": "white"}
+        # The pages' forms are centred and the widest row of the first holds the store path,
+        # whose drawn width follows the random letters of the run's temporary folder: its
+        # button stands up to some 30 pixels either side of where it stood when measured.
+        button_look = {"sizes": range(10, 17), "fill": "black", "background": "white", "slack": (40, 6)}
         around = lambda c: (c[0] - 50, c[1] - 14, 100, 28)
         for i, (title, (english_button, button, label)) in enumerate(zip(TABS, PAGE_BUTTONS_ZH)):
             self.click(main, 66 + 120 * i, 71)

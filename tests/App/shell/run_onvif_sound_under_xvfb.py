@@ -77,13 +77,29 @@ class OnvifSoundRun(op.OnvifOperatorRun):
         x1, y1 = rect[2], rect[3]
         band = (rect[0] + 8, y1 - 22, x1 - 120, y1 - 6)
         slider = (x1 - 30, y1 - 24 + 5 - 80, x1 - 10, y1 - 24 + 5)
+        without = None
         for attempt in range(attempts):
+            # A slider still up from the attempt before (its End came late) stays: the sound
+            # button would hide it again, and the next click and End would find the picture.
+            if without is not None:
+                still = self.snap("slider")
+                if still.differs(without, slider) > 0:
+                    # Judged against the slider as it first showed: a knob already at the top
+                    # counts, as an End that came late put it there.
+                    self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
+                    self.capture.skip()
+                    self.tool("xdotool", "key", "End")
+                    if base.poll(lambda: sound_controls.knob_moved(shown, self.snap("knob"), slider), 20):
+                        return
+                    print("window 1's volume slider, still shown, did not take the click on its groove "
+                          "(attempt %d of %d)" % (attempt + 1, attempts), flush=True)
+                    continue
             before = self.snap("band")
             self.pointer_to(x1 - 100, y1 - 8)
             if not base.poll(lambda: self.snap("bar").differs(before, band) > 0, 10):
                 self.pointer_to(x1 - 90, y1 - 9)
                 base.wait_for(lambda: self.snap("bar").differs(before, band) > 0, 20, "window 1's control bar")
-            before = self.snap("noslider")
+            without = before = self.snap("noslider")
             self.move_click(x1 - 10 - 11 - 1, y1 - 12)
             shown = base.wait_for(lambda: (lambda image: image if image.differs(before, slider) > 0 else None)(
                 self.snap("slider")), 20, "window 1's volume slider")

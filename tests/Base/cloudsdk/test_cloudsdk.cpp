@@ -6,6 +6,7 @@
 #include "CloudTimeZones.h"
 #include "LvKit.h"
 #include "RequireOrSkip.h"
+#include "ScratchFolder.h"
 #include "ToneAnalysis.h"
 #include "ZerUV.h"
 #include "WaitFor.h"
@@ -596,7 +597,7 @@ TEST_F(CloudSdk, AlarmPictures)
     const QByteArray full = QByteArray("\xff\xd8 full picture ") + QByteArray(5000, 'F');
     const QByteArray thumb = QByteArray("\xff\xd8 thumbnail ") + QByteArray(700, 'T');
     ASSERT_TRUE(g_bed->WritePictures(full, thumb));
-    const QString folder = QFileInfo(QCoreApplication::applicationDirPath() + "/iot-cam").absoluteFilePath();
+    const QString folder = QFileInfo(QDir::currentPath()).canonicalFilePath() + "/iot-cam";
     QDir(folder).removeRecursively();
     auto event = [](const char* id, const QStringList& pictures) {
         QString list;
@@ -662,7 +663,7 @@ TEST_F(CloudSdk, SignedPictureAddressesStayOutOfTheLog)
     const QByteArray full = QByteArray("\xff\xd8 signed full ") + QByteArray(3000, 'S');
     const QByteArray thumb = QByteArray("\xff\xd8 signed thumb ") + QByteArray(300, 's');
     ASSERT_TRUE(g_bed->WritePictures(full, thumb));
-    const QString folder = QFileInfo(QCoreApplication::applicationDirPath() + "/iot-cam").absoluteFilePath();
+    const QString folder = QFileInfo(QDir::currentPath()).canonicalFilePath() + "/iot-cam";
     testing::internal::CaptureStderr();
     ASSERT_TRUE(LvKitControl("event iot-cam {\"id\":\"sig\",\"params\":{\"identifier\":\"IntelligentAlarm\","
                              "\"value\":{\"EventList\":[{\"AlarmPicID\":\"pic-signed\",\"EventTime\":"
@@ -918,6 +919,11 @@ int main(int argc, char** argv)
     qputenv("ORVANE_CLOUDSDK_WATCH_MS", "300");
     qputenv("ORVANE_CLOUDSDK_TRANSFER_MS", "2000");
     QCoreApplication app(argc, argv);
+    // The alarm pictures go under the working folder, as they go under the program's own:
+    // a folder of this process's own.
+    testsupport::ScratchFolder work("cloudsdk-work");
+    if (!QDir::setCurrent(QString::fromStdString(work.path())))
+        return 1;
     CloudTestBed bed;
     if (!bed.StartCloud())
         return 1;

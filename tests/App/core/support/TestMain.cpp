@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "ProcessFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,6 +36,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int threadsBefore = ThreadsOfThisProcess();
+    coretest::ProcessFolder folder;
+    if (!folder.isValid())
+        return 1;
     const int result = RUN_ALL_TESTS();
     WaitForTheTestsThreadsToEnd(threadsBefore);
     return result;

@@ -2,6 +2,8 @@
 // application stays reachable until exit, as Qt's platform plug-in expects.
 #include <QApplication>
 
+#include "support/ProcessFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,5 +15,8 @@ int main(int argc, char** argv)
     static int s_argc = argc; // QApplication keeps a reference to the count
     g_application = new QApplication(s_argc, argv);
     ::testing::InitGoogleTest(&s_argc, argv);
+    coretest::ProcessFolder folder;
+    if (!folder.isValid())
+        return 1;
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,8 @@
 // Entry point of the resource page tests: a widget application around the GoogleTest run.
 #include <QApplication>
 
+#include "support/ProcessFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,5 +16,8 @@ int main(int argc, char** argv)
     // free its screen when the application goes, which the leak checker would report.
     g_application = new QApplication(s_argc, argv);
     ::testing::InitGoogleTest(&s_argc, argv);
+    coretest::ProcessFolder folder;
+    if (!folder.isValid())
+        return 1;
     return RUN_ALL_TESTS();
 }
