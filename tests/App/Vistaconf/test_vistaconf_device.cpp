@@ -347,6 +347,36 @@ TEST_F(DeviceTest, DiskOperationOnTheSecondListGoesOutAsControl103)
     EXPECT_EQ(LastPayload("IOControl kind=2 "), expected);
 }
 
+// A format takes the recorder long: a disk operation on either list waits for an answer later
+// than any other call of the console may (5000 ms at most), and is done; a read of the same
+// recorder as late times out.
+TEST_F(DeviceTest, ADiskOperationWaitsLongerThanEveryOtherCall)
+{
+    constexpr int32_t kLate = 6500;
+    LoginAndLoadVersion();
+    DiskData record;
+    ASSERT_EQ(device_->get_disk_config(&record, 1), 1);
+    for (int32_t target : {0, 1}) {
+        SCOPED_TRACE(target);
+        const std::string kind = target == 0 ? "control 2" : "control 103";
+        ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, kind.c_str(), kLate), 1);
+        DiskData out = record;
+        out.target = target;
+        out.diskIndex = 0;
+        out.operation = 1;
+        EXPECT_EQ(device_->control_disk(&out), 1);
+        EXPECT_EQ(device_->get_result(1), 0);
+        ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, kind.c_str(), 0), 1);
+    }
+    for (const char* list : {"state 4", "state 10"})
+        ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, list, kLate), 1);
+    DiskData late;
+    EXPECT_EQ(device_->get_disk_config(&late, 1), 0);
+    EXPECT_EQ(static_cast<uint32_t>(device_->get_result(2)), static_cast<uint32_t>(QXNET_ERR_TIMEOUT));
+    for (const char* list : {"state 4", "state 10"})
+        ASSERT_EQ(QXSIM_SetAnswerDelay(kAddress, kPort, list, 0), 1);
+}
+
 // A reload the recorder answers too late: the read waits its 3000 ms, fails with the SDK's
 // time-out, leaves the destination alone and keeps the page's last good record; once the
 // recorder is quick again the next reload gets the settings.

@@ -349,6 +349,32 @@ class SetupRun(resource.ResourceRun):
                                  "the %r page's button" % title, **button_look)
         self.end(proc)
 
+    def check_time_button(self, main):
+        """The middle of the basic page's "Check Time" button (main window coordinates): the
+        last white run of the time row, right of the time field's, read a little above the
+        labels so that no glyph breaks it."""
+        seen = {}
+
+        def found():
+            shot = self.screen("check_time.png")
+            row = subprocess.run(["convert", shot, "-crop", "1100x1+%d+%d" % (main["X"] + 600, main["Y"] + 398),
+                                  "+repage", "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+            white = [min(row[3 * i:3 * i + 3]) >= 235 for i in range(len(row) // 3)]
+            runs, start = [], None
+            for i, w in enumerate(white + [False]):
+                if w and start is None:
+                    start = i
+                elif not w and start is not None:
+                    runs.append((start, i))
+                    start = None
+            seen["runs"] = [(600 + a, 600 + b) for a, b in runs if b - a >= 60]
+            return len(seen["runs"]) >= 2
+        if not shell.poll(found, 30):
+            self.shot("failure.png")
+            fail("no time field and \"Check Time\" button on the basic page (white runs %r)" % (seen.get("runs"),))
+        left, right = seen["runs"][-1]
+        return (left + right) // 2, 409
+
     def config_value(self, section, key):
         parser = configparser.RawConfigParser()
         parser.optionxform = str
@@ -435,15 +461,17 @@ class SetupRun(resource.ResourceRun):
         # "Check Time" sets the time of every device at once, without saving or restarting.
         self.open_setup(proc)
         self.show_page(main, 0)  # "Basic Config"
-        # On a busy machine the page may still be laid out when the first click lands: the
-        # click is made again (a second time set is harmless) until the device log shows it.
+        # The button is clicked where the screen shows its label: the page's form is centred and
+        # its widest row holds the store path, whose drawn width follows the random letters of
+        # the run's temporary folder, so the button stands where no fixed place can say (a CI
+        # run's clicks all missed it). On a busy machine the page may still be laid out when a
+        # click lands: it is made again (a second time set is harmless) until the device log
+        # shows it.
         time_set = "NET_DVR_SetDVRConfig command=%d" % HCSDK_CFG_SET_TIME
         for _ in range(6):
-            self.click(main, 1179, 414)  # "Check Time"
-            give_up = time.monotonic() + 5
-            while time_set not in read(self.hik_log) and time.monotonic() < give_up:
-                time.sleep(0.2)
-            if time_set in read(self.hik_log):
+            x, y = self.check_time_button(main)
+            self.click(main, x, y)
+            if shell.poll(lambda: time_set in read(self.hik_log), 5):
                 break
         wait_for(lambda: time_set in read(self.hik_log), 30, "the time set on the device")
         self.click(main, 300, 900)
