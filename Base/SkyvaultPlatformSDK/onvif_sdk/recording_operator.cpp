@@ -1,7 +1,9 @@
 #include "onvif_sdk/recording_operator.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 
@@ -195,7 +197,10 @@ int32_t recording_operator::find_recordings(int32_t channel, int64_t start, int6
         }
         return false;
     });
-    out.insert(out.end(), found.begin(), found.end());
+    // A recorder may send more than the MaxMatches and MaxResults it was asked for; the
+    // caller sized its room by the count it asked for.
+    const size_t keep = std::min(found.size(), static_cast<size_t>(std::max<int32_t>(0, max_matches)));
+    out.insert(out.end(), found.begin(), found.begin() + static_cast<std::ptrdiff_t>(keep));
     return 0;
 }
 

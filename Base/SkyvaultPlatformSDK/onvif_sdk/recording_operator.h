@@ -43,7 +43,7 @@ public:
     int32_t ensure_replay_address(std::string& address);
     void reset();
 
-    // Always 0; what was found is appended to out (nothing on failure).
+    // Always 0; what was found, at most max_matches, is appended to out (nothing on failure).
     int32_t find_recordings(int32_t channel, int64_t start, int64_t end, int32_t max_matches, int32_t wait_seconds,
                             std::vector<recording_span>& out);
     // 0 with the address to replay from `start`, 1 otherwise.

@@ -437,6 +437,39 @@ TEST_F(HealthRig, ASilentReplayIsStalledThenDroppedWithoutRetryOrDeviceNotice)
     device_->stop_playback(0);
 }
 
+// A replay that its device's going offline ended stays ended when the device comes back: its
+// status stays failed and the replay server is asked nothing more, while the live stream the
+// device is still asked for plays again.
+TEST_F(HealthRig, AReplayEndedByItsDeviceGoingOfflineIsNotStartedWhenTheDeviceComesBack)
+{
+    login(0);   // fast disconnect on: the silent live stream takes the device offline
+    play(0);
+    ASSERT_EQ(device_->start_playback(0, kRecordingStart, kRecordingStart + 60), 0);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 2; }));
+    last_picture_at(0, 400);
+    pause(*proxy_lines_, *proxy_);   // the live streams only; the replay goes on flowing
+    advance(3000);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.device_status == 3; }));
+    ASSERT_TRUE(seen_.wait([&] { return seen_.replay_status == 3; })) << "the replay outlived its device's login";
+    const size_t ended = seen_.report_count();
+    const int options = replay_lines_->count("REQ OPTIONS");
+    command(*proxy_lines_, *proxy_, "resume", "RESUMED");
+    advance(10000);
+    ASSERT_TRUE(seen_.wait([&] { return seen_.device_status == 2; }));
+    ASSERT_TRUE(seen_.wait([&] { return seen_.status[0] == 2; })) << "the live stream did not come back";
+    // Long enough for any retry a live stream would make (at once, then every 10 s).
+    advance(11000);
+    {
+        std::lock_guard<std::mutex> g(seen_.m);
+        EXPECT_EQ(seen_.replay_status, 3);
+    }
+    for (const report& r : seen_.reports_since(ended))
+        EXPECT_NE(r.stream, kReplay) << "the replay was tried again: " << r;
+    EXPECT_EQ(replay_lines_->count("REQ OPTIONS"), options) << "the replay was started again";
+    device_->stop_playback(0);
+    device_->stop_stream(0, 0);
+}
+
 TEST(HealthWatch, SilentStreamsStopWithCodeFourAndTheLineComesOnceASecond)
 {
     bt::manual_clock clock{uint64_t(1) << 40};

@@ -370,6 +370,33 @@ TEST_F(LiveStream, ASecondStartKeepsTheRunningReplaysSpan)
     device_->stop_playback(0);
 }
 
+// A record query copies at most the count asked for, however many the device finds, and all of
+// them when it finds fewer, oldest first as the device lists them.
+TEST_F(LiveStream, ARecordQueryGivesAtMostTheCountAsked)
+{
+    constexpr int64_t kFirst = 1704067200;
+    // Five recordings of channel 1 (the number in the token names the channel).
+    std::string recordings;
+    for (int i = 0; i < 5; ++i)
+        recordings += std::string(i ? "," : "") + "REC1" + char('A' + i) + ":" + std::to_string(kFirst + 1000 * i) +
+                      ":" + std::to_string(kFirst + 1000 * i + 60);
+    ASSERT_NO_FATAL_FAILURE(serve_with_replay(recordings));
+    struct asked {
+        int32_t count;
+        size_t expected;
+    };
+    for (const asked& a : {asked{3, 3}, asked{5, 5}, asked{10, 5}, asked{1, 1}}) {
+        SCOPED_TRACE(a.count);
+        std::vector<onvif_sdk::recording_span> found;
+        ASSERT_EQ(device_->find_records(0, kFirst - 60, kFirst + 5000, a.count, 5, found), 0);
+        ASSERT_EQ(found.size(), a.expected);
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].from, kFirst + 1000 * int64_t(i)) << i;
+            EXPECT_EQ(found[i].to, kFirst + 1000 * int64_t(i) + 60) << i;
+        }
+    }
+}
+
 // The SDK's log lines, kept for the test.
 struct log_lines : bt::log_sink {
     std::mutex m;
