@@ -4,9 +4,10 @@
 does not pass so. A test that leans on what another test or its own first run left behind
 (a process-wide counter never reset, a file, a singleton) passes once and fails here.
 
-Usage: scripts/check_gtest_repeat.py BUILD_DIR [--fast-seconds N]
+Usage: scripts/check_gtest_repeat.py BUILD_DIR [--fast-seconds N | --all]
 "Fast" is judged on the ctest run just made in BUILD_DIR (its Testing/Temporary/CTestCostData.txt):
-a binary that took at most N seconds (default 20). The runs of the whole program (label
+a binary that took at most N seconds (default 20). --all takes the slow ones too, as a check by
+hand before a release (CI runs the fast ones). The runs of the whole program (label
 program_run) and the benchmarks (bench_smoke) are left out; every test gets the environment,
 folder and time-out ctest gives it."""
 
@@ -52,6 +53,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--fast-seconds", type=float, default=20.0)
+    parser.add_argument("--all", action="store_true", help="every GoogleTest binary, the slow ones too")
     args = parser.parse_args()
     listing = json.loads(subprocess.run(["ctest", "--test-dir", args.build, "--show-only=json-v1",
                                          "-LE", "program_run|bench_smoke"],
@@ -64,7 +66,7 @@ def main():
         command = test.get("command") or []
         if len(command) != 1 or not os.path.exists(command[0]) or not gtest_binary(command[0]):
             continue
-        if cost.get(test["name"], 1e9) > args.fast_seconds:
+        if not args.all and cost.get(test["name"], 1e9) > args.fast_seconds:
             continue
         if test["name"] in NOT_YET:
             print("check_gtest_repeat: %s left out, not mended yet: %s" % (test["name"], NOT_YET[test["name"]]))
@@ -78,7 +80,7 @@ def main():
             env[key] = value
         # Three runs take three times as long; one that hangs is ended well before ctest's
         # own time-out would, so CI is not held for it.
-        timeout = min(3 * float(props.get("TIMEOUT", 300)), max(120.0, 10 * cost[test["name"]]))
+        timeout = min(3 * float(props.get("TIMEOUT", 300)), max(120.0, 10 * cost.get(test["name"], 1e9)))
         chosen.append((test["name"], command[0], env, props.get("WORKING_DIRECTORY", args.build), timeout))
 
     def run(item):
@@ -104,8 +106,8 @@ def main():
                 failed.append(name)
                 print("---- %s (%s) under --gtest_repeat=3 --gtest_shuffle:" % (name, status))
                 print("\n".join(output.splitlines()[-150:]))
-    print("check_gtest_repeat: %d of %d fast GoogleTest binaries pass three shuffled repeats"
-          % (len(chosen) - len(failed), len(chosen)))
+    print("check_gtest_repeat: %d of %d %sGoogleTest binaries pass three shuffled repeats"
+          % (len(chosen) - len(failed), len(chosen), "" if args.all else "fast "))
     if failed:
         print("failed: " + " ".join(failed))
         sys.exit(1)
