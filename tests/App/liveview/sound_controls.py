@@ -72,3 +72,41 @@ def knob_moved(shown, after, slider):
     changed (the knob's old and new place), not most of them (the picture under a slider gone)."""
     points = len(range(slider[0], slider[2], 2)) * len(range(slider[1], slider[3], 2))
     return 0 < after.differs(shown, slider) < points // 2
+
+
+# Over a moving picture (a camera's ball) a change in the slider's rectangle proves nothing: a
+# ball crossing it once passed for a slider shown and its knob moved, while the bar had hidden
+# and the clicks had gone to the picture. These judge the live monitor's slider by its own look.
+def _longest_run(image, slider, looks):
+    """The longest vertical run of points that look so, in any column of the slider's rectangle."""
+    x0, y0, x1, y1 = slider
+    best = 0
+    for x in range(x0, x1):
+        run = 0
+        for y in range(y0, y1):
+            run = run + 1 if looks(image.at(x, y)) else 0
+            best = max(best, run)
+    return best
+
+
+def _groove(p):
+    """The light grey of the monitor slider's groove above the knob."""
+    return max(p) - min(p) < 12 and 140 <= p[0] <= 240
+
+
+def _filled(p):
+    """The blue of its groove below the knob."""
+    return p[2] > p[0] + 60 and p[2] > 150
+
+
+def monitor_slider_shown(image, slider):
+    """The live monitor's volume slider stands over the window: a straight stretch of its
+    groove, grey or filled, runs down a column of its rectangle (no picture draws such a line)."""
+    return _longest_run(image, slider, _groove) >= 25 or _longest_run(image, slider, _filled) >= 25
+
+
+def monitor_knob_at_top(image, slider):
+    """The live monitor slider's knob is at the top: its groove is filled from the knob down to
+    the bottom (some 65 of the slider's 80 pixels)."""
+    return _longest_run(image, slider, _filled) >= 55
+

@@ -71,25 +71,21 @@ class OnvifSoundRun(op.OnvifOperatorRun):
 
     def open_sound(self, rect, attempts=3):
         """The sound button of the window's bar shows its volume slider; a click on the groove
-        gives it the keyboard; End puts it at the top. Done again until the knob is seen to move:
+        gives it the keyboard; End puts it at the top. Done again until the knob is seen there:
         on a loaded machine the slider may be hidden again before the click comes, which then
         selects the window and End goes nowhere."""
         x1, y1 = rect[2], rect[3]
         band = (rect[0] + 8, y1 - 22, x1 - 120, y1 - 6)
         slider = (x1 - 30, y1 - 24 + 5 - 80, x1 - 10, y1 - 24 + 5)
-        without = None
         for attempt in range(attempts):
             # A slider still up from the attempt before (its End came late) stays: the sound
             # button would hide it again, and the next click and End would find the picture.
-            if without is not None:
-                still = self.snap("slider")
-                if still.differs(without, slider) > 0:
-                    # Judged against the slider as it first showed: a knob already at the top
-                    # counts, as an End that came late put it there.
+            if attempt > 0:
+                if sound_controls.monitor_slider_shown(self.snap("slider"), slider):
                     self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
                     self.capture.skip()
                     self.tool("xdotool", "key", "End")
-                    if base.poll(lambda: sound_controls.knob_moved(shown, self.snap("knob"), slider), 20):
+                    if base.poll(lambda: sound_controls.monitor_knob_at_top(self.snap("knob"), slider), 20):
                         return
                     print("window 1's volume slider, still shown, did not take the click on its groove "
                           "(attempt %d of %d)" % (attempt + 1, attempts), flush=True)
@@ -99,14 +95,17 @@ class OnvifSoundRun(op.OnvifOperatorRun):
             if not base.poll(lambda: self.snap("bar").differs(before, band) > 0, 10):
                 self.pointer_to(x1 - 90, y1 - 9)
                 base.wait_for(lambda: self.snap("bar").differs(before, band) > 0, 20, "window 1's control bar")
-            without = before = self.snap("noslider")
+            self.snap("noslider")
             self.move_click(x1 - 10 - 11 - 1, y1 - 12)
-            shown = base.wait_for(lambda: (lambda image: image if image.differs(before, slider) > 0 else None)(
-                self.snap("slider")), 20, "window 1's volume slider")
+            if not base.poll(lambda: sound_controls.monitor_slider_shown(self.snap("slider"), slider), 20):
+                # The bar hid again before the click came, which then went to the picture.
+                print("window 1's sound button showed no volume slider (attempt %d of %d)"
+                      % (attempt + 1, attempts), flush=True)
+                continue
             self.move_click((slider[0] + slider[2]) // 2, slider[1] + 20)
             self.capture.skip()
             self.tool("xdotool", "key", "End")
-            if base.poll(lambda: sound_controls.knob_moved(shown, self.snap("knob"), slider), 20):
+            if base.poll(lambda: sound_controls.monitor_knob_at_top(self.snap("knob"), slider), 20):
                 return
             print("window 1's volume slider did not take the click on its groove (attempt %d of %d)"
                   % (attempt + 1, attempts), flush=True)
