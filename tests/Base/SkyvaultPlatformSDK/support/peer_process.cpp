@@ -4,9 +4,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace skyvault_test {
 
@@ -14,29 +18,42 @@ std::string peers_dir() { return SKYVAULT_TEST_PEERS; }
 
 peer_process::peer_process(const std::vector<std::string>& args)
 {
+    // The test process runs threads (task pools, timers, the sanitizers' own): a child made
+    // by fork() that allocates before its exec can block for ever on a lock another thread
+    // held at the fork, holding the pipe's write end, so the port line never comes. The
+    // arguments are built here and posix_spawn starts the script with nothing run between.
+    std::vector<std::string> full = {"/usr/bin/python3", "-u", peers_dir() + "/" + args[0]};
+    full.insert(full.end(), args.begin() + 1, args.end());
+    std::vector<char*> argv;
+    for (auto& a : full)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Close-on-exec: a peer another thread starts meanwhile inherits neither end.
     int out_pipe[2], in_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(in_pipe) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(out_pipe[1], 1);
-        dup2(in_pipe[0], 0);
+    if (pipe2(out_pipe, O_CLOEXEC) != 0)
+        return;
+    if (pipe2(in_pipe, O_CLOEXEC) != 0) {
         ::close(out_pipe[0]);
-        ::close(in_pipe[1]);
-        std::vector<std::string> full = {"/usr/bin/python3", "-u", peers_dir() + "/" + args[0]};
-        full.insert(full.end(), args.begin() + 1, args.end());
-        std::vector<char*> argv;
-        for (auto& a : full) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        ::close(out_pipe[1]);
+        return;
     }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     ::close(out_pipe[1]);
     ::close(in_pipe[0]);
     out_fd_ = out_pipe[0];
     in_fd_ = in_pipe[1];
-    for (;;) {
-        const std::string line = read_line();
-        if (line.empty()) break;
+    if (spawned != 0)
+        return;
+    pid_ = pid;
+    // A generous bound only to turn a peer that never starts into a failure, not a hang.
+    std::string line;
+    while (read_line_within(120000, &line)) {
         if (line.rfind("PORT ", 0) == 0) {
             port_ = std::atoi(line.c_str() + 5);
             break;
