@@ -40,14 +40,15 @@ Nexcore::Nexcore()
 Nexcore::~Nexcore()
 {
     // A host that destroys the object without Uninit must not leave the outside libraries
-    // calling back into freed memory, nor a thread of ours reading a library that is gone:
-    // the data centre's thread (which may be logging a device in through the transport
-    // library) ends first, then the libraries stop calling back, then the queues that their
-    // callbacks fed.
+    // calling back into freed memory, nor a thread of ours reading a library that is gone.
+    // The router's thread ends first: a record it is routing reaches the data centre, which
+    // once stopped handles it on the router's thread (a device login through the transport
+    // library). Then the data centre's thread, then the libraries, whose callbacks find the
+    // object no longer initialised, then the host's queue.
     m_initialised.store(false);
+    m_router.stopAndJoin();
     m_dataCenter->stopAndJoin();
     ReleaseOutsideLibraries();
-    m_router.stopAndJoin();
     m_output.stopAndJoin();
 }
 
