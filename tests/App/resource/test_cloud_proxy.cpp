@@ -1420,11 +1420,21 @@ TEST_F(CloudProxyTest, RefusalAndOfflineEndTheProxy)
         ASSERT_TRUE(relay.start(c.args));
         useRelay(relay);
         CCommonTestAccess::setSaasToken(*common, "tok");
-        const int freeBefore = proxies->freePorts().size();
+        const QList<int> freeBefore = proxies->freePorts();
         QSignalSpy fails(proxies, &HttpProxyManager::sigConnectFail);
         ASSERT_EQ(proxies->startConfig("SN-X", 3), 0);
         ASSERT_TRUE(waitFor([&] { return proxies->proxyCount() == 0; }, 30000)) << c.args.join(' ').toStdString();
-        EXPECT_EQ(proxies->freePorts().size(), freeBefore) << "the port is back";
+        // The port the proxy took is back. A port of the pool that another program on the
+        // machine holds is skipped and not offered again, rightly: each port missing now must
+        // be one that cannot be listened on.
+        const QList<int> freeAfter = proxies->freePorts();
+        for (int port : freeBefore) {
+            if (freeAfter.contains(port))
+                continue;
+            QTcpServer probe;
+            EXPECT_FALSE(probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port)))
+                << "port " << port << " is neither back in the pool nor held by another program";
+        }
         if (*c.shown) {
             ASSERT_EQ(fails.size(), 1);
             EXPECT_EQ(fails.first().first().toString(), QString(c.shown));
