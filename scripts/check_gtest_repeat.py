@@ -78,9 +78,11 @@ def main():
         for item in props.get("ENVIRONMENT", []):
             key, _, value = item.partition("=")
             env[key] = value
-        # Three runs take three times as long; one that hangs is ended well before ctest's
-        # own time-out would, so CI is not held for it.
-        timeout = min(3 * float(props.get("TIMEOUT", 300)), max(120.0, 10 * cost.get(test["name"], 1e9)))
+        # Three runs take three times as long, and all the binaries run side by side, so a
+        # binary of 10 s may take minutes on a loaded machine (one of the cloud proxy's took
+        # more than two, its main thread still moving); one that hangs is still ended before
+        # ctest's own time-out would be, three times over.
+        timeout = min(3 * float(props.get("TIMEOUT", 300)), max(300.0, 10 * cost.get(test["name"], 1e9)))
         chosen.append((test["name"], command[0], env, props.get("WORKING_DIRECTORY", args.build), timeout))
 
     def run(item):
