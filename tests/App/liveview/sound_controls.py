@@ -109,4 +109,3 @@ def monitor_knob_at_top(image, slider):
     """The live monitor slider's knob is at the top: its groove is filled from the knob down to
     the bottom (some 65 of the slider's 80 pixels)."""
     return _longest_run(image, slider, _filled) >= 55
-

@@ -219,7 +219,7 @@ TEST_F(SoundTiming, ASlowDriftOfTheStreamsClockPlaysWithoutAGap) {
 // A loaded machine that holds up the feeder or the device's thread moves frames off their
 // pictures however sound the mixer is (69 ms once beside a parallel build): each case is
 // played up to three times and judged on its best play. A mixer that does not bring the sound
-// back leaves it 60 ms or more off in every play.
+// back leaves it some 60 ms off in every play.
 TEST_F(SoundTiming, SoundFarOffItsPicturesIsBroughtBackWithinSecondsLateOrEarly) {
     struct Case {
         const char* name;
