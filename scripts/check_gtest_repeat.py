@@ -36,6 +36,26 @@ def gtest_binary(path):
 NOT_YET = {}
 
 
+# Where a failure shows in a binary's output: a failed assertion, a failed test, a sanitizer's
+# report, a death. The repeat that failed is often not the last, so its lines are shown first,
+# wherever they stand, before the end of the output.
+FAILURE_MARKS = ("Failure", "[  FAILED  ]", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                 "runtime error:", "WARNING: ThreadSanitizer", "Segmentation fault", "terminate called")
+
+
+def failure_report(lines, context=12, tail=60):
+    marked = [i for i, line in enumerate(lines) if any(mark in line for mark in FAILURE_MARKS)]
+    shown, parts = set(), []
+    for i in marked[:20]:
+        span = [j for j in range(max(0, i - context), min(len(lines), i + context + 1)) if j not in shown]
+        if span:
+            shown.update(span)
+            parts.append("\n".join("%6d| %s" % (j + 1, lines[j]) for j in span))
+    parts.append("... the last %d lines of %d:" % (min(tail, len(lines)), len(lines)))
+    parts.append("\n".join(lines[-tail:]))
+    return "\n----\n".join(parts)
+
+
 def costs(build):
     out = {}
     try:
@@ -107,7 +127,7 @@ def main():
             if status != 0:
                 failed.append(name)
                 print("---- %s (%s) under --gtest_repeat=3 --gtest_shuffle:" % (name, status))
-                print("\n".join(output.splitlines()[-150:]))
+                print(failure_report(output.splitlines()))
     print("check_gtest_repeat: %d of %d %sGoogleTest binaries pass three shuffled repeats"
           % (len(chosen) - len(failed), len(chosen), "" if args.all else "fast "))
     if failed:

@@ -241,8 +241,10 @@ void HttpProxyServer::onTcpSocketReadyRead()
         return;
     }
     // A close frame on a connection that never upgraded is named in the log, also after its
-    // request has gone to the device.
-    if (!bytes.isEmpty() && uchar(bytes.at(0)) == 0x88) {
+    // request has gone to the device. Bytes of a head or a body on their way are the request's,
+    // whatever their first one: a read of a body can begin with that byte too.
+    const bool betweenRequests = connection.forwarded || connection.pending.isEmpty();
+    if (betweenRequests && !bytes.isEmpty() && uchar(bytes.at(0)) == 0x88) {
         qDebug() << "HttpProxyServer::disconnect websocket socketDescriptor error";
         return;
     }

@@ -316,6 +316,26 @@ TEST_F(ProxyServerTest, OnlyCompleteRequestsAreForwarded)
     EXPECT_TRUE(s.requests[0].bytes.startsWith("POST /save HTTP/1.1\r\n"));
 }
 
+// A body's bytes are the body's whatever they are: a read of it that begins with the first byte
+// of a WebSocket close frame is not taken for one. A 2 MB form posted through the proxy hung
+// when the network cut its body just before such a byte.
+TEST_F(ProxyServerTest, ABodyReadBeginningAsACloseFrameStaysInTheBody)
+{
+    ServerUnderTest s;
+    ASSERT_TRUE(s.server.startListen(s.port, "SN-1"));
+    RawBrowser browser(s.port);
+    const QByteArray body = QByteArray(1, char(0x88)) + QByteArray(999, 'b');
+    const QByteArray head = "POST /save HTTP/1.1\r\n" + s.host() + "Content-Length: 1000\r\n\r\n";
+    const auto arrivals = s.server.headCounts().arrivals;
+    ASSERT_TRUE(browser.send(head));
+    // The head is read on its own, so that the body's first byte begins a read of its own.
+    ASSERT_TRUE(waitFor([&] { return s.server.headCounts().arrivals > arrivals; }));
+    browser.socket.write(body);
+    ASSERT_TRUE(waitFor([&] { return !s.requests.empty(); })) << "the body was dropped";
+    ASSERT_EQ(s.requests.size(), 1u);
+    EXPECT_EQ(s.requests[0].bytes.right(body.size()), body);
+}
+
 TEST_F(ProxyServerTest, RefusedRequestsByTable)
 {
     ServerUnderTest s;
@@ -1424,17 +1444,15 @@ TEST_F(CloudProxyTest, RefusalAndOfflineEndTheProxy)
         QSignalSpy fails(proxies, &HttpProxyManager::sigConnectFail);
         ASSERT_EQ(proxies->startConfig("SN-X", 3), 0);
         ASSERT_TRUE(waitFor([&] { return proxies->proxyCount() == 0; }, 30000)) << c.args.join(' ').toStdString();
-        // The port the proxy took is back. A port of the pool that another program on the
-        // machine holds is skipped and not offered again, rightly: each port missing now must
-        // be one that cannot be listened on.
+        // The port the proxy took is back, at the end of the pool. Ports before it that another
+        // program held at that moment were skipped and are not offered again, rightly; whether
+        // that program still holds them now cannot be judged, as it may have let go since.
         const QList<int> freeAfter = proxies->freePorts();
-        for (int port : freeBefore) {
-            if (freeAfter.contains(port))
-                continue;
-            QTcpServer probe;
-            EXPECT_FALSE(probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port)))
-                << "port " << port << " is neither back in the pool nor held by another program";
-        }
+        ASSERT_FALSE(freeAfter.isEmpty());
+        const int taken = freeBefore.indexOf(freeAfter.last());
+        ASSERT_GE(taken, 0) << "port " << freeAfter.last() << " was not in the pool";
+        EXPECT_EQ(freeAfter, freeBefore.mid(taken + 1) + QList<int>{freeBefore.at(taken)})
+            << "the pool lost or gained a port other than those skipped before the one taken";
         if (*c.shown) {
             ASSERT_EQ(fails.size(), 1);
             EXPECT_EQ(fails.first().first().toString(), QString(c.shown));

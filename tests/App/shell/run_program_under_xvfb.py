@@ -132,13 +132,17 @@ class Run:
         self.program, self.shipped = program_folder.make(args.program, self.work)
         runtime = os.path.join(self.root, "run")
         os.makedirs(runtime, mode=0o700)
+        # The program's temporary files, among them the key files of its single-instance
+        # segment, in the run's own folder: cleanup() finds there what a killed program left.
+        self.tmp = os.path.join(self.root, "tmp")
+        os.makedirs(self.tmp, mode=0o700)
         self.key = "orvane-xvfb-" + uuid.uuid4().hex
         self.display = Display()
         self.env = dict(os.environ)
         self.env.update({
             "DISPLAY": self.display.name, "QT_QPA_PLATFORM": "xcb", "ORVANE_WORKDIR": self.work,
             "XDG_CONFIG_HOME": os.path.join(self.root, "config"), "XDG_RUNTIME_DIR": runtime,
-            "ORVANE_INSTANCE_KEY": self.key, "SDL_AUDIODRIVER": "dummy",
+            "ORVANE_INSTANCE_KEY": self.key, "SDL_AUDIODRIVER": "dummy", "TMPDIR": self.tmp,
         })
         # Where the program answers with figures for the run (see program_figures()).
         self.probe_path = os.path.join(self.root, "probe")
@@ -882,8 +886,57 @@ class Run:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
                 pass
+        poll(lambda: not self.processes_with_key(), 30)
+        remove_left_ipc(self.tmp)
         self.display.stop()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def _alive(pid):
+    if pid <= 0:
+        return False
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except OSError:
+        pass
+    return True
+
+
+def remove_left_ipc(folder):
+    """Removes the System V segments and locks that programs killed by a run left behind.
+
+    Qt names each by ftok() of a key file in the temporary folder (qipc_sharedmemory_*,
+    qipc_systemsem_*); a program that is killed, or crashes, leaves the object standing after its
+    key file's folder is gone, where a later key file of the same inode number meets it. Only
+    objects no live process uses are removed: no attachment, and neither their maker nor their
+    last user alive (another machine user's key may share the number)."""
+    if not os.path.isdir(folder):
+        return
+    libc = ctypes.CDLL(None, use_errno=True)
+    for name in os.listdir(folder):
+        kind = "-m" if name.startswith("qipc_sharedmemory_") else "-s" if name.startswith("qipc_systemsem_") else None
+        if not kind:
+            continue
+        key = libc.ftok(os.path.join(folder, name).encode(), ord("Q"))
+        if key == -1:
+            continue
+        ident = libc.shmget(key, 0, 0) if kind == "-m" else libc.semget(key, 0, 0)
+        if ident < 0:
+            continue
+        info = subprocess.run(["ipcs", kind, "-i", str(ident)], capture_output=True, text=True).stdout
+        if kind == "-m":
+            attached = re.search(r"nattch=(\d+)", info)
+            pids = [int(p) for p in re.findall(r"[cl]pid=(\d+)", info)]
+            idle = attached is not None and attached.group(1) == "0"
+        else:
+            # The table under the header: semnum value ncount zcount pid.
+            rows = [line.split() for line in info.splitlines() if re.match(r"^\s*\d+\s+\d+\s+\d+\s+\d+\s+\d+\s*$", line)]
+            pids = [int(row[4]) for row in rows]
+            idle = bool(rows) and all(row[2] == "0" and row[3] == "0" for row in rows)
+        if idle and not any(_alive(p) for p in pids):
+            subprocess.run(["ipcrm", kind, str(ident)], capture_output=True)
 
 
 # ---- the pieces every run's main() shares ----------------------------------------------

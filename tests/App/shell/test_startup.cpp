@@ -30,6 +30,7 @@
 
 #include <sys/stat.h>
 #include <sys/shm.h>
+#include <sys/sem.h>
 #include <sys/ipc.h>
 #include <QSharedMemory>
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <csignal>
 #include <dlfcn.h>
+#include <cstdio>
 #include <cstring>
 
 #include <signal.h>
@@ -275,9 +277,39 @@ TEST(CrashDump, AWorkerThreadThatOverflowsItsStackLeavesADump)
     EXPECT_TRUE(text.startsWith(QStringLiteral("signal %1 ").arg(SIGSEGV))) << text.toStdString();
 }
 
+// System V names a segment and its lock by ftok() of their key files: the file's device and the
+// low 16 bits of its inode. The file system hands a freed inode out again at once, and another
+// process's segment (a test of another binary, a program run killed with its segment left
+// behind) may stand under the name a new key file gets. A key of a test's own has key files whose
+// names no segment or lock holds yet; the files are made here, and Qt takes them as they are.
+// Files that name a taken key are kept until a free one is found, so that their inodes are not
+// handed out again meanwhile.
 QString uniqueKey()
 {
-    return QStringLiteral("orvane-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    QStringList taken;
+    QString found;
+    for (int attempt = 0; attempt < 64 && found.isEmpty(); ++attempt) {
+        const QString key = QStringLiteral("orvane-test-") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString memoryFile = QSharedMemory(key).nativeKey();
+        QString lockFile = memoryFile;
+        lockFile.replace(QStringLiteral("qipc_sharedmemory_"), QStringLiteral("qipc_systemsem_"));
+        bool free = true;
+        for (const QString& file : {memoryFile, lockFile}) {
+            QFile(file).open(QIODevice::WriteOnly);
+            taken << file;
+            const key_t name = ::ftok(QFile::encodeName(file).constData(), 'Q');
+            const bool memoryFree = file == memoryFile ? ::shmget(name, 0, 0) == -1 : ::semget(name, 1, 0) == -1;
+            free = free && name != -1 && memoryFree;
+        }
+        if (free) {
+            taken.removeAll(memoryFile);
+            taken.removeAll(lockFile);
+            found = key;
+        }
+    }
+    for (const QString& file : taken)
+        QFile::remove(file);
+    return found;
 }
 
 // Runs body in a forked child, another process as a second program instance is; a success
@@ -299,11 +331,15 @@ template <typename Body>
 }
 
 // The process dies holding the segment, as a crashed instance does: its holder is never
-// released or destroyed.
+// released or destroyed. What its acquire gave, when not the segment, is on its stderr.
 bool DieHoldingTheSegment(const QString& key)
 {
     auto* holder = new SingleInstance(key);
-    return holder->acquire() == SingleInstance::Acquired;
+    const SingleInstance::Result result = holder->acquire();
+    if (result != SingleInstance::Acquired)
+        fprintf(stderr, "the dying instance's acquire gave %d (1 refused, 2 failed) under %s\n", int(result),
+                qPrintable(key));
+    return result == SingleInstance::Acquired;
 }
 
 // A new instance takes the segment and holds it.
@@ -354,14 +390,18 @@ TEST(SingleInstanceGuard, ASegmentLeftByADeadInstanceIsTakenOverWhenItsKeyFileIs
     ASSERT_EQ(::stat(keyFile.constData(), &before), 0);
     const key_t segmentKey = ::ftok(keyFile.constData(), 'Q');
     ASSERT_NE(segmentKey, -1);
+    const int dead = ::shmget(segmentKey, 0, 0);
+    ASSERT_NE(dead, -1);
+    struct shmid_ds deadInfo {};
+    ASSERT_EQ(::shmctl(dead, IPC_STAT, &deadInfo), 0);
     ASSERT_EQ(::unlink(keyFile.constData()), 0);
 
     ExpectTakesTheSegment(key);
-    // Whatever inode the new key file got, no segment of the dead instance is left behind.
-    const int left = ::shmget(segmentKey, 0, 0);
-    struct stat now {};
-    if (left != -1 && ::stat(keyFile.constData(), &now) == 0 && now.st_ino != before.st_ino)
-        ::shmctl(left, IPC_RMID, nullptr);  // the dead instance's, never reached through the new file
+    // A new key file of another inode names another segment, and the dead instance's is never
+    // reached again: the test removes it, the one its child made, so that it leaves nothing.
+    struct shmid_ds now {};
+    if (::shmctl(dead, IPC_STAT, &now) == 0 && now.shm_cpid == deadInfo.shm_cpid && now.shm_nattch == 0)
+        ::shmctl(dead, IPC_RMID, nullptr);
     QFile::remove(probe.nativeKey());
 }
 
