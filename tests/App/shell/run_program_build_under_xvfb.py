@@ -59,11 +59,8 @@ class ProgramBuildRun(shell.Run):
         # The program's own build reads its cloud settings beside itself only.
         cloudrun.write_cloud_settings(os.path.join(self.work, "cloudsdk.ini"), port)
         # The single-instance segment of this build has its fixed name; its key file lies in
-        # the temporary folder, which is this run's own.
-        tmp = os.path.join(self.root, "tmp")
-        os.makedirs(tmp, mode=0o700)
-        self.env.update({"ORVANE_CLOUD_EXTRA_CA": d + "/ca.pem", "ORVANE_LVKIT_CLOUD": cloud_file,
-                         "TMPDIR": tmp})
+        # the temporary folder, which is the run's own (self.tmp, in the program's TMPDIR).
+        self.env.update({"ORVANE_CLOUD_EXTRA_CA": d + "/ca.pem", "ORVANE_LVKIT_CLOUD": cloud_file})
 
     def move_click(self, x, y):
         self.tool("xdotool", "mousemove", "--sync", str(x), str(y))
