@@ -47,6 +47,15 @@ if(ORVANE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# What every test and benchmark under AddressSanitizer runs with. Leaks are checked at each
+# process's exit. intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block that
+# malloc happens to place at one offset in its page for the header of a glibc older than 2.25
+# and reads the words before it as that block's bounds; LeakSanitizer's stop-the-world tracer
+# then crashes at exit ("Tracer caught signal 11") in a process whose threads used the
+# thread-local storage of dlopen'ed libraries, and the test fails with no leak found. Dynamic
+# TLS is then not scanned for pointers.
+set(ORVANE_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
+
 if(ORVANE_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -83,7 +92,7 @@ endfunction()
 function(orvane_add_test target)
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=${ORVANE_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     TIMEOUT 300)
   if(ORVANE_TSAN)
     file(RELATIVE_PATH _dir "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")

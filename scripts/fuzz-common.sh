@@ -34,7 +34,7 @@ fuzz_run() {
   shift 4
   local corpus="$OUT/corpus_$name" log="$OUT/run_$name.log"
   rm -rf "$corpus" && cp -r "$seeds" "$corpus"
-  env ${FUZZ_PRELOAD:+LD_PRELOAD="$FUZZ_PRELOAD"} ASAN_OPTIONS=detect_leaks=1 \
+  env ${FUZZ_PRELOAD:+LD_PRELOAD="$FUZZ_PRELOAD"} ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$binary" -max_total_time="$secs" -print_final_stats=1 "$@" "$corpus" > "$log" 2>&1 \
     || echo "$name: FAILED (see $log)"
