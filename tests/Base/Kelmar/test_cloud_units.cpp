@@ -114,10 +114,7 @@ protected:
 // throwing into the host through SDK_Init.
 TEST(CloudQueueThreads, CreateFailsWhenNoWorkerCanBeStarted)
 {
-    KELMAR_SKIP_WITHOUT_THREAD_LIMITS();
-    const int created = kelmartest::RunWhereNoThreadStarts([] { return CloudAlarmQueue::Create() ? 1 : 0; });
-    ASSERT_NE(kelmartest::kNoThreadsNotArranged, created) << "the test needs root to take a user's thread limit";
-    EXPECT_EQ(0, created) << "1: reported made, 1000+N: ended by signal N";
+    KELMAR_EXPECT_ZERO_WHERE_NO_THREAD_STARTS([] { return CloudAlarmQueue::Create() ? 1 : 0; }) << "1: reported made";
 }
 
 } // namespace

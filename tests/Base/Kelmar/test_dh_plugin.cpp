@@ -13,12 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 #include <memory>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 #include "RequireOrSkip.h"
 #include "FreePort.h"
 
@@ -781,19 +783,29 @@ TEST_F(DhPluginTest, SearchListsEachDeviceOnceByTheAddressRule)
 // with two interfaces of their own, where the test can make one (root); skipped elsewhere.
 TEST(DhSearchInNamespace, EachDeviceOnceOverTwoInterfacesAndTheLoopback)
 {
+    // Everything the child needs is made before the fork: a child of a process with threads may
+    // only make system calls until its exec, since a lock another thread held at the fork (the
+    // allocator's among them) stays held in the child for ever.
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    std::vector<std::string> environment{"ORVANE_DH_SEARCH_NAMESPACE=1"};
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "ORVANE_DH_SEARCH_NAMESPACE=", 27) != 0)
+            environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(&entry[0]);
+    envp.push_back(nullptr);
+    const char* script = "{ ip link set lo up && ip link add v0 type veth peer name v1 && ip link set v0 up && "
+                         "ip link set v1 up && ip addr add 10.9.8.7/24 dev v0 && ip addr add 10.9.9.7/24 dev v1; } "
+                         "|| exit 77; exec \"$0\" --gtest_filter=DhPluginTest.SearchListsEachDeviceOnceByTheAddressRule";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (unshare(CLONE_NEWNET) != 0)
             _exit(77);
-        if (std::system("ip link set lo up && ip link add v0 type veth peer name v1 && ip link set v0 up && "
-                        "ip link set v1 up && ip addr add 10.9.8.7/24 dev v0 && ip addr add 10.9.9.7/24 dev v1") != 0)
-            _exit(77);
-        setenv("ORVANE_DH_SEARCH_NAMESPACE", "1", 1);
-        char filter[] = "--gtest_filter=DhPluginTest.SearchListsEachDeviceOnceByTheAddressRule";
-        char self[] = "/proc/self/exe";
-        char* argv[] = {self, filter, nullptr};
-        execv(self, argv);
+        execle("/bin/sh", "sh", "-c", script, self, static_cast<char*>(nullptr), envp.data());
         _exit(78);
     }
     int status = 0;

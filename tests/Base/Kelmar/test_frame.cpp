@@ -85,8 +85,7 @@ TEST(ThreadBase, StepResultsPaceEndAndRestart)
 // object stays stopped, and once threads can be had again it starts as ever.
 TEST(ThreadBase, AStartWithNoThreadToBeHadFailsAndLeavesTheObjectStopped)
 {
-    KELMAR_SKIP_WITHOUT_THREAD_LIMITS();
-    const int result = kelmartest::RunWhereNoThreadStarts([] {
+    KELMAR_EXPECT_ZERO_WHERE_NO_THREAD_STARTS([] {
         CountingThread worker(0);
         if (worker.Start())
             return 1;
@@ -104,10 +103,8 @@ TEST(ThreadBase, AStartWithNoThreadToBeHadFailsAndLeavesTheObjectStopped)
             return 5;
         worker.Stop();
         return 0;
-    });
-    ASSERT_NE(kelmartest::kNoThreadsNotArranged, result) << "the test needs root to take a user's thread limit";
-    EXPECT_EQ(0, result) << "1: Start reported success, 2: left marked running, 3: Stop failed, "
-                            "5: no start once threads could be had again, 1000+N: ended by signal N";
+    }) << "1: Start reported success, 2: left marked running, 3: Stop failed, "
+          "5: no start once threads could be had again";
 }
 
 TEST(ThreadBase, TheWorkerThreadHasItsOwnSignalStack)

@@ -11,6 +11,33 @@
 
 namespace {
 
+// The listener's setting for one test, the one before it back afterwards. The plug-in's own
+// default, port 7200, is one another program (or another copy of this one) may hold.
+class ListenSetting {
+public:
+    explicit ListenSetting(const char* value)
+    {
+        const char* kept = std::getenv(kName);
+        hadOne = kept != nullptr;
+        before = kept ? kept : "";
+        ::setenv(kName, value, 1);
+    }
+    ~ListenSetting()
+    {
+        if (hadOne)
+            ::setenv(kName, before.c_str(), 1);
+        else
+            ::unsetenv(kName);
+    }
+    ListenSetting(const ListenSetting&) = delete;
+    ListenSetting& operator=(const ListenSetting&) = delete;
+
+private:
+    static constexpr const char* kName = "ORVANE_HIKDEVICE_ALARM_LISTEN";
+    bool hadOne = false;
+    std::string before;
+};
+
 class HikAlarmTest : public HikPluginTest {
 protected:
     HCSDK_AlarmInfo Alarm(uint32_t type, std::initializer_list<int> channels = {}, uint32_t input = 0)
@@ -312,9 +339,7 @@ TEST_F(HikAlarmTest, PushesFromOtherThanTheLoggedInDeviceAreDropped)
 // With no address configured the listener binds the loopback address, never every interface.
 TEST(HikListener, ListensOnTheLoopbackUntilAnAddressIsConfigured)
 {
-    const char* kept = std::getenv("ORVANE_HIKDEVICE_ALARM_LISTEN");
-    const std::string before = kept ? kept : "";
-    ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", ":0", 1);  // a port, no address
+    const ListenSetting listen(":0");  // a port, no address
     PluginApi api = LoadPlugin("libhikdevice.so");
     SimApi sim = LoadSim();
     ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
@@ -323,14 +348,11 @@ TEST(HikListener, ListensOnTheLoopbackUntilAnAddressIsConfigured)
     const std::string log = sim.Log();
     EXPECT_NE(std::string::npos, log.find("NET_DVR_StartListen_V30 address=127.0.0.1 port=0 bound=127.0.0.1:")) << log;
     EXPECT_EQ(0, api.SDK_CleanUp());
-    if (kept)
-        ::setenv("ORVANE_HIKDEVICE_ALARM_LISTEN", before.c_str(), 1);
-    else
-        ::unsetenv("ORVANE_HIKDEVICE_ALARM_LISTEN");
 }
 
 TEST(HikListener, AFailedListenerKeepsAlarmsFromTheHost)
 {
+    const ListenSetting listen("127.0.0.1:0");
     PluginApi api = LoadPlugin("libhikdevice.so");
     SimApi sim = LoadSim();
     ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
@@ -355,13 +377,12 @@ TEST(HikListener, AFailedListenerKeepsAlarmsFromTheHost)
 // letting the thread library's exception end the host.
 TEST(HikThreads, ExportsThatStartAThreadFailWhenNoneCanBeHad)
 {
-    KELMAR_SKIP_WITHOUT_THREAD_LIMITS();
+    const ListenSetting listen("127.0.0.1:0");
     PluginApi api = LoadPlugin("libhikdevice.so");
     LoadSim();
     // Out of threads before anything ran, the vendor's start-up already fails, and so does ours.
-    const int cold = kelmartest::RunWhereNoThreadStarts([&] { return api.SDK_Init(nullptr, 0, nullptr) < 0 ? 0 : 1; });
-    ASSERT_NE(kelmartest::kNoThreadsNotArranged, cold) << "the test needs root to take a user's thread limit";
-    EXPECT_EQ(0, cold) << "SDK_Init with the vendor's threads missing (1000+N: ended by signal N)";
+    KELMAR_EXPECT_ZERO_WHERE_NO_THREAD_STARTS([&] { return api.SDK_Init(nullptr, 0, nullptr) < 0 ? 0 : 1; })
+        << "SDK_Init with the vendor's threads missing";
 
     // The vendor up already (its threads made before the limit), only our own poller is
     // missing: the start-up fails with -1 all the same.
@@ -371,18 +392,17 @@ TEST(HikThreads, ExportsThatStartAThreadFailWhenNoneCanBeHad)
     auto vendorCleanup = reinterpret_cast<HCBOOL (*)()>(::dlsym(vendor, "NET_DVR_Cleanup"));
     ASSERT_TRUE(vendorInit && vendorCleanup);
     ASSERT_TRUE(vendorInit());
-    const int init = kelmartest::RunWhereNoThreadStarts([&] { return api.SDK_Init(nullptr, 0, nullptr) == -1 ? 0 : 1; });
-    EXPECT_EQ(0, init) << "SDK_Init without its position poller (1000+N: ended by signal N)";
+    KELMAR_EXPECT_ZERO_WHERE_NO_THREAD_STARTS([&] { return api.SDK_Init(nullptr, 0, nullptr) == -1 ? 0 : 1; })
+        << "SDK_Init without its position poller";
     ASSERT_TRUE(vendorCleanup());
     ::dlclose(vendor);
 
     ASSERT_EQ(0, api.SDK_Init(nullptr, 0, nullptr));
-    const int hook = kelmartest::RunWhereNoThreadStarts([&] {
+    KELMAR_EXPECT_ZERO_WHERE_NO_THREAD_STARTS([&] {
         return api.SDK_SetMessageCallBack([](int32_t, int32_t, const void*, int32_t, int32_t, void*) {}, nullptr) == -1
                    ? 0
                    : 1;
-    });
-    EXPECT_EQ(0, hook) << "SDK_SetMessageCallBack without its dispatcher thread (1000+N: ended by signal N)";
+    }) << "SDK_SetMessageCallBack without its dispatcher thread";
     EXPECT_EQ(0, api.SDK_CleanUp());
 }
 

@@ -1031,12 +1031,9 @@ recording = 0, 1, 2024-05-01 09:00:00, 2024-05-01 10:00:00, 5000, 0, 1300
 // library's exception end the host, and leaves no event worker behind.
 TEST(QxThreads, InitFailsWhenNoEventWorkerCanBeStarted)
 {
-    KELMAR_SKIP_WITHOUT_THREAD_LIMITS();
     PluginApi plugin = LoadPlugin("libqxdevice.so");
     LoadQxSim();
-    const int init = kelmartest::RunWhereNoThreadStarts([&] { return plugin.SDK_Init(nullptr, 0, nullptr) == -1 ? 0 : 1; });
-    ASSERT_NE(kelmartest::kNoThreadsNotArranged, init) << "the test needs root to take a user's thread limit";
-    EXPECT_EQ(0, init) << "1000+N: ended by signal N";
+    KELMAR_EXPECT_ZERO_WHERE_NO_THREAD_STARTS([&] { return plugin.SDK_Init(nullptr, 0, nullptr) == -1 ? 0 : 1; });
 }
 
 } // namespace
