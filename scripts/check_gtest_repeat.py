@@ -56,6 +56,19 @@ def failure_report(lines, context=12, tail=60):
     return "\n----\n".join(parts)
 
 
+def unfinished_tests(lines):
+    """The tests a binary had started and not ended when it was stopped: where it hung."""
+    running = []
+    for line in lines:
+        if line.startswith("[ RUN      ] "):
+            running.append(line[len("[ RUN      ] "):].strip())
+        elif line.startswith(("[       OK ] ", "[  FAILED  ] ", "[  SKIPPED ] ")) and running:
+            name = line[13:].split(" (")[0].strip()
+            if name in running:
+                running.remove(name)
+    return running
+
+
 def costs(build):
     out = {}
     try:
@@ -110,7 +123,8 @@ def main():
         # process group of its own, ended whole when it runs past its time.
         name, binary, env, cwd, timeout = item
         with tempfile.TemporaryFile() as out:
-            proc = subprocess.Popen([binary, "--gtest_repeat=3", "--gtest_shuffle", "--gtest_brief=1"], env=env,
+            # Every test's start is printed (no --gtest_brief): a binary that hangs shows where.
+            proc = subprocess.Popen([binary, "--gtest_repeat=3", "--gtest_shuffle"], env=env,
                                     cwd=cwd, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
             try:
                 status = proc.wait(timeout)
@@ -127,7 +141,10 @@ def main():
             if status != 0:
                 failed.append(name)
                 print("---- %s (%s) under --gtest_repeat=3 --gtest_shuffle:" % (name, status))
-                print(failure_report(output.splitlines()))
+                lines = output.splitlines()
+                if status == "timed out":
+                    print("still running when ended: " + (", ".join(unfinished_tests(lines)) or "no test"))
+                print(failure_report(lines))
     print("check_gtest_repeat: %d of %d %sGoogleTest binaries pass three shuffled repeats"
           % (len(chosen) - len(failed), len(chosen), "" if args.all else "fast "))
     if failed:
