@@ -18,16 +18,57 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
 constexpr int kDiskAudioRate = 48000;
 constexpr size_t kDiskAudioBytesPerMs = kDiskAudioRate / 1000 * 2;
 
-// Points SDL's audio at a file instead of a sound card; call before any sound is opened.
+// Whether this process holds the file open, as the disk audio driver holds the file it writes
+// (removed since, its link reads "<path> (deleted)").
+inline bool heldOpenHere(const std::string& path)
+{
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds)
+        return false;
+    bool held = false;
+    while (const dirent* entry = readdir(fds)) {
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        const std::string name(target, static_cast<size_t>(length));
+        if (name == path || name == path + " (deleted)") {
+            held = true;
+            break;
+        }
+    }
+    closedir(fds);
+    return held;
+}
+
+// Points SDL's audio at a file instead of a sound card, for the next device opened.
+//
+// The players' mixer keeps its device open while any port holds a source, and closes it a
+// moment after the last is freed, on its own thread. A test that began before then would name
+// its file while the device still wrote the last test's, and hear nothing; so the device on
+// the file named before is waited for (at most 20 s) to close first.
 inline void useDiskAudio(const std::string& file)
 {
+    const char* named = std::getenv("SDL_DISKAUDIOFILE");
+    const std::string before = named ? named : "";
+    if (!before.empty() && before != file) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (heldOpenHere(before) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (heldOpenHere(before))
+            std::fprintf(stderr, "useDiskAudio: the sound output still writes %s (a port not freed?)\n",
+                         before.c_str());
+    }
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 }

@@ -559,6 +559,15 @@ TEST_F(CloudHost, TheChannelsToneIsHeardThroughThePlayer)
         g_tap.port = port;
         g_tap.handle = 0;
     }
+    // However the test ends, the tap lets go of the player before it goes: the stream's own
+    // thread feeds it under the tap's lock.
+    struct TapRelease {
+        ~TapRelease()
+        {
+            std::lock_guard<std::mutex> lock(g_tap.mutex);
+            g_tap.player = nullptr;
+        }
+    } tapRelease;
     const int play = StartLive(nvr, 1);
     ASSERT_GT(play, 0);
     {
