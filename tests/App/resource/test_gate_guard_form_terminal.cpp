@@ -20,18 +20,18 @@
 
 namespace {
 
-const char kTerminal[] = "127.0.42.6";
-
 class GateGuardFormOnTerminal : public ResourceFixture
 {
 protected:
     void SetUp() override
     {
         ResourceFixture::SetUp();
-        peer = std::make_unique<mirel_test::FaceTerminalPeer>(kTerminal);
+        // A terminal's talk port is always 9090: each test takes a loopback address of its own.
+        terminalAddress = mirel_test::free_loopback_address();
+        peer = std::make_unique<mirel_test::FaceTerminalPeer>(terminalAddress);
         ASSERT_TRUE(peer->ok());
-        listenPort = test_tools::free_port(kTerminal);
-        GlobalDataCenter::getInstance()->setGateListenAddress(kTerminal, listenPort);
+        listenPort = test_tools::free_port(terminal());
+        GlobalDataCenter::getInstance()->setGateListenAddress(terminal(), listenPort);
         GateGuardService::setFactory([] { return new CGateGuardManager(); });
     }
     void TearDown() override
@@ -45,12 +45,14 @@ protected:
         form = std::make_unique<AddGateGuard>();
         form->setMode(1, 0);
         form->show();
-        ASSERT_EQ(form->localIpCombo()->currentText(), kTerminal) << "the configured address is chosen";
+        ASSERT_EQ(form->localIpCombo()->currentText(), terminal()) << "the configured address is chosen";
         form->nameEdit()->setText("Door");
-        form->ipEdit()->setText(kTerminal);
+        form->ipEdit()->setText(terminal());
         form->portEdit()->setText(QString::number(peer->port()));
         form->passwordEdit()->setText(password);
     }
+    const char* terminal() const { return terminalAddress.c_str(); }
+    std::string terminalAddress;
     std::unique_ptr<mirel_test::FaceTerminalPeer> peer;
     int listenPort = 0;
     std::unique_ptr<AddGateGuard> form;
@@ -86,7 +88,7 @@ TEST_F(GateGuardFormOnTerminal, SaveStoresASealedClassFourRowThatTheRegistryLogs
     form->saveButton()->click();
     EXPECT_TRUE(asked.empty()) << qPrintable(lastAsked());
     DeviceRecord stored;
-    ASSERT_TRUE(registry->GetDeviceByNameAndIp("Door", kTerminal, stored));
+    ASSERT_TRUE(registry->GetDeviceByNameAndIp("Door", terminal(), stored));
     const QStringList row =
         rows(QString("SELECT devclass, port, passwd FROM DeviceTable WHERE deviceId=%1").arg(stored.deviceId));
     ASSERT_EQ(row.size(), 1);
@@ -101,14 +103,15 @@ TEST_F(GateGuardFormOnTerminal, AllTenPortsBusyShowInitSdkFailAndStoreNothing)
 {
     // The configured listener holds its port; the form asks for a new one on another address.
     ASSERT_NE(CGateGuardManager::instance(), nullptr);
-    GlobalDataCenter::getInstance()->setGateListenAddress("127.0.42.7", 6000);
+    GlobalDataCenter::getInstance()->setGateListenAddress(
+        QString::fromStdString(mirel_test::free_loopback_address()), 6000);
     std::vector<int> held;
     for (int p = 6000; p < 6010; ++p) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(p));
-        ::inet_pton(AF_INET, kTerminal, &a.sin_addr);
+        ::inet_pton(AF_INET, terminal(), &a.sin_addr);
         if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 2) == 0)
             held.push_back(fd);
         else
@@ -118,11 +121,11 @@ TEST_F(GateGuardFormOnTerminal, AllTenPortsBusyShowInitSdkFailAndStoreNothing)
     form->setMode(1, 0);
     form->show();
     QComboBox* local = form->localIpCombo();
-    if (local->findText(kTerminal) < 0)
-        local->addItem(kTerminal);
-    local->setCurrentIndex(local->findText(kTerminal));
+    if (local->findText(terminal()) < 0)
+        local->addItem(terminal());
+    local->setCurrentIndex(local->findText(terminal()));
     form->nameEdit()->setText("Door");
-    form->ipEdit()->setText(kTerminal);
+    form->ipEdit()->setText(terminal());
     form->portEdit()->setText(QString::number(peer->port()));
     form->passwordEdit()->setText(QString::fromStdString(peer->password()));
     form->saveButton()->click();
