@@ -85,7 +85,10 @@ protected:
         if (::unshare(CLONE_NEWNET) != 0 || !run("ip link set lo up"))
             return;
         isolated = true;
-        clock = new bt::manual_clock(uint64_t(1) << 40);
+        // A repeat of the suite takes the test clock up where the last run left it: the SDK
+        // keeps the stamp of its last search, and a clock begun anew would put the next
+        // search within a second of it, where it is refused.
+        clock = new bt::manual_clock(resume_us);
         ASSERT_EQ(Yk_SDK_Init(nullptr, 0), 0);
         onvif_sdk::device_search::instance()->set_probe_times(kQuietMs, kLimitMs);
     }
@@ -94,6 +97,7 @@ protected:
         if (!isolated)
             return;
         Yk_SDK_Cleanup();
+        resume_us = clock->now_us() + 2000 * 1000;
         delete clock;
         clock = nullptr;
     }
@@ -134,10 +138,12 @@ protected:
 
     static bool isolated;
     static bt::manual_clock* clock;
+    static uint64_t resume_us;
 };
 
 bool SearchInANamespace::isolated = false;
 bt::manual_clock* SearchInANamespace::clock = nullptr;
+uint64_t SearchInANamespace::resume_us = uint64_t(1) << 40;
 
 TEST_F(SearchInANamespace, WithoutAnEthernetAdapterNothingIsProbedAndTheWaitEndsEmpty)
 {
