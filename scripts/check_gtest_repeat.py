@@ -4,12 +4,15 @@
 does not pass so. A test that leans on what another test or its own first run left behind
 (a process-wide counter never reset, a file, a singleton) passes once and fails here.
 
-Usage: scripts/check_gtest_repeat.py BUILD_DIR [--fast-seconds N | --all]
+Usage: scripts/check_gtest_repeat.py BUILD_DIR [--fast-seconds N | --all] [--each]
 "Fast" is judged on the ctest run just made in BUILD_DIR (its Testing/Temporary/CTestCostData.txt):
 a binary that took at most N seconds (default 20). --all takes the slow ones too, as a check by
-hand before a release (CI runs the fast ones). The runs of the whole program (label
-program_run) and the benchmarks (bench_smoke) are left out; every test gets the environment,
-folder and time-out ctest gives it."""
+hand before a release (CI runs the fast ones). --each runs every test of the chosen binaries
+alone, twice in a row (--gtest_repeat=2), all side by side, also a check by hand: a test that
+fails when it meets itself (a device its last run still holds) or another copy of its binary
+(a fixed address) fails there. The runs of the whole program (label program_run) and the
+benchmarks (bench_smoke) are left out; every test gets the environment, folder and time-out
+ctest gives it."""
 
 import argparse
 import concurrent.futures
@@ -69,6 +72,22 @@ def unfinished_tests(lines):
     return running
 
 
+def listed_tests(binary, env, cwd):
+    """The full names of a GoogleTest binary's tests, as --gtest_filter takes them."""
+    listing = subprocess.run([binary, "--gtest_list_tests"], env=env, cwd=cwd, capture_output=True, text=True,
+                             timeout=300)
+    names, suite = [], None
+    for line in listing.stdout.splitlines():
+        text = line.split("#")[0].rstrip()
+        if not text.strip() or text.startswith("Running main"):
+            continue
+        if not text.startswith(" "):
+            suite = text.strip()
+        elif suite:
+            names.append(suite + text.strip())
+    return names
+
+
 def costs(build):
     out = {}
     try:
@@ -87,6 +106,7 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--fast-seconds", type=float, default=20.0)
     parser.add_argument("--all", action="store_true", help="every GoogleTest binary, the slow ones too")
+    parser.add_argument("--each", action="store_true", help="every test alone, twice in a row")
     args = parser.parse_args()
     listing = json.loads(subprocess.run(["ctest", "--test-dir", args.build, "--show-only=json-v1",
                                          "-LE", "program_run|bench_smoke"],
@@ -116,15 +136,21 @@ def main():
         # more than two, its main thread still moving); one that hangs is still ended before
         # ctest's own time-out would be, three times over.
         timeout = min(3 * float(props.get("TIMEOUT", 300)), max(300.0, 10 * cost.get(test["name"], 1e9)))
-        chosen.append((test["name"], command[0], env, props.get("WORKING_DIRECTORY", args.build), timeout))
+        cwd = props.get("WORKING_DIRECTORY", args.build)
+        if args.each:
+            for full in listed_tests(command[0], env, cwd):
+                chosen.append((test["name"] + " " + full, command[0], env, cwd, min(timeout, 600.0),
+                               ["--gtest_filter=" + full, "--gtest_repeat=2"]))
+        else:
+            chosen.append((test["name"], command[0], env, cwd, timeout, ["--gtest_repeat=3", "--gtest_shuffle"]))
 
     def run(item):
         # Output to a file, not a pipe a left-over child could hold open; the binary in a
         # process group of its own, ended whole when it runs past its time.
-        name, binary, env, cwd, timeout = item
+        name, binary, env, cwd, timeout, flags = item
         with tempfile.TemporaryFile() as out:
             # Every test's start is printed (no --gtest_brief): a binary that hangs shows where.
-            proc = subprocess.Popen([binary, "--gtest_repeat=3", "--gtest_shuffle"], env=env,
+            proc = subprocess.Popen([binary] + flags, env=env,
                                     cwd=cwd, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
             try:
                 status = proc.wait(timeout)
@@ -137,18 +163,22 @@ def main():
 
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-        for name, status, output in pool.map(run, chosen):
+        for (name, status, output), item in zip(pool.map(run, chosen), chosen):
             if status != 0:
                 failed.append(name)
-                print("---- %s (%s) under --gtest_repeat=3 --gtest_shuffle:" % (name, status))
+                print("---- %s (%s) under %s:" % (name, status, " ".join(item[5])))
                 lines = output.splitlines()
                 if status == "timed out":
                     print("still running when ended: " + (", ".join(unfinished_tests(lines)) or "no test"))
                 print(failure_report(lines))
-    print("check_gtest_repeat: %d of %d %sGoogleTest binaries pass three shuffled repeats"
-          % (len(chosen) - len(failed), len(chosen), "" if args.all else "fast "))
+    if args.each:
+        print("check_gtest_repeat: %d of %d tests of the %sGoogleTest binaries pass alone twice in a row"
+              % (len(chosen) - len(failed), len(chosen), "" if args.all else "fast "))
+    else:
+        print("check_gtest_repeat: %d of %d %sGoogleTest binaries pass three shuffled repeats"
+              % (len(chosen) - len(failed), len(chosen), "" if args.all else "fast "))
     if failed:
-        print("failed: " + " ".join(failed))
+        print("failed: " + (", " if args.each else " ").join(failed))
         sys.exit(1)
 
 
