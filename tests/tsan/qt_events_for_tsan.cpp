@@ -5,16 +5,20 @@
 // times is wrapped to acquire it before running (and to release after, for the caller of a
 // blocking call). One sync point for all is coarser than the real order (a slot is ordered
 // after every earlier emission, not only its own), which can hide a race but never invents one.
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QMetaType>
 #include <QObject>
 #include <QTimer>
 
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 
+#include <array>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -60,6 +64,47 @@ void orderedImpl(int which, QtPrivate::QSlotObjectBase* self, QObject* receiver,
     if (which == kDestroy) reinterpret_cast<SlotObjectLayout*>(self)->impl = original;
     original(which, self, receiver, args, ret);
     if (which == kCall) __tsan_release(&g_queued);
+}
+
+// A queued connection's arguments are copied inside Qt's activate, after the release made
+// before it, and posted by a call bound within QtCore, which no wrapper here can stand in
+// front of. The copies of the project's own types run their registered constructors, though:
+// each is registered through a trampoline that releases the sync point once its copy is
+// made, so the slot that reads it is ordered after it. (Without one, only the emitting
+// thread's next signal ordered the copy, and a thread that blocked after emitting left the
+// slot's read of its arguments reported as a race.)
+using Constructor = QMetaType::Constructor;
+constexpr std::size_t kConstructors = 256;  // far more types than the project registers
+
+std::array<Constructor, kConstructors>& constructors() {
+    static auto* c = new std::array<Constructor, kConstructors>{};
+    return *c;
+}
+
+template <std::size_t I>
+void* orderedConstruct(void* where, const void* copy) {
+    void* made = constructors()[I](where, copy);
+    __tsan_release(&g_queued);
+    return made;
+}
+
+template <std::size_t... I>
+constexpr std::array<Constructor, sizeof...(I)> trampolines(std::index_sequence<I...>) {
+    return {{&orderedConstruct<I>...}};
+}
+constexpr std::array<Constructor, kConstructors> kTrampolines = trampolines(std::make_index_sequence<kConstructors>());
+
+// The trampoline standing for a constructor (the same one for a type registered again).
+Constructor ordered(Constructor original) {
+    if (!original) return original;
+    static std::mutex* lock = new std::mutex;
+    static std::size_t used = 0;
+    std::lock_guard<std::mutex> guard(*lock);
+    for (std::size_t i = 0; i < used; ++i)
+        if (constructors()[i] == original) return kTrampolines[i];
+    if (used == kConstructors) std::abort();  // more types than the table: make it larger
+    constructors()[used] = original;
+    return kTrampolines[used++];
 }
 
 void wrap(QtPrivate::QSlotObjectBase* slot) {
@@ -127,4 +172,13 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
     static const Fn real = next<Fn>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
     __tsan_release(&g_queued);
     real(receiver, event, priority);
+}
+
+int QMetaType::registerNormalizedType(const ::QByteArray& normalizedTypeName, Destructor destructor,
+                                      Constructor constructor, int size, QMetaType::TypeFlags flags,
+                                      const QMetaObject* metaObject) {
+    using Fn = int (*)(const ::QByteArray&, Destructor, Constructor, int, QMetaType::TypeFlags, const QMetaObject*);
+    static const Fn real = next<Fn>(
+        "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
+    return real(normalizedTypeName, destructor, ordered(constructor), size, flags, metaObject);
 }
