@@ -74,7 +74,7 @@ void orderedImpl(int which, QtPrivate::QSlotObjectBase* self, QObject* receiver,
 // thread's next signal ordered the copy, and a thread that blocked after emitting left the
 // slot's read of its arguments reported as a race.)
 using Constructor = QMetaType::Constructor;
-constexpr std::size_t kConstructors = 256;  // far more types than the project registers
+constexpr std::size_t kConstructors = 1024;  // Qt's own libraries register theirs here too
 
 std::array<Constructor, kConstructors>& constructors() {
     static auto* c = new std::array<Constructor, kConstructors>{};
@@ -102,7 +102,7 @@ Constructor ordered(Constructor original) {
     std::lock_guard<std::mutex> guard(*lock);
     for (std::size_t i = 0; i < used; ++i)
         if (constructors()[i] == original) return kTrampolines[i];
-    if (used == kConstructors) std::abort();  // more types than the table: make it larger
+    if (used == kConstructors) return original;  // a full table leaves the rest as Qt has them
     constructors()[used] = original;
     return kTrampolines[used++];
 }
