@@ -61,6 +61,18 @@ if(ORVANE_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The sanitizer builds link some four hundred test binaries, each carrying the instrumented
+# libraries it uses; a third of such a binary is its table of relative relocations. Packed
+# (DT_RELR), that table takes almost no room, and the build tree shrinks by a third on a
+# disk that CI runs share. A linker or C library without the packed form keeps the plain one.
+if(ORVANE_SANITIZE OR ORVANE_TSAN)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" ORVANE_LINKER_PACKS_RELOCATIONS)
+  if(ORVANE_LINKER_PACKS_RELOCATIONS)
+    add_link_options(-Wl,-z,pack-relative-relocs)
+  endif()
+endif()
+
 # The tests of these folders run in the ThreadSanitizer build: the threads of the core
 # libraries, the transport, the player manager, the facade, the ONVIF SDK, the cloud SDK and the simulated
 # SDKs' listeners.

@@ -12,6 +12,9 @@ python3 "$root/scripts/check_translations.py"
 # The run command's own build first: a warning in it fails here, and the runs of the
 # whole program check that what only tests use is absent from it.
 "$root/scripts/program-build.sh" -DORVANE_WERROR=ON
+# What room the disk has, told first: a full disk fails a build with "No space left on device"
+# somewhere in its middle.
+df -h "$root" "${TMPDIR:-/tmp}" | sed 's/^/test.sh: disk: /'
 build_dir="$root/build/sanitize"
 # Line tables are all the sanitizers' reports need; full debug information makes the tree
 # two thirds bigger (28 GB in place of 17) and the links slower.
@@ -43,6 +46,15 @@ if [ -n "$left" ]; then
     status=1
 fi
 [ "$status" -eq 0 ] || exit 1
+
+# On CI the sanitizer tree is done with once its tests have passed, and its room (some
+# fifteen gigabytes) goes to the ThreadSanitizer build, on a disk that other runs share.
+# A developer's tree stays for the next build.
+cd "$root"
+if [ "${CI:-}" = true ]; then
+    rm -rf "$build_dir"
+fi
+df -h "$root" "$run_tmp" | sed 's/^/test.sh: disk: /'
 
 tsan_dir="$root/build/tsan"
 cmake -S "$root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_TSAN=ON -DORVANE_WERROR=ON -DORVANE_BUILD_BENCH=OFF
