@@ -17,7 +17,7 @@ python3 "$root/scripts/check_translations.py"
 df -h "$root" "${TMPDIR:-/tmp}" | sed 's/^/test.sh: disk: /'
 build_dir="$root/build/sanitize"
 # Line tables are all the sanitizers' reports need; full debug information makes the tree
-# two thirds bigger (28 GB in place of 17) and the links slower.
+# two thirds bigger and the links slower.
 "$root/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DORVANE_SANITIZE=ON -DORVANE_WERROR=ON \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 # No layer reaches up into one above it (Platform < Base < App).
